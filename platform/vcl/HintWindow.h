@@ -7,15 +7,21 @@
 class THintWindow : public TCustomControl {
 public:
   explicit THintWindow(TComponent* AOwner);
-  // Shows Hint in Rect (screen coordinates), above every other window, without activating.
+  // Shows Hint in Rect (screen coordinates), above every other window, without activating. A
+  // rectangle reaching past the desktop is moved back onto it; its size stays.
   virtual void ActivateHint(const TRect& Rect, const String& AHint);
+  // ActivateHint for a hint that carries data of its own (the plain window ignores AData).
+  virtual void ActivateHintData(const TRect& Rect, const String& AHint, void* AData);
   // The size Hint needs, wrapped at MaxWidth, placed at (0, 0).
-  virtual TRect CalcHintRect(int MaxWidth, const String& AHint);
-  // Hides the window (gives its handle back).
+  virtual TRect CalcHintRect(int MaxWidth, const String& AHint, void* AData = nullptr);
+  // Whether Msg ends the hint: keys, mouse buttons, commands and activation changes.
+  virtual bool IsHintMsg(const MSG& Msg);
+  // Hides the window and gives its handle back.
   void ReleaseHandle();
 
 protected:
   void CreateParams(TCreateParams& Params) override;
   void Paint() override;
+  // Visible shows and hides the window itself (it has no parent to do it).
   void WndProc(TMessage& Message) override;
 };
