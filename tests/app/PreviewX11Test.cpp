@@ -173,7 +173,12 @@ TEST_F(TPreviewX11, TheBorderButtonFindsTheBarsOfALetterboxedClipAndTheOverlaysC
               if (!Grab(Display, F, Pixels, Wd, Ht)) return false;
               const int Third = (Video.bottom - Video.top) / 3;
               const TRect Middle = Rect(Video.left + 10, Video.top + Third, Video.right - 10, Video.bottom - Third);
-              return Look(Pixels, Wd, Middle).first > 10;
+              if (Look(Pixels, Wd, Middle).first <= 10) return false;
+              // The overlays are windows of their own: on a slow machine their first paint can
+              // reach the screen a little after the picture does.
+              const int MidX = (Video.left + Video.right) / 2;
+              return At(Pixels, Wd, MidX, (Top.top + Top.bottom) / 2) == OverlayGrey &&
+                     At(Pixels, Wd, MidX, (Bottom.top + Bottom.bottom) / 2) == OverlayGrey;
             },
             [&] {
               SaveWindowPng(*Display, GetDisplayWindow(F->GetHandle()), GalleryDir + "app-preview-crop.png");
