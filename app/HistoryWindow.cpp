@@ -33,9 +33,29 @@ THistoryWindow::THistoryWindow(TComponent* AOwner) : TForm3(AOwner)
   // The sections fill the client area inside the skinned frame.
   SetClientWidth(640);
   SetClientHeight(520);
-  HistoryFormCreate();
+  // The start-up disc scan reads every drive: it waits until the windows are shown and the
+  // message loop first has nothing else to do.
+  HistoryFormCreate([this](std::function<void()> Work) { FIdleWork = std::move(Work); WaitForIdle(); });
   SetPosition(poScreenCenter);
   HistoryFormResize();
 }
 
-THistoryWindow::~THistoryWindow() { HistorySave(); }
+THistoryWindow::~THistoryWindow()
+{
+  if (FIdleWork) Application->OnIdle = FIdleBefore;  // the work never ran: nothing may call it now
+  HistorySave();
+}
+
+void THistoryWindow::WaitForIdle()
+{
+  FIdleBefore = Application->OnIdle;
+  Application->OnIdle = [this](TObject* Sender, bool& Done) {
+    // Setting OnIdle back ends this handler's captures: only locals are used from there on.
+    std::function<void()> Work = std::move(FIdleWork);
+    FIdleWork = nullptr;
+    TIdleEvent Before = FIdleBefore;
+    Application->OnIdle = Before;
+    if (Work) Work();
+    if (Before) Before(Sender, Done);
+  };
+}

@@ -3,8 +3,9 @@
 // (the application object, one form, shown, its messages handled). The pieces of start-up are
 // timed apart as well, so that the slow step shows: the built-in skin's unpacking, the preset and
 // device tables, the tool provision of the work folder (first start and a later start), and the
-// whole start. Every run is a fresh process (forked before anything is made), in a home folder
-// of its own: the first start makes the work folder, later starts find it.
+// work that waits for the message loop's first idle moment (the start-up disc scan). Every run
+// is a fresh process (forked before anything is made), in a home folder of its own: the first
+// start makes the work folder, later starts find it.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -82,16 +83,33 @@ double MinimalWindow()
   return Since(T0);
 }
 
+bool StartToIdleWindow()
+{
+  StartProgramUnits();
+  String Failure;
+  if (!CreateProgramWindows({}, Failure)) return false;
+  ProgramMainWindow()->Show();
+  PumpUntilIdle();
+  return true;
+}
+
 double WholeStart()
 {
   UseHome();
   SetDialogHandler([](TDialogRequest&) { return mrOk; });
   const auto T0 = Clock::now();
-  StartProgramUnits();
-  String Failure;
-  if (!CreateProgramWindows({}, Failure)) return -1;
-  ProgramMainWindow()->Show();
-  PumpUntilIdle();
+  return StartToIdleWindow() ? Since(T0) : -1;
+}
+
+// What waits for the first idle moment of the message loop (the start-up disc scan).
+double FirstIdle()
+{
+  UseHome();
+  SetDialogHandler([](TDialogRequest&) { return mrOk; });
+  if (!StartToIdleWindow()) return -1;
+  const auto T0 = Clock::now();
+  bool Done = true;
+  if (Application->OnIdle) Application->OnIdle(Application, Done);
   return Since(T0);
 }
 
@@ -152,6 +170,7 @@ void Measure(const char* Where)
   }
   std::printf("%-44s %9.2f ms vs %9.2f ms  ratio %.1f  goal: well under 150 ms\n",
               "start-up to the idle main window", Median(Ours), Median(Base), Median(Ratios));
+  std::printf("%-44s %9.2f ms\n", "  then, at the first idle: the disc scan", MedianOf(Runs, FirstIdle));
   std::printf("%-44s %9.2f ms\n", "  of which: the built-in skin", MedianOf(Runs, SkinOnly));
   std::printf("%-44s %9.2f ms\n", "  of which: the preset and device tables", MedianOf(Runs, TablesOnly));
   std::printf("%-44s %9.2f ms\n", "  of which: tool provision (first start)", MedianOf(Runs, [] { return ToolProvision(true); }));

@@ -130,7 +130,7 @@ void WriteHeader()
 
 }  // namespace
 
-void HistoryFormCreate()
+void HistoryFormCreate(const std::function<void(std::function<void()> Work)>& Later)
 {
   if (!Form1 || !Form3) return;
   TskSkinStringGrid* G = Form3->database;
@@ -154,7 +154,12 @@ void HistoryFormCreate()
   TStrings* Folders = Form3->track->GetItems();
   if (Folders->GetCount() > 0 && ScanHost().RememberFolders)
     for (int I = 0; I < Folders->GetCount(); ++I) Form1->ListBox1->GetItems()->Add(Folders->Get(I));
-  if (ScanHost().ScanDiscsOnStartup) bscanClick();
+  if (ScanHost().ScanDiscsOnStartup) {
+    if (Later)
+      Later([] { bscanClick(); });
+    else
+      bscanClick();
+  }
   BatchRunning = false;
   Form1->ScanTimer->SetEnabled(true);
 }

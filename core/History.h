@@ -23,14 +23,17 @@
 // - Both files are written whole through a temporary file: a failed write keeps the old file.
 #pragma once
 
+#include <functional>
 #include <unordered_set>
 
 #include "platform/rtl/System.h"
 
 // Creation of the history window: loads both files, writes the header, queues the remembered
 // folders (with "Remember added folders"), runs "Scan DVD(s)" with "Scan for DVD's on startup",
-// then BatchRunning := off and the scan timer on.
-void HistoryFormCreate();
+// then BatchRunning := off and the scan timer on. When Later is given, the disc scan is handed to
+// it instead of run here (the program runs it once its windows are shown and idle; what it
+// queues waits for the scan timer either way).
+void HistoryFormCreate(const std::function<void(std::function<void()> Work)>& Later = nullptr);
 // Close and destroy: writes both files.
 void HistorySave();
 // Column 3 fills the grid's width.

@@ -92,7 +92,7 @@ private:
 std::vector<char> DriveLetters()
 {
   if (ScanHost().DriveLetters) return ScanHost().DriveLetters();
-  Volumes().Refresh();
+  Volumes().RefreshIfChanged();
   std::vector<char> Letters;
   for (const TVolume& V : Volumes().Snapshot())
     if (V.Letter) Letters.push_back(V.Letter);

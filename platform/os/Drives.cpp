@@ -45,7 +45,7 @@ bool ResolvePath(const String& Path, String& Native, TVolume& Volume)
 
 bool DiskSpace(const String& Path, ULONGLONG& Available, ULONGLONG& Total, ULONGLONG& Free)
 {
-  Volumes().Refresh();
+  Volumes().RefreshIfChanged();
   String native;
   TVolume volume;
   if (!ResolvePath(Path, native, volume)) {
@@ -79,7 +79,7 @@ String DriveNumberPath(Byte Drive)
 
 UINT GetDriveTypeA(LPCSTR RootPathName)
 {
-  Volumes().Refresh();
+  Volumes().RefreshIfChanged();
   TVolume volume;
   if (!RootPathName) return Volumes().FindContaining(GetCurrentDir(), volume) ? volume.DriveType : DRIVE_NO_ROOT_DIR;
   return Volumes().FindRoot(RootPathName, volume) ? volume.DriveType : DRIVE_NO_ROOT_DIR;
@@ -89,7 +89,7 @@ BOOL GetVolumeInformationA(LPCSTR RootPathName, LPSTR VolumeNameBuffer, DWORD Vo
                            DWORD* VolumeSerialNumber, DWORD* MaximumComponentLength, DWORD* FileSystemFlags,
                            LPSTR FileSystemNameBuffer, DWORD FileSystemNameSize)
 {
-  Volumes().Refresh();
+  Volumes().RefreshIfChanged();
   TVolume volume;
   const String root = RootPathName ? String(RootPathName) : String();
   bool found = RootPathName ? Volumes().FindRoot(root, volume) : Volumes().FindContaining(GetCurrentDir(), volume);
@@ -130,7 +130,7 @@ BOOL GetVolumeInformationA(LPCSTR RootPathName, LPSTR VolumeNameBuffer, DWORD Vo
 
 DWORD GetLogicalDrives()
 {
-  Volumes().Refresh();
+  Volumes().RefreshIfChanged();
   return Volumes().LogicalDrives();
 }
 
@@ -151,7 +151,7 @@ DWORD WNetGetConnectionA(LPCSTR LocalName, LPSTR RemoteName, DWORD* Length)
   char letter = 0;
   String rest;
   if (!LocalName || !Length || !SplitDriveLetterPath(LocalName, letter, rest) || !rest.empty()) return ERROR_BAD_DEVICE;
-  Volumes().Refresh();
+  Volumes().RefreshIfChanged();
   TVolume volume;
   if (!Volumes().FindLetter(letter, volume)) return ERROR_BAD_DEVICE;
   if (volume.DriveType != DRIVE_REMOTE) return ERROR_NOT_CONNECTED;
@@ -183,7 +183,7 @@ Int64 DiskSize(Byte Drive)
 
 String DriveRootPath(char Letter)
 {
-  Volumes().Refresh();
+  Volumes().RefreshIfChanged();
   TVolume volume;
   return Volumes().FindLetter(Letter, volume) ? volume.MountPoint : String();
 }

@@ -1,7 +1,8 @@
 // The Windows drive functions over the volume table (Volumes.h): drive types, volume
 // information, the logical-drive mask, free space, network connections and the class
-// library's DiskFree/DiskSize. Every call reads the table afresh, so it answers for the moment
-// of the call.
+// library's DiskFree/DiskSize. Every call brings the table up to date first (it is read again
+// when a mount, an optical drive or its disc changed: TVolumeTable::RefreshIfChanged), so it
+// answers for the moment of the call.
 //
 // A root path is either a drive-letter root ("E:", "E:\" or "E:/", letters as the volume table
 // assigns them) or a volume's mount point ("/media/ann/DISC", a trailing separator allowed).

@@ -24,7 +24,7 @@ namespace {
 // The optical drive of a root path or device node.
 bool FindOpticalDrive(const String& Path, TVolume& Volume)
 {
-  Volumes().Refresh();
+  Volumes().RefreshIfChanged();
   if (Volumes().FindRoot(Path, Volume) && Volume.Optical) return true;
   for (const TVolume& v : Volumes().Snapshot()) {
     if (v.Optical && v.Device == Path) {

@@ -112,7 +112,7 @@ LPITEMIDLIST ItemIdListFromPath(const String& Path)
   if (p.empty() || p[0] != '/') return nullptr;
   p = ExpandFileName(p);
   while (p.size() > 1 && p.back() == '/') p.pop_back();
-  Volumes().Refresh();
+  Volumes().RefreshIfChanged();
   TVolume volume;
   String mount = "/";
   if (Volumes().FindContaining(p, volume)) mount = volume.MountPoint;

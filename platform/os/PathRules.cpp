@@ -12,7 +12,7 @@ namespace {
 
 bool FindRootVolume(const String& Path, TVolume& Volume)
 {
-  Volumes().Refresh();
+  Volumes().RefreshIfChanged();
   return Volumes().FindRoot(Path, Volume);
 }
 
@@ -46,7 +46,7 @@ bool IsDriveRoot(const String& Path)
 
 char DriveOf(const String& Path)
 {
-  Volumes().Refresh();
+  Volumes().RefreshIfChanged();
   TVolume volume;
   return Volumes().FindContaining(Path, volume) ? volume.Letter : 0;
 }

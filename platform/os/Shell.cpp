@@ -97,7 +97,7 @@ bool IsForeignVolume(const String& RealFile)
 {
   struct statvfs vfs {};
   if (::statvfs(RealFile.c_str(), &vfs) == 0 && (vfs.f_flag & ST_NOEXEC)) return true;
-  Volumes().Refresh();
+  Volumes().RefreshIfChanged();
   TVolume volume;
   if (!Volumes().FindContaining(RealFile, volume)) return false;
   return volume.Optical || volume.NoExec || volume.DriveType == DRIVE_REMOVABLE || volume.DriveType == DRIVE_CDROM ||

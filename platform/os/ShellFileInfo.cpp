@@ -13,7 +13,7 @@ namespace {
 
 String VolumeDisplayName(const String& MountPoint)
 {
-  Volumes().Refresh();
+  Volumes().RefreshIfChanged();
   TVolume volume;
   if (Volumes().FindRoot(MountPoint, volume) && !volume.Label.empty()) return volume.Label;
   if (MountPoint == "/") return "File System";
@@ -61,7 +61,7 @@ DWORD_PTR SHGetFileInfoA(LPCSTR Path, DWORD, SHFILEINFOA* Info, UINT InfoSize, U
     const String path = Path;
     struct stat st {};
     if (!(Flags & SHGFI_USEFILEATTRIBUTES) && stat(path.c_str(), &st) != 0) return 0;
-    Volumes().Refresh();
+    Volumes().RefreshIfChanged();
     TVolume volume;
     if (Volumes().FindRoot(path, volume) && !volume.MountPoint.empty())
       name = VolumeDisplayName(volume.MountPoint);

@@ -139,7 +139,7 @@ bool FolderHasSubFolder(const String& Path, bool Hidden)
 
 std::vector<TVolume> ComputerVolumes()
 {
-  Volumes().Refresh();
+  Volumes().RefreshIfChanged();
   std::vector<TVolume> all = Volumes().Snapshot();
   std::vector<TVolume> r;
   for (const TVolume& v : all)
@@ -371,7 +371,7 @@ public:
     char letter = 0;
     String rest;
     if (FItems.empty() && SplitDriveLetterPath(name, letter, rest)) {  // "E:\..." lies on the drive's mount point
-      Volumes().Refresh();
+      Volumes().RefreshIfChanged();
       TVolume volume;
       if (!Volumes().FindLetter(letter, volume) || volume.MountPoint.empty()) return HRESULT_FROM_WIN32(ErrorFileNotFound);
       name = volume.MountPoint;

@@ -386,6 +386,13 @@ void TVolumeTable::SetRoot(const String& Root)
   std::lock_guard<std::mutex> lock(FLock);
   FRoot = IncludeTrailingPathDelimiter(Root);
   FVolumes.clear();
+  FRead = false;
+}
+
+void TVolumeTable::SetMaxAge(Cardinal Ms)
+{
+  std::lock_guard<std::mutex> refresh(FRefreshLock);
+  FMaxAge = std::chrono::milliseconds(Ms);
 }
 
 String TVolumeTable::GetRoot() const
@@ -523,13 +530,45 @@ std::vector<TVolume> TVolumeTable::ReadVolumes(const std::vector<TVolume>& Previ
   return list;
 }
 
+String TVolumeTable::ReadChangeSign() const
+{
+  const String root = GetRoot();
+  String sign = ReadSmallFile(root + "proc/self/mountinfo");
+  sign += '\0';
+  std::vector<String> optical;
+  if (DIR* dir = opendir((root + "sys/block/").c_str())) {
+    while (dirent* d = readdir(dir))
+      if (std::strncmp(d->d_name, "sr", 2) == 0) optical.push_back(d->d_name);
+    closedir(dir);
+  }
+  std::sort(optical.begin(), optical.end());
+  for (const String& name : optical) sign += name + (OpticalMediaPresent(root + "dev/" + name) ? "+" : "-");
+  return sign;
+}
+
+void TVolumeTable::ReadNow(String Sign)
+{
+  // The sign is taken before the table is read: a change in between shows at the next call.
+  std::vector<TVolume> fresh = ReadVolumes(Snapshot());
+  FSign = std::move(Sign);
+  FReadAt = std::chrono::steady_clock::now();
+  FRead = true;
+  std::lock_guard<std::mutex> lock(FLock);
+  FVolumes = std::move(fresh);
+}
+
 void TVolumeTable::Refresh()
 {
   std::lock_guard<std::mutex> refresh(FRefreshLock);
-  std::vector<TVolume> previous = Snapshot();
-  std::vector<TVolume> fresh = ReadVolumes(previous);
-  std::lock_guard<std::mutex> lock(FLock);
-  FVolumes = std::move(fresh);
+  ReadNow(ReadChangeSign());
+}
+
+void TVolumeTable::RefreshIfChanged()
+{
+  std::lock_guard<std::mutex> refresh(FRefreshLock);
+  String sign = ReadChangeSign();
+  if (FRead && sign == FSign && std::chrono::steady_clock::now() - FReadAt < FMaxAge) return;
+  ReadNow(std::move(sign));
 }
 
 std::vector<TVolume> TVolumeTable::Snapshot() const

@@ -24,6 +24,7 @@
 // removable flag, or a mount under /media or /run/media, DRIVE_REMOVABLE; the rest DRIVE_FIXED.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -70,6 +71,16 @@ public:
   // Reads the sources again. Known volumes keep their letters and, while their medium stays,
   // their label; new ones are read.
   void Refresh();
+  // Refresh, but only when the table can have changed since the last reading: the mount table's
+  // text differs, an optical drive came or went or had its disc put in or taken out, or the last
+  // reading is older than the maximum age (what has no cheap sign of change, such as the
+  // kernel's removable flag of a disk, is read again at least that often). The first call after
+  // a new root always reads. Queries call this, so they answer for the moment of the call at
+  // the cost of one small read while nothing changes.
+  void RefreshIfChanged();
+  // The maximum age of a reading for RefreshIfChanged (DefaultMaxAgeMs unless set).
+  static constexpr Cardinal DefaultMaxAgeMs = 2000;
+  void SetMaxAge(Cardinal Ms);
 
   // A copy of the table, "/" first, then by letter.
   std::vector<TVolume> Snapshot() const;
@@ -85,11 +96,20 @@ public:
 
 private:
   std::vector<TVolume> ReadVolumes(const std::vector<TVolume>& Previous) const;
+  // The mount table's text, then every optical drive with whether it holds a disc.
+  String ReadChangeSign() const;
+  // Reads the table; the caller holds FRefreshLock.
+  void ReadNow(String Sign);
 
   mutable std::mutex FLock;
   std::mutex FRefreshLock;  // one refresh at a time, so letters are handed out once
   String FRoot;
   std::vector<TVolume> FVolumes;
+  // Guarded by FRefreshLock: what the last reading saw and when.
+  bool FRead = false;
+  String FSign;
+  std::chrono::steady_clock::time_point FReadAt;
+  std::chrono::milliseconds FMaxAge{DefaultMaxAgeMs};
 };
 
 // The process's volume table over "/". Tests point it at a fake tree with SetRoot.

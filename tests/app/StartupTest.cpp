@@ -24,6 +24,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "tests/core/RunnerTestSupport.h"
 #include "tests/app/ProgramHomeTest.h"
+#include "tests/platform/os/VolumeFakeTree.h"
 
 namespace {
 
@@ -378,5 +379,57 @@ TEST_F(TStartup, TheAboutBoxShowsItsPictureUnderTheBuildAndOpensTheSiteOnAClick)
   EXPECT_EQ(ProgramAboutBox(), About);
 }
 
+
+// A drive tree with a DVD mounted in D, for the start-up disc scan.
+class TStartupDisc : public TStartup {
+protected:
+  void SetUp() override
+  {
+    TStartup::SetUp();
+    const std::string Root = Dir + "root/";
+    for (const char* D : {"proc/self", "sys/block/sr0", "dev"}) std::filesystem::create_directories(Root + D);
+    std::filesystem::create_directories(Dir + "m/disc/VIDEO_TS");
+    WriteBytes(Dir + "m/disc/VIDEO_TS/VTS_01_0.IFO", "ifo");
+    WriteBytes(Root + "sys/block/sr0/dev", "11:0\n");
+    WriteBytes(Root + "dev/sr0", IsoImage("MY_MOVIE"));
+    WriteBytes(Root + "proc/self/mountinfo", "20 1 8:1 / / rw - ext4 /dev/sda1 rw\n23 20 11:0 / " + Dir +
+                                                 "m/disc ro - iso9660 /dev/sr0 ro\n");
+    Volumes().SetRoot(Root);
+  }
+  void TearDown() override
+  {
+    TStartup::TearDown();
+    Volumes().SetRoot("/");
+  }
+  std::vector<std::string> Pending()
+  {
+    std::vector<std::string> Items;
+    for (int I = 0; I < W()->ListBox1->GetItems()->GetCount(); ++I) Items.push_back(W()->ListBox1->GetItems()->Get(I));
+    return Items;
+  }
+};
+
+// Reading every drive waits until the windows are made and the message loop first goes idle;
+// then the disc is queued for the scan timer as before, and only once.
+TEST_F(TStartupDisc, TheDiscInTheDriveIsQueuedWhenTheLoopFirstGoesIdle)
+{
+  ASSERT_TRUE(Start()) << Failure;
+  ASSERT_TRUE(ScanHost().ScanDiscsOnStartup);
+  EXPECT_TRUE(Pending().empty());
+  EXPECT_TRUE(W()->ScanTimer->GetEnabled());
+  ASSERT_TRUE(Application->OnIdle);
+  bool Done = true;
+  Application->OnIdle(Application, Done);
+  EXPECT_EQ(Pending(), std::vector<std::string>{"D:\\"});
+  EXPECT_EQ(W()->status->GetCaption(), "DVD: My Movie");
+  EXPECT_FALSE(Application->OnIdle);  // the loop's idle handler is as it was
+}
+
+TEST_F(TStartupDisc, WindowsClosedBeforeTheLoopRunsLeaveNoScanBehind)
+{
+  ASSERT_TRUE(Start()) << Failure;
+  DestroyProgramWindows();
+  EXPECT_FALSE(Application->OnIdle);
+}
 
 }  // namespace

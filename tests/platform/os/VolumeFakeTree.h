@@ -70,6 +70,7 @@ protected:
   }
   void TearDown() override
   {
+    Volumes().SetMaxAge(TVolumeTable::DefaultMaxAgeMs);
     Volumes().SetRoot("/");
     TTempDirTest::TearDown();
   }

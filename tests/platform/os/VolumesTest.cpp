@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -325,6 +326,57 @@ TEST_F(TVolumeTableTest, KnownVolumesKeepTheirLettersWhenOthersArrive)
   EXPECT_EQ(volume.MountPoint, Dir + "m/aaa");
   ASSERT_TRUE(Volumes().FindLetter('F', volume));
   EXPECT_EQ(volume.MountPoint, Dir + "m/data");
+}
+
+// The drive functions keep the table between calls, yet see every mount that comes or goes and
+// every disc put into or taken out of an empty drive at their next call.
+TEST_F(TVolumeTableTest, DriveQueriesFollowMountsAndDiscsBetweenCalls)
+{
+  Volumes().SetMaxAge(60 * 60 * 1000);  // only a sign of change may read the table again
+  const std::string stick = Dir + "m/usb stick";
+  const struct {
+    const char* Step;
+    std::function<void()> Change;
+    bool StickMounted;
+    bool DiscInE;
+  } steps[] = {
+      {"as set up", [] {}, true, false},
+      {"the stick is unmounted", [this] { WriteMountTable(false); }, false, false},
+      {"a disc goes into E", [this] { InsertDisc("HOLIDAY"); }, false, true},
+      {"the stick is mounted again", [this] { WriteMountTable(true); }, true, true},
+      {"the disc is taken out", [this] { RemoveDisc(); }, true, false},
+  };
+  for (const auto& s : steps) {
+    s.Change();
+    EXPECT_EQ((GetLogicalDrives() >> ('I' - 'A')) & 1, s.StickMounted ? 1u : 0u) << s.Step;
+    EXPECT_EQ(GetDriveTypeA(stick.c_str()), s.StickMounted ? DRIVE_REMOVABLE : DRIVE_NO_ROOT_DIR) << s.Step;
+    EXPECT_EQ(DiskFree('I' - 'A' + 1) >= 0, s.StickMounted) << s.Step;
+    char label[64] = "";
+    EXPECT_EQ(GetVolumeInformationA("E:\\", label, sizeof label, nullptr, nullptr, nullptr, nullptr, 0) != FALSE,
+              s.DiscInE)
+        << s.Step;
+    if (s.DiscInE) {
+      EXPECT_STREQ(label, "HOLIDAY") << s.Step;
+    }
+    EXPECT_EQ(GetDriveTypeA("E:\\"), DRIVE_CDROM) << s.Step;  // the drive keeps its letter throughout
+  }
+}
+
+// What has no cheap sign of change (here the kernel's removable flag of a mounted disk) is read
+// again once the last reading is older than the maximum age.
+TEST_F(TVolumeTableTest, ReadingIsKeptUntilASignOfChangeOrItsMaximumAge)
+{
+  Volumes().SetMaxAge(60 * 60 * 1000);
+  EXPECT_EQ(GetDriveTypeA("F:\\"), DRIVE_FIXED);
+  WriteBytes(Root + "sys/block/sda/removable", "1\n");
+  EXPECT_EQ(GetDriveTypeA("F:\\"), DRIVE_FIXED);  // nothing signalled a change: the kept reading answers
+  Volumes().SetMaxAge(0);
+  EXPECT_EQ(GetDriveTypeA("F:\\"), DRIVE_REMOVABLE);
+  // A forced reading needs no sign.
+  Volumes().SetMaxAge(60 * 60 * 1000);
+  WriteBytes(Root + "sys/block/sda/removable", "0\n");
+  Volumes().Refresh();
+  EXPECT_EQ(GetDriveTypeA("F:\\"), DRIVE_FIXED);
 }
 
 TEST_F(TVolumeTableTest, DamagedMountTableLinesAreSkipped)
