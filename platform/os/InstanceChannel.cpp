@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -38,6 +39,8 @@ constexpr std::uint32_t MaxData = MaxRemoteCopyData;
 thread_local DWORD CurrentSender = 0;
 // How long accepting pauses when the process has no descriptor left.
 constexpr int AcceptPauseMs = 250;
+// How long a post waits for a copy whose backlog of connections is full.
+constexpr int PostConnectMs = 250;
 
 struct TRequestHeader {
   std::uint32_t Magic;
@@ -775,7 +778,13 @@ BOOL Deliver(const TRemoteWindow& Target, std::uint32_t Kind, UINT Msg, WPARAM w
   const bool Serve = Own && Own->OwnedByCallingThread();
   const int ServeFd = Serve ? Own->GetFd() : -1;
   int Fd = -1;
-  const DWORD ConnectError = ConnectWhenAccepted(Address, Deadline, ServeFd, [Own] { Own->Pump(); }, Fd);
+  // A post is a notice nobody waits for: a copy whose backlog stays full (one that does not
+  // serve its channel for a while) is not waited for long.
+  const Int64 ConnectDeadline =
+      Kind == KindPost ? std::min<Int64>(Deadline < 0 ? INT64_MAX : Deadline,
+                                         static_cast<Int64>(GetTickCount64()) + PostConnectMs)
+                       : Deadline;
+  const DWORD ConnectError = ConnectWhenAccepted(Address, ConnectDeadline, ServeFd, [Own] { Own->Pump(); }, Fd);
   CloseFolder(AddressFolder);
   if (ConnectError != 0) {
     SetLastError(ConnectError);
