@@ -254,8 +254,13 @@ void TSxAppInstances::UnregisterInstance()
 
 void TSxAppInstances::BroadcastNotification(WPARAM Code, LPARAM Value)
 {
-  TRecordLock Guard(FLock);
-  const TSxInstanceRecord R = Record();
+  // The list is read under the lock, and the copies are told after it is released: a copy that
+  // is itself waiting for the lock cannot take the message, and would hold up every start.
+  TSxInstanceRecord R;
+  {
+    TRecordLock Guard(FLock);
+    R = Record();
+  }
   const int Count = std::min<int>(R.Count, MaxListedInstances);
   for (int I = 0; I < Count; ++I) {
     const DWORD Pid = R.ProcessIds[I];

@@ -5,6 +5,7 @@
 #include "core/ToolProcesses.h"
 #include "platform/os/FileMapping.h"
 #include "platform/os/Sync.h"
+#include "platform/os/ThreadState.h"
 #include "platform/os/Wait.h"
 #include "platform/rtl/Thread.h"
 
@@ -13,6 +14,9 @@ namespace {
 std::atomic_ref<std::int32_t> Atomic(std::int32_t& Field) { return std::atomic_ref<std::int32_t>(Field); }
 
 std::int32_t OwnThreadId() { return static_cast<std::int32_t>(GetCurrentThreadId()); }
+
+// How often a waiting Lock looks whether the optex's owner still runs.
+constexpr DWORD OwnerCheckMs = 100;
 
 }  // namespace
 
@@ -130,7 +134,17 @@ void TSxOptex::Lock()
       ++FData->RecursionCount;
       return;
     }
-    FEvent->WaitSignaledForever();
+    // A shared optex may be held by a thread of a process that was killed: its unlock never
+    // comes. Waiting looks at the owner now and then and takes the lock over from a dead one.
+    while (FEvent->WaitSignaled(OwnerCheckMs) == TSxWaitResult::wrTimeout) {
+      std::int32_t Owner = Atomic(FData->ThreadId).load();
+      if (Owner == 0 || Owner == Me || qv::os::ThreadIsRunning(static_cast<Cardinal>(Owner))) continue;
+      const std::int32_t Held = FData->RecursionCount;
+      if (!Atomic(FData->ThreadId).compare_exchange_strong(Owner, Me)) continue;
+      // The dead owner's holds leave the count; ours stays.
+      Atomic(FData->LockCount).fetch_sub(Held > 0 ? Held : 1);
+      break;
+    }
   }
   Atomic(FData->ThreadId).store(Me);
   FData->RecursionCount = 1;

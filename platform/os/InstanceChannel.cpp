@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -38,6 +39,8 @@ constexpr std::uint32_t MaxData = MaxRemoteCopyData;
 thread_local DWORD CurrentSender = 0;
 // How long accepting pauses when the process has no descriptor left.
 constexpr int AcceptPauseMs = 250;
+// How long a post waits for a copy whose backlog of connections is full.
+constexpr int PostConnectMs = 250;
 
 struct TRequestHeader {
   std::uint32_t Magic;
@@ -212,7 +215,8 @@ void CloseFolder(int& Folder)
   Folder = -1;
 }
 
-// Whole-buffer write on a non-blocking socket, until the deadline (-1: none).
+// Whole-buffer write on a non-blocking socket, until the deadline (-1: none); false with errno
+// ETIMEDOUT when the deadline passed.
 // ServeFd/Serve: while waiting for room, the caller's own channel is served (a copy that sends
 // to its own window is the one that must read the request).
 bool WriteAll(int Fd, const char* Data, std::size_t Size, Int64 Deadline, int ServeFd = -1,
@@ -230,8 +234,10 @@ bool WriteAll(int Fd, const char* Data, std::size_t Size, Int64 Deadline, int Se
     int Timeout = -1;
     if (Deadline >= 0) {
       Int64 Left = Deadline - GetTickCount64();
-      if (Left <= 0)
+      if (Left <= 0) {
+        errno = ETIMEDOUT;
         return false;
+      }
       Timeout = static_cast<int>(std::min<Int64>(Left, INT_MAX));
     }
     pollfd P[2] = {{Fd, POLLOUT, 0}, {ServeFd, POLLIN, 0}};
@@ -707,6 +713,46 @@ std::vector<TRemoteWindow> FindRemoteWindows(LPCSTR ClassName, LPCSTR Title, boo
 
 namespace {
 
+// Connects to a copy's socket. A copy whose backlog of connections is full refuses at once
+// (EAGAIN) although it runs: that is tried again until the deadline (-1: none), serving our own
+// channel meanwhile, so that a copy busy with a flood of starts still gets every request. 0 with
+// Fd connected, or the error: ERROR_INVALID_WINDOW_HANDLE when no copy listens there,
+// ERROR_TIMEOUT when the backlog stayed full.
+DWORD ConnectWhenAccepted(const sockaddr_un& Address, Int64 Deadline, int ServeFd, const std::function<void()>& Serve,
+                          int& Fd)
+{
+  Fd = -1;
+  int PauseMs = 1;
+  for (;;) {
+    const int Socket = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (Socket < 0)
+      return ERROR_NOT_ENOUGH_MEMORY;
+    int Result;
+    do {
+      Result = connect(Socket, reinterpret_cast<const sockaddr*>(&Address), sizeof Address);
+    } while (Result != 0 && errno == EINTR);
+    if (Result == 0) {
+      Fd = Socket;
+      return 0;
+    }
+    const int Error = errno;
+    close(Socket);
+    if (Error != EAGAIN)
+      return ERROR_INVALID_WINDOW_HANDLE;  // the copy is gone
+    int Wait = PauseMs;
+    if (Deadline >= 0) {
+      const Int64 Left = Deadline - static_cast<Int64>(GetTickCount64());
+      if (Left <= 0)
+        return ERROR_TIMEOUT;
+      Wait = static_cast<int>(std::min<Int64>(Left, Wait));
+    }
+    pollfd P{ServeFd, POLLIN, 0};
+    if (poll(&P, 1, Wait) > 0 && ServeFd >= 0 && Serve)
+      Serve();
+    PauseMs = std::min(PauseMs * 2, 50);
+  }
+}
+
 // Connects, sends the request, and for a send waits for the reply.
 BOOL Deliver(const TRemoteWindow& Target, std::uint32_t Kind, UINT Msg, WPARAM wParam, LPARAM lParam,
              const void* Data, DWORD DataSize, DWORD Timeout, LRESULT* Result)
@@ -726,19 +772,22 @@ BOOL Deliver(const TRemoteWindow& Target, std::uint32_t Kind, UINT Msg, WPARAM w
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  const Int64 Deadline = Timeout == INFINITE ? -1 : GetTickCount64() + Timeout;
-  int Fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (Fd < 0) {
-    CloseFolder(AddressFolder);
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
-  const bool Connected =
-      connect(Fd, reinterpret_cast<sockaddr*>(&Address), sizeof Address) == 0 || errno == EINPROGRESS || errno == EAGAIN;
+  const Int64 Deadline = Timeout == INFINITE ? -1 : static_cast<Int64>(GetTickCount64() + Timeout);
+  // While waiting, the owner of our own channel keeps serving what others send to it.
+  TInstanceChannel* Own = TInstanceChannel::Current();
+  const bool Serve = Own && Own->OwnedByCallingThread();
+  const int ServeFd = Serve ? Own->GetFd() : -1;
+  int Fd = -1;
+  // A post is a notice nobody waits for: a copy whose backlog stays full (one that does not
+  // serve its channel for a while) is not waited for long.
+  const Int64 ConnectDeadline =
+      Kind == KindPost ? std::min<Int64>(Deadline < 0 ? INT64_MAX : Deadline,
+                                         static_cast<Int64>(GetTickCount64()) + PostConnectMs)
+                       : Deadline;
+  const DWORD ConnectError = ConnectWhenAccepted(Address, ConnectDeadline, ServeFd, [Own] { Own->Pump(); }, Fd);
   CloseFolder(AddressFolder);
-  if (!Connected) {
-    close(Fd);
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);  // the copy is gone
+  if (ConnectError != 0) {
+    SetLastError(ConnectError);
     return FALSE;
   }
   TRequestHeader H{RequestMagic, Kind, Msg, DataSize, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(Target.Window)),
@@ -748,12 +797,10 @@ BOOL Deliver(const TRemoteWindow& Target, std::uint32_t Kind, UINT Msg, WPARAM w
   std::memcpy(Frame.data(), &H, sizeof H);
   if (DataSize)
     std::memcpy(Frame.data() + sizeof H, Data, DataSize);
-  // While waiting, the owner of our own channel keeps serving what others send to it.
-  TInstanceChannel* Own = TInstanceChannel::Current();
-  const bool Serve = Own && Own->OwnedByCallingThread();
-  if (!WriteAll(Fd, Frame.data(), Frame.size(), Deadline, Serve ? Own->GetFd() : -1, [Own] { Own->Pump(); })) {
+  if (!WriteAll(Fd, Frame.data(), Frame.size(), Deadline, ServeFd, [Own] { Own->Pump(); })) {
     close(Fd);
-    SetLastError(errno == EAGAIN || Deadline >= 0 ? ERROR_TIMEOUT : ERROR_INVALID_WINDOW_HANDLE);
+    // Out of time while the copy did not take the request, or the copy closed the connection.
+    SetLastError(errno == ETIMEDOUT ? ERROR_TIMEOUT : ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
   if (Kind == KindPost) {

@@ -47,6 +47,8 @@ constexpr char ItemInterface[] = "org.kde.StatusNotifierItem";
 constexpr char ItemPath[] = "/StatusNotifierItem";
 constexpr char ItemClass[] = "QvStatusNotifierItem";
 constexpr int PixmapSizes[] = {16, 24, 32, 48};
+// How long a new item waits for the watcher to answer its registration.
+constexpr int RegisterAnswerMs = 1000;
 
 constexpr char IntrospectXml[] =
     "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
@@ -330,6 +332,46 @@ void CallWithoutReply(const char* Destination, const char* Path, const char* Int
 void RegisterWithWatcher(const TItem& I)
 {
   CallWithoutReply(WatcherName, WatcherPath, WatcherName, "RegisterStatusNotifierItem", I.Service);
+}
+
+void DispatchQueued();
+
+// The first registration of a new item waits for the watcher's answer (a while, not for ever):
+// false when it answers with an error, as a watcher that takes no more items does. Silence
+// counts as taken, as with the registrations sent again to a new watcher.
+bool RegisterWithWatcherFirstTime(const TItem& I)
+{
+  auto& B = Bus();
+  if (!B.Conn) return false;
+  DBusMessage* M = dbus_message_new_method_call(WatcherName, WatcherPath, WatcherName, "RegisterStatusNotifierItem");
+  if (!M) return false;
+  DBusMessageIter It;
+  dbus_message_iter_init_append(M, &It);
+  AppendString(&It, I.Service);
+  DBusPendingCall* Pending = nullptr;
+  const bool Sent = dbus_connection_send_with_reply(B.Conn, M, &Pending, RegisterAnswerMs) && Pending;
+  dbus_message_unref(M);
+  if (!Sent) return false;
+  dbus_connection_flush(B.Conn);
+  // The watcher may ask the item for its properties before it answers: the item keeps
+  // answering meanwhile.
+  const Int64 End = static_cast<Int64>(GetTickCount64()) + RegisterAnswerMs;
+  while (B.Conn && !dbus_pending_call_get_completed(Pending) && static_cast<Int64>(GetTickCount64()) < End) {
+    dbus_connection_read_write(B.Conn, 20);
+    DispatchQueued();
+  }
+  bool Taken = true;
+  if (dbus_pending_call_get_completed(Pending)) {
+    DBusMessage* R = dbus_pending_call_steal_reply(Pending);
+    if (R) {
+      Taken = dbus_message_get_type(R) != DBUS_MESSAGE_TYPE_ERROR;
+      dbus_message_unref(R);
+    }
+  } else {
+    dbus_pending_call_cancel(Pending);
+  }
+  dbus_pending_call_unref(Pending);
+  return Taken;
 }
 
 void Drop();
@@ -632,7 +674,13 @@ HWND AddStatusNotifierItem(HWND Owner, UINT Id, UINT Callback, HICON Icon, const
     return nullptr;
   }
   B.Items[Wnd] = I;
-  RegisterWithWatcher(I);
+  if (!RegisterWithWatcherFirstTime(I)) {
+    // The watcher refused the item: no panel shows it, and the window system's tray takes it.
+    if (B.Items.count(Wnd) != 0) DestroyWindow(Wnd);
+    Flush();
+    DispatchQueued();
+    return nullptr;
+  }
   Flush();
   DispatchQueued();
   // The bus may have gone meanwhile, taking the new item with it.

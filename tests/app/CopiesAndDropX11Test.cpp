@@ -210,13 +210,7 @@ TEST_F(TCopiesAndDrop, DroppedFilesAndFoldersArriveWholeAndInOrder)
   if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
 }
 
-// Known fault, open: now and then a second start whose arguments the first copy took keeps
-// running as a copy of its own (it sits in its message loop instead of ending), seen in about
-// half of the starts here: its WM_COPYDATA to the first copy's window is handled there, yet the
-// send reports failure to the second start, which then counts no copy that took the command
-// line. Enable once a second start reliably ends after the hand-over (run with
-// --gtest_also_run_disabled_tests).
-TEST_F(TCopiesAndDrop, DISABLED_SecondStartsHandTheirArgumentsToTheFirstCopyInOrder)
+TEST_F(TCopiesAndDrop, SecondStartsHandTheirArgumentsToTheFirstCopyInOrder)
 {
   RunAsSecondStartWhenAsked(Dir);
   const TXvfbChild Where = RunOnXvfbChild(ServerVariable, [&](const char*, TDisplayBackend* Display) {
@@ -242,8 +236,7 @@ TEST_F(TCopiesAndDrop, DISABLED_SecondStartsHandTheirArgumentsToTheFirstCopyInOr
   if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
 }
 
-// Disabled for the same fault as the test above.
-TEST_F(TCopiesAndDrop, DISABLED_AFloodOfStartsAndBadPeersLoseNoArgument)
+TEST_F(TCopiesAndDrop, AFloodOfStartsAndBadPeersLoseNoArgument)
 {
   RunAsSecondStartWhenAsked(Dir);
   const TXvfbChild Where = RunOnXvfbChild(ServerVariable, [&](const char*, TDisplayBackend* Display) {

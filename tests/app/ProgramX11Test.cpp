@@ -13,12 +13,15 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/AboutBox.h"
 #include "app/HistoryWindow.h"
 #include "app/MainWindow.h"
 #include "app/ProgramMain.h"
+#include "app/TobrinCpuUsage.h"
 #include "app/FormSkin.h"
+#include "skin/controls/SkinGauge.h"
 #include "skin/foundation/SkinData.h"
 #include "core/SourceRow.h"
 #include "platform/os/ToolLinks.h"
@@ -236,6 +239,20 @@ TEST_P(TProgramGallery, WindowsInTheSkin)
       EXPECT_TRUE(SaveWindowPng(*Display, GetDisplayWindow(F->GetHandle()), Base + Name + ".png")) << Name;
     };
     Save(W, "main");
+    // The status bar's processor gauges, each standing at a load of its own (the one-second
+    // sampling stopped, so that the picture keeps them).
+    W->cputimer->SetEnabled(false);
+    std::vector<TskSkinGauge*> Gauges;
+    for (int I = 0; I < W->skSkinStatusBar2->GetComponentCount(); ++I)
+      if (auto* G = dynamic_cast<TskSkinGauge*>(W->skSkinStatusBar2->GetComponent(I))) Gauges.push_back(G);
+    EXPECT_EQ(static_cast<int>(Gauges.size()), std::max(ProcessorCount() - 1, 0)) << "one gauge per processor";
+    for (std::size_t I = 0; I < Gauges.size(); ++I) {
+      const int Load = static_cast<int>((I * 37 + 12) % 101);
+      W->updateCPU(static_cast<int>(I), Load);
+      EXPECT_EQ(Gauges[I]->GetValue(), Load);
+    }
+    Save(W, "cpu-gauges");
+    W->cputimer->SetEnabled(true);
     // The run buttons' plain panel wears the skin's face, not the system's grey.
     EXPECT_EQ(W->cbuttons->GetColor(), ProgramSkinData()->SkinColors->cbtnface);
     // Everything of the window stays on a 1024 x 768 screen.
@@ -253,7 +270,7 @@ TEST_P(TProgramGallery, WindowsInTheSkin)
   });
   if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
   if (Where == TXvfbChild::Parent) {
-    for (const char* Name : {"main", "settings", "history", "about"})
+    for (const char* Name : {"main", "cpu-gauges", "settings", "history", "about"})
       EXPECT_TRUE(std::filesystem::exists(std::string(QV_TEST_BIN_DIR) + "/../program-" + Skin + "-" + Name + ".png"))
           << Name;
   }

@@ -148,10 +148,7 @@ protected:
   std::vector<pid_t> Started;
 };
 
-// Disabled: now and then the second start's send of its command line reports failure although
-// the first copy handled it (see CopiesAndDropX11Test.cpp); the second copy then goes on as a
-// copy of its own and never ends. Enable with the channel's reply mended.
-TEST_F(TProgramCopies, DISABLED_ASecondStartHandsOverAndEndsWhileTheFirstRuns)
+TEST_F(TProgramCopies, ASecondStartHandsOverAndEndsWhileTheFirstRuns)
 {
   const pid_t First = Start(QV_PROGRAM, {});
   WaitListed();
@@ -161,8 +158,7 @@ TEST_F(TProgramCopies, DISABLED_ASecondStartHandsOverAndEndsWhileTheFirstRuns)
   EXPECT_EQ(WaitExit(First, 0.1), -1) << "the first copy must go on";
 }
 
-// Disabled for the same lost reply as the hand-over test above.
-TEST_F(TProgramCopies, DISABLED_AFloodOfSecondStartsAllEndAndTheFirstStays)
+TEST_F(TProgramCopies, AFloodOfSecondStartsAllEndAndTheFirstStays)
 {
   const pid_t First = Start(QV_PROGRAM, {});
   WaitListed();
@@ -194,6 +190,10 @@ TEST_F(TProgramCopies, AKilledFirstCopyLeavesNothingThatStopsTheNextStart)
   Started.erase(Started.begin());
   const pid_t Next = Start(QV_PROGRAM, {"y.avi"});
   EXPECT_EQ(WaitExit(Next, 6), -1) << "the next start took the dead copy for a running one";
+  // The next start is the running copy now: a start after it hands over to it and ends.
+  const pid_t Third = Start(QV_PROGRAM, {"z.avi"});
+  EXPECT_EQ(WaitExit(Third, 20), 0) << "a start after the killed copy's successor must hand over";
+  EXPECT_EQ(WaitExit(Next, 0.1), -1);
 }
 
 // ---- Message hooks ----

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <future>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -100,6 +107,65 @@ TEST(SxOptex, TwoOptexesOfOneNameShareTheLock)
     if (Taken) B.Unlock();
   }).join();
   EXPECT_TRUE(Taken);
+}
+
+TEST(SxOptex, AnOwnerKilledWhileHoldingItDoesNotBlockTheNext)
+{
+  const String Name = UniqueName("QvSxKilledOwner_");
+  TSxOptex Mine(Name, 5);
+  // Another process (this program again, in the owner's role) takes the lock twice, as a
+  // recursing owner does, and is killed holding it.
+  if (const char* Role = getenv("QV_KILLED_OPTEX_OWNER")) {
+    TSxOptex Theirs(Role, 5);
+    Theirs.Lock();
+    Theirs.Lock();
+    [[maybe_unused]] ssize_t N = write(atoi(getenv("QV_KILLED_OPTEX_READY")), "L", 1);
+    for (;;) pause();
+  }
+  int Ready[2];
+  ASSERT_EQ(pipe(Ready), 0);
+  const pid_t Owner = fork();
+  if (Owner == 0) {
+    setenv("QV_KILLED_OPTEX_OWNER", Name.c_str(), 1);
+    setenv("QV_KILLED_OPTEX_READY", std::to_string(Ready[1]).c_str(), 1);
+    close(Ready[0]);
+    if (!freopen("/dev/null", "w", stdout)) _exit(127);
+    execl("/proc/self/exe", "optex_owner", "--gtest_filter=SxOptex.AnOwnerKilledWhileHoldingItDoesNotBlockTheNext",
+          nullptr);
+    _exit(127);
+  }
+  ASSERT_GT(Owner, 0);
+  close(Ready[1]);
+  char C = 0;
+  ASSERT_EQ(read(Ready[0], &C, 1), 1);
+  close(Ready[0]);
+  EXPECT_FALSE(Mine.TryLock());
+  kill(Owner, SIGKILL);
+  // Not yet reaped, the killed owner is a zombie: it holds nothing either.
+  struct TSeen {
+    std::int32_t LockCount = -1, RecursionCount = -1;
+  };
+  auto Locked = std::make_shared<std::promise<TSeen>>();
+  std::thread([&Mine, Locked] {
+    Mine.Lock();
+    const TSeen Seen{Mine.GetData().LockCount, Mine.GetData().RecursionCount};
+    Mine.Unlock();
+    Locked->set_value(Seen);
+  }).detach();
+  auto Future = Locked->get_future();
+  const bool Got = Future.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  waitpid(Owner, nullptr, 0);
+  ASSERT_TRUE(Got) << "the lock of a killed owner blocks for ever";
+  const TSeen Seen = Future.get();
+  EXPECT_EQ(Seen.LockCount, 1);
+  EXPECT_EQ(Seen.RecursionCount, 1);
+  // Free again, and working as before.
+  EXPECT_EQ(Mine.GetData().LockCount, 0);
+  ASSERT_TRUE(Mine.TryLock());
+  bool Taken = true;
+  std::thread([&] { Taken = Mine.TryLock(); }).join();
+  EXPECT_FALSE(Taken);
+  Mine.Unlock();
 }
 
 TEST(SxFileMapping, ViewsRoundTheirOffsetAndRefuseWritesPastTheirEnd)

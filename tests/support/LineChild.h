@@ -22,8 +22,10 @@ public:
   TLineChild& operator=(const TLineChild&) = delete;
   ~TLineChild() { Stop(SIGTERM); }
 
-  // Starts the tool Name of QV_TEST_BIN_DIR with the environment variables Env set on top of ours.
-  bool Start(const std::string& Name, const std::vector<std::pair<std::string, std::string>>& Env = {})
+  // Starts the tool Name of QV_TEST_BIN_DIR with the environment variables Env set on top of ours
+  // and the arguments Args.
+  bool Start(const std::string& Name, const std::vector<std::pair<std::string, std::string>>& Env = {},
+             const std::vector<std::string>& Args = {})
   {
     int in[2], out[2];
     if (pipe(in) != 0)
@@ -42,7 +44,11 @@ public:
       dup2(out[1], 1);
       close(in[1]);
       close(out[0]);
-      execl(tool.c_str(), Name.c_str(), nullptr);
+      std::vector<char*> argv{const_cast<char*>(Name.c_str())};
+      for (const auto& arg : Args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      execv(tool.c_str(), argv.data());
       _exit(127);
     }
     close(in[0]);

@@ -10,6 +10,8 @@
 //                       "tooltip <title>" for ToolTip; "error <name>" when the item answers one.
 //   call <method> <x> <y>   calls Activate, SecondaryActivate or ContextMenu: "ok" or "error <name>".
 //   badcall <method>    calls the method with a text instead of the point: "ok" or "error <name>".
+// With the option --refuse it answers every registration with an error instead ("refused
+// <service>"), as a watcher does that takes no more items.
 #include <dbus/dbus.h>
 #include <poll.h>
 #include <unistd.h>
@@ -25,6 +27,7 @@ namespace {
 DBusConnection* Conn = nullptr;
 std::string LastService, LastBusName, LastPath;
 std::set<std::string> Registered;
+bool Refuse = false;
 
 void Say(const std::string& Line)
 {
@@ -177,6 +180,13 @@ DBusHandlerResult WatcherMessage(DBusConnection* C, DBusMessage* M, void*)
   const char* Service = nullptr;
   if (!dbus_message_get_args(M, nullptr, DBUS_TYPE_STRING, &Service, DBUS_TYPE_INVALID))
     return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+  if (Refuse) {
+    DBusMessage* R = dbus_message_new_error(M, DBUS_ERROR_ACCESS_DENIED, "No more items are taken");
+    dbus_connection_send(C, R, nullptr);
+    dbus_message_unref(R);
+    Say(std::string("refused ") + Service);
+    return DBUS_HANDLER_RESULT_HANDLED;
+  }
   const char* Sender = dbus_message_get_sender(M);
   LastService = Service;
   if (Service[0] == '/') {
@@ -231,8 +241,9 @@ void Command(const std::string& Line)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+  Refuse = argc > 1 && std::strcmp(argv[1], "--refuse") == 0;
   DBusError E;
   dbus_error_init(&E);
   Conn = dbus_bus_get_private(DBUS_BUS_SESSION, &E);

@@ -6,8 +6,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <numeric>
+#include <thread>
 
 #include <fcntl.h>
 
@@ -37,7 +39,8 @@ LRESULT Checksum(const std::vector<char>& Data)
 }
 
 const bool Registered = [] {
-  // A second copy: serves its channel until told to quit. Mode "silent" never serves.
+  // A second copy: serves its channel until told to quit. Mode "silent" never serves; mode
+  // "late" starts serving half a second after it is ready.
   RegisterChildAction("channel", [](const String& Mode) {
     TInstanceChannel Channel;
     Channel.RegisterWindow(ChildHidden, "XcAppInstances_WindowClass", "child", 77);
@@ -62,6 +65,8 @@ const bool Registered = [] {
       return LRESULT(Msg == MsgQuit ? 99 : 0);
     });
     Say("ready\n");
+    if (Mode == "late")
+      usleep(500 * 1000);  // busy for a moment: connections pile up unaccepted
     if (Mode == "silent") {
       char C;
       while (read(0, &C, 1) > 0) {
@@ -342,6 +347,42 @@ TEST_F(InstanceChannelTest, ConnectionsBytesAndIdleTimeAreLimited)
     EXPECT_EQ(Own.GetConnectionCount(), 0) << Case.Name;
     for (int Fd : Fds) close(Fd);
   }
+}
+
+TEST_F(InstanceChannelTest, AFloodOfSendersToABusyCopyGetsEveryRequestThroughOnce)
+{
+  TLiveChild Child;
+  ASSERT_TRUE(Child.Start(ChildModeCommand("channel", "late")));
+  ASSERT_EQ(ReadLine(Child.Out), "ready");
+  std::vector<TRemoteWindow> Hidden = qv::os::FindRemoteWindows("XcAppInstances_WindowClass", nullptr);
+  ASSERT_EQ(Hidden.size(), 1u);
+  // More senders at once than a copy that is busy for a moment keeps waiting to be accepted.
+  constexpr int Senders = 150;
+  std::vector<std::thread> Threads;
+  std::vector<int> Sent(Senders, 0);
+  std::vector<LRESULT> Results(Senders, 0);
+  std::vector<DWORD> Errors(Senders, 0);
+  for (int I = 0; I < Senders; ++I)
+    Threads.emplace_back([&, I] {
+      const String Data = "sender " + std::to_string(I);
+      Sent[I] = qv::os::SendRemoteCopyData(Hidden[0], nullptr, 1, Data.data(), static_cast<DWORD>(Data.size()), 20000,
+                                           &Results[I]);
+      Errors[I] = Sent[I] ? 0 : GetLastError();
+    });
+  for (auto& T : Threads) T.join();
+  for (int I = 0; I < Senders; ++I) {
+    const String Data = "sender " + std::to_string(I);
+    EXPECT_TRUE(Sent[I]) << "sender " << I << " error " << Errors[I];
+    EXPECT_EQ(Results[I], Checksum(std::vector<char>(Data.begin(), Data.end()))) << "sender " << I;
+  }
+  // Each request reached the handler exactly once.
+  LRESULT Result = 0;
+  ASSERT_TRUE(qv::os::SendRemoteMessage(Hidden[0], MsgQuit, 0, 0, nullptr, 0, 5000, &Result));
+  EXPECT_EQ(WaitForSingleObject(Child.Pi.hProcess, 10000), WAIT_OBJECT_0);
+  int Handled = 0;
+  for (String Line = ReadLine(Child.Out); !Line.empty(); Line = ReadLine(Child.Out))
+    if (Line.rfind("copydata ", 0) == 0) ++Handled;
+  EXPECT_EQ(Handled, Senders);
 }
 
 TEST_F(InstanceChannelTest, NoDescriptorLeftDoesNotSpinTheLoop)

@@ -2,7 +2,8 @@
 // dbus-daemon, the tests' own StatusNotifierWatcher (tests/tools/qv_sniwatcher) and a framed form
 // on a private Xvfb. The icon becomes an item of the watcher with its pixels and tip, tells of
 // changes, opens the skinned tray menu where the panel asks and restores the form on activation;
-// it registers again with a watcher that restarts; without a watcher it docks in the X11 tray;
+// it registers again with a watcher that restarts; without a watcher, or with one that refuses
+// the item, it docks in the X11 tray;
 // when the bus ends it moves to the X11 tray, or, with no tray left, the form comes back.
 #include <cstdlib>
 #include <cstring>
@@ -222,6 +223,29 @@ void WithoutAWatcherAndAfterTheBus(const char* Server, TDisplayBackend* Display)
   EXPECT_TRUE(desk.W.Form->GetVisible());
 }
 
+void ARefusingWatcherLeavesTheIconToTheX11Tray(const char* Server, TDisplayBackend* Display)
+{
+  TTrayDesk desk(Display);
+  ASSERT_TRUE(desk.StartBus());
+  TLineChild manager, watcher;
+  ASSERT_TRUE(manager.Start("qv_traymanager", {{"DISPLAY", Server}}));
+  ASSERT_EQ("ready", manager.Line(desk.Pump));
+  ASSERT_TRUE(watcher.Start("qv_sniwatcher", {}, {"--refuse"}));
+  ASSERT_EQ("ready", watcher.Line(desk.Pump));
+
+  desk.W.Frame->MinimizeToTray();
+  const std::string refused = watcher.Line(desk.Pump);
+  EXPECT_EQ(0u, refused.rfind("refused org.kde.StatusNotifierItem-", 0)) << refused;
+  const std::string docked = manager.Line(desk.Pump);
+  EXPECT_EQ(0u, docked.rfind("docked ", 0)) << "the X11 tray takes the refused icon: " << docked;
+  EXPECT_TRUE(desk.FormHidden());
+  ASSERT_EQ(1u, GetTrayIcons().size());
+  EXPECT_TRUE(IsWindowVisible(GetTrayIcons()[0].Docked));
+  EXPECT_EQ("pixel ff0000", manager.Ask(desk.Pump, "pixel"));
+  desk.W.Frame->RestoreFromTray();
+  EXPECT_TRUE(desk.FormShown());
+}
+
 void RunWithBus(const char* Variable, const TXvfbBody& Body)
 {
   if (!std::getenv(Variable) && std::system("command -v dbus-daemon >/dev/null 2>&1") != 0)
@@ -243,6 +267,11 @@ TEST(SkinnedFormTrayBus, TheIconRegistersWithARestartedWatcherAndMovesToTheX11Tr
 TEST(SkinnedFormTrayBus, WithoutAWatcherTheX11TrayAndWithNoTrayLeftTheFormComesBack)
 {
   RunWithBus("QV_TRAY_BUS_FALLBACK", WithoutAWatcherAndAfterTheBus);
+}
+
+TEST(SkinnedFormTrayBus, AWatcherThatRefusesTheItemLeavesTheIconToTheX11Tray)
+{
+  RunWithBus("QV_TRAY_BUS_REFUSED", ARefusingWatcherLeavesTheIconToTheX11Tray);
 }
 
 } // namespace
