@@ -58,10 +58,10 @@ TEST_F(TSkinMDITabsBarTest, TabsAreLaidOutFromTheListButton)
     int MinTabWidth;
     std::vector<TRect> Rects; // empty rect: hidden
   } const cases[] = {
-      {"one tab", 1, 0, {TRect(15, 0, 115, 21)}},
+      {"one tab", 1, 0, {Rect(15, 0, 115, 21)}},
       {"four tabs, the last stretched", 4, 0,
-       {TRect(15, 0, 48, 21), TRect(48, 0, 81, 21), TRect(81, 0, 114, 21), TRect(114, 0, 150, 21)}},
-      {"four tabs of at least 40", 4, 40, {TRect(15, 0, 55, 21), TRect(55, 0, 95, 21), TRect(95, 0, 135, 21), TRect()}},
+       {Rect(15, 0, 48, 21), Rect(48, 0, 81, 21), Rect(81, 0, 114, 21), Rect(114, 0, 150, 21)}},
+      {"four tabs of at least 40", 4, 40, {Rect(15, 0, 55, 21), Rect(55, 0, 95, 21), Rect(95, 0, 135, 21), TRect()}},
   };
   for (const TCase& c : cases) {
     while (!Bar->Tabs().empty())

@@ -362,7 +362,7 @@ TEST_F(TSkinMainMenuBarMDITest, AMaximisedChildGetsItsButtonsOnTheBar)
     EXPECT_EQ(commands[i], Button(i)->Command) << i;
   // The system-menu button at the left, the others from the right end, the items after the first.
   const int h = RectHeight(Bar->ItemsRect);
-  EXPECT_EQ(TRect(2, 2, 2 + h, 2 + h), Button(0)->ObjectBounds);
+  EXPECT_EQ(Rect(2, 2, 2 + h, 2 + h), Button(0)->ObjectBounds);
   EXPECT_EQ(Bar->GetWidth() - 2, Button(1)->ObjectBounds.right);
   EXPECT_EQ(Button(1)->ObjectBounds.left - 2, Button(2)->ObjectBounds.right);
   EXPECT_EQ(Button(2)->ObjectBounds.left - 2, Button(3)->ObjectBounds.right);
