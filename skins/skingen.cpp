@@ -1,7 +1,9 @@
 // skingen: draws the pictures of the program's two skins and writes their skin INI texts.
 // Both skins share one layout (light faces, thin frames, an accent colour and a dark caption bar)
 // and each has a palette of its own: the controls skin is cool grey with a blue accent and a slate
-// caption, the frame skin warm ivory with a green accent and a forest caption. Either skin gives
+// caption, the frame skin warm ivory with a green accent and a forest caption. The menu bar is the
+// one part laid out differently: light under the caption in the controls skin, a dark band that
+// carries the caption on in the frame skin (SetBarLooks). Either skin gives
 // the frame of the windows, the controls and the menus their looks, so the program reads as one
 // window in each. Every coordinate of a record is taken from the same layout constants the
 // pictures are drawn with, so pictures and texts cannot drift apart.
@@ -212,7 +214,10 @@ constexpr int AtlasW = 256, AtlasH = 312;
 constexpr int Cell = 24, Small = 16;
 
 // Active picture 2, menu.bmp: popup window frame, menu items, menu bar items.
-constexpr int MenuW = 128, MenuH = 96;
+constexpr int MenuW = 128, MenuH = 150;
+// In menu.bmp under the hint frame (y 96): the MDI buttons of the menu bar, one 18-pixel column
+// each (system menu, close, restore, minimise), at rest, hot and pressed in rows of 18.
+constexpr int MDIButtonsTop = 96;
 
 void DrawCaptionGlyph(TPicture& P, int L, int T, TCaptionGlyph G, Color C)
 {
@@ -334,6 +339,16 @@ constexpr int GripL = 10 * Cell, GripT = RowFrames * Cell, GripSize = 12;
 constexpr int GroupCaptionH = 17, GroupLineY = 8;
 Color StatusFace = 0xEAEDF0;
 Color GaugeTop = 0xA9CBF2, GaugeBottom = 0x74A7E0;
+
+// The menu bar's looks (SetBarLooks): its band, the separator under it, the item text at rest and
+// disabled, the hot and the pressed item (fill and frame, text), the mark of the hidden items.
+// The controls skin keeps the bar light under the caption; the frame skin carries the dark
+// caption on into the bar, so that caption and menu read as one header of the window.
+constexpr int MenuBarH = Cell, MenuBarItemTop = 2, MenuBarItemH = 20;
+Color MenuBarTop, MenuBarBottom, MenuBarLine, MenuBarText, MenuBarTextDisabled, MenuBarHotText;
+Color MenuBarHot, MenuBarHotLine, MenuBarDown, MenuBarDownLine, MenuBarDownText, MenuBarMark, MenuBarMarkHot;
+// The band's colour in row Y (0 at the top of the bar).
+Color MenuBarColorAt(int Y) { return TPicture::Mix(MenuBarTop, MenuBarBottom, double(Y) / (MenuBarH - 1)); }
 
 // Button face looks: normal, hot, pressed, disabled, focused.
 void DrawButtonCell(TPicture& P, TCellRect R, int State, bool Flat)
@@ -513,11 +528,12 @@ void DrawControls(const std::string& Folder)
     p.Fill(c.L, c.T, c.R, c.B, White);
     p.Frame(c.L, c.T, c.R, c.B, Line);
   }
-  // The menu bar strip (columns 0-1) and the bevel lines (2).
+  // The menu bar strip (columns 0-1) with its separator line at the bottom.
   {
-    TCellRect c = At(0, RowMore, 2 * Cell, Cell);
-    p.Gradient(c.L, c.T, c.R, c.B, White, Face);
-    p.Fill(c.L, c.B - 1, c.R, c.B, FaceDark);
+    TCellRect c = At(0, RowMore, 2 * Cell, MenuBarH);
+    for (int y = 0; y < MenuBarH; ++y)
+      p.Fill(c.L, c.T + y, c.R, c.T + y + 1, MenuBarColorAt(y));
+    p.Fill(c.L, c.B - 1, c.R, c.B, MenuBarLine);
   }
   // The input controls with their buttons in place (rows at y 192, 216, 240).
   {
@@ -597,7 +613,8 @@ void DrawControls(const std::string& Folder)
 
 // menu.bmp: popup frame (0,0)-(48,48); item normal (48,0)-(88,20), active (48,20)-(88,40);
 // divider (48,40)-(88,44); check/radio/arrow glyphs 12x12 at (96,0); hint frame (0,48)-(48,96);
-// menu bar item normal/active/down (48,48)-(88,68), (48,68)-(88,88), (88,48)-(128,68).
+// menu bar item normal/active/down (48,48)-(88,68), (48,68)-(88,88), (88,48)-(128,68); the menu
+// bar's MDI buttons from y 96.
 void DrawMenu(const std::string& Folder)
 {
   TPicture p(MenuW, MenuH, White);
@@ -622,9 +639,37 @@ void DrawMenu(const std::string& Folder)
   p.Arrow(108, 24, 120, 36, 'r', Text);
   p.Fill(0, 48, 48, 96, 0xFFFFE8);
   p.Frame(0, 48, 48, 96, LineDark);
-  p.Fill(48, 48, 88, 68, Face);
-  p.Box(48, 68, 88, 88, AccentLight, AccentLight, AccentMid, Face);
-  p.Box(88, 48, 128, 68, AccentMid, AccentMid, Accent, Face);
+  // Menu bar items: the item at rest is the band itself (the bar draws it transparent), hot and
+  // pressed are boxes on the band.
+  const Color band = MenuBarColorAt(MenuBarItemTop + MenuBarItemH / 2);
+  for (int y = 0; y < MenuBarItemH; ++y)
+    p.Fill(48, 48 + y, 88, 49 + y, MenuBarColorAt(MenuBarItemTop + y));
+  p.Box(48, 68, 88, 88, MenuBarHot, MenuBarHot, MenuBarHotLine, band);
+  p.Box(88, 48, 128, 68, MenuBarDown, MenuBarDown, MenuBarDownLine, band);
+  // The MDI buttons: at rest a glyph on the band, hot and pressed in the items' boxes.
+  const int top = MenuBarItemTop + (MenuBarItemH - CapButton) / 2;
+  for (int i = 0; i < 4; ++i)
+    for (int s = 0; s < 3; ++s) {
+      const int x = i * CapButton, y = MDIButtonsTop + s * CapButton;
+      if (s == 0) {
+        for (int r = 0; r < CapButton; ++r)
+          p.Fill(x, y + r, x + CapButton, y + r + 1, MenuBarColorAt(top + r));
+      } else {
+        p.Box(x, y, x + CapButton, y + CapButton, s == 1 ? MenuBarHot : MenuBarDown, s == 1 ? MenuBarHot : MenuBarDown,
+              s == 1 ? MenuBarHotLine : MenuBarDownLine, band);
+      }
+      const Color glyph = s == 0 ? MenuBarText : (s == 1 ? MenuBarHotText : MenuBarDownText);
+      const Color face = s == 0 ? MenuBarColorAt(top + CapButton / 2) : (s == 1 ? MenuBarHot : MenuBarDown);
+      if (i == 2) {
+        // Restore: two windows, the front one over the back one.
+        const int gx = x + 5, gy = y + 5;
+        p.Frame(gx + 2, gy, gx + 8, gy + 6, glyph);
+        p.Fill(gx, gy + 2, gx + 6, gy + 8, face);
+        p.Frame(gx, gy + 2, gx + 6, gy + 8, glyph);
+      } else {
+        DrawCaptionGlyph(p, x, y, i == 0 ? cgSysMenu : (i == 1 ? cgClose : cgMin), glyph);
+      }
+    }
   p.Save(Folder + "/menu.bmp");
   // The popup and hint windows take their frame picture whole (its size is the frame's
   // geometry), so each frame is a picture of its own as well.
@@ -1105,17 +1150,17 @@ std::vector<TRecord> Controls()
                }});
   r.push_back({"mainmenubar", "mainmenubar", [](TIni& I) {
                  I.Key("pictureindex", PicControls);
-                 CellKey(I, "skinrect", At(0, RowMore, 2 * Cell, Cell));
-                 I.Rect("itemsrect", 0, 0, 48, 24);
+                 CellKey(I, "skinrect", At(0, RowMore, 2 * Cell, MenuBarH));
+                 I.Rect("itemsrect", 2, MenuBarItemTop, 2 * Cell - 2, MenuBarItemTop + MenuBarItemH);
                  I.Key("menubaritem", "mainmenubaritem");
                  I.Key("closebutton", "mmclosebutton");
                  I.Key("minbutton", "mmminbutton");
                  I.Key("maxbutton", "mmmaxbutton");
                  I.Key("sysmenubutton", "mmsysmenubutton");
-                 I.Color("trackmarkcolor", LineDark);
-                 I.Color("trackmarkactivecolor", Accent);
+                 I.Color("trackmarkcolor", MenuBarMark);
+                 I.Color("trackmarkactivecolor", MenuBarMarkHot);
                  I.Key("stretcheffect", 1);
-                 I.Key("itemtransparent", 0);
+                 I.Key("itemtransparent", 1);
                }});
   auto view = [&](const char* Name, const char* Kind) {
     r.push_back({Name, Kind, [](TIni& I) {
@@ -1212,11 +1257,11 @@ std::vector<TRecord> Objects()
                    I.Rect("downrect", 88, 48, 128, 68);
                    I.Key("itemleftoffset", 4);
                    I.Key("itemrightoffset", 4);
-                   I.Rect("textrect", 6, 0, 34, 20);
-                   Font(I, "", Text);
-                   I.Color("activefontcolor", Text);
-                   I.Color("downfontcolor", Text);
-                   I.Color("unenabledfontcolor", TextDisabled);
+                   I.Rect("textrect", 6, 2, 34, 18);
+                   Font(I, "", MenuBarText);
+                   I.Color("activefontcolor", MenuBarHotText);
+                   I.Color("downfontcolor", MenuBarDownText);
+                   I.Color("unenabledfontcolor", MenuBarTextDisabled);
                    I.Key("stretcheffect", 1);
                  }});
   };
@@ -1224,17 +1269,20 @@ std::vector<TRecord> Objects()
   const struct {
     const char* Name;
     const char* Command;
-    TCaptionGlyph Glyph;
-  } barButtons[] = {{"mmsysmenubutton", "cmsysmenu", cgSysMenu},
-                    {"mmclosebutton", "cmclose", cgClose},
-                    {"mmmaxbutton", "cmmaximize", cgMax},
-                    {"mmminbutton", "cmminimize", cgMin}};
+    int Column; // in the MDI buttons' rows of menu.bmp
+  } barButtons[] = {{"mmsysmenubutton", "cmsysmenu", 0},
+                    {"mmclosebutton", "cmclose", 1},
+                    {"mmmaxbutton", "cmmaximize", 2},
+                    {"mmminbutton", "cmminimize", 3}};
   for (const auto& b : barButtons) {
     r.push_back({b.Name, "mainmenubarbutton", [=](TIni& I) {
-                   I.Key("activepictureindex", PicCaption);
-                   I.Rect("skinrect", b.Glyph * CapButton, 0, b.Glyph * CapButton + CapButton, CapButton);
-                   I.Rect("activeskinrect", b.Glyph * CapButton, 0, b.Glyph * CapButton + CapButton, CapButton);
-                   I.Rect("downrect", b.Glyph * CapButton, CapButton, b.Glyph * CapButton + CapButton, 2 * CapButton);
+                   I.Key("activepictureindex", PicMenu);
+                   const int x = b.Column * CapButton;
+                   for (int s = 0; s < 3; ++s) {
+                     const int y = MDIButtonsTop + s * CapButton;
+                     I.Rect(s == 0 ? "skinrect" : (s == 1 ? "activeskinrect" : "downrect"), x, y, x + CapButton,
+                            y + CapButton);
+                   }
                    I.Key("command", b.Command);
                  }});
   }
@@ -1372,6 +1420,40 @@ void UseFramePalette()
   GaugeBottom = 0x62B689;
 }
 
+// The menu bar's looks from the palette; the frame skin's bar continues its caption.
+void SetBarLooks(bool FrameSkin)
+{
+  if (FrameSkin) {
+    MenuBarTop = Caption;
+    MenuBarBottom = CaptionDown;
+    MenuBarLine = Accent;
+    MenuBarText = White;
+    MenuBarTextDisabled = TPicture::Mix(Caption, White, 0.4);
+    MenuBarHotText = White;
+    MenuBarHot = CaptionHot;
+    MenuBarHotLine = TPicture::Mix(CaptionHot, White, 0.3);
+    MenuBarDown = Accent;
+    MenuBarDownLine = AccentDark;
+    MenuBarDownText = White;
+    MenuBarMark = CaptionTextInactive;
+    MenuBarMarkHot = White;
+  } else {
+    MenuBarTop = White;
+    MenuBarBottom = Face;
+    MenuBarLine = FaceDark;
+    MenuBarText = Text;
+    MenuBarTextDisabled = TextDisabled;
+    MenuBarHotText = Text;
+    MenuBarHot = AccentLight;
+    MenuBarHotLine = AccentMid;
+    MenuBarDown = AccentMid;
+    MenuBarDownLine = Accent;
+    MenuBarDownText = AccentDark;
+    MenuBarMark = LineDark;
+    MenuBarMarkHot = Accent;
+  }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1383,6 +1465,7 @@ int main(int argc, char** argv)
   const std::string kind = argv[1], folder = argv[2];
   if (kind == "frame")
     UseFramePalette();
+  SetBarLooks(kind == "frame");
   try {
     DrawFrame(folder);
     DrawCaptionButtons(folder);

@@ -7,6 +7,7 @@
 #include "skin/foundation/SkinDrawUtils.h"
 #include "skin/foundation/SkinEffectBmp.h"
 #include "skin/frame/SkinnedForm.h"
+#include "skin/frame/TopMenuItemSiblings.h"
 #include "skin/input/SkinMenuItem.h"
 
 TskSkinMainMenuItem::TskSkinMainMenuItem(TskSkinnedForm* AParent, TskDataSkinMainMenuItem* Data)
@@ -170,17 +171,11 @@ void TskSkinMainMenuItem::PopupMenu()
 
 void TskSkinMainMenuItem::MouseEnter()
 {
-  TskSkinMainMenuItem* down = nullptr;
-  TskSkinMainMenuItem* hot = nullptr;
-  for (TskActiveSkinObject* obj : Parent->Objects()) {
-    auto* item = dynamic_cast<TskSkinMainMenuItem*>(obj);
-    if (!item || item == this || item->IDName == IDName)
-      continue;
-    if (!down && item->Down)
-      down = item;
-    if (!hot && item->Active)
-      hot = item;
-  }
+  const auto siblings = FindTopMenuItemSiblings(
+      Parent->Objects(), this, [](const TskSkinMainMenuItem& I) { return I.Down; },
+      [](const TskSkinMainMenuItem& I) { return I.Active; });
+  TskSkinMainMenuItem* down = siblings.Open;
+  TskSkinMainMenuItem* hot = siblings.Lit;
   if (down) {
     // With a menu open, moving onto a sibling opens the sibling's menu.
     down->SetDown(false);

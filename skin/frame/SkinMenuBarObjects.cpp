@@ -11,6 +11,7 @@
 #include "skin/frame/SkinFrameObject.h"
 #include "skin/frame/SkinMainMenuBar.h"
 #include "skin/frame/SkinnedForm.h"
+#include "skin/frame/TopMenuItemSiblings.h"
 #include "skin/input/SkinMenuItem.h"
 
 namespace {
@@ -327,21 +328,15 @@ bool TskSkinMainMenuBarItem::AnimateStep()
 
 void TskSkinMainMenuBarItem::MouseEnter()
 {
-  TskSkinMainMenuBarItem* down = nullptr;
-  TskSkinMainMenuBarItem* hot = nullptr;
-  for (TskMenuBarObject* obj : Bar->Objects()) {
-    auto* item = dynamic_cast<TskSkinMainMenuBarItem*>(obj);
-    // Items of one name count as one item; unnamed items are told apart by identity.
-    if (!item || item == this || (!ObjectName.empty() && item->ObjectName == ObjectName))
-      continue;
-    if (!down && item->Pressed)
-      down = item;
-    if (!hot && item->Hot)
-      hot = item;
-  }
-  if (down && (!MenuItem || MenuItem->GetCount() == 0)) {
-    // Nothing to open here: the open menu closes through the form, which ends the menu mode, so
-    // that no mode without a menu is left holding the application's keys; this item is only lit.
+  const auto siblings = FindTopMenuItemSiblings(
+      Bar->Objects(), this, [](const TskSkinMainMenuBarItem& I) { return I.Pressed; },
+      [](const TskSkinMainMenuBarItem& I) { return I.Hot; });
+  TskSkinMainMenuBarItem* down = siblings.Open;
+  TskSkinMainMenuBarItem* hot = siblings.Lit;
+  if (down && (!MenuItem || MenuItem->GetCount() == 0 || !MenuItem->GetEnabled())) {
+    // Nothing to open here (no sub-items, or the menu item was disabled since the bar was built):
+    // the open menu closes through the form, which ends the menu mode, so that no mode without a
+    // menu is left holding the application's keys; this item is only lit.
     down->SetDown(false);
     if (TskSkinnedForm* form = Bar->GetSkinnedForm(); form && form->GetSkinMenu())
       form->GetSkinMenu()->CloseMenu();
@@ -382,7 +377,8 @@ void TskSkinMainMenuBarItem::MouseLeave()
 void TskSkinMainMenuBarItem::MouseDown(int, int, TMouseButton Button)
 {
   TskSkinnedForm* form = Bar->GetSkinnedForm();
-  if (!Enabled || !form || Button != mbLeft)
+  // The menu item may have been disabled since the bar was built: it neither opens nor runs.
+  if (!Enabled || (MenuItem && !MenuItem->GetEnabled()) || !form || Button != mbLeft)
     return;
   if (Bar->OnMainMenuItemClick)
     Bar->OnMainMenuItemClick(ObjectName);

@@ -16,7 +16,7 @@
 #include "platform/display/Screenshot.h"
 #include "platform/os/ToolLinks.h"
 #include "tests/app/PreviewTestSupport.h"
-#include "tests/extctrls/XTestInput.h"
+#include "tests/support/XTestInput.h"
 #include "tests/support/XvfbChildRun.h"
 
 namespace {

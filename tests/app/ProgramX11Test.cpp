@@ -28,7 +28,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/display/Screenshot.h"
 #include "platform/vcl/Timer.h"
-#include "tests/extctrls/XTestInput.h"
+#include "tests/support/XTestInput.h"
 #include "tests/support/TempDirTest.h"
 #include "tests/support/XvfbChildRun.h"
 

@@ -10,7 +10,7 @@
 #include "platform/display/Screenshot.h"
 #include "platform/rtl/Convert.h"
 #include "tests/app/ProgramHomeTest.h"
-#include "tests/extctrls/XTestInput.h"
+#include "tests/support/XTestInput.h"
 #include "tests/support/XvfbChildRun.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "XTestInput.h"
+#include "tests/support/XTestInput.h"
 #include "extctrls/XcEdit.h"
 #include "extctrls/XcFixedEditPopUp.h"
 #include "platform/display/Screenshot.h"

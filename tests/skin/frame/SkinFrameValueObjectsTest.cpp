@@ -359,6 +359,34 @@ TEST_F(TFrameMainMenuTest, LooksAndSlidingFromOneOpenMenuToTheNext)
   EXPECT_FALSE(Frame->MainMenuMode);
 }
 
+TEST_F(TFrameMainMenuTest, AnOpenMenuSlidesBetweenItemsWithoutNames)
+{
+  // Menu items without a name (all sharing the empty one) are still items of their own.
+  for (int i = 0; i < Menu->GetItems()->GetCount(); ++i)
+    Menu->GetItems()->GetItem(i)->SetName("");
+  auto* cut = new TMenuItem(Menu);
+  cut->SetCaption("Cut");
+  Menu->GetItems()->GetItem(1)->Add(cut);
+  Frame->SetMainMenu(Menu);
+  Items.clear();
+  for (TskActiveSkinObject* obj : Frame->Objects())
+    if (auto* item = dynamic_cast<TskSkinMainMenuItem*>(obj))
+      Items.push_back(item);
+  ASSERT_EQ(3u, Items.size());
+  DrawItems();
+  Items[0]->MouseEnter();
+  Items[1]->MouseEnter();
+  EXPECT_FALSE(Items[0]->Active) << "the lit item goes out";
+  Items[1]->MouseDown(Items[1]->ObjectRect.left + 2, Items[1]->ObjectRect.top + 2, mbLeft);
+  ASSERT_TRUE(Items[1]->Down);
+  Items[1]->MouseLeave();
+  Items[0]->MouseEnter();
+  EXPECT_FALSE(Items[1]->Down);
+  EXPECT_TRUE(Items[0]->Down);
+  Frame->SkinMenuClose();
+  EXPECT_FALSE(Items[0]->Down);
+}
+
 TEST_F(TFrameMainMenuTest, ItemsInTheBottomStripAreHitAtTheirRealPlace)
 {
   Frame->MainMenuRect = TRect{5, Frame->FrameClientRect.bottom + 1, 395, Frame->FrameClientRect.bottom + 4};

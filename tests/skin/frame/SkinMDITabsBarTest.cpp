@@ -2,6 +2,8 @@
 // reordering by dragging, the close buttons, the menu of hidden tabs and removing tabs.
 #include <gtest/gtest.h>
 
+#include "skin/foundation/SkinControlRecords.h"
+#include "skin/foundation/SkinData.h"
 #include "skin/frame/SkinMDITabsBar.h"
 #include "skin/input/SkinMenuSpeedButton.h"
 #include "tests/skin/frame/SkinFrameTestSupport.h"
@@ -56,10 +58,10 @@ TEST_F(TSkinMDITabsBarTest, TabsAreLaidOutFromTheListButton)
     int MinTabWidth;
     std::vector<TRect> Rects; // empty rect: hidden
   } const cases[] = {
-      {"one tab", 1, 0, {TRect(15, 0, 115, 21)}},
+      {"one tab", 1, 0, {Rect(15, 0, 115, 21)}},
       {"four tabs, the last stretched", 4, 0,
-       {TRect(15, 0, 48, 21), TRect(48, 0, 81, 21), TRect(81, 0, 114, 21), TRect(114, 0, 150, 21)}},
-      {"four tabs of at least 40", 4, 40, {TRect(15, 0, 55, 21), TRect(55, 0, 95, 21), TRect(95, 0, 135, 21), TRect()}},
+       {Rect(15, 0, 48, 21), Rect(48, 0, 81, 21), Rect(81, 0, 114, 21), Rect(114, 0, 150, 21)}},
+      {"four tabs of at least 40", 4, 40, {Rect(15, 0, 55, 21), Rect(55, 0, 95, 21), Rect(95, 0, 135, 21), TRect()}},
   };
   for (const TCase& c : cases) {
     while (!Bar->Tabs().empty())
@@ -166,6 +168,38 @@ TEST_F(TSkinMDITabsBarTest, RemovingTabsKeepsTheHotIndexesWithinTheList)
   EXPECT_EQ(nullptr, Bar->GetTabsListButton());
   Bar->UpdateHotTab(20, 5); // no tabs: nothing happens
   EXPECT_EQ(-1, Bar->HotIndex);
+}
+
+TEST_F(TSkinMDITabsBarTest, RemovingTheDraggedTabEndsTheDrag)
+{
+  AddTabs(3);
+  Bar->LayoutTabs();
+  const int x = Bar->Tabs()[1]->TabRect.left + 5;
+  Bar->MouseDown(mbLeft, 0, x, 5);
+  Bar->MouseMove(0, x + 20, 5);
+  ASSERT_TRUE(Bar->Dragging);
+  Bar->RemoveTab(Bar->Tabs()[1]->Form);
+  EXPECT_FALSE(Bar->Dragging);
+  EXPECT_EQ(-1, Bar->DragIndex);
+  // Letting go afterwards moves nothing.
+  Bar->MouseUp(mbLeft, 0, x + 20, 5);
+  EXPECT_EQ((std::vector<String>{"one", "three"}), Order());
+}
+
+TEST_F(TSkinMDITabsBarTest, ASkinWithoutABackgroundPatchPaintsTheTabs)
+{
+  TskSkinData* skin = BuiltinSkinData(Holder, TBuiltinSkin::bsControls);
+  const int index = skin->GetControlIndex("tab");
+  ASSERT_GE(index, 0);
+  auto* record = dynamic_cast<TskDataSkinTabControl*>(skin->ControlList[static_cast<size_t>(index)]);
+  ASSERT_NE(nullptr, record);
+  record->tabsbgrect = TRect{};
+  Bar->SetSkinData(skin);
+  AddTabs(2);
+  Bar->Repaint();
+  ProcessPendingMessages();
+  EXPECT_TRUE(Bar->Tabs()[0]->InBar);
+  EXPECT_TRUE(Bar->Tabs()[1]->InBar);
 }
 
 } // namespace

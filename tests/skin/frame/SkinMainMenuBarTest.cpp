@@ -362,7 +362,7 @@ TEST_F(TSkinMainMenuBarMDITest, AMaximisedChildGetsItsButtonsOnTheBar)
     EXPECT_EQ(commands[i], Button(i)->Command) << i;
   // The system-menu button at the left, the others from the right end, the items after the first.
   const int h = RectHeight(Bar->ItemsRect);
-  EXPECT_EQ(TRect(2, 2, 2 + h, 2 + h), Button(0)->ObjectBounds);
+  EXPECT_EQ(Rect(2, 2, 2 + h, 2 + h), Button(0)->ObjectBounds);
   EXPECT_EQ(Bar->GetWidth() - 2, Button(1)->ObjectBounds.right);
   EXPECT_EQ(Button(1)->ObjectBounds.left - 2, Button(2)->ObjectBounds.right);
   EXPECT_EQ(Button(2)->ObjectBounds.left - 2, Button(3)->ObjectBounds.right);
@@ -452,6 +452,79 @@ TEST_F(TSkinMainMenuBarTest, SlidingOntoAnItemWithoutAMenuEndsTheMenuMode)
   EXPECT_TRUE(Item(2)->Hot);
   EXPECT_FALSE(Item(1)->Pressed);
   EXPECT_EQ(0, RunClicks);
+}
+
+TEST_F(TSkinMainMenuBarTest, AnItemDisabledAfterTheBarWasBuiltNeitherOpensNorRuns)
+{
+  enum TWay { ByMouse, ByKey, BySliding };
+  struct TCase {
+    const char* Name;
+    int Index;
+    TWay Way;
+  } const cases[] = {{"menu by mouse", 1, ByMouse},     {"command by mouse", 2, ByMouse}, {"menu by key", 1, ByKey},
+                     {"command by key", 2, ByKey},       {"sliding from an open menu", 1, BySliding}};
+  Frame->SetMainMenuBar(Bar);
+  for (const TCase& c : cases) {
+    TMenuItem* menuItem = Menu->GetItems()->GetItem(c.Index);
+    menuItem->SetEnabled(false);
+    if (c.Way == ByKey) {
+      Frame->KeyMenu(c.Index == 1 ? 'e' : 'r');
+    } else if (c.Way == BySliding) {
+      Bar->TrackHotObject(Centre(0).x, Centre(0).y);
+      Press(0);
+      ASSERT_TRUE(Frame->GetSkinMenu()->Visible);
+      Bar->TrackHotObject(Centre(c.Index).x, Centre(c.Index).y);
+      EXPECT_FALSE(Item(0)->Pressed) << c.Name;
+    } else {
+      Bar->TrackHotObject(Centre(c.Index).x, Centre(c.Index).y);
+      Press(c.Index);
+    }
+    ProcessPendingMessages();
+    EXPECT_FALSE(Item(c.Index)->Pressed) << c.Name;
+    EXPECT_FALSE(Frame->GetSkinMenu()->Visible) << c.Name;
+    EXPECT_EQ(0, RunClicks) << c.Name;
+    Frame->EndMainMenu();
+    Bar->TrackHotObject(-1, -1);
+    menuItem->SetEnabled(true);
+  }
+  // Enabled again, the same item works without a rebuild.
+  Press(2);
+  EXPECT_EQ(1, RunClicks);
+}
+
+TEST_F(TSkinMainMenuBarTest, ItemsOfOneNameAreStillTwoItems)
+{
+  // A merged menu may bring an item of the same name as one of the main menu's (other owner).
+  auto* otherOwner = new TComponent(nullptr);
+  Owned.push_back(otherOwner);
+  auto* twin = new TMenuItem(otherOwner);
+  twin->SetCaption("&Window");
+  Menu->GetItems()->Insert(2, twin);
+  Add(twin, "&Cascade");
+  Edit->SetName("Same");
+  twin->SetName("Same");
+  Bar->SetMainMenu(Menu);
+  Layout();
+  ASSERT_EQ(5u, Bar->Objects().size());
+  // Hot tracking: the twin lights and its namesake goes out.
+  Bar->TrackHotObject(Centre(1).x, Centre(1).y);
+  Bar->TrackHotObject(Centre(2).x, Centre(2).y);
+  EXPECT_FALSE(Item(1)->Hot);
+  EXPECT_TRUE(Item(2)->Hot);
+  // An open menu moves from one to the other: one item open, one level shown.
+  Bar->TrackHotObject(Centre(1).x, Centre(1).y);
+  Press(1);
+  ASSERT_TRUE(Item(1)->Pressed);
+  Bar->TrackHotObject(Centre(2).x, Centre(2).y);
+  EXPECT_FALSE(Item(1)->Pressed);
+  EXPECT_FALSE(Item(1)->Hot);
+  EXPECT_TRUE(Item(2)->Pressed);
+  EXPECT_EQ((std::vector<String>{"&Cascade"}), OpenEntries());
+  EXPECT_EQ(1, Frame->GetSkinMenu()->LevelCount());
+  Frame->GetSkinMenu()->CloseMenu();
+  ProcessPendingMessages();
+  Menu->GetItems()->Remove(twin);
+  delete twin;
 }
 
 } // namespace

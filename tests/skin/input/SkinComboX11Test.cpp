@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "skin/input/SkinComboBox.h"
-#include "tests/skin/input/XTestKeys.h"
+#include "tests/support/XTestInput.h"
 #include "tests/skin/support/SkinTestSupport.h"
 #include "tests/support/XvfbChildRun.h"
 
@@ -13,7 +13,7 @@ constexpr const char* ServerVariable = "QV_SKIN_COMBO_X11";
 
 void TypeIntoCombos(const char* Server, TDisplayBackend* Display)
 {
-  TXTestKeys keys(Server);
+  TXTestInput keys(Server);
   ASSERT_TRUE(keys.Ok());
 
   auto* holder = new TComponent(nullptr);
@@ -39,7 +39,7 @@ void TypeIntoCombos(const char* Server, TDisplayBackend* Display)
   edit->GetEdit()->SetFocus();
   ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return edit->GetEdit()->Focused(); }));
 
-  keys.Key("s", true);
+  keys.Key("s", TXTestInput::Shift);
   EXPECT_TRUE(PumpDisplayUntil(Display, [&] { return edit->GetText() == "Stereo"; })) << edit->GetText();
   EXPECT_EQ(edit->GetItemIndex(), 1);
   keys.Key("t");  // replaces the completed tail

@@ -72,7 +72,8 @@ TGalleryFamily Memos("Memos", 90, [](TGalleryColumn& C) {
 TEST(SkinEditGallery, TheEditsOfEveryLookAreShownAndKeptAsAScreenshot)
 {
   SkinGallery::RunSkinGallery(String(QV_TEST_BIN_DIR) + "/../skin-edit-gallery.png",
-                              "SkinEditGallery.TheEditsOfEveryLookAreShownAndKeptAsAScreenshot");
+                              "SkinEditGallery.TheEditsOfEveryLookAreShownAndKeptAsAScreenshot",
+                              {&Edits, &SpinEdits, &Memos});
 }
 
 } // namespace

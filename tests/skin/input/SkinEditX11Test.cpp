@@ -5,7 +5,7 @@
 #include "skin/input/SkinEdit.h"
 #include "skin/input/SkinSpinEdit.h"
 #include "tests/skin/support/SkinTestSupport.h"
-#include "tests/skin/input/XTestKeys.h"
+#include "tests/support/XTestInput.h"
 #include "tests/support/XvfbChildRun.h"
 
 namespace {
@@ -15,7 +15,7 @@ constexpr const char* ServerVariable = "QV_SKIN_EDIT_X11";
 // The part that runs in the child process, on the X server named by the environment.
 void TypeIntoEdits(const char* Server, TDisplayBackend* Display)
 {
-  TXTestKeys keys(Server);
+  TXTestInput keys(Server);
   ASSERT_TRUE(keys.Ok());
 
   auto* holder = new TComponent(nullptr);
@@ -40,7 +40,7 @@ void TypeIntoEdits(const char* Server, TDisplayBackend* Display)
   ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return edit->Focused(); }));
 
   keys.Key("a");
-  keys.Key("b", true);
+  keys.Key("b", TXTestInput::Shift);
   keys.Key("slash");
   keys.Key("1");
   EXPECT_TRUE(PumpDisplayUntil(Display, [&] { return edit->GetText() == "aB/1"; })) << edit->GetText();

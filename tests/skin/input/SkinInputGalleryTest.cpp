@@ -96,7 +96,8 @@ TGalleryFamily PageControlSides("Page controls: tabs below, left, right (horizon
 TEST(SkinInputGallery, TheInputControlsOfEveryLookAreShownAndKeptAsAScreenshot)
 {
   SkinGallery::RunSkinGallery(String(QV_TEST_BIN_DIR) + "/../skin-input-gallery.png",
-                              "SkinInputGallery.TheInputControlsOfEveryLookAreShownAndKeptAsAScreenshot");
+                              "SkinInputGallery.TheInputControlsOfEveryLookAreShownAndKeptAsAScreenshot",
+                              {&UpDowns, &PageControls, &PageControlSides});
 }
 
 }  // namespace

@@ -91,7 +91,8 @@ TGalleryFamily ComboBoxes("Combo boxes: fixed, edit, tool button, disabled", 60,
 TEST(SkinListGallery, TheListsOfEveryLookAreShownAndKeptAsAScreenshot)
 {
   SkinGallery::RunSkinGallery(String(QV_TEST_BIN_DIR) + "/../skin-list-gallery.png",
-                              "SkinListGallery.TheListsOfEveryLookAreShownAndKeptAsAScreenshot");
+                              "SkinListGallery.TheListsOfEveryLookAreShownAndKeptAsAScreenshot",
+                              {&ListBoxes, &ListBoxCaptions, &CheckListCaptions, &ComboBoxes});
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // The gallery of the skinned menus (see tests/skin/support/SkinGallery.h): a menu level with its
 // entries in every state, drawn in place in the three looks; and a real menu with an open
 // sub-menu shown on the X server, kept as a screenshot of the form and its menu windows.
-#include "platform/gdi/PngFile.h"
 #include "platform/rtl/Convert.h"
 #include "skin/input/SkinMenu.h"
+#include "tests/skin/support/ScreenAreaPng.h"
 #include "tests/skin/support/SkinGallery.h"
 
 namespace {
@@ -135,27 +135,10 @@ void ShowMenuAndSave(TDisplayBackend* Display, const String& FileName)
   ASSERT_EQ(2, manager->LevelCount());
   pump(30);
   // The form and every level, laid over each other at their screen places.
-  TDibImage image;
-  image.SetSize(520, 360, 24);
-  std::vector<std::pair<TDisplayWindow, TPoint>> windows = {
-      {GetDisplayWindow(form->GetHandle()), Point(form->GetLeft(), form->GetTop())}};
+  std::vector<TScreenWindow> windows = {{GetDisplayWindow(form->GetHandle()), Point(form->GetLeft(), form->GetTop())}};
   for (TskSkinPopupWindow* l : manager->Levels)
     windows.push_back({GetDisplayWindow(l->GetHandle()), Point(l->GetLeft(), l->GetTop())});
-  for (const auto& [window, at] : windows) {
-    std::vector<std::uint32_t> pixels;
-    int w = 0, h = 0;
-    ASSERT_TRUE(Display->ReadPixels(window, pixels, w, h));
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        const int sx = at.x + x, sy = at.y + y;
-        if (sx < 0 || sy < 0 || sx >= image.Width || sy >= image.Height)
-          continue;
-        const std::uint32_t p = pixels[static_cast<std::size_t>(y) * w + x];
-        image.SetPixel(sx, sy, TDibColor{static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 8),
-                                         static_cast<std::uint8_t>(p >> 16), 0});
-      }
-  }
-  SavePngToFile(image, FileName, false);
+  EXPECT_TRUE(SaveScreenAreaPng(Display, windows, Rect(0, 0, 520, 360), FileName));
   manager->CloseMenu();
   delete form;
   delete holder;
@@ -165,7 +148,8 @@ void ShowMenuAndSave(TDisplayBackend* Display, const String& FileName)
 TEST(SkinMenuGallery, TheMenuEntriesOfEveryLookAreShownAndKeptAsAScreenshot)
 {
   SkinGallery::RunSkinGallery(String(QV_TEST_BIN_DIR) + "/../skin-menu-gallery.png",
-                              "SkinMenuGallery.TheMenuEntriesOfEveryLookAreShownAndKeptAsAScreenshot");
+                              "SkinMenuGallery.TheMenuEntriesOfEveryLookAreShownAndKeptAsAScreenshot",
+                              {&MenuEntries});
 }
 
 TEST(SkinMenuGallery, AnOpenMenuWithASubMenuIsKeptAsAScreenshot)

@@ -1,5 +1,5 @@
 // The gallery families of the skinned hint, the images menu, the menu speed button and the tool
-// bar (see tests/skin/support/SkinGallery.h); they show in every gallery run of this suite.
+// bar (see tests/skin/support/SkinGallery.h), kept as a screenshot of their own.
 #include "platform/rtl/Convert.h"
 #include "skin/input/SkinHint.h"
 #include "skin/input/SkinImagesMenu.h"
@@ -183,5 +183,12 @@ TGalleryFamily ToolBars("Tool bars: fitting, and scrolled with arrows", 70, [](T
       bar->ScrollStep(2);
   }
 });
+
+TEST(SkinPickerGallery, TheHintsMenusAndToolBarsOfEveryLookAreShownAndKeptAsAScreenshot)
+{
+  SkinGallery::RunSkinGallery(String(QV_TEST_BIN_DIR) + "/../skin-picker-gallery.png",
+                              "SkinPickerGallery.TheHintsMenusAndToolBarsOfEveryLookAreShownAndKeptAsAScreenshot",
+                              {&Hints, &ImagesMenus, &MenuSpeedButtons, &ToolBars});
+}
 
 } // namespace

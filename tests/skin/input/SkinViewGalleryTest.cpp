@@ -74,7 +74,8 @@ TGalleryFamily RichEdits("Rich edits", 100, [](TGalleryColumn& C) {
 TEST(SkinViewGallery, TheViewsOfEveryLookAreShownAndKeptAsAScreenshot)
 {
   SkinGallery::RunSkinGallery(String(QV_TEST_BIN_DIR) + "/../skin-view-gallery.png",
-                              "SkinViewGallery.TheViewsOfEveryLookAreShownAndKeptAsAScreenshot");
+                              "SkinViewGallery.TheViewsOfEveryLookAreShownAndKeptAsAScreenshot",
+                              {&TreeViews, &ListViews, &RichEdits});
 }
 
 } // namespace

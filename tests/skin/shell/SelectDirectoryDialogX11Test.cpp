@@ -14,7 +14,7 @@
 #include "platform/rtl/Thread.h"
 #include "skin/controls/SkinButton.h"
 #include "skin/shell/SkinSelectDirectoryDialog.h"
-#include "tests/skin/input/XTestKeys.h"
+#include "tests/support/XTestInput.h"
 #include "tests/skin/shell/ShellNamespaceTestSupport.h"
 #include "tests/skin/support/SkinTestSupport.h"
 #include "tests/support/X11Probe.h"
@@ -79,7 +79,7 @@ TEST_F(SelectDirectoryDialogX11, FolderChosenByMouseAndByKeyboard)
   const std::string plain = Tree + "/plain";
   const TXvfbChild run = RunOnXvfbChild("QV_SHELL_DIALOG_X11", [&](const char* Server, TDisplayBackend*) {
     TX11Probe X(Server);
-    TXTestKeys Keys(Server);
+    TXTestInput Keys(Server);
     ASSERT_TRUE(X.Connected());
     ASSERT_TRUE(Keys.Ok());
     TComponent holder(nullptr);

@@ -13,7 +13,7 @@
 #include "skin/input/SkinEdit.h"
 #include "skin/shell/SkinOpenDialog.h"
 #include "skin/shell/SkinShellListView.h"
-#include "tests/extctrls/XTestInput.h"
+#include "tests/support/XTestInput.h"
 #include "tests/skin/shell/FileCtrlTestSupport.h"
 #include "tests/support/XvfbChildRun.h"
 

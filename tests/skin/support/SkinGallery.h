@@ -14,7 +14,9 @@
 //
 // Each family gets a band of the given height in every column; Add creates a control owned by the
 // form, places it in the band (coordinates relative to the band), gives it the column's skin data
-// and answers it. A test program shows its gallery with RunSkinGallery (see SkinGalleryTest.cpp).
+// and answers it. A test program shows its gallery with RunSkinGallery (see SkinGalleryTest.cpp):
+// every family of the program, or only the families it names, so that a program with several
+// galleries saves each under its own name with its own pictures.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -115,9 +117,12 @@ constexpr int FamilyTitleHeight = 18;
 // The height of one page of the gallery: the private X server's screen is 1024 x 768.
 constexpr int MaxPageHeight = 760;
 
-// Builds and shows the gallery on the X server of Display and saves it to FileName.
-inline void ShowAndSave(TDisplayBackend* Display, const String& FileName)
+// Builds and shows the gallery of Families (every family of the program when empty) on the X
+// server of Display and saves it to FileName.
+inline void ShowAndSave(TDisplayBackend* Display, const String& FileName, std::vector<const TGalleryFamily*> Families)
 {
+  if (Families.empty())
+    Families.assign(GalleryFamilies().begin(), GalleryFamilies().end());
 
   auto* holder = new TComponent(nullptr);
   struct TLookColumn {
@@ -129,7 +134,7 @@ inline void ShowAndSave(TDisplayBackend* Display, const String& FileName)
   // The families in pages that each fit the test server's 768-pixel-high screen.
   std::vector<std::vector<const TGalleryFamily*>> pages(1);
   int pageHeight = HeaderHeight;
-  for (const TGalleryFamily* f : GalleryFamilies()) {
+  for (const TGalleryFamily* f : Families) {
     const int h = FamilyTitleHeight + f->Height;
     if (!pages.back().empty() && pageHeight + h + 8 > MaxPageHeight) {
       pages.emplace_back();
@@ -184,13 +189,15 @@ inline void ShowAndSave(TDisplayBackend* Display, const String& FileName)
   Application->ProcessMessages();
 }
 
-// Runs the gallery in a child process (its own display backend) on a private Xvfb; skips when
-// Xvfb is missing. TestFilter names the calling test so that the child runs only it.
-inline void RunSkinGallery(const String& FileName, const char* TestFilter)
+// Runs the gallery of Families (every family of the program when empty) in a child process (its
+// own display backend) on a private Xvfb; skips when Xvfb is missing. TestFilter names the calling
+// test so that the child runs only it.
+inline void RunSkinGallery(const String& FileName, const char* TestFilter,
+                           const std::vector<const TGalleryFamily*>& Families = {})
 {
   const TXvfbChild run = RunOnXvfbChild(
-      "QV_SKIN_GALLERY_X11", [&](const char*, TDisplayBackend* Display) { ShowAndSave(Display, FileName); }, true,
-      TestFilter);
+      "QV_SKIN_GALLERY_X11", [&](const char*, TDisplayBackend* Display) { ShowAndSave(Display, FileName, Families); },
+      true, TestFilter);
   if (run == TXvfbChild::NoServer)
     GTEST_SKIP() << "Xvfb is not available";
   if (run != TXvfbChild::Parent)
