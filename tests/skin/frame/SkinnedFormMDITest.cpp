@@ -285,14 +285,14 @@ TEST_F(TSkinnedFormMDITest, MaximisedChildrenFollowTheFreeClientArea)
     ProcessPendingMessages();
     const TRect free = GetMainFormFreeClientRect();
     EXPECT_EQ(30, free.top) << c.Name;
-    EXPECT_EQ(TRect(0, 0, RectWidth(free), RectHeight(free)), max->GetBoundsRect()) << c.Name;
+    EXPECT_EQ(Rect(0, 0, RectWidth(free), RectHeight(free)), max->GetBoundsRect()) << c.Name;
     EXPECT_EQ(before, normal->GetBoundsRect()) << c.Name;
   }
   // The refit message on its own.
   max->SetBounds(5, 5, 50, 50);
   SendMessageA(max->GetHandle(), MDIChildRefitMessage, 0, 0);
   const TRect free = GetMainFormFreeClientRect();
-  EXPECT_EQ(TRect(0, 0, RectWidth(free), RectHeight(free)), max->GetBoundsRect());
+  EXPECT_EQ(Rect(0, 0, RectWidth(free), RectHeight(free)), max->GetBoundsRect());
   SendMessageA(normal->GetHandle(), MDIChildRefitMessage, 0, 0);
   EXPECT_EQ(before, normal->GetBoundsRect());
 }
@@ -344,7 +344,7 @@ TEST_F(TSkinnedFormMDITest, ASkinChangeOfTheMainFormsOwnSkinRefitsTheChildren)
   for (const TCase& c : cases) {
     max->SetBounds(3, 3, 40, 40);
     SendMessageA(Main->GetHandle(), SkinAfterChangeMessage, reinterpret_cast<WPARAM>(c.Skin), 0);
-    EXPECT_EQ(c.Refits ? TRect(0, 0, RectWidth(free), RectHeight(free)) : TRect(3, 3, 43, 43), max->GetBoundsRect())
+    EXPECT_EQ(c.Refits ? Rect(0, 0, RectWidth(free), RectHeight(free)) : Rect(3, 3, 43, 43), max->GetBoundsRect())
         << c.Name;
   }
 }
