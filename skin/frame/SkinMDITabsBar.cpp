@@ -87,6 +87,12 @@ void TskSkinMDITabsBar::Notification(TComponent* AComponent, TOperation Operatio
     return;
   if (FSkinnedForm && AComponent == static_cast<TComponent*>(FSkinnedForm))
     FSkinnedForm = nullptr;
+  // A child freed without being hidden first takes its tab with it.
+  for (TskMDITab* tab : FTabs)
+    if (static_cast<TComponent*>(tab->Form) == AComponent) {
+      RemoveTab(tab->Form);
+      break;
+    }
   if (AComponent == FTabsListButton)
     FTabsListButton = nullptr;
   if (AComponent == FHiddenTabsButton)
@@ -188,6 +194,7 @@ void TskSkinMDITabsBar::AdjustClientRect(TRect& R)
 void TskSkinMDITabsBar::AddTab(TCustomForm* Form)
 {
   FTabs.push_back(new TskMDITab(this, Form));
+  Form->FreeNotification(this);
   if (!FTabsListButton)
     FTabsListButton = MakeListButton(alLeft, FTabsMenu, 4, [this] { BuildTabsMenu(); });
   Repaint();

@@ -22,6 +22,7 @@
 
 #include "platform/vcl/Forms.h"
 #include "skin/controls/SkinControl.h"
+#include "skin/frame/SkinMDIBars.h"
 #include "skin/input/SkinMenu.h"
 
 class TskSkinMDITabsBar;
@@ -51,7 +52,7 @@ using TskMDITabMouseDownEvent = std::function<void(TMouseButton Button, TShiftSt
 using TskMDITabMouseUpEvent = TskMDITabMouseDownEvent;
 using TskMDITabGetDrawParamsEvent = std::function<void(TskMDITab* MDITab, TCanvas* Cnvs)>;
 
-class TskSkinMDITabsBar : public TskSkinControl {
+class TskSkinMDITabsBar : public TskSkinControl, public TskMDITabsBarLink {
 public:
   explicit TskSkinMDITabsBar(TComponent* AOwner);
   ~TskSkinMDITabsBar() override;
@@ -84,10 +85,10 @@ public:
   TskMDITabGetDrawParamsEvent OnTabGetDrawParamsEvent;
 
   // ---- What the skinned forms call ----
-  void AddTab(TCustomForm* Form);
-  void RemoveTab(TCustomForm* Form);
-  void UpdateActiveTab();
-  void RepaintTab(TCustomForm* Form);
+  void AddTab(TCustomForm* Form) override;
+  void RemoveTab(TCustomForm* Form) override;
+  void UpdateActiveTab() override;
+  void RepaintTab(TCustomForm* Form) override;
   void DrawTab(TskMDITab* Tab, TCanvas* Cnvs);
 
   // ---- State (read by tests) ----

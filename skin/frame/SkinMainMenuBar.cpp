@@ -55,6 +55,7 @@ TskSkinMainMenuBar::~TskSkinMainMenuBar()
 {
   if (FSkinnedForm && FSkinnedForm->GetMenuModeBar() == this)
     FSkinnedForm->SetMenuModeBar(nullptr);
+  SetSkinnedForm(nullptr);
   FMouseTimer->SetEnabled(false);
   FMorphTimer->SetEnabled(false);
   FAnimateTimer->SetEnabled(false);
@@ -97,9 +98,14 @@ void TskSkinMainMenuBar::SetDefItemFont(TFont* Value)
 
 void TskSkinMainMenuBar::SetSkinnedForm(TskSkinnedForm* Value)
 {
+  // The form's MDI messages reach the bar that serves it, and only while it does.
+  if (FSkinnedForm && FSkinnedForm != Value && FSkinnedForm->GetMDIMenuBarLink() == this)
+    FSkinnedForm->SetMDIMenuBarLink(nullptr);
   FSkinnedForm = Value;
-  if (Value)
+  if (Value) {
     Value->FreeNotification(this);
+    Value->SetMDIMenuBarLink(this);
+  }
 }
 
 void TskSkinMainMenuBar::SetMainMenu(TMainMenu* Value)
@@ -244,6 +250,12 @@ void TskSkinMainMenuBar::RefreshMenu()
   Repaint();
   ActiveIndex = OldActiveIndex = -1;
   FMouseTimer->SetEnabled(true);
+}
+
+void TskSkinMainMenuBar::RefreshMDI()
+{
+  if (FMergedMenu || FMDIButtonsShown || GetChildMainMenu())
+    RefreshMenu();
 }
 
 // ---- MDI buttons ----

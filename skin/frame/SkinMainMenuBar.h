@@ -26,6 +26,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Timer.h"
 #include "skin/controls/SkinControl.h"
+#include "skin/frame/SkinMDIBars.h"
 #include "skin/frame/SkinMenuBarObjects.h"
 
 class TskSkinnedForm;
@@ -45,7 +46,7 @@ using TMainMenuItemClick = std::function<void(const String& IDName)>;
 using TskItemEnterEvent = std::function<void(TMenuItem* MenuItem)>;
 using TskItemLeaveEvent = std::function<void(TMenuItem* MenuItem)>;
 
-class TskSkinMainMenuBar : public TskSkinControl {
+class TskSkinMainMenuBar : public TskSkinControl, public TskMDIMenuBarLink {
 public:
   explicit TskSkinMainMenuBar(TComponent* AOwner);
   ~TskSkinMainMenuBar() override;
@@ -76,8 +77,10 @@ public:
 
   // ---- What the skinned form calls ----
   void RefreshMenu();
-  void ShowMDIButtons();
-  void HideMDIButtons();
+  void ShowMDIButtons() override;
+  void HideMDIButtons() override;
+  // Rebuilds the bar when it shows a child's main menu or a maximised child's buttons.
+  void RefreshMDI() override;
   void EnterMenuMode();
   void LeaveMenuMode();
   void ReleaseDownItem();

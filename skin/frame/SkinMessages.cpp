@@ -184,9 +184,16 @@ String TskSkinMessage::ButtonText(int Bit) const
   if (Bit < 0 || Bit > 10)
     return "";
   const TButtonKind& kind = ButtonKinds[Bit];
-  if (TskResourceStrData* strings = StringsOf(FCtrlSkinData))
-    return strings->GetResStr(kind.Key);
-  return kind.Fallback;
+  return TableText(kind.Key, kind.Fallback);
+}
+
+// A text of the control skin's string table; the built-in text when the table lacks the key or
+// leaves it empty (a table made for other windows must not leave the buttons blank).
+String TskSkinMessage::TableText(const char* Key, const char* Fallback) const
+{
+  TskResourceStrData* strings = StringsOf(FCtrlSkinData);
+  const String text = strings ? strings->GetResStr(Key) : String();
+  return text.empty() ? String(Fallback) : text;
 }
 
 String TskSkinMessage::TypeCaption(TskMsgDlgType DlgType) const
@@ -194,9 +201,7 @@ String TskSkinMessage::TypeCaption(TskMsgDlgType DlgType) const
   const TTypeKind& kind = TypeKinds[std::min<int>(DlgType, skmtCustom)];
   if (!kind.Key)
     return "";
-  if (TskResourceStrData* strings = StringsOf(FCtrlSkinData))
-    return strings->GetResStr(kind.Key);
-  return kind.Fallback;
+  return TableText(kind.Key, kind.Fallback);
 }
 
 TskMessageForm* TskSkinMessage::CreateDialog(const String& Msg, const String& ACaption, TskMsgDlgType DlgType,
@@ -269,11 +274,7 @@ TskMessageForm* TskSkinMessage::CreateDialog(const String& Msg, const String& AC
       box->SetUseSkinFont(UseSkinFont);
       box->SetSkinData(FCtrlSkinData);
       const int boxTop = form->GetClientHeight() - buttonHeight - 50;
-      String text;
-      if (TskResourceStrData* strings = StringsOf(FCtrlSkinData))
-        text = strings->GetResStr("MSG_CAP_SHOWFLAG");
-      if (text.empty())
-        text = SShowAgain;
+      const String text = TableText("MSG_CAP_SHOWFLAG", SShowAgain);
       box->SetCaption(text);
       TFont* font = form->GetCanvas()->GetFont();
       if (box->GetSkinIndex() >= 0 && UseSkinFont) {

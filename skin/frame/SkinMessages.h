@@ -96,6 +96,7 @@ public:
   // The text of a button (bit 0..10) or of a dialog type's caption.
   String ButtonText(int Bit) const;
   String TypeCaption(TskMsgDlgType DlgType) const;
+  String TableText(const char* Key, const char* Fallback) const;
 
 private:
   TskMessageForm* CreateDialog(const String& Msg, const String& ACaption, TskMsgDlgType DlgType,

@@ -41,11 +41,21 @@ String ChildNameOf(const TMenuItem* Item)
   return name;
 }
 
-// The first item of the window menu that stands for a child named Name.
-TMenuItem* FindChildItem(TMenuItem* Menu, const String& Name)
+// Whether a child item stands for Child. An item one of our components made belongs to that
+// component's form, whatever the names (children may share a name or have none); any other item
+// goes by its name.
+bool StandsFor(const TMenuItem* Item, const TCustomForm* Child)
+{
+  if (const auto* frame = dynamic_cast<const TskSkinnedForm*>(Item->GetOwner()))
+    return frame->OwnerForm() == Child;
+  return ChildNameOf(Item) == Child->GetName();
+}
+
+// The first item of the window menu that stands for Child.
+TMenuItem* FindChildItem(TMenuItem* Menu, const TCustomForm* Child)
 {
   for (int i = 0; Menu && i < Menu->GetCount(); ++i)
-    if (TMenuItem* item = Menu->GetItem(i); IsChildItem(item) && ChildNameOf(item) == Name)
+    if (TMenuItem* item = Menu->GetItem(i); IsChildItem(item) && StandsFor(item, Child))
       return item;
   return nullptr;
 }
@@ -258,7 +268,7 @@ void TskSkinnedForm::MDIChildMouseActivate()
 void TskSkinnedForm::AddWindowMenuItem()
 {
   TMenuItem* menu = MainWindowMenu();
-  if (!menu || FindChildItem(menu, FOwnerForm->GetName()))
+  if (!menu || FindChildItem(menu, FOwnerForm))
     return;
   auto* item = new TMenuItem(this);
   item->SetName(FOwnerForm->GetName() + MDIChildItemSuffix);
@@ -269,7 +279,7 @@ void TskSkinnedForm::AddWindowMenuItem()
 
 void TskSkinnedForm::UpdateWindowMenuItem()
 {
-  if (TMenuItem* item = FindChildItem(MainWindowMenu(), FOwnerForm->GetName()))
+  if (TMenuItem* item = FindChildItem(MainWindowMenu(), FOwnerForm))
     item->SetCaption(FOwnerForm->GetText());
 }
 
@@ -281,7 +291,7 @@ void TskSkinnedForm::CheckWindowMenuItems()
   TForm* active = MainForm()->GetActiveMDIChild();
   for (int i = 0; i < menu->GetCount(); ++i)
     if (TMenuItem* item = menu->GetItem(i); IsChildItem(item))
-      item->SetChecked(active && ChildNameOf(item) == active->GetName());
+      item->SetChecked(active && StandsFor(item, active));
 }
 
 void TskSkinnedForm::DeleteWindowMenuItem()
@@ -289,7 +299,7 @@ void TskSkinnedForm::DeleteWindowMenuItem()
   TMenuItem* menu = MainWindowMenu();
   if (!menu)
     return;
-  if (TMenuItem* item = FindChildItem(menu, FOwnerForm->GetName())) {
+  if (TMenuItem* item = FindChildItem(menu, FOwnerForm)) {
     menu->Remove(item);
     delete item;
   }
@@ -308,10 +318,9 @@ void TskSkinnedForm::WindowMenuItemClick(TObject* Sender)
   TForm* main = MainForm();
   if (!item || !main)
     return;
-  const String name = ChildNameOf(item);
   for (int i = 0; i < main->GetMDIChildCount(); ++i) {
     TForm* child = main->GetMDIChildren(i);
-    if (child->GetName() != name)
+    if (!StandsFor(item, child))
       continue;
     if (TskSkinnedForm* frame = GetSkinnedForm(child); frame && frame->GetSkinWindowState() == wsMinimized)
       frame->SetSkinWindowState(wsNormal);

@@ -68,8 +68,11 @@ void TskSkinnedForm::MinimizeWindow()
 
 TPoint TskSkinnedForm::FindMinimizedPosition()
 {
+  // The slots are one minimised frame apart; a frame without width or height still steps by a
+  // pixel, so that a full row always moves on to the next.
   const int m = std::max(1, GetEffectiveMinWidth());
-  const int n = GetEffectiveMinHeight();
+  const int h = GetEffectiveMinHeight();
+  const int n = std::max(1, h);
   auto taken = [this](TForm* Other, int X, int Y) {
     if (Other == FOwnerForm || !Other->GetVisible())
       return false;
@@ -80,7 +83,7 @@ TPoint TskSkinnedForm::FindMinimizedPosition()
     TForm* main = Application ? Application->GetMainForm() : nullptr;
     const TRect free = GetMainFormFreeClientRect();
     const int A = RectWidth(free), B = RectHeight(free);
-    int x = 0, y = B - n;
+    int x = 0, y = B - h;
     auto isFree = [&] {
       if (!main)
         return true;
@@ -96,14 +99,14 @@ TPoint TskSkinnedForm::FindMinimizedPosition()
         y -= n;
       }
       if (y < 0)
-        return TPoint{0, B - n};
+        return TPoint{0, B - h};
     }
     return TPoint{x, y};
   }
   TRect area = Rect(0, 0, Screen ? Screen->GetWidth() : 0, Screen ? Screen->GetHeight() : 0);
   GetMonitorArea(HandleOf(FOwnerForm), true, area);
   TForm* main = Application ? Application->GetMainForm() : nullptr;
-  int x = area.left, y = area.bottom - n;
+  int x = area.left, y = area.bottom - h;
   auto isFree = [&] {
     for (int i = 0; Screen && i < Screen->GetFormCount(); ++i) {
       TForm* other = Screen->GetForms(i);
@@ -119,7 +122,7 @@ TPoint TskSkinnedForm::FindMinimizedPosition()
       y -= n;
     }
     if (y < area.top)
-      return TPoint{area.left, area.bottom - n};
+      return TPoint{area.left, area.bottom - h};
   }
   return TPoint{x, y};
 }

@@ -405,7 +405,11 @@ TEST_F(TSkinMainMenuBarMDITest, ButtonsActOnTheChild)
     } else {
       Bar->MouseUp(mbLeft, 0, p.x, p.y);
     }
-    EXPECT_FALSE(Button(c.Button)->Pressed) << c.Name;
+    // A child no longer maximised takes its buttons off the bar at once.
+    EXPECT_EQ(c.State == wsMaximized, Bar->GetMDIButtonsShown()) << c.Name;
+    if (Bar->GetMDIButtonsShown()) {
+      EXPECT_FALSE(Button(c.Button)->Pressed) << c.Name;
+    }
     EXPECT_EQ(c.State, ChildFrame->GetSkinWindowState()) << c.Name;
     EXPECT_EQ(c.Closes, Closes) << c.Name;
     // Not maximised any more: the buttons go.

@@ -243,7 +243,11 @@ TEST_F(TSkinMessageTest, TextsComeFromTheControlSkinsStringTable)
   skin->SetResourceStrData(strings);
   Box->SetCtrlSkinData(skin);
   EXPECT_EQ("Ja", Box->ButtonText(0));
-  EXPECT_EQ("", Box->ButtonText(1)) << "a key the table lacks gives an empty text";
+  // A table made for other windows: a key it lacks, or leaves empty, takes the built-in text.
+  EXPECT_EQ("&No", Box->ButtonText(1)) << "a key the table lacks";
+  strings->GetResStrings()->Add("MSG_BTN_OK=");
+  EXPECT_EQ("OK", Box->ButtonText(2)) << "a key left empty";
+  EXPECT_EQ("Warning", Box->TypeCaption(skmtWarning)) << "a caption key the table lacks";
   EXPECT_EQ("Frage", Box->TypeCaption(skmtConfirmation));
   EXPECT_EQ("", Box->TypeCaption(skmtCustom));
   Box->SetCtrlSkinData(nullptr);
