@@ -253,6 +253,8 @@ TEST_F(TShellTreeTest, UnreadableFolderShowsAsSuchAndListsNothing)
   MakeDir("locked/inside");
   TItemPtr locked(ItemOfPath(Tree + "/locked"));
   ASSERT_NE(locked, nullptr);
+  // Asked just before the folder is locked: the later answer must follow the change at once.
+  EXPECT_EQ(locked->GetIconIndex(false), siFolder);
   testsupport::TUnreadableFile guard(Tree + "/locked");
   if (!guard.Usable()) GTEST_SKIP() << guard.Why;
   EXPECT_TRUE(locked->IsFolder());
