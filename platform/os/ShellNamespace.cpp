@@ -225,6 +225,9 @@ ULONG AttributesOf(const std::vector<TItemId>& Items, ULONG Asked, bool HiddenSu
     case plPath:
       break;
   }
+  // Asked only whether it has subfolders (the tree, for every child it adds): the look inside
+  // answers for anything that is no folder too.
+  if (Asked == SFGAO_HASSUBFOLDER) return FolderHasSubFolder(r.Path, HiddenSubFolders) ? SFGAO_HASSUBFOLDER : 0;
   TEntryStat e;
   if (!StatEntry(r.Path, e)) return 0;
   const bool folder = e.TargetOk && S_ISDIR(e.Target.st_mode);
