@@ -4,8 +4,9 @@
 // plain thread 1,024 bytes at a time. Runs alternate, program and direct, for at least 10 pairs;
 // the median of the pair ratios, its spread and the goal are printed, and the CPU time the
 // program's own process spends per job (the tools' time not counted) with the number of
-// status lines the encoder wrote; then that CPU time for the job without crop detection. Needs the installed mencoder, mplayer and ffmpeg; says so and
-// ends without them. QV_BENCH_PAIRS sets the number of pairs (10 at least).
+// status lines the encoder wrote. Crop detection is work the direct run does not do, so the
+// comparison is repeated with it off. Needs the installed mencoder, mplayer and ffmpeg; says so
+// and ends without them. QV_BENCH_PAIRS sets the number of pairs (10 at least).
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -172,17 +173,18 @@ int main()
               "per job\n",
               Median(CpuMs), *std::min_element(CpuMs.begin(), CpuMs.end()), *std::max_element(CpuMs.begin(), CpuMs.end()),
               Median(UserMs), Lines);
-  // Where that CPU goes: the same job with crop detection off leaves the run itself (start,
-  // status lines, progress and the job's grid and status updates).
+  // Crop detection is work the direct run does not do (ten more tool runs: a clip and a frame at
+  // each of five positions). The same comparison with it off is the like-for-like one.
   ConversionOptions.NoCropping = true;
+  Prepare();
+  Program();
   CpuMs.clear();
   UserMs.clear();
-  for (int I = 0; I < 5; ++I) {
-    Prepare();
-    Program();
-  }
+  const std::string LineOff = Form->Edit1->GetText();
+  const auto Plain = qv::bench::AlternateRuns(Pairs, Prepare, Program, [&] { Failed |= !RunDirect(LineOff, WorkFolder, Lines); });
   ConversionOptions = TConversionOptions();
-  std::printf("  of which the run without crop detection: median %.1f ms (%.1f-%.1f), %.1f ms in user mode\n",
+  qv::bench::PrintRatio("the same job, crop detection off", Plain, "<= 1.02");
+  std::printf("  program process CPU per job without crop detection: median %.1f ms (%.1f-%.1f), %.1f ms in user mode\n",
               Median(CpuMs), *std::min_element(CpuMs.begin(), CpuMs.end()), *std::max_element(CpuMs.begin(), CpuMs.end()),
               Median(UserMs));
   if (Failed) std::printf("a run failed: line %s\n", Line.c_str());

@@ -367,8 +367,13 @@ void TXcReadThread::Execute()
     if (!Pipe) break;
     DWORD Read = 0;
     if (ReadFile(Pipe, FReadBuffer.data(), XcChunkSize, &Read, nullptr)) {
-      DWORD Waiting = 0;
-      const bool More = Read == XcChunkSize && PeekNamedPipe(Pipe, nullptr, 0, nullptr, &Waiting, nullptr) && Waiting > 0;
+      // Bytes known to wait in the pipe are read without asking again: one look per pipeful.
+      FKnownWaiting = FKnownWaiting > Read ? FKnownWaiting - Read : 0;
+      if (Read == XcChunkSize && FKnownWaiting == 0) {
+        DWORD Waiting = 0;
+        if (PeekNamedPipe(Pipe, nullptr, 0, nullptr, &Waiting, nullptr)) FKnownWaiting = Waiting;
+      }
+      const bool More = Read == XcChunkSize && FKnownWaiting > 0;
       AppendData(FReadBuffer.data(), static_cast<int>(Read), !More || FUnannounced + static_cast<int>(Read) >= XcNotifyBytes);
       continue;
     }

@@ -234,6 +234,7 @@ private:
   bool FMessagePending = false;  // guarded by FLock
   bool FGaveUp = false;          // guarded by FLock: a wait for the GUI timed out
   int FUnannounced = 0;          // worker only: bytes appended since the last notification
+  DWORD FKnownWaiting = 0;       // worker only: bytes the pipe held at the last look, not yet read
   bool FWaitingForRoom = false;  // guarded by FLock: the worker waits for FTaken
   HANDLE FTaken = nullptr;       // set when the GUI side took data while the worker waits
   std::atomic<bool> FDetached{false};

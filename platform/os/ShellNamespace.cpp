@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "platform/os/Folders.h"
@@ -105,6 +106,54 @@ std::vector<TItemId> Joined(const std::vector<TItemId>& A, const std::vector<TIt
   return r;
 }
 
+// The entry itself and, for a link, what it leads to: one call for anything but a link.
+struct TEntryStat {
+  struct stat Self {};
+  struct stat Target {};  // what the entry leads to; valid when TargetOk
+  bool Link = false;
+  bool TargetOk = false;
+};
+
+// False when there is no such entry.
+bool StatEntry(const String& Path, TEntryStat& E)
+{
+  if (lstat(Path.c_str(), &E.Self) != 0) return false;
+  E.Link = S_ISLNK(E.Self.st_mode);
+  E.Target = E.Self;
+  E.TargetOk = !E.Link || stat(Path.c_str(), &E.Target) == 0;
+  return true;
+}
+
+// Whether we may list and enter the folder Target (its followed status). A folder's icon is
+// asked for twice in a row (closed and open): the answer is kept for one second for the same
+// folder unchanged since (a change of mode, owner or ACL moves its change time).
+bool FolderEnterable(const String& Path, const struct stat& Target)
+{
+  struct TLast {
+    String Path;
+    dev_t Dev = 0;
+    ino_t Ino = 0;
+    timespec Changed{};
+    timespec Asked{};
+    bool Enterable = false;
+  };
+  thread_local TLast Last;
+  timespec Now{};
+  clock_gettime(CLOCK_MONOTONIC, &Now);
+  const bool Fresh = Now.tv_sec - Last.Asked.tv_sec < 1 ||
+                     (Now.tv_sec - Last.Asked.tv_sec == 1 && Now.tv_nsec < Last.Asked.tv_nsec);
+  if (Fresh && Last.Path == Path && Last.Dev == Target.st_dev && Last.Ino == Target.st_ino &&
+      Last.Changed.tv_sec == Target.st_ctim.tv_sec && Last.Changed.tv_nsec == Target.st_ctim.tv_nsec)
+    return Last.Enterable;
+  Last.Path = Path;
+  Last.Dev = Target.st_dev;
+  Last.Ino = Target.st_ino;
+  Last.Changed = Target.st_ctim;
+  Last.Asked = Now;
+  Last.Enterable = faccessat(AT_FDCWD, Path.c_str(), R_OK | X_OK, AT_EACCESS) == 0;
+  return Last.Enterable;
+}
+
 bool IsDirectoryPath(const String& Path)
 {
   struct stat st {};
@@ -176,14 +225,15 @@ ULONG AttributesOf(const std::vector<TItemId>& Items, ULONG Asked, bool HiddenSu
     case plPath:
       break;
   }
-  struct stat lst {};
-  if (lstat(r.Path.c_str(), &lst) != 0) return 0;
-  struct stat st {};
-  const bool followed = stat(r.Path.c_str(), &st) == 0;
-  const bool folder = followed && S_ISDIR(st.st_mode);
+  // Asked only whether it has subfolders (the tree, for every child it adds): the look inside
+  // answers for anything that is no folder too.
+  if (Asked == SFGAO_HASSUBFOLDER) return FolderHasSubFolder(r.Path, HiddenSubFolders) ? SFGAO_HASSUBFOLDER : 0;
+  TEntryStat e;
+  if (!StatEntry(r.Path, e)) return 0;
+  const bool folder = e.TargetOk && S_ISDIR(e.Target.st_mode);
   a = SFGAO_FILESYSTEM;
   if (!r.Home) a |= SFGAO_CANCOPY | SFGAO_CANMOVE | SFGAO_CANLINK | SFGAO_CANRENAME | SFGAO_CANDELETE;
-  if (S_ISLNK(lst.st_mode)) a |= SFGAO_LINK;
+  if (e.Link) a |= SFGAO_LINK;
   if (!Items.empty() && IsHiddenName(Items.back().Name) && Items.back().Kind != ITEMKIND_VIRTUAL) a |= SFGAO_HIDDEN;
   if (folder) a |= SFGAO_FOLDER | SFGAO_FILESYSANCESTOR | SFGAO_DROPTARGET;
   if ((Asked & SFGAO_READONLY) && faccessat(AT_FDCWD, r.Path.c_str(), W_OK, AT_EACCESS) != 0) a |= SFGAO_READONLY;
@@ -586,10 +636,11 @@ int ShellIconIndexOf(LPCITEMIDLIST List, bool Open)
       break;
   }
   if (r.Home) return siHome;
-  struct stat lst {};
-  const bool link = lstat(r.Path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode);
-  if (!IsDirectoryPath(r.Path)) return link ? siFileLink : siFile;
-  if (faccessat(AT_FDCWD, r.Path.c_str(), R_OK | X_OK, AT_EACCESS) != 0) return siFolderLocked;
+  TEntryStat e;
+  const bool exists = StatEntry(r.Path, e);
+  const bool link = exists && e.Link;
+  if (!exists || !e.TargetOk || !S_ISDIR(e.Target.st_mode)) return link ? siFileLink : siFile;
+  if (!FolderEnterable(r.Path, e.Target)) return siFolderLocked;
   if (link) return siFolderLink;
   return Open ? siFolderOpen : siFolder;
 }

@@ -112,36 +112,11 @@ const TPresetRow Rows[] = {
 };
 // clang-format on
 
-// ffprobe's answers as "key=value" per line; stream entries get "video." or "audio." in front.
+// ffprobe's answers: the format's name and brand, the first video and audio stream's codec and
+// size ("video.codec_name" ...).
 std::map<std::string, std::string> Probe(const std::string& File)
 {
-  std::map<std::string, std::string> Facts;
-  std::istringstream Lines(qvtest::CommandOutput("ffprobe -v error -show_entries format=format_name:format_tags=major_brand:"
-                                   "stream=codec_type,codec_name,width,height -of default=nw=1 " +
-                                   qvtest::ShellQuoted(File)));
-  std::string Line, Stream, Type;
-  std::map<std::string, std::string> Pending;
-  auto Flush = [&]() {
-    if (!Type.empty() && !Facts.count(Type + ".codec_name"))
-      for (const auto& [K, V] : Pending) Facts[Type + "." + K] = V;
-    Pending.clear();
-    Type.clear();
-  };
-  while (std::getline(Lines, Line)) {
-    const std::size_t Eq = Line.find('=');
-    if (Eq == std::string::npos) continue;
-    std::string Key = Line.substr(0, Eq), Value = Line.substr(Eq + 1);
-    if (Key == "codec_name") Flush();
-    if (Key == "codec_type") Type = Value;
-    if (Key == "format_name" || Key == "TAG:major_brand") {
-      Flush();
-      Facts[Key] = Value;
-    } else {
-      Pending[Key] = Value;
-    }
-  }
-  Flush();
-  return Facts;
+  return qvtest::ProbeFirstStreams(File, "codec_name,width,height", "format_name:format_tags=major_brand");
 }
 
 class TPresetTableRealTools : public TJobTest, public ::testing::WithParamInterface<TPresetRow> {

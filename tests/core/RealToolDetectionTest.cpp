@@ -270,32 +270,7 @@ protected:
   // stream and the file.
   std::map<std::string, std::string> ProbeStreams(const std::string& Path)
   {
-    std::map<std::string, std::string> P;
-    std::istringstream In(qvtest::CommandOutput("ffprobe -v error -show_entries stream=codec_type,codec_name,width,height,"
-                                  "avg_frame_rate,sample_rate:stream_disposition=attached_pic:format=duration "
-                                  "-of default " +
-                                  qvtest::ShellQuoted(Path)));
-    std::string Line;
-    std::map<std::string, std::string> Stream;
-    auto EndStream = [&] {
-      const std::string Kind = Stream["codec_type"];
-      if (Kind == "video" && Stream["DISPOSITION:attached_pic"] != "1" && !P.count("video.codec_name"))
-        for (const auto& [K, V] : Stream) P["video." + K] = V;
-      if (Kind == "audio" && !P.count("audio.codec_name"))
-        for (const auto& [K, V] : Stream) P["audio." + K] = V;
-      Stream.clear();
-    };
-    while (std::getline(In, Line)) {
-      if (Line == "[/STREAM]") EndStream();
-      const auto Eq = Line.find('=');
-      if (Eq == std::string::npos) continue;
-      const std::string Key = Line.substr(0, Eq), Value = Line.substr(Eq + 1);
-      if (Key == "duration")
-        P["duration"] = Value;
-      else
-        Stream[Key] = Value;
-    }
-    return P;
+    return qvtest::ProbeFirstStreams(Path, "codec_name,width,height,avg_frame_rate,sample_rate", "duration");
   }
 
   static double Ratio(const std::string& R)

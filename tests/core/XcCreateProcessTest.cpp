@@ -360,6 +360,22 @@ TEST_F(XcRunner, KillDuringHeavyOutputEndsTheRun)
   EXPECT_EQ(Events.back(), "terminate");
 }
 
+TEST_F(XcRunner, OutputThatEndsOnAReadBoundaryArrivesWhileTheToolStillRuns)
+{
+  // Sizes that fill whole reads, with nothing after them until the tool is killed.
+  for (const long Size : {1024L, 2048L, 3072L, 3077L, 65536L, 200704L}) {
+    SCOPED_TRACE(Size);
+    std::size_t Bytes = 0;
+    Runner->SetOnRawRead([&](TObject*, const String& S) { Bytes += S.size(); });
+    ExitCodes.clear();
+    Start("flood " + std::to_string(Size) + " 0123456789abcde\\n;stall");
+    EXPECT_TRUE(PumpUntil([&] { return Bytes == static_cast<std::size_t>(Size); }, 10000)) << Bytes;
+    EXPECT_EQ(ExitCodes.size(), 0u);
+    EXPECT_TRUE(Runner->KillProcess());
+    ASSERT_TRUE(WaitTerminated());
+  }
+}
+
 TEST_F(XcRunner, UndrainedOutputBeyond128KiBLosesTheOlderPart)
 {
   std::string RawAll;

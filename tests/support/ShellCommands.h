@@ -1,12 +1,14 @@
 // Small shell helpers of the tests that run the installed tools (ffmpeg to make clips, ffprobe
 // to read what a conversion wrote): a file name quoted for the shell whatever bytes it holds,
-// the standard output of a command, and where a program is on PATH.
+// the standard output of a command, where a program is on PATH, and what ffprobe says of a file.
 #pragma once
 
 #include <stdio.h>
 #include <stdlib.h>
 
 #include <initializer_list>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "platform/os/ToolLinks.h"
@@ -47,6 +49,41 @@ inline const char* FirstMissingProgram(std::initializer_list<const char*> Names)
   for (const char* Name : Names)
     if (ProgramOnPath(Name).empty()) return Name;
   return nullptr;
+}
+
+// What ffprobe says of File: the StreamEntries ("codec_name,width,height") of its first video
+// stream that is no cover picture and of its first audio stream, as "video.KEY" and "audio.KEY",
+// and the FormatEntries ("format_name:format_tags=major_brand") under their own names, tags as
+// "TAG:NAME". Empty when ffprobe cannot read the file.
+inline std::map<std::string, std::string> ProbeFirstStreams(const std::string& File, const std::string& StreamEntries,
+                                                            const std::string& FormatEntries)
+{
+  std::istringstream In(CommandOutput("ffprobe -v error -show_entries stream=codec_type," + StreamEntries +
+                                      ":stream_disposition=attached_pic:format=" + FormatEntries + " -of default " +
+                                      ShellQuoted(File)));
+  std::map<std::string, std::string> Facts, Stream;
+  bool InStream = false;
+  std::string Line;
+  while (std::getline(In, Line)) {
+    if (Line == "[STREAM]") {
+      InStream = true;
+      Stream.clear();
+      continue;
+    }
+    if (Line == "[/STREAM]") {
+      InStream = false;
+      const std::string Kind = Stream["codec_type"];
+      const bool Cover = Stream["DISPOSITION:attached_pic"] == "1";
+      if ((Kind == "video" && !Cover) || Kind == "audio")
+        if (!Facts.count(Kind + ".codec_type"))
+          for (const auto& [K, V] : Stream) Facts[Kind + "." + K] = V;
+      continue;
+    }
+    const std::size_t Eq = Line.find('=');
+    if (Eq == std::string::npos) continue;
+    (InStream ? Stream : Facts)[Line.substr(0, Eq)] = Line.substr(Eq + 1);
+  }
+  return Facts;
 }
 
 }  // namespace qvtest

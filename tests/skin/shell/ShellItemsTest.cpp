@@ -225,11 +225,12 @@ TEST_F(TShellTreeTest, AttributesFollowTheFileSystem)
     bool Folder;
     unsigned Properties;  // among hidden and link
     int Icon;
+    bool SubFolders;
   } cases[] = {
-      {"plain", true, 0, siFolder},          {".hidden", true, spHidden, siFolder},
-      {"link", true, spLink, siFolderLink},  {"loop1", false, spLink, siFileLink},
-      {"dangling", false, spLink, siFileLink}, {"a.txt", false, 0, siFile},
-      {"archive.ZIP", false, 0, siFile},
+      {"plain", true, 0, siFolder, true},          {".hidden", true, spHidden, siFolder, false},
+      {"link", true, spLink, siFolderLink, true},  {"loop1", false, spLink, siFileLink, false},
+      {"dangling", false, spLink, siFileLink, false}, {"a.txt", false, 0, siFile, false},
+      {"archive.ZIP", false, 0, siFile, false},
   };
   for (const TCase& c : cases) {
     TItemPtr item(ItemOfPath(Tree + "/" + c.Name));
@@ -238,6 +239,7 @@ TEST_F(TShellTreeTest, AttributesFollowTheFileSystem)
     EXPECT_EQ(item->GetProperties() & (spHidden | spLink), c.Properties) << c.Name;
     EXPECT_TRUE(item->GetProperties() & spFileSystem) << c.Name;
     EXPECT_EQ(item->GetIconIndex(false), c.Icon) << c.Name;
+    EXPECT_EQ(item->HasSubFolders(), c.SubFolders) << c.Name;
     EXPECT_TRUE(item->GetCapabilities() & scRename) << c.Name;
   }
   TItemPtr plain(ItemOfPath(Tree + "/plain"));
@@ -253,6 +255,8 @@ TEST_F(TShellTreeTest, UnreadableFolderShowsAsSuchAndListsNothing)
   MakeDir("locked/inside");
   TItemPtr locked(ItemOfPath(Tree + "/locked"));
   ASSERT_NE(locked, nullptr);
+  // Asked just before the folder is locked: the later answer must follow the change at once.
+  EXPECT_EQ(locked->GetIconIndex(false), siFolder);
   testsupport::TUnreadableFile guard(Tree + "/locked");
   if (!guard.Usable()) GTEST_SKIP() << guard.Why;
   EXPECT_TRUE(locked->IsFolder());
