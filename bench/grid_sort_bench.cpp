@@ -1,10 +1,12 @@
 // The shared grid sort and row deletion on the skinned string grid at 1k, 10k and 100k rows,
 // each against the same work on a plain std::vector of rows: a stable sort by the same
 // case-blind key, and the same deletions (every second row, from the top, so that each one
-// moves the rest of the table). The exchange sort the program used before is timed at 1k rows
-// for comparison. Keys repeat a lot (200 words in two cases), as real tables do.
+// moves the rest of the table). Deletion is timed both through the grid's own DeleteRow and
+// through the program's DeleteGridRow. The exchange sort the program used before is timed at
+// 1k rows for comparison. Keys repeat a lot (200 words in two cases), as real tables do.
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -13,10 +15,13 @@
 #include "RatioRuns.h"
 #include "core/qv_functions.h"
 #include "skin/shell/SkinGrids.h"
+#include "tests/support/ExchangeSortGrid.h"
 
 namespace {
 
 using TRows = std::vector<std::vector<std::string>>;
+using TGridWork = std::function<void(TskSkinStringGrid*)>;
+using TVectorWork = std::function<void(TRows&)>;
 
 TRows MakeRows(int Rows, int Cols)
 {
@@ -32,6 +37,7 @@ TRows MakeRows(int Rows, int Cols)
   return T;
 }
 
+// The rows below a title row.
 std::unique_ptr<TskSkinStringGrid> MakeGrid(const TRows& T)
 {
   auto G = std::make_unique<TskSkinStringGrid>(nullptr);
@@ -44,21 +50,9 @@ std::unique_ptr<TskSkinStringGrid> MakeGrid(const TRows& T)
   return G;
 }
 
-void OldExchangeSort(TskSkinStringGrid* Grid, int Col)
-{
-  const int Rows = Grid->GetRowCount();
-  const int Cols = Grid->GetColCount();
-  for (int A = Grid->GetFixedRows(); A < Rows - 1; ++A)
-    for (int I = A + 1; I < Rows; ++I)
-      if (AnsiCompareText(Grid->GetCells(Col, A), Grid->GetCells(Col, I)) > 0)
-        for (int C = 0; C < Cols; ++C) {
-          String T = Grid->GetCells(C, A);
-          Grid->SetCells(C, A, Grid->GetCells(C, I));
-          Grid->SetCells(C, I, T);
-        }
-}
-
-void SortRuns(int Rows, int Cols, int Pairs, const char* Goal)
+// Ours on a fresh grid against Baseline on a fresh vector of the same rows.
+void GridVsVector(const char* What, int Rows, int Cols, int Pairs, const char* Goal, const TGridWork& Ours,
+                  const TVectorWork& Baseline)
 {
   const TRows Source = MakeRows(Rows, Cols);
   std::unique_ptr<TskSkinStringGrid> G;
@@ -69,13 +63,32 @@ void SortRuns(int Rows, int Cols, int Pairs, const char* Goal)
         G = MakeGrid(Source);
         V = Source;
       },
-      [&] { SortGridByColumn(G.get(), 0); },
-      [&] {
-        std::stable_sort(V.begin(), V.end(), [](const auto& A, const auto& B) { return AnsiCompareText(A[0], B[0]) < 0; });
-      });
-  char What[80];
-  std::snprintf(What, sizeof What, "sort %d rows x %d cols vs vector", Rows, Cols);
-  qv::bench::PrintRatio(What, R, Goal);
+      [&] { Ours(G.get()); }, [&] { Baseline(V); });
+  char Line[96];
+  std::snprintf(Line, sizeof Line, "%s %d rows x %d cols vs vector", What, Rows, Cols);
+  qv::bench::PrintRatio(Line, R, Goal);
+}
+
+void SortByFirstColumn(TskSkinStringGrid* G) { SortGridByColumn(G, 0); }
+
+void StableSortVector(TRows& V)
+{
+  std::stable_sort(V.begin(), V.end(), [](const auto& A, const auto& B) { return AnsiCompareText(A[0], B[0]) < 0; });
+}
+
+void DeleteRowEverySecond(TskSkinStringGrid* G)
+{
+  for (int Row = 1; Row < G->GetRowCount(); ++Row) G->DeleteRow(Row);
+}
+
+void DeleteGridRowEverySecond(TskSkinStringGrid* G)
+{
+  for (int Row = 1; Row < G->GetRowCount(); ++Row) DeleteGridRow(G, Row);
+}
+
+void EraseEverySecond(TRows& V)
+{
+  for (size_t Row = 0; Row < V.size(); ++Row) V.erase(V.begin() + static_cast<std::ptrdiff_t>(Row));
 }
 
 void OldSortRuns(int Rows, int Cols)
@@ -83,32 +96,10 @@ void OldSortRuns(int Rows, int Cols)
   const TRows Source = MakeRows(Rows, Cols);
   std::unique_ptr<TskSkinStringGrid> G;
   const auto R = qv::bench::AlternateRuns(
-      3, [&] { G = MakeGrid(Source); }, [&] { OldExchangeSort(G.get(), 0); }, [&] { SortGridByColumn(G.get(), 0); });
+      3, [&] { G = MakeGrid(Source); }, [&] { ExchangeSortGrid(G.get(), 0); }, [&] { SortGridByColumn(G.get(), 0); });
   char What[80];
   std::snprintf(What, sizeof What, "exchange sort %d rows vs today's sort", Rows);
   qv::bench::PrintRatio(What, R, "(the old cost, for reference)");
-}
-
-void DeleteRuns(int Rows, int Cols, int Pairs, const char* Goal)
-{
-  const TRows Source = MakeRows(Rows, Cols);
-  std::unique_ptr<TskSkinStringGrid> G;
-  TRows V;
-  const auto R = qv::bench::AlternateRuns(
-      Pairs,
-      [&] {
-        G = MakeGrid(Source);
-        V = Source;
-      },
-      [&] {
-        for (int Row = 1; Row < G->GetRowCount(); ++Row) G->DeleteRow(Row);
-      },
-      [&] {
-        for (size_t Row = 0; Row < V.size(); ++Row) V.erase(V.begin() + static_cast<std::ptrdiff_t>(Row));
-      });
-  char What[80];
-  std::snprintf(What, sizeof What, "delete every 2nd of %d rows vs vector", Rows);
-  qv::bench::PrintRatio(What, R, Goal);
 }
 
 }  // namespace
@@ -116,11 +107,18 @@ void DeleteRuns(int Rows, int Cols, int Pairs, const char* Goal)
 int main()
 {
   OldSortRuns(1000, 8);
-  SortRuns(1000, 71, 11, "10k rows < 50 ms");
-  SortRuns(10000, 71, 7, "< 50 ms (left column)");
-  SortRuns(100000, 8, 3, "n log n: ~12x the 10k time per column");
-  DeleteRuns(1000, 71, 11, "<= 2");
-  DeleteRuns(10000, 71, 5, "<= 2");
-  DeleteRuns(100000, 8, 3, "<= 2");
+  GridVsVector("sort", 1000, 71, 11, "small constant factor", SortByFirstColumn, StableSortVector);
+  GridVsVector("sort", 10000, 71, 7, "< 50 ms (left column)", SortByFirstColumn, StableSortVector);
+  GridVsVector("sort", 100000, 8, 3, "n log n: about the 10k ratio", SortByFirstColumn, StableSortVector);
+  const struct {
+    const char* What;
+    void (*Ours)(TskSkinStringGrid*);
+  } Deletions[] = {{"DeleteRow, every 2nd of", DeleteRowEverySecond},
+                   {"DeleteGridRow, every 2nd of", DeleteGridRowEverySecond}};
+  for (const auto& D : Deletions) {
+    GridVsVector(D.What, 1000, 71, 11, "<= 2", D.Ours, EraseEverySecond);
+    GridVsVector(D.What, 10000, 71, 5, "<= 2", D.Ours, EraseEverySecond);
+    GridVsVector(D.What, 100000, 8, 3, "<= 2", D.Ours, EraseEverySecond);
+  }
   return 0;
 }

@@ -152,45 +152,33 @@ void AddToSkipList(TStrings* SkipList, const String& Path);
 // empty) and is kept up to date, so each path costs one look-up whatever the list's length.
 void AddToSkipList(TStrings* SkipList, std::unordered_set<String>& Seen, const String& Path);
 
-// Grid operations over any grid with GetCells/SetCells, GetRowCount/SetRowCount,
-// GetColCount and GetFixedRows (the class library's string grid, the skinned string grid).
+// Grid operations over the string grids (the class library's string grid, the skinned string
+// grid): GetCells/SetCells, GetObjects/SetObjects, GetRowCount/SetRowCount, GetColCount,
+// GetFixedRows, and ReorderRows and DeleteRowCells, which move whole rows of cells at once.
 
 // Sorts the rows below the fixed rows ascending by Col, ignoring case (A-Z); rows with equal
-// keys end in the order GridSortOrder describes (not their table order). Cells only: objects
-// stay where they are.
+// keys end in the order GridSortOrder describes (not their table order). A row's texts and
+// objects inside ColCount move together; the current cell, selection and heights stay.
 template <class TGrid>
 void SortGridByColumn(TGrid* Grid, int Col)
 {
   const int Rows = Grid->GetRowCount();
-  const int Cols = Grid->GetColCount();
   const int First = Grid->GetFixedRows();
   if (Rows - First < 2) return;
   std::vector<String> Keys;
   Keys.reserve(static_cast<size_t>(Rows - First));
   for (int R = First; R < Rows; ++R) Keys.push_back(Grid->GetCells(Col, R));
-  const std::vector<int> Order = GridSortOrder(Keys);
-  // Every row that moves is read before any is written.
-  std::vector<String> Moved;
-  for (size_t K = 0; K < Order.size(); ++K)
-    if (Order[K] != static_cast<int>(K))
-      for (int C = 0; C < Cols; ++C) Moved.push_back(Grid->GetCells(C, First + Order[K]));
-  size_t Next = 0;
-  for (size_t K = 0; K < Order.size(); ++K)
-    if (Order[K] != static_cast<int>(K))
-      for (int C = 0; C < Cols; ++C) Grid->SetCells(C, First + static_cast<int>(K), Moved[Next++]);
+  Grid->ReorderRows(First, GridSortOrder(Keys));
 }
 
-// Removes row Row: every row below moves up one, the row count drops by one. A row outside
-// the grid changes nothing.
+// Removes row Row: every row below moves up one (texts and objects), the row count drops by
+// one. A row outside the grid changes nothing. Each row moves once, however many follow.
 template <class TGrid>
 void DeleteGridRow(TGrid* Grid, int Row)
 {
   const int Rows = Grid->GetRowCount();
   if (Row < 0 || Row >= Rows) return;
-  const int Cols = Grid->GetColCount();
-  for (int R = Row; R < Rows - 1; ++R)
-    for (int C = 0; C < Cols; ++C) Grid->SetCells(C, R, Grid->GetCells(C, R + 1));
-  // The cells of the dropped last row must not come back when the grid grows again.
-  for (int C = 0; C < Cols; ++C) Grid->SetCells(C, Rows - 1, "");
+  // The dropped row's cells must not come back when the grid grows again.
+  Grid->DeleteRowCells(Row, Rows - 1);
   Grid->SetRowCount(Rows - 1);
 }

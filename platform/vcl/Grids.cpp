@@ -4,6 +4,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/GridRowOrder.h"
 
 namespace {
 
@@ -1187,8 +1188,14 @@ void TStringGrid::CellChanged(int ACol, int ARow) {
 }
 
 void TStringGrid::SetCells(int ACol, int ARow, const String& Value) {
+  if (ACol >= GetColCount()) FCellsPastColumns = true;
   EnsureRow(ARow)->Put(ACol, Value);
   CellChanged(ACol, ARow);
+}
+
+void TStringGrid::SizeChanged(int OldColCount, int OldRowCount) {
+  if (GetColCount() < OldColCount) FCellsPastColumns = true;
+  TDrawGrid::SizeChanged(OldColCount, OldRowCount);
 }
 
 void TStringGrid::ColumnMoved(int FromIndex, int ToIndex) {
@@ -1202,6 +1209,21 @@ void TStringGrid::ColumnMoved(int FromIndex, int ToIndex) {
 void TStringGrid::RowMoved(int FromIndex, int ToIndex) {
   FData->Move(FromIndex, ToIndex);
   TDrawGrid::RowMoved(FromIndex, ToIndex);
+}
+
+void TStringGrid::ReorderRows(int First, const std::vector<int>& Order) {
+  if (Order.empty()) return;
+  ReorderStringRows(FData.get(), First, Order, GetColCount(), FCellsPastColumns);
+  Invalidate();
+  if (!FEditUpdate && GetEditorMode() && GetRow() >= First && GetRow() - First < static_cast<int>(Order.size()))
+    UpdateEdit();
+}
+
+void TStringGrid::DeleteRowCells(int ARow, int ALast) {
+  if (ARow < 0 || ALast < ARow) return;
+  DropStringRow(FData.get(), ARow, ALast, GetColCount(), FCellsPastColumns);
+  Invalidate();
+  if (!FEditUpdate && GetEditorMode() && GetRow() >= ARow && GetRow() <= ALast) UpdateEdit();
 }
 
 String TStringGrid::GetEditText(int ACol, int ARow) {
@@ -1228,6 +1250,7 @@ TObject* TStringGrid::GetObjects(int ACol, int ARow) const {
 }
 
 void TStringGrid::SetObjects(int ACol, int ARow, TObject* Value) {
+  if (ACol >= GetColCount()) FCellsPastColumns = true;
   EnsureRow(ARow)->PutObject(ACol, Value);
   CellChanged(ACol, ARow);
 }

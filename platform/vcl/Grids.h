@@ -351,6 +351,14 @@ public:
   // Copies Value's strings into the column (row).
   void SetCols(int Index, TStrings* Value) { GetCols(Index)->Assign(Value); }
   void SetRows(int Index, TStrings* Value) { GetRows(Index)->Assign(Value); }
+  // Row First + K takes the cells (texts and objects, inside ColCount) of row First + Order[K],
+  // as if every row had been copied through its row view, but moving each row once; Order is
+  // a permutation of 0 .. Order.size() - 1. Heights, the current cell and the selection stay.
+  void ReorderRows(int First, const std::vector<int>& Order);
+  // Row ARow's cells (texts and objects, inside ColCount) are dropped and rows ARow + 1 ..
+  // ALast move up one row, as if each had been copied onto the one above through its row view;
+  // ALast ends empty. Counts, heights, the current cell and the selection stay.
+  void DeleteRowCells(int ARow, int ALast);
 
 protected:
   // Writes the cell's text (with DefaultDrawing), then fires OnDrawCell.
@@ -358,6 +366,7 @@ protected:
   // The cells move with their column (row).
   void ColumnMoved(int FromIndex, int ToIndex) override;
   void RowMoved(int FromIndex, int ToIndex) override;
+  void SizeChanged(int OldColCount, int OldRowCount) override;
   // The cell's text (then OnGetEditText may change it); edits write Cells.
   String GetEditText(int ACol, int ARow) override;
   void SetEditText(int ACol, int ARow, const String& Value) override;
@@ -371,4 +380,6 @@ private:
   std::map<int, std::unique_ptr<TStringGridStrings>> FColViews;
   std::map<int, std::unique_ptr<TStringGridStrings>> FRowViews;
   bool FEditUpdate = false;  // a write that comes from the editor
+  // A cell may be stored at ColCount or beyond (written there, or left by fewer columns).
+  bool FCellsPastColumns = false;
 };

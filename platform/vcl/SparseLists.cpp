@@ -1,5 +1,6 @@
 #include "platform/vcl/SparseLists.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -87,27 +88,77 @@ void** TSparsePointerArray::MakeAt(int Index) {
 void TSparsePointerArray::PutAt(int Index, void* Item) {
   if (Item || GetAt(Index)) {
     *MakeAt(Index) = Item;
-    if (!Item) ResetHighBound();
+    // Only emptying the highest item lowers the bound; any lower slot leaves it.
+    if (!Item && Index >= FHighBound) ResetHighBound();
   }
 }
 
+void** TSparsePointerArray::SectionAt(std::uint32_t Sec) const {
+  return Sec < FSlotsInDir ? static_cast<void**>(FSecDir[Sec]) : nullptr;
+}
+
+int TSparsePointerArray::HighestItemAtOrBelow(int From) const {
+  for (int I = From; I >= 0;) {
+    const std::uint32_t Sec = static_cast<std::uint32_t>(I) >> FSecShift;
+    void** Slots = SectionAt(Sec);
+    const int SecFirst = static_cast<int>(Sec << FSecShift);
+    if (Slots)
+      for (int J = I; J >= SecFirst; --J)
+        if (Slots[static_cast<std::uint32_t>(J) & FIndexMask]) return J;
+    I = SecFirst - 1;
+  }
+  return -1;
+}
+
 void TSparsePointerArray::Rotate(int From, int To) {
+  if (From == To) return;
   void* Item = GetAt(From);
-  const int Step = From < To ? 1 : -1;
-  bool Emptied = false;
-  for (int I = From; I != To; I += Step) {
-    void* Next = GetAt(I + Step);
-    if (Next || GetAt(I)) {
-      Emptied = Emptied || !Next;
-      *MakeAt(I) = Next;
+  FCachedIndex = -1;
+  // Stores Value at Index, a slot of section Slots (nil when that section does not exist yet,
+  // which then holds nothing and is made only for an item).
+  auto Store = [&](void** Slots, int Index, void* Value) {
+    if (Slots) Slots[static_cast<std::uint32_t>(Index) & FIndexMask] = Value;
+    else if (Value) *MakeAt(Index) = Value;
+  };
+  auto Slot = [&](int Index) -> void* {
+    void** Slots = SectionAt(static_cast<std::uint32_t>(Index) >> FSecShift);
+    return Slots ? Slots[static_cast<std::uint32_t>(Index) & FIndexMask] : nullptr;
+  };
+  if (From < To) {
+    // Left by one place, section by section upwards: a section's last slot takes the first
+    // slot of the next section before that section moves.
+    for (int Lo = From; Lo <= To;) {
+      const std::uint32_t Sec = static_cast<std::uint32_t>(Lo) >> FSecShift;
+      const int Hi = std::min(To, static_cast<int>(((Sec + 1) << FSecShift) - 1));
+      void* Incoming = Hi == To ? Item : Slot(Hi + 1);
+      void** Slots = SectionAt(Sec);
+      if (Slots && Hi > Lo) {
+        void** P = Slots + (static_cast<std::uint32_t>(Lo) & FIndexMask);
+        std::memmove(P, P + 1, static_cast<std::size_t>(Hi - Lo) * sizeof(void*));
+      }
+      Store(Slots, Hi, Incoming);
+      Lo = Hi + 1;
+    }
+  } else {
+    // Right by one place, section by section downwards.
+    for (int Hi = From; Hi >= To;) {
+      const std::uint32_t Sec = static_cast<std::uint32_t>(Hi) >> FSecShift;
+      const int Lo = std::max(To, static_cast<int>(Sec << FSecShift));
+      void* Incoming = Lo == To ? Item : Slot(Lo - 1);
+      void** Slots = SectionAt(Sec);
+      if (Slots && Hi > Lo) {
+        void** P = Slots + (static_cast<std::uint32_t>(Lo) & FIndexMask);
+        std::memmove(P + 1, P, static_cast<std::size_t>(Hi - Lo) * sizeof(void*));
+      }
+      Store(Slots, Lo, Incoming);
+      Hi = Lo - 1;
     }
   }
-  if (Item || GetAt(To)) {
-    Emptied = Emptied || !Item;
-    *MakeAt(To) = Item;
-  }
   FCachedIndex = -1;
-  if (Emptied) ResetHighBound();
+  // Items moved only inside the range: the bound changes only when it lies in the range or
+  // below it.
+  const int Top = std::max(From, To);
+  if (Top >= FHighBound) FHighBound = HighestItemAtOrBelow(Top);
 }
 
 int TSparsePointerArray::ForAll(const TSPAApply& ApplyFunction) const {
@@ -126,16 +177,7 @@ int TSparsePointerArray::ForAll(const TSPAApply& ApplyFunction) const {
   return 0;
 }
 
-void TSparsePointerArray::ResetHighBound() {
-  int NewHigh = -1;
-  const int Old = FHighBound;
-  ForAll([&](int Index, void*) {
-    if (Index > Old) return 1;
-    NewHigh = Index;
-    return 0;
-  });
-  FHighBound = NewHigh;
-}
+void TSparsePointerArray::ResetHighBound() { FHighBound = HighestItemAtOrBelow(FHighBound); }
 
 // ----- TSparseList -----
 
@@ -162,7 +204,8 @@ void TSparseList::Insert(int Index, void* Item) {
   // moved.
   if (Index > FList->MaxIndex()) Error(Index);
   if (Index < FCount && FCount > FList->MaxIndex()) Error(FCount);
-  for (int I = FCount; I > Index; --I) FList->PutAt(I, FList->GetAt(I - 1));
+  // The free slot at the count turns down to Index, every item from Index up moving once.
+  if (Index < FCount) FList->Rotate(FCount, Index);
   FList->PutAt(Index, Item);
   if (Index > FCount) FCount = Index;
   ++FCount;
@@ -170,7 +213,8 @@ void TSparseList::Insert(int Index, void* Item) {
 
 void TSparseList::Delete(int Index) {
   if (Index < 0 || Index >= FCount) return;
-  for (int I = Index; I < FCount - 1; ++I) FList->PutAt(I, FList->GetAt(I + 1));
+  // The item turns up to the last place, the items after it moving down once each.
+  if (Index < FCount - 1) FList->Rotate(Index, FCount - 1);
   FList->PutAt(FCount - 1, nullptr);
   --FCount;
 }

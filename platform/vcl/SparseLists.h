@@ -48,10 +48,12 @@ public:
   void** MakeAt(int Index);
   // Stores the item; storing nil where nothing was stored allocates nothing.
   void PutAt(int Index, void* Item);
-  // Moves the item at From to To; the items between shift one place towards From.
+  // Moves the item at From to To; the items between shift one place towards From. Each
+  // section in the range moves its slots in one block.
   void Rotate(int From, int To);
   // The walk of TSPAApply; answers the first non-zero answer, else 0.
   int ForAll(const TSPAApply& ApplyFunction) const;
+  // Recomputes the highest index holding an item.
   void ResetHighBound();
 
   int GetHighBound() const { return FHighBound; }
@@ -64,6 +66,11 @@ public:
   int MaxIndex() const { return 65535 * static_cast<int>(FSectionSize) - 1; }
 
 private:
+  // The slots of section Sec, or nil when it was never made.
+  void** SectionAt(std::uint32_t Sec) const;
+  // The highest index <= From holding an item, -1 when none does.
+  int HighestItemAtOrBelow(int From) const;
+
   void** FSecDir = nullptr;
   Word FSlotsInDir = 0;
   Word FIndexMask;

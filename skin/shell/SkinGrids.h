@@ -420,6 +420,14 @@ public:
   void SetObjects(int ACol, int ARow, TObject* Value);
   TStrings* GetRows(int ARow);
   TStrings* GetCols(int ACol);
+  // Row First + K takes the cells (texts and objects, inside ColCount) of row First + Order[K],
+  // as if every row had been copied through its row view, but moving each row once; Order is
+  // a permutation of 0 .. Order.size() - 1. Heights, the current cell and the selection stay.
+  void ReorderRows(int First, const std::vector<int>& Order);
+  // Row ARow's cells (texts and objects, inside ColCount) are dropped and rows ARow + 1 ..
+  // ALast move up one row, as if each had been copied onto the one above through its row view;
+  // ALast ends empty. Counts, heights, the current cell and the selection stay.
+  void DeleteRowCells(int ARow, int ALast);
 
   TskGetCellParamEvent OnGetCellParam;
 
@@ -428,6 +436,7 @@ protected:
   void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
   void ColumnMoved(int FromIndex, int ToIndex) override;
   void RowMoved(int FromIndex, int ToIndex) override;
+  void SizeChanged(int OldColCount, int OldRowCount) override;
   String GetEditText(int ACol, int ARow) override;
   void SetEditText(int ACol, int ARow, const String& Value) override;
 
@@ -443,4 +452,6 @@ private:
   bool FUpdating = false;
   bool FNeedsRepaint = false;
   int FEditUpdate = 0;
+  // A cell may be stored at ColCount or beyond (written there, or left by fewer columns).
+  bool FCellsPastColumns = false;
 };

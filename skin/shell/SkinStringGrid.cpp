@@ -2,6 +2,7 @@
 // an object per cell in sparse lists, row and column views, the text painting).
 #include <algorithm>
 
+#include "platform/vcl/GridRowOrder.h"
 #include "skin/shell/SkinGridEditors.h"
 #include "skin/shell/SkinGrids.h"
 
@@ -216,6 +217,7 @@ String TskSkinStringGrid::GetCells(int ACol, int ARow) const {
 }
 
 void TskSkinStringGrid::SetCells(int ACol, int ARow, const String& Value) {
+  if (ACol >= GetColCount()) FCellsPastColumns = true;
   EnsureDataRow(ARow)->Put(ACol, Value);
   EnsureColRow(ACol, ARow);
   CellUpdated(ACol, ARow);
@@ -227,6 +229,7 @@ TObject* TskSkinStringGrid::GetObjects(int ACol, int ARow) const {
 }
 
 void TskSkinStringGrid::SetObjects(int ACol, int ARow, TObject* Value) {
+  if (ACol >= GetColCount()) FCellsPastColumns = true;
   EnsureDataRow(ARow)->PutObject(ACol, Value);
   EnsureColRow(ACol, ARow);
   CellUpdated(ACol, ARow);
@@ -260,7 +263,30 @@ TStrings* TskSkinStringGrid::GetCols(int ACol) {
   return V;
 }
 
+void TskSkinStringGrid::ReorderRows(int First, const std::vector<int>& Order) {
+  if (Order.empty()) return;
+  ReorderStringRows(FData, First, Order, GetColCount(), FCellsPastColumns);
+  if (FUpdating) FNeedsRepaint = true;
+  else InvalidateGrid();
+  if (FEditUpdate == 0 && GetRow() >= First && GetRow() - First < static_cast<int>(Order.size())) InvalidateEditor();
+}
+
+void TskSkinStringGrid::DeleteRowCells(int ARow, int ALast) {
+  if (ARow < 0 || ALast < ARow) return;
+  DropStringRow(FData, ARow, ALast, GetColCount(), FCellsPastColumns);
+  if (FUpdating) FNeedsRepaint = true;
+  else InvalidateGrid();
+  if (FEditUpdate == 0 && GetRow() >= ARow && GetRow() <= ALast) InvalidateEditor();
+}
+
+void TskSkinStringGrid::SizeChanged(int OldColCount, int OldRowCount) {
+  if (GetColCount() < OldColCount) FCellsPastColumns = true;
+  TskSkinDrawGrid::SizeChanged(OldColCount, OldRowCount);
+}
+
 void TskSkinStringGrid::ColumnMoved(int FromIndex, int ToIndex) {
+  // Without a width array the core does not check the columns: one may lie past the count.
+  if (std::max(FromIndex, ToIndex) >= GetColCount()) FCellsPastColumns = true;
   FData->ForAll([&](int, void* P) {
     static_cast<TStringSparseList*>(P)->Move(FromIndex, ToIndex);
     return 0;

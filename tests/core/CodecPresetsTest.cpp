@@ -10,6 +10,7 @@
 #include "core/CodecPresets.h"
 #include "platform/rtl/StrUtils.h"
 #include "RunnerTestSupport.h"
+#include "tests/support/ExchangeSortGrid.h"
 
 namespace {
 
@@ -32,18 +33,7 @@ struct THost {
 };
 
 // The shared grid sort as the start-up uses it: an exchange sort of whole rows by column 0.
-void SortByFirstColumn(TStringGrid* Grid)
-{
-  const int Rows = Grid->GetRowCount();
-  for (int A = 0; A < Rows - 1; ++A)
-    for (int I = A + 1; I < Rows; ++I)
-      if (AnsiCompareText(Grid->GetCells(0, A), Grid->GetCells(0, I)) > 0)
-        for (int C = 0; C < 4; ++C) {
-          const String T = Grid->GetCells(C, A);
-          Grid->SetCells(C, A, Grid->GetCells(C, I));
-          Grid->SetCells(C, I, T);
-        }
-}
+void SortByFirstColumn(TStringGrid* Grid) { ExchangeSortGrid(Grid, 0); }
 
 struct TRowKey {
   const char* Id;

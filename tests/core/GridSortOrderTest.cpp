@@ -1,94 +1,165 @@
-// The grid sort against the exchange sort it replaces (kept here as the reference): the same
-// rows in the same order, ties included, on random grids with many equal keys that differ in
-// case and in their other columns.
+// The grid sort against the exchange sort it replaces (tests/support): the same rows in the
+// same order, ties included, on random grids with many equal keys that differ in case and in
+// their other columns, on both string grids. Objects travel with their row's texts; cells
+// beyond ColCount and beyond RowCount, the current cell and the fixed rows stay where they are.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/qv_functions.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Grids.h"
+#include "RunnerTestSupport.h"
+#include "skin/shell/SkinGrids.h"
+#include "tests/support/ExchangeSortGrid.h"
 
 namespace {
 
-// The grid interface the sort uses, over a plain table.
-struct TTableGrid {
-  std::vector<std::vector<String>> Cells;  // [row][col]
-  int Fixed = 0;
-  int GetRowCount() const { return static_cast<int>(Cells.size()); }
-  int GetColCount() const { return Cells.empty() ? 0 : static_cast<int>(Cells[0].size()); }
-  int GetFixedRows() const { return Fixed; }
-  String GetCells(int C, int R) const { return Cells[static_cast<size_t>(R)][static_cast<size_t>(C)]; }
-  void SetCells(int C, int R, const String& S) { Cells[static_cast<size_t>(R)][static_cast<size_t>(C)] = S; }
+// Everything a grid holds over a window past both of its counts.
+struct TCellSnapshot {
+  std::vector<std::vector<String>> Texts;
+  std::vector<std::vector<TObject*>> Objects;
+  bool operator==(const TCellSnapshot&) const = default;
 };
 
-// The exchange sort the program used to run: each place in turn swaps with every later row
-// whose key sorts strictly before the place's.
-void ReferenceSort(TTableGrid* Grid, int Col)
+template <class TGrid>
+TCellSnapshot Snapshot(const TGrid& G)
 {
-  const int Rows = Grid->GetRowCount();
-  const int Cols = Grid->GetColCount();
-  for (int A = Grid->GetFixedRows(); A < Rows - 1; ++A)
-    for (int I = A + 1; I < Rows; ++I)
-      if (AnsiCompareText(Grid->GetCells(Col, A), Grid->GetCells(Col, I)) > 0)
-        for (int C = 0; C < Cols; ++C) {
-          String T = Grid->GetCells(C, A);
-          Grid->SetCells(C, A, Grid->GetCells(C, I));
-          Grid->SetCells(C, I, T);
-        }
+  TCellSnapshot S;
+  for (int R = 0; R < G.GetRowCount() + 2; ++R) {
+    S.Texts.emplace_back();
+    S.Objects.emplace_back();
+    for (int C = 0; C < G.GetColCount() + 2; ++C) {
+      S.Texts.back().push_back(G.GetCells(C, R));
+      S.Objects.back().push_back(G.GetObjects(C, R));
+    }
+  }
+  return S;
 }
 
-TTableGrid RandomGrid(int Rows, int Distinct, int Fixed, unsigned Seed)
+struct TCase {
+  const char* Name;
+  int Rows, Distinct, Fixed, Col;
+  bool Objects;   // some cells carry objects
+  bool Outside;   // cells stored beyond ColCount and below RowCount
+  bool Unwritten; // some rows were never written at all
+};
+
+const TCase Cases[] = {
+    {"two keys", 40, 2, 0, 1, false, false, false},
+    {"three keys, a title row", 60, 3, 1, 1, false, false, false},
+    {"one key for all", 25, 1, 0, 1, false, false, false},
+    {"ten keys, long", 400, 10, 1, 1, false, false, false},
+    {"few rows", 3, 2, 0, 1, false, false, false},
+    {"by a column of small numbers", 80, 10, 2, 2, false, false, false},
+    {"two title rows and one row", 3, 2, 2, 1, false, false, false},
+    {"one row below the title", 2, 3, 1, 1, false, false, false},
+    {"objects in the cells", 50, 4, 1, 1, true, false, false},
+    {"cells past the columns and rows", 50, 4, 1, 1, true, true, false},
+    {"rows never written", 50, 3, 1, 1, false, true, true},
+};
+
+// Fills G with random rows of (name, key, small number); keys come from a few stems, each
+// in either case.
+template <class TGrid>
+void Fill(TGrid& G, const TCase& C, unsigned Seed, std::vector<TObject>& Pool)
 {
   std::mt19937 Random(Seed);
   const char* Stems[] = {"alpha", "Bravo", "charlie", "delta", "", "echo", "Foxtrot", "10", "9", "a b"};
-  TTableGrid G;
-  G.Fixed = Fixed;
-  for (int R = 0; R < Rows; ++R) {
-    String Key = Stems[Random() % static_cast<unsigned>(Distinct)];
+  G.SetColCount(3);
+  G.SetRowCount(C.Rows);
+  G.SetFixedRows(C.Fixed);
+  for (int R = 0; R < C.Rows; ++R) {
+    if (C.Unwritten && Random() % 4 == 0) continue;  // an empty key, nothing stored
+    String Key = Stems[Random() % static_cast<unsigned>(C.Distinct)];
     if (Random() % 2 && !Key.empty()) Key[0] = static_cast<char>(Key[0] ^ 0x20);  // other case, same key
-    G.Cells.push_back({"row" + std::to_string(R), Key, std::to_string(Random() % 7)});
+    G.SetCells(0, R, "row" + std::to_string(R));
+    G.SetCells(C.Col, R, Key);
+    if (C.Col != 2) G.SetCells(2, R, std::to_string(Random() % 7));
+    if (C.Objects && Random() % 3 == 0) {
+      TObject* Object = &Pool[Random() % Pool.size()];
+      G.SetObjects(static_cast<int>(Random() % 3), R, Object);
+    }
+    if (C.Outside && Random() % 3 == 0) G.SetCells(3 + static_cast<int>(Random() % 2), R, "beyond" + std::to_string(R));
   }
-  return G;
+  if (C.Outside) {
+    G.SetCells(1, C.Rows, "below the last row");
+    G.SetCells(0, C.Rows + 1, "b");
+  }
 }
 
-TEST(GridSortOrder, MatchesTheExchangeSortOnRandomGridsWithManyEqualKeys)
+// A grid on a form of the headless display, as the program's tables live.
+template <class TGrid>
+struct THosted {
+  THosted()
+  {
+    runnertest::EnsureHeadlessDisplay();
+    Grid->SetParent(Form.get());
+  }
+  ~THosted() { Grid->SetParent(nullptr); }
+  std::unique_ptr<TForm> Form = std::make_unique<TForm>(nullptr);
+  std::unique_ptr<TGrid> Grid = std::make_unique<TGrid>(nullptr);
+};
+
+template <class TGrid>
+void ExpectSameAsTheExchangeSort()
 {
-  struct TCase {
-    const char* Name;
-    int Rows, Distinct, Fixed, Col;
-  };
-  const TCase Cases[] = {
-      {"two keys", 40, 2, 0, 1},         {"three keys, a title row", 60, 3, 1, 1},
-      {"one key for all", 25, 1, 0, 1},  {"ten keys, long", 400, 10, 1, 1},
-      {"few rows", 3, 2, 0, 1},          {"by a column of small numbers", 80, 10, 2, 2},
-      {"only the title rows", 2, 2, 2, 1}, {"one row below the title", 2, 3, 1, 1},
-  };
   for (const TCase& C : Cases)
     for (unsigned Seed = 1; Seed <= 30; ++Seed) {
-      TTableGrid Old = RandomGrid(C.Rows, C.Distinct, C.Fixed, Seed);
-      TTableGrid New = Old;
-      ReferenceSort(&Old, C.Col);
-      SortGridByColumn(&New, C.Col);
-      ASSERT_EQ(New.Cells, Old.Cells) << C.Name << ", seed " << Seed;
+      std::vector<TObject> Pool(5);
+      THosted<TGrid> Old, New;
+      Fill(*Old.Grid, C, Seed, Pool);
+      Fill(*New.Grid, C, Seed, Pool);
+      ASSERT_TRUE(Snapshot(*New.Grid) == Snapshot(*Old.Grid));
+      ExchangeSortGrid(Old.Grid.get(), C.Col);
+      SortGridByColumn(New.Grid.get(), C.Col);
+      ASSERT_TRUE(Snapshot(*New.Grid) == Snapshot(*Old.Grid)) << C.Name << ", seed " << Seed;
     }
+}
+
+TEST(GridSortOrder, StringGridMatchesTheExchangeSortOnRandomGrids)
+{
+  ExpectSameAsTheExchangeSort<TStringGrid>();
+}
+
+TEST(GridSortOrder, SkinnedStringGridMatchesTheExchangeSortOnRandomGrids)
+{
+  ExpectSameAsTheExchangeSort<TskSkinStringGrid>();
+}
+
+TEST(GridSortOrder, TheCurrentCellStaysAndShowsTheNewText)
+{
+  THosted<TskSkinStringGrid> Host;
+  TskSkinStringGrid& G = *Host.Grid;
+  G.SetColCount(2);
+  G.SetRowCount(4);
+  const char* Keys[] = {"Title", "c", "a", "b"};
+  for (int R = 0; R < 4; ++R) G.SetCells(0, R, Keys[R]);
+  G.SetRow(1);
+  SortGridByColumn(&G, 0);
+  EXPECT_EQ(G.GetRow(), 1);
+  EXPECT_EQ(G.GetCells(0, G.GetRow()), "a");
+  EXPECT_EQ(G.GetCells(0, 0), "Title");
 }
 
 TEST(GridSortOrder, EqualKeysDoNotKeepTheirTableOrder)
 {
   // A smaller key after two equal ones carries the first of them past the second.
-  struct TCase {
+  struct TOrderCase {
     std::vector<String> Keys;
     std::vector<int> Order;
   };
-  const TCase Cases[] = {
+  const TOrderCase OrderCases[] = {
       {{"b", "B", "a"}, {2, 1, 0}},
       {{"b", "a", "B"}, {1, 0, 2}},
       {{"b", "b", "b", "a", "a"}, {3, 4, 2, 0, 1}},
       {{}, {}},
       {{"x"}, {0}},
   };
-  for (const TCase& C : Cases) EXPECT_EQ(GridSortOrder(C.Keys), C.Order) << C.Keys.size() << " keys";
+  for (const TOrderCase& C : OrderCases) EXPECT_EQ(GridSortOrder(C.Keys), C.Order) << C.Keys.size() << " keys";
 }
 
 }  // namespace

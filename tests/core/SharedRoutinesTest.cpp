@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 
 #include "MainFormTestSupport.h"
@@ -282,6 +283,49 @@ TEST_F(SharedLists, DeleteGridRowMovesTheRowsBelowUp)
   // The dropped row does not come back when the grid grows again.
   G->SetRowCount(3);
   EXPECT_EQ(G->GetCells(0, 2), "");
+}
+
+TEST_F(SharedLists, DeleteGridRowCopiesRowsUpWithTheirObjectsAndKeepsCellsPastTheColumns)
+{
+  // Against rows copied onto each other through their row views (texts and objects inside the
+  // columns), then the dropped last row emptied inside the columns.
+  TObject A, B;
+  struct TCase {
+    const char* Name;
+    bool PastColumns;  // cells stored at ColCount and beyond
+  };
+  const TCase Cases[] = {{"cells inside the columns only", false}, {"cells past the columns", true}};
+  auto Fill = [&](TStringGrid* G, bool PastColumns) {
+    for (int R = 0; R < 6; ++R) {
+      G->SetCells(0, R, "r" + std::to_string(R));
+      if (R % 2) G->SetCells(2, R, "x" + std::to_string(R));
+      if (R % 3 == 1) G->SetObjects(1, R, R == 1 ? &A : &B);
+      if (PastColumns && R % 2 == 0) G->SetCells(3, R, "past" + std::to_string(R));
+    }
+  };
+  auto Cells = [](TStringGrid* G) {
+    std::vector<std::string> V;
+    for (int R = 0; R < 8; ++R)
+      for (int C = 0; C < 5; ++C)
+        V.push_back(G->GetCells(C, R) + "/" + std::to_string(reinterpret_cast<std::uintptr_t>(G->GetObjects(C, R))));
+    return V;
+  };
+  for (const TCase& C : Cases)
+    for (int Row = 0; Row < 6; ++Row) {
+      TStringGrid* Want = NewGrid(3, 6);
+      TStringGrid* Got = NewGrid(3, 6);
+      Fill(Want, C.PastColumns);
+      Fill(Got, C.PastColumns);
+      for (int R = Row; R < 5; ++R) Want->GetRows(R)->Assign(Want->GetRows(R + 1));
+      for (int Col = 0; Col < 3; ++Col) {
+        Want->SetCells(Col, 5, "");
+        Want->SetObjects(Col, 5, nullptr);
+      }
+      Want->SetRowCount(5);
+      DeleteGridRow(Got, Row);
+      EXPECT_EQ(Got->GetRowCount(), 5);
+      EXPECT_EQ(Cells(Got), Cells(Want)) << C.Name << ", row " << Row;
+    }
 }
 
 }  // namespace

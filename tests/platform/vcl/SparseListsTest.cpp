@@ -2,6 +2,8 @@
 // shifting, the string list's item rules, errors and streaming.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "platform/vcl/SparseLists.h"
@@ -143,6 +145,89 @@ TEST(SparseList, ListOperationsShiftItems) {
       EXPECT_EQ(Items(L), C.Expected) << C.Name;
     }
   }
+}
+
+// The list against a plain vector doing the same operations one item at a time, with items
+// and gaps spread over several sections (some never made), so that every shift crosses
+// section borders and empty sections in both directions.
+TEST(SparseList, ShiftsAcrossSectionsAgreeWithAPlainVector) {
+  struct TModel {
+    std::vector<void*> Slots = std::vector<void*>(4096, nullptr);
+    int Count = 0;
+    int Highest() const {
+      for (int I = static_cast<int>(Slots.size()) - 1; I >= 0; --I)
+        if (Slots[static_cast<size_t>(I)]) return I;
+      return -1;
+    }
+    void Put(int I, void* X) {
+      Slots[static_cast<size_t>(I)] = X;
+      Count = Highest() + 1;
+    }
+    void Insert(int I, void* X) {
+      for (int J = Count; J > I; --J) Slots[static_cast<size_t>(J)] = Slots[static_cast<size_t>(J - 1)];
+      Slots[static_cast<size_t>(I)] = X;
+      Count = std::max(Count, I) + 1;
+    }
+    void Delete(int I) {
+      if (I < 0 || I >= Count) return;
+      for (int J = I; J < Count - 1; ++J) Slots[static_cast<size_t>(J)] = Slots[static_cast<size_t>(J + 1)];
+      Slots[static_cast<size_t>(Count - 1)] = nullptr;
+      --Count;
+    }
+    void Move(int From, int To) {
+      if (From == To) return;
+      void* X = Slots[static_cast<size_t>(From)];
+      Delete(From);
+      Insert(To, X);
+    }
+  };
+  struct TCase {
+    const char* Name;
+    TSPAQuantum Quantum;
+    int Span;        // indexes used: 0 .. Span - 1
+    unsigned Empty;  // one item in Empty is nil
+  };
+  const TCase Cases[] = {
+      {"small sections, few gaps", SPASmall, 90, 5},
+      {"small sections, mostly gaps", SPASmall, 200, 2},
+      {"large sections", SPALarge, 1400, 3},
+  };
+  for (const TCase& C : Cases)
+    for (unsigned Seed = 1; Seed <= 20; ++Seed) {
+      std::mt19937 Random(Seed);
+      TSparseList L(C.Quantum);
+      TModel M;
+      auto Index = [&] { return static_cast<int>(Random() % static_cast<unsigned>(C.Span)); };
+      auto Value = [&] { return Random() % C.Empty == 0 ? nullptr : P(1 + static_cast<std::intptr_t>(Random() % 1000)); };
+      for (int Step = 0; Step < 400; ++Step) {
+        const unsigned Op = Random() % 5;
+        const int A = Index(), B = Index();
+        void* X = Value();
+        if (Op == 0 || M.Count + 1 >= C.Span) {
+          L.Put(A, X);
+          M.Put(A, X);
+        } else if (Op == 1) {
+          L.Insert(A, X);
+          M.Insert(A, X);
+        } else if (Op == 2) {
+          L.Delete(A);
+          M.Delete(A);
+        } else if (Op == 3 && M.Count > 0) {  // inside the list
+          const int F = A % M.Count, T = B % M.Count;
+          L.Move(F, T);
+          M.Move(F, T);
+        } else {  // either end may lie beyond the count
+          L.Move(A, B);
+          M.Move(A, B);
+        }
+        ASSERT_EQ(L.GetCount(), M.Count) << C.Name << ", seed " << Seed << ", step " << Step;
+        ASSERT_EQ(L.GetArray()->GetHighBound(), M.Highest()) << C.Name << ", seed " << Seed << ", step " << Step;
+        Pairs Want;
+        for (int I = 0; I < C.Span + 1; ++I)
+          if (void* Item = M.Slots[static_cast<size_t>(I)]) Want.emplace_back(I, reinterpret_cast<std::intptr_t>(Item));
+        ASSERT_EQ(Items(L), Want) << C.Name << ", seed " << Seed << ", step " << Step;
+      }
+    }
 }
 
 TEST(SparseList, NegativeIndexesRaiseAndChangeNothing) {
