@@ -56,6 +56,18 @@ Cardinal PassCount(Cardinal Size, Cardinal Start, Cardinal Step)
   return Size > Start ? (Size - Start + Step - 1) / Step : 0;
 }
 
+// The columns, rows, row bytes and filter distance of Adam7 pass Pass (0 to 6) of a picture
+// stored at Depth bits; false when the pass is empty.
+bool PassLayout(const TskPngLayerIHDR& H, int Depth, int Pass, Cardinal& Cols, Cardinal& Rows, std::size_t& RowBytes,
+                int& Bpp)
+{
+  Cols = PassCount(H.Width, PassColStart[Pass], PassColStep[Pass]);
+  Rows = PassCount(H.Height, PassRowStart[Pass], PassRowStep[Pass]);
+  if (Cols == 0 || Rows == 0) return false;
+  PngRowLayout(H.ColorType, static_cast<Byte>(Depth), Cols, RowBytes, Bpp);
+  return true;
+}
+
 // An inflate stream with its input block. Setting one up (its state, its window, the block)
 // costs more than decoding a small icon, so each thread keeps one spare between pictures.
 struct TInflater {
@@ -701,12 +713,10 @@ bool TskPngLayerIDAT::LoadFromStream(TStream* Stream, const String&, Cardinal Si
     }
   } else {
     for (int Pass = 0; Pass < 7 && Complete; ++Pass) {
-      const Cardinal Cols = PassCount(H->Width, PassColStart[Pass], PassColStep[Pass]);
-      const Cardinal Rows = PassCount(H->Height, PassRowStart[Pass], PassRowStep[Pass]);
-      if (Cols == 0 || Rows == 0) continue;
+      Cardinal Cols = 0, Rows = 0;
       std::size_t PassBytes = 0;
       int PassBpp = 1;
-      PngRowLayout(H->ColorType, H->BitDepth, Cols, PassBytes, PassBpp);
+      if (!PassLayout(*H, H->BitDepth, Pass, Cols, Rows, PassBytes, PassBpp)) continue;
       std::memset(Prev, 0, PassBytes + 1);
       for (Cardinal R = 0; R < Rows && Complete; ++R) {
         if (!NextRow(PassBytes)) break;
@@ -738,19 +748,16 @@ bool TskPngLayerIDAT::SaveToStream(TStream* Stream)
   std::vector<Byte> Prior(RowBytes + 1, 0);
 
   const auto& U = Image->UngammaMap;
-  // The bytes the deflater gets, and how many of a sample of rows are zero once filtered.
+  // The bytes the deflater gets.
   std::size_t Total = 0;
   if (Image->Interlacing == 0) {
     Total = (RowBytes + 1) * H->Height;
   } else {
     for (int Pass = 0; Pass < 7; ++Pass) {
-      const Cardinal Cols = PassCount(H->Width, PassColStart[Pass], PassColStep[Pass]);
-      const Cardinal PassRows = PassCount(H->Height, PassRowStart[Pass], PassRowStep[Pass]);
-      if (Cols == 0 || PassRows == 0) continue;
+      Cardinal Cols = 0, PassRows = 0;
       std::size_t PassBytes = 0;
       int PassBpp = 1;
-      PngRowLayout(H->ColorType, static_cast<Byte>(Depth), Cols, PassBytes, PassBpp);
-      Total += (PassBytes + 1) * PassRows;
+      if (PassLayout(*H, Depth, Pass, Cols, PassRows, PassBytes, PassBpp)) Total += (PassBytes + 1) * PassRows;
     }
   }
   // Filters the raw row against the prior one with every allowed filter; answers the one to use.
@@ -833,12 +840,10 @@ bool TskPngLayerIDAT::SaveToStream(TStream* Stream)
     }
   } else {
     for (int Pass = 0; Pass < 7 && Ok; ++Pass) {
-      const Cardinal Cols = PassCount(H->Width, PassColStart[Pass], PassColStep[Pass]);
-      const Cardinal PassRows = PassCount(H->Height, PassRowStart[Pass], PassRowStep[Pass]);
-      if (Cols == 0 || PassRows == 0) continue;
+      Cardinal Cols = 0, PassRows = 0;
       std::size_t PassBytes = 0;
       int PassBpp = 1;
-      PngRowLayout(H->ColorType, static_cast<Byte>(Depth), Cols, PassBytes, PassBpp);
+      if (!PassLayout(*H, Depth, Pass, Cols, PassRows, PassBytes, PassBpp)) continue;
       std::fill(Prior.begin(), Prior.end(), Byte(0));
       for (Cardinal R = 0; R < PassRows && Ok; ++R) {
         const int Y = static_cast<int>(PassRowStart[Pass] + R * PassRowStep[Pass]);
