@@ -2,16 +2,19 @@
 // picture with an alpha channel, small icons, a grey picture, a palette picture) with the skin
 // library's PNG image, against libpng doing the same work on the same files: decoding every
 // row into pixel rows in the picture's own layout (BGR order, 16 bits cut to 8, palette
-// indices kept), and encoding with libpng's defaults (every filter tried per row, zlib's
-// default level) against ours with the image's defaults (the Sub filter, level 7) and, for the
-// size only, ours with every filter allowed (chosen per row by the count of repeated bytes). The pictures are made at run time by ffmpeg from its test sources (drawn
-// here when ffmpeg is missing). Prints, per picture, the median time ratio (ours / libpng)
-// over alternating runs with its spread, and for encoding the size ratio; goals beside them.
+// indices kept), and encoding with the image's defaults (the Sub filter, level 7) against
+// libpng twice: with its defaults (every filter tried per row, zlib's default level) and doing
+// the same work (the Sub filter alone, level 7); for the size only also ours with every filter
+// allowed (chosen per row by the count of repeated bytes). The pictures are made at run time by
+// ffmpeg from its test sources (drawn here when ffmpeg is missing). Prints, per picture, the
+// median time ratio (ours / libpng) over alternating runs with its spread, and for encoding the
+// size ratio; goals beside them.
 #include <png.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -62,9 +65,14 @@ std::string ReadFile(const std::string& Path)
   return S.str();
 }
 
-// libpng's encoder with its defaults, over 8-bit rows of the given colour type.
+// How libpng encodes: its defaults (every filter tried per row, zlib's default level), or the
+// work ours does by default (the Sub filter alone, level 7).
+enum class TLibpngEncoding { Defaults, SubLevel7 };
+
+// libpng's encoder over 8-bit rows of the given colour type.
 std::string EncodeLibpng(int Width, int Height, int ColorType, const std::vector<std::vector<png_byte>>& Rows,
-                         const std::vector<png_color>& Palette = {})
+                         const std::vector<png_color>& Palette = {},
+                         TLibpngEncoding Encoding = TLibpngEncoding::Defaults)
 {
   std::string Out;
   png_structp Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -82,6 +90,10 @@ std::string EncodeLibpng(int Width, int Height, int ColorType, const std::vector
   png_set_IHDR(Png, Info, static_cast<png_uint_32>(Width), static_cast<png_uint_32>(Height), 8, ColorType,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (!Palette.empty()) png_set_PLTE(Png, Info, Palette.data(), static_cast<int>(Palette.size()));
+  if (Encoding == TLibpngEncoding::SubLevel7) {
+    png_set_filter(Png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_compression_level(Png, 7);
+  }
   png_write_info(Png, Info);
   for (const auto& R : Rows) png_write_row(Png, R.data());
   png_write_end(Png, Info);
@@ -236,7 +248,9 @@ int main()
     std::erase_if(Pictures, [Only](const TPicture& P) { return P.Name.find(Only) == std::string::npos; });
   if (Pictures.empty()) return 0;
   std::filesystem::remove_all(Dir);
-  constexpr int Pairs = 11;
+  // QV_PNG_BENCH_PAIRS=n runs n pairs instead (longer runs for a profiler).
+  int Pairs = 11;
+  if (const char* Count = std::getenv("QV_PNG_BENCH_PAIRS")) Pairs = std::max(1, std::atoi(Count));
 
   std::printf("PNG decoding, ours / libpng (median of %d alternating pairs, spread in brackets)\n", Pairs);
   double LogSum = 0;
@@ -265,8 +279,8 @@ int main()
   std::printf("decode, geometric mean of the ratios: %.2f (goal <= 1.0)\n\n", std::exp(LogSum / Pictures.size()));
 
   std::printf("PNG encoding, ours (default settings) / libpng (default settings): time and file size\n");
-  double TimeLog = 0, SizeLog = 0;
-  std::size_t OursTotal = 0, TheirsTotal = 0;
+  double TimeLog = 0, SizeLog = 0, SameTimeLog = 0, SameSizeLog = 0;
+  std::size_t OursTotal = 0, TheirsTotal = 0, SameTotal = 0;
   for (const TPicture& P : Pictures) {
     int Width = 0, Height = 0, ColorType = 0;
     std::vector<png_color> Palette;
@@ -299,12 +313,37 @@ int main()
     Every.SaveToStream(&EveryOut);
     std::printf("%-44s %9zu B  (every filter allowed: size ratio %.3f)\n", "", EveryOut.GetDataString().size(),
                 TheirsSize ? static_cast<double>(EveryOut.GetDataString().size()) / static_cast<double>(TheirsSize) : 0);
+    // The same work on both sides: libpng also with the Sub filter alone at level 7.
+    std::size_t SameSize = 0;
+    const auto Same = qv::bench::AlternateRuns(
+        Pairs, nullptr,
+        [&] {
+          for (int I = 0; I < P.Repeat; ++I) {
+            TStringStream Out;
+            Image.SaveToStream(&Out);
+          }
+        },
+        [&] {
+          for (int I = 0; I < P.Repeat; ++I)
+            SameSize = EncodeLibpng(Width, Height, ColorType, Rows, Palette, TLibpngEncoding::SubLevel7).size();
+        });
+    const double SameRatio = SameSize ? static_cast<double>(OursSize) / static_cast<double>(SameSize) : 0;
+    qv::bench::PrintRatio("  vs libpng also Sub only, level 7", Same, "<= 1.0");
+    std::printf("%-44s %9zu B  vs %9zu B   size ratio %.3f  goal <= 1.0\n", "", OursSize, SameSize, SameRatio);
     TimeLog += std::log(R.Median);
     SizeLog += std::log(SizeRatio);
+    SameTimeLog += std::log(Same.Median);
+    SameSizeLog += std::log(SameRatio);
     OursTotal += OursSize;
     TheirsTotal += TheirsSize;
+    SameTotal += SameSize;
   }
-  std::printf("encode, geometric mean: time %.2f, size %.3f; all files %zu B vs %zu B (goal <= 1.0 both)\n",
-              std::exp(TimeLog / Pictures.size()), std::exp(SizeLog / Pictures.size()), OursTotal, TheirsTotal);
+  const double N = static_cast<double>(Pictures.size());
+  std::printf("encode vs libpng's defaults, geometric mean: time %.2f, size %.3f; all files %zu B vs %zu B "
+              "(goal <= 1.0 both)\n",
+              std::exp(TimeLog / N), std::exp(SizeLog / N), OursTotal, TheirsTotal);
+  std::printf("encode vs libpng doing the same work, geometric mean: time %.2f, size %.3f; all files %zu B vs %zu B "
+              "(goal <= 1.0 both)\n",
+              std::exp(SameTimeLog / N), std::exp(SameSizeLog / N), OursTotal, SameTotal);
   return 0;
 }

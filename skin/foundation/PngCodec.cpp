@@ -56,6 +56,47 @@ Cardinal PassCount(Cardinal Size, Cardinal Start, Cardinal Step)
   return Size > Start ? (Size - Start + Step - 1) / Step : 0;
 }
 
+// The columns, rows, row bytes and filter distance of Adam7 pass Pass (0 to 6) of a picture
+// stored at Depth bits; false when the pass is empty.
+bool PassLayout(const TskPngLayerIHDR& H, int Depth, int Pass, Cardinal& Cols, Cardinal& Rows, std::size_t& RowBytes,
+                int& Bpp)
+{
+  Cols = PassCount(H.Width, PassColStart[Pass], PassColStep[Pass]);
+  Rows = PassCount(H.Height, PassRowStart[Pass], PassRowStep[Pass]);
+  if (Cols == 0 || Rows == 0) return false;
+  PngRowLayout(H.ColorType, static_cast<Byte>(Depth), Cols, RowBytes, Bpp);
+  return true;
+}
+
+// An inflate stream with its input block. Setting one up (its state, its window, the block)
+// costs more than decoding a small icon, so each thread keeps one spare between pictures.
+struct TInflater {
+  z_stream Z{};
+  bool Ready = false;
+  std::vector<Byte> Input;
+  TInflater() { Ready = inflateInit(&Z) == Z_OK; }
+  ~TInflater()
+  {
+    if (Ready) inflateEnd(&Z);
+  }
+  TInflater(const TInflater&) = delete;
+  TInflater& operator=(const TInflater&) = delete;
+};
+
+thread_local std::unique_ptr<TInflater> SpareInflater;
+
+// The thread's spare stream, reset, or a new one when the spare is in use.
+std::unique_ptr<TInflater> TakeInflater()
+{
+  std::unique_ptr<TInflater> I = std::move(SpareInflater);
+  if (I && inflateReset(&I->Z) != Z_OK) I.reset();
+  if (!I) I = std::make_unique<TInflater>();
+  // Nothing of an earlier picture's input is left to read.
+  I->Z.next_in = nullptr;
+  I->Z.avail_in = 0;
+  return I;
+}
+
 // Reads the compressed stream of consecutive image data chunks, checking each chunk's CRC.
 class TImageDataReader {
 public:
@@ -63,16 +104,20 @@ public:
   // 8 KiB and at most 65535 bytes; it is not cleared, as it only ever holds what was read.
   TImageDataReader(TStream* Stream, Cardinal Length)
       : FStream(Stream), FLeft(Length), FInputSize(std::clamp<Cardinal>(Length, 8192, 65535)),
-        FInput(new Byte[FInputSize])
+        FInflater(TakeInflater())
   {
     FCrc = UpdatePngCrc(0xFFFFFFFFu, "IDAT", 4);
-    FReady = inflateInit(&FZ) == Z_OK;
+    if (FInflater->Input.size() < FInputSize) FInflater->Input.resize(FInputSize);
+    FInput = FInflater->Input.data();
   }
-  ~TImageDataReader() { inflateEnd(&FZ); }
+  ~TImageDataReader()
+  {
+    if (FInflater->Ready) SpareInflater = std::move(FInflater);
+  }
   TImageDataReader(const TImageDataReader&) = delete;
   TImageDataReader& operator=(const TImageDataReader&) = delete;
 
-  bool Ready() const { return FReady; }
+  bool Ready() const { return FInflater->Ready; }
   // Inflates up to Count bytes into Out; answers how many came. Fewer than Count means the data
   // ended, was damaged or failed its CRC.
   std::size_t Fill(Byte* Out, std::size_t Count)
@@ -102,9 +147,9 @@ public:
   {
     while (FLeft > 0) {
       const Int64 Want = std::min<Cardinal>(FLeft, FInputSize);
-      const Int64 Got = FStream->Read(FInput.get(), Want);
+      const Int64 Got = FStream->Read(FInput, Want);
       if (Got <= 0) return false;
-      FCrc = UpdatePngCrc(FCrc, FInput.get(), static_cast<std::size_t>(Got));
+      FCrc = UpdatePngCrc(FCrc, FInput, static_cast<std::size_t>(Got));
       FLeft -= static_cast<Cardinal>(Got);
     }
     Byte Crc[4];
@@ -124,11 +169,11 @@ private:
       FCrc = UpdatePngCrc(0xFFFFFFFFu, "IDAT", 4);
     }
     const Int64 Want = std::min<Cardinal>(FLeft, FInputSize);
-    const Int64 Got = FStream->Read(FInput.get(), Want);
+    const Int64 Got = FStream->Read(FInput, Want);
     if (Got <= 0) return false;
-    FCrc = UpdatePngCrc(FCrc, FInput.get(), static_cast<std::size_t>(Got));
+    FCrc = UpdatePngCrc(FCrc, FInput, static_cast<std::size_t>(Got));
     FLeft -= static_cast<Cardinal>(Got);
-    FZ.next_in = FInput.get();
+    FZ.next_in = FInput;
     FZ.avail_in = static_cast<uInt>(Got);
     return true;
   }
@@ -137,9 +182,9 @@ private:
   Cardinal FLeft;
   std::uint32_t FCrc;
   Cardinal FInputSize;
-  std::unique_ptr<Byte[]> FInput;
-  z_stream FZ{};
-  bool FReady = false;
+  std::unique_ptr<TInflater> FInflater;
+  Byte* FInput;
+  z_stream& FZ = FInflater->Z;
   bool FEnded = false;
 };
 
@@ -372,6 +417,32 @@ int RepeatScore(const Byte* Row, std::size_t RowBytes)
   for (std::size_t J = 2; J < RowBytes; ++J)
     if (Row[J] == Row[J - 1] || Row[J] == Row[J - 2]) ++Score;
   return Score;
+}
+
+// The zlib stream settings for the image data of a picture. The window and the memory for the
+// match search are no larger than the data needs: a stream that fits its window wholly
+// compresses to the same bytes, and small pictures skip setting up tables they never use.
+// Rows that are mostly small, noisy values after filtering (photographs, scans) compress
+// better when short matches are left out; drawn pictures (flat areas, repeated patterns) better
+// with them.
+struct TDeflateSettings {
+  int WindowBits = 15;
+  int MemLevel = 8;
+  int Strategy = Z_DEFAULT_STRATEGY;
+};
+
+// Total: the bytes the deflater gets. Of SampledBytes filtered bytes, ZeroBytes were zero and
+// SmallBytes within 15 of zero (modulo 256).
+TDeflateSettings ChooseDeflateSettings(std::size_t Total, std::size_t SampledBytes, std::size_t ZeroBytes,
+                                       std::size_t SmallBytes)
+{
+  TDeflateSettings S;
+  // A match may reach back at most the window size less zlib's look-ahead of 262 bytes.
+  while (S.WindowBits > 9 && (std::size_t(1) << (S.WindowBits - 1)) >= Total + 262) --S.WindowBits;
+  // One block holds up to 2^(MemLevel + 6) symbols; a stream that fits one loses nothing.
+  while (S.MemLevel > 1 && (std::size_t(1) << (S.MemLevel + 5)) > Total) --S.MemLevel;
+  if (SampledBytes > 0 && ZeroBytes * 3 < SampledBytes * 2 && SmallBytes * 2 >= SampledBytes) S.Strategy = Z_FILTERED;
+  return S;
 }
 
 void WriteIDATChunk(TStream* Stream, const Byte* Data, std::size_t Size)
@@ -642,12 +713,10 @@ bool TskPngLayerIDAT::LoadFromStream(TStream* Stream, const String&, Cardinal Si
     }
   } else {
     for (int Pass = 0; Pass < 7 && Complete; ++Pass) {
-      const Cardinal Cols = PassCount(H->Width, PassColStart[Pass], PassColStep[Pass]);
-      const Cardinal Rows = PassCount(H->Height, PassRowStart[Pass], PassRowStep[Pass]);
-      if (Cols == 0 || Rows == 0) continue;
+      Cardinal Cols = 0, Rows = 0;
       std::size_t PassBytes = 0;
       int PassBpp = 1;
-      PngRowLayout(H->ColorType, H->BitDepth, Cols, PassBytes, PassBpp);
+      if (!PassLayout(*H, H->BitDepth, Pass, Cols, Rows, PassBytes, PassBpp)) continue;
       std::memset(Prev, 0, PassBytes + 1);
       for (Cardinal R = 0; R < Rows && Complete; ++R) {
         if (!NextRow(PassBytes)) break;
@@ -678,8 +747,64 @@ bool TskPngLayerIDAT::SaveToStream(TStream* Stream)
     if (F == 0 || (Allowed & (1u << F))) Rows[F].assign(RowBytes + 1, static_cast<Byte>(F));
   std::vector<Byte> Prior(RowBytes + 1, 0);
 
+  const auto& U = Image->UngammaMap;
+  // The bytes the deflater gets.
+  std::size_t Total = 0;
+  if (Image->Interlacing == 0) {
+    Total = (RowBytes + 1) * H->Height;
+  } else {
+    for (int Pass = 0; Pass < 7; ++Pass) {
+      Cardinal Cols = 0, PassRows = 0;
+      std::size_t PassBytes = 0;
+      int PassBpp = 1;
+      if (PassLayout(*H, Depth, Pass, Cols, PassRows, PassBytes, PassBpp)) Total += (PassBytes + 1) * PassRows;
+    }
+  }
+  // Filters the raw row against the prior one with every allowed filter; answers the one to use.
+  const int Enabled = __builtin_popcount(Allowed);
+  const auto FilterRow = [&](std::size_t Length, int Distance) {
+    const Byte* Raw = Rows[0].data() + 1;
+    const Byte* Up = Prior.data() + 1;
+    for (int F = 1; F < 5; ++F)
+      if (!Rows[F].empty()) PngFilterRow(F, Raw, Up, Length, Distance, Rows[F].data() + 1);
+    int Chosen = 0;
+    if (Enabled == 1) {
+      Chosen = __builtin_ctz(Allowed);
+    } else if (Enabled > 1) {
+      int Best = 0;
+      for (int F = 0; F < 5; ++F) {
+        if (!(Allowed & (1u << F))) continue;
+        const int Score = RepeatScore(Rows[F].data() + 1, Length);
+        if (Score > Best) {
+          Best = Score;
+          Chosen = F;
+        }
+      }
+    }
+    return Chosen;
+  };
+  // A few rows spread over the picture, filtered as they will be written, tell how noisy it is.
+  std::size_t SampledBytes = 0, ZeroBytes = 0, SmallBytes = 0;
+  const Cardinal Samples = std::min<Cardinal>(H->Height, 32);
+  for (Cardinal K = 0; K < Samples; ++K) {
+    const int Y = static_cast<int>(std::uint64_t(K) * H->Height / Samples);
+    if (Y > 0)
+      FetchRow(*H, Depth, U, H->ImageRow(Y - 1), H->AlphaRow(Y - 1), H->Width, 0, 1, Prior.data() + 1);
+    FetchRow(*H, Depth, U, H->ImageRow(Y), H->AlphaRow(Y), H->Width, 0, 1, Rows[0].data() + 1);
+    const Byte* Out = Rows[FilterRow(RowBytes, Bpp)].data() + 1;
+    for (std::size_t I = 0; I < RowBytes; ++I) {
+      ZeroBytes += Out[I] == 0;
+      SmallBytes += static_cast<Byte>(Out[I] + 15) < 31;
+    }
+    SampledBytes += RowBytes;
+  }
+  std::fill(Prior.begin(), Prior.end(), Byte(0));
+  const TDeflateSettings Settings = ChooseDeflateSettings(Total, SampledBytes, ZeroBytes, SmallBytes);
+
   z_stream Z{};
-  if (deflateInit(&Z, std::clamp<int>(Image->DeflateLevel, 0, 9)) != Z_OK) return false;
+  if (deflateInit2(&Z, std::clamp<int>(Image->DeflateLevel, 0, 9), Z_DEFLATED, Settings.WindowBits, Settings.MemLevel,
+                   Settings.Strategy) != Z_OK)
+    return false;
   const std::size_t Limit = static_cast<std::size_t>(Image->GetIdatChunkLimit());
   std::vector<Byte> Pending;
   Byte Window[65536];
@@ -699,25 +824,7 @@ bool TskPngLayerIDAT::SaveToStream(TStream* Stream)
   };
 
   const auto EncodeRow = [&](std::size_t Length, int Distance) {
-    const Byte* Raw = Rows[0].data() + 1;
-    const Byte* Up = Prior.data() + 1;
-    for (int F = 1; F < 5; ++F)
-      if (!Rows[F].empty()) PngFilterRow(F, Raw, Up, Length, Distance, Rows[F].data() + 1);
-    int Chosen = 0;
-    const int Enabled = __builtin_popcount(Allowed);
-    if (Enabled == 1) {
-      Chosen = __builtin_ctz(Allowed);
-    } else if (Enabled > 1) {
-      int Best = 0;
-      for (int F = 0; F < 5; ++F) {
-        if (!(Allowed & (1u << F))) continue;
-        const int Score = RepeatScore(Rows[F].data() + 1, Length);
-        if (Score > Best) {
-          Best = Score;
-          Chosen = F;
-        }
-      }
-    }
+    const int Chosen = FilterRow(Length, Distance);
     std::memcpy(Prior.data(), Rows[0].data(), Length + 1);
     Z.next_in = Rows[Chosen].data();
     Z.avail_in = static_cast<uInt>(Length + 1);
@@ -725,7 +832,6 @@ bool TskPngLayerIDAT::SaveToStream(TStream* Stream)
   };
 
   bool Ok = true;
-  const auto& U = Image->UngammaMap;
   if (Image->Interlacing == 0) {
     for (Cardinal Y = 0; Y < H->Height && Ok; ++Y) {
       FetchRow(*H, Depth, U, H->ImageRow(static_cast<int>(Y)), H->AlphaRow(static_cast<int>(Y)), H->Width, 0, 1,
@@ -734,12 +840,10 @@ bool TskPngLayerIDAT::SaveToStream(TStream* Stream)
     }
   } else {
     for (int Pass = 0; Pass < 7 && Ok; ++Pass) {
-      const Cardinal Cols = PassCount(H->Width, PassColStart[Pass], PassColStep[Pass]);
-      const Cardinal PassRows = PassCount(H->Height, PassRowStart[Pass], PassRowStep[Pass]);
-      if (Cols == 0 || PassRows == 0) continue;
+      Cardinal Cols = 0, PassRows = 0;
       std::size_t PassBytes = 0;
       int PassBpp = 1;
-      PngRowLayout(H->ColorType, static_cast<Byte>(Depth), Cols, PassBytes, PassBpp);
+      if (!PassLayout(*H, Depth, Pass, Cols, PassRows, PassBytes, PassBpp)) continue;
       std::fill(Prior.begin(), Prior.end(), Byte(0));
       for (Cardinal R = 0; R < PassRows && Ok; ++R) {
         const int Y = static_cast<int>(PassRowStart[Pass] + R * PassRowStep[Pass]);

@@ -241,6 +241,51 @@ TEST_F(PngCodecTest, EncoderChoosesTheFilterByRepeats)
   }
 }
 
+TEST_F(PngCodecTest, PicturesOfEverySizeAndGrainRoundTrip)
+{
+  // The compressed stream is set up by the amount and the grain of the data: widths around the
+  // points where its sizes change (a row of 4 bytes per pixel plus its filter byte), noise and
+  // smooth ramps, each with the single default filter and with every filter.
+  struct {
+    const char* What;
+    int Width, Height;
+    bool Noise;
+  } Cases[] = {
+      {"one pixel", 1, 1, true},
+      {"just under 1 KiB", 15, 16, true},
+      {"just over 1 KiB", 16, 16, false},
+      {"window edge less the look-ahead", 62, 31, true},
+      {"window edge", 63, 32, false},
+      {"32 KiB and more", 256, 33, true},
+      {"several windows, smooth", 300, 120, false},
+      {"several windows, noise", 300, 120, true},
+  };
+  for (const auto& C : Cases)
+    for (const TskPngFilters Filters : {PngFilterBit(skpfSub), TskPngFilters(0x1F)})
+      for (const Byte Interlacing : {Byte(0), Byte(1)}) {
+        SCOPED_TRACE(std::string(C.What) + (Filters == 0x1F ? ", every filter" : "") + (Interlacing ? ", Adam7" : ""));
+        TPicture P = RandomPicture(C.Width, C.Height, 6, 8, static_cast<std::uint32_t>(C.Width * 7 + C.Height));
+        if (!C.Noise)
+          for (int Y = 0; Y < C.Height; ++Y)
+            for (int X = 0; X < C.Width; ++X)
+              for (int K = 0; K < 4; ++K)
+                P.Samples[static_cast<std::size_t>(Y)][static_cast<std::size_t>(X * 4 + K)] =
+                    static_cast<unsigned>((X * (K + 1) + Y * 3 + (X / 16) * 40) & 0xFF);
+        TskPngImage Image;
+        const Bytes Original = WritePng(P);
+        LoadImage(Image, Original);
+        ASSERT_FALSE(Image.Empty());
+        Image.AllowedFilters = Filters;
+        Image.Interlacing = Interlacing;
+        const Bytes Saved = SaveImage(Image);
+        const TReference Ref = DecodeWithLibpng(Original);
+        EXPECT_EQ(Difference(Image, DecodeWithLibpng(Saved)), "");
+        TskPngImage Again;
+        LoadImage(Again, Saved);
+        EXPECT_EQ(Difference(Again, Ref), "");
+      }
+}
+
 TEST_F(PngCodecTest, DamagedImageDataKeepsTheRowsDecodedSoFar)
 {
   TPicture P = RandomPicture(20, 40, 2, 8, 99);
@@ -267,6 +312,48 @@ TEST_F(PngCodecTest, DamagedImageDataKeepsTheRowsDecodedSoFar)
     // The first rows are right, the last row was never reached and is zero.
     EXPECT_EQ(Image.GetPixel(3, 0), RGB(Ref.At(3, 0)[0], Ref.At(3, 0)[1], Ref.At(3, 0)[2]));
     EXPECT_EQ(Image.GetPixel(5, 39), 0u);
+  }
+}
+
+TEST_F(PngCodecTest, APictureDecodesRightWhateverThePictureBeforeItLeftBehind)
+{
+  // Pictures decoded one after another on a thread share the decompressor's set-up: nothing an
+  // earlier one left (damaged data, an early end, bytes after its compressed stream) may reach
+  // the next.
+  const TPicture P = RandomPicture(20, 12, 6, 8, 7);
+  const Bytes Stream = Compress(Scanlines(P, false));
+  const Bytes Head = Signature + Chunk("IHDR", HeaderData(P.Width, P.Height, 8, 6, 0));
+  const auto Make = [&](const Bytes& Data) { return Head + Chunk("IDAT", Data) + Chunk("IEND", ""); };
+  Bytes Damaged = Stream;
+  for (std::size_t I = 10; I < 40 && I < Damaged.size(); ++I) Damaged[I] = static_cast<char>(0xFF);
+  Bytes Random = RandomBytes(300, 5);
+  Random[0] = 0x78;
+  Random[1] = 0x9C;
+  struct {
+    const char* What;
+    Bytes File;
+  } Before[] = {
+      {"damaged compressed data", Make(Damaged)},
+      {"compressed data cut short", Make(Stream.substr(0, Stream.size() / 2))},
+      {"bytes after the compressed stream", Make(Stream + "left over bytes")},
+      {"noise behind a valid stream header", Make(Random)},
+      {"a picture of another shape", WritePng(RandomPicture(70, 3, 2, 16, 3), TWriteOptions{true})},
+  };
+  const TPicture Q = RandomPicture(9, 17, 2, 8, 11);
+  TWriteOptions Split;
+  Split.IdatSize = 13;
+  const Bytes Next = WritePng(Q, Split);
+  const TReference Ref = DecodeWithLibpng(Next);
+  for (const auto& B : Before) {
+    SCOPED_TRACE(B.What);
+    {
+      TskPngImage First;
+      LoadImage(First, B.File);
+    }
+    TskPngImage Image;
+    LoadImage(Image, Next);
+    EXPECT_EQ(Difference(Image, Ref), "");
+    EXPECT_EQ(Image.Chunks()->GetChunk(Image.Chunks()->Count() - 1)->Name(), "IEND");
   }
 }
 
