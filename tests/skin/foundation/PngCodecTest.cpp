@@ -329,6 +329,8 @@ TEST_F(PngCodecTest, APictureDecodesRightWhateverThePictureBeforeItLeftBehind)
   Bytes Random = RandomBytes(300, 5);
   Random[0] = 0x78;
   Random[1] = 0x9C;
+  TWriteOptions Interlaced;
+  Interlaced.Interlaced = true;
   struct {
     const char* What;
     Bytes File;
@@ -337,7 +339,7 @@ TEST_F(PngCodecTest, APictureDecodesRightWhateverThePictureBeforeItLeftBehind)
       {"compressed data cut short", Make(Stream.substr(0, Stream.size() / 2))},
       {"bytes after the compressed stream", Make(Stream + "left over bytes")},
       {"noise behind a valid stream header", Make(Random)},
-      {"a picture of another shape", WritePng(RandomPicture(70, 3, 2, 16, 3), TWriteOptions{true})},
+      {"a picture of another shape", WritePng(RandomPicture(70, 3, 2, 16, 3), Interlaced)},
   };
   const TPicture Q = RandomPicture(9, 17, 2, 8, 11);
   TWriteOptions Split;
