@@ -205,8 +205,8 @@ constexpr int CapButton = 18, CapButtonTop = 5;
 constexpr int CapButtonX(int I) { return FrameW - Border - 2 - (I + 1) * CapButton - I * 2; }
 constexpr int SysMenuX = 7;
 
-// Active picture 0, captionbuttons.bmp: the hot (row 0) and pressed (row 1) looks of the caption
-// buttons, and the restore looks of the maximize button (column 6).
+// Active picture 0, captionbuttons.bmp: the hot (row 0), pressed (row 1) and at-rest (row 2) looks
+// of the caption buttons, and the restore looks of the maximize button (column 6).
 enum TCaptionGlyph { cgClose, cgMax, cgMin, cgRollUp, cgTray, cgSysMenu, cgRestore, cgCount };
 
 // Active picture 1, controls.bmp: the control atlas, cells on a 24-pixel grid.
@@ -262,16 +262,14 @@ void DrawFrame(const std::string& Folder)
   p.Fill(0, FrameH - Border, FrameW, FrameH, Caption);
   p.Frame(0, 0, FrameW, FrameH, CaptionDown);
   p.Fill(ClientL, ClientT, ClientR, ClientB, Face);
-  const TCaptionGlyph order[] = {cgClose, cgMax, cgMin, cgRollUp, cgTray};
-  for (int i = 0; i < 5; ++i)
-    DrawCaptionGlyph(p, CapButtonX(i), CapButtonTop, order[i], White);
-  DrawCaptionGlyph(p, SysMenuX, CapButtonTop, cgSysMenu, White);
+  // No button glyphs here: the buttons draw their own looks, so a window without some of them
+  // (a dialog without caption buttons) shows a plain caption.
   p.Save(Folder + "/frame.bmp");
 }
 
 void DrawCaptionButtons(const std::string& Folder)
 {
-  TPicture p(cgCount * CapButton, 2 * CapButton, Caption);
+  TPicture p(cgCount * CapButton, 3 * CapButton, Caption);
   for (int g = 0; g < cgCount; ++g) {
     const int x = g * CapButton;
     const bool close = g == cgClose;
@@ -287,6 +285,11 @@ void DrawCaptionButtons(const std::string& Folder)
     }
     DrawCaptionGlyph(p, x, 0, glyph, White);
     DrawCaptionGlyph(p, x, CapButton, glyph, White);
+    // At rest: the glyph on the stretch of the caption's gradient the button covers.
+    for (int dy = 0; dy < CapButton; ++dy)
+      p.Fill(x, 2 * CapButton + dy, x + CapButton, 2 * CapButton + dy + 1,
+             TPicture::Mix(CaptionHot, Caption, double(CapButtonTop + dy) / (CaptionH - 1)));
+    DrawCaptionGlyph(p, x, 2 * CapButton, glyph, White);
   }
   p.Save(Folder + "/captionbuttons.bmp");
 }
@@ -1176,7 +1179,7 @@ std::vector<TRecord> Controls()
   return r;
 }
 
-// Caption buttons: normal look in the frame picture, hot and pressed in captionbuttons.bmp.
+// Caption buttons: at rest, hot and pressed looks in captionbuttons.bmp.
 std::vector<TRecord> Objects()
 {
   std::vector<TRecord> r;
@@ -1200,14 +1203,14 @@ std::vector<TRecord> Objects()
     r.push_back({b.Name, "stdbutton", [=](TIni& I) {
                    I.Key("hint", b.Hint);
                    I.Key("activepictureindex", PicCaption);
-                   const int x = b.Slot < 0 ? SysMenuX : CapButtonX(b.Slot);
-                   I.Rect("skinrect", x, CapButtonTop, x + CapButton, CapButtonTop + CapButton);
+                   glyphCell(I, "skinrect", b.Glyph, 2);
+                   I.Key("skinrectinapicture", 1);
                    glyphCell(I, "activeskinrect", b.Glyph, 0);
                    glyphCell(I, "downrect", b.Glyph, 1);
                    I.Key("morphing", 0);
                    I.Key("command", b.Command);
                    if (b.Glyph == cgMax) {
-                     glyphCell(I, "restorerect", cgRestore, 0);
+                     glyphCell(I, "restorerect", cgRestore, 2);
                      glyphCell(I, "restoreactiverect", cgRestore, 0);
                      glyphCell(I, "restoredownrect", cgRestore, 1);
                      I.Key("restorehint", "Restore");
@@ -1315,8 +1318,8 @@ std::string SkinText(const std::string& Kind)
   for (const char* k : {"leftstretch", "rightstretch", "topstretch", "bottomstretch", "stretcheffect"})
     i.Key(k, 1);
   i.Key("stretchtype", "stfull");
-  i.Rect("buttonsrect", CapButtonX(4), CapButtonTop, FrameW - Border, CapButtonTop + CapButton);
-  i.Rect("captionrect", 30, 0, CapButtonX(4) - 4, CaptionH);
+  i.Rect("buttonsrect", CapButtonX(4), CapButtonTop, CapButtonX(0) + CapButton, CapButtonTop + CapButton);
+  i.Rect("captionrect", SysMenuX, 0, CapButtonX(4) - 4, CaptionH);
   i.Key("buttonsoffset", 2);
   i.Key("buttonsinleft", 0);
   i.Point("hittestlefttoppoint", Border, Border);

@@ -284,3 +284,30 @@ TEST_F(TSkinMessageTest, TheDialogHandlerAnswersWithoutADialog)
   ASSERT_EQ(1u, asked.size());
   EXPECT_EQ("Quelvo|Delete \"a\\b\"?\n-x|3", asked[0]);
 }
+
+TEST_F(TSkinMessageTest, TheBoxShowsOnlyTheCloseButtonInTheBuiltInSkin)
+{
+  // A dialog has no border icons: of the caption buttons only the close button stays (it answers
+  // 2); the others are neither drawn nor clickable.
+  Box->SetSkinData(FrameSkin());
+  std::vector<String> shown;
+  bool skinned = false;
+  Act = [&](TskMessageForm* Form) {
+    skinned = Form->DSF && !Form->DSF->Objects().empty();
+    for (TskActiveSkinObject* o : Form->DSF->Objects())
+      if (o->Visible && o->IDName.find("button") != String::npos)
+        shown.push_back(o->IDName);
+    PostMessageA(Form->GetHandle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  };
+  EXPECT_EQ(2, Box->MessageDlgCaption("Go on?", "Quelvo", skmtCustom, skmbYes | skmbNo, 0));
+  EXPECT_TRUE(skinned);
+  EXPECT_EQ(std::vector<String>{"closebutton"}, shown);
+  // A framed form with its icons keeps them.
+  TskSkinnedForm* frame = FramedForm(FrameSkin());
+  frame->OwnerForm()->Show();
+  Pump();
+  int visible = 0;
+  for (TskActiveSkinObject* o : frame->Objects())
+    visible += o->Visible && o->IDName.find("button") != String::npos;
+  EXPECT_GE(visible, 3);
+}

@@ -179,7 +179,8 @@ TEST_F(TSkinFrameTest, SizeChangeRelaysTheFrame)
   Pump();
   EXPECT_EQ(TRect(476, 5, 494, 23), rectOf("closebutton"));
   EXPECT_EQ(TRect(7, 5, 25, 23), rectOf("sysmenubutton"));
-  EXPECT_EQ(TRect(30, 0, 392, 27), rectOf("caption"));
+  // The caption begins where the system menu button ends.
+  EXPECT_EQ(TRect(25, 0, 392, 27), rectOf("caption"));
   EXPECT_EQ(TRect(4, 28, 496, 346), reported);
   EXPECT_EQ(TRect(4, 28, 496, 346), ClientInWindow(frame->OwnerForm()));
 }
