@@ -1,8 +1,10 @@
 #include "core/DeviceProfiles.h"
 
 #include <cmath>
+#include <unordered_set>
 
 #include "platform/rtl/StrUtils.h"
+#include "platform/rtl/StringList.h"
 
 namespace {
 
@@ -535,14 +537,6 @@ constexpr const char* FormScreenSizes[] = {
 };
 // clang-format on
 
-// Adds Text to Items unless an equal item exists.
-void AddUnlessPresent(TStrings* Items, const String& Text)
-{
-  for (int I = 0; I < Items->GetCount(); ++I)
-    if (Items->Get(I) == Text) return;
-  Items->Add(Text);
-}
-
 String Padded(int Value)
 {
   String S = std::to_string(Value);
@@ -595,7 +589,16 @@ String ScreenSizeText(int Width, int Height) { return Padded(Width) + " x " + Pa
 
 void AddScreenSizeCandidates(TStrings* Items)
 {
-  for (const char* Size : {" 176 x  144", " 432 x  240", " 640 x  360"}) AddUnlessPresent(Items, Size);
+  // Each candidate is compared with the box's items once, through a set read from the box up
+  // front, and the new ones reach the box in one batch: a box answers every item read or added
+  // through its window, and item by item this step was a slow part of start-up.
+  std::unordered_set<String> Present;
+  for (int I = 0; I < Items->GetCount(); ++I) Present.insert(Items->Get(I));
+  TStringList Added;
+  auto AddUnlessPresent = [&Present, &Added](const String& Text) {
+    if (Present.insert(Text).second) Added.Add(Text);
+  };
+  for (const char* Size : {" 176 x  144", " 432 x  240", " 640 x  360"}) AddUnlessPresent(Size);
   struct TAspect {
     double Across, Down;
   };
@@ -606,10 +609,11 @@ void AddScreenSizeCandidates(TStrings* Items)
       // Rounded to the nearest whole number, halves to even.
       const double Height = std::nearbyint(Width / A.Across * A.Down);
       const int H = static_cast<int>(Height);
-      if (H % 8 == 0) AddUnlessPresent(Items, ScreenSizeText(Width, H));
+      if (H % 8 == 0) AddUnlessPresent(ScreenSizeText(Width, H));
     }
-    if (Width % 20 == 0) AddUnlessPresent(Items, ScreenSizeText(Width, Width));
+    if (Width % 20 == 0) AddUnlessPresent(ScreenSizeText(Width, Width));
   }
+  Items->AddStrings(&Added);
 }
 
 String DeviceListLine(const TDeviceProfileDefinition& Profile) { return String(Profile.Group) + " " + Profile.Name; }

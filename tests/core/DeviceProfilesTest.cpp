@@ -9,6 +9,8 @@
 
 #include "core/CodecPresets.h"
 #include "core/DeviceProfiles.h"
+#include "platform/vcl/Forms.h"
+#include "skin/input/SkinComboBox.h"
 #include "RunnerTestSupport.h"
 
 namespace {
@@ -177,6 +179,75 @@ TEST(DeviceProfiles, ScreenSizeCandidatesJoinTheFormsSizesOnce)
 
   Items.SetSorted(true);
   EXPECT_EQ(Items.Get(0), "  64 x   24") << "leading blanks sort first";
+}
+
+namespace {
+
+std::vector<String> Lines(TStrings* Items)
+{
+  std::vector<String> Out;
+  for (int I = 0; I < Items->GetCount(); ++I) Out.push_back(Items->Get(I));
+  return Out;
+}
+
+}  // namespace
+
+// The candidates come behind the items already there, in the order they are generated, each
+// once and only when no equal item exists; items already in the list (duplicates among them)
+// stay as they are. A skinned combo box, whose items live behind its window, ends the same as a
+// plain list.
+TEST(DeviceProfiles, ScreenSizeCandidatesKeepTheirOrderAndTheExistingItems)
+{
+  struct TPlace {
+    int Index;
+    const char* Text;
+  };
+  struct TCase {
+    const char* Name;
+    std::vector<String> Before;
+    int Count;
+    std::vector<TPlace> Places;
+  };
+  std::vector<String> Form;
+  {
+    TStringList Sizes;
+    AddFormScreenSizes(&Sizes);
+    Form = Lines(&Sizes);
+  }
+  const TCase Cases[] = {
+      {"the form's sizes",
+       Form,
+       319,
+       {{53, "1920 x 1200"}, {54, " 432 x  240"}, {55, "  64 x   48"}, {56, "  64 x   24"}, {57, "  72 x   48"},
+        {60, "  96 x   64"}, {100, " 408 x  272"}, {200, "1144 x  648"}, {318, "1920 x 1920"}}},
+      {"an empty list", {}, 282, {{0, " 176 x  144"}, {1, " 432 x  240"}, {2, " 640 x  360"}, {3, "  64 x   48"}}},
+      {"duplicates already there",
+       {" 432 x  240", "x", " 432 x  240", "  64 x   48", "x"},
+       285,
+       {{0, " 432 x  240"}, {1, "x"}, {2, " 432 x  240"}, {3, "  64 x   48"}, {4, "x"}, {5, " 176 x  144"},
+        {6, " 640 x  360"}, {7, "  64 x   24"}}},
+      {"case and padding count", {" 176 X  144", "176 x 144"}, 284, {{2, " 176 x  144"}, {3, " 432 x  240"}}},
+  };
+  runnertest::EnsureHeadlessDisplay();
+  TForm Host(nullptr);
+  for (const auto& Case : Cases) {
+    TStringList Plain;
+    for (const String& S : Case.Before) Plain.Add(S);
+    AddScreenSizeCandidates(&Plain);
+    const std::vector<String> Got = Lines(&Plain);
+    ASSERT_EQ(static_cast<int>(Got.size()), Case.Count) << Case.Name;
+    for (const TPlace& P : Case.Places) EXPECT_EQ(Got[P.Index], P.Text) << Case.Name << " at " << P.Index;
+    EXPECT_TRUE(std::equal(Case.Before.begin(), Case.Before.end(), Got.begin())) << Case.Name;
+    std::set<String> Added(Got.begin() + static_cast<std::ptrdiff_t>(Case.Before.size()), Got.end());
+    EXPECT_EQ(Added.size(), Got.size() - Case.Before.size()) << Case.Name << ": a candidate added twice";
+    for (const String& S : Case.Before) EXPECT_EQ(Added.count(S), 0u) << Case.Name << ": " << S << " added again";
+
+    auto* Box = new TskSkinComboBox(&Host);
+    Box->SetParent(&Host);
+    for (const String& S : Case.Before) Box->GetItems()->Add(S);
+    AddScreenSizeCandidates(Box->GetItems());
+    EXPECT_EQ(Lines(Box->GetItems()), Got) << Case.Name;
+  }
 }
 
 namespace {
