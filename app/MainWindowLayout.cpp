@@ -97,7 +97,8 @@ void TMainWindow::MakeWindowControls()
   skSkinshellDriveComboBox1->SetSkinDataName("combobox");
   skSkinshellDriveComboBox1->SetStyle(spcbFixedStyle);
   skSkinshellDriveComboBox1->SetSorted(true);
-  skSkinshellDriveComboBox1->SetTextCase(tcLowerCase);
+  // Its letters are in lower case, the box's default: setting the case again would read every
+  // volume a second time at start-up, and the disc scan rebuilds the list when it first runs.
   skSkinSpeedButton1 = Button(this, addstuff, "skSkinSpeedButton1", "Add file(s)", 8, 8);
   skSkinSpeedButton2 = Button(this, addstuff, "skSkinSpeedButton2", "Add folder", 132, 8);
   skSkinSpeedButton6 = Button(this, addstuff, "skSkinSpeedButton6", "Scan DVD(s)", 256, 8);
