@@ -274,9 +274,14 @@ void TMainWindow::WireHosts()
   // When the drives changed since it was built (a disc or stick came or went) it is rebuilt.
   S.DriveLetters = [this] {
     TskSkinDriveComboBox* combo = skSkinshellDriveComboBox1;
-    combo->HandleNeeded();
+    // A box whose window is made now builds its list right then: no second build for it.
+    // (The drives are read first, so a change while it builds still shows on the next call.)
+    const bool fresh = !combo->HandleAllocated();
     const DWORD mask = GetLogicalDrives();
-    if (mask != FDriveMask) {
+    combo->HandleNeeded();
+    if (fresh) {
+      FDriveMask = mask;
+    } else if (mask != FDriveMask) {
       FDriveMask = mask;
       SendMessage(combo->GetHandle(), WM_DEVICECHANGE, DBT_DEVICEARRIVAL, 0);
     }

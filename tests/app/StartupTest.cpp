@@ -425,6 +425,24 @@ TEST_F(TStartupDisc, TheDiscInTheDriveIsQueuedWhenTheLoopFirstGoesIdle)
   EXPECT_FALSE(Application->OnIdle);  // the loop's idle handler is as it was
 }
 
+// The disc scan walks the drive box: its first walk lists the drives as they are, and a drive
+// that comes later is listed on the next walk.
+TEST_F(TStartupDisc, TheDriveWalkListsTheDrivesAndOnesThatComeLater)
+{
+  ASSERT_TRUE(Start()) << Failure;
+  const std::vector<char> First = ScanHost().DriveLetters();
+  EXPECT_NE(std::find(First.begin(), First.end(), 'D'), First.end());
+  EXPECT_EQ(ScanHost().DriveLetters(), First) << "nothing changed";
+  const std::string Root = Dir + "root/";
+  std::filesystem::create_directories(Dir + "m/stick");
+  WriteBytes(Root + "proc/self/mountinfo", "20 1 8:1 / / rw - ext4 /dev/sda1 rw\n23 20 11:0 / " + Dir +
+                                               "m/disc ro - iso9660 /dev/sr0 ro\n24 20 8:17 / " + Dir +
+                                               "m/stick rw - vfat /dev/sdb1 rw\n");
+  const std::vector<char> Later = ScanHost().DriveLetters();
+  EXPECT_EQ(Later.size(), First.size() + 1);
+  for (char Letter : First) EXPECT_NE(std::find(Later.begin(), Later.end(), Letter), Later.end()) << Letter;
+}
+
 TEST_F(TStartupDisc, WindowsClosedBeforeTheLoopRunsLeaveNoScanBehind)
 {
   ASSERT_TRUE(Start()) << Failure;
