@@ -1,9 +1,7 @@
 // Quelvo 3: a video converter front end for playback devices.
 #include <cstdio>
-#include <cstring>
 
-#include <vector>
-
+#include "app/CommandLine.h"
 #include "app/ProgramMain.h"
 
 namespace {
@@ -12,24 +10,23 @@ const char* const BuildText = "Build " QV_VERSION;
 
 void PrintUsage(const char* program)
 {
-  std::printf("Usage: %s [--version] [--help] [file|folder|drive ...]\n", program);
+  std::printf("Usage: %s [--version] [--help] [--] [file|folder|drive ...]\n", program);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--version") == 0) {
+  const TCommandLine Line = ReadCommandLine(argc, argv);
+  switch (Line.Action) {
+    case TCommandLineAction::ShowVersion:
       std::printf("Quelvo 3 %s\n", BuildText);
       return 0;
-    }
-    if (std::strcmp(argv[i], "--help") == 0) {
+    case TCommandLineAction::ShowHelp:
       PrintUsage(argv[0]);
       return 0;
-    }
+    case TCommandLineAction::Run:
+      break;
   }
-  std::vector<String> Args;
-  for (int i = 1; i < argc; ++i) Args.push_back(argv[i]);
-  return ProgramMain(Args);
+  return ProgramMain(Line.Names);
 }

@@ -16,6 +16,7 @@
 #include "platform/display/Screenshot.h"
 #include "platform/os/ToolLinks.h"
 #include "tests/app/PreviewTestSupport.h"
+#include "tests/support/ShellCommands.h"
 #include "tests/support/XTestInput.h"
 #include "tests/support/XvfbChildRun.h"
 
@@ -24,12 +25,6 @@ namespace {
 using previewtest::TStepper;
 
 const String GalleryDir = String(QV_TEST_BIN_DIR) + "/../";
-
-bool Installed(const char* Tool)
-{
-  const char* Path = getenv("PATH");
-  return !qv::os::FindProgramOnPath(Tool, Path ? Path : "").empty();
-}
 
 std::uint32_t At(const std::vector<std::uint32_t>& Pixels, int W, int X, int Y)
 {
@@ -82,7 +77,7 @@ protected:
 TEST_F(TPreviewX11, AClipPlaysInsideTheWindowAndASeekMovesIt)
 {
   const bool Child = getenv("QV_PREVIEW_PLAY_X11") != nullptr;
-  if (!Child && (!Installed("mplayer") || !Installed("ffmpeg"))) GTEST_SKIP() << "mplayer or ffmpeg is not installed";
+  if (!Child && (!qvtest::IsInstalled("mplayer") || !qvtest::IsInstalled("ffmpeg"))) GTEST_SKIP() << "mplayer or ffmpeg is not installed";
   const TXvfbChild Where = RunOnXvfbChild("QV_PREVIEW_PLAY_X11", [&](const char* Server, TDisplayBackend* Display) {
     StartInChild(Server);
     const std::string Clip = Dir + "media/clip -one.avi";
@@ -143,7 +138,7 @@ TEST_F(TPreviewX11, TheBorderButtonFindsTheBarsOfALetterboxedClipAndTheOverlaysC
   const bool Child = getenv("QV_PREVIEW_CROP_X11") != nullptr;
   if (!Child)
     for (const char* Tool : {"mplayer", "mencoder", "ffmpeg"})
-      if (!Installed(Tool)) GTEST_SKIP() << Tool << " is not installed";
+      if (!qvtest::IsInstalled(Tool)) GTEST_SKIP() << Tool << " is not installed";
   const TXvfbChild Where = RunOnXvfbChild("QV_PREVIEW_CROP_X11", [&](const char* Server, TDisplayBackend* Display) {
     StartInChild(Server);
     const std::string Clip = Dir + "media/letterbox.avi";
@@ -223,8 +218,8 @@ TEST_F(TPreviewX11, ThreeDvdTitlesTwoTickedAfterPlayingOneGiveTwoQueuedRows)
   const bool Child = getenv("QV_TITLE_PICKER_X11") != nullptr;
   if (!Child) {
     for (const char* Tool : {"mplayer", "ffmpeg"})
-      if (!Installed(Tool)) GTEST_SKIP() << Tool << " is not installed";
-    if (!Installed("dvdauthor")) GTEST_SKIP() << "dvdauthor is not installed (scripts/install-deps.sh installs it)";
+      if (!qvtest::IsInstalled(Tool)) GTEST_SKIP() << Tool << " is not installed";
+    if (!qvtest::IsInstalled("dvdauthor")) GTEST_SKIP() << "dvdauthor is not installed (scripts/install-deps.sh installs it)";
   }
   const TXvfbChild Where = RunOnXvfbChild("QV_TITLE_PICKER_X11", [&](const char* Server, TDisplayBackend* Display) {
     StartInChild(Server);

@@ -29,18 +29,13 @@
 #include "platform/display/Screenshot.h"
 #include "platform/vcl/Timer.h"
 #include "tests/support/XTestInput.h"
+#include "tests/support/ShellCommands.h"
 #include "tests/support/TempDirTest.h"
 #include "tests/support/XvfbChildRun.h"
 
 namespace {
 
 constexpr const char* ServerVariable = "QV_PROGRAM_X11";
-
-bool Installed(const char* Tool)
-{
-  const char* Path = getenv("PATH");
-  return !qv::os::FindProgramOnPath(Tool, Path ? Path : "").empty();
-}
 
 // Pumps until Done holds or Seconds pass.
 bool PumpFor(TDisplayBackend* Display, int Seconds, const std::function<bool()>& Done)
@@ -115,7 +110,7 @@ TEST_F(TProgramX11, DeviceChosenWithTheMouseAndKeysConvertsWithProgressShown)
   const bool Child = getenv(ServerVariable) != nullptr;
   if (!Child) {
     for (const char* Tool : {"mplayer", "mencoder", "ffmpeg"})
-      if (!Installed(Tool)) GTEST_SKIP() << Tool << " is not installed";
+      if (!qvtest::IsInstalled(Tool)) GTEST_SKIP() << Tool << " is not installed";
   }
   const TXvfbChild Where = RunOnXvfbChild(ServerVariable, [&](const char* Server, TDisplayBackend* Display) {
     // The child makes its own home, clip and settings (the parent's temporary folder is its own).

@@ -19,35 +19,15 @@
 #include "core/GridFiles.h"
 #include "platform/os/ToolLinks.h"
 #include "tests/platform/display/XvfbServer.h"
+#include "tests/support/ShellCommands.h"
 #include "tests/support/TempDirTest.h"
 
 namespace {
 
-std::string Quote(const std::string& S)
-{
-  std::string Q = "'";
-  for (char C : S) Q += C == '\'' ? std::string("'\\''") : std::string(1, C);
-  return Q + "'";
-}
+using qvtest::ShellQuoted;
 
-// Runs a shell command; its output and exit status.
-int Shell(const std::string& Command, std::string& Out)
-{
-  Out.clear();
-  FILE* P = popen((Command + " 2>&1").c_str(), "r");
-  if (!P) return -1;
-  char Buffer[4096];
-  size_t N;
-  while ((N = fread(Buffer, 1, sizeof Buffer, P)) > 0) Out.append(Buffer, N);
-  const int Status = pclose(P);
-  return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-}
-
-bool Installed(const char* Tool)
-{
-  const char* Path = getenv("PATH");
-  return !qv::os::FindProgramOnPath(Tool, Path ? Path : "").empty();
-}
+// Runs a shell command; its output (standard error included) and exit status.
+int Shell(const std::string& Command, std::string& Out) { return qvtest::RunCommand(Command + " 2>&1", Out); }
 
 class TWholeProgram : public TTempDirTest {
 protected:
@@ -85,7 +65,7 @@ protected:
     std::string Log;
     Shell("ffmpeg -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -f lavfi -i "
           "sine=frequency=440:sample_rate=44100 -t 4 -c:v mpeg2video -q:v 2 -c:a mp2 -ac 2 " +
-              Quote(Clip),
+              ShellQuoted(Clip),
           Log);
     EXPECT_TRUE(std::filesystem::exists(Clip)) << Log;
     return Clip;
@@ -95,19 +75,19 @@ protected:
   int StartProgram(const std::string& Display, const std::string& Arg, std::string& Output, int Seconds = 120,
                    const std::string& Path = "")
   {
-    std::string Env = "env HOME=" + Quote(Home) + " XDG_DATA_HOME=" + Quote(Home + ".local/share") +
-                      " XDG_CONFIG_HOME=" + Quote(Home + ".config");
+    std::string Env = "env HOME=" + ShellQuoted(Home) + " XDG_DATA_HOME=" + ShellQuoted(Home + ".local/share") +
+                      " XDG_CONFIG_HOME=" + ShellQuoted(Home + ".config");
     Env += Display.empty() ? " QV_DISPLAY=headless" : " DISPLAY=" + Display + " QV_DISPLAY=x11";
-    if (!Path.empty()) Env += " PATH=" + Quote(Path);
-    return Shell("cd " + Quote(Dir) + " && timeout " + std::to_string(Seconds) + " " + Env + " " + QV_PROGRAM + " " +
-                   Quote(Arg),
+    if (!Path.empty()) Env += " PATH=" + ShellQuoted(Path);
+    return Shell("cd " + ShellQuoted(Dir) + " && timeout " + std::to_string(Seconds) + " " + Env + " " + QV_PROGRAM + " " +
+                   ShellQuoted(Arg),
                Output);
   }
 
   std::string Probe(const std::string& File, const std::string& What)
   {
     std::string S;
-    Shell("ffprobe -v error " + What + " " + Quote(File), S);
+    Shell("ffprobe -v error " + What + " " + ShellQuoted(File), S);
     while (!S.empty() && (S.back() == '\n' || S.back() == '\r')) S.pop_back();
     return S;
   }
@@ -124,7 +104,7 @@ protected:
       EXPECT_FALSE(Shown.empty()) << "no picture in " << File;
     EXPECT_EQ(Probe(File, "-select_streams a:0 -show_entries stream=codec_type -of csv=p=0"), "audio");
     std::string Frames;
-    Shell("ffmpeg -v error -i " + Quote(File) + " -map 0:v -f framemd5 -", Frames);
+    Shell("ffmpeg -v error -i " + ShellQuoted(File) + " -map 0:v -f framemd5 -", Frames);
     std::istringstream Lines(Frames);
     std::string Line;
     std::set<std::string> Distinct;
@@ -141,7 +121,7 @@ protected:
   bool ToolsInstalled()
   {
     for (const char* Tool : {"mplayer", "mencoder", "ffmpeg", "ffprobe"})
-      if (!Installed(Tool)) return false;
+      if (!qvtest::IsInstalled(Tool)) return false;
     return true;
   }
 
@@ -193,7 +173,7 @@ TEST_F(TWholeProgram, WithoutASavedProfileTheDeviceSelectedAtStartConvertsTheSam
 
 TEST_F(TWholeProgram, WithoutToolsItEndsAndNamesThem)
 {
-  if (!Installed("ffmpeg")) GTEST_SKIP() << "ffmpeg makes the clip";
+  if (!qvtest::IsInstalled("ffmpeg")) GTEST_SKIP() << "ffmpeg makes the clip";
   WriteSettings();
   const std::string Clip = MakeClip();
   std::filesystem::create_directories(Dir + "emptybin");

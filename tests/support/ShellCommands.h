@@ -5,6 +5,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <initializer_list>
 #include <map>
@@ -23,16 +24,25 @@ inline std::string ShellQuoted(const std::string& S)
   return Q + "'";
 }
 
+// Runs Command through the shell: what it writes on its standard output goes into Out; its exit
+// status, or -1 when it could not be started or did not exit by itself.
+inline int RunCommand(const std::string& Command, std::string& Out)
+{
+  Out.clear();
+  FILE* P = popen(Command.c_str(), "r");
+  if (!P) return -1;
+  char Buffer[4096];
+  size_t N;
+  while ((N = fread(Buffer, 1, sizeof Buffer, P)) > 0) Out.append(Buffer, N);
+  const int Status = pclose(P);
+  return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+}
+
 // Everything Command writes on its standard output (empty when it cannot be started).
 inline std::string CommandOutput(const std::string& Command)
 {
   std::string Out;
-  if (FILE* P = popen(Command.c_str(), "r")) {
-    char Buffer[4096];
-    size_t N;
-    while ((N = fread(Buffer, 1, sizeof Buffer, P)) > 0) Out.append(Buffer, N);
-    pclose(P);
-  }
+  RunCommand(Command, Out);
   return Out;
 }
 
@@ -42,6 +52,8 @@ inline std::string ProgramOnPath(const char* Name)
   const char* Path = getenv("PATH");
   return qv::os::FindProgramOnPath(Name, Path ? Path : "");
 }
+
+inline bool IsInstalled(const char* Name) { return !ProgramOnPath(Name).empty(); }
 
 // The first of Names that is not installed, or nullptr when all are.
 inline const char* FirstMissingProgram(std::initializer_list<const char*> Names)
