@@ -114,14 +114,47 @@ struct TEntryStat {
   bool TargetOk = false;
 };
 
+// The status last read on this thread while a TShellStatusBatch lives.
+struct TStatusMemo {
+  int Batches = 0;
+  bool Kept = false;
+  String Path;
+  bool Exists = false;
+  TEntryStat Entry;
+  void Forget()
+  {
+    Kept = false;
+    Path.clear();
+  }
+};
+
+TStatusMemo& StatusMemo()
+{
+  thread_local TStatusMemo Memo;
+  return Memo;
+}
+
 // False when there is no such entry.
 bool StatEntry(const String& Path, TEntryStat& E)
 {
-  if (lstat(Path.c_str(), &E.Self) != 0) return false;
-  E.Link = S_ISLNK(E.Self.st_mode);
-  E.Target = E.Self;
-  E.TargetOk = !E.Link || stat(Path.c_str(), &E.Target) == 0;
-  return true;
+  TStatusMemo& Memo = StatusMemo();
+  if (Memo.Batches > 0 && Memo.Kept && Memo.Path == Path) {
+    E = Memo.Entry;
+    return Memo.Exists;
+  }
+  bool Exists = lstat(Path.c_str(), &E.Self) == 0;
+  if (Exists) {
+    E.Link = S_ISLNK(E.Self.st_mode);
+    E.Target = E.Self;
+    E.TargetOk = !E.Link || stat(Path.c_str(), &E.Target) == 0;
+  }
+  if (Memo.Batches > 0) {
+    Memo.Kept = true;
+    Memo.Path = Path;
+    Memo.Exists = Exists;
+    Memo.Entry = E;
+  }
+  return Exists;
 }
 
 // Whether we may list and enter the folder Target (its followed status). A folder's icon is
@@ -161,28 +194,32 @@ bool IsDirectoryPath(const String& Path)
 }
 
 // Opens Path and stops at its first subfolder (links to folders count; hidden ones only when
-// asked).
+// asked). The entries are read in blocks straight from the open folder: the type each entry
+// carries answers for all but links and file systems that give none.
 bool FolderHasSubFolder(const String& Path, bool Hidden)
 {
-  DIR* dir = opendir(Path.c_str());
-  if (!dir) return false;
+  const int fd = open(Path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  alignas(8) char block[16384];
   bool found = false;
-  const int fd = dirfd(dir);
   while (!found) {
-    errno = 0;
-    const dirent* e = readdir(dir);
-    if (!e) break;
-    const String name = e->d_name;
-    if (name == "." || name == "..") continue;
-    if (!Hidden && IsHiddenName(name)) continue;
-    if (e->d_type == DT_DIR) {
-      found = true;
-    } else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
-      struct stat st {};
-      found = fstatat(fd, e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    const ssize_t got = getdents64(fd, block, sizeof block);
+    if (got <= 0) break;
+    for (ssize_t at = 0; at < got && !found;) {
+      const auto* e = reinterpret_cast<const dirent64*>(block + at);
+      at += e->d_reclen;
+      const char* name = e->d_name;
+      if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+      if (!Hidden && name[0] == '.') continue;
+      if (e->d_type == DT_DIR) {
+        found = true;
+      } else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+        struct stat st {};
+        found = fstatat(fd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+      }
     }
   }
-  closedir(dir);
+  close(fd);
   return found;
 }
 
@@ -586,6 +623,7 @@ public:
     const std::size_t slash = from.rfind('/');
     if (slash == String::npos) return E_FAIL;
     const String to = from.substr(0, slash + 1) + name;
+    StatusMemo().Forget();
     // Never over an existing item: a link made and the old name removed, or a failure.
     if (from != to) {
       if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
@@ -605,6 +643,14 @@ private:
 };
 
 }  // namespace
+
+TShellStatusBatch::TShellStatusBatch() { ++StatusMemo().Batches; }
+
+TShellStatusBatch::~TShellStatusBatch()
+{
+  TStatusMemo& Memo = StatusMemo();
+  if (--Memo.Batches == 0) Memo.Forget();
+}
 
 HRESULT SHGetDesktopFolder(IShellFolder** Folder)
 {

@@ -248,6 +248,62 @@ TEST_F(TShellTreeTest, AttributesFollowTheFileSystem)
   EXPECT_FALSE(empty->HasSubFolders());
 }
 
+// The look for a subfolder reads the folder in blocks: one found only past the first block of
+// entries still counts, a link to a folder there too, and a folder of files only has none.
+TEST_F(TShellTreeTest, SubfolderPastManyFilesIsFound)
+{
+  MakeDir("plain");
+  struct TCase {
+    const char* Name;
+    const char* Last;  // "dir", "link" (to plain) or nothing
+    bool SubFolders;
+  } cases[] = {{"many-then-dir", "dir", true}, {"many-then-link", "link", true}, {"many-files", "", false}};
+  const std::string filler(120, 'f');
+  for (const TCase& c : cases) {
+    MakeDir(c.Name);
+    const std::string folder = Tree + "/" + c.Name;
+    for (int i = 0; i < 400; ++i) WriteBytes(folder + "/" + filler + std::to_string(i), "");
+    if (std::string(c.Last) == "dir") MakeDir(std::string(c.Name) + "/zz-last");
+    if (std::string(c.Last) == "link") ASSERT_EQ(symlink((Tree + "/plain").c_str(), (folder + "/zz-last").c_str()), 0);
+    TItemPtr item(ItemOfPath(folder));
+    ASSERT_NE(item, nullptr) << c.Name;
+    EXPECT_EQ(item->HasSubFolders(), c.SubFolders) << c.Name;
+  }
+}
+
+// A status batch keeps what it read for its own span only: once it ends, a folder replaced by a
+// file shows as the file; a rename through the namespace inside a batch is seen at once.
+TEST_F(TShellTreeTest, StatusBatchAnswersNothingStaleAfterward)
+{
+  MakeDir("swap");
+  TItemPtr item(ItemOfPath(Tree + "/swap"));
+  ASSERT_NE(item, nullptr);
+  {
+    TShellStatusBatch batch;
+    EXPECT_EQ(item->GetIconIndex(false), siFolder);
+    EXPECT_TRUE(item->IsFolder());
+  }
+  ASSERT_EQ(rmdir((Tree + "/swap").c_str()), 0);
+  WriteBytes(Tree + "/swap", "now a file");
+  EXPECT_EQ(item->GetIconIndex(false), siFile);
+  EXPECT_FALSE(item->IsFolder());
+
+  MakeDir("before");
+  TItemPtr tree(ItemOfPath(Tree));
+  ASSERT_NE(tree, nullptr);
+  TShellStatusBatch batch;
+  TItemPtr before(ItemOfPath(Tree + "/before"));
+  ASSERT_NE(before, nullptr);
+  EXPECT_EQ(before->GetIconIndex(false), siFolder);
+  LPITEMIDLIST rel = ItemIdListFromItems({{ITEMKIND_FOLDER, "before"}});
+  ASSERT_EQ(tree->GetShellFolder()->SetNameOf(nullptr, rel, "after", 0, nullptr), S_OK);
+  FreeItemIdList(rel);
+  EXPECT_EQ(before->GetIconIndex(false), siFile);  // gone: no such entry any more
+  TItemPtr after(ItemOfPath(Tree + "/after"));
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(after->GetIconIndex(false), siFolder);
+}
+
 TEST_F(TShellTreeTest, UnreadableFolderShowsAsSuchAndListsNothing)
 {
   MakeTree();
