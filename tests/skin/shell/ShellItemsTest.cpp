@@ -263,8 +263,11 @@ TEST_F(TShellTreeTest, SubfolderPastManyFilesIsFound)
     MakeDir(c.Name);
     const std::string folder = Tree + "/" + c.Name;
     for (int i = 0; i < 400; ++i) WriteBytes(folder + "/" + filler + std::to_string(i), "");
-    if (std::string(c.Last) == "dir") MakeDir(std::string(c.Name) + "/zz-last");
-    if (std::string(c.Last) == "link") ASSERT_EQ(symlink((Tree + "/plain").c_str(), (folder + "/zz-last").c_str()), 0);
+    if (std::string(c.Last) == "dir") {
+      MakeDir(std::string(c.Name) + "/zz-last");
+    } else if (std::string(c.Last) == "link") {
+      ASSERT_EQ(symlink((Tree + "/plain").c_str(), (folder + "/zz-last").c_str()), 0);
+    }
     TItemPtr item(ItemOfPath(folder));
     ASSERT_NE(item, nullptr) << c.Name;
     EXPECT_EQ(item->HasSubFolders(), c.SubFolders) << c.Name;
