@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 #include <vector>
 
 #include "platform/os/Folders.h"
@@ -320,7 +321,7 @@ int VolumeRank(const String& MountPoint, const std::vector<TVolume>& Order)
   return static_cast<int>(Order.size());
 }
 
-int CompareNames(const String& A, const String& B)
+int CompareNames(std::string_view A, std::string_view B)
 {
   const std::size_t n = std::min(A.size(), B.size());
   for (std::size_t i = 0; i < n; ++i) {
@@ -333,6 +334,33 @@ int CompareNames(const String& A, const String& B)
   if (A.size() != B.size()) return A.size() < B.size() ? -1 : 1;
   const int c = A.compare(B);
   return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+// One item of a list, read in place.
+struct TItemView {
+  BYTE Kind = 0;
+  std::string_view Name;
+};
+
+int ItemRank(const TItemView& Item)
+{
+  if (Item.Kind == ITEMKIND_VIRTUAL) return Item.Name == HomeItemName ? 0 : 1;
+  if (Item.Kind == ITEMKIND_VOLUME) return 2;
+  if (Item.Kind == ITEMKIND_FOLDER) return 3;
+  return 4;
+}
+
+// The items of a list read in place; false for a damaged list.
+bool ItemViews(LPCITEMIDLIST List, std::vector<TItemView>& Items)
+{
+  Items.clear();
+  if (!List) return false;
+  const BYTE* p = reinterpret_cast<const BYTE*>(List);
+  for (USHORT cb = 0; std::memcpy(&cb, p, sizeof cb), cb != 0; p += cb) {
+    if (cb < 3) return false;
+    Items.push_back({p[2], std::string_view(reinterpret_cast<const char*>(p + 3), cb - 3u)});
+  }
+  return true;
 }
 
 int CompareItems(const TItemId& A, const TItemId& B)
@@ -553,12 +581,20 @@ public:
 
   HRESULT CompareIDs(LPARAM, LPCITEMIDLIST First, LPCITEMIDLIST Second) override
   {
-    std::vector<TItemId> a;
-    std::vector<TItemId> b;
-    if (!ItemsOf(First, a) || !ItemsOf(Second, b)) return E_INVALIDARG;
+    // Sorting a folder of many items asks this often: the items are read in place, and copied
+    // out only for two volumes, whose order the volume table gives.
+    thread_local std::vector<TItemView> a, b;
+    if (!ItemViews(First, a) || !ItemViews(Second, b)) return E_INVALIDARG;
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-      const int c = CompareItems(a[i], b[i]);
+      int c = 0;
+      if (a[i].Kind == ITEMKIND_VOLUME && b[i].Kind == ITEMKIND_VOLUME && a[i].Name != b[i].Name) {
+        c = CompareItems({a[i].Kind, String(a[i].Name)}, {b[i].Kind, String(b[i].Name)});
+      } else {
+        const int ra = ItemRank(a[i]);
+        const int rb = ItemRank(b[i]);
+        c = ra != rb ? (ra < rb ? -1 : 1) : CompareNames(a[i].Name, b[i].Name);
+      }
       if (c != 0) return CompareResult(c);
     }
     return CompareResult(a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1);
