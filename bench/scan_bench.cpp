@@ -60,6 +60,7 @@ bool Scan(TForm1* Form, const std::string& Root, int Clips)
 
 int main()
 {
+  std::setvbuf(stdout, nullptr, _IONBF, 0);  // each line as it is measured
   TIdentifySetup S;
   qv::bench::PrepareIdentifySetup(S, "qv_scan_bench_");
   if (!S.Ready) {

@@ -92,6 +92,15 @@ int main()
   // Twice the size must cost about twice the time: 2,000 and 20,000 entries (or the count given).
   const char* count = std::getenv("QV_SHELL_BENCH_ENTRIES");
   std::vector<int> counts = count ? std::vector<int>{std::atoi(count)} : std::vector<int>{2000, 20000};
+  // QV_SHELL_BENCH_ONLY=tree times only the tree on the folders layout, ten times (for a profiler).
+  const char* only = std::getenv("QV_SHELL_BENCH_ONLY");
+  if (only && std::string(only) == "tree") {
+    const std::string dir = MakeFolder("folders", counts.front(), true);
+    for (int i = 0; i < 10; ++i) TreeOpen(form, dir);
+    std::filesystem::remove_all(dir);
+    delete form;
+    return 0;
+  }
   for (const int entries : counts) {
     std::printf("Opening a folder of %d entries (ratio to readdir + stat + sort of the same folder)\n", entries);
     for (const bool folders : {true, false}) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 #include <vector>
 
 #include "platform/os/Folders.h"
@@ -114,14 +115,47 @@ struct TEntryStat {
   bool TargetOk = false;
 };
 
+// The status last read on this thread while a TShellStatusBatch lives.
+struct TStatusMemo {
+  int Batches = 0;
+  bool Kept = false;
+  String Path;
+  bool Exists = false;
+  TEntryStat Entry;
+  void Forget()
+  {
+    Kept = false;
+    Path.clear();
+  }
+};
+
+TStatusMemo& StatusMemo()
+{
+  thread_local TStatusMemo Memo;
+  return Memo;
+}
+
 // False when there is no such entry.
 bool StatEntry(const String& Path, TEntryStat& E)
 {
-  if (lstat(Path.c_str(), &E.Self) != 0) return false;
-  E.Link = S_ISLNK(E.Self.st_mode);
-  E.Target = E.Self;
-  E.TargetOk = !E.Link || stat(Path.c_str(), &E.Target) == 0;
-  return true;
+  TStatusMemo& Memo = StatusMemo();
+  if (Memo.Batches > 0 && Memo.Kept && Memo.Path == Path) {
+    E = Memo.Entry;
+    return Memo.Exists;
+  }
+  bool Exists = lstat(Path.c_str(), &E.Self) == 0;
+  if (Exists) {
+    E.Link = S_ISLNK(E.Self.st_mode);
+    E.Target = E.Self;
+    E.TargetOk = !E.Link || stat(Path.c_str(), &E.Target) == 0;
+  }
+  if (Memo.Batches > 0) {
+    Memo.Kept = true;
+    Memo.Path = Path;
+    Memo.Exists = Exists;
+    Memo.Entry = E;
+  }
+  return Exists;
 }
 
 // Whether we may list and enter the folder Target (its followed status). A folder's icon is
@@ -161,28 +195,32 @@ bool IsDirectoryPath(const String& Path)
 }
 
 // Opens Path and stops at its first subfolder (links to folders count; hidden ones only when
-// asked).
+// asked). The entries are read in blocks straight from the open folder: the type each entry
+// carries answers for all but links and file systems that give none.
 bool FolderHasSubFolder(const String& Path, bool Hidden)
 {
-  DIR* dir = opendir(Path.c_str());
-  if (!dir) return false;
+  const int fd = open(Path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  alignas(8) char block[16384];
   bool found = false;
-  const int fd = dirfd(dir);
   while (!found) {
-    errno = 0;
-    const dirent* e = readdir(dir);
-    if (!e) break;
-    const String name = e->d_name;
-    if (name == "." || name == "..") continue;
-    if (!Hidden && IsHiddenName(name)) continue;
-    if (e->d_type == DT_DIR) {
-      found = true;
-    } else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
-      struct stat st {};
-      found = fstatat(fd, e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    const ssize_t got = getdents64(fd, block, sizeof block);
+    if (got <= 0) break;
+    for (ssize_t at = 0; at < got && !found;) {
+      const auto* e = reinterpret_cast<const dirent64*>(block + at);
+      at += e->d_reclen;
+      const char* name = e->d_name;
+      if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+      if (!Hidden && name[0] == '.') continue;
+      if (e->d_type == DT_DIR) {
+        found = true;
+      } else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+        struct stat st {};
+        found = fstatat(fd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+      }
     }
   }
-  closedir(dir);
+  close(fd);
   return found;
 }
 
@@ -283,7 +321,7 @@ int VolumeRank(const String& MountPoint, const std::vector<TVolume>& Order)
   return static_cast<int>(Order.size());
 }
 
-int CompareNames(const String& A, const String& B)
+int CompareNames(std::string_view A, std::string_view B)
 {
   const std::size_t n = std::min(A.size(), B.size());
   for (std::size_t i = 0; i < n; ++i) {
@@ -296,6 +334,33 @@ int CompareNames(const String& A, const String& B)
   if (A.size() != B.size()) return A.size() < B.size() ? -1 : 1;
   const int c = A.compare(B);
   return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+// One item of a list, read in place.
+struct TItemView {
+  BYTE Kind = 0;
+  std::string_view Name;
+};
+
+int ItemRank(const TItemView& Item)
+{
+  if (Item.Kind == ITEMKIND_VIRTUAL) return Item.Name == HomeItemName ? 0 : 1;
+  if (Item.Kind == ITEMKIND_VOLUME) return 2;
+  if (Item.Kind == ITEMKIND_FOLDER) return 3;
+  return 4;
+}
+
+// The items of a list read in place; false for a damaged list.
+bool ItemViews(LPCITEMIDLIST List, std::vector<TItemView>& Items)
+{
+  Items.clear();
+  if (!List) return false;
+  const BYTE* p = reinterpret_cast<const BYTE*>(List);
+  for (USHORT cb = 0; std::memcpy(&cb, p, sizeof cb), cb != 0; p += cb) {
+    if (cb < 3) return false;
+    Items.push_back({p[2], std::string_view(reinterpret_cast<const char*>(p + 3), cb - 3u)});
+  }
+  return true;
 }
 
 int CompareItems(const TItemId& A, const TItemId& B)
@@ -516,12 +581,20 @@ public:
 
   HRESULT CompareIDs(LPARAM, LPCITEMIDLIST First, LPCITEMIDLIST Second) override
   {
-    std::vector<TItemId> a;
-    std::vector<TItemId> b;
-    if (!ItemsOf(First, a) || !ItemsOf(Second, b)) return E_INVALIDARG;
+    // Sorting a folder of many items asks this often: the items are read in place, and copied
+    // out only for two volumes, whose order the volume table gives.
+    thread_local std::vector<TItemView> a, b;
+    if (!ItemViews(First, a) || !ItemViews(Second, b)) return E_INVALIDARG;
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-      const int c = CompareItems(a[i], b[i]);
+      int c = 0;
+      if (a[i].Kind == ITEMKIND_VOLUME && b[i].Kind == ITEMKIND_VOLUME && a[i].Name != b[i].Name) {
+        c = CompareItems({a[i].Kind, String(a[i].Name)}, {b[i].Kind, String(b[i].Name)});
+      } else {
+        const int ra = ItemRank(a[i]);
+        const int rb = ItemRank(b[i]);
+        c = ra != rb ? (ra < rb ? -1 : 1) : CompareNames(a[i].Name, b[i].Name);
+      }
       if (c != 0) return CompareResult(c);
     }
     return CompareResult(a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1);
@@ -586,6 +659,7 @@ public:
     const std::size_t slash = from.rfind('/');
     if (slash == String::npos) return E_FAIL;
     const String to = from.substr(0, slash + 1) + name;
+    StatusMemo().Forget();
     // Never over an existing item: a link made and the old name removed, or a failure.
     if (from != to) {
       if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
@@ -605,6 +679,14 @@ private:
 };
 
 }  // namespace
+
+TShellStatusBatch::TShellStatusBatch() { ++StatusMemo().Batches; }
+
+TShellStatusBatch::~TShellStatusBatch()
+{
+  TStatusMemo& Memo = StatusMemo();
+  if (--Memo.Batches == 0) Memo.Forget();
+}
 
 HRESULT SHGetDesktopFolder(IShellFolder** Folder)
 {

@@ -147,6 +147,19 @@ using LPSHELLFOLDER = IShellFolder*;
 // The desktop folder (a new reference).
 HRESULT SHGetDesktopFolder(IShellFolder** Folder);
 
+// While one of these lives on a thread, the namespace answers repeated questions about the same
+// entry on that thread (is it a folder, which icon, open or closed) from the status it read for
+// the first one, instead of reading it again for each. A control filling a list of items holds
+// one for the fill: what it learns about each item is then as of that moment. Nested batches are
+// one batch; renaming through the namespace forgets what was kept.
+class TShellStatusBatch {
+public:
+  TShellStatusBatch();
+  ~TShellStatusBatch();
+  TShellStatusBatch(const TShellStatusBatch&) = delete;
+  TShellStatusBatch& operator=(const TShellStatusBatch&) = delete;
+};
+
 // The icons of the namespace (indexes of the image list the shell controls draw).
 enum TShellIconIndex : int {
   siFolder,

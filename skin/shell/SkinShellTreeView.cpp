@@ -202,6 +202,8 @@ void TskCustomShellTreeView::PopulateNode(TTreeNode* Node)
   TskShellFolder* item = ItemOf(Node);
   if (!item || !item->GetShellFolder()) return;
   THourGlass hourGlass;
+  // Each child's status is read once for its folder test and both its icons.
+  TShellStatusBatch statusBatch;
   GetItems()->BeginUpdate();
   try {
     TComRef<IEnumIDList> ids;

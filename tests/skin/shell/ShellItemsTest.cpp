@@ -248,6 +248,104 @@ TEST_F(TShellTreeTest, AttributesFollowTheFileSystem)
   EXPECT_FALSE(empty->HasSubFolders());
 }
 
+// The namespace's order of two lists: Home, Computer, volumes, folders, files; names without
+// regard to ASCII case, then by their bytes; a list before the longer ones it starts; a damaged
+// list is refused.
+TEST(ShellNamespaceOrder, CompareIDsOrdersItemsLevelByLevel)
+{
+  using TItems = std::vector<TItemId>;
+  struct TCase {
+    const char* What;
+    TItems First, Second;
+    int Order;  // -1, 0 or 1
+  } cases[] = {
+      {"home before computer", {{ITEMKIND_VIRTUAL, HomeItemName}}, {{ITEMKIND_VIRTUAL, ComputerItemName}}, -1},
+      {"folder before file", {{ITEMKIND_FOLDER, "zeta"}}, {{ITEMKIND_FILE, "alpha"}}, -1},
+      {"case ignored first", {{ITEMKIND_FOLDER, "Beta"}}, {{ITEMKIND_FOLDER, "alpha"}}, 1},
+      {"then bytes decide", {{ITEMKIND_FOLDER, "Alpha"}}, {{ITEMKIND_FOLDER, "alpha"}}, -1},
+      {"shorter name first", {{ITEMKIND_FOLDER, "ab"}}, {{ITEMKIND_FOLDER, "abc"}}, -1},
+      {"same item", {{ITEMKIND_FILE, "x\n\"y"}}, {{ITEMKIND_FILE, "x\n\"y"}}, 0},
+      {"non-UTF-8 bytes", {{ITEMKIND_FILE, "\xff"}}, {{ITEMKIND_FILE, "\x7f"}}, 1},
+      {"second level decides", {{ITEMKIND_FOLDER, "a"}, {ITEMKIND_FILE, "b"}}, {{ITEMKIND_FOLDER, "a"}, {ITEMKIND_FILE, "C"}}, -1},
+      {"parent before child", {{ITEMKIND_FOLDER, "a"}}, {{ITEMKIND_FOLDER, "a"}, {ITEMKIND_FILE, "b"}}, -1},
+  };
+  IShellFolder* desktop = DesktopShellFolder();
+  for (const TCase& c : cases) {
+    LPITEMIDLIST a = ItemIdListFromItems(c.First);
+    LPITEMIDLIST b = ItemIdListFromItems(c.Second);
+    const short ab = static_cast<short>(desktop->CompareIDs(0, a, b) & 0xFFFF);
+    const short ba = static_cast<short>(desktop->CompareIDs(0, b, a) & 0xFFFF);
+    EXPECT_EQ((ab > 0) - (ab < 0), c.Order) << c.What;
+    EXPECT_EQ((ba > 0) - (ba < 0), -c.Order) << c.What;
+    FreeItemIdList(a);
+    FreeItemIdList(b);
+  }
+  // An item too short to hold its kind, after one that already differs: still refused.
+  const BYTE damaged[] = {4, 0, ITEMKIND_FOLDER, 'z', 2, 0, 0, 0};
+  LPITEMIDLIST good = ItemIdListFromItems({{ITEMKIND_FOLDER, "a"}, {ITEMKIND_FILE, "b"}});
+  EXPECT_EQ(desktop->CompareIDs(0, reinterpret_cast<LPCITEMIDLIST>(damaged), good), E_INVALIDARG);
+  FreeItemIdList(good);
+}
+
+// The look for a subfolder reads the folder in blocks: one found only past the first block of
+// entries still counts, a link to a folder there too, and a folder of files only has none.
+TEST_F(TShellTreeTest, SubfolderPastManyFilesIsFound)
+{
+  MakeDir("plain");
+  struct TCase {
+    const char* Name;
+    const char* Last;  // "dir", "link" (to plain) or nothing
+    bool SubFolders;
+  } cases[] = {{"many-then-dir", "dir", true}, {"many-then-link", "link", true}, {"many-files", "", false}};
+  const std::string filler(120, 'f');
+  for (const TCase& c : cases) {
+    MakeDir(c.Name);
+    const std::string folder = Tree + "/" + c.Name;
+    for (int i = 0; i < 400; ++i) WriteBytes(folder + "/" + filler + std::to_string(i), "");
+    if (std::string(c.Last) == "dir") {
+      MakeDir(std::string(c.Name) + "/zz-last");
+    } else if (std::string(c.Last) == "link") {
+      ASSERT_EQ(symlink((Tree + "/plain").c_str(), (folder + "/zz-last").c_str()), 0);
+    }
+    TItemPtr item(ItemOfPath(folder));
+    ASSERT_NE(item, nullptr) << c.Name;
+    EXPECT_EQ(item->HasSubFolders(), c.SubFolders) << c.Name;
+  }
+}
+
+// A status batch keeps what it read for its own span only: once it ends, a folder replaced by a
+// file shows as the file; a rename through the namespace inside a batch is seen at once.
+TEST_F(TShellTreeTest, StatusBatchAnswersNothingStaleAfterward)
+{
+  MakeDir("swap");
+  TItemPtr item(ItemOfPath(Tree + "/swap"));
+  ASSERT_NE(item, nullptr);
+  {
+    TShellStatusBatch batch;
+    EXPECT_EQ(item->GetIconIndex(false), siFolder);
+    EXPECT_TRUE(item->IsFolder());
+  }
+  ASSERT_EQ(rmdir((Tree + "/swap").c_str()), 0);
+  WriteBytes(Tree + "/swap", "now a file");
+  EXPECT_EQ(item->GetIconIndex(false), siFile);
+  EXPECT_FALSE(item->IsFolder());
+
+  MakeDir("before");
+  TItemPtr tree(ItemOfPath(Tree));
+  ASSERT_NE(tree, nullptr);
+  TShellStatusBatch batch;
+  TItemPtr before(ItemOfPath(Tree + "/before"));
+  ASSERT_NE(before, nullptr);
+  EXPECT_EQ(before->GetIconIndex(false), siFolder);
+  LPITEMIDLIST rel = ItemIdListFromItems({{ITEMKIND_FOLDER, "before"}});
+  ASSERT_EQ(tree->GetShellFolder()->SetNameOf(nullptr, rel, "after", 0, nullptr), S_OK);
+  FreeItemIdList(rel);
+  EXPECT_EQ(before->GetIconIndex(false), siFile);  // gone: no such entry any more
+  TItemPtr after(ItemOfPath(Tree + "/after"));
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(after->GetIconIndex(false), siFolder);
+}
+
 TEST_F(TShellTreeTest, UnreadableFolderShowsAsSuchAndListsNothing)
 {
   MakeTree();
