@@ -189,7 +189,10 @@ pid_t StartXvfb(std::string& Display)
       dup2(Null, 1);
       dup2(Null, 2);
       const std::string Name = ":" + std::to_string(N);
-      execlp("Xvfb", "Xvfb", Name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", (char*)nullptr);
+      // -noreset: a desktop's server does not reset when a program leaves; without it every
+      // child's exit would reset the server and the next start would wait for that.
+      execlp("Xvfb", "Xvfb", Name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
+             (char*)nullptr);
       _exit(127);
     }
     for (int I = 0; I < 200 && access(Socket.c_str(), F_OK) != 0; ++I) usleep(10000);

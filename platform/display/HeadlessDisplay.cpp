@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/display/DisplayKeys.h"
+#include "platform/display/PresentedPixels.h"
 
 using namespace DisplayKeys;
 
@@ -273,24 +274,7 @@ void THeadlessDisplay::Present(TDisplayWindow Window, const std::uint32_t* Pixel
   TWindowInfo* w = FindTopLevel(Window);
   if (!w || !Pixels || Width <= 0 || Height <= 0 || Stride < Width * 4 || Stride % 4 != 0)
     return;
-  const int pitch = Stride / 4;
-  auto copyRect = [&](RECT r) {
-    RECT all = Rect(0, 0, Width, Height);
-    if (!IntersectRect(&r, &r, &all))
-      return;
-    for (int y = r.top; y < r.bottom; ++y)
-      std::memcpy(&w->Image[static_cast<std::size_t>(y) * Width + r.left],
-                  Pixels + static_cast<std::size_t>(y) * pitch + r.left, (r.right - r.left) * 4u);
-  };
-  if (Dirty.empty() || w->ImageWidth != Width || w->ImageHeight != Height) {
-    w->Image.assign(static_cast<std::size_t>(Width) * Height, 0);
-    w->ImageWidth = Width;
-    w->ImageHeight = Height;
-    copyRect(Rect(0, 0, Width, Height));
-  } else {
-    for (const RECT& r : Dirty)
-      copyRect(r);
-  }
+  KeepPresentedPixels(w->Image, w->ImageWidth, w->ImageHeight, Pixels, Width, Height, Stride, Dirty);
   w->PresentCount++;
   w->LastDirty = Dirty;
 }

@@ -36,6 +36,7 @@ constexpr TDisplayEvent::TKind EventExpose = TDisplayEvent::Expose;
 #include <set>
 
 #include "platform/display/DisplayKeys.h"
+#include "platform/display/PresentedPixels.h"
 #include "platform/display/UriList.h"
 #include "platform/display/X11Keys.h"
 
@@ -544,8 +545,19 @@ void TX11Display::Init()
       {&A.XEmbedInfo, "_XEMBED_INFO"},
       {&A.Manager, "MANAGER"},
   };
-  for (auto& a : atoms)
-    *a.Target = XInternAtom(FDisplay, a.Name, False);
+  // All in one request and one answer (one by one, each name would wait for the server).
+  constexpr int atomCount = static_cast<int>(sizeof atoms / sizeof atoms[0]);
+  char* names[atomCount];
+  Atom found[atomCount];
+  for (int i = 0; i < atomCount; ++i)
+    names[i] = const_cast<char*>(atoms[i].Name);
+  if (XInternAtoms(FDisplay, names, atomCount, False, found)) {
+    for (int i = 0; i < atomCount; ++i)
+      *atoms[i].Target = found[i];
+  } else {
+    for (auto& a : atoms)
+      *a.Target = XInternAtom(FDisplay, a.Name, False);
+  }
 
   FCompositor = XGetSelectionOwner(FDisplay, A.NetWmCmS) != None;
   XVisualInfo info;
@@ -1314,16 +1326,8 @@ void TX11Display::Present(TDisplayWindow Window, const std::uint32_t* Pixels, in
       if (IntersectRect(&r, &r, &all))
         areas.push_back(r);
   }
-  if (whole) {
-    w->Copy.assign(static_cast<std::size_t>(Width) * Height, 0);
-    w->ImageWidth = Width;
-    w->ImageHeight = Height;
-  }
-  const int pitch = Stride / 4;
-  for (const RECT& r : areas)
-    for (int y = r.top; y < r.bottom; ++y)
-      std::memcpy(&w->Copy[static_cast<std::size_t>(y) * Width + r.left],
-                  Pixels + static_cast<std::size_t>(y) * pitch + r.left, static_cast<std::size_t>(r.right - r.left) * 4);
+  KeepPresentedPixels(w->Copy, w->ImageWidth, w->ImageHeight, Pixels, Width, Height, Stride,
+                      whole ? std::vector<RECT>{} : Dirty);
   if (!EnsureImage(*w, Width, Height))
     return;
   // The server may still be reading the shared image of the last put.

@@ -1,8 +1,8 @@
 // Bitmaps and DIB sections, and the functions that create them and move pixels in and out.
 #include "platform/gdi/GdiBitmap.h"
 
+#include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiInternal.h"
@@ -215,7 +215,7 @@ std::unique_ptr<TGdiBitmap> TGdiBitmap::Make(int Width, int Height, int BitsPerP
     return nullptr;
   std::unique_ptr<TGdiBitmap> B(new TGdiBitmap());
   std::size_t Bytes = Stride * static_cast<std::size_t>(Height);
-  B->FMemory.reset(new (std::nothrow) std::uint8_t[Bytes]());
+  B->FMemory.reset(static_cast<std::uint8_t*>(std::calloc(Bytes, 1)));
   if (!B->FMemory)
     return nullptr;
   B->DibSection = DibSection;
@@ -237,6 +237,8 @@ std::unique_ptr<TGdiBitmap> TGdiBitmap::Make(int Width, int Height, int BitsPerP
   B->SyncColors();
   return B;
 }
+
+void TGdiBitmap::TFreeMemory::operator()(std::uint8_t* Memory) const { std::free(Memory); }
 
 void TGdiBitmap::SyncColors()
 {

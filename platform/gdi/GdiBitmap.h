@@ -29,7 +29,12 @@ public:
 
 private:
   TGdiBitmap() : TGdiObject(OBJ_BITMAP) {}
-  std::unique_ptr<std::uint8_t[]> FMemory;
+  struct TFreeMemory {
+    void operator()(std::uint8_t* Memory) const;
+  };
+  // From calloc: large blocks come straight from the system already cleared, so a picture
+  // nobody draws on (a screen DC that only measures text) costs no clearing and no memory.
+  std::unique_ptr<std::uint8_t[], TFreeMemory> FMemory;
 };
 
 TGdiBitmap* BitmapFromHandle(HBITMAP Bitmap);

@@ -16,6 +16,7 @@ namespace {
 
 bool UsesSource(std::uint8_t Rop) { return ((Rop ^ (Rop >> 2)) & 0x33) != 0; }
 bool UsesPattern(std::uint8_t Rop) { return ((Rop ^ (Rop >> 4)) & 0x0F) != 0; }
+bool UsesDestination(std::uint8_t Rop) { return ((Rop ^ (Rop >> 1)) & 0x55) != 0; }
 
 // Where a blit's source pixels come from.
 struct TSourceInfo {
@@ -202,6 +203,9 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
   std::uint8_t Back = Mask ? static_cast<std::uint8_t>(Rop >> 24) : Fore;
   bool NeedSource = UsesSource(Fore) || UsesSource(Back);
   bool NeedPattern = UsesPattern(Fore) || UsesPattern(Back);
+  // An operation that overwrites the destination never reads it: a fresh picture's pages are
+  // then only written, not first read and then written.
+  bool NeedDestination = UsesDestination(Fore) || UsesDestination(Back);
   if (NeedSource && (!Src || !Src->Surface))
     return false;
   if (!NeedSource) {
@@ -350,7 +354,7 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
         std::uint32_t PVal = 0;
         if (NeedPattern)
           Pattern.At(X, Y, PVal);
-        std::uint32_t DVal = D.GetRaw(X, Y);
+        std::uint32_t DVal = NeedDestination ? D.GetRaw(X, Y) : 0;
         std::uint32_t R = Rop3(Op, PVal, SVal, DVal);
         if (!CarryAlpha && D.BitsPerPixel == 32 && Op == 0xAA)
           R = DVal; // the destination kept as it is

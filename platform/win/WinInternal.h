@@ -56,6 +56,7 @@ struct TTopLevelSurface {
   std::vector<RECT> Dirty;  // window coordinates
   bool AllDirty = false;
   bool Shown = false;
+  bool Presented = false;  // the display has had a picture of it
   unsigned Flags = 0;  // dwf* flags the display has
 };
 
@@ -295,7 +296,8 @@ void SurfaceResize(TWnd* W);
 void SurfaceShow(TWnd* W, bool Show, bool Activate);
 void PresentAll();
 // A queue that never runs empty (a fast timer, a tool's steady output) would otherwise keep
-// painted windows from reaching the screen: retrieval presents them at least this often.
+// painted windows from reaching the screen: retrieval presents them at least this often. A
+// window that has not had its first paint yet waits for it (its picture is still empty).
 constexpr DWORD PresentIntervalMs = 40;
 void PresentIfOverdue();
 void ExposeWindow(TWnd* W, const RECT& Area);

@@ -420,7 +420,9 @@ void SurfaceShow(TWnd* W, bool Show, bool Activate)
   GetDisplayBackend().Show(W->Surface->Display, Show, Activate);
 }
 
-void PresentAll()
+namespace {
+
+void PresentTopLevels(bool WaitForFirstPaint)
 {
   if (P().FromDisplay) return;
   P().LastPresent = Now();
@@ -434,6 +436,7 @@ void PresentAll()
       if (D.Top == T->Handle) AddDirty(T, D.Area.Box());
     if (!S.AllDirty && S.Dirty.empty()) continue;
     if (!S.Shown && !(T->Style & WS_VISIBLE)) continue;
+    if (WaitForFirstPaint && !S.Presented && FindPaintIn(T, T->ThreadId) != nullptr) continue;
     std::vector<RECT> Dirty = S.AllDirty ? std::vector<RECT>() : S.Dirty;
     S.Dirty.clear();
     S.AllDirty = false;
@@ -456,14 +459,19 @@ void PresentAll()
         }
     }
     B.Present(S.Display, Pixels, S.Width, S.Height, S.Width * 4, Dirty);
+    S.Presented = true;
     Any = true;
   }
   if (Any) B.Flush();
 }
 
+}  // namespace
+
+void PresentAll() { PresentTopLevels(false); }
+
 void PresentIfOverdue()
 {
-  if (Now() - P().LastPresent >= PresentIntervalMs) PresentAll();
+  if (Now() - P().LastPresent >= PresentIntervalMs) PresentTopLevels(true);
 }
 
 void ExposeWindow(TWnd* W, const RECT& Area)

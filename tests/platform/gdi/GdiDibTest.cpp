@@ -1,6 +1,8 @@
 // DIB sections of every depth and row order, and moving pixels in and out of bitmaps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/gdi/GdiSurface.h"
 #include "tests/platform/gdi/GdiTestUtil.h"
 
@@ -265,4 +267,46 @@ TEST(GdiDib, ColoursIntoAColourTableTakeTheNearestEntryWhateverTableCameBefore)
       }
     EXPECT_EQ(Wrong, 0);
   }
+}
+
+// A new bitmap starts black even where the memory it gets was just given back by a painted one
+// (small pictures and screen-sized ones come from different memory).
+TEST(GdiDib, NewBitmapsStartClearedAfterPaintedOnesAreDeleted)
+{
+  struct TCase {
+    const char* Name;
+    int Width, Height;
+  };
+  const TCase Cases[] = {{"a few pixels", 3, 2}, {"a toolbar strip", 300, 24}, {"a screen", 1920, 1080}};
+  HDC Screen = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+  ASSERT_NE(Screen, nullptr);
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    for (int Round = 0; Round < 2; ++Round) {
+      BITMAPINFO Bi{};
+      Bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+      Bi.bmiHeader.biWidth = C.Width;
+      Bi.bmiHeader.biHeight = -C.Height;
+      Bi.bmiHeader.biPlanes = 1;
+      Bi.bmiHeader.biBitCount = 32;
+      void* Bits = nullptr;
+      HBITMAP Dib = CreateDIBSection(nullptr, &Bi, DIB_RGB_COLORS, &Bits, nullptr, 0);
+      HBITMAP Ddb = CreateCompatibleBitmap(Screen, C.Width, C.Height);
+      ASSERT_NE(Dib, nullptr);
+      ASSERT_NE(Ddb, nullptr);
+      const std::size_t Count = static_cast<std::size_t>(C.Width) * C.Height;
+      const auto* Pixels = static_cast<const std::uint32_t*>(Bits);
+      EXPECT_EQ(std::count(Pixels, Pixels + Count, 0u), static_cast<std::ptrdiff_t>(Count)) << "DIB section, round " << Round;
+      std::vector<std::uint32_t> Read(Count, 0xDEADBEEFu);
+      EXPECT_EQ(GetBitmapBits(Ddb, static_cast<LONG>(Count * 4), Read.data()), static_cast<LONG>(Count * 4));
+      EXPECT_EQ(std::count(Read.begin(), Read.end(), 0u), static_cast<std::ptrdiff_t>(Count)) << "device bitmap, round " << Round;
+      // Painted white all over before both go back.
+      std::memset(Bits, 0xFF, Count * 4);
+      std::vector<std::uint32_t> White(Count, 0xFFFFFFFFu);
+      SetBitmapBits(Ddb, static_cast<DWORD>(Count * 4), White.data());
+      EXPECT_TRUE(DeleteObject(Dib));
+      EXPECT_TRUE(DeleteObject(Ddb));
+    }
+  }
+  DeleteDC(Screen);
 }

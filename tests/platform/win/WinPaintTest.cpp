@@ -413,3 +413,26 @@ TEST_F(WinPaintTest, ABusyQueueStillShowsWhatWasPainted)
   KillTimer(W, 1);
   DestroyWindow(W);
 }
+
+// A window shown while the last picture went out long ago (the loop presents overdue pictures
+// before it looks for work) reaches the display only once painted: never as an empty picture.
+TEST_F(WinPaintTest, AShownWindowReachesTheDisplayOnlyOncePainted)
+{
+  for (DWORD Style : {DWORD(WS_POPUP), DWORD(WS_OVERLAPPEDWINDOW)}) {
+    SCOPED_TRACE(Style == WS_POPUP ? "popup" : "framed");
+    Clock->Advance(1000);
+    HWND W = Top(0, 0, 60, 50, Style);
+    Fill[W] = Red;
+    ShowWindow(W, SW_SHOWNOACTIVATE);
+    Pump();
+    const auto* Info = Display->WindowInfo(GetDisplayWindow(W));
+    ASSERT_NE(Info, nullptr);
+    EXPECT_EQ(Info->PresentCount, 1) << "a picture went out before the first paint";
+    POINT Inside{5, 5};
+    ClientToScreen(W, &Inside);
+    RECT Wr;
+    GetWindowRect(W, &Wr);
+    EXPECT_EQ(Pixel(W, Inside.x - Wr.left, Inside.y - Wr.top), 0xFF0000u);
+    DestroyWindow(W);
+  }
+}
