@@ -13,6 +13,7 @@
 #include "skin/input/SkinEdit.h"
 #include "skin/shell/SkinSelectDirectoryDialog.h"
 #include "skin/shell/SkinShellComboBox.h"
+#include "skin/shell/SkinShellListView.h"
 #include "tests/skin/shell/ShellNamespaceTestSupport.h"
 #include "tests/skin/support/SkinTestSupport.h"
 #include "tests/support/UnreadableFile.h"
@@ -37,6 +38,7 @@ protected:
   struct TEnv : shelltest::TShellTreeTest {
     using TShellTreeTest::MakeDir;
     using TShellTreeTest::MakeTree;
+    using TShellTreeTest::Home;
     using TShellTreeTest::Tree;
     void TestBody() override {}
     void Start() { SetUp(); }
@@ -247,6 +249,173 @@ TEST_F(ShellControlsTest, ComboAndTreeFollowEachOther)
   for (int i = 0; i < combo->EntryCount(); ++i)
     if (combo->Entry(i).Caption == "Computer") combo->SetItemIndex(i);
   EXPECT_EQ(tree->GetSelected()->GetText(), "Computer");
+}
+
+namespace {
+
+// The combo box with its keys in reach, as the user's typing reaches them.
+class TKeyedCombo : public TskSkinShellComboBox {
+public:
+  using TskSkinShellComboBox::TskSkinShellComboBox;
+  using TskSkinShellComboBox::KeyDown;
+};
+
+// The caption of the combo box's selected entry.
+std::string Shown(TskCustomShellComboBox* Combo)
+{
+  const int i = Combo->GetItemIndex();
+  return i >= 0 ? Combo->Entry(i).Caption : std::string("<none>");
+}
+
+// Selects the entry captioned Caption (the last one of that caption) as a choice in the list.
+void Choose(TskCustomShellComboBox* Combo, const std::string& Caption)
+{
+  for (int i = Combo->EntryCount() - 1; i >= 0; --i)
+    if (Combo->Entry(i).Caption == Caption) {
+      Combo->SetItemIndex(i);
+      return;
+    }
+  ADD_FAILURE() << "no entry " << Caption;
+}
+
+}  // namespace
+
+TEST_F(ShellControlsTest, ListAndComboFollowEachOtherBothWays)
+{
+  Env.MakeTree();
+  auto* combo = new TKeyedCombo(Form);
+  combo->SetParent(Form);
+  combo->SetBounds(0, 0, 250, 22);
+  auto* list = new TskSkinFileListView(Form);
+  list->SetParent(Form);
+  list->SetBounds(0, 30, 300, 200);
+  combo->SetShellListView(list);  // both on the desktop: the list keeps its Root
+  EXPECT_EQ(list->GetShellComboBox(), combo);
+  EXPECT_EQ(list->GetRoot(), "rfDesktop");
+  list->SetRoot(Env.Tree);
+  list->HandleNeeded();
+  combo->HandleNeeded();
+  int navigated = 0;
+  list->OnNavigated = [&navigated](TObject*) { ++navigated; };
+
+  // The list moves the combo box: the chain down to the shown folder, one level deeper each.
+  EXPECT_EQ(Shown(combo), "tree");
+  list->SetFolderPath(Env.Tree + "/plain/inner");
+  ASSERT_EQ(Shown(combo), "inner");
+  const int inner = combo->GetItemIndex();
+  EXPECT_EQ(combo->Entry(inner - 1).Caption, "plain");
+  EXPECT_EQ(combo->Entry(inner).Level, combo->Entry(inner - 1).Level + 1);
+  list->GoUp();
+  EXPECT_EQ(Shown(combo), "plain");
+  list->SetItemIndex(0);  // "inner", the only folder
+  Word enter = VK_RETURN;
+  list->KeyDown(enter, 0);
+  EXPECT_EQ(Shown(combo), "inner");
+  Word back = VK_BACK;
+  list->KeyDown(back, 0);
+  list->SetItemIndex(0);
+  list->DblClick();
+  EXPECT_EQ(list->GetFolderPath(), Env.Tree + "/plain/inner");
+  EXPECT_EQ(Shown(combo), "inner");
+
+  // The combo box moves the list, once per choice; the entries close around the chosen folder.
+  navigated = 0;
+  Choose(combo, "tree");
+  EXPECT_EQ(list->GetFolderPath(), Env.Tree);
+  EXPECT_EQ(navigated, 1);
+  EXPECT_EQ(Shown(combo), "tree");
+  for (int i = 0; i < combo->EntryCount(); ++i)
+    EXPECT_NE(combo->Entry(i).Caption, "plain") << i;
+  Choose(combo, "Home");
+  EXPECT_EQ(list->GetFolderPath(), Env.Home);
+
+  // Names pass both ways as they are.
+  for (const std::string& name : shelltest::OddNames()) {
+    SCOPED_TRACE(name);
+    const std::string shown = name[0] == '?' ? name.substr(1) : name;
+    Env.MakeDir(name + "/sub");
+    list->SetFolderPath(Env.Tree + "/" + name);
+    EXPECT_EQ(Shown(combo), shown);
+    list->SetFolderPath(Env.Tree + "/" + name + "/sub");
+    ASSERT_EQ(Shown(combo), "sub");
+    Choose(combo, shown);
+    EXPECT_EQ(list->GetFolderPath(), Env.Tree + "/" + name);
+  }
+
+  // Stepping through the open list moves nothing until it closes with the entry.
+  list->SetFolderPath(Env.Tree + "/plain");
+  combo->DropDown();
+  ASSERT_TRUE(combo->GetDroppedDown());
+  Word up = VK_UP;
+  combo->KeyDown(up, 0);
+  EXPECT_EQ(list->GetFolderPath(), Env.Tree + "/plain");
+  combo->CloseUp(true);
+  EXPECT_EQ(list->GetFolderPath(), Env.Tree);
+  EXPECT_EQ(Shown(combo), "tree");
+
+  // A partner that goes unlinks itself.
+  delete combo;
+  EXPECT_EQ(list->GetShellComboBox(), nullptr);
+  list->SetFolderPath(Env.Tree + "/plain");
+  auto* second = new TskSkinShellComboBox(Form);
+  second->SetParent(Form);
+  second->HandleNeeded();
+  list->SetShellComboBox(second);  // from the list: the combo box takes the list's Root
+  EXPECT_EQ(second->GetRoot(), Env.Tree);
+  EXPECT_EQ(second->Entry(0).Caption, "tree");
+  list->SetFolderPath(Env.Tree + "/empty");
+  EXPECT_EQ(Shown(second), "empty");
+  delete list;
+  EXPECT_EQ(second->GetShellListView(), nullptr);
+  Choose(second, "plain");
+}
+
+TEST_F(ShellControlsTest, TreeListAndComboMoveTogether)
+{
+  Env.MakeTree();
+  TskSkinDirTreeView* tree = NewTree("rfDesktop");
+  auto* combo = new TskSkinShellComboBox(Form);
+  combo->SetParent(Form);
+  combo->SetBounds(0, 260, 250, 22);
+  combo->HandleNeeded();
+  auto* list = new TskSkinFileListView(Form);
+  list->SetParent(Form);
+  list->SetBounds(300, 0, 100, 250);
+  list->HandleNeeded();
+  tree->SetShellComboBox(combo);
+  tree->SetShellListView(list);
+  list->SetShellComboBox(combo);
+  EXPECT_EQ(list->GetShellTreeView(), tree);
+  EXPECT_EQ(combo->GetShellListView(), list);
+
+  struct Move {
+    const char* Who;
+    std::function<void()> Do;
+    std::string Path;
+  };
+  const std::vector<Move> moves = {
+      {"tree", [&] { tree->SetPath(Env.Tree + "/plain"); }, Env.Tree + "/plain"},
+      {"list", [&] { list->SetFolderPath(Env.Tree + "/plain/inner"); }, Env.Tree + "/plain/inner"},
+      {"list up", [&] { list->GoUp(); }, Env.Tree + "/plain"},
+      {"combo", [&] { Choose(combo, "tree"); }, Env.Tree},
+      {"odd name", [&] { list->SetFolderPath(Env.Tree + "/" + shelltest::OddNames()[2]); },
+       Env.Tree + "/" + shelltest::OddNames()[2]},
+  };
+  for (const Move& m : moves) {
+    SCOPED_TRACE(m.Who);
+    m.Do();
+    EXPECT_EQ(tree->GetSelectedPath(), m.Path);
+    EXPECT_EQ(list->GetFolderPath(), m.Path);
+    ASSERT_NE(combo->EntryFolder(combo->GetItemIndex()), nullptr);
+    EXPECT_EQ(combo->EntryFolder(combo->GetItemIndex())->GetParsingName(), m.Path);
+  }
+  // A new Root of the list goes to the tree.
+  list->SetRoot(Env.Tree + "/plain");
+  EXPECT_EQ(tree->GetRoot(), Env.Tree + "/plain");
+  delete tree;
+  EXPECT_EQ(list->GetShellTreeView(), nullptr);
+  list->SetFolderPath(Env.Tree);
+  EXPECT_EQ(Shown(combo), "tree");
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The skinned open dialog on a real X server (Xvfb) through the X11 backend, the user's clicks
-// and keys played with XTest: three clips chosen with Ctrl+click in the details view, and a
-// typed name accepted with Enter. The dialog is kept as a PNG beside the gallery.
+// and keys played with XTest: three clips chosen with Ctrl+click in the details view, a typed
+// name accepted with Enter, and a folder changed in the look-in box before a clip is chosen.
+// The dialog and the look-in box's open list are kept as PNGs beside the gallery.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,7 +12,9 @@
 #include "platform/win/WinUser.h"
 #include "skin/controls/SkinButton.h"
 #include "skin/input/SkinEdit.h"
+#include "skin/input/SkinListItems.h"
 #include "skin/shell/SkinOpenDialog.h"
+#include "skin/shell/SkinShellComboBox.h"
 #include "skin/shell/SkinShellListView.h"
 #include "tests/support/XTestInput.h"
 #include "tests/skin/shell/FileCtrlTestSupport.h"
@@ -112,6 +115,101 @@ void ChooseClips(const char* Server, TDisplayBackend* Display)
   delete holder;
   Application->ProcessMessages();
   std::filesystem::remove_all(dir);
+}
+
+void ChangeFolderInTheLookInBox(const char* Server, TDisplayBackend* Display)
+{
+  TXTestInput input(Server);
+  ASSERT_TRUE(input.Ok());
+  std::string pattern = testing::TempDir() + "quelvo-lookin-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::string top = pattern;
+  const std::string tripName = "-trip \"2026\" back\\slash\nline";
+  const std::string trip = top + "/" + tripName;
+  std::filesystem::create_directories(trip + "/day one");
+  for (const std::string& n : {std::string("beach.avi"), std::string("-dive \"1\".mp4")})
+    std::ofstream(trip + "/" + n) << "clip";
+
+  auto* holder = new TComponent(nullptr);
+  TskSkinData* frameSkin = BuiltinSkinData(holder, TBuiltinSkin::bsFrame);
+  TskSkinData* controls = BuiltinSkinData(holder, TBuiltinSkin::bsControls);
+  auto* stepper = new filetest::TStepWindow(nullptr);
+  stepper->HandleNeeded();
+
+  TskSkinOpenDialog d(nullptr);
+  d.SetSkinData(frameSkin);
+  d.SetCtrlSkinData(controls);
+  d.Title = "Select File(s)";
+  d.Filter = "Supported Files|*.avi;*.mp4|All Files|*.*";
+  d.InitialDir = trip + "/day one";
+  d.DialogWidth = 520;
+  d.DialogHeight = 330;
+
+  // The steps end early on a failed check; the window is then cancelled.
+  auto steps = [&](TskOpenDlgForm* f) {
+    ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return f->GetVisible(); }));
+    PumpDisplay(Display, 20);
+    TskSkinShellComboBox* box = f->LookInBox;
+    const int inner = box->GetItemIndex();
+    ASSERT_GT(inner, 0);
+    ASSERT_EQ(box->Entry(inner).Caption, "day one");
+    ASSERT_EQ(box->Entry(inner - 1).Caption, tripName);
+
+    // Open the box's list with the mouse and click the folder above.
+    const TRect button = box->GetButtonRect();
+    TPoint p = box->ClientToScreen(TPoint{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+    input.Click(p.x, p.y, 1);
+    ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return box->GetListBox()->GetVisible(); }));
+    PumpDisplay(Display, 20);
+    TListBox* rows = box->GetListBox()->GetListBox();
+    ASSERT_GE(inner - 1, rows->GetTopIndex());
+    const String popupShot = String(QV_TEST_BIN_DIR) + "/../skin-open-dialog-look-in.png";
+    DeleteFile(popupShot);
+    EXPECT_TRUE(SaveWindowPng(*Display, GetDisplayWindow(box->GetListBox()->GetHandle()), popupShot));
+    const TRect r = rows->ItemRect(inner - 1);
+    p = rows->ClientToScreen(TPoint{r.left + 40, (r.top + r.bottom) / 2});
+    input.Click(p.x, p.y, 1);
+    EXPECT_TRUE(PumpDisplayUntil(Display, [&] { return f->FileList->GetFolderPath() == trip; }))
+        << f->FileList->GetFolderPath();
+    EXPECT_FALSE(box->GetListBox()->GetVisible());
+    EXPECT_EQ(box->Entry(box->GetItemIndex()).Caption, tripName);
+
+    // Then a clip of that folder, and Open.
+    TskSkinFileListView* list = f->FileList;
+    ASSERT_EQ(list->FolderCount(), 3);  // "day one", then the two clips
+    PumpDisplay(Display, 20);
+    p = RowPoint(list, 1);
+    input.Click(p.x, p.y, 1);
+    EXPECT_TRUE(PumpDisplayUntil(Display, [&] { return list->GetSelCount() == 1; }));
+    PumpDisplay(Display, 20);
+    const String shot = String(QV_TEST_BIN_DIR) + "/../skin-open-dialog-after-look-in.png";
+    DeleteFile(shot);
+    EXPECT_TRUE(SaveWindowPng(*Display, GetDisplayWindow(f->GetHandle()), shot));
+    const TPoint open = f->OpenButton->ClientToScreen(TPoint{20, 10});
+    input.Click(open.x, open.y, 1);
+    PumpDisplayUntil(Display, [&] { return f->GetModalResult() != mrNone; });
+  };
+  stepper->Step = [&] {
+    TskOpenDlgForm* f = d.GetOpenForm();
+    steps(f);
+    if (f->GetModalResult() == mrNone)
+      f->SetModalResult(mrCancel);
+  };
+  stepper->PostStep();
+  EXPECT_TRUE(d.Execute());
+  // Rows: the folder, then "-dive..." and "beach.avi" in the namespace's order.
+  EXPECT_EQ(d.GetFileName(), trip + "/-dive \"1\".mp4");
+
+  delete stepper;
+  delete holder;
+  Application->ProcessMessages();
+  std::filesystem::remove_all(top);
+}
+
+TEST(SkinOpenDialogX11, AFolderChosenInTheLookInBoxThenAClip)
+{
+  if (RunOnXvfbChild(ServerVariable, ChangeFolderInTheLookInBox) == TXvfbChild::NoServer)
+    GTEST_SKIP() << "Xvfb is not available";
 }
 
 TEST(SkinOpenDialogX11, ThreeClipsChosenWithControlClickAndATypedName)
