@@ -117,34 +117,30 @@ void TskCustomShellListView::SetAutoRefresh(bool Value)
   }
 }
 
-void TskCustomShellListView::SetShellTreeView(TskCustomShellTreeView* Value)
+namespace {
+
+// Links View with a new tree or combo box in Slot (or unlinks it for null). The reference is
+// stored before the partner is told, so that the partner's link back ends at once.
+template <typename TPartner>
+void LinkPartner(TskCustomShellListView* View, TPartner*& Slot, TPartner* Value)
 {
-  if (Value == FShellTreeView)
+  if (Value == Slot)
     return;
-  // Stored before the partner is told, so that its link back ends here.
-  TskCustomShellTreeView* old = std::exchange(FShellTreeView, Value);
+  TPartner* old = std::exchange(Slot, Value);
   if (old && !Value)
     old->SetShellListView(nullptr);
   if (Value) {
-    Value->SetRoot(FRoot);
-    Value->SetShellListView(this);
-    FreeNotification(Value);
+    Value->SetRoot(View->GetRoot());
+    Value->SetShellListView(View);
+    View->FreeNotification(Value);
   }
 }
 
-void TskCustomShellListView::SetShellComboBox(TskCustomShellComboBox* Value)
-{
-  if (Value == FShellComboBox)
-    return;
-  TskCustomShellComboBox* old = std::exchange(FShellComboBox, Value);
-  if (old && !Value)
-    old->SetShellListView(nullptr);
-  if (Value) {
-    Value->SetRoot(FRoot);
-    Value->SetShellListView(this);
-    FreeNotification(Value);
-  }
-}
+}  // namespace
+
+void TskCustomShellListView::SetShellTreeView(TskCustomShellTreeView* Value) { LinkPartner(this, FShellTreeView, Value); }
+
+void TskCustomShellListView::SetShellComboBox(TskCustomShellComboBox* Value) { LinkPartner(this, FShellComboBox, Value); }
 
 void TskCustomShellListView::Notification(TComponent* AComponent, TOperation Operation)
 {

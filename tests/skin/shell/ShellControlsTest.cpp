@@ -45,6 +45,16 @@ protected:
     void Stop() { TearDown(); }
   } Env;
 
+  // A control of the form.
+  template <typename T>
+  T* NewControl(int Left, int Top, int Width, int Height)
+  {
+    auto* c = new T(Form);
+    c->SetParent(Form);
+    c->SetBounds(Left, Top, Width, Height);
+    return c;
+  }
+
   TskSkinDirTreeView* NewTree(const String& Root)
   {
     auto* tree = new TskSkinDirTreeView(Form);
@@ -237,9 +247,7 @@ TEST_F(ShellControlsTest, ComboAndTreeFollowEachOther)
 {
   Env.MakeTree();
   TskSkinDirTreeView* tree = NewTree("rfDesktop");
-  auto* combo = new TskSkinShellComboBox(Form);
-  combo->SetParent(Form);
-  combo->SetBounds(0, 260, 250, 22);
+  auto* combo = NewControl<TskSkinShellComboBox>(0, 260, 250, 22);
   combo->HandleNeeded();
   tree->SetShellComboBox(combo);
   EXPECT_EQ(combo->GetShellTreeView(), tree);
@@ -260,35 +268,16 @@ public:
   using TskSkinShellComboBox::KeyDown;
 };
 
-// The caption of the combo box's selected entry.
-std::string Shown(TskCustomShellComboBox* Combo)
-{
-  const int i = Combo->GetItemIndex();
-  return i >= 0 ? Combo->Entry(i).Caption : std::string("<none>");
-}
-
-// Selects the entry captioned Caption (the last one of that caption) as a choice in the list.
-void Choose(TskCustomShellComboBox* Combo, const std::string& Caption)
-{
-  for (int i = Combo->EntryCount() - 1; i >= 0; --i)
-    if (Combo->Entry(i).Caption == Caption) {
-      Combo->SetItemIndex(i);
-      return;
-    }
-  ADD_FAILURE() << "no entry " << Caption;
-}
+using shelltest::Choose;
+using shelltest::Shown;
 
 }  // namespace
 
 TEST_F(ShellControlsTest, ListAndComboFollowEachOtherBothWays)
 {
   Env.MakeTree();
-  auto* combo = new TKeyedCombo(Form);
-  combo->SetParent(Form);
-  combo->SetBounds(0, 0, 250, 22);
-  auto* list = new TskSkinFileListView(Form);
-  list->SetParent(Form);
-  list->SetBounds(0, 30, 300, 200);
+  auto* combo = NewControl<TKeyedCombo>(0, 0, 250, 22);
+  auto* list = NewControl<TskSkinFileListView>(0, 30, 300, 200);
   combo->SetShellListView(list);  // both on the desktop: the list keeps its Root
   EXPECT_EQ(list->GetShellComboBox(), combo);
   EXPECT_EQ(list->GetRoot(), "rfDesktop");
@@ -357,8 +346,7 @@ TEST_F(ShellControlsTest, ListAndComboFollowEachOtherBothWays)
   delete combo;
   EXPECT_EQ(list->GetShellComboBox(), nullptr);
   list->SetFolderPath(Env.Tree + "/plain");
-  auto* second = new TskSkinShellComboBox(Form);
-  second->SetParent(Form);
+  auto* second = NewControl<TskSkinShellComboBox>(0, 0, 250, 22);
   second->HandleNeeded();
   list->SetShellComboBox(second);  // from the list: the combo box takes the list's Root
   EXPECT_EQ(second->GetRoot(), Env.Tree);
@@ -374,13 +362,9 @@ TEST_F(ShellControlsTest, TreeListAndComboMoveTogether)
 {
   Env.MakeTree();
   TskSkinDirTreeView* tree = NewTree("rfDesktop");
-  auto* combo = new TskSkinShellComboBox(Form);
-  combo->SetParent(Form);
-  combo->SetBounds(0, 260, 250, 22);
+  auto* combo = NewControl<TskSkinShellComboBox>(0, 260, 250, 22);
   combo->HandleNeeded();
-  auto* list = new TskSkinFileListView(Form);
-  list->SetParent(Form);
-  list->SetBounds(300, 0, 100, 250);
+  auto* list = NewControl<TskSkinFileListView>(300, 0, 100, 250);
   list->HandleNeeded();
   tree->SetShellComboBox(combo);
   tree->SetShellListView(list);
@@ -401,9 +385,13 @@ TEST_F(ShellControlsTest, TreeListAndComboMoveTogether)
       {"odd name", [&] { list->SetFolderPath(Env.Tree + "/" + shelltest::OddNames()[2]); },
        Env.Tree + "/" + shelltest::OddNames()[2]},
   };
+  int navigated = 0;
+  list->OnNavigated = [&navigated](TObject*) { ++navigated; };
   for (const Move& m : moves) {
     SCOPED_TRACE(m.Who);
+    navigated = 0;
     m.Do();
+    EXPECT_EQ(navigated, 1);  // each move reaches the list once
     EXPECT_EQ(tree->GetSelectedPath(), m.Path);
     EXPECT_EQ(list->GetFolderPath(), m.Path);
     ASSERT_NE(combo->EntryFolder(combo->GetItemIndex()), nullptr);

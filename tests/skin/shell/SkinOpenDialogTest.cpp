@@ -12,6 +12,7 @@
 #include "skin/shell/SkinFilterComboBox.h"
 #include "skin/shell/SkinOpenDialog.h"
 #include "skin/shell/SkinShellComboBox.h"
+#include "tests/skin/shell/ShellNamespaceTestSupport.h"
 #include "skin/shell/SkinShellListView.h"
 #include "tests/skin/shell/FileCtrlTestSupport.h"
 
@@ -19,6 +20,8 @@ namespace {
 
 using filetest::OddNames;
 using filetest::TStepWindow;
+using shelltest::Choose;
+using shelltest::Shown;
 
 // The view with its search answer in reach.
 class TFindView : public TskSkinFileListView {
@@ -77,22 +80,6 @@ protected:
     for (int i = 0; i < S->GetCount(); ++i)
       v.push_back(S->Get(i));
     return v;
-  }
-
-  // The caption of the look-in box's selected entry, and the choice of an entry by caption.
-  static std::string Shown(TskCustomShellComboBox* Box)
-  {
-    const int i = Box->GetItemIndex();
-    return i >= 0 ? Box->Entry(i).Caption : std::string("<none>");
-  }
-  static void Choose(TskCustomShellComboBox* Box, const std::string& Caption)
-  {
-    for (int i = Box->EntryCount() - 1; i >= 0; --i)
-      if (Box->Entry(i).Caption == Caption) {
-        Box->SetItemIndex(i);
-        return;
-      }
-    ADD_FAILURE() << "no entry " << Caption;
   }
 
   TStepWindow* Stepper = nullptr;

@@ -31,28 +31,64 @@ TPoint RowPoint(TskSkinFileListView* List, int Index)
   return List->ClientToScreen(TPoint{r.left + 8, (r.top + r.bottom) / 2});
 }
 
+// A skinned open dialog over a fresh temporary folder Dir, and a window that runs a test's steps
+// inside the dialog's modal loop. All of it goes with the rig.
+struct TDialogRig {
+  explicit TDialogRig(const std::string& Prefix)
+  {
+    std::string pattern = testing::TempDir() + Prefix + "-XXXXXX";
+    if (mkdtemp(pattern.data()))
+      Dir = pattern;
+    Dialog.SetSkinData(BuiltinSkinData(Holder, TBuiltinSkin::bsFrame));
+    Dialog.SetCtrlSkinData(BuiltinSkinData(Holder, TBuiltinSkin::bsControls));
+    Stepper->HandleNeeded();
+  }
+  ~TDialogRig()
+  {
+    delete Stepper;
+    delete Holder;
+    Application->ProcessMessages();
+    if (!Dir.empty())
+      std::filesystem::remove_all(Dir);
+  }
+  // Execute with Steps run once its window is up; a window the steps leave open (a failed check
+  // ends them early) is cancelled.
+  bool Run(TDisplayBackend* Display, std::function<void(TskOpenDlgForm*)> Steps)
+  {
+    Stepper->Step = [this, Display, Steps] {
+      TskOpenDlgForm* f = Dialog.GetOpenForm();
+      if (PumpDisplayUntil(Display, [&] { return f->GetVisible(); }))
+        Steps(f);
+      else
+        ADD_FAILURE() << "the dialog is not shown";
+      PumpDisplayUntil(Display, [&] { return f->GetModalResult() != mrNone; });
+      if (f->GetModalResult() == mrNone)
+        f->SetModalResult(mrCancel);
+    };
+    Stepper->PostStep();
+    return Dialog.Execute();
+  }
+
+  TComponent* Holder = new TComponent(nullptr);
+  filetest::TStepWindow* Stepper = new filetest::TStepWindow(nullptr);
+  TskSkinOpenDialog Dialog{nullptr};
+  std::string Dir;
+};
+
 void ChooseClips(const char* Server, TDisplayBackend* Display)
 {
   TXTestInput input(Server);
   ASSERT_TRUE(input.Ok());
-  std::string pattern = testing::TempDir() + "quelvo-clips-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const std::string dir = pattern;
+  TDialogRig rig("quelvo-clips");
+  ASSERT_FALSE(rig.Dir.empty());
+  const std::string dir = rig.Dir;
   const std::vector<std::string> clips = {"beach \"day\".avi", "city\\night.mkv", "-intro.mp4", "party.avi",
                                           "zoo.mpg"};
   for (const std::string& n : clips)
     std::ofstream(dir + "/" + n) << std::string(1000 + n.size(), 'v');
   std::filesystem::create_directories(dir + "/holiday");
 
-  auto* holder = new TComponent(nullptr);
-  TskSkinData* frameSkin = BuiltinSkinData(holder, TBuiltinSkin::bsFrame);
-  TskSkinData* controls = BuiltinSkinData(holder, TBuiltinSkin::bsControls);
-  auto* stepper = new filetest::TStepWindow(nullptr);
-  stepper->HandleNeeded();
-
-  TskSkinOpenDialog d(nullptr);
-  d.SetSkinData(frameSkin);
-  d.SetCtrlSkinData(controls);
+  TskSkinOpenDialog& d = rig.Dialog;
   d.MultiSelection = true;
   d.Title = "Select File(s)";
   d.SetFileName("Filename");
@@ -61,9 +97,7 @@ void ChooseClips(const char* Server, TDisplayBackend* Display)
   d.InitialDir = dir;
 
   // Three clips with Ctrl+click, then Open.
-  stepper->Step = [&] {
-    TskOpenDlgForm* f = d.GetOpenForm();
-    ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return f->GetVisible(); }));
+  EXPECT_TRUE(rig.Run(Display, [&](TskOpenDlgForm* f) {
     PumpDisplay(Display, 20);
     TskSkinFileListView* list = f->FileList;
     ASSERT_EQ(list->FolderCount(), 6);  // the folder first, then the five clips
@@ -80,11 +114,7 @@ void ChooseClips(const char* Server, TDisplayBackend* Display)
     EXPECT_TRUE(SaveWindowPng(*Display, GetDisplayWindow(f->GetHandle()), shot));
     const TPoint open = f->OpenButton->ClientToScreen(TPoint{20, 10});
     input.Click(open.x, open.y, 1);
-    if (!PumpDisplayUntil(Display, [&] { return f->GetModalResult() != mrNone; }))
-      f->SetModalResult(mrCancel);
-  };
-  stepper->PostStep();
-  EXPECT_TRUE(d.Execute());
+  }));
   std::vector<std::string> files;
   for (int i = 0; i < d.GetFiles()->GetCount(); ++i)
     files.push_back(d.GetFiles()->Get(i));
@@ -93,9 +123,7 @@ void ChooseClips(const char* Server, TDisplayBackend* Display)
   EXPECT_EQ(d.GetFileName(), files[0]);
 
   // A typed name, accepted with Enter.
-  stepper->Step = [&] {
-    TskOpenDlgForm* f = d.GetOpenForm();
-    ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return f->GetVisible(); }));
+  EXPECT_TRUE(rig.Run(Display, [&](TskOpenDlgForm* f) {
     f->FileNameEdit->SetFocus();
     ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return f->FileNameEdit->Focused(); }));
     f->FileNameEdit->SetText("");
@@ -104,50 +132,31 @@ void ChooseClips(const char* Server, TDisplayBackend* Display)
     EXPECT_TRUE(PumpDisplayUntil(Display, [&] { return f->FileNameEdit->GetText() == "zoo.mpg"; }))
         << f->FileNameEdit->GetText();
     input.Key("Return");
-    if (!PumpDisplayUntil(Display, [&] { return f->GetModalResult() != mrNone; }))
-      f->SetModalResult(mrCancel);
-  };
-  stepper->PostStep();
-  EXPECT_TRUE(d.Execute());
+  }));
   EXPECT_EQ(d.GetFileName(), dir + "/zoo.mpg");
-
-  delete stepper;
-  delete holder;
-  Application->ProcessMessages();
-  std::filesystem::remove_all(dir);
 }
 
 void ChangeFolderInTheLookInBox(const char* Server, TDisplayBackend* Display)
 {
   TXTestInput input(Server);
   ASSERT_TRUE(input.Ok());
-  std::string pattern = testing::TempDir() + "quelvo-lookin-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const std::string top = pattern;
+  TDialogRig rig("quelvo-lookin");
+  ASSERT_FALSE(rig.Dir.empty());
+  const std::string top = rig.Dir;
   const std::string tripName = "-trip \"2026\" back\\slash\nline";
   const std::string trip = top + "/" + tripName;
   std::filesystem::create_directories(trip + "/day one");
   for (const std::string& n : {std::string("beach.avi"), std::string("-dive \"1\".mp4")})
     std::ofstream(trip + "/" + n) << "clip";
 
-  auto* holder = new TComponent(nullptr);
-  TskSkinData* frameSkin = BuiltinSkinData(holder, TBuiltinSkin::bsFrame);
-  TskSkinData* controls = BuiltinSkinData(holder, TBuiltinSkin::bsControls);
-  auto* stepper = new filetest::TStepWindow(nullptr);
-  stepper->HandleNeeded();
-
-  TskSkinOpenDialog d(nullptr);
-  d.SetSkinData(frameSkin);
-  d.SetCtrlSkinData(controls);
+  TskSkinOpenDialog& d = rig.Dialog;
   d.Title = "Select File(s)";
   d.Filter = "Supported Files|*.avi;*.mp4|All Files|*.*";
   d.InitialDir = trip + "/day one";
   d.DialogWidth = 520;
   d.DialogHeight = 330;
 
-  // The steps end early on a failed check; the window is then cancelled.
-  auto steps = [&](TskOpenDlgForm* f) {
-    ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return f->GetVisible(); }));
+  EXPECT_TRUE(rig.Run(Display, [&](TskOpenDlgForm* f) {
     PumpDisplay(Display, 20);
     TskSkinShellComboBox* box = f->LookInBox;
     const int inner = box->GetItemIndex();
@@ -187,23 +196,9 @@ void ChangeFolderInTheLookInBox(const char* Server, TDisplayBackend* Display)
     EXPECT_TRUE(SaveWindowPng(*Display, GetDisplayWindow(f->GetHandle()), shot));
     const TPoint open = f->OpenButton->ClientToScreen(TPoint{20, 10});
     input.Click(open.x, open.y, 1);
-    PumpDisplayUntil(Display, [&] { return f->GetModalResult() != mrNone; });
-  };
-  stepper->Step = [&] {
-    TskOpenDlgForm* f = d.GetOpenForm();
-    steps(f);
-    if (f->GetModalResult() == mrNone)
-      f->SetModalResult(mrCancel);
-  };
-  stepper->PostStep();
-  EXPECT_TRUE(d.Execute());
+  }));
   // Rows: the folder, then "-dive..." and "beach.avi" in the namespace's order.
   EXPECT_EQ(d.GetFileName(), trip + "/-dive \"1\".mp4");
-
-  delete stepper;
-  delete holder;
-  Application->ProcessMessages();
-  std::filesystem::remove_all(top);
 }
 
 TEST(SkinOpenDialogX11, AFolderChosenInTheLookInBoxThenAClip)
