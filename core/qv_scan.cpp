@@ -394,7 +394,10 @@ void ScanFiles(TStrings* Files)
     const String Raw = Files->Get(I);
     bool Converted = !History.NotDone(NativeFileName(Raw));
     if (!ScanHost().SkipConverted || Contains(Raw, "*")) Converted = false;
-    const String Entry = Trim(RemoveFirstStar(Raw));
+    // Blanks around a typed or pasted entry go; a name that exists as it stands keeps its own
+    // (Linux names may begin or end with one).
+    String Entry = RemoveFirstStar(Raw);
+    if (String Trimmed = Trim(Entry); Trimmed.size() != Entry.size() && !FileExists(Entry)) Entry = std::move(Trimmed);
     if (Converted) {
       AddToSkipList(Form1->skiplist->GetItems(), SkipSeen, Entry);
       continue;

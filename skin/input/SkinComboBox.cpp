@@ -171,6 +171,13 @@ TskSkinCustomComboBox::~TskSkinCustomComboBox()
   delete list;
 }
 
+bool TskSkinCustomComboBox::FireClick()
+{
+  std::shared_ptr<bool> alive = FAlive;
+  Click();
+  return *alive;
+}
+
 bool TskSkinCustomComboBox::Fire(const TNotifyEvent& Event)
 {
   if (!Event)
@@ -203,7 +210,7 @@ void TskSkinCustomComboBox::SetItemIndex(int Value)
     Repaint();
   if (GetComponentState() & (csDesigning | csLoading))
     return;
-  if (!Fire(OnClick))
+  if (!FireClick())
     return;
   Change();
 }
@@ -477,7 +484,7 @@ void TskSkinCustomComboBox::CloseUp(bool Accept)
   FDroppedDown = false;
   Repaint();
   if (fired) {
-    if (!Fire(OnClick))
+    if (!FireClick())
       return;
     Change();
     if (!*alive)

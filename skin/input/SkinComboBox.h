@@ -166,6 +166,9 @@ protected:
   void CancelMode(TObject* Sender);
   // Runs an event handler; false when the handler freed the combo.
   bool Fire(const TNotifyEvent& Event);
+  // Runs Click (which raises OnClick; a derived box adds its own handling); false when it freed
+  // the combo.
+  bool FireClick();
 
   // Edit style.
   void CreateEditControl();

@@ -16,7 +16,6 @@
 #include "skin/controls/SkinStdLabels.h"
 #include "skin/foundation/SkinData.h"
 #include "skin/frame/SkinnedForm.h"
-#include "skin/input/SkinComboBox.h"
 #include "skin/input/SkinEdit.h"
 #include "skin/input/SkinEditCommands.h"
 #include "skin/input/SkinMenu.h"
@@ -24,6 +23,7 @@
 #include "skin/input/SkinToolBar.h"
 #include "skin/shell/SkinFilterComboBox.h"
 #include "skin/shell/SkinProgramGlyphs.h"
+#include "skin/shell/SkinShellComboBox.h"
 #include "skin/shell/SkinShellListView.h"
 
 namespace {
@@ -139,7 +139,7 @@ TskOpenDlgForm::TskOpenDlgForm(TComponent* AOwner, bool ToolButtonsTransparent, 
     ViewItems[i] = item;
   }
   ViewButton->SetSkinPopupMenu(ViewMenu);
-  LookInBox = Make<TskSkinComboBox>(bar, this);
+  LookInBox = Make<TskSkinShellComboBox>(bar, this);
   LookInBox->SetAlign(alClient);
   LookInBox->SetWidth(190);
   LookInBox->SetDropDownCount(10);
@@ -203,6 +203,7 @@ TskOpenDlgForm::TskOpenDlgForm(TComponent* AOwner, bool ToolButtonsTransparent, 
   FileList->SetHideSelection(false);
   FileList->SetHScrollBar(hbar);
   FileList->SetVScrollBar(vbar);
+  LookInBox->SetShellListView(FileList);
 
   // Events.
   OpenButton->OnClick = [this](TObject*) { Accept(); };
@@ -213,18 +214,11 @@ TskOpenDlgForm::TskOpenDlgForm(TComponent* AOwner, bool ToolButtonsTransparent, 
   FileList->OnNavigated = [this](TObject*) { FileListNavigated(); };
   FileList->OnChange = [this](TObject*, TListItem*, TItemChange) { FileListChange(); };
   FileList->OnDblClick = [this](TObject*) { FileListDblClick(); };
-  LookInBox->OnChange = [this](TObject*) {
-    const int i = LookInBox->GetItemIndex();
-    if (i >= 0 && i < static_cast<int>(FLookInLists.size()))
-      FileList->NavigateTo(static_cast<LPCITEMIDLIST>(FLookInLists[static_cast<std::size_t>(i)]));
-  };
 }
 
 TskOpenDlgForm::~TskOpenDlgForm()
 {
   for (void* list : FHistory)
-    FreeItemIdList(static_cast<LPITEMIDLIST>(list));
-  for (void* list : FLookInLists)
     FreeItemIdList(static_cast<LPITEMIDLIST>(list));
 }
 
@@ -326,40 +320,12 @@ void TskOpenDlgForm::PushHistory()
     FHistory.push_back(CloneItemIdList(f->GetAbsoluteID()));
 }
 
-void TskOpenDlgForm::FillLookIn()
-{
-  for (void* list : FLookInLists)
-    FreeItemIdList(static_cast<LPITEMIDLIST>(list));
-  FLookInLists.clear();
-  TskShellFolder* current = FileList->GetRootFolder();
-  TStrings* items = LookInBox->GetItems();
-  items->Clear();
-  if (!current)
-    return;
-  // The folder and every folder above it, the desktop first.
-  TList* ancestors = AncestorItemIdLists(current->GetAbsoluteID());
-  for (int i = 0; i < ancestors->GetCount(); ++i)
-    FLookInLists.push_back(CloneItemIdList(static_cast<LPCITEMIDLIST>(ancestors->Get(i))));
-  FreeItemIdLists(ancestors);
-  FLookInLists.push_back(CloneItemIdList(current->GetAbsoluteID()));
-  for (std::size_t i = 0; i < FLookInLists.size(); ++i) {
-    auto* item = CreateItemForIdList(static_cast<LPCITEMIDLIST>(FLookInLists[i]));
-    items->Add(String(i * 2, ' ') + item->GetDisplayName());
-    delete item;
-  }
-  const TNotifyEvent saved = LookInBox->OnChange;
-  LookInBox->OnChange = nullptr;
-  LookInBox->SetItemIndex(static_cast<int>(FLookInLists.size()) - 1);
-  LookInBox->OnChange = saved;
-}
-
 void TskOpenDlgForm::FileListNavigated()
 {
   if (!FGoingBack)
     PushHistory();
   if (FileList->FolderCount() > 0)
     FileList->GetItems()->GetItem(0)->SetFocused(true);
-  FillLookIn();
   if (FolderChange)
     FolderChange(this);
 }
@@ -517,7 +483,7 @@ bool TskSkinOpenDialog::Execute()
     frame->SetMenusAlphaBlendValue(CtrlAlphaBlendValue);
     frame->SetMenusAlphaBlendAnimation(CtrlAlphaBlendAnimation);
     frame->SetSkinData(FSkinData);
-    for (TskSkinComboBox* box : {form->LookInBox, static_cast<TskSkinComboBox*>(form->FileTypeBox)}) {
+    for (TskSkinCustomComboBox* box : {static_cast<TskSkinCustomComboBox*>(form->LookInBox), static_cast<TskSkinCustomComboBox*>(form->FileTypeBox)}) {
       box->SetListBoxAlphaBlend(CtrlAlphaBlend);
       box->SetListBoxAlphaBlendValue(CtrlAlphaBlendValue);
       box->SetListBoxAlphaBlendAnimation(CtrlAlphaBlendAnimation);
@@ -580,7 +546,6 @@ bool TskSkinOpenDialog::Execute()
       form->FileList->GetItems()->GetItem(0)->SetFocused(true);
     form->FileNameEdit->SetText(NativeFileName(FFileName));
     form->PushHistory();
-    form->FillLookIn();
     form->SetActiveControl(form->FileNameEdit);
 
     const int result = form->ShowModal();

@@ -1,7 +1,9 @@
 // TskSkinOpenDialog: the skinned file-open window. Each Execute builds a fresh modal window
 // (TskOpenDlgForm) with a tool bar (look-in box, back, up, new folder, view menu), the shell file
 // list, the file-name box, the file-type box and the open and cancel buttons, and frees it when
-// it returns. The component keeps the results, the filter index, the view style and the size.
+// it returns. The look-in box is a shell folder combo box linked with the file list: choosing a
+// folder in it shows that folder in the list, and every move of the list (a folder opened, up,
+// back, a typed folder path) moves the box. The component keeps the results, the filter index, the view style and the size.
 //
 // Contract callers rely on:
 // - Execute answers true when the user accepted: FileName is the chosen file (the first selected
@@ -25,7 +27,7 @@ class TskSkinData;
 class TskSkinnedForm;
 class TskSkinEdit;
 class TskSkinFilterComboBox;
-class TskSkinComboBox;
+class TskSkinShellComboBox;
 class TskSkinButton;
 class TskSkinSpeedButton;
 class TskSkinMenuSpeedButton;
@@ -41,7 +43,7 @@ public:
 
   TskSkinnedForm* SkinnedForm = nullptr;
   TskSkinData* CtrlSkinData = nullptr;
-  TskSkinComboBox* LookInBox = nullptr;
+  TskSkinShellComboBox* LookInBox = nullptr;  // linked with FileList both ways
   TskSkinSpeedButton* BackButton = nullptr;
   TskSkinSpeedButton* UpButton = nullptr;
   TskSkinSpeedButton* NewFolderButton = nullptr;
@@ -71,8 +73,6 @@ public:
   void FileTypeChange();
   // Pushes the current folder on the history (Execute does it once before showing).
   void PushHistory();
-  // Lists the shown folder and the folders above it in the look-in box.
-  void FillLookIn();
   int HistoryCount() const { return static_cast<int>(FHistory.size()); }
   // The extension a typed name gets: "." + DefaultExt, else the chosen filter's.
   String DefaultExtension() const;
@@ -91,7 +91,6 @@ private:
   std::vector<void*> FHistory;  // full item-id lists, owned
   bool FGoingBack = false;
   bool FSaveMode = false;
-  std::vector<void*> FLookInLists;  // the look-in box's folders, owned
 };
 
 class TskSkinOpenDialog : public TComponent {

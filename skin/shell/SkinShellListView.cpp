@@ -1,6 +1,7 @@
 #include "skin/shell/SkinShellListView.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Files.h"
@@ -11,7 +12,9 @@
 #include "platform/win/WinUser.h"
 #include "skin/foundation/SkinData.h"
 #include "skin/input/SkinEditCommands.h"
+#include "skin/shell/SkinShellComboBox.h"
 #include "skin/shell/SkinShellImages.h"
+#include "skin/shell/SkinShellTreeView.h"
 
 namespace {
 
@@ -51,6 +54,10 @@ TskCustomShellListView::TskCustomShellListView(TComponent* AOwner) : TskSkinCust
 
 TskCustomShellListView::~TskCustomShellListView()
 {
+  if (FShellTreeView)
+    FShellTreeView->SetShellListView(nullptr);
+  if (FShellComboBox)
+    FShellComboBox->SetShellListView(nullptr);
   delete FNotifier;
   FNotifier = nullptr;
   ClearItems();
@@ -108,6 +115,56 @@ void TskCustomShellListView::SetAutoRefresh(bool Value)
     FNotifier->SetRoot(FRootFolder->GetParsingName());
     FNotifier->SetOnChange([this] { RefreshContents(); });
   }
+}
+
+namespace {
+
+// Links View with a new tree or combo box in Slot (or unlinks it for null). The reference is
+// stored before the partner is told, so that the partner's link back ends at once.
+template <typename TPartner>
+void LinkPartner(TskCustomShellListView* View, TPartner*& Slot, TPartner* Value)
+{
+  if (Value == Slot)
+    return;
+  TPartner* old = std::exchange(Slot, Value);
+  if (old && !Value)
+    old->SetShellListView(nullptr);
+  if (Value) {
+    Value->SetRoot(View->GetRoot());
+    Value->SetShellListView(View);
+    View->FreeNotification(Value);
+  }
+}
+
+}  // namespace
+
+void TskCustomShellListView::SetShellTreeView(TskCustomShellTreeView* Value) { LinkPartner(this, FShellTreeView, Value); }
+
+void TskCustomShellListView::SetShellComboBox(TskCustomShellComboBox* Value) { LinkPartner(this, FShellComboBox, Value); }
+
+void TskCustomShellListView::Notification(TComponent* AComponent, TOperation Operation)
+{
+  TskSkinCustomListView::Notification(AComponent, Operation);
+  if (Operation != opRemove)
+    return;
+  if (AComponent == FShellTreeView)
+    FShellTreeView = nullptr;
+  if (AComponent == FShellComboBox)
+    FShellComboBox = nullptr;
+}
+
+void TskCustomShellListView::SyncPartners()
+{
+  if (FRootChanged) {
+    if (FShellTreeView)
+      FShellTreeView->SetRoot(FRoot);
+  } else if (FRootFolder) {
+    if (FShellTreeView)
+      FShellTreeView->SelectByIdList(FRootFolder->GetAbsoluteID());
+    if (FShellComboBox)
+      FShellComboBox->NavigateTo(FRootFolder->GetAbsoluteID());
+  }
+  FRootChanged = false;
 }
 
 void TskCustomShellListView::SetViewStyle(TViewStyle Value)
@@ -266,7 +323,7 @@ void TskCustomShellListView::RebuildContents()
     FAutoRefresh = false;
     delete FNotifier;
     FNotifier = nullptr;
-    FRootChanged = false;
+    SyncPartners();
     Populate();
     if (GetViewStyle() == vsReport)
       BuildColumns();
@@ -586,6 +643,8 @@ void TskCustomShellListView::Edit(const TLVItem& Item)
   if (folder && Item.pszText) {
     folder->Rename(Item.pszText);
     GetItems()->GetItem(Item.iItem)->Update();
+    if (FShellTreeView && FShellTreeView->GetSelected())
+      FShellTreeView->RefreshNode(FShellTreeView->GetSelected());
   }
 }
 

@@ -16,6 +16,9 @@
 //   "Error setting path: "%s"" for a path the namespace cannot parse; a folder that cannot be
 //   listed shows empty.
 // - Backspace goes up, Enter or a double click opens a folder, F5 refreshes (AutoNavigate).
+// - Linked with a folder tree and a folder combo box (ShellTreeView, ShellComboBox), the view
+//   moves them to every folder it shows; a new Root goes to the tree. A partner that is freed
+//   unlinks itself; the view unlinks itself from its partners when it goes.
 #pragma once
 
 #include <vector>
@@ -23,10 +26,11 @@
 #include "skin/input/SkinListView.h"
 #include "skin/shell/SkinShellChangeNotifier.h"
 #include "skin/shell/SkinShellItems.h"
+#include "skin/shell/SkinShellLinks.h"
 
 using TAddFolderEvent = std::function<void(TObject* Sender, TskShellFolder* AFolder, bool& CanAdd)>;
 
-class TskCustomShellListView : public TskSkinCustomListView, public IShellVerbHook {
+class TskCustomShellListView : public TskSkinCustomListView, public IShellVerbHook, public IskShellListView {
 public:
   explicit TskCustomShellListView(TComponent* AOwner);
   ~TskCustomShellListView() override;
@@ -47,10 +51,16 @@ public:
   void SetAutoContextMenus(bool Value) { FAutoContextMenus = Value; }
   void SetViewStyle(TViewStyle Value) override;
 
+  TskCustomShellTreeView* GetShellTreeView() const { return FShellTreeView; }
+  void SetShellTreeView(TskCustomShellTreeView* Value) override;
+  TskCustomShellComboBox* GetShellComboBox() const { return FShellComboBox; }
+  void SetShellComboBox(TskCustomShellComboBox* Value) override;
+
   TskShellFolder* GetRootFolder() const { return FRootFolder; }
   String GetFolderPath() const;
   void SetFolderPath(const String& Path);
-  void NavigateTo(LPCITEMIDLIST FullList);
+  // The entry the linked partners move the view with.
+  void NavigateTo(LPCITEMIDLIST FullList) override;
   void SetFolderIdList(LPCITEMIDLIST FullList);
   void GoUp();
   void RefreshContents();
@@ -71,6 +81,12 @@ public:
   void BeforeVerb(const String& Verb, bool& Handled) override;
   void AfterVerb(const String& Verb, bool Succeeded) override;
 
+  // IskShellListView
+  TComponent* ShellListComponent() override { return this; }
+  void SetShellRoot(const String& Value) override { SetRoot(Value); }
+
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
   TAddFolderEvent OnAddFolder;
   TNotifyEvent OnNavigated;
 
@@ -81,6 +97,8 @@ public:
 protected:
   virtual void Populate();
   void RebuildContents();
+  // Moves the linked tree and combo box to the shown folder (the tree to a new Root).
+  void SyncPartners();
   void BuildColumns();
   void ClearItems();
   void SortItems(bool ByColumn);
@@ -112,6 +130,8 @@ private:
   bool FUpdating = false;
   TShellObjectTypes FObjectTypes = ShellObjectTypeBit(otFolders) | ShellObjectTypeBit(otNonFolders);
   std::vector<TskShellFolder*> FFolders;
+  TskCustomShellTreeView* FShellTreeView = nullptr;
+  TskCustomShellComboBox* FShellComboBox = nullptr;
   TskShellChangeNotifier* FNotifier = nullptr;
   bool FRootChanged = false;
   String FSavedPath;

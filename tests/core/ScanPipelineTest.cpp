@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "../support/FileWriterProcess.h"
@@ -239,6 +240,27 @@ TEST_F(ScanTick, BadInputIsPassedOverAndTheScanFinishes)
     ASSERT_EQ(Log.size(), 1u);
     EXPECT_EQ(Log[0], "The folder \"" + Locked + "\" can not be read and is skipped");
   }
+}
+
+TEST_F(ScanTick, NamesReadFromTheFileSystemKeepTheirBlanksAndTypedOnesLoseThem)
+{
+  const std::string Top = Folder("blanks/");
+  File("blanks/clip.avi ");  // a different file from the one without the blank
+  File("blanks/clip.avi");
+  File("blanks/ lead.mkv");
+  const std::string Typed = File("typed.mp4");
+  const std::string Spaced = File("spaced.mp4 ");
+  Pending()->Add("  " + Typed + " ");  // as typed or pasted: the blanks are no part of it
+  Pending()->Add(Spaced);
+  Pending()->Add(Top);
+  ScanTimerTimer();
+
+  std::vector<std::string> Got = Calls;
+  std::vector<std::string> Expected = {"vid " + Typed, "vid " + Spaced, "vid " + Top + "clip.avi ", "vid " + Top + "clip.avi",
+                                       "vid " + Top + " lead.mkv"};
+  std::sort(Got.begin(), Got.end());
+  std::sort(Expected.begin(), Expected.end());
+  EXPECT_EQ(Got, Expected);
 }
 
 TEST_F(ScanTick, TheDetectionStepPassesOverQueuedInUseAndSmallFiles)

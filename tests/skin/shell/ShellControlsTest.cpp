@@ -13,6 +13,7 @@
 #include "skin/input/SkinEdit.h"
 #include "skin/shell/SkinSelectDirectoryDialog.h"
 #include "skin/shell/SkinShellComboBox.h"
+#include "skin/shell/SkinShellListView.h"
 #include "tests/skin/shell/ShellNamespaceTestSupport.h"
 #include "tests/skin/support/SkinTestSupport.h"
 #include "tests/support/UnreadableFile.h"
@@ -37,11 +38,22 @@ protected:
   struct TEnv : shelltest::TShellTreeTest {
     using TShellTreeTest::MakeDir;
     using TShellTreeTest::MakeTree;
+    using TShellTreeTest::Home;
     using TShellTreeTest::Tree;
     void TestBody() override {}
     void Start() { SetUp(); }
     void Stop() { TearDown(); }
   } Env;
+
+  // A control of the form.
+  template <typename T>
+  T* NewControl(int Left, int Top, int Width, int Height)
+  {
+    auto* c = new T(Form);
+    c->SetParent(Form);
+    c->SetBounds(Left, Top, Width, Height);
+    return c;
+  }
 
   TskSkinDirTreeView* NewTree(const String& Root)
   {
@@ -235,9 +247,7 @@ TEST_F(ShellControlsTest, ComboAndTreeFollowEachOther)
 {
   Env.MakeTree();
   TskSkinDirTreeView* tree = NewTree("rfDesktop");
-  auto* combo = new TskSkinShellComboBox(Form);
-  combo->SetParent(Form);
-  combo->SetBounds(0, 260, 250, 22);
+  auto* combo = NewControl<TskSkinShellComboBox>(0, 260, 250, 22);
   combo->HandleNeeded();
   tree->SetShellComboBox(combo);
   EXPECT_EQ(combo->GetShellTreeView(), tree);
@@ -247,6 +257,153 @@ TEST_F(ShellControlsTest, ComboAndTreeFollowEachOther)
   for (int i = 0; i < combo->EntryCount(); ++i)
     if (combo->Entry(i).Caption == "Computer") combo->SetItemIndex(i);
   EXPECT_EQ(tree->GetSelected()->GetText(), "Computer");
+}
+
+namespace {
+
+// The combo box with its keys in reach, as the user's typing reaches them.
+class TKeyedCombo : public TskSkinShellComboBox {
+public:
+  using TskSkinShellComboBox::TskSkinShellComboBox;
+  using TskSkinShellComboBox::KeyDown;
+};
+
+using shelltest::Choose;
+using shelltest::Shown;
+
+}  // namespace
+
+TEST_F(ShellControlsTest, ListAndComboFollowEachOtherBothWays)
+{
+  Env.MakeTree();
+  auto* combo = NewControl<TKeyedCombo>(0, 0, 250, 22);
+  auto* list = NewControl<TskSkinFileListView>(0, 30, 300, 200);
+  combo->SetShellListView(list);  // both on the desktop: the list keeps its Root
+  EXPECT_EQ(list->GetShellComboBox(), combo);
+  EXPECT_EQ(list->GetRoot(), "rfDesktop");
+  list->SetRoot(Env.Tree);
+  list->HandleNeeded();
+  combo->HandleNeeded();
+  int navigated = 0;
+  list->OnNavigated = [&navigated](TObject*) { ++navigated; };
+
+  // The list moves the combo box: the chain down to the shown folder, one level deeper each.
+  EXPECT_EQ(Shown(combo), "tree");
+  list->SetFolderPath(Env.Tree + "/plain/inner");
+  ASSERT_EQ(Shown(combo), "inner");
+  const int inner = combo->GetItemIndex();
+  EXPECT_EQ(combo->Entry(inner - 1).Caption, "plain");
+  EXPECT_EQ(combo->Entry(inner).Level, combo->Entry(inner - 1).Level + 1);
+  list->GoUp();
+  EXPECT_EQ(Shown(combo), "plain");
+  list->SetItemIndex(0);  // "inner", the only folder
+  Word enter = VK_RETURN;
+  list->KeyDown(enter, 0);
+  EXPECT_EQ(Shown(combo), "inner");
+  Word back = VK_BACK;
+  list->KeyDown(back, 0);
+  list->SetItemIndex(0);
+  list->DblClick();
+  EXPECT_EQ(list->GetFolderPath(), Env.Tree + "/plain/inner");
+  EXPECT_EQ(Shown(combo), "inner");
+
+  // The combo box moves the list, once per choice; the entries close around the chosen folder.
+  navigated = 0;
+  Choose(combo, "tree");
+  EXPECT_EQ(list->GetFolderPath(), Env.Tree);
+  EXPECT_EQ(navigated, 1);
+  EXPECT_EQ(Shown(combo), "tree");
+  for (int i = 0; i < combo->EntryCount(); ++i)
+    EXPECT_NE(combo->Entry(i).Caption, "plain") << i;
+  Choose(combo, "Home");
+  EXPECT_EQ(list->GetFolderPath(), Env.Home);
+
+  // Names pass both ways as they are.
+  for (const std::string& name : shelltest::OddNames()) {
+    SCOPED_TRACE(name);
+    const std::string shown = name[0] == '?' ? name.substr(1) : name;
+    Env.MakeDir(name + "/sub");
+    list->SetFolderPath(Env.Tree + "/" + name);
+    EXPECT_EQ(Shown(combo), shown);
+    list->SetFolderPath(Env.Tree + "/" + name + "/sub");
+    ASSERT_EQ(Shown(combo), "sub");
+    Choose(combo, shown);
+    EXPECT_EQ(list->GetFolderPath(), Env.Tree + "/" + name);
+  }
+
+  // Stepping through the open list moves nothing until it closes with the entry.
+  list->SetFolderPath(Env.Tree + "/plain");
+  combo->DropDown();
+  ASSERT_TRUE(combo->GetDroppedDown());
+  Word up = VK_UP;
+  combo->KeyDown(up, 0);
+  EXPECT_EQ(list->GetFolderPath(), Env.Tree + "/plain");
+  combo->CloseUp(true);
+  EXPECT_EQ(list->GetFolderPath(), Env.Tree);
+  EXPECT_EQ(Shown(combo), "tree");
+
+  // A partner that goes unlinks itself.
+  delete combo;
+  EXPECT_EQ(list->GetShellComboBox(), nullptr);
+  list->SetFolderPath(Env.Tree + "/plain");
+  auto* second = NewControl<TskSkinShellComboBox>(0, 0, 250, 22);
+  second->HandleNeeded();
+  list->SetShellComboBox(second);  // from the list: the combo box takes the list's Root
+  EXPECT_EQ(second->GetRoot(), Env.Tree);
+  EXPECT_EQ(second->Entry(0).Caption, "tree");
+  list->SetFolderPath(Env.Tree + "/empty");
+  EXPECT_EQ(Shown(second), "empty");
+  delete list;
+  EXPECT_EQ(second->GetShellListView(), nullptr);
+  Choose(second, "plain");
+}
+
+TEST_F(ShellControlsTest, TreeListAndComboMoveTogether)
+{
+  Env.MakeTree();
+  TskSkinDirTreeView* tree = NewTree("rfDesktop");
+  auto* combo = NewControl<TskSkinShellComboBox>(0, 260, 250, 22);
+  combo->HandleNeeded();
+  auto* list = NewControl<TskSkinFileListView>(300, 0, 100, 250);
+  list->HandleNeeded();
+  tree->SetShellComboBox(combo);
+  tree->SetShellListView(list);
+  list->SetShellComboBox(combo);
+  EXPECT_EQ(list->GetShellTreeView(), tree);
+  EXPECT_EQ(combo->GetShellListView(), list);
+
+  struct Move {
+    const char* Who;
+    std::function<void()> Do;
+    std::string Path;
+  };
+  const std::vector<Move> moves = {
+      {"tree", [&] { tree->SetPath(Env.Tree + "/plain"); }, Env.Tree + "/plain"},
+      {"list", [&] { list->SetFolderPath(Env.Tree + "/plain/inner"); }, Env.Tree + "/plain/inner"},
+      {"list up", [&] { list->GoUp(); }, Env.Tree + "/plain"},
+      {"combo", [&] { Choose(combo, "tree"); }, Env.Tree},
+      {"odd name", [&] { list->SetFolderPath(Env.Tree + "/" + shelltest::OddNames()[2]); },
+       Env.Tree + "/" + shelltest::OddNames()[2]},
+  };
+  int navigated = 0;
+  list->OnNavigated = [&navigated](TObject*) { ++navigated; };
+  for (const Move& m : moves) {
+    SCOPED_TRACE(m.Who);
+    navigated = 0;
+    m.Do();
+    EXPECT_EQ(navigated, 1);  // each move reaches the list once
+    EXPECT_EQ(tree->GetSelectedPath(), m.Path);
+    EXPECT_EQ(list->GetFolderPath(), m.Path);
+    ASSERT_NE(combo->EntryFolder(combo->GetItemIndex()), nullptr);
+    EXPECT_EQ(combo->EntryFolder(combo->GetItemIndex())->GetParsingName(), m.Path);
+  }
+  // A new Root of the list goes to the tree.
+  list->SetRoot(Env.Tree + "/plain");
+  EXPECT_EQ(tree->GetRoot(), Env.Tree + "/plain");
+  delete tree;
+  EXPECT_EQ(list->GetShellTreeView(), nullptr);
+  list->SetFolderPath(Env.Tree);
+  EXPECT_EQ(Shown(combo), "tree");
 }
 
 namespace {

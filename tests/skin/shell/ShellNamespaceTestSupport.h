@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "skin/shell/SkinShellComboBox.h"
 #include "skin/shell/SkinShellItems.h"
 #include "tests/support/TempDirTest.h"
 
@@ -24,6 +25,24 @@ inline const std::vector<std::string>& OddNames()
   static const std::vector<std::string> names = {"quote\"d", "back\\slash", "new\nline", "bytes \xff\xfe\x80",
                                                  "-leading dash", "?1 question"};
   return names;
+}
+
+// The caption of a folder combo box's selected entry.
+inline std::string Shown(TskCustomShellComboBox* Combo)
+{
+  const int i = Combo->GetItemIndex();
+  return i >= 0 ? Combo->Entry(i).Caption : std::string("<none>");
+}
+
+// Chooses the (last) entry captioned Caption, as a choice in the box's list does.
+inline void Choose(TskCustomShellComboBox* Combo, const std::string& Caption)
+{
+  for (int i = Combo->EntryCount() - 1; i >= 0; --i)
+    if (Combo->Entry(i).Caption == Caption) {
+      Combo->SetItemIndex(i);
+      return;
+    }
+  ADD_FAILURE() << "no entry " << Caption;
 }
 
 class TShellTreeTest : public TTempDirTest {

@@ -11,6 +11,8 @@
 #include "skin/input/SkinEdit.h"
 #include "skin/shell/SkinFilterComboBox.h"
 #include "skin/shell/SkinOpenDialog.h"
+#include "skin/shell/SkinShellComboBox.h"
+#include "tests/skin/shell/ShellNamespaceTestSupport.h"
 #include "skin/shell/SkinShellListView.h"
 #include "tests/skin/shell/FileCtrlTestSupport.h"
 
@@ -18,6 +20,8 @@ namespace {
 
 using filetest::OddNames;
 using filetest::TStepWindow;
+using shelltest::Choose;
+using shelltest::Shown;
 
 // The view with its search answer in reach.
 class TFindView : public TskSkinFileListView {
@@ -295,6 +299,54 @@ TEST_F(SkinOpenDialogTest, BackWalksTheVisitedFoldersAndPatternsFilter)
     f->GoUpClick();
     EXPECT_EQ(f->FileList->GetFolderPath(), Dir);
   });
+}
+
+TEST_F(SkinOpenDialogTest, TheLookInBoxAndTheListMoveTogether)
+{
+  const std::string odd = "-walk \"q\" back\\slash\nline";
+  MakeDir(odd + "/inner");
+  Touch(odd + "/" + OddNames()[0]);
+  Touch("top.avi");
+  const std::string top = NativeFileName(Dir);
+  TskSkinOpenDialog d(nullptr);
+  d.InitialDir = Dir + "/" + odd + "/inner";
+  d.Filter = "Video|*.avi|All|*.*";
+  const bool ok = RunDialog(d, [&](TskOpenDlgForm* f) {
+    TskSkinShellComboBox* box = f->LookInBox;
+    EXPECT_EQ(box->GetShellListView(), f->FileList);
+    EXPECT_EQ(f->FileList->GetShellComboBox(), box);
+    ASSERT_EQ(Shown(box), "inner");
+    const int inner = box->GetItemIndex();
+    ASSERT_EQ(box->Entry(inner - 1).Caption, odd);
+    EXPECT_EQ(box->Entry(inner - 2).Caption, top);
+    EXPECT_EQ(box->Entry(inner).Level, box->Entry(inner - 1).Level + 1);
+
+    // Choosing a folder in the box shows it in the list and joins the history.
+    box->SetItemIndex(inner - 1);
+    EXPECT_EQ(f->FileList->GetFolderPath(), Dir + "/" + odd);
+    EXPECT_EQ(Names(f->FileList), (std::vector<std::string>{"inner", OddNames()[0]}));
+    EXPECT_EQ(f->HistoryCount(), 2);
+    // Up, back, a typed folder path and a double-clicked folder move the box.
+    f->GoUpClick();
+    EXPECT_EQ(Shown(box), top);
+    f->GoBack();
+    EXPECT_EQ(Shown(box), odd);
+    f->FileNameEdit->SetText(Dir + "/" + odd + "/inner");
+    f->FileNameEnter();
+    EXPECT_EQ(Shown(box), "inner");
+    Choose(box, top);
+    EXPECT_EQ(f->FileList->GetFolderPath(), Dir);
+    SelectRows(f, {odd});
+    f->FileList->DblClick();
+    EXPECT_EQ(f->FileList->GetFolderPath(), Dir + "/" + odd);
+    EXPECT_EQ(Shown(box), odd);
+    EXPECT_EQ(f->GetModalResult(), mrNone);  // a folder is opened, not chosen
+    SelectRows(f, {OddNames()[0]});
+    f->Accept();
+  });
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(d.GetFileName(), Dir + "/" + odd + "/" + OddNames()[0]);
+  EXPECT_EQ(Lines(d.GetFiles()), std::vector<std::string>{d.GetFileName()});
 }
 
 TEST_F(SkinOpenDialogTest, NewFolderSkipsATakenNameAndNumbersTheNext)
