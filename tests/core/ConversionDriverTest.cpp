@@ -298,6 +298,9 @@ protected:
     SetAskTextProc(nullptr);
     TConversionDriverTest::TearDown();
   }
+  // The watchdog counts the conversion timer's ticks (a second each in the program); the
+  // silence tests tick faster so that their two silences take seconds, not most of a minute.
+  void QuickWatchdog() { Form->converttimer->SetInterval(250); }
   // Runs of the tool Name (its base name) in the fake tools' log.
   int Runs(const std::string& Name)
   {
@@ -404,6 +407,7 @@ TEST_F(TConversionSideStepTest, SilentToolIsRestartedOnceThenTheJobFails)
       {"dvd_title", {{scType, "DVD"}, {scInputArgs, "-dvd-device \"" + Dir + "disc\" dvdnav://1 "}, {scSourcePath, Dir + "disc"}}},
   };
   Scenario("[mencoder.exe]\nstall\n");
+  QuickWatchdog();
   AddDevice({});
   std::vector<std::string> Statuses;
   RunHooks.ShowStatus = [&](const String& T) { Statuses.push_back(T); };
@@ -431,6 +435,7 @@ TEST_F(TConversionSideStepTest, FileJobKilledAfterProgressReadsFailed)
   // part-written output must not count as a finished job.
   Scenario("[mencoder.exe]\nfile $after:-o 5000\nprint Pos: 1.0s 25f Trem: 1min 1mb\nsleep 1100\n"
            "print Pos: 2.0s 50f Trem: 1min 1mb\nstall\n");
+  QuickWatchdog();
   AddDevice({});
   AddSource("Clip");
   GoClick();
