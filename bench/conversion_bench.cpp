@@ -1,12 +1,14 @@
 // One conversion job through the program with its default options (crop detection on: job
-// list, crop detection, driver, command line, runner, watchdog and progress) against the same
-// encoder command line started directly, without a shell, its output read through a pipe by a
-// plain thread 1,024 bytes at a time. Runs alternate, program and direct, for at least 10 pairs;
-// the median of the pair ratios, its spread and the goal are printed, and the CPU time the
-// program's own process spends per job (the tools' time not counted) with the number of
-// status lines the encoder wrote. Crop detection is work the direct run does not do, so the
-// comparison is repeated with it off. Needs the installed mencoder, mplayer and ffmpeg; says so
-// and ends without them. QV_BENCH_PAIRS sets the number of pairs (10 at least).
+// list, crop detection, driver, command lines, runner, watchdogs and progress) against the
+// same work done the plainest way: every tool run the program made for the job (the
+// crop-detection grabs and the encode), with the same command lines in the same folders, one
+// after the other, started directly without a shell, each one's output read through a pipe by
+// a plain thread 1,024 bytes at a time. Runs alternate, program and direct, for at least 10
+// pairs; the median of the pair ratios, its spread and the goal are printed, and the CPU time
+// the program's own process spends per job (the tools' time not counted) with the number of
+// status lines the encoder wrote. The comparison is repeated with crop detection off (the
+// encode alone on both sides). Needs the installed mencoder, mplayer and ffmpeg; says so and
+// ends without them. QV_BENCH_PAIRS sets the number of pairs (10 at least).
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -49,9 +51,15 @@ TCpu ProcessCpu()
   return {Ms(U.ru_utime), Ms(U.ru_stime)};
 }
 
+// One tool run as the program made it: its command line and its current folder (empty: this
+// process's own).
+struct TToolRun {
+  std::string Line, Folder;
+};
+
 // Runs Line in Folder; its output goes through a pipe to a plain reader. Whether it ended with
 // exit code 0; Lines gets the number of lines and carriage-return updates it wrote.
-bool RunDirect(const std::string& Line, const std::string& Folder, long& Lines)
+bool RunDirect(const TToolRun& Run, long& Lines)
 {
   HANDLE ReadEnd = nullptr, WriteEnd = nullptr;
   if (!CreatePipe(&ReadEnd, &WriteEnd, nullptr, 0)) return false;
@@ -60,9 +68,9 @@ bool RunDirect(const std::string& Line, const std::string& Folder, long& Lines)
   Info.hStdOutput = WriteEnd;
   Info.hStdError = WriteEnd;
   PROCESS_INFORMATION Pi;
-  std::string Command = Line;
-  const BOOL Started =
-      CreateProcessA(nullptr, Command.data(), nullptr, nullptr, TRUE, 0, nullptr, Folder.c_str(), &Info, &Pi);
+  std::string Command = Run.Line;
+  const BOOL Started = CreateProcessA(nullptr, Command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                      Run.Folder.empty() ? nullptr : Run.Folder.c_str(), &Info, &Pi);
   CloseHandle(WriteEnd);
   if (!Started) {
     CloseHandle(ReadEnd);
@@ -83,6 +91,19 @@ bool RunDirect(const std::string& Line, const std::string& Folder, long& Lines)
   CloseHandle(Pi.hThread);
   CloseHandle(ReadEnd);
   return Code == 0;
+}
+
+// The runs one after the other. Whether the last (the encode) ended with exit code 0; Lines
+// gets its number of status lines. A grab that fails fails for the program too: its exit code
+// is not the bench's business.
+bool RunAllDirect(const std::vector<TToolRun>& Runs, long& Lines)
+{
+  bool Ok = !Runs.empty();
+  for (std::size_t I = 0; I < Runs.size(); ++I) {
+    const bool Ended = RunDirect(Runs[I], Lines);
+    if (I + 1 == Runs.size()) Ok = Ended;
+  }
+  return Ok;
 }
 
 double Median(std::vector<double> V)
@@ -143,6 +164,15 @@ int main()
   RunHooks.AutoDetectCrop = [](int Row) { AutoDetectCrop(Row); };
   InstallRunControl();
 
+  // Every tool run of a job, as the runner's end event sees it.
+  TXcCreateProcess* Runner = Form->XcCreateProcess1;
+  std::vector<TToolRun> Runs;
+  bool Recording = false;
+  Runner->OnTerminate = [&, Chained = Runner->OnTerminate](TObject* Sender, Cardinal Code) {
+    if (Recording) Runs.push_back({Runner->GetCommandLine(), Runner->GetCurrentDirectory()});
+    if (Chained) Chained(Sender, Code);
+  };
+
   auto Prepare = [&] {
     std::filesystem::remove_all(Dir + "out");
     std::filesystem::create_directories(Dir + "out");
@@ -159,35 +189,39 @@ int main()
     CpuMs.push_back(UserMs.back() + After.SystemMs - Before.SystemMs);
     Failed |= !std::filesystem::exists(Dir + "out/clip.avi");
   };
-  // Once untimed: it gives the encoder's command line as the program built it.
-  Prepare();
-  Program();
-  CpuMs.clear();
-  UserMs.clear();
-  const std::string Line = Form->Edit1->GetText();
+  // Once untimed: it gives the tool runs as the program made them.
+  auto RecordJob = [&] {
+    Runs.clear();
+    Recording = true;
+    Prepare();
+    Program();
+    Recording = false;
+    CpuMs.clear();
+    UserMs.clear();
+    return Runs;
+  };
+  auto PrintCpu = [&](const char* What) {
+    std::printf("  program process CPU per job%s: median %.1f ms (%.1f-%.1f), %.1f ms of it in user mode\n", What,
+                Median(CpuMs), *std::min_element(CpuMs.begin(), CpuMs.end()),
+                *std::max_element(CpuMs.begin(), CpuMs.end()), Median(UserMs));
+  };
+  const std::vector<TToolRun> JobRuns = RecordJob();
   long Lines = 0;
-  auto Direct = [&] { Failed |= !RunDirect(Line, WorkFolder, Lines); };
-  const auto R = qv::bench::AlternateRuns(Pairs, Prepare, Program, Direct);
-  qv::bench::PrintRatio("conversion job vs the encoder run directly", R, "<= 1.02");
-  std::printf("  program process CPU per job: median %.1f ms (%.1f-%.1f), %.1f ms of it in user mode; %ld status lines "
-              "per job\n",
-              Median(CpuMs), *std::min_element(CpuMs.begin(), CpuMs.end()), *std::max_element(CpuMs.begin(), CpuMs.end()),
-              Median(UserMs), Lines);
-  // Crop detection is work the direct run does not do (ten more tool runs: a clip and a frame at
-  // each of five positions). The same comparison with it off is the like-for-like one.
+  const auto R = qv::bench::AlternateRuns(Pairs, Prepare, Program, [&] { Failed |= !RunAllDirect(JobRuns, Lines); });
+  qv::bench::PrintRatio("conversion job vs its tool runs run directly", R, "<= 1.02");
+  PrintCpu("");
+  std::printf("  %zu tool runs per job; the encoder wrote %ld status lines\n", JobRuns.size(), Lines);
+  // Without crop detection the job is the encode alone.
   ConversionOptions.NoCropping = true;
-  Prepare();
-  Program();
-  CpuMs.clear();
-  UserMs.clear();
-  const std::string LineOff = Form->Edit1->GetText();
-  const auto Plain = qv::bench::AlternateRuns(Pairs, Prepare, Program, [&] { Failed |= !RunDirect(LineOff, WorkFolder, Lines); });
+  const std::vector<TToolRun> PlainRuns = RecordJob();
+  const auto Plain =
+      qv::bench::AlternateRuns(Pairs, Prepare, Program, [&] { Failed |= !RunAllDirect(PlainRuns, Lines); });
   ConversionOptions = TConversionOptions();
   qv::bench::PrintRatio("the same job, crop detection off", Plain, "<= 1.02");
-  std::printf("  program process CPU per job without crop detection: median %.1f ms (%.1f-%.1f), %.1f ms in user mode\n",
-              Median(CpuMs), *std::min_element(CpuMs.begin(), CpuMs.end()), *std::max_element(CpuMs.begin(), CpuMs.end()),
-              Median(UserMs));
-  if (Failed) std::printf("a run failed: line %s\n", Line.c_str());
+  PrintCpu(" without crop detection");
+  std::printf("  %zu tool runs per job\n", PlainRuns.size());
+  if (Failed)
+    for (const TToolRun& Run : JobRuns) std::printf("a run failed; the job's tool runs: %s\n", Run.Line.c_str());
   delete Form;
   std::filesystem::remove_all(Dir);
   return Failed ? 1 : 0;

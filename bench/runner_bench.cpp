@@ -5,6 +5,8 @@
 // to the 128 KiB drop rule (the GUI thread fell behind) do not count. Runs alternate, on an idle
 // machine and with one busy thread per processor; the median ratio of lines per second, its
 // spread and the goal are printed, with the share of lines the runner delivered.
+// QV_BENCH_PAIRS sets the number of pairs (21 at least).
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -117,13 +119,22 @@ double RunRunner(std::size_t& Lines)
   return Seconds(Start);
 }
 
-// One busy thread per processor while it lives.
+// The processors this process may run on (a taskset narrows them).
+unsigned UsableProcessors()
+{
+  cpu_set_t Set;
+  CPU_ZERO(&Set);
+  if (sched_getaffinity(0, sizeof Set, &Set) == 0 && CPU_COUNT(&Set) > 0) return static_cast<unsigned>(CPU_COUNT(&Set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// One busy thread per usable processor while it lives.
 class TLoad {
 public:
   explicit TLoad(bool On)
   {
     if (!On) return;
-    for (unsigned I = 0; I < std::max(1u, std::thread::hardware_concurrency()); ++I)
+    for (unsigned I = 0; I < UsableProcessors(); ++I)
       FThreads.emplace_back([this] {
         volatile unsigned long X = 0;
         while (!FStop.load(std::memory_order_relaxed)) X = X + 1;
@@ -183,7 +194,10 @@ int main()
 {
   SetDisplayBackend(std::make_unique<THeadlessDisplay>());
   InputFile();
-  Compare("runner OnRead vs a plain pipe reader", 11, false);
-  Compare("the same, every processor busy", 11, true);
+  // Loaded runs swing widely from pair to pair: enough of them for a stable median.
+  const char* PairsText = std::getenv("QV_BENCH_PAIRS");
+  const int Pairs = std::max(21, PairsText ? std::atoi(PairsText) : 21);
+  Compare("runner OnRead vs a plain pipe reader", Pairs, false);
+  Compare("the same, every processor busy", Pairs, true);
   return 0;
 }

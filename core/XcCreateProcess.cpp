@@ -366,7 +366,11 @@ void TXcReadThread::Execute()
     FLock.Leave();
     if (!Pipe) break;
     DWORD Read = 0;
+    const Int64 ReadStart = GetTickCount64();
     if (ReadFile(Pipe, FReadBuffer.data(), XcChunkSize, &Read, nullptr)) {
+      // A read that had to wait this long: the tool has gone quiet, and pauses may help again.
+      if (GetTickCount64() - ReadStart >= XcBatchPauseMs) FFastWriter = false;
+      if (FAfterPause) FGathered += static_cast<int>(Read);
       // Bytes known to wait in the pipe are read without asking again: one look per pipeful.
       FKnownWaiting = FKnownWaiting > Read ? FKnownWaiting - Read : 0;
       if (Read == XcChunkSize && FKnownWaiting == 0) {
@@ -375,12 +379,25 @@ void TXcReadThread::Execute()
       }
       const bool More = Read == XcChunkSize && FKnownWaiting > 0;
       AppendData(FReadBuffer.data(), static_cast<int>(Read), !More || FUnannounced + static_cast<int>(Read) >= XcNotifyBytes);
+      if (Read > 0 && !More) PauseForMore();
       continue;
     }
     const DWORD Error = GetLastError();
     // A broken pipe is the end of the stream; an invalid handle means it was closed under us.
     if (Error == ERROR_BROKEN_PIPE || Error == ERROR_INVALID_HANDLE) break;
   }
+}
+
+void TXcReadThread::PauseForMore()
+{
+  if (FAfterPause && FGathered >= XcNotifyBytes) FFastWriter = true;
+  FAfterPause = false;
+  if (FFastWriter || GetTerminated()) return;
+  // The pipe is empty and the GUI has been told: let the next lines gather. A detach sets the
+  // event and ends the pause at once.
+  WaitForSingleObject(FTaken, XcBatchPauseMs);
+  FAfterPause = true;
+  FGathered = 0;
 }
 
 void TXcReadThread::AppendData(const char* Bytes, int Count, bool Notify)

@@ -64,6 +64,15 @@ constexpr int XcInputQueueSize = 1024;
 // While the pipe holds more output, the reader thread reads on and tells the GUI thread only
 // once this much has gathered (or the pipe is empty): fewer, larger batches.
 constexpr int XcNotifyBytes = 16 * 1024;
+// After the reader thread has emptied the pipe and told the GUI thread, it lets this much time
+// pass before it reads again. Tools write their status a line at a time (ten thousand tiny
+// writes in a minute of encoding); the pause lets such a trickle gather in the pipe, so the
+// reader, the message and the GUI wake-up come once per batch instead of once per line. The
+// first bytes after a quiet spell still go out at once; later ones wait at most this long, and
+// the pipe holds far more than a tool writes meanwhile, so the tool is never held up.
+// A tool that fills the pipe faster (more than XcNotifyBytes gathered in one pause) gets no
+// pauses until it goes quiet for a pause's length again.
+constexpr DWORD XcBatchPauseMs = 3;
 // How long the reader thread waits for the GUI thread to take data out of a full buffer before
 // the unread data is dropped. A GUI thread that is merely slow to be scheduled loses nothing;
 // one that stays blocked costs the tool this wait once, then output is dropped without waits
@@ -220,6 +229,14 @@ private:
   // Notify false: more output waits in the pipe; the GUI is told later (at XcNotifyBytes
   // unannounced bytes at the latest).
   void AppendData(const char* Bytes, int Count, bool Notify);
+  // After the pipe was found empty: the pause that lets a trickle of output gather, unless
+  // the tool writes fast.
+  void PauseForMore();
+
+  // Worker side only: the pacing of PauseForMore.
+  bool FFastWriter = false;   // the last pause gathered a lot: no pauses for now
+  bool FAfterPause = false;   // reading what gathered during a pause
+  int FGathered = 0;          // bytes read since that pause
 
   TXcReader* FReader;
   HANDLE FPipe;
