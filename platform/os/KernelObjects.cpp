@@ -11,6 +11,7 @@
 #include "platform/os/KernelObjectInternal.h"
 #include "platform/os/OsInit.h"
 #include "platform/os/Process.h"
+#include "platform/os/SmallFile.h"
 
 namespace qv::os {
 
@@ -109,22 +110,13 @@ int OwnTid()
 
 std::uint64_t ThreadStartTime(int Pid, int Tid)
 {
-  char Path[64];
-  std::snprintf(Path, sizeof Path, "/proc/%d/task/%d/stat", Pid, Tid);
-  int Fd = open(Path, O_RDONLY | O_CLOEXEC);
-  if (Fd < 0)
-    return 0;
-  char Buffer[1024];
-  ssize_t N = read(Fd, Buffer, sizeof Buffer - 1);
-  close(Fd);
-  if (N <= 0)
-    return 0;
-  Buffer[N] = 0;
   // The fields after the command name (which may hold blanks and parentheses).
-  const char* P = std::strrchr(Buffer, ')');
-  if (!P)
+  const String Stat =
+      ReadSmallFile("/proc/" + std::to_string(Pid) + "/task/" + std::to_string(Tid) + "/stat", 1024);
+  const std::size_t Close = Stat.rfind(')');
+  if (Close == String::npos || Close + 2 >= Stat.size())
     return 0;
-  P += 2;  // now at field 3 (state)
+  const char* P = Stat.c_str() + Close + 2;  // now at field 3 (state)
   for (int Field = 3; Field < 22 && *P; ++Field) {
     P = std::strchr(P, ' ');
     if (!P)

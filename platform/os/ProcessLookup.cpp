@@ -1,7 +1,6 @@
 #include "platform/os/ProcessLookup.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,26 +12,13 @@
 
 #include "platform/os/KernelObjectInternal.h"
 #include "platform/os/Process.h"
+#include "platform/os/SmallFile.h"
 
 namespace qv::os {
 
 namespace {
 
 std::atomic<std::uint64_t> TableWalks{0};
-
-String ReadSmallFile(const String& Path)
-{
-  int Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (Fd < 0)
-    return String();
-  String Result;
-  char Buffer[4096];
-  ssize_t N;
-  while ((N = read(Fd, Buffer, sizeof Buffer)) > 0 && Result.size() < 65536)
-    Result.append(Buffer, static_cast<std::size_t>(N));
-  close(Fd);
-  return Result;
-}
 
 String BaseName(const String& Path)
 {

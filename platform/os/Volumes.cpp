@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/os/SmallFile.h"
 #include "platform/rtl/Paths.h"
 
 namespace {
@@ -28,18 +29,9 @@ bool HasPrefixDir(const String& Path, const String& Dir)
   return Path.size() > Dir.size() && Path.compare(0, Dir.size(), Dir) == 0 && Path[Dir.size()] == '/';
 }
 
-String ReadSmallFile(const String& FileName)
-{
-  std::ifstream in(FileName, std::ios::binary);
-  if (!in) return "";
-  std::string data;
-  char buf[4096];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    data.append(buf, static_cast<std::size_t>(in.gcount()));
-    if (data.size() > (8u << 20)) break;  // a mount table is never this large
-  }
-  return data;
-}
+using qv::os::ReadSmallFile;
+
+constexpr std::size_t MountTableLimit = 8u << 20;  // a mount table is never this large
 
 String TrimText(const String& S)
 {
@@ -406,7 +398,7 @@ std::vector<TVolume> TVolumeTable::ReadVolumes(const std::vector<TVolume>& Previ
   const String root = GetRoot();
   std::vector<String> opticalNames;
   const auto blocks = ReadBlockDevices(root, opticalNames);
-  const auto mounts = ParseMountInfo(ReadSmallFile(root + "proc/self/mountinfo"));
+  const auto mounts = ParseMountInfo(ReadSmallFile(root + "proc/self/mountinfo", MountTableLimit));
 
   std::vector<TVolume> list;
   std::set<String> mountedOptical;
@@ -533,7 +525,7 @@ std::vector<TVolume> TVolumeTable::ReadVolumes(const std::vector<TVolume>& Previ
 String TVolumeTable::ReadChangeSign() const
 {
   const String root = GetRoot();
-  String sign = ReadSmallFile(root + "proc/self/mountinfo");
+  String sign = ReadSmallFile(root + "proc/self/mountinfo", MountTableLimit);
   sign += '\0';
   std::vector<String> optical;
   if (DIR* dir = opendir((root + "sys/block/").c_str())) {

@@ -247,9 +247,7 @@ void TskSkinImagesMenuPopupWindow::Show(const TRect& R)
       SetLayeredAlpha(wnd, alpha);
     }
   }
-  SavedOnMessage = Application->OnMessage;
-  FilterInstalled = true;
-  Application->OnMessage = [this](MSG& Msg, bool& Handled) { FilterMessage(Msg, Handled); };
+  Filter.Install([this](MSG& Msg, bool& Handled) { FilterMessage(Msg, Handled); });
   SetCapture(wnd);
 }
 
@@ -259,11 +257,7 @@ void TskSkinImagesMenuPopupWindow::HideWindow()
     SetWindowPos(GetHandle(), nullptr, 0, 0, 0, 0,
                  SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   SetVisible(false);
-  if (FilterInstalled) {
-    FilterInstalled = false;
-    Application->OnMessage = SavedOnMessage;
-    SavedOnMessage = nullptr;
-  }
+  Filter.Remove();
   if (HandleAllocated() && GetCapture() == GetHandle())
     ReleaseCapture();
 }

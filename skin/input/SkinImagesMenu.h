@@ -20,6 +20,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
 #include "skin/foundation/SkinData.h"
+#include "skin/input/SkinAppMessageHook.h"
 
 class TskSkinHint;
 class TskSkinImagesMenu;
@@ -93,8 +94,8 @@ public:
   int LastHotIndex = -1;
   bool MouseWasDown = false;
   bool Pressed = false;
-  bool FilterInstalled = false;
-  TMessageEvent SavedOnMessage;
+  // The application's messages while shown; what lay below it is not called meanwhile.
+  TskAppMessageHook Filter;
 
 protected:
   void CreateParams(TCreateParams& Params) override;

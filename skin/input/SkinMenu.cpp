@@ -379,11 +379,7 @@ void TskSkinMenuHost::Notification(TComponent* AComponent, TOperation Operation)
 
 void TskSkinMenuHost::HookApplicationMessages()
 {
-  if (FAppHooked)
-    return;
-  FAppHooked = true;
-  FSavedOnMessage = Application->OnMessage;
-  Application->OnMessage = [this](MSG& Msg, bool& Handled) {
+  FAppHook.Install([this](MSG& Msg, bool& Handled) {
     if (Msg.message == WM_KEYDOWN) {
       Handled = true;
       MenuKey(static_cast<Word>(Msg.wParam));
@@ -393,19 +389,11 @@ void TskSkinMenuHost::HookApplicationMessages()
       Handled = true;
       return;
     }
-    if (FSavedOnMessage)
-      FSavedOnMessage(Msg, Handled);
-  };
+    FAppHook.CallNext(Msg, Handled);
+  });
 }
 
-void TskSkinMenuHost::UnhookApplicationMessages()
-{
-  if (!FAppHooked)
-    return;
-  FAppHooked = false;
-  Application->OnMessage = FSavedOnMessage;
-  FSavedOnMessage = nullptr;
-}
+void TskSkinMenuHost::UnhookApplicationMessages() { FAppHook.Remove(); }
 
 void TskSkinMenuHost::SkinMenuOpen()
 {

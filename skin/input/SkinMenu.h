@@ -24,6 +24,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Timer.h"
 #include "skin/foundation/SkinData.h"
+#include "skin/input/SkinAppMessageHook.h"
 #include "skin/input/SkinPopupWindow.h"
 
 // Sent (never posted) with WParam 0 and LParam 0.
@@ -134,7 +135,7 @@ public:
   // wheel; the application's own handler is put back on unhooking. Both are idempotent.
   void HookApplicationMessages();
   void UnhookApplicationMessages();
-  bool AppHooked() const { return FAppHooked; }
+  bool AppHooked() const { return FAppHook.Installed(); }
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
@@ -147,8 +148,7 @@ private:
   TskSkinData* FSkinData = nullptr;
   TskSkinData* FMenusSkinData = nullptr;
   bool FMenuMode = false;
-  bool FAppHooked = false;
-  TMessageEvent FSavedOnMessage;
+  TskAppMessageHook FAppHook;
   TWndMethod FSavedFormProc;
   bool FHooked = false;
 };

@@ -715,9 +715,9 @@ void TskSkinPageControl::DrawTabs(TCanvas* C)
   if (FIndex == -1 || !FRecord) {
     for (int i = 0; i < count; ++i)
       if (i != active)
-        DrawTab(C, i, GetItemRect(i), false, i == FHotTab);
+        PaintTab(C, i, GetItemRect(i), false, i == FHotTab);
     if (active >= 0 && active < count)
-      DrawTab(C, active, GetItemRect(active), true, active == FHotTab);
+      PaintTab(C, active, GetItemRect(active), true, active == FHotTab);
     return;
   }
   // The tab strip: a bitmap over the area outside the page frame on the tabs' side.
@@ -750,7 +750,7 @@ void TskSkinPageControl::DrawTabs(TCanvas* C)
       if (i != active) {
         TRect t = GetItemRect(i);
         OffsetRect(&t, -area.left, -area.top);
-        DrawTab(strip.GetCanvas(), i, t, false, i == FHotTab);
+        PaintTab(strip.GetCanvas(), i, t, false, i == FHotTab);
       }
     const int saved = SaveDC(C->GetHandle());
     const TRect ext = ActiveTabExtension();
@@ -768,7 +768,7 @@ void TskSkinPageControl::DrawTabs(TCanvas* C)
       else if (pos == tpRight)
         OffsetRect(&r, diff, 0);
     }
-    DrawTab(C, active, r, true, active == FHotTab);
+    PaintTab(C, active, r, true, active == FHotTab);
   }
 }
 
@@ -824,7 +824,7 @@ void TskSkinPageControl::DrawTabImageAndText(TCanvas* C, int W, int H, int Dy, b
   DrawTextA(C->GetHandle(), Caption.c_str(), static_cast<int>(Caption.size()), &text, DT_CENTER);
 }
 
-void TskSkinPageControl::DrawTab(TCanvas* C, int VisibleIndex, const TRect& R, bool Active, bool MouseIn)
+void TskSkinPageControl::PaintTab(TCanvas* C, int VisibleIndex, const TRect& R, bool Active, bool MouseIn)
 {
   TTabSheet* page = PageOfVisibleTab(VisibleIndex);
   if (!page)

@@ -162,7 +162,7 @@ private:
   void DrawDefaultFrame(TCanvas* C);
   void DrawSkinFrame(TCanvas* C);
   void DrawTabs(TCanvas* C);
-  void DrawTab(TCanvas* C, int VisibleIndex, const TRect& R, bool Active, bool MouseIn);
+  void PaintTab(TCanvas* C, int VisibleIndex, const TRect& R, bool Active, bool MouseIn);
   void DrawCloseButton(TCanvas* C, const TRect& Area, TskSkinCustomTabSheet* Sheet);
   void DrawTabImageAndText(TCanvas* C, int W, int H, int Dy, bool Enabled, int ImageIndex, const String& Caption);
   void EraseSkinBackground(HDC DC);

@@ -128,7 +128,6 @@ private:
   bool LastVisible(int Index) const { return TopIndex + VisibleCount == Index + 1; }
   // A button press with the pointer grabbed by the menu: outside every level the menu closes.
   void PressWhileGrabbed(const TMessage& Message);
-  int FTextHeight = 0;
   bool FScrollTimerOn = false;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

@@ -16,7 +16,7 @@ std::unique_ptr<TBitmap> Glyph(int W, int H, TColor Fill = clFuchsia,
   B->SetPixelFormat(pf24bit);
   B->SetSize(W, H);
   B->GetCanvas()->GetBrush()->SetColor(Fill);
-  B->GetCanvas()->FillRect(TRect(0, 0, W, H));
+  B->GetCanvas()->FillRect(TRect{0, 0, W, H});
   for (const auto& [P, C] : Pixels) B->GetCanvas()->SetPixels(P.x, P.y, C);
   return B;
 }
@@ -78,7 +78,7 @@ TEST(XcButtonGlyph, GlyphPlacementInEveryLayout)
     String Caption;
     TPoint Pos;
     TRect Text;
-    G.ComputeLayout(C->GetCanvas(), TRect(10, 5, 110, 55), Point(1, 2), Caption, K.Layout, K.Margin, K.Spacing,
+    G.ComputeLayout(C->GetCanvas(), TRect{10, 5, 110, 55}, Point(1, 2), Caption, K.Layout, K.Margin, K.Spacing,
                     K.Mark, K.Flags, nullptr, -1, Pos, Text);
     EXPECT_EQ(Pos.x, K.Expected.x + 11);
     EXPECT_EQ(Pos.y, K.Expected.y + 7);
@@ -93,7 +93,7 @@ TEST(XcButtonGlyph, CaptionPlacementAgainstTheGlyph)
   G.SetGlyph(B.get());
   auto C = Canvas(300, 200);
   TCanvas* Cv = C->GetCanvas();
-  const TRect Client(0, 0, 120, 90);
+  const TRect Client{0, 0, 120, 90};
   auto Layout = [&](TButtonLayout L, int Margin, int Spacing, UINT Flags, TPoint& Pos, TRect& Text) {
     String Caption = "Go";
     G.ComputeLayout(Cv, Client, Point(0, 0), Caption, L, Margin, Spacing, false, Flags, nullptr, -1, Pos, Text);
@@ -132,7 +132,7 @@ TEST(XcButtonGlyph, LongCaptionsAreShortenedUnlessWrapped)
   TPoint Pos;
   TRect Text;
   String Caption = Long;
-  G.ComputeLayout(Cv, TRect(0, 0, Room, 60), Point(0, 0), Caption, blGlyphTop, -1, -1, false, DT_CENTER, nullptr, -1,
+  G.ComputeLayout(Cv, TRect{0, 0, Room, 60}, Point(0, 0), Caption, blGlyphTop, -1, -1, false, DT_CENTER, nullptr, -1,
                   Pos, Text);
   EXPECT_LT(Caption.size(), Long.size());
   EXPECT_EQ(Caption.substr(Caption.size() - 3), "...");
@@ -141,7 +141,7 @@ TEST(XcButtonGlyph, LongCaptionsAreShortenedUnlessWrapped)
 
   G.SetWordWrap(true);
   Caption = Long;
-  G.ComputeLayout(Cv, TRect(0, 0, Room, 60), Point(0, 0), Caption, blGlyphTop, -1, -1, false, DT_CENTER, nullptr, -1,
+  G.ComputeLayout(Cv, TRect{0, 0, Room, 60}, Point(0, 0), Caption, blGlyphTop, -1, -1, false, DT_CENTER, nullptr, -1,
                   Pos, Text);
   EXPECT_EQ(Caption, Long);
   EXPECT_GT(Text.bottom - Text.top, OneLine);
@@ -153,7 +153,7 @@ TEST(XcButtonGlyph, EmptyGlyphDrawsNothing)
   TXcxButtonGlyph G;
   auto C = Canvas(40, 30);
   EXPECT_EQ(G.BuildStateImage(XcGlyphUp), -1);
-  const TRect R = G.DrawGlyphAndText(C->GetCanvas(), TRect(0, 0, 40, 30), Point(0, 0), "", blGlyphTop, -1, -1, false,
+  const TRect R = G.DrawGlyphAndText(C->GetCanvas(), TRect{0, 0, 40, 30}, Point(0, 0), "", blGlyphTop, -1, -1, false,
                                      XcGlyphUp, DT_CENTER);
   EXPECT_EQ(R.right - R.left, 0);
   for (int Y = 0; Y < 30; ++Y)
@@ -164,7 +164,7 @@ TEST(XcButtonGlyph, EmptyGlyphDrawsNothing)
 std::unique_ptr<TBitmap> DrawState(TXcxButtonGlyph& G, int State)
 {
   auto C = Canvas(8, 8);
-  G.DrawGlyphAndText(C->GetCanvas(), TRect(0, 0, 8, 8), Point(0, 0), "", blGlyphTop, 0, 0, false, State, DT_CENTER);
+  G.DrawGlyphAndText(C->GetCanvas(), TRect{0, 0, 8, 8}, Point(0, 0), "", blGlyphTop, 0, 0, false, State, DT_CENTER);
   return C;
 }
 
@@ -204,18 +204,18 @@ TEST(XcButtonGlyph, StatesWithTheirOwnCells)
   auto B = Glyph(20, 4);
   for (int Cell = 0; Cell < 5; ++Cell) {
     B->GetCanvas()->GetBrush()->SetColor(Colours[Cell]);
-    B->GetCanvas()->FillRect(TRect(Cell * 4, 0, Cell * 4 + 4, 3));
+    B->GetCanvas()->FillRect(TRect{Cell * 4, 0, Cell * 4 + 4, 3});
   }
   for (int Cells : {5, 2}) {
     SCOPED_TRACE(Cells);
     auto Strip = Glyph(Cells * 4, 4);
-    Strip->GetCanvas()->CopyRect(TRect(0, 0, Cells * 4, 4), B->GetCanvas(), TRect(0, 0, Cells * 4, 4));
+    Strip->GetCanvas()->CopyRect(TRect{0, 0, Cells * 4, 4}, B->GetCanvas(), TRect{0, 0, Cells * 4, 4});
     TXcxButtonGlyph G;
     G.SetGlyph(Strip.get());
     ASSERT_EQ(G.GetNumGlyphs(), Cells);
     for (int State = 0; State < 5; ++State) {
       auto C = Canvas(4, 4);
-      G.DrawGlyphAndText(C->GetCanvas(), TRect(0, 0, 4, 4), Point(0, 0), "", blGlyphTop, 0, 0, false, State,
+      G.DrawGlyphAndText(C->GetCanvas(), TRect{0, 0, 4, 4}, Point(0, 0), "", blGlyphTop, 0, 0, false, State,
                          DT_CENTER);
       const int Cell = State < Cells ? State : 0;
       if (State == XcGlyphInactive && Cells < 5) continue;  // grey form, see above
@@ -324,7 +324,7 @@ TEST(XcButtonGlyph, ImageListGlyphsInTheirStates)
     SCOPED_TRACE(C.Name);
     TXcxButtonGlyph G;
     auto Out = Canvas(20, 20);
-    G.DrawGlyphAndText(Out->GetCanvas(), TRect(0, 0, 20, 20), Point(0, 0), "", blGlyphTop, 6, 0, false, C.State,
+    G.DrawGlyphAndText(Out->GetCanvas(), TRect{0, 0, 20, 20}, Point(0, 0), "", blGlyphTop, 6, 0, false, C.State,
                        DT_CENTER, &Images, 0);
     EXPECT_EQ(At(Out.get(), 6 + 3, 6 + 3), C.Red);
     EXPECT_EQ(At(Out.get(), 6, 6), C.Corner);

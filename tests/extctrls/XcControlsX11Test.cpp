@@ -86,7 +86,7 @@ TBitmap* ArrowGlyph(int Size, TColor Colour, int Direction)
   B->SetSize(Size, Size);
   TCanvas* C = B->GetCanvas();
   C->GetBrush()->SetColor(clFuchsia);
-  C->FillRect(TRect(0, 0, Size, Size));
+  C->FillRect(TRect{0, 0, Size, Size});
   C->GetBrush()->SetColor(Colour);
   C->GetPen()->SetColor(Colour);
   const int M = Size / 2, Q = Size / 4;
@@ -124,8 +124,8 @@ struct TPreviewLayout {
     Video->SetBevelOuter(bvNone);
     Video->SetColor(clBlack);
     Video->SetBounds(20, 10, 320, 240);
-    const TRect EdgeRects[4] = {TRect(20, 10, 340, 30), TRect(20, 230, 340, 250), TRect(20, 10, 44, 250),
-                                TRect(316, 10, 340, 250)};
+    const TRect EdgeRects[4] = {TRect{20, 10, 340, 30}, TRect{20, 230, 340, 250}, TRect{20, 10, 44, 250},
+                                TRect{316, 10, 340, 250}};
     for (int I = 0; I < 4; ++I) {
       Edges[I] = new TXcPanel(Form);
       Edges[I]->SetParent(Base);
@@ -175,7 +175,7 @@ void PlayIntoPanel(const char* Server, TDisplayBackend* Display)
   int W = 0, H = 0;
   ASSERT_TRUE(Display->ReadPixels(Top, Before, W, H));
   // The video area (form coordinates 44..316 x 30..230 are not under an overlay).
-  const TRect Area(50, 36, 310, 224);
+  const TRect Area{50, 36, 310, 224};
   auto Differ = [&](const std::vector<std::uint32_t>& A, const std::vector<std::uint32_t>& B) {
     int Count = 0;
     for (int Y = Area.top; Y < Area.bottom; Y += 2)

@@ -39,24 +39,24 @@ TEST_F(XcArrangePanel, PlacesChildrenLineByLine)
     S->SetDistanceVertical(3);
     S->SetBorderTop(2);
   };
-  const TRect Away(300, 300, 310, 310);  // where an invisible child is left
+  const TRect Away{300, 300, 310, 310};  // where an invisible child is left
   const TArrangeCase Cases[] = {
       {"the third child wraps", 120, 100, {{50, 20}, {50, 30}, {50, 20}}, Base,
-       {TRect(5, 2, 55, 22), TRect(60, 2, 110, 32), TRect(5, 35, 55, 55)}, 120, 100},
+       {TRect{5, 2, 55, 22}, TRect{60, 2, 110, 32}, TRect{5, 35, 55, 55}}, 120, 100},
       {"no wrapping keeps one line", 120, 100, {{50, 20}, {50, 20}, {50, 20}},
        [&](TXcArrangeSettings* S) {
          Base(S);
          S->SetWrapControls(false);
        },
-       {TRect(5, 2, 55, 22), TRect(60, 2, 110, 22), TRect(115, 2, 165, 22)}, 120, 100},
+       {TRect{5, 2, 55, 22}, TRect{60, 2, 110, 22}, TRect{115, 2, 165, 22}}, 120, 100},
       {"one control per line", 200, 100, {{50, 20}, {40, 10}, {30, 20}},
        [&](TXcArrangeSettings* S) {
          Base(S);
          S->SetMaxControlsPerLine(1);
        },
-       {TRect(5, 2, 55, 22), TRect(5, 25, 45, 35), TRect(5, 38, 35, 58)}, 200, 100},
+       {TRect{5, 2, 55, 22}, TRect{5, 25, 45, 35}, TRect{5, 38, 35, 58}}, 200, 100},
       {"an invisible child takes no place", 200, 100, {{50, 20}, {50, 20, false}, {50, 20}}, Base,
-       {TRect(5, 2, 55, 22), Away, TRect(60, 2, 110, 22)}, 200, 100},
+       {TRect{5, 2, 55, 22}, Away, TRect{60, 2, 110, 22}}, 200, 100},
       {"aligned right and bottom", 200, 100, {{50, 20}, {40, 30}},
        [&](TXcArrangeSettings* S) {
          Base(S);
@@ -64,41 +64,41 @@ TEST_F(XcArrangePanel, PlacesChildrenLineByLine)
          S->SetVerticalAlignment(asBottom);
        },
        // content right 100, bottom 32: moved by (100, 68)
-       {TRect(105, 70, 155, 90), TRect(160, 70, 200, 100)}, 200, 100},
+       {TRect{105, 70, 155, 90}, TRect{160, 70, 200, 100}}, 200, 100},
       {"centred", 200, 100, {{50, 20}, {40, 30}},
        [&](TXcArrangeSettings* S) {
          Base(S);
          S->SetHorizontalAlignment(asCenter);
          S->SetVerticalAlignment(asVCenter);
        },
-       {TRect(55, 36, 105, 56), TRect(110, 36, 150, 66)}, 200, 100},
+       {TRect{55, 36, 105, 56}, TRect{110, 36, 150, 66}}, 200, 100},
       {"lines aligned one by one", 120, 100, {{50, 20}, {50, 20}, {30, 20}},
        [&](TXcArrangeSettings* S) {
          Base(S);
          S->SetHorizontalAlignLines(true);
        },
        // Right 110: line 1 spans 105 (offset 2), line 2 spans 30 (offset 40)
-       {TRect(7, 2, 57, 22), TRect(62, 2, 112, 22), TRect(45, 25, 75, 45)}, 120, 100},
+       {TRect{7, 2, 57, 22}, TRect{62, 2, 112, 22}, TRect{45, 25, 75, 45}}, 120, 100},
       {"a limit narrower than the panel wraps earlier", 300, 100, {{50, 20}, {50, 20}, {50, 20}},
        [&](TXcArrangeSettings* S) {
          Base(S);
          S->SetMaxWidth(130);
        },
-       {TRect(5, 2, 55, 22), TRect(60, 2, 110, 22), TRect(5, 25, 55, 45)}, 130, 100},
+       {TRect{5, 2, 55, 22}, TRect{60, 2, 110, 22}, TRect{5, 25, 55, 45}}, 130, 100},
       {"the panel widens to its widest child", 40, 100, {{50, 20}, {30, 20}}, Base,
-       {TRect(5, 2, 55, 22), TRect(5, 25, 35, 45)}, 60, 100},
+       {TRect{5, 2, 55, 22}, TRect{5, 25, 35, 45}}, 60, 100},
       {"sized to its children in both directions", 20, 10, {{50, 20}, {50, 30}, {50, 20}},
        [&](TXcArrangeSettings* S) {
          Base(S);
          S->SetAutoSize(asBoth);
        },
-       {TRect(5, 2, 55, 22), TRect(60, 2, 110, 32), TRect(115, 2, 165, 22)}, 170, 34},
+       {TRect{5, 2, 55, 22}, TRect{60, 2, 110, 32}, TRect{115, 2, 165, 22}}, 170, 34},
       {"auto-sized height grows with a new line", 120, 10, {{50, 20}, {50, 30}, {50, 20}},
        [&](TXcArrangeSettings* S) {
          Base(S);
          S->SetAutoSize(asHeight);
        },
-       {TRect(5, 2, 55, 22), TRect(60, 2, 110, 32), TRect(5, 35, 55, 55)}, 120, 57},
+       {TRect{5, 2, 55, 22}, TRect{60, 2, 110, 32}, TRect{5, 35, 55, 55}}, 120, 57},
       // The present size counts as content: an arrangement never shrinks the panel by its
       // borders (it used to lose BorderLeft and BorderTop at every arrangement).
       {"auto-sized with every child hidden keeps its size", 100, 60, {{50, 20, false}, {50, 20, false}},
@@ -112,7 +112,7 @@ TEST_F(XcArrangePanel, PlacesChildrenLineByLine)
          Base(S);
          S->SetAutoSize(asBoth);
        },
-       {TRect(5, 2, 55, 22)}, 300, 24},
+       {TRect{5, 2, 55, 22}}, 300, 24},
   };
   TForm* F = NewForm(500, 400);
   for (const auto& C : Cases) {

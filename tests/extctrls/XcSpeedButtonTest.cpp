@@ -240,9 +240,9 @@ std::unique_ptr<TBitmap> RedDotGlyph()
   G->SetPixelFormat(pf24bit);
   G->SetSize(10, 10);
   G->GetCanvas()->GetBrush()->SetColor(clFuchsia);
-  G->GetCanvas()->FillRect(TRect(0, 0, 10, 10));
+  G->GetCanvas()->FillRect(TRect{0, 0, 10, 10});
   G->GetCanvas()->GetBrush()->SetColor(clRed);
-  G->GetCanvas()->FillRect(TRect(3, 3, 7, 7));
+  G->GetCanvas()->FillRect(TRect{3, 3, 7, 7});
   return G;
 }
 
@@ -299,7 +299,7 @@ TEST_F(XcSpeedButton, GlyphLooksFollowStateAndHover)
   auto Red = RedDotGlyph();
   auto Blue = RedDotGlyph();
   Blue->GetCanvas()->GetBrush()->SetColor(clBlue);
-  Blue->GetCanvas()->FillRect(TRect(3, 3, 7, 7));
+  Blue->GetCanvas()->FillRect(TRect{3, 3, 7, 7});
   struct TCase {
     const char* Name;
     std::function<void(TXcSpeedButton*)> Set;

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr TColor Red = 0x0000FF, Green = 0x00FF00, Blue = 0xFF0000, Grey = 0x808080, Yellow = 0x00FFFF;
+constexpr TColor Red = 0x0000FF, Green = 0x00FF00, Grey = 0x808080, Yellow = 0x00FFFF;
 constexpr TColor Frame1 = 0x000080, Frame2 = 0x008000, Frame3 = 0x800000, White = 0xFFFFFF, Black = 0;
 
 // Picture 0: the gauge frame (0,0)-(40,20) grey with a white client part; the progress image

@@ -47,7 +47,7 @@ TEST_F(TLayerBorderTest, OuterRectangleAndStripsOfAShownForm)
   Pump();
   TskFormLayerBorder* border = frame->GetLayerBorder();
   ASSERT_TRUE(border->Shown);
-  EXPECT_EQ(TRect(190, 90, 510, 310), border->OuterRect(200, 100, 300, 200));
+  EXPECT_EQ(Rect(190, 90, 510, 310), border->OuterRect(200, 100, 300, 200));
   EXPECT_EQ(320, border->BorderWidth);
   EXPECT_EQ(220, border->BorderHeight);
   struct TCase {
@@ -85,7 +85,7 @@ TEST_F(TLayerBorderTest, OuterRectangleAndStripsOfAShownForm)
   Pump();
   RECT r{};
   GetWindowRect(border->Window(lsTop)->GetHandle(), &r);
-  EXPECT_EQ(TRect(240, 110, 560, 120), TRect(r));
+  EXPECT_EQ(Rect(240, 110, 560, 120), TRect(r));
   frame->SetBorderIcons(biSystemMenu | biMaximize);
   frame->SetSkinWindowState(wsMaximized);
   EXPECT_FALSE(border->Shown) << "no border around a maximised form";
@@ -181,7 +181,7 @@ TEST_F(TLayerBorderTest, ExtentsComeFromTheBorderRectangle)
   frame->OwnerForm()->Show();
   Pump();
   TskFormLayerBorder* border = frame->GetLayerBorder();
-  EXPECT_EQ(TRect(6, 4, 6, 5), border->Extents());
+  EXPECT_EQ(Rect(6, 4, 6, 5), border->Extents());
   EXPECT_TRUE(border->HasExtents());
   // Without one, the strips let the mouse through.
   TskSkinnedForm* other = FramedForm(LayerSkin());

@@ -173,16 +173,16 @@ TEST_F(TSkinFrameTest, SizeChangeRelaysTheFrame)
         return o->ObjectRect;
     return TRect{};
   };
-  EXPECT_EQ(TRect(376, 5, 394, 23), rectOf("closebutton"));
-  EXPECT_EQ(TRect(7, 5, 25, 23), rectOf("sysmenubutton"));
+  EXPECT_EQ(Rect(376, 5, 394, 23), rectOf("closebutton"));
+  EXPECT_EQ(Rect(7, 5, 25, 23), rectOf("sysmenubutton"));
   frame->OwnerForm()->SetBounds(100, 100, 500, 350);
   Pump();
-  EXPECT_EQ(TRect(476, 5, 494, 23), rectOf("closebutton"));
-  EXPECT_EQ(TRect(7, 5, 25, 23), rectOf("sysmenubutton"));
+  EXPECT_EQ(Rect(476, 5, 494, 23), rectOf("closebutton"));
+  EXPECT_EQ(Rect(7, 5, 25, 23), rectOf("sysmenubutton"));
   // The caption begins where the system menu button ends.
-  EXPECT_EQ(TRect(25, 0, 392, 27), rectOf("caption"));
-  EXPECT_EQ(TRect(4, 28, 496, 346), reported);
-  EXPECT_EQ(TRect(4, 28, 496, 346), ClientInWindow(frame->OwnerForm()));
+  EXPECT_EQ(Rect(25, 0, 392, 27), rectOf("caption"));
+  EXPECT_EQ(Rect(4, 28, 496, 346), reported);
+  EXPECT_EQ(Rect(4, 28, 496, 346), ClientInWindow(frame->OwnerForm()));
 }
 
 TEST_F(TSkinFrameTest, MapSkinRectByCornerAreas)
@@ -217,8 +217,8 @@ TEST_F(TSkinFrameTest, CornerPointsAtZeroMapEveryRectangleUnchanged)
   TskSkinnedForm* frame = FramedForm(skin, 300, 200);
   frame->OwnerForm()->Show();
   Pump();
-  EXPECT_EQ(TRect(96, 1, 99, 4), frame->MapSkinRect(TRect{96, 1, 99, 4}));
-  EXPECT_EQ(TRect(2, 2, 97, 57), frame->MapSkinRect(TRect{2, 2, 97, 57}));
+  EXPECT_EQ(Rect(96, 1, 99, 4), frame->MapSkinRect(Rect(96, 1, 99, 4)));
+  EXPECT_EQ(Rect(2, 2, 97, 57), frame->MapSkinRect(Rect(2, 2, 97, 57)));
 }
 
 // ---- Region ----

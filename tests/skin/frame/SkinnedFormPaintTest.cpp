@@ -303,10 +303,10 @@ TEST_F(TSkinFrameTest, CaptionDoubleClickMaximisesAndRestores)
   SendMessage(form->GetHandle(), WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(200, 110));
   EXPECT_EQ(wsMaximized, frame->GetSkinWindowState());
   EXPECT_EQ(wsNormal, form->GetWindowState());
-  EXPECT_EQ(TRect(0, 0, 1280, 1000), form->GetBoundsRect());
+  EXPECT_EQ(Rect(0, 0, 1280, 1000), form->GetBoundsRect());
   SendMessage(form->GetHandle(), WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(200, 10));
   EXPECT_EQ(wsNormal, frame->GetSkinWindowState());
-  EXPECT_EQ(TRect(100, 100, 500, 400), form->GetBoundsRect());
+  EXPECT_EQ(Rect(100, 100, 500, 400), form->GetBoundsRect());
   EXPECT_EQ(1, maximized);
   EXPECT_EQ(1, restored);
   // Without the maximise icon the caption does not maximise.

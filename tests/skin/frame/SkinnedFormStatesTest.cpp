@@ -81,7 +81,7 @@ TEST_F(TSkinStatesTest, MaximiseOnTheSecondMonitorUsesItsWorkArea)
   frame->OwnerForm()->SetBounds(1500, 200, 400, 300);
   Pump();
   frame->SetSkinWindowState(wsMaximized);
-  EXPECT_EQ(TRect(1280, 30, 2560, 1024), frame->OwnerForm()->GetBoundsRect());
+  EXPECT_EQ(Rect(1280, 30, 2560, 1024), frame->OwnerForm()->GetBoundsRect());
 }
 
 TEST_F(TSkinStatesTest, MainFormMinimisesThroughTheApplication)
@@ -118,7 +118,7 @@ TEST_F(TSkinStatesTest, SecondaryFormsMinimiseToCaptionStripsInARow)
     EXPECT_EQ(n, f->GetHeight());
   }
   frames[1]->SetSkinWindowState(wsNormal);
-  EXPECT_EQ(TRect(100, 100, 500, 400), frames[1]->OwnerForm()->GetBoundsRect());
+  EXPECT_EQ(Rect(100, 100, 500, 400), frames[1]->OwnerForm()->GetBoundsRect());
 }
 
 TEST_F(TSkinStatesTest, FirstShowCentresOnTheMonitor)
@@ -153,7 +153,7 @@ TEST_F(TSkinStatesTest, FormFirstShownMaximisedIsCentredOnItsFirstRestore)
   Pump();
   EXPECT_TRUE(frame->GetFirstShowPending());
   frame->SetSkinWindowState(wsNormal);
-  EXPECT_EQ(TRect(440, 362, 840, 662), frame->OwnerForm()->GetBoundsRect());
+  EXPECT_EQ(Rect(440, 362, 840, 662), frame->OwnerForm()->GetBoundsRect());
 }
 
 TEST_F(TSkinStatesTest, MagneticEdgesSnapAndLetGoWithTheCursor)
@@ -226,7 +226,7 @@ TEST_F(TSkinStatesTest, RollUpAndMaximiseTogether)
   frame->SetSkinWindowState(wsNormal);
   EXPECT_TRUE(frame->GetRollUpState());
   frame->SetRollUpState(false);
-  EXPECT_EQ(TRect(100, 100, 500, 400), frame->OwnerForm()->GetBoundsRect());
+  EXPECT_EQ(Rect(100, 100, 500, 400), frame->OwnerForm()->GetBoundsRect());
 
   // Maximised, then rolled up: the restore rolls it down.
   frame->SetSkinWindowState(wsMaximized);
@@ -234,7 +234,7 @@ TEST_F(TSkinStatesTest, RollUpAndMaximiseTogether)
   EXPECT_TRUE(frame->GetMaxRollUpState());
   frame->SetSkinWindowState(wsNormal);
   EXPECT_FALSE(frame->GetRollUpState());
-  EXPECT_EQ(TRect(100, 100, 500, 400), frame->OwnerForm()->GetBoundsRect());
+  EXPECT_EQ(Rect(100, 100, 500, 400), frame->OwnerForm()->GetBoundsRect());
 }
 
 TEST_F(TSkinStatesTest, MinimiseToTrayWithAndWithoutANotificationArea)
@@ -448,7 +448,7 @@ TEST_F(TSkinStatesTest, LookupsAndTheFreeClientArea)
   panel(alLeft, 40);
   panel(alRight, 10);
   const int cw = form->GetClientWidth(), ch = form->GetClientHeight();
-  EXPECT_EQ(TRect(40, 30, cw - 10, ch - 20), GetMainFormFreeClientRect());
+  EXPECT_EQ(Rect(40, 30, cw - 10, ch - 20), GetMainFormFreeClientRect());
   EXPECT_EQ(nullptr, GetActiveMDIChildSkinForm());
   EXPECT_EQ(nullptr, GetMaximizedChildSkinForm());
 }

@@ -68,7 +68,7 @@ void StatesByTheCaptionButtons(TDisplayBackend* Display, TX11Probe& X)
   EXPECT_TRUE(PumpDisplayUntil(Display, [&] { return w.Frame->GetSkinWindowState() == wsMaximized; }));
   const TRect area = MaximisedArea(w.Form);
   int l = 0, t = 0, r = 0, b = 0;
-  EXPECT_TRUE(PumpDisplayUntil(Display, [&] { return X.Bounds(w.Xid(), l, t, r, b) && TRect(l, t, r, b) == area; }))
+  EXPECT_TRUE(PumpDisplayUntil(Display, [&] { return X.Bounds(w.Xid(), l, t, r, b) && TRect{l, t, r, b} == area; }))
       << l << "," << t << "," << r << "," << b;
 
   ClickAt(w, X, ObjectCentre(w, "maxbutton"));
@@ -322,7 +322,7 @@ TEST(SkinnedFormStatesX11, LayeredBorderStripsSurroundTheForm)
       EXPECT_TRUE(PumpDisplayUntil(Display, [&] { return x.Viewable(id); }));
       int l = 0, t = 0, r = 0, b = 0;
       ASSERT_TRUE(x.Bounds(id, l, t, r, b));
-      EXPECT_EQ(c.Expected, TRect(l, t, r, b));
+      EXPECT_EQ(c.Expected, Rect(l, t, r, b));
     }
     // Moving the form moves the strips.
     w.Form->SetBounds(260, 140, 300, 200);

@@ -125,7 +125,7 @@ void ThePanelShowsTheIcon(const char*, TDisplayBackend* Display)
   desk.W.Frame->GetTrayMenu()->OnPopup = [&](TObject*) { ++popups; };
   EXPECT_EQ("ok", watcher.Ask(desk.Pump, "call ContextMenu 140 150"));
   ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return popups == 1; })) << "the tray menu opens";
-  EXPECT_EQ(TPoint(140, 150), desk.W.Frame->GetTrayMenu()->LastPopupPoint);
+  EXPECT_EQ(Point(140, 150), desk.W.Frame->GetTrayMenu()->LastPopupPoint);
   desk.W.Frame->GetSkinMenu()->CloseMenu();
   desk.W.Pump(10);
 

@@ -108,7 +108,7 @@ void MovesSizesAndMaximises(TDisplayBackend* Display, TX11Probe& X, bool WithWm)
   EXPECT_EQ(472, w.Form->GetClientWidth());
   for (TskActiveSkinObject* o : w.Frame->Objects()) {
     if (o->IDName == "closebutton") {
-      EXPECT_EQ(TRect(456, 5, 474, 23), o->ObjectRect);
+      EXPECT_EQ(Rect(456, 5, 474, 23), o->ObjectRect);
     }
   }
   w.Frame->OnChangeClientRect = nullptr;
