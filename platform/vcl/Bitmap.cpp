@@ -240,17 +240,23 @@ void TBitmap::ConvertPixels(const TImageData& Source, const TImageData& Dest) {
     TTempDC DC;
     GetDIBits(DC.Get(), Source.Handle, 0, static_cast<UINT>(Source.Height), Pixels.data(), BI.Info(), DIB_RGB_COLORS);
   }
-  std::vector<std::uint32_t> Cropped(static_cast<size_t>(Dest.Width) * static_cast<size_t>(Dest.Height));
-  for (int Y = 0; Y < H; ++Y)
-    std::copy_n(&Pixels[static_cast<size_t>(Y) * static_cast<size_t>(Source.Width)], W,
-                &Cropped[static_cast<size_t>(Y) * static_cast<size_t>(Dest.Width)]);
+  // A change of format keeps the size: the rows go over as they are. Otherwise they are cut or
+  // padded to the target's width first.
+  std::vector<std::uint32_t> Cropped;
+  if (Source.Width != Dest.Width || Source.Height != Dest.Height) {
+    Cropped.resize(static_cast<size_t>(Dest.Width) * static_cast<size_t>(Dest.Height));
+    for (int Y = 0; Y < H; ++Y)
+      std::copy_n(&Pixels[static_cast<size_t>(Y) * static_cast<size_t>(Source.Width)], W,
+                  &Cropped[static_cast<size_t>(Y) * static_cast<size_t>(Dest.Width)]);
+  }
+  const std::vector<std::uint32_t>& Rows = Cropped.empty() ? Pixels : Cropped;
   TBitmapInfo256 DI{};
   DI.Header.biWidth = Dest.Width;
   DI.Header.biHeight = -Dest.Height;
   DI.Header.biBitCount = 32;
   DI.Header.biCompression = BI_RGB;
   TTempDC DC;
-  SetDIBits(DC.Get(), Dest.Handle, 0, static_cast<UINT>(Dest.Height), Cropped.data(), DI.Info(), DIB_RGB_COLORS);
+  SetDIBits(DC.Get(), Dest.Handle, 0, static_cast<UINT>(Dest.Height), Rows.data(), DI.Info(), DIB_RGB_COLORS);
 }
 
 void TBitmap::SetSize(int AWidth, int AHeight) {
