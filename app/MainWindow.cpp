@@ -153,11 +153,13 @@ void TMainWindow::XcDragDrop1Drop(TObject*, const TPoint&, TStrings* Paths)
 void TMainWindow::MakeCpuGauges()
 {
   int Count = 1;
+  bool Counters = true;
   try {
     Count = ProcessorCount();
   } catch (const Exception& E) {
     // No counters: no gauges, and the start goes on.
     Note("The processor load cannot be shown: " + E.Message());
+    Counters = false;
   }
   for (int I = 0; I < Count - 1; ++I) {
     auto* Gauge = new TskSkinGauge(skSkinStatusBar2);
@@ -170,16 +172,22 @@ void TMainWindow::MakeCpuGauges()
     Gauge->SetShowPercent(true);
   }
   cputimer->SetOnTimer([this](TObject* Sender) { cputimerTimer(Sender); });
-  cputimer->SetEnabled(true);
+  cputimer->SetEnabled(Counters);
   corecount->SetValue(Count > 2 ? Count - 1 : 1);  // the spin edit's minimum is 1
   skSkinStatusPanel1->SetAlign(alRight);
 }
 
 void TMainWindow::cputimerTimer(TObject*)
 {
-  SampleProcessorCounters();
-  const int Count = ProcessorCount();
-  for (int I = 0; I <= Count - 2; ++I) updateCPU(I, static_cast<int>(std::nearbyint(ProcessorLoad(I) * 100.0)));
+  try {
+    SampleProcessorCounters();
+    const int Count = ProcessorCount();
+    for (int I = 0; I <= Count - 2; ++I) updateCPU(I, static_cast<int>(std::nearbyint(ProcessorLoad(I) * 100.0)));
+  } catch (const Exception& E) {
+    // The counters went away: the gauges stay as they are and the tick stops, said once.
+    cputimer->SetEnabled(false);
+    status->SetCaption("The processor load is no longer shown: " + E.Message());
+  }
 }
 
 void TMainWindow::updateCPU(int Index, int Percent)

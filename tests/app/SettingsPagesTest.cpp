@@ -168,6 +168,22 @@ TEST_F(TOptionPagesTest, EveryStoredOptionTickedInTheWindowIsThereAfterARestart)
   EXPECT_TRUE(W()->skTrayIcon1->MinimizeToTray);
 }
 
+TEST_F(TOptionPagesTest, TheTraySwitchFollowsTheMinimizeToTrayBox)
+{
+  auto* Box = W()->skSkinCheckRadioBox6;
+  const struct {
+    bool Tick;
+    bool Tray;
+  } Steps[] = {{true, true}, {false, false}, {true, true}, {true, true}, {false, false}, {false, false}};
+  for (const auto& S : Steps) {
+    if (Box->GetChecked() == S.Tick)
+      Box->OnClick(Box);  // a click action on a box already in that state
+    else
+      Box->SetChecked(S.Tick);
+    EXPECT_EQ(W()->skTrayIcon1->MinimizeToTray, S.Tray) << S.Tick;
+  }
+}
+
 TEST_F(TOptionPagesTest, SendToAndStartupBecomeDesktopEntriesWhileTicked)
 {
   const std::string OpenWith = Home + ".local/share/applications/Quelvo 3.desktop";

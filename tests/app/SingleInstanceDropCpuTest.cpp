@@ -148,6 +148,38 @@ protected:
   std::vector<pid_t> Started;
 };
 
+// The shared list of copies holds MaxListedInstances ids; more registrations are refused, and
+// the count never passes what the record holds.
+class TCopyList : public TTempDirTest {};
+
+TEST_F(TCopyList, AFullCopyListRefusesMoreRegistrationsWithoutGrowing)
+{
+  std::filesystem::create_directories(Dir + "run");
+  const pid_t Child = fork();
+  if (Child == 0) {
+    setenv("XDG_RUNTIME_DIR", (Dir + "run").c_str(), 1);  // a list of this test's own
+    int Code = 0;
+    try {
+      auto* Copies = new TSxAppInstances();
+      int Taken = 0;
+      for (int I = 0; I < MaxListedInstances + 3; ++I) Taken += Copies->RegisterInstance(0xFFFF) ? 1 : 0;
+      if (Taken != MaxListedInstances) Code = 1;
+      if (Copies->RegisterInstance(0xFFFF)) Code = 2;
+      if (Copies->RegisteredCount() != MaxListedInstances) Code = 3;
+      Copies->UnregisterInstance();
+      if (Copies->RegisteredCount() != MaxListedInstances - 1) Code = 4;
+    } catch (...) {
+      Code = 5;
+    }
+    _exit(Code);
+  }
+  int Status = 0;
+  ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+  ASSERT_TRUE(WIFEXITED(Status));
+  EXPECT_EQ(WEXITSTATUS(Status), 0) << "1: a full list took copies, 2: a full list took a copy, "
+                                       "3: the count left the record, 4: unregistering failed, 5: raised";
+}
+
 TEST_F(TProgramCopies, ASecondStartHandsOverAndEndsWhileTheFirstRuns)
 {
   const pid_t First = Start(QV_PROGRAM, {});

@@ -14,6 +14,7 @@
 #include "app/HistoryWindow.h"
 #include "app/MainWindow.h"
 #include "app/ProgramMain.h"
+#include "app/TobrinCpuUsage.h"
 #include "core/GridFiles.h"
 #include "core/RunControl.h"
 #include "core/qv_detect.h"
@@ -95,6 +96,36 @@ TEST_F(TStartup, MissingToolsAreNamedAtStart)
   ASSERT_TRUE(Start()) << Failure;
   for (const char* Tool : {"mplayer is not installed", "mencoder is not installed", "ffmpeg is not installed"})
     EXPECT_NE(Notes().find(Tool), std::string::npos) << Notes();
+}
+
+TEST_F(TStartup, WithoutProcessorCountersTheProgramGoesOnWithoutTheLoadShown)
+{
+  struct TRestore {
+    ~TRestore() { SetProcessorCounterFile("/proc/stat"); }
+  } Restore;
+  const std::string Stat = Dir + "stat";
+  const struct {
+    const char* Name;
+    bool ThereAtStart;
+    int Gauges;
+  } Cases[] = {{"no counters at start", false, 0}, {"counters gone later", true, 2}};
+  for (const auto& C : Cases) {
+    std::filesystem::remove(Stat);
+    if (C.ThereAtStart) WriteBytes(Stat, "cpu  2 0 2 16 0 0 0 0\ncpu0 1 0 1 8 0 0 0 0\ncpu1 1 0 1 8 0 0 0 0\n");
+    SetProcessorCounterFile(Stat);
+    ASSERT_TRUE(Start()) << C.Name << ": " << Failure;
+    int Gauges = 0;
+    for (int I = 0; I < W()->skSkinStatusBar2->GetComponentCount(); ++I)
+      if (W()->skSkinStatusBar2->GetComponent(I)->GetName().rfind("cpu_", 0) == 0) ++Gauges;
+    EXPECT_EQ(Gauges, C.Gauges) << C.Name;
+    EXPECT_EQ(W()->cputimer->GetEnabled(), C.ThereAtStart) << C.Name;
+    std::filesystem::remove(Stat);
+    // A tick without counters raises nothing and stops the tick.
+    EXPECT_NO_THROW(W()->cputimerTimer(W())) << C.Name;
+    EXPECT_FALSE(W()->cputimer->GetEnabled()) << C.Name;
+    EXPECT_NE(Notes().find("processor load"), std::string::npos) << C.Name << ": " << Notes();
+    DestroyProgramWindows();
+  }
 }
 
 // One good file of each kind; one of them damaged per case.
