@@ -159,17 +159,20 @@ TEST_F(TCopyList, AFullCopyListRefusesMoreRegistrationsWithoutGrowing)
   if (Child == 0) {
     setenv("XDG_RUNTIME_DIR", (Dir + "run").c_str(), 1);  // a list of this test's own
     int Code = 0;
+    auto Fail = [&Code](int Reason) {
+      if (Code == 0) Code = Reason;  // the first fault found
+    };
     try {
-      auto* Copies = new TSxAppInstances();
+      auto* Copies = new TSxAppInstances();  // the child ends with _exit: nothing to free
       int Taken = 0;
       for (int I = 0; I < MaxListedInstances + 3; ++I) Taken += Copies->RegisterInstance(0xFFFF) ? 1 : 0;
-      if (Taken != MaxListedInstances) Code = 1;
-      if (Copies->RegisterInstance(0xFFFF)) Code = 2;
-      if (Copies->RegisteredCount() != MaxListedInstances) Code = 3;
+      if (Taken != MaxListedInstances) Fail(1);
+      if (Copies->RegisterInstance(0xFFFF)) Fail(2);
+      if (Copies->RegisteredCount() != MaxListedInstances) Fail(3);
       Copies->UnregisterInstance();
-      if (Copies->RegisteredCount() != MaxListedInstances - 1) Code = 4;
+      if (Copies->RegisteredCount() != MaxListedInstances - 1) Fail(4);
     } catch (...) {
-      Code = 5;
+      Fail(5);
     }
     _exit(Code);
   }
