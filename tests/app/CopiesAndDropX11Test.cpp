@@ -254,17 +254,25 @@ TEST_F(TCopiesAndDrop, AFloodOfStartsAndBadPeersLoseNoArgument)
       const int Fd = ConnectToCopy(Dir + "run", getpid());
       if (Fd >= 0) Peers.push_back(Fd);
     }
-    // Fifty starts within about a second, while the first copy runs its loop.
+    // Fifty starts within about a second, while the first copy runs its loop. A sanitized copy
+    // starts several times slower and bigger: there twenty make the same flood for the machine.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int Flood = 20;
+#else
+    constexpr int Flood = 50;
+#endif
     std::vector<pid_t> Starts;
     std::vector<String> Expected;
-    for (int I = 0; I < 50; ++I) {
+    for (int I = 0; I < Flood; ++I) {
       const std::string Arg = "flood " + std::to_string(I) + " \"q\".avi";
       Expected.push_back(Arg);
       Starts.push_back(StartSecond(Dir + "flood" + std::to_string(I), {Arg}));
       PumpUntil(W, Display, 0.02, [] { return false; });
     }
+    // Under the sanitizers fifty program starts on a busy machine take two minutes and more:
+    // the wait stays inside the test's own time limit (300 s there).
     std::vector<int> Codes(Starts.size(), -1);
-    PumpUntil(W, Display, 120, [&] {
+    PumpUntil(W, Display, 240, [&] {
       for (std::size_t I = 0; I < Starts.size(); ++I)
         if (Codes[I] == -1) Codes[I] = ExitCode(Starts[I]);
       return std::count(Codes.begin(), Codes.end(), -1) == 0;
