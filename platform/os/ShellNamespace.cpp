@@ -305,16 +305,7 @@ HRESULT TextResult(const String& Text, STRRET* Name)
   return S_OK;
 }
 
-// The order of one item against another of the same level.
-int ItemRank(const TItemId& Item)
-{
-  if (Item.Kind == ITEMKIND_VIRTUAL) return Item.Name == HomeItemName ? 0 : 1;
-  if (Item.Kind == ITEMKIND_VOLUME) return 2;
-  if (Item.Kind == ITEMKIND_FOLDER) return 3;
-  return 4;
-}
-
-int VolumeRank(const String& MountPoint, const std::vector<TVolume>& Order)
+int VolumeRank(std::string_view MountPoint, const std::vector<TVolume>& Order)
 {
   for (std::size_t i = 0; i < Order.size(); ++i)
     if (Order[i].MountPoint == MountPoint) return static_cast<int>(i);
@@ -342,6 +333,7 @@ struct TItemView {
   std::string_view Name;
 };
 
+// The order of one item against another of the same level.
 int ItemRank(const TItemView& Item)
 {
   if (Item.Kind == ITEMKIND_VIRTUAL) return Item.Name == HomeItemName ? 0 : 1;
@@ -363,7 +355,7 @@ bool ItemViews(LPCITEMIDLIST List, std::vector<TItemView>& Items)
   return true;
 }
 
-int CompareItems(const TItemId& A, const TItemId& B)
+int CompareItems(const TItemView& A, const TItemView& B)
 {
   const int ra = ItemRank(A);
   const int rb = ItemRank(B);
@@ -581,20 +573,13 @@ public:
 
   HRESULT CompareIDs(LPARAM, LPCITEMIDLIST First, LPCITEMIDLIST Second) override
   {
-    // Sorting a folder of many items asks this often: the items are read in place, and copied
-    // out only for two volumes, whose order the volume table gives.
+    // Sorting a folder of many items asks this often: the items are read in place, never
+    // copied out.
     thread_local std::vector<TItemView> a, b;
     if (!ItemViews(First, a) || !ItemViews(Second, b)) return E_INVALIDARG;
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-      int c = 0;
-      if (a[i].Kind == ITEMKIND_VOLUME && b[i].Kind == ITEMKIND_VOLUME && a[i].Name != b[i].Name) {
-        c = CompareItems({a[i].Kind, String(a[i].Name)}, {b[i].Kind, String(b[i].Name)});
-      } else {
-        const int ra = ItemRank(a[i]);
-        const int rb = ItemRank(b[i]);
-        c = ra != rb ? (ra < rb ? -1 : 1) : CompareNames(a[i].Name, b[i].Name);
-      }
+      const int c = CompareItems(a[i], b[i]);
       if (c != 0) return CompareResult(c);
     }
     return CompareResult(a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1);
