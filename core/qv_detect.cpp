@@ -4,6 +4,7 @@
 #include "core/DetectionWatchdog.h"
 #include "core/FfmpegStreamLine.h"
 #include "core/MainForm.h"
+#include "core/SideFileIndex.h"
 #include "core/SourceRow.h"
 #include "core/ToolProcesses.h"
 #include "core/XcCreateProcess.h"
@@ -237,28 +238,6 @@ String WithoutExtension(const String& Name, const String& ExtWithDot)
   return Name.substr(0, Name.size() - ExtWithDot.size());
 }
 
-// The side file Base + Ext (Ext in lower case, with its dot) in the video's folder, its extension
-// in any letter case ("film.SRT" for "film" and ".srt"): the exact name when it exists, else the
-// first such name in the folder's order. Empty when there is none.
-String FindSideFile(const String& Base, const String& Ext)
-{
-  if (FileExists(Base + Ext)) return Base + Ext;
-  const auto Slash = Base.rfind('/');
-  const String Folder = Slash == String::npos ? String() : Base.substr(0, Slash + 1);
-  const String Stem = NativeFileName(Base);
-  TSearchRec F;
-  String Found;
-  for (int R = FindFirst(Folder + "*", faReadOnly | faHidden | faArchive, F); R == 0 && Found.empty();
-       R = FindNext(F)) {
-    const String& Name = F.Name;
-    if (Name.size() == Stem.size() + Ext.size() && Name.compare(0, Stem.size(), Stem) == 0 &&
-        LowerCase(Name.substr(Stem.size())) == Ext && FileExists(Folder + Name))
-      Found = Folder + Name;
-  }
-  FindClose(F);
-  return Found;
-}
-
 // A row without a picture width was not read as a video by any tool (random bytes, a cut
 // file): it says so in its duration cell, is not marked for conversion, and the log names it.
 void MarkUnreadable(int Row, const String& Path)
@@ -467,12 +446,15 @@ void DetectFile(const String& Path)
     Status(Text);
     Lines(Form1->log)->Add(Text);
   };
+  // Within a scan the scan's index lists each folder once; a single file lists its folder once.
+  TSideFileIndex Own;
+  TSideFileIndex& Sides = TSideFileIndex::Active() ? *TSideFileIndex::Active() : Own;
   for (const char* Ext : {".srt", ".ssa"}) {
-    const String Side = FindSideFile(Base, Ext);
+    const String Side = Sides.Find(Base, Ext);
     if (!Side.empty()) AddSide("SRT File:", Side);
   }
-  const String Sub = FindSideFile(Base, ".sub");
-  if (!Sub.empty() && !FindSideFile(Base, ".idx").empty()) AddSide("SUB File:", Sub);
+  const String Sub = Sides.Find(Base, ".sub");
+  if (!Sub.empty() && !Sides.Find(Base, ".idx").empty()) AddSide("SUB File:", Sub);
 
   Grid->SetCells(scAudioTracks, Row, MemoCell(Form1->Memo1, true));
   Grid->SetCells(scSubtitleTracks, Row, MemoCell(Form1->Memo2, true));

@@ -5,6 +5,7 @@
 #include "core/DvdScan.h"
 #include "core/History.h"
 #include "core/MainForm.h"
+#include "core/SideFileIndex.h"
 #include "core/SourceRecognition.h"
 #include "core/ToolProcesses.h"
 #include "core/qv_detect.h"
@@ -321,7 +322,10 @@ void ScanTimerTimer()
   Work->GetItems()->Assign(Pending());
   Work->SetSorted(true);
   Pending()->Clear();
-  ScanList(Work->GetItems());
+  {
+    const TSideFileScanScope SideFiles;  // each clip folder is listed once for its side files
+    ScanList(Work->GetItems());
+  }
   if (ScanHost().BringToFront) ScanHost().BringToFront(true);
   for (TListBox* L : {Form1->filelist, Form1->filelist2, Form1->folderlist, Form1->videobox, Form1->dvdbox,
                       Form1->voblist})

@@ -3,7 +3,13 @@
 // unchanged, and tools that are missing, hang or crash.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "DetectionTestSupport.h"
+#include "core/SideFileIndex.h"
 #include "core/SourceRow.h"
 
 using namespace detecttest;
@@ -409,4 +415,53 @@ TEST_F(DetectFileTest, EachSourceGetsItsOwnRow)
   EXPECT_EQ(CellOf(scNumber, 2), "00002");
   EXPECT_EQ(CellOf(scWidth, 2), "640");
   EXPECT_EQ(CellOf(scFrameRate, 1), "25");
+}
+
+// Within a scan every clip of a folder finds its side files in the scan's one listing of that
+// folder; the exact name is still looked up afresh.
+TEST_F(DetectFileTest, ClipsOfOneFolderShareTheScansListing)
+{
+  UseFakeTools("[*]\nprint ID_VIDEO_FPS=25\nexit 0\n");
+  std::filesystem::create_directories(Dir + "many");
+  for (const char* F : {"a.avi", "a.SRT", "b.avi", "b.Sub", "b.idx", "c.avi"}) WriteFile(Dir + "many/" + F, "x");
+  const TSideFileScanScope Scan;
+  for (const char* Clip : {"a.avi", "b.avi", "c.avi"}) {
+    if (std::string(Clip) == "c.avi") WriteFile(Dir + "many/c.srt", "x");  // after the listing
+    DetectFile(Dir + "many/" + Clip);
+  }
+  ASSERT_NE(TSideFileIndex::Active(), nullptr);
+  EXPECT_EQ(TSideFileIndex::Active()->ListingCount(), 1);
+  EXPECT_EQ(CellOf(scSubtitleTracks, 1), "SRT File:" + Dir + "many/a.SRT");
+  EXPECT_EQ(CellOf(scSubtitleTracks, 2), "SUB File:" + Dir + "many/b.Sub");
+  EXPECT_EQ(CellOf(scSubtitleTracks, 3), "SRT File:" + Dir + "many/c.srt");
+}
+
+// Outside a scan a clip lists its folder once for all of its side files; scopes nest.
+TEST(SideFileIndexTest, OneListingPerFolderAndScopesNest)
+{
+  const std::string Dir = ::testing::TempDir() + "qv-sidefiles-" + std::to_string(getpid()) + "/";
+  std::filesystem::remove_all(Dir);
+  std::filesystem::create_directories(Dir + "x/film.srt.d");
+  std::filesystem::create_directories(Dir + "x/film.SSA");  // a folder is no side file
+  for (const char* F : {"film.avi", "film.Srt", "film.ssA", "other.sub"}) std::ofstream(Dir + "x/" + F) << "x";
+  TSideFileIndex Index;
+  EXPECT_EQ(Index.Find(Dir + "x/film", ".srt"), Dir + "x/film.Srt");
+  EXPECT_EQ(Index.Find(Dir + "x/film", ".ssa"), Dir + "x/film.ssA");
+  EXPECT_EQ(Index.Find(Dir + "x/film", ".sub"), "");
+  EXPECT_EQ(Index.Find(Dir + "x/other", ".sub"), Dir + "x/other.sub");
+  EXPECT_EQ(Index.Find(Dir + "x/film.srt", ".d"), "");
+  EXPECT_EQ(Index.ListingCount(), 1);
+  EXPECT_EQ(TSideFileIndex::Active(), nullptr);
+  {
+    const TSideFileScanScope Outer;
+    TSideFileIndex* Scan = TSideFileIndex::Active();
+    ASSERT_NE(Scan, nullptr);
+    {
+      const TSideFileScanScope Inner;
+      EXPECT_NE(TSideFileIndex::Active(), Scan);
+    }
+    EXPECT_EQ(TSideFileIndex::Active(), Scan);
+  }
+  EXPECT_EQ(TSideFileIndex::Active(), nullptr);
+  std::filesystem::remove_all(Dir);
 }
