@@ -311,3 +311,48 @@ TEST_F(ToolAdapterRealTools, TwoPassAacHitsItsRate)
   EXPECT_NEAR(Audio, 64, 8) << "kbit/s of AAC";
   EXPECT_NEAR(atof(Probe(Out, "-show_entries format=duration").c_str()), 30, 0.5);
 }
+
+// A crop grab as the program runs it: the sample cut, then the frame grab of the sample. The
+// frame grab of that very sample needs no tool any more (no tool is on the path for it); a
+// sample changed since is grabbed by a tool again.
+TEST_F(ToolAdapterRealTools, FrameGrabOfAFreshSampleNeedsNoTool)
+{
+  const std::string Clip = MakeClip(4), Sample = Dir + "temp/temp.avi", Frame = Dir + "temp/temp.jpg";
+  std::filesystem::create_directories(Dir + "temp");
+  Start("mencoder.exe", {"-vf", "scale=160:120", "-frames", "5", "-ss", "2", "-oac", "mp3lame", "-ovc", "lavc",
+                         "-lavcopts", "vcodec=mpeg4", Clip, "-o", Sample});
+  ASSERT_EQ(Wait(60000), 0) << Output;
+  EXPECT_EQ(Probe(Sample, "-select_streams v:0 -show_entries stream=width,height"), "160,120");
+  Path = Dir + "no-tools";
+  Output.clear();
+  const std::vector<std::string> Grab = {"-y", "-i", Sample, "-f", "image2", "-vframes", "1", "-an", Frame};
+  Start("ffmpeg.exe", Grab);
+  ASSERT_EQ(Wait(60000), 0) << Output;
+  EXPECT_EQ(Probe(Frame, "-show_entries stream=codec_name,width,height"), "mjpeg,160,120");
+  std::filesystem::remove(Frame);
+  WriteBytes(Sample, ReadBytes(Sample) + "x");  // another sample now
+  Output.clear();
+  Start("ffmpeg.exe", Grab);
+  EXPECT_NE(Wait(60000), 0) << "a changed sample is no longer served";
+  EXPECT_FALSE(std::filesystem::exists(Frame));
+}
+
+// A sample cut past the end of the source writes no picture: the frame grab after it gives none,
+// never the picture of an earlier sample.
+TEST_F(ToolAdapterRealTools, ASampleCutPastTheEndLeavesNoEarlierPicture)
+{
+  const std::string Clip = MakeClip(3), Sample = Dir + "temp/temp.avi", Frame = Dir + "temp/temp.jpg";
+  std::filesystem::create_directories(Dir + "temp");
+  for (const char* Position : {"1", "60"}) {
+    SCOPED_TRACE(Position);
+    std::filesystem::remove(Frame);
+    Output.clear();
+    Start("mencoder.exe", {"-vf", "scale=160:120", "-frames", "5", "-ss", Position, "-oac", "mp3lame", "-ovc", "lavc",
+                           "-lavcopts", "vcodec=mpeg4", Clip, "-o", Sample});
+    Wait(60000);
+    Output.clear();
+    Start("ffmpeg.exe", {"-y", "-i", Sample, "-f", "image2", "-vframes", "1", "-an", Frame});
+    Wait(60000);
+    EXPECT_EQ(std::filesystem::exists(Frame), std::string(Position) == "1") << Output;
+  }
+}

@@ -89,6 +89,27 @@ const TGoldenCase GoldenCases[] = {
      "\"/w/ffmpeg.exe\" -y -i \"/w/temp/temp.avi\" -f image2 -vframes 1 -an \"/w/temp/temp.jpg\"",
      "ffmpeg -nostdin -y -i /w/temp/temp.avi -f image2 -vframes 1 -an /w/temp/temp.jpg",
      "/w/temp/temp.jpg"},
+    // The crop and preview grabs: the sample cut is one ffmpeg run that seeks on the input and
+    // keeps the first picture beside the sample; anything more than a plain file stays with mencoder.
+    {"SampleCutSeeksOnTheInput",
+     "\"/w/mencoder.exe\" -vf scale=320:240  -aspect 1.7778 -frames 5 -ss 45 -oac mp3lame -ovc lavc -lavcopts "
+     "vcodec=mpeg4 \"/v/-a b.avi\" -o \"/w/temp/temp.avi\" -aspect 1.7778",
+     "ffmpeg -nostdin -hide_banner -loglevel error -threads 1 -ss 45 -i \"/v/-a b.avi\" -map 0:v:0 -frames:v 5 -vf scale=320:240 -c:v mpeg4 -threads 1 -aspect 1.7778 -an -f avi -y /w/temp/temp.avi -map 0:v:0 -frames:v 1 -vf scale=320:240 -threads 1 -f image2 -update 1 -y /w/temp/temp.avi.frame.jpg",
+     "/w/temp/temp.avi"},
+    {"SampleCutOfATitleStaysWithMencoder",
+     "\"/w/mencoder.exe\" -vf scale=360:288  -frames 5 -ss 45 -oac mp3lame -ovc lavc -lavcopts vcodec=mpeg4 dvd://2 "
+     "-dvd-device \"/d/DVD\" -o \"/w/temp/temp.avi\"",
+     "mencoder -vf scale=360:288 -frames 5 -ss 45 -oac mp3lame -ovc lavc -lavcopts vcodec=mpeg4 dvd://2 -dvd-device /d/DVD -o /w/temp/temp.avi",
+     "/w/temp/temp.avi"},
+    {"SampleCutWithAForcedRateStaysWithMencoder",
+     "\"/w/mencoder.exe\" -vf scale=160:120  -frames 5 -ss 7 -oac mp3lame -ovc lavc -lavcopts vcodec=mpeg4 \"/v/a.avi\" "
+     "-fps 60000/1001  -o \"/w/temp/temp.avi\"",
+     "mencoder -vf scale=160:120 -frames 5 -ss 7 -oac mp3lame -ovc lavc -lavcopts vcodec=mpeg4 /v/a.avi -fps 60000/1001 -o /w/temp/temp.avi",
+     "/w/temp/temp.avi"},
+    {"JobGrabStraightFromTheSourceSeeksOnTheInput",
+     "\"/w/ffmpeg.exe\" -y -i \"/v/a.mkv\" -s 320:240 -ss 150 -f image2 -vframes 1 -an \"/w/temp/temp.jpg\"",
+     "ffmpeg -nostdin -y -ss 150 -i /v/a.mkv -s 320x240 -f image2 -vframes 1 -an /w/temp/temp.jpg",
+     "/w/temp/temp.jpg"},
     {"FfmpegIdentifyHasNoOutput", "\"/w/ffmpeg2.exe\" -i \"/v/My \"\"Clip\"\".avi\"",
      "ffmpeg -nostdin -i \"/v/My \"\"Clip\"\".avi\"", ""},
     // The rules.

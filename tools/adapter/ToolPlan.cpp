@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "tools/adapter/OptionList.h"
+#include "tools/adapter/SampleGrab.h"
 #include "tools/adapter/ToolPlanParts.h"
 
 namespace qv::tools {
@@ -63,8 +64,16 @@ TToolPlan TranslateToolCommand(const std::string& ToolName, const std::vector<st
                                const std::string& TempFolder)
 {
   const std::string Name = Lower(ToolName.substr(ToolName.find_last_of('/') + 1));
-  if (Name == "mencoder.exe" || Name == "mencoder2.exe") return TranslateMencoder(Args, TempFolder);
-  if (Name == "ffmpeg.exe" || Name == "ffmpeg2.exe") return TranslateFfmpeg(Args);
+  if (Name == "mencoder.exe" || Name == "mencoder2.exe") {
+    TToolPlan Sample;
+    if (TranslateSampleCut(Args, Sample)) return Sample;
+    return TranslateMencoder(Args, TempFolder);
+  }
+  if (Name == "ffmpeg.exe" || Name == "ffmpeg2.exe") {
+    TToolPlan Plan = TranslateFfmpeg(Args);
+    SeekFrameGrabOnInput(Plan);
+    return Plan;
+  }
   if (Name == "qvcscript.exe") return TranslateWindowsMediaScript(Args);
   if (Name == "mp4box.exe") return TranslateMp4Box(Args);
   // Never the decoder's key message: the program would ask for the key again and again.

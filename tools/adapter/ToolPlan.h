@@ -40,6 +40,7 @@ struct TToolPlan {
   std::string Output;             // the file the run must write ("" when none is expected)
   std::string Container;          // the container of that file ("mp4", "3gp", "avi" ...)
   bool UsesTempFolder = false;    // the steps keep files in the temporary folder
+  bool WritesSampleFrame = false; // a sample cut that also writes its first picture (SampleGrab.h)
   std::string Message;            // printed before anything runs (a plan without steps ends there)
   int MessageExitCode = 0;        // the exit code of a plan without steps
 };
