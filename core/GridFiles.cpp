@@ -34,20 +34,40 @@ String TooLarge(Int64 Limit)
 
 }  // namespace
 
+void AppendGridTextCell(String& Out, const String& Cell)
+{
+  const char* Run = Cell.data();
+  const char* const End = Run + Cell.size();
+  for (const char* P = Run; P != End; ++P) {
+    const char C = *P;
+    // CR, LF and the escape are the only bytes below 14 that need anything.
+    if (static_cast<unsigned char>(C) > '\r' || (C != '\r' && C != '\n' && C != GridTextEscape)) continue;
+    Out.append(Run, static_cast<size_t>(P - Run));
+    Out += GridTextEscape;
+    Out += C == '\r' ? 'r' : C == '\n' ? 'n' : GridTextEscape;
+    Run = P + 1;
+  }
+  Out.append(Run, static_cast<size_t>(End - Run));
+  Out += "\r\n";
+}
+
+void AppendGridStreamCell(String& Out, const String& Cell)
+{
+  const size_t From = Out.size();
+  Out += Cell;
+  for (size_t I = From; I < Out.size(); ++I)
+    if (static_cast<unsigned char>(Out[I]) <= 1) Out[I] = ' ';
+}
+
+String GridTextHead(int Cols, int Rows)
+{
+  return IntToStr(Cols) + "\r\n" + IntToStr(Rows) + "\r\n";
+}
+
 String GridTextBytes(int Cols, int Rows, const std::vector<String>& Cells)
 {
-  String Out = IntToStr(Cols) + "\r\n" + IntToStr(Rows) + "\r\n";
-  for (const String& Cell : Cells) {
-    for (char C : Cell) {
-      if (C == '\r' || C == '\n' || C == GridTextEscape) {
-        Out += GridTextEscape;
-        Out += C == '\r' ? 'r' : C == '\n' ? 'n' : GridTextEscape;
-      } else {
-        Out += C;
-      }
-    }
-    Out += "\r\n";
-  }
+  String Out = GridTextHead(Cols, Rows);
+  for (const String& Cell : Cells) AppendGridTextCell(Out, Cell);
   return Out;
 }
 
@@ -70,29 +90,33 @@ String UnescapeGridTextCell(const String& Line)
 bool ParseGridText(const String& Bytes, TGridText& Out, String& Why)
 {
   // Lines end at CR LF, LF or CR.
-  std::vector<String> Lines;
-  size_t Start = 0;
-  for (size_t I = 0; I < Bytes.size(); ++I) {
-    if (Bytes[I] != '\r' && Bytes[I] != '\n') continue;
-    Lines.push_back(Bytes.substr(Start, I - Start));
-    if (Bytes[I] == '\r' && I + 1 < Bytes.size() && Bytes[I + 1] == '\n') ++I;
-    Start = I + 1;
-  }
-  if (Start < Bytes.size()) Lines.push_back(Bytes.substr(Start));
-  if (Lines.size() < 2) {
+  size_t At = 0;
+  const auto NextLine = [&](String& Line) {
+    if (At >= Bytes.size()) return false;
+    size_t I = At;
+    while (I < Bytes.size() && Bytes[I] != '\r' && Bytes[I] != '\n') ++I;
+    Line.assign(Bytes, At, I - At);
+    if (I < Bytes.size() && Bytes[I] == '\r' && I + 1 < Bytes.size() && Bytes[I + 1] == '\n') ++I;
+    At = I + 1;
+    return true;
+  };
+  String ColLine, RowLine;
+  if (!NextLine(ColLine) || !NextLine(RowLine)) {
     Why = "the column and row counts are missing";
     return false;
   }
-  if (!ParseCount(Lines[0], MaxGridFileCols, Out.Cols, "the column count", Why)) return false;
-  if (!ParseCount(Lines[1], MaxGridFileRows, Out.Rows, "the row count", Why)) return false;
+  if (!ParseCount(ColLine, MaxGridFileCols, Out.Cols, "the column count", Why)) return false;
+  if (!ParseCount(RowLine, MaxGridFileRows, Out.Rows, "the row count", Why)) return false;
   if (static_cast<Int64>(std::max(Out.Cols, 1)) * std::max(Out.Rows, 1) > MaxGridFileCells) {
     Why = "more than " + IntToStr(MaxGridFileCells) + " cells";
     return false;
   }
   const size_t Wanted = static_cast<size_t>(std::max(Out.Cols, 1)) * static_cast<size_t>(std::max(Out.Rows, 1));
-  const size_t Present = std::min(Lines.size() - 2, Wanted);
-  Out.CellLines.assign(Lines.begin() + 2, Lines.begin() + 2 + static_cast<std::ptrdiff_t>(Present));
-  for (String& Cell : Out.CellLines) Cell = UnescapeGridTextCell(Cell);
+  Out.CellLines.clear();
+  Out.CellLines.reserve(std::min(Wanted, Bytes.size() / 2 + 1));
+  String Line;
+  while (Out.CellLines.size() < Wanted && NextLine(Line))
+    Out.CellLines.push_back(Line.find(GridTextEscape) == String::npos ? std::move(Line) : UnescapeGridTextCell(Line));
   return true;
 }
 
@@ -100,10 +124,10 @@ String GridStreamBytes(int Cols, int Rows, const std::vector<String>& Cells)
 {
   String Out;
   size_t I = 0;
+  const String None;
   for (int R = 0; R < Rows; ++R) {
     for (int C = 0; C < Cols; ++C, ++I) {
-      const String& Cell = I < Cells.size() ? Cells[I] : String();
-      for (char Ch : Cell) Out += (Ch == '\0' || Ch == '\1') ? ' ' : Ch;
+      AppendGridStreamCell(Out, I < Cells.size() ? Cells[I] : None);
       if (C < Cols - 1) Out += '\0';
     }
     Out += '\1';

@@ -54,6 +54,12 @@ struct TGridText {
 constexpr char GridTextEscape = '\x01';
 String UnescapeGridTextCell(const String& Line);
 
+// One cell appended in the text form (escaped, with its CR LF) or the stream form (0x00 and
+// 0x01 as blanks, no separator); the text form's two count lines.
+void AppendGridTextCell(String& Out, const String& Cell);
+void AppendGridStreamCell(String& Out, const String& Cell);
+String GridTextHead(int Cols, int Rows);
+
 // Bytes <-> content; no grid involved.
 String GridTextBytes(int Cols, int Rows, const std::vector<String>& Cells);
 bool ParseGridText(const String& Bytes, TGridText& Out, String& Why);
@@ -75,15 +81,29 @@ bool ReadGridFileBytes(const String& FileName, String& Bytes, bool& Missing, Str
 bool WriteGridFileBytes(const String& FileName, const String& Bytes, String& Why);
 
 namespace gridfiles_detail {
+// The file's bytes straight from the grid's cells (no copy of the whole table first).
 template <class TGrid>
-std::vector<String> AllCells(TGrid* Grid)
+String GridTextBytesOf(TGrid* Grid)
 {
-  std::vector<String> Cells;
   const int Cols = Grid->GetColCount(), Rows = Grid->GetRowCount();
-  Cells.reserve(static_cast<size_t>(Cols) * static_cast<size_t>(Rows));
+  String Out = GridTextHead(Cols, Rows);
   for (int R = 0; R < Rows; ++R)
-    for (int C = 0; C < Cols; ++C) Cells.push_back(Grid->GetCells(C, R));
-  return Cells;
+    for (int C = 0; C < Cols; ++C) AppendGridTextCell(Out, Grid->GetCells(C, R));
+  return Out;
+}
+template <class TGrid>
+String GridStreamBytesOf(TGrid* Grid)
+{
+  const int Cols = Grid->GetColCount(), Rows = Grid->GetRowCount();
+  String Out;
+  for (int R = 0; R < Rows; ++R) {
+    for (int C = 0; C < Cols; ++C) {
+      AppendGridStreamCell(Out, Grid->GetCells(C, R));
+      if (C < Cols - 1) Out += '\0';
+    }
+    Out += '\1';
+  }
+  return Out;
 }
 inline TGridLoadResult Damaged(const String& FileName, const String& Why)
 {
@@ -104,7 +124,7 @@ bool SaveGridText(TGrid* Grid, const String& FileName, String* Message = nullptr
   const int Cols = Grid->GetColCount(), Rows = Grid->GetRowCount();
   bool Ok = GridFitsFile(Cols, Rows, 0, Why);
   if (Ok) {
-    const String Bytes = GridTextBytes(Cols, Rows, gridfiles_detail::AllCells(Grid));
+    const String Bytes = gridfiles_detail::GridTextBytesOf(Grid);
     Ok = GridFitsFile(Cols, Rows, Bytes.size(), Why) && WriteGridFileBytes(FileName, Bytes, Why);
   }
   if (!Ok && Message) *Message = Why;
@@ -140,7 +160,7 @@ bool SaveGridStream(TGrid* Grid, const String& FileName, String* Message = nullp
   const int Cols = Grid->GetColCount(), Rows = Grid->GetRowCount();
   bool Ok = GridFitsFile(Cols, Rows, 0, Why);
   if (Ok) {
-    const String Bytes = GridStreamBytes(Cols, Rows, gridfiles_detail::AllCells(Grid));
+    const String Bytes = gridfiles_detail::GridStreamBytesOf(Grid);
     Ok = GridFitsFile(Cols, Rows, Bytes.size(), Why) && WriteGridFileBytes(FileName, Bytes, Why);
   }
   if (!Ok && Message) *Message = Why;
@@ -166,10 +186,14 @@ TGridLoadResult LoadGridStream(TGrid* Grid, const String& FileName)
   };
   int R = 0, C = 0;
   size_t Start = 0;
+  String Cell;  // one buffer for every cell
   for (size_t I = 0; I < Bytes.size() && R < Stored; ++I) {
     const char Ch = Bytes[I];
-    if (Ch != '\0' && Ch != '\1') continue;
-    if (C < Cols && R < RowCount) Store(C, R, Bytes.substr(Start, I - Start));
+    if (static_cast<unsigned char>(Ch) > 1) continue;
+    if (C < Cols && R < RowCount) {
+      Cell.assign(Bytes, Start, I - Start);
+      Store(C, R, Cell);
+    }
     ++C;
     Start = I + 1;
     if (Ch == '\1') {
