@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and running Quelvo 3 need.
+# Installs the Debian packages that building, testing and running Quelvo 3 need (with --bench,
+# also those the benchmarks compare with).
 # Only missing packages are installed, so a machine that has them all never touches apt.
 set -euo pipefail
 
@@ -28,6 +29,11 @@ packages=(
   # a locale with a decimal comma, so the tests can show that number texts ignore the locale
   locales
 )
+# With --bench also what the benchmarks compare with: HandBrake's command-line tool, the peer
+# the crop detection benchmark measures against.
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(handbrake-cli)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
