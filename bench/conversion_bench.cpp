@@ -6,9 +6,11 @@
 // a plain thread 1,024 bytes at a time. Runs alternate, program and direct, for at least 10
 // pairs; the median of the pair ratios, its spread and the goal are printed, and the CPU time
 // the program's own process spends per job (the tools' time not counted) with the number of
-// status lines the encoder wrote. The comparison is repeated with crop detection off (the
-// encode alone on both sides). Needs the installed mencoder, mplayer and ffmpeg; says so and
-// ends without them. QV_BENCH_PAIRS sets the number of pairs (10 at least).
+// status lines the encoder wrote, and that time as a share of the CPU time of the tools it ran
+// (the goal is 2 % at most; processor times hold still where wall times do not). The
+// comparison is repeated with crop detection off (the encode alone on both sides). Needs the
+// installed mencoder, mplayer and ffmpeg; says so and ends without them. QV_BENCH_PAIRS sets
+// the number of pairs (10 at least).
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -43,10 +45,10 @@ struct TCpu {
   double UserMs = 0, SystemMs = 0;
 };
 
-TCpu ProcessCpu()
+TCpu ProcessCpu(int Who = RUSAGE_SELF)
 {
   rusage U{};
-  getrusage(RUSAGE_SELF, &U);
+  getrusage(Who, &U);
   auto Ms = [](const timeval& T) { return static_cast<double>(T.tv_sec) * 1000.0 + static_cast<double>(T.tv_usec) / 1000.0; };
   return {Ms(U.ru_utime), Ms(U.ru_stime)};
 }
@@ -180,13 +182,16 @@ int main()
     Src->SetCells(scConvert, 1, "Yes");
   };
   bool Failed = false;
-  std::vector<double> CpuMs, UserMs;
+  std::vector<double> CpuMs, UserMs, ToolMs, Share;
   auto Program = [&] {
-    const TCpu Before = ProcessCpu();
+    const TCpu Before = ProcessCpu(), ToolsBefore = ProcessCpu(RUSAGE_CHILDREN);
     GoClick();
-    const TCpu After = ProcessCpu();
+    const TCpu After = ProcessCpu(), ToolsAfter = ProcessCpu(RUSAGE_CHILDREN);
     UserMs.push_back(After.UserMs - Before.UserMs);
     CpuMs.push_back(UserMs.back() + After.SystemMs - Before.SystemMs);
+    // The tools the program ran for the job (the grabs and the encoder), ended and waited for.
+    ToolMs.push_back(ToolsAfter.UserMs - ToolsBefore.UserMs + ToolsAfter.SystemMs - ToolsBefore.SystemMs);
+    Share.push_back(ToolMs.back() > 0 ? 100 * CpuMs.back() / ToolMs.back() : 0);
     Failed |= !std::filesystem::exists(Dir + "out/clip.avi");
   };
   // Once untimed: it gives the tool runs as the program made them.
@@ -198,12 +203,19 @@ int main()
     Recording = false;
     CpuMs.clear();
     UserMs.clear();
+    ToolMs.clear();
+    Share.clear();
     return Runs;
   };
   auto PrintCpu = [&](const char* What) {
     std::printf("  program process CPU per job%s: median %.1f ms (%.1f-%.1f), %.1f ms of it in user mode\n", What,
                 Median(CpuMs), *std::min_element(CpuMs.begin(), CpuMs.end()),
                 *std::max_element(CpuMs.begin(), CpuMs.end()), Median(UserMs));
+    // Stable on a loaded machine where the wall ratio is not: the program's own share of the work.
+    std::printf("  the tools' CPU per job: median %.0f ms; the program's own CPU is %.2f %% of it (%.2f-%.2f)  "
+                "goal <= 2 %%\n",
+                Median(ToolMs), Median(Share), *std::min_element(Share.begin(), Share.end()),
+                *std::max_element(Share.begin(), Share.end()));
   };
   const std::vector<TToolRun> JobRuns = RecordJob();
   long Lines = 0;

@@ -1,8 +1,9 @@
 // The tool adapter's cost: each case runs the program's command line through the adapter (as
 // the work folder's encoder name) and the same translated processes wired directly (pipes, no
-// adapter), on a 300-second clip made by ffmpeg, and reports the time ratio adapter / direct
-// (the goal is 1.02 at most). Cases: the AAC pipe, AMR-NB through sox, MP2 through twolame, an
-// ffmpeg preset and a Windows Media Encoder preset. Needs mencoder, ffmpeg and sox; not run in CI.
+// adapter), on a 300-second clip made by ffmpeg in a scratch folder (removed at the end), and
+// reports the time ratio adapter / direct (the goal is 1.02 at most). Cases: the AAC pipe,
+// AMR-NB through sox, MP2 through twolame, an ffmpeg preset and a Windows Media Encoder preset.
+// Needs mencoder, ffmpeg and sox; not run in CI.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -24,8 +25,12 @@ const std::string& Scratch()
 {
   static const std::string Folder = [] {
     std::string Pattern = std::filesystem::temp_directory_path().string() + "/qv-adapter-bench-XXXXXX";
-    const char* Made = mkdtemp(Pattern.data());
-    const std::string F = Made ? Made : "/tmp";
+    if (!mkdtemp(Pattern.data())) return std::string();
+    const std::string F = Pattern;
+    // The clip and the outputs take tens of megabytes: the folder goes when the program ends.
+    static std::string Made;
+    Made = F;
+    std::atexit([] { std::filesystem::remove_all(Made); });
     const std::string Clip = F + "/clip.avi";
     const std::string Make = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=176x144:rate=25 -f lavfi -i "
                              "sine=frequency=440:sample_rate=44100 -t 300 -c:v mpeg4 -q:v 4 -c:a mp3 -ac 2 " + Clip;
