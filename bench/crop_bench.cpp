@@ -119,6 +119,7 @@ int main()
 
   bool Failed = false;
   std::vector<double> OwnCpu, ToolCpu, PeerCpu;
+  std::string Found;
   const auto R = qv::bench::AlternateRuns(
       Pairs, [&] { for (int C = 42; C <= 45; ++C) J->SetCells(C, 1, "0"); },
       [&] {
@@ -126,6 +127,7 @@ int main()
         Failed |= AutoDetectCrop(1) != TCropDetectResult::Measured;
         OwnCpu.push_back(CpuMs(RUSAGE_SELF) - Own);
         ToolCpu.push_back(CpuMs(RUSAGE_CHILDREN) - Tools);
+        Found = J->GetCells(42, 1) + " " + J->GetCells(43, 1) + " " + J->GetCells(44, 1) + " " + J->GetCells(45, 1);
       },
       [&] {
         const double Before = CpuMs(RUSAGE_CHILDREN);
@@ -135,8 +137,8 @@ int main()
   qv::bench::PrintRatio("crop detection of one job vs the peer's scan", R, "<= 2");
   std::printf("  CPU per job: the program's process %.0f ms, the tools it ran %.0f ms; the peer %.0f ms\n",
               Median(OwnCpu), Median(ToolCpu), Median(PeerCpu));
-  std::printf("  crop found (left, right, top, bottom): %s %s %s %s (the bars: 0 0 60 60)\n", J->GetCells(42, 1).c_str(),
-              J->GetCells(43, 1).c_str(), J->GetCells(44, 1).c_str(), J->GetCells(45, 1).c_str());
+  std::printf("  crop found at the last run (left, right, top, bottom): %s (the bars: 0 0 60 60, the crop a\n"
+              "  few pixels more)\n", Found.c_str());
   double Load[3] = {0, 0, 0};
   if (getloadavg(Load, 3) > 0) std::printf("  machine load: %.1f %.1f %.1f\n", Load[0], Load[1], Load[2]);
   delete Form;
