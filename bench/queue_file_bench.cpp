@@ -2,8 +2,10 @@
 // GridFiles.h) and the text grid file (the history, the device queue) of a skinned grid of 71
 // columns with 2k, 20k and 100k rows, against the plainest way to do the same file work: the
 // same bytes written to a temporary file, synced and renamed over the old one (the save), or
-// read whole into memory (the load). Runs alternate; the median ratio, its spread and the goal
-// (at most 2 x) are printed. The scratch folder is removed at the end.
+// read whole and cut into its cells, a vector of strings (the load). Beside the save, the same
+// save against the bytes built from the cells kept in a vector: the floor of any save. Runs
+// alternate; the median ratio, its spread and the goal (at most 2 x) are printed. The scratch
+// folder is removed at the end.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "RatioRuns.h"
 #include "core/GridFiles.h"
@@ -58,6 +61,21 @@ bool PlainWrite(const std::string& Target, const String& Bytes)
   return Ok && std::rename(Temp.c_str(), Target.c_str()) == 0;
 }
 
+// The plainest load: the bytes read and cut into their cells (a vector of strings).
+std::vector<String> PlainCells(const String& Bytes, bool Stream)
+{
+  std::vector<String> Cells;
+  size_t Start = 0;
+  for (size_t I = 0; I < Bytes.size(); ++I) {
+    const char C = Bytes[I];
+    if (Stream ? (C == '\0' || C == '\1') : C == '\n') {
+      Cells.emplace_back(Bytes, Start, I - Start - (!Stream && I > Start && Bytes[I - 1] == '\r'));
+      Start = I + 1;
+    }
+  }
+  return Cells;
+}
+
 String PlainRead(const std::string& File)
 {
   String Bytes;
@@ -92,18 +110,25 @@ int main()
       std::snprintf(What, sizeof What, "%s save %dk rows x %d vs plain write", Stream ? "queue (stream)" : "text grid",
                     Rows / 1000, Cols);
       qv::bench::PrintRatio(What, Save, "<= 2");
+      // Where the time goes: the same bytes built from the cells kept in a plain vector (every
+      // cell is a string of its own; on a busy machine touching millions of them is the cost).
+      const std::vector<String> Kept = PlainCells(Bytes, Stream);
+      const auto Floor = qv::bench::AlternateRuns(
+          Pairs, nullptr, [&] { Failed |= !(Stream ? SaveGridStream(Grid.get(), Ours) : SaveGridText(Grid.get(), Ours)); },
+          [&] { Failed |= !PlainWrite(Plain, Stream ? GridStreamBytes(Cols, Rows, Kept) : GridTextBytes(Cols, Rows, Kept)); });
+      std::snprintf(What, sizeof What, "  the same vs the bytes built from a vector");
+      qv::bench::PrintRatio(What, Floor, "(the floor of any save)");
       std::unique_ptr<TskSkinStringGrid> Fresh;
       const auto Load = qv::bench::AlternateRuns(
           Pairs, [&] { Fresh = std::make_unique<TskSkinStringGrid>(nullptr); Fresh->SetColCount(Cols); },
-          [&] { Failed |= (Stream ? LoadGridStream(Fresh.get(), Ours) : LoadGridText(Fresh.get(), Ours)).Status != glLoaded; },
-          [&] { Failed |= PlainRead(Ours).size() != Bytes.size(); });
-      std::snprintf(What, sizeof What, "%s load %dk rows x %d vs plain read", Stream ? "queue (stream)" : "text grid",
+          [&] {
+            Failed |= (Stream ? LoadGridStream(Fresh.get(), Ours) : LoadGridText(Fresh.get(), Ours)).Status != glLoaded;
+            Failed |= Fresh->GetCells(1, Rows - 1) != QueueCell(1, Rows - 1);
+          },
+          [&] { Failed |= PlainCells(PlainRead(Ours), Stream).empty(); });
+      std::snprintf(What, sizeof What, "%s load %dk rows x %d vs read + cut", Stream ? "queue (stream)" : "text grid",
                     Rows / 1000, Cols);
       qv::bench::PrintRatio(What, Load, "<= 2");
-      if (Fresh && Fresh->GetCells(1, Rows - 1) != QueueCell(1, Rows - 1)) {
-        std::printf("  the loaded grid does not hold the saved cells\n");
-        Failed = true;
-      }
       Fresh.reset();
     }
   }
