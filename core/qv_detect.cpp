@@ -1,5 +1,6 @@
 #include "core/qv_detect.h"
 
+#include "core/RunReport.h"
 #include "core/DetectText.h"
 #include "core/DetectionWatchdog.h"
 #include "core/FfmpegStreamLine.h"
@@ -267,7 +268,7 @@ void MarkUnreadable(int Row, const String& Path)
   if (StrToIntDef(Trim(Grid->GetCells(scWidth, Row)), 0) > 0) return;
   Grid->SetCells(scConvert, Row, "No");
   Grid->SetCells(scDuration, Row, "Unreadable");
-  Lines(Form1->log)->Add("\"" + Path + "\" could not be read as a video (no picture size found); it is not converted");
+  RefuseSource("Unreadable: \"" + Path + "\" could not be read as a video (no picture size found); it is not converted");
 }
 
 void ReadFfmpegLog(int Row)
