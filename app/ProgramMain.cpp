@@ -43,9 +43,12 @@ bool CreateProgramWindows(const std::vector<String>& Args, String& Failure)
   Application->Initialize();
   Application->SetTitle("Quelvo 3");
   TMainWindow::SetCommandLine(Args);
+  // Problems met while the windows are made are told once the settings are known.
+  HoldProblems();
   Application->CreateForm(MainWindow);
   Application->SetMainForm(MainWindow);
   if (MainWindow->StartFailed()) {
+    ReleaseProblems();
     Failure = MainWindow->StartFailure();
     DestroyProgramWindows();
     return false;
@@ -57,6 +60,7 @@ bool CreateProgramWindows(const std::vector<String>& Args, String& Failure)
   SetProgramAboutBox(About);
   Application->CreateForm(TitlePicker);
   WirePreviewAndPicker();
+  ReleaseProblems();
   return true;
 }
 

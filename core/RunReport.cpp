@@ -1,6 +1,7 @@
 #include "core/RunReport.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "core/MainForm.h"
 #include "core/RunControl.h"
@@ -16,6 +17,8 @@ struct TReportState {
   bool Echo = false;
   bool Ending = false;
   int ExitCode = 0;
+  bool Holding = false;
+  std::vector<String> Held;
 };
 
 TReportState& State()
@@ -107,10 +110,38 @@ bool RunsUnattended()
   return Form1 && Form1->checkbox2 && Form1->checkbox2->GetChecked();
 }
 
+void HoldProblems()
+{
+  State().Holding = true;
+  State().Held.clear();
+}
+
+void ReleaseProblems()
+{
+  State().Holding = false;
+  std::vector<String> Held;
+  Held.swap(State().Held);
+  const bool Unattended = RunsUnattended();
+  for (const String& Text : Held) {
+    if (Unattended) {
+      std::fprintf(stderr, "Quelvo 3: %s\n", Text.c_str());
+      std::fflush(stderr);
+    } else if (RunHooks.MessageBox) {
+      RunHooks.MessageBox(Text);
+    } else {
+      ShowMessage(Text);
+    }
+  }
+}
+
 void ReportProblem(const String& Text)
 {
   SetStatus(Text);
   AppendLog(Text);
+  if (State().Holding) {
+    State().Held.push_back(Text);
+    return;
+  }
   if (RunsUnattended()) {
     // The status line and the log keep it; standard error gets it even with a display, as
     // a run left to itself may be watched only there.

@@ -61,6 +61,11 @@ void ReportJobFailure(const String& Text);
 void ReportProblem(const String& Text);
 // Whether nobody may be there to answer a message box.
 bool RunsUnattended();
+// Start-up: from HoldProblems on, ReportProblem writes the status line and the log and keeps the
+// rest until ReleaseProblems, which decides once the settings are read ("Convert automatically"
+// may come after the line that loads a faulty profile): standard error, or the message boxes.
+void HoldProblems();
+void ReleaseProblems();
 
 // The program ends by itself ("Shutdown Quelvo when done"): from now on ProgramEnding holds and
 // ProgramExitCode is the session's exit code. Before that ProgramExitCode is 0.

@@ -59,7 +59,7 @@ TEST_F(TUnattendedStart, AStartUpProblemWaitsForNoClickWhenConvertingAutomatical
     WriteBytes(Work + "settings.txt", C.Settings);
     Asked.clear();
     ASSERT_TRUE(Start()) << Failure;
-    EXPECT_EQ(!Asked.empty(), C.Asked);
+    EXPECT_EQ(!Asked.empty(), C.Asked) << (Asked.empty() ? String() : Asked[0]);
     EXPECT_NE(W()->log->GetText().find("holds settings that are not numbers"), std::string::npos) << W()->log->GetText();
     DestroyProgramWindows();
   }
