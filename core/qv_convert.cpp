@@ -796,9 +796,13 @@ void StartConversion()
     // The Windows Media jobs run through the script host of the work folder; without it (and
     // without the encoder) they cannot run, and the message says so.
     if (Wme && !WindowsMediaEncoderInstalled() && !FileExists(WorkFolder + "qvcscript.exe")) {
-      if (RunHooks.MessageBox)
-        RunHooks.MessageBox("Windows Media Encoder 9 not found\rand is required for the selected conversion\rThe Windows "
-                            "Media jobs of this run will fail");
+      const String Text = "Windows Media Encoder 9 not found\rand is required for the selected conversion\rThe Windows "
+                          "Media jobs of this run will fail";
+      // A run left to itself does not wait for a click on it.
+      if (RunsUnattended())
+        ReportProblem(Text);
+      else if (RunHooks.MessageBox)
+        RunHooks.MessageBox(Text);
       if (RunHooks.ShowWmvInfo) RunHooks.ShowWmvInfo();
     }
     const int Last = Jobs()->GetRowCount() - 1;

@@ -268,7 +268,7 @@ void MarkUnreadable(int Row, const String& Path)
   if (StrToIntDef(Trim(Grid->GetCells(scWidth, Row)), 0) > 0) return;
   Grid->SetCells(scConvert, Row, "No");
   Grid->SetCells(scDuration, Row, "Unreadable");
-  RefuseSource("Unreadable: \"" + Path + "\" could not be read as a video (no picture size found); it is not converted");
+  RefuseSource("\"" + Path + "\" could not be read as a video (no picture size found); it is not converted");
 }
 
 void ReadFfmpegLog(int Row)

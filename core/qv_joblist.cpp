@@ -241,7 +241,7 @@ void AddConversionJob(int SourceRow)
   // without device subfolders.
   if (!DirectoryExists(OutFolder)) {
     ForceDirectories(OutFolder);
-    if (!DirectoryExists(OutFolder)) ReportProblem("Cannot create create output folder: \"" + OutFolder + "\"");
+    if (!DirectoryExists(OutFolder)) ReportProblem("Cannot create create output folder");
   }
   J(jcOutName, S(scOutputName));
   J(jcDeviceTitle, D.DeviceTitle);

@@ -494,9 +494,7 @@ void ScanDVD(TStrings* Candidates)
   int Small = 0;
   for (int I = 0; I < Video->GetCount(); ++I) {
     const String V = Video->Get(I);
-    if (IsNamedFile(V) && !FileExists(V))
-      RefuseSource("\"" + V + "\" was not found; it is not converted");
-    else if (IsFileOverLimit(V) || IsNamedFile(V))
+    if (IsFileOverLimit(V) || IsNamedFile(V))
       Detect("vid", V);
     else
       ++Small;

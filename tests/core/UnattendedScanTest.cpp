@@ -133,7 +133,7 @@ TEST_F(TUnattendedScan, ANamedFileThatIsNoVideoOrMissingIsReported)
     const char* Said;
   } Cases[] = {
       {"letter.txt", true, "is not a video file"},
-      {"gone.avi", false, "was not found"},
+      {"gone.txt", false, "was not found"},
   };
   File("folder/readme.txt");  // a folder's other files are passed over without a word
   for (const auto& C : Cases) {
