@@ -68,7 +68,12 @@ TEST_F(TUnattendedScan, AScanThatQueuesNothingEndsARunLeftToItself)
       {"MarkedSourceGoesInstead", true, true, "Yes", "clip.avi", 0, 1},
       {"WithoutShutdownItWaits", true, false, "No", "clip.avi", 0, 0},
       {"WithoutConvertAutomaticallyItWaits", false, true, "No", "clip.avi", 0, 0},
+      {"AlreadyConvertedEnds", true, true, "Yes", "seen.avi", 1, 0},
   };
+  // "seen.avi" was converted for the queued device before: it goes to the skip list.
+  QueueDevice("Test Player");
+  Converted("Test Player", "seen.avi");
+  ScanHost().SkipConverted = true;
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     ResetRunReport();
