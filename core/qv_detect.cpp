@@ -1,10 +1,10 @@
 #include "core/qv_detect.h"
 
-#include "core/RunReport.h"
 #include "core/DetectText.h"
 #include "core/DetectionWatchdog.h"
 #include "core/FfmpegStreamLine.h"
 #include "core/MainForm.h"
+#include "core/RunReport.h"
 #include "core/SourceRow.h"
 #include "core/ToolProcesses.h"
 #include "core/XcCreateProcess.h"

@@ -84,7 +84,6 @@ bool QueuedUnderAnotherName(const String& Item)
   return false;
 }
 
-
 // Appends S unless an entry has exactly its text.
 void AddOnce(TStrings* List, const String& S)
 {
@@ -505,8 +504,8 @@ void ScanDVD(TStrings* Candidates)
   Form1->SetCaption(WindowTitle);
   Status("");
   if (Small > 0)
-    Report(IntToStr(Small) + (Small == 1 ? " file" : " files") +
-           " of 1,024,000 bytes or less left out of the folder scan (it may still be being copied; add it by name to convert it)");
+    Report("Left out of the folder scan: " + IntToStr(Small) + (Small == 1 ? " file" : " files") +
+           " of 1,024,000 bytes or less (perhaps still being copied); a file added by name is taken whatever its size");
   UiSync = true;
   if (Host.ScanPanels) Host.ScanPanels(false);
 }

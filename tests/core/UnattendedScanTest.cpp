@@ -126,7 +126,7 @@ TEST_F(TUnattendedScan, NamedFilesAreTakenWhateverTheirSizeAndAFoldersSmallFiles
   ScanTimerTimer();
   std::sort(Calls.begin(), Calls.end());
   EXPECT_EQ(Calls, (std::vector<std::string>{"vid " + Big, "vid " + Small, "vid " + Exact}));
-  EXPECT_NE(Form->log->GetText().find("2 files of 1,024,000 bytes or less left out"), std::string::npos)
+  EXPECT_NE(Form->log->GetText().find("Left out of the folder scan: 2 files of 1,024,000 bytes or less"), std::string::npos)
       << Form->log->GetText();
 }
 
