@@ -70,6 +70,10 @@ String AddOnMark(const String& S) { return ReplaceFirst(S, "Quelvo 3", "Quelvo 3
 
 void TMainWindow::SetCommandLine(std::vector<String> Args)
 {
+  // A relative name means the folder this copy was started in: it is made absolute here, before
+  // a second start hands it to a copy that runs in another folder.
+  for (String& A : Args)
+    if (!Trim(A).empty() && Trim(A)[0] != '/') A = ExpandFileName(A);
   TSxAppInstances::SetArguments(Args);  // what a second start hands to the first
   CommandLineArgs() = std::move(Args);
 }
@@ -239,6 +243,19 @@ void TMainWindow::WireHosts()
   RunHooks.ScanTimerTick = [] { ScanTimerTimer(); };
   RunHooks.EndApplication = [this] { Close(); };
   RunHooks.PowerOff = [] { ShutdownWindows("poweroff"); };
+  RunHooks.RunPanels = [this](bool Running, bool KeepJobs) {
+    Panel18->SetVisible(!Running);
+    b4->SetVisible(true);
+    if (Running) {
+      blank1->BringToFront();
+      blank2->BringToFront();
+      g2->BringToFront();
+    } else if (KeepJobs) {
+      g2->BringToFront();
+    } else {
+      g1->BringToFront();
+    }
+  };
 
   FWatchdog = std::make_unique<TTimerDetectionWatchdog>(detecttimer1, Runner,
                                                         [](const String& Line) { AppendLog(Line); });
@@ -410,9 +427,11 @@ void TMainWindow::CheckTools()
     // The encoder names link to the tool adapter, which runs the system's tools: the tool itself
     // must be on PATH as well.
     if (!qv::os::IsExecutableFile(WorkFolder + Name) ||
-        qv::os::FindProgramOnSystemPath(Tool).empty())
-      Note(String(Tool) + " is not installed: jobs that need it fail until it is (Debian package \"" + Tool +
-           "\").");
+        qv::os::FindProgramOnSystemPath(Tool).empty()) {
+      const String Text = String(Tool) + " is not installed: jobs that need it fail until it is (Debian package \"" + Tool + "\").";
+      Note(Text);
+      FMissingTools += (FMissingTools.empty() ? "" : " ") + Text;
+    }
 }
 
 void TMainWindow::FormCreate(TObject*)
@@ -555,6 +574,8 @@ void TMainWindow::FormCreate(TObject*)
   DragAcceptFiles(GetHandle(), TRUE);
   UiSync = true;
   ApplyOptionControls();
+  // The later steps wrote the status line over it: a missing tool is what the user must see.
+  if (!FMissingTools.empty()) status->SetCaption(FMissingTools);
 }
 
 void TMainWindow::FormShow(TObject*)

@@ -135,6 +135,7 @@ private:
   bool FStartFailed = false;
   String FStartFailure;
   std::vector<String> FStartNotes;
+  String FMissingTools;  // the start notes of tools that are not installed
   String FGuardFailure;  // why the single-instance guard could not start ("" when it did)
   bool FExited = false;
 };

@@ -7,6 +7,7 @@
 #include "app/MainWindow.h"
 #include "app/PreviewWindow.h"
 #include "app/TitlePickerWindow.h"
+#include "core/RunReport.h"
 #include "core/qv_detect.h"
 #include "app/ProgramUnits.h"
 #include "platform/vcl/Dialogs.h"
@@ -42,9 +43,12 @@ bool CreateProgramWindows(const std::vector<String>& Args, String& Failure)
   Application->Initialize();
   Application->SetTitle("Quelvo 3");
   TMainWindow::SetCommandLine(Args);
+  // Problems met while the windows are made are told once the settings are known.
+  HoldProblems();
   Application->CreateForm(MainWindow);
   Application->SetMainForm(MainWindow);
   if (MainWindow->StartFailed()) {
+    ReleaseProblems();
     Failure = MainWindow->StartFailure();
     DestroyProgramWindows();
     return false;
@@ -56,6 +60,7 @@ bool CreateProgramWindows(const std::vector<String>& Args, String& Failure)
   SetProgramAboutBox(About);
   Application->CreateForm(TitlePicker);
   WirePreviewAndPicker();
+  ReleaseProblems();
   return true;
 }
 
@@ -77,15 +82,20 @@ void DestroyProgramWindows()
 int ProgramMain(const std::vector<String>& Args)
 {
   StartProgramUnits();
+  // Without a display standard error is where a run tells what it refused and what failed.
+  SetEchoToStandardError(GetDisplayBackend().Name() == "headless");
   String Failure;
   int Code = 0;
   if (!CreateProgramWindows(Args, Failure)) {
     std::fprintf(stderr, "Quelvo 3: %s\n", Failure.c_str());
     // Without a display nobody could answer a message box: standard error says it.
     if (GetDisplayBackend().Name() != "headless") ShowMessage(Failure);
-    Code = 1;
+    Code = ExitStartFailed;
   } else {
     Application->Run();
+    // A program that ended by itself after its runs says in its exit code whether every job
+    // finished (README: "Exit codes").
+    Code = ProgramExitCode();
     DestroyProgramWindows();
   }
   EndProgramUnits();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/RunReport.h"
 #include "core/TrackChoice.h"
 #include "core/qv_functions.h"
 
@@ -59,6 +60,7 @@ String TivoMak;
 
 void ResetRunState()
 {
+  ResetRunReport();
   ToolRunning = false;
   PickerOpen = false;
   EjectDone = false;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <deque>
 
+#include "core/RunReport.h"
 #include "core/qv_cmdline.h"
 #include "core/qv_convert.h"
 #include "core/qv_detect.h"
@@ -210,10 +211,34 @@ void KillRunningTool()
   }
 }
 
+namespace {
+
+// How many Go handlers are running (a nested Go starts inside the end of the outer run).
+int GoDepth = 0;
+
+struct TGoDepth {
+  TGoDepth() { ++GoDepth; }
+  ~TGoDepth() { --GoDepth; }
+};
+
+}  // namespace
+
+void NothingQueuedByScan()
+{
+  // At the end of a run the Go handler that is ending does this.
+  if (GoDepth > 0) return;
+  const String Text = "Nothing to convert: no source of this scan could be queued for conversion";
+  SetStatus("Nothing to convert");
+  AppendLog(Text);
+  EchoLine(Text);
+  RunEndOptions();
+}
+
 void GoClick()
 {
   // One run at a time: a Go while a run goes on would rebuild the job list under it.
   if (GoBusy) return;
+  const TGoDepth Depth;
   GoBusy = true;
   if (!ConversionOptions.BeforeCommand.empty() && RunHooks.ShellOpen) RunHooks.ShellOpen(ConversionOptions.BeforeCommand, "open");
   StartConversion();
@@ -222,12 +247,25 @@ void GoClick()
   if (Form1->ListBox1->GetItems()->GetCount() > 0) {
     Form1->ScanTimer->SetEnabled(true);
   } else if (!StopRequested && !SkipRequested) {
-    // The shut-down sequence runs (settings and state are saved), not a bare end of the loop.
-    if (ConversionOptions.SelfExit && RunHooks.EndApplication) RunHooks.EndApplication();
-    if (ConversionOptions.ShutdownComputer && RunHooks.PowerOff) RunHooks.PowerOff();
+    RunEndOptions();
   }
   if (!SkipRequested && ConversionOptions.ConvertAutomatically) Form1->ScanTimer->SetEnabled(true);
+  // The job list stays in front when a job of the run did not finish.
+  if (RunHooks.RunPanels) RunHooks.RunPanels(false, RunTally().Jobs() > RunTally().Finished);
   GoBusy = false;
+}
+
+void RunEndOptions()
+{
+  // Once the program is ending, a run that ends inside the ending one (a nested Go) does not
+  // end it (or power off) a second time.
+  if (ProgramEnding()) return;
+  if (ConversionOptions.SelfExit) {
+    NoteProgramEndsItself();
+    // The shut-down sequence runs (settings and state are saved), not a bare end of the loop.
+    if (RunHooks.EndApplication) RunHooks.EndApplication();
+  }
+  if (ConversionOptions.ShutdownComputer && RunHooks.PowerOff) RunHooks.PowerOff();
 }
 
 void SkipClick()

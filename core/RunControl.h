@@ -65,6 +65,10 @@ struct TRunHooks {
   std::function<void()> ScanTimerTick;                       // ScanTimerTimer
   std::function<void()> EndApplication;                      // the shut-down sequence
   std::function<void()> PowerOff;
+  // The panels of a run: at its start (Running) the tool log and the job list come to the front,
+  // "Status" shows and the device panel hides; at its end the device panel shows again and the
+  // job list stays in front when KeepJobs (a job did not finish), else the source queue does.
+  std::function<void(bool Running, bool KeepJobs)> RunPanels;
 };
 extern TRunHooks RunHooks;
 
@@ -89,6 +93,15 @@ void InstallRunControl();
 void XcCreateProcess1Read(const String& S, const TXcReader* Reader = nullptr);
 void XcCreateProcess1Terminate(Cardinal ExitCode);
 void GoClick();       // b1
+// The end of a run that leaves nothing pending, Stop and Skip not pressed (also the end of an
+// unattended scan that queued nothing): "Shutdown Quelvo when done" ends the program with the
+// session's exit code (RunReport.h), "Shutdown computer when done" powers the computer off.
+// Nothing once the program is ending.
+void RunEndOptions();
+// An unattended scan ("Convert automatically") that left nothing marked for conversion and
+// nothing pending: says so (status line, log, standard error when echoed) and runs
+// RunEndOptions, unless a Go handler is ending (it runs them itself).
+void NothingQueuedByScan();
 void SkipClick();     // b2
 void StopClick();     // b3
 void Skip2Click();    // skip2

@@ -5,6 +5,7 @@
 #include "core/DeviceQueue.h"
 #include "core/GridFiles.h"
 #include "core/MainForm.h"
+#include "core/RunReport.h"
 #include "core/SourceRecognition.h"
 #include "core/qv_settings.h"
 #include "platform/rtl/Files.h"
@@ -65,12 +66,12 @@ void TForm1::profileboxChange(TObject*)
   const String Name = profilebox->GetText();
   if (ProfileNameUsable(Name)) {
     const TGridLoadResult R = LoadGridText(dq, ProfileFileName(Name));
-    if (R.Status == glDamaged || R.Status == glUnreadable) ShowMessage(R.Message);
+    if (R.Status == glDamaged || R.Status == glUnreadable) ReportProblem(R.Message);
     const String Faults = DeviceNumberFaults(dq);
     if (!Faults.empty())
-      ShowMessage("The profile \"" + Name + "\" holds settings that are not numbers; the jobs of these devices will fail:\n" + Faults);
+      ReportProblem("The profile \"" + Name + "\" holds settings that are not numbers; the jobs of these devices will fail:\n" + Faults);
   } else if (!Trim(Name).empty()) {
-    ShowMessage("The profile \"" + Name + "\" cannot be loaded: a profile name must not hold \"..\", \"/\" or \"\\\".");
+    ReportProblem("The profile \"" + Name + "\" cannot be loaded: a profile name must not hold \"..\", \"/\" or \"\\\".");
   }
   RebuildMultiDeviceList();
   multidevicebox->SetItemIndex(0);

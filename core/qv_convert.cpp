@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "core/RunControl.h"
+#include "core/RunReport.h"
 #include "core/SourceRecognition.h"
 #include "core/SourceRow.h"
 #include "core/ToolOutputValues.h"
@@ -15,6 +16,7 @@
 #include "platform/os/Drives.h"
 #include "platform/os/FileUse.h"
 #include "platform/os/PathRules.h"
+#include "platform/os/ToolLinks.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
@@ -283,10 +285,30 @@ String WithFullDiskReason(const String& Folder, const String& Reason)
   return "the disk is full: \"" + Folder + "\": " + SysErrorMessage(ERROR_DISK_FULL) + " (" + Reason + ")";
 }
 
+// The system tools job row R needs that are not on PATH, named for its failure ("mencoder is
+// not installed"). An ffmpeg or Windows Media job that makes an intermediate file needs
+// mencoder as well.
+String MissingToolsOf(int R, const String& Reason)
+{
+  std::vector<String> Needed;
+  const String Tool = J(jcTool, R);
+  if (Tool == "mencoder" || Tool == "ffmpeg") Needed.push_back(Tool);
+  if (Tool != "mencoder" && Has(Reason, "intermediate")) Needed.push_back("mencoder");
+  String Missing;
+  for (const String& T : Needed)
+    if (qv::os::FindProgramOnSystemPath(T).empty())
+      Missing += (Missing.empty() ? "" : ", ") + T + " is not installed (Debian package \"" + T + "\")";
+  return Missing;
+}
+
 void FailJob(int R, const String& Reason)
 {
-  FailureReasons()[R] = Reason;
-  AppendLog("Failed: " + J(jcFileName, R) + ": " + Reason);
+  const String Missing = MissingToolsOf(R, Reason);
+  const String Full = Missing.empty() ? Reason : Missing + ": " + Reason;
+  FailureReasons()[R] = Full;
+  const String Line = "Failed: " + J(jcFileName, R) + ": " + Full;
+  AppendLog(Line);
+  ReportJobFailure(Line);
 }
 
 void FinishJob(int R, int S, bool Ran, const std::vector<String>& Outputs, String Reason, bool NeverFails)
@@ -313,6 +335,9 @@ void FinishJob(int R, int S, bool Ran, const std::vector<String>& Outputs, Strin
   }
   SetJ(jcState, R, State);
   SetJ(jcStatus, R, Shown);
+  // A two-pass pair is one job: its first pass counts only when it did not finish.
+  const bool FirstPass = J(jcNumber, R) == "Pass1";
+  if (!FirstPass || Failed || SkipRequested || StopRequested) CountJob(State);
   if (Failed && !SkipRequested && !StopRequested)
     FailJob(R, WithFullDiskReason(J(jcOutFolder, R), Reason.empty() ? String("the tool ended without output") : Reason));
   if (!Failed && !SkipRequested && !StopRequested) {
@@ -332,7 +357,8 @@ void FinishJob(int R, int S, bool Ran, const std::vector<String>& Outputs, Strin
       AppendLog(String("playlist not written: ") + E.what());
     }
     if (S > 0) Form1->StringGrid1->SetCells(scConvert, S, "Done");
-    if (RunHooks.AddToHistory) RunHooks.AddToHistory(R);
+    // One history entry per converted source and device: the second pass writes it.
+    if (RunHooks.AddToHistory && !FirstPass) RunHooks.AddToHistory(R);
     if (Has(J(jcDeviceTitle, R), "laystat") && RunHooks.MakeOutputThumbnail) RunHooks.MakeOutputThumbnail(R);
   } else if (S > 0) {
     Form1->StringGrid1->SetCells(scConvert, S, "No");
@@ -758,16 +784,25 @@ void StartConversion()
   Converting = true;
   StopRequested = false;
   FailureReasons().clear();
+  StartRunTally();
   try {
     BuildJobList(ConversionOptions.PerDevice, ConversionOptions.PerSelection);
+    // The job list comes forward with its "Status" button; the device panel is hidden while
+    // the run goes on.
+    Form1->b4->SetVisible(true);
+    if (RunHooks.RunPanels) RunHooks.RunPanels(true, true);
     bool Wme = false;
     for (int R = 1; R < Jobs()->GetRowCount(); ++R) Wme = Wme || J(jcTool, R) == "wmencoder";
     // The Windows Media jobs run through the script host of the work folder; without it (and
     // without the encoder) they cannot run, and the message says so.
     if (Wme && !WindowsMediaEncoderInstalled() && !FileExists(WorkFolder + "qvcscript.exe")) {
-      if (RunHooks.MessageBox)
-        RunHooks.MessageBox("Windows Media Encoder 9 not found\rand is required for the selected conversion\rThe Windows "
-                            "Media jobs of this run will fail");
+      const String Text = "Windows Media Encoder 9 not found\rand is required for the selected conversion\rThe Windows "
+                          "Media jobs of this run will fail";
+      // A run left to itself does not wait for a click on it.
+      if (RunsUnattended())
+        ReportProblem(Text);
+      else if (RunHooks.MessageBox)
+        RunHooks.MessageBox(Text);
       if (RunHooks.ShowWmvInfo) RunHooks.ShowWmvInfo();
     }
     const int Last = Jobs()->GetRowCount() - 1;
@@ -784,6 +819,14 @@ void StartConversion()
   if (!StopRequested && ConversionOptions.OpenFolderWhenDone && !ConversionOptions.SourceFolderOutput && RunHooks.ShellOpen)
     RunHooks.ShellOpen(ConversionOptions.Destination, "explore");
   if (RunHooks.ShowButtons) RunHooks.ShowButtons(true, false, false);
+  Form1->b4->SetVisible(true);
+  // The end of the run says what happened to its jobs; after Stop the line keeps "Stopped".
+  if (RunTally().Jobs() > 0 && !StopRequested) {
+    SetStatus(RunSummaryText(RunTally()));
+    AppendLog(RunSummaryText(RunTally()));
+    if (RunTally().Jobs() > RunTally().Finished) EchoLine(RunSummaryText(RunTally()));
+  }
+  if (RunHooks.RunPanels) RunHooks.RunPanels(false, RunTally().Jobs() > RunTally().Finished);
   Form1->converttimer->SetEnabled(false);
   Converting = false;
   BatchRunning = false;

@@ -4,6 +4,7 @@
 #include "core/DetectionWatchdog.h"
 #include "core/FfmpegStreamLine.h"
 #include "core/MainForm.h"
+#include "core/RunReport.h"
 #include "core/SideFileIndex.h"
 #include "core/SourceRow.h"
 #include "core/ToolProcesses.h"
@@ -246,7 +247,7 @@ void MarkUnreadable(int Row, const String& Path)
   if (StrToIntDef(Trim(Grid->GetCells(scWidth, Row)), 0) > 0) return;
   Grid->SetCells(scConvert, Row, "No");
   Grid->SetCells(scDuration, Row, "Unreadable");
-  Lines(Form1->log)->Add("\"" + Path + "\" could not be read as a video (no picture size found); it is not converted");
+  RefuseSource("\"" + Path + "\" could not be read as a video (no picture size found); it is not converted");
 }
 
 void ReadFfmpegLog(int Row)

@@ -5,6 +5,7 @@
 #include "core/CodecPresets.h"
 #include "core/DeviceNumbers.h"
 #include "core/DeviceProfiles.h"
+#include "core/RunReport.h"
 #include "core/SourceRecognition.h"
 #include "core/SourceRow.h"
 #include "core/ToolOutputValues.h"
@@ -144,12 +145,17 @@ void PrepareDeviceSettings(int DeviceRow)
   D.DeviceContrast = Cell(DeviceContrastCol);
 
   TStringGrid* Presets = Form1->codecgrid;
-  int Match = 0;
+  int Match = -1;
   for (int R = 0; R < Presets->GetRowCount(); ++R)
     if (Presets->GetCells(CodecIdCol, R) == Cell(DevicePresetCol)) Match = R;
+  D.Fault = DeviceNumberFault(DeviceRow, Raw);
+  // A preset that is not in the table refuses the device's jobs (no other preset stands in).
+  if (Match < 0 && D.Fault.empty())
+    D.Fault = "the conversion format \"" + Cell(DevicePresetCol) + "\" of the device \"" + Cell(DeviceNameCol) +
+              "\" is not one Quelvo 3 knows; choose one in the device settings";
+  if (Match < 0) Match = 0;
   D.PresetTool = Presets->GetCells(CodecToolCol, Match);
   D.PresetExtension = Presets->GetCells(CodecExtensionCol, Match);
-  D.Fault = DeviceNumberFault(DeviceRow, Raw);
   D.PresetOptions = D.Fault.empty() ? SubstitutePresetOptions(D.PresetTool, Presets->GetCells(CodecOptionsCol, Match), Cell) : String();
 }
 
@@ -235,7 +241,7 @@ void AddConversionJob(int SourceRow)
   // without device subfolders.
   if (!DirectoryExists(OutFolder)) {
     ForceDirectories(OutFolder);
-    if (!DirectoryExists(OutFolder)) ShowMessage("Cannot create create output folder");
+    if (!DirectoryExists(OutFolder)) ReportProblem("Cannot create create output folder");
   }
   J(jcOutName, S(scOutputName));
   J(jcDeviceTitle, D.DeviceTitle);

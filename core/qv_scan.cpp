@@ -5,11 +5,14 @@
 #include "core/DvdScan.h"
 #include "core/History.h"
 #include "core/MainForm.h"
+#include "core/RunControl.h"
+#include "core/RunReport.h"
 #include "core/SideFileIndex.h"
 #include "core/SourceRecognition.h"
 #include "core/ToolProcesses.h"
 #include "core/qv_detect.h"
 #include "core/qv_functions.h"
+#include "platform/os/FileUse.h"
 #include "platform/os/Volumes.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Paths.h"
@@ -58,6 +61,29 @@ String RemoveFirstStar(String S)
 }
 
 String DriveRoot(char Letter) { return String(1, UpCase(Letter)) + ":\\"; }
+
+// The files of the running scan that the user named one by one (command line, open dialog,
+// drop, a second start, the skip list), as ScanList took them: they are taken whatever their
+// size, and one that is no video file is reported. Files found in folders are not in it.
+std::unordered_set<String>& NamedFiles()
+{
+  static std::unordered_set<String> Named;
+  return Named;
+}
+
+bool IsNamedFile(const String& Entry) { return NamedFiles().count(Entry) > 0; }
+
+// Whether the file is queued already under another name: relative and absolute, through a
+// symbolic or hard link (the paths are compared once resolved).
+bool QueuedUnderAnotherName(const String& Item)
+{
+  TskSkinStringGrid* Queue = Form1->StringGrid1;
+  for (int R = 1; R < Queue->GetRowCount(); ++R) {
+    const String Queued = Queue->GetCells(scSourcePath, R);
+    if (!Queued.empty() && SameFileOnDisk(Item, Queued)) return true;
+  }
+  return false;
+}
 
 // Appends S unless an entry has exactly its text.
 void AddOnce(TStrings* List, const String& S)
@@ -322,10 +348,12 @@ void ScanTimerTimer()
   Work->GetItems()->Assign(Pending());
   Work->SetSorted(true);
   Pending()->Clear();
+  NamedFiles().clear();
   {
     const TSideFileScanScope SideFiles;  // each clip folder is listed once for its side files
     ScanList(Work->GetItems());
   }
+  NamedFiles().clear();
   if (ScanHost().BringToFront) ScanHost().BringToFront(true);
   for (TListBox* L : {Form1->filelist, Form1->filelist2, Form1->folderlist, Form1->videobox, Form1->dvdbox,
                       Form1->voblist})
@@ -333,11 +361,14 @@ void ScanTimerTimer()
   BatchRunning = false;
   if (!StopRequested && ScanHost().ConvertAutomatically && ScanHost().Go) {
     TskSkinStringGrid* Queue = Form1->StringGrid1;
-    for (int R = 0; R < Queue->GetRowCount(); ++R)
-      if (Queue->GetCells(scConvert, R) == "Yes") {
-        ScanHost().Go();
-        break;
-      }
+    bool Marked = false;
+    for (int R = 0; R < Queue->GetRowCount() && !Marked; ++R) Marked = Queue->GetCells(scConvert, R) == "Yes";
+    if (Marked) {
+      ScanHost().Go();
+    } else if (Pending()->GetCount() == 0) {
+      // A run left to itself that queued nothing ends as a run does.
+      NothingQueuedByScan();
+    }
     BatchRunning = false;
   }
 }
@@ -359,8 +390,14 @@ void ScanList(TStrings* Items)
       Vob->Add(RemoveFirstStar(Item));
     else if (DirectoryExists(Item))
       Folders->Add(Item);
-    else
+    else {
       Files->Add(Item);
+      // As ScanFiles will hold it: without its "*", and trimmed when only that form exists.
+      const String Entry = RemoveFirstStar(Item);
+      NamedFiles().insert(Item);
+      NamedFiles().insert(Entry);
+      NamedFiles().insert(Trim(Entry));
+    }
   }
   if (ScanHost().RememberFolders && Form3)
     for (int I = 0; I < Folders->GetCount(); ++I)
@@ -412,6 +449,10 @@ void ScanFiles(TStrings* Files)
       AddOnce(Vob, VobSeen, Entry);
     else if (IsVideoBoxExtension(Ext) || Extensions.IsVideo(Ext))
       AddOnce(Video, VideoSeen, Entry);
+    else if (!Extensions.IsDiscImage(Ext) && IsNamedFile(Raw))
+      // A file the user named is not dropped without a word (files of a folder are).
+      RefuseSource(FileExists(Entry) ? "\"" + Entry + "\" is not a video file Quelvo 3 knows (by its extension); it is not converted"
+                                     : "\"" + Entry + "\" was not found; it is not converted");
   }
   Files->Clear();
   ScanDVD(Vob);
@@ -451,13 +492,24 @@ void ScanDVD(TStrings* Candidates)
     Detect("dvd", Dvd->Get(I));
   }
   CurrentDvdName.clear();
-  for (int I = 0; I < Video->GetCount(); ++I)
-    if (IsFileOverLimit(Video->Get(I))) Detect("vid", Video->Get(I));
+  // The size floor keeps out files of a folder that may still be being copied; a file the user
+  // named is taken whatever its size. What the floor leaves out is counted.
+  int Small = 0;
+  for (int I = 0; I < Video->GetCount(); ++I) {
+    const String V = Video->Get(I);
+    if (IsFileOverLimit(V) || IsNamedFile(V))
+      Detect("vid", V);
+    else
+      ++Small;
+  }
   BatchRunning = false;
   Form1->b1->SetVisible(true);
   Form1->cbuttons->SetVisible(true);
   Form1->SetCaption(WindowTitle);
   Status("");
+  if (Small > 0)
+    Report("Left out of the folder scan: " + IntToStr(Small) + (Small == 1 ? " file" : " files") +
+           " of 1,024,000 bytes or less (perhaps still being copied); a file added by name is taken whatever its size");
   UiSync = true;
   if (Host.ScanPanels) Host.ScanPanels(false);
 }
@@ -467,6 +519,7 @@ void Detect(const String& Kind, const String& Item)
   Form1->b1->SetVisible(false);
   CurrentDvdName.clear();
   if (!NotInQueue(Item, Kind, Form1->StringGrid1)) return;
+  if (Kind == "vid" && QueuedUnderAnotherName(Item)) return;
   WaitForTool();
   PlaybackMode = false;
   if (Kind == "dvd") {

@@ -59,6 +59,15 @@ void RunAsSecondStartWhenAsked(const std::string& Own)
   }
 }
 
+// What the first copy receives for an argument of a second start: a relative name is made
+// absolute in the second start's folder (this process's, which the starts inherit).
+std::string Received(const std::string& Arg)
+{
+  const auto First = Arg.find_first_not_of(' ');
+  if (First == std::string::npos || Arg[First] == '/') return Arg;
+  return std::filesystem::current_path().string() + "/" + Arg;
+}
+
 // Starts this program as a second start of the program with Args.
 pid_t StartSecond(const std::string& ArgsFile, const std::vector<std::string>& Args)
 {
@@ -227,7 +236,7 @@ TEST_F(TCopiesAndDrop, SecondStartsHandTheirArgumentsToTheFirstCopyInOrder)
       const pid_t Second = StartSecond(Dir + "args" + std::to_string(I), Starts[I]);
       const int Code = PumpUntilExit(W, Display, Second, 20);
       EXPECT_EQ(Code, 0) << "second start " << I;
-      Expected.insert(Expected.end(), Starts[I].begin(), Starts[I].end());
+      for (const std::string& A : Starts[I]) Expected.push_back(Received(A));
       PumpUntil(W, Display, 3, [&] { return Pending(W).size() >= Expected.size(); });
     }
     EXPECT_EQ(Pending(W), Expected);
@@ -265,7 +274,7 @@ TEST_F(TCopiesAndDrop, AFloodOfStartsAndBadPeersLoseNoArgument)
     std::vector<String> Expected;
     for (int I = 0; I < Flood; ++I) {
       const std::string Arg = "flood " + std::to_string(I) + " \"q\".avi";
-      Expected.push_back(Arg);
+      Expected.push_back(Received(Arg));
       Starts.push_back(StartSecond(Dir + "flood" + std::to_string(I), {Arg}));
       PumpUntil(W, Display, 0.02, [] { return false; });
     }
@@ -293,7 +302,7 @@ TEST_F(TCopiesAndDrop, AFloodOfStartsAndBadPeersLoseNoArgument)
     const pid_t Late = StartSecond(Dir + "late", {"late.avi"});
     const int Code = PumpUntilExit(W, Display, Late, 20);
     EXPECT_EQ(Code, 0);
-    EXPECT_TRUE(PumpUntil(W, Display, 3, [&] { return !Pending(W).empty() && Pending(W).back() == "late.avi"; }));
+    EXPECT_TRUE(PumpUntil(W, Display, 3, [&] { return !Pending(W).empty() && Pending(W).back() == Received("late.avi"); }));
     for (int Fd : Peers) close(Fd);
     Finish();
   });

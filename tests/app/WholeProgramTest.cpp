@@ -179,10 +179,10 @@ TEST_F(TWholeProgram, WithoutToolsItEndsAndNamesThem)
   std::filesystem::create_directories(Dir + "emptybin");
   std::string Output;
   // Without a player the clip cannot be read, so it is not marked and there is nothing to
-  // convert: the program names the missing tools and waits for the user (no run, no hang); the
-  // time limit ends it.
+  // convert: the program names the missing tools and the clip it refused, and ends by itself
+  // (no run, no hang) with the code of a refused input.
   const int Exit = StartProgram("", Clip, Output, 8, Dir + "emptybin");
-  EXPECT_TRUE(Exit == 0 || Exit == 124) << Exit << Output;
+  EXPECT_EQ(Exit, 3) << Output;
   for (const char* Tool : {"mplayer is not installed", "mencoder is not installed", "ffmpeg is not installed"})
     EXPECT_NE(Output.find(Tool), std::string::npos) << Output;
   EXPECT_FALSE(std::filesystem::exists(Out + "My clip.avi"));

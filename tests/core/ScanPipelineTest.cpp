@@ -271,6 +271,7 @@ TEST_F(ScanTick, TheDetectionStepPassesOverQueuedInUseAndSmallFiles)
     bool IgnoreSizeCheck;  // "Ignore file-in-use check"
     std::uintmax_t Size;
     bool Queued, Written, Identified;
+    bool InAFolder = true;  // found by a folder scan, not named by the user
   };
   const TCase Cases[] = {
       {"New", true, 10, false, false, true},
@@ -278,11 +279,13 @@ TEST_F(ScanTick, TheDetectionStepPassesOverQueuedInUseAndSmallFiles)
       {"BeingWritten", true, 10, false, true, false},
       {"SmallWithTheSizeCheck", false, 1024000, false, false, false},
       {"LargeEnoughWithTheSizeCheck", false, 1024001, false, false, true},
+      // A file the user names is taken whatever its size.
+      {"SmallNamedWithTheSizeCheck", false, 1024000, false, false, true, false},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     Calls.clear();
-    const std::string Path = File(std::string(C.Name) + ".avi", "");
+    const std::string Path = File(std::string(C.Name) + "/" + C.Name + ".avi", "");
     fs::resize_file(Path, C.Size);  // sparse
     Form->finuse->SetChecked(C.IgnoreSizeCheck);
     TskSkinStringGrid* Q = Form->StringGrid1;
@@ -292,7 +295,7 @@ TEST_F(ScanTick, TheDetectionStepPassesOverQueuedInUseAndSmallFiles)
       Writer = std::make_unique<TFileWriterProcess>(Path);
       ASSERT_TRUE(Writer->Started());
     }
-    Pending()->Add(Path);
+    Pending()->Add(C.InAFolder ? Dir + C.Name + "/" : Path);
     ScanTimerTimer();
     EXPECT_EQ(Calls, C.Identified ? std::vector<std::string>{"vid " + Path} : std::vector<std::string>{});
   }
@@ -304,16 +307,19 @@ TEST_F(ScanTick, TheSizeCheckReadsTheSizeOfExactlyTheNamedFile)
   Form->finuse->SetChecked(false);
   // Names that a wildcard or case-blind search would confuse with a large neighbour.
   const std::pair<const char*, const char*> Pairs[] = {{"a.avi", "A.avi"}, {"b?.avi", "b!.avi"}, {"c*.avi", "c!.avi"}};
-  const std::string Folder = this->Folder("pairs/");
+  // The size floor is the folder scan's: each pair lies in a folder of its own.
+  int Pair = 0;
   for (const auto& [Small, Large] : Pairs) {
-    File(std::string("pairs/") + Small, "x");
-    fs::resize_file(File(std::string("pairs/") + Large, ""), 2000000);
+    const std::string Sub = "pairs/" + std::to_string(++Pair) + "/";
+    File(Sub + Small, "x");
+    fs::resize_file(File(Sub + Large, ""), 2000000);
   }
+  Pair = 0;
   for (const auto& [Small, Large] : Pairs) {
     SCOPED_TRACE(Small);
     Calls.clear();
-    Pending()->Add(Folder + Small);
-    Pending()->Add(Folder + Large);
+    const std::string Folder = this->Folder("pairs/" + std::to_string(++Pair) + "/");
+    Pending()->Add(Folder);
     ScanTimerTimer();
     EXPECT_EQ(Calls, std::vector<std::string>{"vid " + Folder + Large});
   }

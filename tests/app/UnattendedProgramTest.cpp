@@ -1,0 +1,239 @@
+// Runs left to themselves, with the real program: started headless in its own home with
+// "Convert automatically" and "Shutdown Quelvo when done", it must always end and say what it did
+// in its exit code and on standard error. A small valid FLV converts (exit 0); a file of random
+// bytes ends the program at once with its name on standard error (exit 3); without mencoder the
+// job fails, and the program says so and ends with exit 2. On Xvfb a run with one failing and one
+// good job leaves the job list in front and a status line naming the failure; that window joins
+// the gallery ("program-run-failed-job.png"). Skipped when a tool is missing.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/MainWindow.h"
+#include "app/ProgramMain.h"
+#include "core/GridFiles.h"
+#include "core/RunReport.h"
+#include "core/qv_joblist.h"
+#include "platform/display/Screenshot.h"
+#include "platform/vcl/Dialogs.h"
+#include "tests/support/ShellCommands.h"
+#include "tests/support/TempDirTest.h"
+#include "tests/support/XvfbChildRun.h"
+
+namespace {
+
+using qvtest::ShellQuoted;
+
+int Shell(const std::string& Command, std::string& Out) { return qvtest::RunCommand(Command + " 2>&1", Out); }
+
+bool ToolsInstalled()
+{
+  for (const char* Tool : {"mplayer", "mencoder", "ffmpeg", "ffprobe"})
+    if (!qvtest::IsInstalled(Tool)) return false;
+  return true;
+}
+
+class TUnattendedProgram : public TTempDirTest {
+protected:
+  void SetUp() override
+  {
+    TTempDirTest::SetUp();
+    Home = Dir + "home/";
+    Work = Home + ".local/share/Quelvo3/";
+    Out = Dir + "out/";
+    std::filesystem::create_directories(Work + "profiles");
+    std::filesystem::create_directories(Home + ".mplayer");
+    std::filesystem::create_directories(Dir + "media");
+    WriteBytes(Home + ".mplayer/config", "ao=null\nlirc=no\n");
+  }
+
+  // The settings and the saved profile "Test": the devices given as (name, preset), each at
+  // 320x240 and 25 pictures a second, into Out.
+  void WriteSettings(const std::string& Options, const std::vector<std::pair<std::string, std::string>>& Devices)
+  {
+    WriteBytes(Work + "settings.txt", "Profile:Test\r\nCrop1\r\n" + Options);
+    const int Rows = static_cast<int>(Devices.size()) + 1;
+    std::vector<String> Cells(Rows * 21);
+    for (int D = 0; D < Rows - 1; ++D) {
+      const char* Row[] = {Devices[D].first.c_str(), "320x240", "800", "128", Devices[D].second.c_str(), "HD ( 720)",
+                           "25", "0", "0", "2", "0", "1"};
+      for (int C = 0; C < 12; ++C) Cells[(D + 1) * 21 + C] = Row[C];
+      Cells[(D + 1) * 21 + 12] = Out;
+      Cells[(D + 1) * 21 + 13] = "No";
+    }
+    WriteBytes(Work + "profiles/Test.prf", GridTextBytes(21, Rows, Cells));
+  }
+
+  // A 10 s Flash video of moving pictures and a tone, under 1,024,000 bytes (a phone clip).
+  std::string MakeSmallFlv()
+  {
+    const std::string Clip = Dir + "media/Phone clip.flv";
+    std::string Log;
+    Shell("ffmpeg -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -f lavfi -i "
+          "sine=frequency=440:sample_rate=22050 -t 10 -c:v flv -b:v 320k -c:a libmp3lame -b:a 32k -ar 22050 " +
+              ShellQuoted(Clip),
+          Log);
+    EXPECT_TRUE(std::filesystem::exists(Clip)) << Log;
+    return Clip;
+  }
+
+  // Starts the program headless; its exit code (124 when it had to be ended after Seconds).
+  int StartProgram(const std::string& Arg, std::string& Output, int Seconds, const std::string& Path = "")
+  {
+    std::string Env = "env HOME=" + ShellQuoted(Home) + " XDG_DATA_HOME=" + ShellQuoted(Home + ".local/share") +
+                      " XDG_CONFIG_HOME=" + ShellQuoted(Home + ".config") + " QV_DISPLAY=headless";
+    if (!Path.empty()) Env += " PATH=" + ShellQuoted(Path);
+    return Shell("cd " + ShellQuoted(Dir) + " && timeout " + std::to_string(Seconds) + " " + Env + " " + QV_PROGRAM +
+                     " " + ShellQuoted(Arg),
+                 Output);
+  }
+
+  std::string Probe(const std::string& File, const std::string& What)
+  {
+    std::string S;
+    Shell("ffprobe -v error " + What + " " + ShellQuoted(File), S);
+    while (!S.empty() && (S.back() == '\n' || S.back() == '\r')) S.pop_back();
+    return S;
+  }
+
+  // A folder of links to every program of the system's folders but the one named.
+  std::string PathWithout(const std::string& Left)
+  {
+    const std::string Bin = Dir + "bin/";
+    std::filesystem::create_directories(Bin);
+    for (const char* Folder : {"/usr/local/bin", "/usr/bin", "/bin"}) {
+      std::error_code Ec;
+      for (const auto& E : std::filesystem::directory_iterator(Folder, Ec)) {
+        const std::string Name = E.path().filename().string();
+        if (Name == Left || std::filesystem::exists(std::filesystem::symlink_status(Bin + Name))) continue;
+        std::filesystem::create_symlink(E.path(), Bin + Name, Ec);
+      }
+    }
+    return Bin;
+  }
+
+  std::string Home, Work, Out;
+};
+
+TEST_F(TUnattendedProgram, ASmallPhoneClipConvertsAndTheProgramEndsWithZero)
+{
+  if (!ToolsInstalled()) GTEST_SKIP() << "a tool is not installed: no whole-program run";
+  WriteSettings("FullAuto\r\nselfexit\r\n", {{"NMT XVID", "xvid_mp3"}});
+  const std::string Clip = MakeSmallFlv();
+  ASSERT_LT(std::filesystem::file_size(Clip), 1024000u) << "the clip must be under the folder scan's floor";
+  std::string Output;
+  ASSERT_EQ(StartProgram(Clip, Output, 120), 0) << Output;
+  const std::string File = Out + "Phone clip.avi";
+  ASSERT_TRUE(std::filesystem::exists(File)) << Output;
+  EXPECT_NEAR(atof(Probe(File, "-show_entries format=duration -of csv=p=0").c_str()), 10.0, 0.6);
+  EXPECT_EQ(Probe(File, "-select_streams a:0 -show_entries stream=codec_type -of csv=p=0"), "audio");
+  // Moving pictures: every decoded picture differs from the others.
+  std::string Frames;
+  Shell("ffmpeg -v error -i " + ShellQuoted(File) + " -map 0:v -f framemd5 -", Frames);
+  std::istringstream Lines(Frames);
+  std::string Line;
+  std::set<std::string> Distinct;
+  int Decoded = 0;
+  while (std::getline(Lines, Line)) {
+    if (Line.empty() || Line[0] == '#') continue;
+    ++Decoded;
+    Distinct.insert(Line.substr(Line.rfind(',') + 1));
+  }
+  EXPECT_GE(Decoded, 200);
+  EXPECT_EQ(static_cast<int>(Distinct.size()), Decoded);
+}
+
+TEST_F(TUnattendedProgram, RandomBytesEndTheProgramWithTheirNameAndANonZeroCode)
+{
+  if (!ToolsInstalled()) GTEST_SKIP() << "a tool is not installed: no whole-program run";
+  WriteSettings("FullAuto\r\nselfexit\r\n", {{"NMT XVID", "xvid_mp3"}});
+  const std::string Noise = Dir + "media/Noise \"take 2\".avi";
+  std::mt19937 Random(56);
+  std::string Bytes(300000, '\0');
+  for (char& B : Bytes) B = static_cast<char>(Random());
+  WriteBytes(Noise, Bytes);
+  std::string Output;
+  const int Exit = StartProgram(Noise, Output, 90);
+  // Refused as unreadable (3); should a player take the bytes for a video, its job fails (2).
+  EXPECT_TRUE(Exit == ExitInputsRefused || Exit == ExitJobsNotFinished) << Exit << "\n" << Output;
+  EXPECT_NE(Output.find("Noise \"take 2\""), std::string::npos) << Output;
+  EXPECT_NE(Output.find("Quelvo 3: "), std::string::npos) << Output;
+}
+
+TEST_F(TUnattendedProgram, WithoutMencoderTheJobFailsAndTheProgramSaysSo)
+{
+  if (!ToolsInstalled()) GTEST_SKIP() << "a tool is not installed: no whole-program run";
+  WriteSettings("FullAuto\r\nselfexit\r\n", {{"NMT XVID", "xvid_mp3"}});
+  const std::string Clip = MakeSmallFlv();
+  std::string Output;
+  const int Exit = StartProgram(Clip, Output, 90, PathWithout("mencoder"));
+  EXPECT_EQ(Exit, ExitJobsNotFinished) << Output;
+  EXPECT_NE(Output.find("Quelvo 3: Failed: Phone clip.avi: mencoder is not installed"), std::string::npos) << Output;
+  EXPECT_NE(Output.find("Quelvo 3: Conversions completed: 1 failed"), std::string::npos) << Output;
+  EXPECT_FALSE(std::filesystem::exists(Out + "Phone clip.avi"));
+}
+
+// Pumps until Done holds or Seconds pass.
+bool PumpFor(TDisplayBackend* Display, int Seconds, const std::function<bool()>& Done)
+{
+  for (int I = 0; I < Seconds * 100; ++I) {
+    Application->ProcessMessages();
+    Display->Flush();
+    if (Done()) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
+TEST_F(TUnattendedProgram, OnXvfbAFailedJobStaysInSightWhenTheRunEnds)
+{
+  constexpr const char* ServerVariable = "QV_UNATTENDED_X11";
+  const bool Child = getenv(ServerVariable) != nullptr;
+  if (!Child && !ToolsInstalled()) GTEST_SKIP() << "a tool is not installed: no whole-program run";
+  const TXvfbChild Where = RunOnXvfbChild(ServerVariable, [&](const char*, TDisplayBackend* Display) {
+    setenv("HOME", Home.c_str(), 1);
+    setenv("XDG_DATA_HOME", (Home + ".local/share").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (Home + ".config").c_str(), 1);
+    // One good device and one whose conversion format is unknown: one job finishes, one fails.
+    WriteSettings("FullAuto\r\n", {{"NMT XVID", "xvid_mp3"}, {"Odd Player", "no_such_preset"}});
+    const std::string Clip = MakeSmallFlv();
+    SetDialogHandler([](TDialogRequest&) { return mrOk; });
+    String Failure;
+    ASSERT_TRUE(CreateProgramWindows({Clip}, Failure)) << Failure;
+    TMainWindow* W = ProgramMainWindow();
+    W->SetBounds(0, 0, W->GetWidth(), W->GetHeight());
+    W->Show();
+    TskSkinStringGrid* Jobs = W->convertgrid;
+    auto Ended = [&] {
+      return !GoBusy && Jobs->GetRowCount() >= 3 && !Jobs->GetCells(jcStatus, 1).empty() &&
+             Jobs->GetCells(jcStatus, 1) != "Converting" && !Jobs->GetCells(jcStatus, 2).empty() &&
+             Jobs->GetCells(jcStatus, 2) != "Converting";
+    };
+    ASSERT_TRUE(PumpFor(Display, 120, Ended)) << W->status->GetCaption() << "\n" << W->log->GetText();
+    PumpFor(Display, 1, [] { return false; });
+    std::set<std::string> States{Jobs->GetCells(jcStatus, 1), Jobs->GetCells(jcStatus, 2)};
+    EXPECT_TRUE(States.count("Failed")) << *States.begin();
+    EXPECT_EQ(W->status->GetCaption(), "Conversions completed: 1 finished, 1 failed");
+    // The job list is the page in front, with its "Status" button.
+    EXPECT_TRUE(W->g2->GetVisible());
+    EXPECT_EQ(GetWindow(W->g2->GetHandle(), GW_HWNDPREV), nullptr) << "the job list is not in front";
+    EXPECT_TRUE(W->b4->GetVisible());
+    W->Repaint();
+    PumpFor(Display, 1, [] { return false; });
+    EXPECT_TRUE(SaveWindowPng(*Display, GetDisplayWindow(W->GetHandle()),
+                              String(QV_TEST_BIN_DIR) + "/../program-run-failed-job.png"));
+    DestroyProgramWindows();
+    SetDialogHandler(nullptr);
+  }, false);
+  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+// What a conversion run tells when it ends, with fake tools: the status line and the exit code
+// say when a job did not finish, the job list comes forward with its "Status" button and stays
+// in front after a failure, a failed job names a tool that is not installed, a device whose
+// preset is unknown is refused by name, a two-pass job is one history entry, standard error gets
+// one line per failure when the echo is on, and a problem never waits for a click when nobody
+// may be there.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "JobListTestSupport.h"
+#include "core/RunControl.h"
+#include "core/RunReport.h"
+#include "core/qv_convert.h"
+
+using namespace jobtest;
+
+namespace {
+
+// Two progress lines, then the output.
+const char* Progressing = "print Pos: 1.0s 25f Trem: 1min 1mb;sleep 300;print Pos: 3.0s 75f Trem: 1min 1mb;file $after:-o 5000";
+
+class TRunAccount : public TJobTest {
+protected:
+  void SetUp() override
+  {
+    TJobTest::SetUp();
+    std::filesystem::create_directories(WorkFolder + "temp");
+    for (const char* Name : {"mencoder.exe", "ffmpeg.exe", "mp4box.exe", "tivo.exe"})
+      std::filesystem::create_symlink(std::string(QV_TEST_BIN_DIR) + "/qv_faketool", WorkFolder + Name);
+    ConversionOptions = TConversionOptions();
+    ConversionOptions.NoCropping = true;
+    ConversionOptions.OpenFolderWhenDone = false;
+    RunHooks = TRunHooks();
+    RunHooks.AddToHistory = [this](int R) { History.push_back(R); };
+    RunHooks.ShowStatus = [this](const String& T) { Statuses.push_back(T); };
+    RunHooks.RunPanels = [this](bool Running, bool KeepJobs) {
+      Panels.push_back(Running ? "run" : KeepJobs ? "end, jobs in front" : "end, queue in front");
+    };
+    RunHooks.EndApplication = [this] { ++Ended; };
+    InstallRunControl();
+    BatchRunning = false;
+    const char* Path = getenv("PATH");
+    OldPath = Path ? Path : "";
+  }
+  void TearDown() override
+  {
+    unsetenv("QV_FAKETOOL_SCRIPT");
+    setenv("PATH", OldPath.c_str(), 1);
+    SetEchoToStandardError(false);
+    RunHooks = TRunHooks();
+    ConversionOptions = TConversionOptions();
+    TJobTest::TearDown();
+  }
+  void Script(const std::string& S) { setenv("QV_FAKETOOL_SCRIPT", S.c_str(), 1); }
+  // PATH with only the named programs (each a link to the fake tool).
+  void PathWith(const std::vector<std::string>& Programs)
+  {
+    const std::string Bin = Dir + "bin" + std::to_string(++Bins) + "/";
+    std::filesystem::create_directories(Bin);
+    for (const auto& P : Programs) std::filesystem::create_symlink(std::string(QV_TEST_BIN_DIR) + "/qv_faketool", Bin + P);
+    setenv("PATH", Bin.c_str(), 1);
+  }
+
+  std::vector<int> History;
+  std::vector<std::string> Statuses, Panels;
+  int Ended = 0, Bins = 0;
+  std::string OldPath;
+};
+
+TEST_F(TRunAccount, TheEndOfARunSaysWhatDidNotFinish)
+{
+  struct {
+    const char* Name;
+    bool BadFirst;  // the first source has cells no tool can use: its job fails
+    const char* Status;
+    int ExitCode;
+    const char* Panels;
+  } Cases[] = {
+      {"AllFinished", false, "Conversions completed", ExitAllFinished, "end, queue in front"},
+      {"OneFailed", true, "Conversions completed: 1 finished, 1 failed", ExitJobsNotFinished, "end, jobs in front"},
+  };
+  AddDevice({});
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ResetRunReport();
+    for (int Col = 0; Col < Form->StringGrid1->GetColCount(); ++Col) Form->StringGrid1->SetCells(Col, 1, "");
+    Form->StringGrid1->SetRowCount(2);
+    AddSource("First", C.BadFirst ? std::map<int, std::string>{{scDisplayWidth, "wide"}, {scCroppedWidth, ""}}
+                                  : std::map<int, std::string>{});
+    AddSource("Second");
+    Script(Progressing);
+    Panels.clear();
+    Ended = 0;
+    ConversionOptions.SelfExit = true;
+    GoClick();
+    EXPECT_EQ(StatusText, C.Status);
+    EXPECT_EQ(Statuses.back(), C.Status);
+    EXPECT_NE(Form->log->GetText().find(C.Status), std::string::npos);
+    EXPECT_EQ(SessionExitCode(), C.ExitCode);
+    // The program that ends by itself ends with that code.
+    EXPECT_EQ(Ended, 1);
+    EXPECT_EQ(ProgramExitCode(), C.ExitCode);
+    ASSERT_FALSE(Panels.empty());
+    EXPECT_EQ(Panels.front(), "run");
+    EXPECT_EQ(Panels.back(), C.Panels);
+    EXPECT_TRUE(Form->b4->GetVisible()) << "no \"Status\" button";
+  }
+}
+
+TEST_F(TRunAccount, TheJobListComesForwardBeforeTheFirstToolRuns)
+{
+  AddDevice({});
+  AddSource("Clip");
+  // The tool writes what the panels were when it started.
+  Script("print started;file $after:-o 5000");
+  Form->b4->SetVisible(false);
+  bool ForwardWhenToolRan = false;
+  RunHooks.ShowButtons = [&](bool, bool Skip, bool) {
+    if (Skip && ToolRunning) ForwardWhenToolRan = !Panels.empty() && Panels.back() == "run" && Form->b4->GetVisible();
+  };
+  GoClick();
+  EXPECT_TRUE(ForwardWhenToolRan);
+}
+
+TEST_F(TRunAccount, AFailedJobNamesTheToolThatIsNotInstalled)
+{
+  struct {
+    const char* Name;
+    std::vector<std::string> OnPath;
+    bool Named;
+  } Cases[] = {
+      {"MencoderMissing", {"mplayer", "ffmpeg"}, true},
+      {"MencoderThere", {"mplayer", "mencoder", "ffmpeg"}, false},
+  };
+  AddDevice({});
+  AddSource("Clip");
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    PathWith(C.OnPath);
+    Form->StringGrid1->SetCells(scConvert, 1, "Yes");
+    Script("eprint mencoder: not found;exit 1");
+    GoClick();
+    EXPECT_EQ(Job(jcStatus, 1), "Failed");
+    EXPECT_EQ(JobFailureReason(1).find("mencoder is not installed") != std::string::npos, C.Named) << JobFailureReason(1);
+    EXPECT_EQ(Form->log->GetText().find("mencoder is not installed") != std::string::npos, C.Named);
+    Form->log->GetLines()->Clear();
+  }
+}
+
+TEST_F(TRunAccount, ADeviceWithAnUnknownPresetIsRefusedByName)
+{
+  TDevice Unknown;
+  Unknown.Name = "Odd Player";
+  Unknown.Preset = "no_such_preset";
+  AddDevice(Unknown);
+  TDevice Known;
+  Known.Name = "Good Player";
+  AddDevice(Known);
+  AddSource("Clip");
+  Script(Progressing);
+  GoClick();
+  ASSERT_EQ(JobRows(), 2);
+  EXPECT_EQ(Job(jcStatus, 1), "Failed");
+  EXPECT_NE(JobFailureReason(1).find("\"no_such_preset\""), std::string::npos) << JobFailureReason(1);
+  EXPECT_NE(Form->log->GetText().find("no_such_preset"), std::string::npos);
+  // No file was made with another preset standing in.
+  EXPECT_FALSE(std::filesystem::exists(OutFolder + "Odd Player/Clip.avi"));
+  EXPECT_EQ(Job(jcStatus, 2).substr(0, 9), "Finished ");
+}
+
+TEST_F(TRunAccount, ATwoPassJobIsOneHistoryEntry)
+{
+  TDevice D;
+  D.Preset = "divx_mp3";
+  D.Passes = "2";
+  AddDevice(D);
+  AddSource("Clip");
+  Script(Progressing);
+  GoClick();
+  ASSERT_EQ(JobRows(), 2);
+  EXPECT_EQ(Job(jcStatus, 2).substr(0, 9), "Finished ");
+  EXPECT_EQ(History, (std::vector<int>{2}));
+  EXPECT_EQ(StatusText, "Conversions completed");
+}
+
+TEST_F(TRunAccount, WithTheEchoEveryFailureIsOneLineOnStandardError)
+{
+  AddDevice({});
+  AddSource("Bad", {{scDisplayWidth, "wide"}, {scCroppedWidth, ""}});
+  AddSource("Good");
+  Script(Progressing);
+  SetEchoToStandardError(true);
+  testing::internal::CaptureStderr();
+  GoClick();
+  const std::string Err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(Err.find("Quelvo 3: Failed: Bad.avi: "), std::string::npos) << Err;
+  EXPECT_EQ(Err.find("Good.avi"), std::string::npos) << Err;
+  EXPECT_NE(Err.find("Quelvo 3: Conversions completed: 1 finished, 1 failed\n"), std::string::npos) << Err;
+}
+
+TEST_F(TRunAccount, AProblemWaitsForAClickOnlyWhenSomeoneMayBeThere)
+{
+  struct {
+    const char* Name;
+    bool Echo, FullAuto;
+    bool Box;
+  } Cases[] = {
+      {"AtTheDesk", false, false, true},
+      {"ConvertAutomatically", false, true, false},
+      {"WithoutADisplay", true, false, false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    int Boxes = 0;
+    RunHooks.MessageBox = [&](const String&) { ++Boxes; };
+    SetEchoToStandardError(C.Echo);
+    Form->checkbox2->SetChecked(C.FullAuto);
+    Form->log->GetLines()->Clear();
+    testing::internal::CaptureStderr();
+    ReportProblem("The profile \"Test\" holds settings that are not numbers");
+    const std::string Err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Boxes, C.Box ? 1 : 0);
+    EXPECT_EQ(StatusText, "The profile \"Test\" holds settings that are not numbers");
+    EXPECT_NE(Form->log->GetText().find("holds settings that are not numbers"), std::string::npos);
+    EXPECT_EQ(Err.find("holds settings") != std::string::npos, !C.Box) << Err;
+  }
+}
+
+}  // namespace

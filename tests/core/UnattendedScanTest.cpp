@@ -1,0 +1,176 @@
+// The scan as a run left to itself meets it: a scan that queues nothing ends the program when
+// "Convert automatically" and "Shutdown Quelvo when done" are ticked; a file the user names is
+// taken whatever its size while a folder's small files are counted as left out; a named file
+// that is no video is reported; one file named twice (relative, absolute, through a link) is
+// identified once.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "ScanTestSupport.h"
+#include "core/RunControl.h"
+#include "core/RunReport.h"
+#include "core/SourceRow.h"
+
+using namespace scantest;
+
+namespace {
+
+class TUnattendedScan : public TScanTest {
+protected:
+  void SetUp() override
+  {
+    TScanTest::SetUp();
+    RunHooks = TRunHooks();
+    RunHooks.EndApplication = [this] { ++Ended; };
+    RunHooks.PowerOff = [this] { ++PoweredOff; };
+    ConversionOptions = TConversionOptions();
+    ScanHost().Go = [this] { ++Goes; };
+    // What identification leaves: a row marked as Mark says (nothing for an empty Mark).
+    ScanHost().Identify = [this](const String& Kind, const String& Item) {
+      Calls.push_back(Kind + " " + Item);
+      if (Mark.empty()) return;
+      TskSkinStringGrid* Q = Form->StringGrid1;
+      int Row = Q->GetRowCount() - 1;
+      if (!Q->GetCells(scSourcePath, Row).empty()) Q->SetRowCount(++Row + 1);
+      Q->SetCells(scSourcePath, Row, Item);
+      Q->SetCells(scConvert, Row, Mark);
+    };
+  }
+  void TearDown() override
+  {
+    RunHooks = TRunHooks();
+    ConversionOptions = TConversionOptions();
+    TScanTest::TearDown();
+  }
+  void Unattended(bool FullAuto, bool SelfExit)
+  {
+    ScanHost().ConvertAutomatically = ConversionOptions.ConvertAutomatically = FullAuto;
+    ConversionOptions.SelfExit = SelfExit;
+  }
+  std::string Mark;
+  int Ended = 0, PoweredOff = 0, Goes = 0;
+};
+
+TEST_F(TUnattendedScan, AScanThatQueuesNothingEndsARunLeftToItself)
+{
+  struct {
+    const char* Name;
+    bool FullAuto, SelfExit;
+    const char* Mark;      // what identification marks the source with
+    const char* Input;     // the named input
+    int Ended, Goes;
+  } Cases[] = {
+      {"UnreadableSourceEnds", true, true, "No", "clip.avi", 1, 0},
+      {"NotAVideoFileEnds", true, true, "", "notes.txt", 1, 0},
+      {"MarkedSourceGoesInstead", true, true, "Yes", "clip.avi", 0, 1},
+      {"WithoutShutdownItWaits", true, false, "No", "clip.avi", 0, 0},
+      {"WithoutConvertAutomaticallyItWaits", false, true, "No", "clip.avi", 0, 0},
+      {"AlreadyConvertedEnds", true, true, "Yes", "seen.avi", 1, 0},
+  };
+  // "seen.avi" was converted for the queued device before: it goes to the skip list.
+  QueueDevice("Test Player");
+  Converted("Test Player", "seen.avi");
+  ScanHost().SkipConverted = true;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ResetRunReport();
+    Form->StringGrid1->SetRowCount(2);
+    for (int Col = 0; Col < Form->StringGrid1->GetColCount(); ++Col) Form->StringGrid1->SetCells(Col, 1, "");
+    Ended = Goes = 0;
+    Unattended(C.FullAuto, C.SelfExit);
+    Mark = C.Mark;
+    AddPendingInput(File(std::string(C.Name) + "/" + C.Input));
+    ScanTimerTimer();
+    EXPECT_EQ(Ended, C.Ended);
+    EXPECT_EQ(Goes, C.Goes);
+    if (C.Ended) {
+      EXPECT_EQ(StatusText, "Nothing to convert");
+    }
+  }
+}
+
+TEST_F(TUnattendedScan, AnIdleTickWithNothingScannedDoesNotEndTheProgram)
+{
+  // Started with nothing to scan, the program waits for the user whatever is ticked.
+  Unattended(true, true);
+  ScanTimerTimer();
+  EXPECT_EQ(Ended, 0);
+}
+
+TEST_F(TUnattendedScan, InputsArrivingDuringTheScanKeepTheProgramRunning)
+{
+  Unattended(true, true);
+  Mark = "No";
+  AddPendingInput(File("a.avi"));
+  // A second start hands a file over while the first is identified.
+  ScanHost().Identify = [this](const String&, const String&) { Pending()->Add(String(Dir + "late.avi")); };
+  ScanTimerTimer();
+  EXPECT_EQ(Ended, 0);
+  EXPECT_EQ(Pending()->GetCount(), 1);
+}
+
+TEST_F(TUnattendedScan, NamedFilesAreTakenWhateverTheirSizeAndAFoldersSmallFilesAreCounted)
+{
+  Form->finuse->SetChecked(false);  // the size floor as the program starts with it
+  const std::string Small = File("phone/clip.flv", std::string(496 * 1024, 'v'));
+  const std::string Exact = File("phone/exact.wmv", std::string(1024000, 'v'));
+  const std::string Big = File("folder/big.avi", std::string(1024001, 'v'));
+  File("folder/copying.avi", std::string(1000, 'v'));
+  File("folder/short.mkv", std::string(1024000, 'v'));
+  AddPendingInput(Small);           // the command line, a drop, the open dialog
+  AddPendingInput(Exact);
+  AddPendingInput(Dir + "folder/");  // a folder scan keeps the floor
+  ScanTimerTimer();
+  std::sort(Calls.begin(), Calls.end());
+  EXPECT_EQ(Calls, (std::vector<std::string>{"vid " + Big, "vid " + Small, "vid " + Exact}));
+  EXPECT_NE(Form->log->GetText().find("Left out of the folder scan: 2 files of 1,024,000 bytes or less"), std::string::npos)
+      << Form->log->GetText();
+}
+
+TEST_F(TUnattendedScan, ANamedFileThatIsNoVideoOrMissingIsReported)
+{
+  struct {
+    const char* Name;
+    bool Make;
+    const char* Said;
+  } Cases[] = {
+      {"letter.txt", true, "is not a video file"},
+      {"gone.txt", false, "was not found"},
+  };
+  File("folder/readme.txt");  // a folder's other files are passed over without a word
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ResetRunReport();
+    Form->log->GetLines()->Clear();
+    const std::string Path = C.Make ? File(C.Name) : Dir + C.Name;
+    AddPendingInput(Path);
+    AddPendingInput(Dir + "folder/");
+    ScanTimerTimer();
+    const std::string Log = Form->log->GetText();
+    EXPECT_NE(Log.find(Path), std::string::npos) << Log;
+    EXPECT_NE(Log.find(C.Said), std::string::npos) << Log;
+    EXPECT_EQ(Log.find("readme.txt"), std::string::npos) << Log;
+    EXPECT_EQ(RefusedInputs(), 1);
+  }
+}
+
+TEST_F(TUnattendedScan, OneFileUnderSeveralNamesIsQueuedOnce)
+{
+  Mark = "No";
+  const std::string Clip = File("media/clip.avi");
+  std::filesystem::create_symlink(Clip, Dir + "link.avi");
+  std::filesystem::create_hard_link(Clip, Dir + "hard.avi");
+  const auto Was = std::filesystem::current_path();
+  std::filesystem::current_path(Dir);
+  for (const std::string& Name : {Clip, std::string("media/clip.avi"), std::string("media/../media/clip.avi"),
+                                  Dir + "link.avi", Dir + "hard.avi"})
+    AddPendingInput(Name);
+  ScanTimerTimer();
+  std::filesystem::current_path(Was);
+  EXPECT_EQ(Calls.size(), 1u) << ::testing::PrintToString(Calls);
+}
+
+}  // namespace
