@@ -422,6 +422,17 @@ void TQueueEditPanel::RemovefromQueue1Click(TObject*)
   }
   // An emptied queue keeps its shape: the title row and one blank row.
   if (G->GetRowCount() < 2) G->SetRowCount(2);
+  // The rows below moved up into the current row's place: the panel shows the row now current
+  // (as "Apply" reloads it), so that an edit never lands in a row other than the one shown.
+  // With no row left, the panel's name is emptied and the add panel comes forward.
+  if (G->GetCells(scNumber, std::max(G->GetRow(), 1)).empty()) {
+    UiSync = false;
+    edit2->SetText("");
+    UiSync = true;
+    if (G->GetCells(scNumber, 1).empty() && ShowAddPanel) ShowAddPanel();
+  } else {
+    StringGridClick(nullptr);
+  }
 }
 
 void TQueueEditPanel::skSkinSpeedButton19Click(TObject*)
