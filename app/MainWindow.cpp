@@ -5,6 +5,7 @@
 
 #include "app/FormSkin.h"
 #include "skin/controls/SkinGauge.h"
+#include "skin/frame/SkinMessages.h"
 #include "app/ProgramOpenDialog.h"
 #include "platform/os/DiscWatch.h"
 #include "platform/os/Drives.h"
@@ -24,6 +25,7 @@
 #include "core/OptionControls.h"
 #include "core/PreviewFrames.h"
 #include "core/RunControl.h"
+#include "core/SkinnedQuestions.h"
 #include "core/qv_cmdline.h"
 #include "core/qv_detect.h"
 #include "core/qv_functions.h"
@@ -86,7 +88,7 @@ void RestartApplication()
   Application->Terminate();
 }
 
-bool AskQuelvo(const String& Text) { return MessageDlg(Text, mtCustom, mbYes | mbNo, 0) == mrYes; }
+bool AskQuelvo(const String& Text) { return AskSkinned("Quelvo 3", Text, true) == mrYes; }
 
 TMainWindow::TMainWindow(TComponent* AOwner) : TForm1(AOwner)
 {
@@ -228,7 +230,7 @@ void TMainWindow::WireHosts()
     b2->SetVisible(Skip);
     b3->SetVisible(Stop);
   };
-  RunHooks.MessageBox = [](const String& Text) { ShowMessage(Text); };
+  RunHooks.MessageBox = [](const String& Text) { AskSkinned("Quelvo 3", Text, false); };
   RunHooks.ShellOpen = [](const String& File, const String& Verb) {
     ShellExecuteA(Application->GetHandle(), Verb.c_str(), File.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   };
@@ -390,6 +392,19 @@ void TMainWindow::MakeEditingAndOptions()
   Q->grids();
   Q->FormResize(this);
   SkinForm(this);
+  FollowWindowSize();
+  // The skinned message box of the program's questions and notices: frame and controls in the
+  // window's skin, the message in Arial 14 bold, the buttons in Arial 14.
+  skSkinMessage1 = new TskSkinMessage(this);
+  skSkinMessage1->SetName("skSkinMessage1");
+  skSkinMessage1->SetSkinData(ProgramSkinData());
+  skSkinMessage1->SetCtrlSkinData(ProgramSkinData());
+  TFont Font;
+  Font.SetName("Arial");
+  Font.SetHeight(14);
+  skSkinMessage1->SetDefaultButtonFont(&Font);
+  Font.SetStyle(fsBold);
+  skSkinMessage1->SetDefaultFont(&Font);
   LinkOptionControls();
 }
 

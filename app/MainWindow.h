@@ -35,6 +35,7 @@ class TQueueEditPanel;
 class TOptionPages;
 class TXcAppInstances;
 class TXcDragDrop;
+class TskSkinMessage;
 
 class TMainWindow : public TForm1 {
 public:
@@ -75,6 +76,8 @@ public:
   TskSkinSpeedButton* skSkinSpeedButton24 = nullptr;  // after command: "Clear"
   TskSkinSpeedButton* aboutbutton = nullptr;          // "About"
   TMainMenu* MainMenu1 = nullptr;
+  // The program's questions and notices (core/SkinnedQuestions.h finds it by its name).
+  TskSkinMessage* skSkinMessage1 = nullptr;
   // The hidden drive combo box that "Scan DVD(s)" walks.
   TskSkinDriveComboBox* skSkinshellDriveComboBox1 = nullptr;
   // The source queue's editing panel and the queue commands (QueueEditPanel.h); the area
@@ -119,6 +122,7 @@ public:
 private:
   void MakeWindowControls();
   void LayOut();
+  void FollowWindowSize();
   void WireHosts();
   void MakeEditingAndOptions();
   void MakeGuardAndDrop();
@@ -144,6 +148,6 @@ private:
 void RestartApplication();
 void SetRestartProc(std::function<void(const String& Executable)> Proc);
 
-// The Yes/No question of the reset commands (the skinned message box with the "Quelvo 3"
-// caption once it exists; the plain dialog meanwhile): true on Yes.
+// The Yes/No question of the reset commands, in the skinned message box skSkinMessage1 with the
+// caption "Quelvo 3": true on Yes.
 bool AskQuelvo(const String& Text);

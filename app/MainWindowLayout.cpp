@@ -2,11 +2,17 @@
 // Left column: build tag, settings toggle, add and about buttons, profile, device and output
 // folder. Right of it the main page: the source queue or the job list above, the add buttons
 // with the skip list and the device panel below; the settings pages take the main page's place.
-// Bottom bar: status line, gauge and the run buttons; under it the status bar.
+// Bottom bar: status line, gauge and the run buttons; under it the status bar. That size is the
+// window's narrowest; it follows any larger size and a lower height down to its minimum
+// (FollowWindowSize).
+#include <algorithm>
 #include <utility>
 
 #include "app/FormSkin.h"
 #include "app/MainWindow.h"
+#include "app/OptionPages.h"
+#include "skin/frame/SkinnedForm.h"
+#include "skin/frame/SkinMainMenuBar.h"
 
 namespace {
 
@@ -268,4 +274,81 @@ void TMainWindow::LayOut()
   Place(skSkinSpinEdit6, Sheet[8], 252, Advanced.Top, 80, 22);
 
   SkinForm(this);
+}
+
+// The window follows its size: the queue grids (and the settings pages) take every pixel the
+// window gains or loses, the left column keeps its width, the lower panels stay at the page's
+// bottom edge and the bottom bar and status bar at the window's, with Go, Skip and Stop at the
+// bar's right end. The smallest window still shows every control of every page.
+void TMainWindow::FollowWindowSize()
+{
+  constexpr TAnchors All = akLeft | akTop | akRight | akBottom;
+  auto Anchor = [](TControl* C, TAnchors A) { C->SetAnchors(A); };
+  // The window's parts: the menu bar on top, the status bar and the bottom bar at the bottom,
+  // the left column at the left (it takes the 4 pixels of the gap), the pages in the rest.
+  Options->MenuBar->SetAlign(alTop);
+  skSkinStatusBar2->SetAlign(alBottom);
+  Panel3->SetTop(skSkinStatusBar2->GetTop() - Panel3->GetHeight());
+  Panel3->SetAlign(alBottom);
+  leftcol->SetWidth(LeftWidth + 4);
+  leftcol->SetAlign(alLeft);
+  Panel2->SetAlign(alClient);
+  // The pages fill the room right of the left column; on the main page the queues take what
+  // the lower panels leave, and the lower panels sit at its bottom.
+  for (TControl* C : {static_cast<TControl*>(Panel13), static_cast<TControl*>(p2),
+                      static_cast<TControl*>(skSkinPageControl1), static_cast<TControl*>(p1)})
+    C->SetAlign(alClient);
+  const int Lower = p1->GetClientHeight() - LowerHeight;
+  for (int I = 0; I < p1->GetControlCount(); ++I) {
+    TControl* C = p1->GetControl(I);
+    if (C == g1 || C == g2) {
+      C->SetBounds(0, 0, p1->GetClientWidth(), Lower - 4);
+      Anchor(C, All);
+    } else {
+      if (C->GetTop() == LowerTop) C->SetTop(Lower);
+      Anchor(C, akLeft | akBottom);
+    }
+  }
+  StringGrid1->SetAlign(alClient);
+  convertgrid->SetAlign(alClient);
+  // The hidden settings pages have the size of the shown one, so that their controls keep their
+  // place against the page's edges when a page is shown after the window changed its size.
+  for (int I = 0; I < skSkinPageControl1->GetPageCount(); ++I)
+    if (TWinControl* Sheet = skSkinPageControl1->GetPage(I); Sheet != skSkinPageControl1->GetActivePage())
+      Sheet->SetBoundsRect(skSkinPageControl1->GetActivePage()->GetBoundsRect());
+  Anchor(devicelist, All);
+  Anchor(spskinlabel1, akLeft | akBottom);
+  Anchor(progressbar1, akLeft | akTop | akRight);
+  Anchor(cbuttons, akTop | akRight);
+
+  // The smallest window: as wide as it was laid out (the lower panels and the settings pages
+  // need every column of it), and as high as the left column, or the lower panels with a few
+  // rows of the queue above them, or the tallest settings page, whichever needs most.
+  auto Bottom = [](TWinControl* Parent) {
+    int B = 0;
+    for (int I = 0; I < Parent->GetControlCount(); ++I) {
+      TControl* C = Parent->GetControl(I);
+      if (C->GetAlign() == alNone) B = std::max(B, C->GetTop() + C->GetHeight());
+    }
+    return B;
+  };
+  constexpr int GridRows = 96;  // the title row and about three rows of the queue
+  int Page = std::max(Bottom(leftcol), GridRows + LowerHeight + 4);
+  const int Tabs = skSkinPageControl1->GetHeight() - skSkinPageControl1->GetPage(0)->GetHeight();
+  for (int I = 0; I < skSkinPageControl1->GetPageCount(); ++I) {
+    TWinControl* Sheet = skSkinPageControl1->GetPage(I);
+    if (I == 6) continue;  // the device list grows and shrinks with the page
+    Page = std::max(Page, Tabs + Bottom(Sheet) + 8);
+  }
+  const int FixedHeight = GetClientHeight() - Panel2->GetHeight();  // menu bar, bottom bar, status bar
+  const int Frame = GetHeight() - GetClientHeight();
+  const int MinWidth = GetWidth(), MinHeight = std::min(GetHeight(), Page + FixedHeight + Frame);
+  GetConstraints()->SetMinWidth(MinWidth);
+  GetConstraints()->SetMinHeight(MinHeight);
+  if (TskSkinnedForm* F = GetSkinnedForm(this)) {
+    F->MinWidth = MinWidth;
+    F->MinHeight = MinHeight;
+  }
+  // The queues' name columns take the width the grids now have.
+  if (OnResize) OnResize(this);
 }

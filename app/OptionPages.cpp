@@ -18,6 +18,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "skin/frame/SkinMainMenuBar.h"
 #include "skin/frame/SkinnedForm.h"
+#include "skin/input/SkinMenu.h"
 
 namespace {
 
@@ -236,7 +237,8 @@ void TOptionPages::MakeMenus()
   MenuBar->SetMainMenu(MainMenu1);
   W->SetClientHeight(W->GetClientHeight() + Bar);
 
-  PopupMenu1 = new TPopupMenu(W);
+  // Skinned, through the window's skinned frame: the plain popup menu shows nothing.
+  PopupMenu1 = new TskSkinPopupMenu(W);
   PopupMenu1->SetName("PopupMenu1");
   TMenuItem* P = PopupMenu1->GetItems();
   Item(P, "Check for update", Do([] { CheckForUpdate(); }));

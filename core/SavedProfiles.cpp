@@ -34,7 +34,7 @@ bool AskYes(const String& Text) { return AskYesSkinned(Text); }
 bool Refuse(const String& Name)
 {
   if (ProfileNameUsable(Name)) return false;
-  ShowMessage("\"" + Name + "\" cannot be used as a profile name: a name must not be empty, must not hold \"/\", \"\\\", \"..\" or control characters, and must not be longer than 246 bytes.");
+  ShowSkinned("\"" + Name + "\" cannot be used as a profile name: a name must not be empty, must not hold \"/\", \"\\\", \"..\" or control characters, and must not be longer than 246 bytes.");
   return true;
 }
 
@@ -43,7 +43,7 @@ bool SaveQueue(TForm1* F, const String& Name)
   ForceDirectories(WorkFolder + "profiles");
   String Why;
   if (SaveGridText(F->dq, ProfileFileName(Name), &Why)) return true;
-  ShowMessage("The profile \"" + Name + "\" could not be saved: " + Why);
+  ShowSkinned("The profile \"" + Name + "\" could not be saved: " + Why);
   return false;
 }
 
@@ -65,12 +65,12 @@ void TForm1::profileboxChange(TObject*)
   const String Name = profilebox->GetText();
   if (ProfileNameUsable(Name)) {
     const TGridLoadResult R = LoadGridText(dq, ProfileFileName(Name));
-    if (R.Status == glDamaged || R.Status == glUnreadable) ShowMessage(R.Message);
+    if (R.Status == glDamaged || R.Status == glUnreadable) ShowSkinned(R.Message);
     const String Faults = DeviceNumberFaults(dq);
     if (!Faults.empty())
-      ShowMessage("The profile \"" + Name + "\" holds settings that are not numbers; the jobs of these devices will fail:\n" + Faults);
+      ShowSkinned("The profile \"" + Name + "\" holds settings that are not numbers; the jobs of these devices will fail:\n" + Faults);
   } else if (!Trim(Name).empty()) {
-    ShowMessage("The profile \"" + Name + "\" cannot be loaded: a profile name must not hold \"..\", \"/\" or \"\\\".");
+    ShowSkinned("The profile \"" + Name + "\" cannot be loaded: a profile name must not hold \"..\", \"/\" or \"\\\".");
   }
   RebuildMultiDeviceList();
   multidevicebox->SetItemIndex(0);

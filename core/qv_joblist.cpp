@@ -6,6 +6,7 @@
 #include "core/DeviceNumbers.h"
 #include "core/DeviceProfiles.h"
 #include "core/SourceRecognition.h"
+#include "core/SkinnedQuestions.h"
 #include "core/SourceRow.h"
 #include "core/ToolOutputValues.h"
 #include "core/qv_functions.h"
@@ -235,7 +236,7 @@ void AddConversionJob(int SourceRow)
   // without device subfolders.
   if (!DirectoryExists(OutFolder)) {
     ForceDirectories(OutFolder);
-    if (!DirectoryExists(OutFolder)) ShowMessage("Cannot create create output folder");
+    if (!DirectoryExists(OutFolder)) ShowSkinned("Cannot create create output folder");
   }
   J(jcOutName, S(scOutputName));
   J(jcDeviceTitle, D.DeviceTitle);
