@@ -163,11 +163,16 @@ void TMainWindow::MakeCpuGauges()
     Note("The processor load cannot be shown: " + E.Message());
     Counters = false;
   }
+  // "CPU:" and then the gauges in the order of their processors, at the bar's right end: the
+  // right-aligned controls keep their order from left to right.
+  skSkinStatusPanel1->SetLeft(0);
+  skSkinStatusPanel1->SetAlign(alRight);
   for (int I = 0; I < Count - 1; ++I) {
     auto* Gauge = new TskSkinGauge(skSkinStatusBar2);
     Gauge->SetName("cpu_" + IntToStr(I));
     Gauge->SetTag(I);
     Gauge->SetParent(skSkinStatusBar2);
+    Gauge->SetLeft(skSkinStatusBar2->GetWidth() + I * 60);
     Gauge->SetAlign(alRight);
     Gauge->SetWidth(50);
     Gauge->SetSkinData(ProgramSkinData());
@@ -176,7 +181,6 @@ void TMainWindow::MakeCpuGauges()
   cputimer->SetOnTimer([this](TObject* Sender) { cputimerTimer(Sender); });
   cputimer->SetEnabled(Counters);
   corecount->SetValue(Count > 2 ? Count - 1 : 1);  // the spin edit's minimum is 1
-  skSkinStatusPanel1->SetAlign(alRight);
 }
 
 void TMainWindow::cputimerTimer(TObject*)

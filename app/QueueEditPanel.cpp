@@ -479,13 +479,15 @@ void TQueueEditPanel::skSkinEdit2KeyPress(TObject*, char& Key)
 
 void TQueueEditPanel::grids()
 {
+  // "VIDEO" and "AUDIO" in the skins' grid fonts need a little more than 45 pixels.
+  constexpr int TypeWidth = 56;
   TskSkinStringGrid* Q = G;
   for (int C = 2; C < Q->GetColCount(); ++C) Q->SetColWidths(C, 0);
   const struct {
     int Col;
     const char* Title;
     int Width;
-  } Source[] = {{0, "#", 50},          {1, "Type", 45},         {7, "Width", 0},       {8, "Height", 0},
+  } Source[] = {{0, "#", 50},          {1, "Type", TypeWidth},         {7, "Width", 0},       {8, "Height", 0},
                 {25, "Duration", 70},  {34, "Convert", 70},     {36, "Filesize", 70},  {49, "Started", 0},
                 {50, "Finished", 0},   {51, "Av Speed", 0},     {52, "Filename", 0},   {53, "Width", 0},
                 {54, "Height", 0}};

@@ -146,4 +146,18 @@ TEST_F(TMainWindowSize, AGrownWindowGivesTheRoomToTheQueuesAndKeepsTheBarsAtTheE
   EXPECT_LE(InWindow(M->skSkinPageControl1).bottom, Bar.top);
 }
 
+// The status bar reads "CPU:" and then one gauge per processor in the processors' order.
+TEST_F(TMainWindowSize, TheStatusBarShowsTheCpuCaptionThenTheGaugesInOrder)
+{
+  TMainWindow* M = W();
+  int Last = M->skSkinStatusPanel1->GetLeft() + M->skSkinStatusPanel1->GetWidth() - 1;
+  for (int I = 0;; ++I) {
+    auto* Gauge = dynamic_cast<TControl*>(M->skSkinStatusBar2->FindComponent("cpu_" + std::to_string(I)));
+    if (!Gauge) break;
+    EXPECT_GT(Gauge->GetLeft(), Last) << "cpu_" << I << " stands left of \"CPU:\" or of the gauge before it";
+    Last = Gauge->GetLeft();
+  }
+  EXPECT_LE(Last, M->skSkinStatusBar2->GetClientWidth());
+}
+
 }  // namespace

@@ -416,7 +416,7 @@ TEST_F(TQueueEdit, TheTablesHaveTheirTitlesAndTheNameColumnsFillThePage)
     int Col;
     const char* Title;
     int Width;  // -1: the rest of the page
-  } Cases[] = {{W()->StringGrid1, 0, "#", 50},         {W()->StringGrid1, 1, "Type", 45},
+  } Cases[] = {{W()->StringGrid1, 0, "#", 50},         {W()->StringGrid1, 1, "Type", 56},
                {W()->StringGrid1, 2, "", 0},           {W()->StringGrid1, 25, "Duration", 70},
                {W()->StringGrid1, 34, "Convert", 70},  {W()->StringGrid1, 36, "Filesize", 70},
                {W()->StringGrid1, 49, "Started", 0},   {W()->StringGrid1, 52, "Filename", -1},
