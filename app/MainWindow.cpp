@@ -340,8 +340,9 @@ void TMainWindow::WireHosts()
   status->OnClick = [this](TObject*) { g2->BringToFront(); };
   prioritybox1->OnChange = [](TObject*) { PriorityChange(); };
   savestatus->OnClick = [this](TObject* Sender) {
-    // Reading the settings ticks the box: the saved job list must stay for the restore.
-    if (!SettingsLoadRunning() && savestatus->GetChecked()) SavestatusClick(Sender);
+    // Every click, ticking or unticking, saves the job list; reading the settings ticks the box,
+    // and then the saved job list must stay for the restore.
+    if (!SettingsLoadRunning()) SavestatusClick(Sender);
   };
   skSkinSpeedButton1->OnClick = [](TObject*) { AddFilesClick(); };
   skSkinSpeedButton2->OnClick = [](TObject*) { AddFolderClick(); };
@@ -354,16 +355,6 @@ void TMainWindow::WireHosts()
   speedbutton2->OnClick = [](TObject*) {
     if (Form3) Form3->Show();
   };
-  // "Browse": one file of any kind becomes the command to run before or after a conversion.
-  auto browseCommand = [this](TskSkinLabel* Label) {
-    TProgramOpenDialog* dialog = FFilesDialog.get();
-    String file;
-    if (!dialog->ExecuteSingle("All Files|*.*", "Select File(s)", "Filename", MyDocumentsFolder(), file)) return;
-    Label->SetCaption(file);
-    ApplyOptionControls();
-  };
-  skSkinSpeedButton20->OnClick = [this, browseCommand](TObject*) { browseCommand(skSkinLabel2); };
-  skSkinSpeedButton22->OnClick = [this, browseCommand](TObject*) { browseCommand(skSkinLabel3); };
   skSkinSpeedButton23->OnClick = [this](TObject*) {
     skSkinLabel2->SetCaption("");
     ApplyOptionControls();

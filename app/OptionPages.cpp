@@ -410,12 +410,10 @@ void TOptionPages::BrowseCommand(bool After)
     W->status->SetCaption("No file dialog is available: type nothing, the command stays as it was.");
     return;
   }
-  const String Kept = Dialog->InitialDir;
-  Dialog->InitialDir = MyDocumentsFolder();
-  std::vector<String> Files;
-  if (Dialog->Execute("All Files|*.*", "Select File(s)", "Filename", Files) && !Files.empty())
-    Label->SetCaption(Files.front());
-  Dialog->InitialDir = Kept;
+  // One file: the command is one program.
+  String File;
+  if (!Dialog->ExecuteSingle("All Files|*.*", "Select File(s)", "Filename", MyDocumentsFolder(), File)) return;
+  Label->SetCaption(File);
   ApplyOptionControls();
 }
 

@@ -12,6 +12,8 @@
 #include "app/QueueEditPanel.h"
 #include "core/SourceRow.h"
 #include "core/qv_functions.h"
+#include "core/qv_scan.h"
+#include "platform/rtl/Files.h"
 #include "platform/os/Folders.h"
 #include "platform/os/Shell.h"
 #include "platform/os/Shortcuts.h"
@@ -383,6 +385,61 @@ TEST_F(TOptionPagesTest, MenusRunTheQueueCommands)
   Walk(O()->MainMenu1->GetItems(), "");
   Walk(O()->PopupMenu1->GetItems(), "");
   EXPECT_EQ(W()->GetMenu(), O()->MainMenu1);
+}
+
+}  // namespace
+
+namespace {
+
+// A file dialog that answers with the files it is given and records how it was asked.
+struct TRecordingFiles : TAddFilesDialog {
+  std::vector<String> Answer;
+  String Asked;  // "several" or "one <filter>|<title>|<name>|<start>"
+  bool Execute(const String&, const String&, const String&, std::vector<String>& Files) override
+  {
+    Asked = "several";
+    Files = Answer;
+    return !Answer.empty();
+  }
+  bool ExecuteSingle(const String& Filter, const String& Title, const String& FileName, const String& StartFolder,
+                     String& File) override
+  {
+    Asked = "one " + Filter + "|" + Title + "|" + FileName + "|" + StartFolder;
+    if (Answer.size() != 1) return false;
+    File = Answer.front();
+    return true;
+  }
+};
+
+// "Browse" of the commands run before and after a conversion asks for one file only, from the
+// documents folder; cancelled, the command stays.
+TEST_F(TOptionPagesTest, BrowseForACommandAsksForOneFile)
+{
+  TRecordingFiles Files;
+  TAddFilesDialog* Was = ScanHost().FilesDialog;
+  ScanHost().FilesDialog = &Files;
+  for (auto [Button, Label] : {std::pair<TControl*, TskSkinLabel*>{W()->skSkinSpeedButton20, W()->skSkinLabel2},
+                               {W()->skSkinSpeedButton22, W()->skSkinLabel3}}) {
+    Files.Answer = {"/opt/tools/after run.sh"};
+    Button->OnClick(Button);
+    EXPECT_EQ(Files.Asked, "one All Files|*.*|Select File(s)|Filename|" + MyDocumentsFolder()) << Button->GetName();
+    EXPECT_EQ(Label->GetCaption(), "/opt/tools/after run.sh");
+    Files.Answer.clear();
+    Button->OnClick(Button);
+    EXPECT_EQ(Label->GetCaption(), "/opt/tools/after run.sh") << "a cancelled Browse changed the command";
+  }
+  ScanHost().FilesDialog = Was;
+}
+
+// Every click on "Save conversion status on close", unticking included, saves the job list.
+TEST_F(TOptionPagesTest, SaveConversionStatusSavesTheJobListOnEveryClick)
+{
+  const String Saved = WorkFolder + "laststatus.state";
+  W()->savestatus->SetChecked(true);
+  ASSERT_TRUE(FileExists(Saved));
+  DeleteFile(Saved);
+  W()->savestatus->SetChecked(false);
+  EXPECT_TRUE(FileExists(Saved)) << "unticking did not save the job list";
 }
 
 }  // namespace
