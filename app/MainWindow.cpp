@@ -6,6 +6,7 @@
 #include "app/FormSkin.h"
 #include "skin/controls/SkinGauge.h"
 #include "skin/frame/SkinMessages.h"
+#include "skin/input/SkinRichEdit.h"
 #include "app/ProgramOpenDialog.h"
 #include "platform/os/DiscWatch.h"
 #include "platform/os/Drives.h"
@@ -523,6 +524,8 @@ void TMainWindow::FormCreate(TObject*)
   CreateDir(Destination);
   xcedit2->SetURL(Destination);
   dq->SetCells(12, 1, Destination);
+  // 25
+  LoadReleaseNotes();
   // 27-29
   LoadProfileList();
   addstuff->BringToFront();
@@ -611,6 +614,17 @@ void TMainWindow::Savestate1Click(TObject*)
   if (!StringGrid1->GetCells(0, 1).empty() && !SaveGridStream(StringGrid1, WorkFolder + "laststate_queue.state", &Why))
     Note("The source queue was not saved: " + Why);
   if (!SaveGridText(dq, WorkFolder + "laststate_devices.state", &Why)) Note("The device queue was not saved: " + Why);
+}
+
+void TMainWindow::LoadReleaseNotes()
+{
+  const String Notes = ProgramFolder + "releasenotes.rtf";
+  if (!FileExists(Notes)) return;
+  try {
+    rtf->GetLines()->LoadFromFile(Notes);
+  } catch (const Exception& E) {
+    Note("The release notes could not be read: " + E.Message());
+  }
 }
 
 void TMainWindow::SavestatusClick(TObject*)

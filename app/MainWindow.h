@@ -36,6 +36,7 @@ class TOptionPages;
 class TXcAppInstances;
 class TXcDragDrop;
 class TskSkinMessage;
+class TskSkinRichEdit;
 
 class TMainWindow : public TForm1 {
 public:
@@ -58,6 +59,7 @@ public:
   TskSkinPageControl* skSkinPageControl1 = nullptr;
   TskSkinStdLabel* timerstatusx = nullptr;       // the build tag
   TskSkinStdLabel* skSkinStdLabel54 = nullptr;   // "Quelvo 3 Build ..." on "Version Info"
+  TskSkinRichEdit* rtf = nullptr;                // the release notes on "Version Info"
   TskSkinStdLabel* skSkinStdLabel14 = nullptr;   // the monitor interval as h:mm:ss
   TskSkinStdLabel* skSkinStdLabel25 = nullptr;   // the minimum title length as h:mm:ss
   TskSkinStdLabel* corelabel = nullptr;          // "Processor count:"
@@ -106,6 +108,8 @@ public:
   void Savestate1Click(TObject* Sender);
   void Loadstate1Click(TObject* Sender);
   void SavestatusClick(TObject* Sender);
+  // Shows "releasenotes.rtf" of the program folder on "Version Info" when the file exists.
+  void LoadReleaseNotes();
   void skSkinSpeedButton11Click(TObject* Sender);  // "Reset to defaults"
   void skSkinSpeedButton14Click(TObject* Sender);  // "Start over"
   // Shows "Global settings" (the settings pages) or the main page again.

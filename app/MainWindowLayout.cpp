@@ -12,6 +12,8 @@
 #include "app/MainWindow.h"
 #include "app/OptionPages.h"
 #include "skin/frame/SkinnedForm.h"
+#include "skin/controls/SkinScrollBar.h"
+#include "skin/input/SkinRichEdit.h"
 #include "skin/frame/SkinMainMenuBar.h"
 
 namespace {
@@ -127,6 +129,17 @@ void TMainWindow::MakeWindowControls()
   skSkinStdLabel54 = Make<TskSkinStdLabel>(this, Sheet[5], "skSkinStdLabel54", 16, 16, 400, 18);
   skSkinSpeedButton14 = Button(this, Sheet[5], "skSkinSpeedButton14", "Start over", 16, 48);
   skSkinSpeedButton11 = Button(this, Sheet[5], "skSkinSpeedButton11", "Reset to defaults", 144, 48, 140);
+  // The release notes, read-only, with a skinned bar at their right.
+  rtf = Make<TskSkinRichEdit>(this, Sheet[5], "rtf", 16, 84, PageWidth - 60, PageHeight - 140);
+  rtf->SetReadOnly(true);
+  rtf->SetSkinSupport(false);
+  auto* NotesBar = Make<TskSkinScrollBar>(this, Sheet[5], "rtfbar", PageWidth - 44, 84, 16, PageHeight - 140);
+  NotesBar->SetKind(sbVertical);
+  NotesBar->SetSkinDataName("vscrollbar");
+  NotesBar->SetDefaultWidth(NotesBar->GetDefaultHeight());
+  NotesBar->SetDefaultHeight(0);
+  NotesBar->SetBounds(PageWidth - 44, 84, 16, PageHeight - 140);
+  rtf->SetVScrollBar(NotesBar);
   corelabel = Make<TskSkinStdLabel>(this, Sheet[7], "corelabel", 0, 0, 200, 18);
   corelabel->SetCaption("Processor count:");
   skSkinSpeedButton20 = Button(this, Sheet[8], "skSkinSpeedButton20", "Browse", 0, 0, 70);
@@ -317,6 +330,8 @@ void TMainWindow::FollowWindowSize()
     if (TWinControl* Sheet = skSkinPageControl1->GetPage(I); Sheet != skSkinPageControl1->GetActivePage())
       Sheet->SetBoundsRect(skSkinPageControl1->GetActivePage()->GetBoundsRect());
   Anchor(devicelist, All);
+  Anchor(rtf, All);
+  Anchor(dynamic_cast<TControl*>(FindComponent("rtfbar")), akTop | akRight | akBottom);
   Anchor(spskinlabel1, akLeft | akBottom);
   Anchor(progressbar1, akLeft | akTop | akRight);
   Anchor(cbuttons, akTop | akRight);
@@ -337,7 +352,7 @@ void TMainWindow::FollowWindowSize()
   const int Tabs = skSkinPageControl1->GetHeight() - skSkinPageControl1->GetPage(0)->GetHeight();
   for (int I = 0; I < skSkinPageControl1->GetPageCount(); ++I) {
     TWinControl* Sheet = skSkinPageControl1->GetPage(I);
-    if (I == 6) continue;  // the device list grows and shrinks with the page
+    if (I == 5 || I == 6) continue;  // the release notes and the device list follow the page
     Page = std::max(Page, Tabs + Bottom(Sheet) + 8);
   }
   const int FixedHeight = GetClientHeight() - Panel2->GetHeight();  // menu bar, bottom bar, status bar

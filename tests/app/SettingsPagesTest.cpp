@@ -14,6 +14,7 @@
 #include "core/qv_functions.h"
 #include "core/qv_scan.h"
 #include "platform/rtl/Files.h"
+#include "skin/input/SkinRichEdit.h"
 #include "platform/os/Folders.h"
 #include "platform/os/Shell.h"
 #include "platform/os/Shortcuts.h"
@@ -440,6 +441,25 @@ TEST_F(TOptionPagesTest, SaveConversionStatusSavesTheJobListOnEveryClick)
   DeleteFile(Saved);
   W()->savestatus->SetChecked(false);
   EXPECT_TRUE(FileExists(Saved)) << "unticking did not save the job list";
+}
+
+}  // namespace
+
+namespace {
+
+// "Version Info" shows the release notes of the program folder, their text without the RTF.
+TEST_F(TOptionPagesTest, VersionInfoShowsTheReleaseNotes)
+{
+  const String Kept = ProgramFolder;
+  ProgramFolder = Dir;
+  WriteBytes(Dir + "releasenotes.rtf", "{\\rtf1\\ansi {\\b Build 3.83.1}\\par Faster DVD scans.\\par}");
+  W()->LoadReleaseNotes();
+  ProgramFolder = Kept;
+  const String Text = W()->rtf->GetLines()->GetText();
+  EXPECT_NE(Text.find("Build 3.83.1"), String::npos) << Text;
+  EXPECT_NE(Text.find("Faster DVD scans."), String::npos) << Text;
+  EXPECT_EQ(Text.find("\\rtf"), String::npos) << Text;
+  EXPECT_EQ(W()->rtf->GetParent(), W()->skSkinPageControl1->GetPage(5));
 }
 
 }  // namespace
