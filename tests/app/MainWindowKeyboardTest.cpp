@@ -1,14 +1,19 @@
 // The main window used by keyboard and pointer as a user uses it (headless display, input injected
 // as the window system delivers it): Tab walks through the buttons and check boxes up to Go, and
 // Space presses the one that has the focus; the source queue's context menu opens on a right
-// click, on Shift+F10 and on the Menu key, with "Manual Destination Entry" in it.
+// click, on Shift+F10 and on the Menu key, with "Manual Destination Entry" in it; the menu bar
+// switches menus as the pointer moves along its titles.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <set>
 
 #include "app/OptionPages.h"
 #include "app/QueueEditPanel.h"
 #include "platform/display/HeadlessDisplay.h"
+#include "skin/frame/SkinMainMenuBar.h"
+#include "skin/frame/SkinMenuBarObjects.h"
 #include "skin/frame/SkinnedForm.h"
 #include "skin/input/SkinMenu.h"
 #include "skin/input/SkinMenuItem.h"
@@ -123,6 +128,45 @@ TEST_F(TMainWindowKeyboard, TheQueuesContextMenuOpensByMouseShiftF10AndTheMenuKe
     Key(VK_ESCAPE);
     EXPECT_TRUE(OpenMenu().empty()) << "Escape did not close the menu opened by " << Way.Name;
   }
+}
+
+// With a menu of the menu bar open, the pointer resting on another title opens that title's menu
+// instead (as menu bars do); after Escape closed the menu, the next click on a title opens it.
+TEST_F(TMainWindowKeyboard, HoveringAnotherTitleWhileAMenuIsOpenSwitchesMenus)
+{
+  TskSkinMainMenuBar* Bar = W()->Options->MenuBar;
+  auto Centre = [&](const char* Caption) {
+    for (TskMenuBarObject* O : Bar->Objects())
+      if (auto* Item = dynamic_cast<TskSkinMainMenuBarItem*>(O); Item && Item->MenuItem &&
+                                                                 Item->MenuItem->GetCaption() == Caption) {
+        const TRect R = O->ObjectBounds;
+        return Bar->ClientToScreen(Point((R.left + R.right) / 2, (R.top + R.bottom) / 2));
+      }
+    ADD_FAILURE() << "no title " << Caption;
+    return Point(0, 0);
+  };
+  auto Wait = [&](const char* Entry) {
+    for (int I = 0; I < 300 && !OpenMenu().count(Entry); ++I) {
+      Pump();
+      usleep(10000);
+    }
+    return OpenMenu().count(Entry) > 0;
+  };
+  auto Click = [&](TPoint P) {
+    Display->InjectButton(P.x, P.y, 1, true);
+    Display->InjectButton(P.x, P.y, 1, false);
+    Pump();
+  };
+  Click(Centre("File"));
+  ASSERT_TRUE(Wait("Save state")) << "a click on File opened no menu";
+  const TPoint Edit = Centre("Edit");
+  Display->InjectMouseMove(Edit.x, Edit.y);
+  EXPECT_TRUE(Wait("Clear Queue")) << "resting on Edit did not switch to its menu";
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
+  ASSERT_TRUE(OpenMenu().empty());
+  Click(Centre("Add"));
+  EXPECT_TRUE(Wait("Add folder(s)")) << "the click after Escape opened no menu";
 }
 
 }  // namespace
