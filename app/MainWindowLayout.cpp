@@ -64,6 +64,13 @@ struct TPageColumn {
     Place(C, Page, Left, Top, Width, Height);
     Top += Height + 6;
   }
+  // A section caption (bold) over the options that follow.
+  void Heading(TForm* Owner, const String& Text)
+  {
+    TskSkinStdLabel* L = Caption(Owner, Page, Text, Left, Top - 3, 420);
+    L->GetFont()->SetStyle(fsBold);
+    Top += 24;
+  }
   // A caption with its control on the same line.
   void Add(TForm* Owner, const String& Text, TControl* C, int Width = 200, int Height = 22)
   {
@@ -155,9 +162,10 @@ void TMainWindow::LayOut()
 
   // ---- Left column ----
   Place(skSkinSpeedButton8, leftcol, 8, 26, 194, 24);
-  Caption(this, leftcol, "Conversion profile:", 8, 112);
-  Place(Panel6, leftcol, 4, 130, 202, 30);
-  Place(profilebox, Panel6, 4, 4, 194, 22);
+  // The profile caption sits on the profile panel: both show only while there are profiles.
+  Place(Panel6, leftcol, 4, 108, 202, 52);
+  Caption(this, Panel6, "Conversion profile:", 4, 4, 194);
+  Place(profilebox, Panel6, 4, 26, 194, 22);
   Place(skSkinSpeedButton10, leftcol, 8, 164, 194, 24);
   Caption(this, leftcol, "Video Player device:", 8, 198);
   Place(brand, leftcol, 8, 218, 194, 22);
@@ -228,11 +236,13 @@ void TMainWindow::LayOut()
 
   // ---- Settings pages ----
   TPageColumn General{Sheet[0]};
+  General.Heading(this, "Quelvo settings:");
   for (TControl* C : {checkbox9, checkbox11, checkbox10, skSkinCheckRadioBox4, skSkinCheckRadioBox8, skSkinCheckRadioBox5,
                       skSkinCheckRadioBox6, skSkinCheckRadioBox7, skSkinCheckRadioBox12, skSkinCheckRadioBox13,
                       videofolder})
     General.Add(C);
   TPageColumn Language{Sheet[1]};
+  Language.Heading(this, "Language options");
   Language.Add(cc);
   Language.Add(checkbox4);
   Language.Add(this, "First language:", combobox4);
@@ -242,18 +252,22 @@ void TMainWindow::LayOut()
   Language.Add(this, "Second language:", combobox7);
   for (TControl* C : {checkbox7, checkbox8, radiobutton6}) Language.Add(C);
   TPageColumn Dvd{Sheet[2]};
+  Dvd.Heading(this, "Media options");
   Dvd.Add(episodes);
   Dvd.Add(this, "Minimum playtime for DVD selections", skSkinSpinEdit5, 100);
   Place(skSkinStdLabel25, Sheet[2], 360, Dvd.Top - 25, 120, 18);
   for (TControl* C : {deint, vobmark, dvdnav}) Dvd.Add(C);
   TPageColumn Conversion{Sheet[3]};
+  Conversion.Heading(this, "Conversion options");
   Conversion.Add(prioritybox1, 260);
   Conversion.Add(skSkinCheckRadioBox10);
   Conversion.Add(skSkinCheckRadioBox4x, 120);
   Place(limit, Sheet[3], 150, Conversion.Top - 28, 70, 22);
   Caption(this, Sheet[3], "minute of each file", 228, Conversion.Top - 28, 200);
-  for (TControl* C : {radiobutton1, radiobutton3, radiobutton2, radiobutton4x, radiobutton12, savestatus})
-    Conversion.Add(C);
+  Conversion.Add(savestatus);
+  Conversion.Top += 8;
+  Conversion.Heading(this, "Black bar removal");
+  for (TControl* C : {radiobutton1, radiobutton3, radiobutton2, radiobutton4x, radiobutton12}) Conversion.Add(C);
   TPageColumn Automation{Sheet[4]};
   Automation.Add(checkbox2);
   Automation.Add(checkbox12);

@@ -463,3 +463,54 @@ TEST_F(TOptionPagesTest, VersionInfoShowsTheReleaseNotes)
 }
 
 }  // namespace
+
+namespace {
+
+// The text of every label directly on Parent that reads Text (nullptr when none).
+TControl* LabelReading(TWinControl* Parent, const String& Text)
+{
+  for (int I = 0; I < Parent->GetControlCount(); ++I)
+    if (Parent->GetControl(I)->GetText() == Text) return Parent->GetControl(I);
+  return nullptr;
+}
+
+// The option pages carry their section captions, each above the options of its section.
+TEST_F(TOptionPagesTest, OptionPagesShowTheirSectionCaptions)
+{
+  const struct {
+    int Page;
+    const char* Caption;
+    TControl* Below;
+  } Cases[] = {{0, "Quelvo settings:", W()->checkbox9},
+               {1, "Language options", W()->cc},
+               {2, "Media options", W()->episodes},
+               {3, "Conversion options", W()->prioritybox1},
+               {3, "Black bar removal", W()->radiobutton1}};
+  for (const auto& C : Cases) {
+    TControl* L = LabelReading(W()->skSkinPageControl1->GetPage(C.Page), C.Caption);
+    ASSERT_NE(L, nullptr) << C.Caption;
+    EXPECT_LE(L->GetTop() + L->GetHeight(), C.Below->GetTop() + 2) << C.Caption;
+    EXPECT_GT(L->GetTop() + 40, C.Below->GetTop()) << C.Caption << " stands far from its section";
+  }
+}
+
+// "Conversion profile:" shows only with the profile box: no caption over an empty gap.
+TEST_F(TOptionPagesTest, TheProfileCaptionShowsOnlyWithTheProfileBox)
+{
+  TControl* Caption = nullptr;
+  for (int I = 0; I < W()->GetComponentCount() && !Caption; ++I)
+    if (auto* C = dynamic_cast<TControl*>(W()->GetComponent(I)); C && C->GetText() == "Conversion profile:") Caption = C;
+  ASSERT_NE(Caption, nullptr);
+  auto Showing = [this](TControl* C) {
+    for (; C && C != W(); C = C->GetParent())
+      if (!C->GetVisible()) return false;
+    return true;
+  };
+  W()->Panel6->SetVisible(false);
+  EXPECT_FALSE(Showing(Caption));
+  W()->Panel6->SetVisible(true);
+  EXPECT_TRUE(Showing(Caption));
+  EXPECT_TRUE(Showing(W()->profilebox));
+}
+
+}  // namespace
