@@ -4,6 +4,8 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "skin/controls/GraphicSkinControl.h"
 #include "skin/controls/SkinBevel.h"
+#include "skin/controls/SkinButton.h"
+#include "skin/controls/SkinCheckRadioBox.h"
 #include "skin/controls/SkinControl.h"
 #include "skin/controls/SkinStdLabels.h"
 #include "skin/foundation/SkinData.h"
@@ -51,12 +53,26 @@ bool BindSkin(TComponent* C, TskSkinData* Data)
   return false;
 }
 
+// The program's push buttons and check boxes are tab stops, so that the keyboard reaches them
+// (Tab, then Space or Enter). Latching group buttons stay out of the tab order.
+void MakeTabStop(TComponent* C)
+{
+  if (auto* B = dynamic_cast<TskSkinButton*>(C)) {
+    if (B->GetGroupIndex() == 0) B->SetCanFocused(true);
+  } else if (auto* X = dynamic_cast<TskSkinCheckRadioBox*>(C)) {
+    X->SetCanFocused(true);
+  }
+}
+
 }  // namespace
 
 void SkinForm(TForm* Form)
 {
   TskSkinData* Data = ProgramSkinData();
-  for (int I = 0; I < Form->GetComponentCount(); ++I) BindSkin(Form->GetComponent(I), Data);
+  for (int I = 0; I < Form->GetComponentCount(); ++I) {
+    BindSkin(Form->GetComponent(I), Data);
+    MakeTabStop(Form->GetComponent(I));
+  }
   // The window's frame, caption and buttons come from the same skin.
   TskSkinnedForm* Frame = GetSkinnedForm(Form);
   if (!Frame) Frame = new TskSkinnedForm(Form);

@@ -16,5 +16,6 @@ TskSkinData* ProgramSkinData();
 // The built-in skin $QV_SKIN names.
 TBuiltinSkin ChosenSkin();
 // Binds every skinned control owned by Form, and the form's skinned frame (made on the first
-// call), to the program's skin data.
+// call), to the program's skin data; its push buttons (other than latching group buttons) and
+// check boxes become tab stops.
 void SkinForm(TForm* Form);

@@ -5,6 +5,8 @@
 
 #include "app/FormSkin.h"
 #include "skin/controls/SkinGauge.h"
+#include "skin/frame/SkinMessages.h"
+#include "skin/input/SkinRichEdit.h"
 #include "app/ProgramOpenDialog.h"
 #include "platform/os/DiscWatch.h"
 #include "platform/os/Drives.h"
@@ -24,6 +26,7 @@
 #include "core/OptionControls.h"
 #include "core/PreviewFrames.h"
 #include "core/RunControl.h"
+#include "core/SkinnedQuestions.h"
 #include "core/qv_cmdline.h"
 #include "core/qv_detect.h"
 #include "core/qv_functions.h"
@@ -90,7 +93,7 @@ void RestartApplication()
   Application->Terminate();
 }
 
-bool AskQuelvo(const String& Text) { return MessageDlg(Text, mtCustom, mbYes | mbNo, 0) == mrYes; }
+bool AskQuelvo(const String& Text) { return AskSkinned("Quelvo 3", Text, true) == mrYes; }
 
 TMainWindow::TMainWindow(TComponent* AOwner) : TForm1(AOwner)
 {
@@ -165,11 +168,16 @@ void TMainWindow::MakeCpuGauges()
     Note("The processor load cannot be shown: " + E.Message());
     Counters = false;
   }
+  // "CPU:" and then the gauges in the order of their processors, at the bar's right end: the
+  // right-aligned controls keep their order from left to right.
+  skSkinStatusPanel1->SetLeft(0);
+  skSkinStatusPanel1->SetAlign(alRight);
   for (int I = 0; I < Count - 1; ++I) {
     auto* Gauge = new TskSkinGauge(skSkinStatusBar2);
     Gauge->SetName("cpu_" + IntToStr(I));
     Gauge->SetTag(I);
     Gauge->SetParent(skSkinStatusBar2);
+    Gauge->SetLeft(skSkinStatusBar2->GetWidth() + I * 60);
     Gauge->SetAlign(alRight);
     Gauge->SetWidth(50);
     Gauge->SetSkinData(ProgramSkinData());
@@ -178,7 +186,6 @@ void TMainWindow::MakeCpuGauges()
   cputimer->SetOnTimer([this](TObject* Sender) { cputimerTimer(Sender); });
   cputimer->SetEnabled(Counters);
   corecount->SetValue(Count > 2 ? Count - 1 : 1);  // the spin edit's minimum is 1
-  skSkinStatusPanel1->SetAlign(alRight);
 }
 
 void TMainWindow::cputimerTimer(TObject*)
@@ -232,7 +239,7 @@ void TMainWindow::WireHosts()
     b2->SetVisible(Skip);
     b3->SetVisible(Stop);
   };
-  RunHooks.MessageBox = [](const String& Text) { ShowMessage(Text); };
+  RunHooks.MessageBox = [](const String& Text) { AskSkinned("Quelvo 3", Text, false); };
   RunHooks.ShellOpen = [](const String& File, const String& Verb) {
     ShellExecuteA(Application->GetHandle(), Verb.c_str(), File.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   };
@@ -351,8 +358,9 @@ void TMainWindow::WireHosts()
   status->OnClick = [this](TObject*) { g2->BringToFront(); };
   prioritybox1->OnChange = [](TObject*) { PriorityChange(); };
   savestatus->OnClick = [this](TObject* Sender) {
-    // Reading the settings ticks the box: the saved job list must stay for the restore.
-    if (!SettingsLoadRunning() && savestatus->GetChecked()) SavestatusClick(Sender);
+    // Every click, ticking or unticking, saves the job list; reading the settings ticks the box,
+    // and then the saved job list must stay for the restore.
+    if (!SettingsLoadRunning()) SavestatusClick(Sender);
   };
   skSkinSpeedButton1->OnClick = [](TObject*) { AddFilesClick(); };
   skSkinSpeedButton2->OnClick = [](TObject*) { AddFolderClick(); };
@@ -365,16 +373,6 @@ void TMainWindow::WireHosts()
   speedbutton2->OnClick = [](TObject*) {
     if (Form3) Form3->Show();
   };
-  // "Browse": one file of any kind becomes the command to run before or after a conversion.
-  auto browseCommand = [this](TskSkinLabel* Label) {
-    TProgramOpenDialog* dialog = FFilesDialog.get();
-    String file;
-    if (!dialog->ExecuteSingle("All Files|*.*", "Select File(s)", "Filename", MyDocumentsFolder(), file)) return;
-    Label->SetCaption(file);
-    ApplyOptionControls();
-  };
-  skSkinSpeedButton20->OnClick = [this, browseCommand](TObject*) { browseCommand(skSkinLabel2); };
-  skSkinSpeedButton22->OnClick = [this, browseCommand](TObject*) { browseCommand(skSkinLabel3); };
   skSkinSpeedButton23->OnClick = [this](TObject*) {
     skSkinLabel2->SetCaption("");
     ApplyOptionControls();
@@ -407,6 +405,19 @@ void TMainWindow::MakeEditingAndOptions()
   Q->grids();
   Q->FormResize(this);
   SkinForm(this);
+  FollowWindowSize();
+  // The skinned message box of the program's questions and notices: frame and controls in the
+  // window's skin, the message in Arial 14 bold, the buttons in Arial 14.
+  skSkinMessage1 = new TskSkinMessage(this);
+  skSkinMessage1->SetName("skSkinMessage1");
+  skSkinMessage1->SetSkinData(ProgramSkinData());
+  skSkinMessage1->SetCtrlSkinData(ProgramSkinData());
+  TFont Font;
+  Font.SetName("Arial");
+  Font.SetHeight(14);
+  skSkinMessage1->SetDefaultButtonFont(&Font);
+  Font.SetStyle(fsBold);
+  skSkinMessage1->SetDefaultFont(&Font);
   LinkOptionControls();
 }
 
@@ -532,6 +543,8 @@ void TMainWindow::FormCreate(TObject*)
   CreateDir(Destination);
   xcedit2->SetURL(Destination);
   dq->SetCells(12, 1, Destination);
+  // 25
+  LoadReleaseNotes();
   // 27-29
   LoadProfileList();
   addstuff->BringToFront();
@@ -622,6 +635,17 @@ void TMainWindow::Savestate1Click(TObject*)
   if (!StringGrid1->GetCells(0, 1).empty() && !SaveGridStream(StringGrid1, WorkFolder + "laststate_queue.state", &Why))
     Note("The source queue was not saved: " + Why);
   if (!SaveGridText(dq, WorkFolder + "laststate_devices.state", &Why)) Note("The device queue was not saved: " + Why);
+}
+
+void TMainWindow::LoadReleaseNotes()
+{
+  const String Notes = ProgramFolder + "releasenotes.rtf";
+  if (!FileExists(Notes)) return;
+  try {
+    rtf->GetLines()->LoadFromFile(Notes);
+  } catch (const Exception& E) {
+    Note("The release notes could not be read: " + E.Message());
+  }
 }
 
 void TMainWindow::SavestatusClick(TObject*)

@@ -35,6 +35,8 @@ class TQueueEditPanel;
 class TOptionPages;
 class TXcAppInstances;
 class TXcDragDrop;
+class TskSkinMessage;
+class TskSkinRichEdit;
 
 class TMainWindow : public TForm1 {
 public:
@@ -57,6 +59,7 @@ public:
   TskSkinPageControl* skSkinPageControl1 = nullptr;
   TskSkinStdLabel* timerstatusx = nullptr;       // the build tag
   TskSkinStdLabel* skSkinStdLabel54 = nullptr;   // "Quelvo 3 Build ..." on "Version Info"
+  TskSkinRichEdit* rtf = nullptr;                // the release notes on "Version Info"
   TskSkinStdLabel* skSkinStdLabel14 = nullptr;   // the monitor interval as h:mm:ss
   TskSkinStdLabel* skSkinStdLabel25 = nullptr;   // the minimum title length as h:mm:ss
   TskSkinStdLabel* corelabel = nullptr;          // "Processor count:"
@@ -75,6 +78,8 @@ public:
   TskSkinSpeedButton* skSkinSpeedButton24 = nullptr;  // after command: "Clear"
   TskSkinSpeedButton* aboutbutton = nullptr;          // "About"
   TMainMenu* MainMenu1 = nullptr;
+  // The program's questions and notices (core/SkinnedQuestions.h finds it by its name).
+  TskSkinMessage* skSkinMessage1 = nullptr;
   // The hidden drive combo box that "Scan DVD(s)" walks.
   TskSkinDriveComboBox* skSkinshellDriveComboBox1 = nullptr;
   // The source queue's editing panel and the queue commands (QueueEditPanel.h); the area
@@ -103,6 +108,8 @@ public:
   void Savestate1Click(TObject* Sender);
   void Loadstate1Click(TObject* Sender);
   void SavestatusClick(TObject* Sender);
+  // Shows "releasenotes.rtf" of the program folder on "Version Info" when the file exists.
+  void LoadReleaseNotes();
   void skSkinSpeedButton11Click(TObject* Sender);  // "Reset to defaults"
   void skSkinSpeedButton14Click(TObject* Sender);  // "Start over"
   // Shows "Global settings" (the settings pages) or the main page again.
@@ -119,6 +126,7 @@ public:
 private:
   void MakeWindowControls();
   void LayOut();
+  void FollowWindowSize();
   void WireHosts();
   void MakeEditingAndOptions();
   void MakeGuardAndDrop();
@@ -145,6 +153,6 @@ private:
 void RestartApplication();
 void SetRestartProc(std::function<void(const String& Executable)> Proc);
 
-// The Yes/No question of the reset commands (the skinned message box with the "Quelvo 3"
-// caption once it exists; the plain dialog meanwhile): true on Yes.
+// The Yes/No question of the reset commands, in the skinned message box skSkinMessage1 with the
+// caption "Quelvo 3": true on Yes.
 bool AskQuelvo(const String& Text);

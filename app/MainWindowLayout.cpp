@@ -2,11 +2,19 @@
 // Left column: build tag, settings toggle, add and about buttons, profile, device and output
 // folder. Right of it the main page: the source queue or the job list above, the add buttons
 // with the skip list and the device panel below; the settings pages take the main page's place.
-// Bottom bar: status line, gauge and the run buttons; under it the status bar.
+// Bottom bar: status line, gauge and the run buttons; under it the status bar. That size is the
+// window's narrowest; it follows any larger size and a lower height down to its minimum
+// (FollowWindowSize).
+#include <algorithm>
 #include <utility>
 
 #include "app/FormSkin.h"
 #include "app/MainWindow.h"
+#include "app/OptionPages.h"
+#include "skin/frame/SkinnedForm.h"
+#include "skin/controls/SkinScrollBar.h"
+#include "skin/input/SkinRichEdit.h"
+#include "skin/frame/SkinMainMenuBar.h"
 
 namespace {
 
@@ -55,6 +63,13 @@ struct TPageColumn {
   {
     Place(C, Page, Left, Top, Width, Height);
     Top += Height + 6;
+  }
+  // A section caption (bold) over the options that follow.
+  void Heading(TForm* Owner, const String& Text)
+  {
+    TskSkinStdLabel* L = Caption(Owner, Page, Text, Left, Top - 3, 420);
+    L->GetFont()->SetStyle(fsBold);
+    Top += 24;
   }
   // A caption with its control on the same line.
   void Add(TForm* Owner, const String& Text, TControl* C, int Width = 200, int Height = 22)
@@ -121,6 +136,17 @@ void TMainWindow::MakeWindowControls()
   skSkinStdLabel54 = Make<TskSkinStdLabel>(this, Sheet[5], "skSkinStdLabel54", 16, 16, 400, 18);
   skSkinSpeedButton14 = Button(this, Sheet[5], "skSkinSpeedButton14", "Start over", 16, 48);
   skSkinSpeedButton11 = Button(this, Sheet[5], "skSkinSpeedButton11", "Reset to defaults", 144, 48, 140);
+  // The release notes, read-only, with a skinned bar at their right.
+  rtf = Make<TskSkinRichEdit>(this, Sheet[5], "rtf", 16, 84, PageWidth - 60, PageHeight - 140);
+  rtf->SetReadOnly(true);
+  rtf->SetSkinSupport(false);
+  auto* NotesBar = Make<TskSkinScrollBar>(this, Sheet[5], "rtfbar", PageWidth - 44, 84, 16, PageHeight - 140);
+  NotesBar->SetKind(sbVertical);
+  NotesBar->SetSkinDataName("vscrollbar");
+  NotesBar->SetDefaultWidth(NotesBar->GetDefaultHeight());
+  NotesBar->SetDefaultHeight(0);
+  NotesBar->SetBounds(PageWidth - 44, 84, 16, PageHeight - 140);
+  rtf->SetVScrollBar(NotesBar);
   corelabel = Make<TskSkinStdLabel>(this, Sheet[7], "corelabel", 0, 0, 200, 18);
   corelabel->SetCaption("Processor count:");
   skSkinSpeedButton20 = Button(this, Sheet[8], "skSkinSpeedButton20", "Browse", 0, 0, 70);
@@ -136,9 +162,10 @@ void TMainWindow::LayOut()
 
   // ---- Left column ----
   Place(skSkinSpeedButton8, leftcol, 8, 26, 194, 24);
-  Caption(this, leftcol, "Conversion profile:", 8, 112);
-  Place(Panel6, leftcol, 4, 130, 202, 30);
-  Place(profilebox, Panel6, 4, 4, 194, 22);
+  // The profile caption sits on the profile panel: both show only while there are profiles.
+  Place(Panel6, leftcol, 4, 108, 202, 52);
+  Caption(this, Panel6, "Conversion profile:", 4, 4, 194);
+  Place(profilebox, Panel6, 4, 26, 194, 22);
   Place(skSkinSpeedButton10, leftcol, 8, 164, 194, 24);
   Caption(this, leftcol, "Video Player device:", 8, 198);
   Place(brand, leftcol, 8, 218, 194, 22);
@@ -209,11 +236,13 @@ void TMainWindow::LayOut()
 
   // ---- Settings pages ----
   TPageColumn General{Sheet[0]};
+  General.Heading(this, "Quelvo settings:");
   for (TControl* C : {checkbox9, checkbox11, checkbox10, skSkinCheckRadioBox4, skSkinCheckRadioBox8, skSkinCheckRadioBox5,
                       skSkinCheckRadioBox6, skSkinCheckRadioBox7, skSkinCheckRadioBox12, skSkinCheckRadioBox13,
                       videofolder})
     General.Add(C);
   TPageColumn Language{Sheet[1]};
+  Language.Heading(this, "Language options");
   Language.Add(cc);
   Language.Add(checkbox4);
   Language.Add(this, "First language:", combobox4);
@@ -223,18 +252,22 @@ void TMainWindow::LayOut()
   Language.Add(this, "Second language:", combobox7);
   for (TControl* C : {checkbox7, checkbox8, radiobutton6}) Language.Add(C);
   TPageColumn Dvd{Sheet[2]};
+  Dvd.Heading(this, "Media options");
   Dvd.Add(episodes);
   Dvd.Add(this, "Minimum playtime for DVD selections", skSkinSpinEdit5, 100);
   Place(skSkinStdLabel25, Sheet[2], 360, Dvd.Top - 25, 120, 18);
   for (TControl* C : {deint, vobmark, dvdnav}) Dvd.Add(C);
   TPageColumn Conversion{Sheet[3]};
+  Conversion.Heading(this, "Conversion options");
   Conversion.Add(prioritybox1, 260);
   Conversion.Add(skSkinCheckRadioBox10);
   Conversion.Add(skSkinCheckRadioBox4x, 120);
   Place(limit, Sheet[3], 150, Conversion.Top - 28, 70, 22);
   Caption(this, Sheet[3], "minute of each file", 228, Conversion.Top - 28, 200);
-  for (TControl* C : {radiobutton1, radiobutton3, radiobutton2, radiobutton4x, radiobutton12, savestatus})
-    Conversion.Add(C);
+  Conversion.Add(savestatus);
+  Conversion.Top += 8;
+  Conversion.Heading(this, "Black bar removal");
+  for (TControl* C : {radiobutton1, radiobutton3, radiobutton2, radiobutton4x, radiobutton12}) Conversion.Add(C);
   TPageColumn Automation{Sheet[4]};
   Automation.Add(checkbox2);
   Automation.Add(checkbox12);
@@ -268,4 +301,83 @@ void TMainWindow::LayOut()
   Place(skSkinSpinEdit6, Sheet[8], 252, Advanced.Top, 80, 22);
 
   SkinForm(this);
+}
+
+// The window follows its size: the queue grids (and the settings pages) take every pixel the
+// window gains or loses, the left column keeps its width, the lower panels stay at the page's
+// bottom edge and the bottom bar and status bar at the window's, with Go, Skip and Stop at the
+// bar's right end. The smallest window still shows every control of every page.
+void TMainWindow::FollowWindowSize()
+{
+  constexpr TAnchors All = akLeft | akTop | akRight | akBottom;
+  auto Anchor = [](TControl* C, TAnchors A) { C->SetAnchors(A); };
+  // The window's parts: the menu bar on top, the status bar and the bottom bar at the bottom,
+  // the left column at the left (it takes the 4 pixels of the gap), the pages in the rest.
+  Options->MenuBar->SetAlign(alTop);
+  skSkinStatusBar2->SetAlign(alBottom);
+  Panel3->SetTop(skSkinStatusBar2->GetTop() - Panel3->GetHeight());
+  Panel3->SetAlign(alBottom);
+  leftcol->SetWidth(LeftWidth + 4);
+  leftcol->SetAlign(alLeft);
+  Panel2->SetAlign(alClient);
+  // The pages fill the room right of the left column; on the main page the queues take what
+  // the lower panels leave, and the lower panels sit at its bottom.
+  for (TControl* C : {static_cast<TControl*>(Panel13), static_cast<TControl*>(p2),
+                      static_cast<TControl*>(skSkinPageControl1), static_cast<TControl*>(p1)})
+    C->SetAlign(alClient);
+  const int Lower = p1->GetClientHeight() - LowerHeight;
+  for (int I = 0; I < p1->GetControlCount(); ++I) {
+    TControl* C = p1->GetControl(I);
+    if (C == g1 || C == g2) {
+      C->SetBounds(0, 0, p1->GetClientWidth(), Lower - 4);
+      Anchor(C, All);
+    } else {
+      if (C->GetTop() == LowerTop) C->SetTop(Lower);
+      Anchor(C, akLeft | akBottom);
+    }
+  }
+  StringGrid1->SetAlign(alClient);
+  convertgrid->SetAlign(alClient);
+  // The hidden settings pages have the size of the shown one, so that their controls keep their
+  // place against the page's edges when a page is shown after the window changed its size.
+  for (int I = 0; I < skSkinPageControl1->GetPageCount(); ++I)
+    if (TWinControl* Sheet = skSkinPageControl1->GetPage(I); Sheet != skSkinPageControl1->GetActivePage())
+      Sheet->SetBoundsRect(skSkinPageControl1->GetActivePage()->GetBoundsRect());
+  Anchor(devicelist, All);
+  Anchor(rtf, All);
+  Anchor(dynamic_cast<TControl*>(FindComponent("rtfbar")), akTop | akRight | akBottom);
+  Anchor(spskinlabel1, akLeft | akBottom);
+  Anchor(progressbar1, akLeft | akTop | akRight);
+  Anchor(cbuttons, akTop | akRight);
+
+  // The smallest window: as wide as it was laid out (the lower panels and the settings pages
+  // need every column of it), and as high as the left column, or the lower panels with a few
+  // rows of the queue above them, or the tallest settings page, whichever needs most.
+  auto Bottom = [](TWinControl* Parent) {
+    int B = 0;
+    for (int I = 0; I < Parent->GetControlCount(); ++I) {
+      TControl* C = Parent->GetControl(I);
+      if (C->GetAlign() == alNone) B = std::max(B, C->GetTop() + C->GetHeight());
+    }
+    return B;
+  };
+  constexpr int GridRows = 96;  // the title row and about three rows of the queue
+  int Page = std::max(Bottom(leftcol), GridRows + LowerHeight + 4);
+  const int Tabs = skSkinPageControl1->GetHeight() - skSkinPageControl1->GetPage(0)->GetHeight();
+  for (int I = 0; I < skSkinPageControl1->GetPageCount(); ++I) {
+    TWinControl* Sheet = skSkinPageControl1->GetPage(I);
+    if (I == 5 || I == 6) continue;  // the release notes and the device list follow the page
+    Page = std::max(Page, Tabs + Bottom(Sheet) + 8);
+  }
+  const int FixedHeight = GetClientHeight() - Panel2->GetHeight();  // menu bar, bottom bar, status bar
+  const int Frame = GetHeight() - GetClientHeight();
+  const int MinWidth = GetWidth(), MinHeight = std::min(GetHeight(), Page + FixedHeight + Frame);
+  GetConstraints()->SetMinWidth(MinWidth);
+  GetConstraints()->SetMinHeight(MinHeight);
+  if (TskSkinnedForm* F = GetSkinnedForm(this)) {
+    F->MinWidth = MinWidth;
+    F->MinHeight = MinHeight;
+  }
+  // The queues' name columns take the width the grids now have.
+  if (OnResize) OnResize(this);
 }

@@ -18,6 +18,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "skin/frame/SkinMainMenuBar.h"
 #include "skin/frame/SkinnedForm.h"
+#include "skin/input/SkinMenu.h"
 
 namespace {
 
@@ -236,7 +237,8 @@ void TOptionPages::MakeMenus()
   MenuBar->SetMainMenu(MainMenu1);
   W->SetClientHeight(W->GetClientHeight() + Bar);
 
-  PopupMenu1 = new TPopupMenu(W);
+  // Skinned, through the window's skinned frame: the plain popup menu shows nothing.
+  PopupMenu1 = new TskSkinPopupMenu(W);
   PopupMenu1->SetName("PopupMenu1");
   TMenuItem* P = PopupMenu1->GetItems();
   Item(P, "Check for update", Do([] { CheckForUpdate(); }));
@@ -408,12 +410,10 @@ void TOptionPages::BrowseCommand(bool After)
     W->status->SetCaption("No file dialog is available: type nothing, the command stays as it was.");
     return;
   }
-  const String Kept = Dialog->InitialDir;
-  Dialog->InitialDir = MyDocumentsFolder();
-  std::vector<String> Files;
-  if (Dialog->Execute("All Files|*.*", "Select File(s)", "Filename", Files) && !Files.empty())
-    Label->SetCaption(Files.front());
-  Dialog->InitialDir = Kept;
+  // One file: the command is one program.
+  String File;
+  if (!Dialog->ExecuteSingle("All Files|*.*", "Select File(s)", "Filename", MyDocumentsFolder(), File)) return;
+  Label->SetCaption(File);
   ApplyOptionControls();
 }
 

@@ -18,7 +18,7 @@ public:
   // The option pages' "Browse": one file, in the details view, from StartFolder; the dialog is
   // set back to multiple selection afterwards.
   bool ExecuteSingle(const String& Filter, const String& Title, const String& FileName, const String& StartFolder,
-                     String& File);
+                     String& File) override;
   TskSkinOpenDialog* Dialog() const { return FDialog.get(); }
 
 private:

@@ -422,6 +422,17 @@ void TQueueEditPanel::RemovefromQueue1Click(TObject*)
   }
   // An emptied queue keeps its shape: the title row and one blank row.
   if (G->GetRowCount() < 2) G->SetRowCount(2);
+  // The rows below moved up into the current row's place: the panel shows the row now current
+  // (as "Apply" reloads it), so that an edit never lands in a row other than the one shown.
+  // With no row left, the panel's name is emptied and the add panel comes forward.
+  if (G->GetCells(scNumber, std::max(G->GetRow(), 1)).empty()) {
+    UiSync = false;
+    edit2->SetText("");
+    UiSync = true;
+    if (G->GetCells(scNumber, 1).empty() && ShowAddPanel) ShowAddPanel();
+  } else {
+    StringGridClick(nullptr);
+  }
 }
 
 void TQueueEditPanel::skSkinSpeedButton19Click(TObject*)
@@ -468,13 +479,15 @@ void TQueueEditPanel::skSkinEdit2KeyPress(TObject*, char& Key)
 
 void TQueueEditPanel::grids()
 {
+  // "VIDEO" and "AUDIO" in the skins' grid fonts need a little more than 45 pixels.
+  constexpr int TypeWidth = 56;
   TskSkinStringGrid* Q = G;
   for (int C = 2; C < Q->GetColCount(); ++C) Q->SetColWidths(C, 0);
   const struct {
     int Col;
     const char* Title;
     int Width;
-  } Source[] = {{0, "#", 50},          {1, "Type", 45},         {7, "Width", 0},       {8, "Height", 0},
+  } Source[] = {{0, "#", 50},          {1, "Type", TypeWidth},         {7, "Width", 0},       {8, "Height", 0},
                 {25, "Duration", 70},  {34, "Convert", 70},     {36, "Filesize", 70},  {49, "Started", 0},
                 {50, "Finished", 0},   {51, "Av Speed", 0},     {52, "Filename", 0},   {53, "Width", 0},
                 {54, "Height", 0}};

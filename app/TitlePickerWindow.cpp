@@ -22,7 +22,8 @@ constexpr int ButtonRowHeight = 40;
 TForm5::TForm5(TComponent* AOwner) : TForm(AOwner)
 {
   SetName("Form5");
-  SetCaption("");
+  // Its question in the caption, in the words of the option that makes the picker ask it.
+  SetCaption("DVD track selection");
   SetColor(clBtnFace);
   skSkinPanel1 = MakePart<TskSkinPanel>(this, this, "skSkinPanel1", "", 0, 0, 440, 360);
   skSkinCheckListBox1 = MakePart<TskSkinCheckListBox>(this, skSkinPanel1, "skSkinCheckListBox1", "", 8, 8, 424, 304);

@@ -35,7 +35,7 @@ bool AskYes(const String& Text) { return AskYesSkinned(Text); }
 bool Refuse(const String& Name)
 {
   if (ProfileNameUsable(Name)) return false;
-  ShowMessage("\"" + Name + "\" cannot be used as a profile name: a name must not be empty, must not hold \"/\", \"\\\", \"..\" or control characters, and must not be longer than 246 bytes.");
+  ShowSkinned("\"" + Name + "\" cannot be used as a profile name: a name must not be empty, must not hold \"/\", \"\\\", \"..\" or control characters, and must not be longer than 246 bytes.");
   return true;
 }
 
@@ -44,7 +44,7 @@ bool SaveQueue(TForm1* F, const String& Name)
   ForceDirectories(WorkFolder + "profiles");
   String Why;
   if (SaveGridText(F->dq, ProfileFileName(Name), &Why)) return true;
-  ShowMessage("The profile \"" + Name + "\" could not be saved: " + Why);
+  ShowSkinned("The profile \"" + Name + "\" could not be saved: " + Why);
   return false;
 }
 

@@ -37,6 +37,15 @@ public:
   // Shows the dialog in its detailed view; true on OK with the chosen files in Files.
   virtual bool Execute(const String& Filter, const String& Title, const String& FileName,
                        std::vector<String>& Files) = 0;
+  // Shows the dialog for one file only (StartFolder first; InitialDir stays as it is); true on
+  // OK with the chosen file in File.
+  // A dialog that cannot do that answers as if cancelled.
+  virtual bool ExecuteSingle(const String& Filter, const String& Title, const String& FileName,
+                             const String& StartFolder, String& File)
+  {
+    (void)Filter, (void)Title, (void)FileName, (void)StartFolder, (void)File;
+    return false;
+  }
 };
 
 // The "Add folder" dialog: shows StartFolder (and that drive's free space); true on OK with the

@@ -545,7 +545,9 @@ void TskSkinMainMenuBar::MouseTimerProc()
   ::GetCursorPos(&p);
   p = ScreenToClient(p);
   if (p.x < 0 || p.y < 0 || p.x > GetWidth() || p.y > GetHeight()) {
-    FMouseTimer->SetEnabled(false);
+    // While a menu of the bar is open the pointer may come back to another title.
+    if (!MenuOpenFromBar())
+      FMouseTimer->SetEnabled(false);
     TrackHotObject(-1, -1);
   } else {
     TrackHotObject(p.x, p.y);
@@ -588,8 +590,19 @@ void TskSkinMainMenuBar::CMMouseLeave(TMessage& Message)
   TskSkinControl::CMMouseLeave(Message);
   if (Designing())
     return;
-  FMouseTimer->SetEnabled(false);
+  // An open menu of the bar takes the pointer (the bar hears it leave): the bar goes on
+  // looking where the pointer is, so that resting on another title switches menus.
+  if (!MenuOpenFromBar())
+    FMouseTimer->SetEnabled(false);
   TrackHotObject(-1, -1);
+}
+
+bool TskSkinMainMenuBar::MenuOpenFromBar() const
+{
+  for (TskMenuBarObject* obj : FObjects)
+    if (auto* item = dynamic_cast<TskSkinMainMenuBarItem*>(obj); item && item->Pressed)
+      return true;
+  return false;
 }
 
 void TskSkinMainMenuBar::MouseMove(TShiftState Shift, int X, int Y)
@@ -610,6 +623,12 @@ void TskSkinMainMenuBar::MouseDown(TMouseButton Button, TShiftState Shift, int X
     if ((Shift & ssDouble) && CaptureIndex != -1 && CaptureIndex < static_cast<int>(FObjects.size()) &&
         FObjects[static_cast<size_t>(CaptureIndex)] == obj)
       obj->DblClick();
+    // The press opened a menu, which took the pointer: the release never comes here, so the
+    // press holds no item (else the other titles would stay dead for hovering and clicks).
+    if (auto* item = dynamic_cast<TskSkinMainMenuBarItem*>(obj);
+        item && item->Pressed && item->MenuItem && item->MenuItem->GetCount() > 0 &&
+        (!HandleAllocated() || GetCapture() != GetHandle()))
+      CaptureIndex = -1;
     return;
   }
   const TRect mark = TrackMarkRect();

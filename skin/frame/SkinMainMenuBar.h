@@ -154,6 +154,8 @@ private:
   TskDataSkinObject* ObjectRecord(const String& Name) const;
   bool ItemUsable(int Index) const;
   TskSkinMainMenuBarItem* ItemAt(int Index) const;
+  // True while a title of the bar is down, its menu open.
+  bool MenuOpenFromBar() const;
 
   std::vector<TskMenuBarObject*> FObjects;
   int FMDIButtonCount = 0;

@@ -23,6 +23,8 @@
 #include "app/FormSkin.h"
 #include "skin/controls/SkinGauge.h"
 #include "skin/foundation/SkinData.h"
+#include "skin/frame/SkinMessages.h"
+#include "skin/frame/SkinnedForm.h"
 #include "core/SourceRow.h"
 #include "platform/os/ToolLinks.h"
 #include "platform/vcl/Dialogs.h"
@@ -210,7 +212,8 @@ TEST_F(TProgramX11, DeviceChosenWithTheMouseAndKeysConvertsWithProgressShown)
 }
 
 // The program's windows in each built-in skin, as start-up makes them, saved to the gallery:
-// the main window (its main page and its settings pages), the history window and the about box.
+// the main window (its main page, its settings pages, at its smallest and maximised), a question
+// in the skinned message box, the history window and the about box.
 class TProgramGallery : public TProgramX11, public testing::WithParamInterface<const char*> {};
 
 TEST_P(TProgramGallery, WindowsInTheSkin)
@@ -257,6 +260,39 @@ TEST_P(TProgramGallery, WindowsInTheSkin)
     Save(W, "settings");
     EXPECT_EQ(W->skSkinSpeedButton8->GetCaption(), "Hide settings");
     W->skSkinSpeedButton8Click(W);
+    // The window at its smallest and maximised, with the run buttons shown as during a run: the
+    // bottom bar with Go stays in sight, the queue takes the room.
+    for (TControl* B : {W->b1, W->b2, W->b3}) B->SetVisible(true);
+    const TRect Normal = W->GetBoundsRect();
+    W->SetBounds(0, 0, 200, 150);
+    Save(W, "smallest");
+    TskSkinnedForm* Frame = GetSkinnedForm(W);
+    ASSERT_NE(Frame, nullptr);
+    Frame->MaximizeWindow();
+    Save(W, "maximised");
+    EXPECT_GT(W->StringGrid1->GetHeight(), 318) << "the maximised window's queue did not grow";
+    Frame->SetSkinWindowState(wsNormal);
+    W->SetBoundsRect(Normal);
+    for (TControl* B : {W->b1, W->b2, W->b3}) B->SetVisible(false);
+    // A question in the skinned message box ("Start over", answered No).
+    SetDialogHandler(nullptr);
+    bool Shot = false;
+    TTimer Eye(nullptr);
+    Eye.SetInterval(50);
+    Eye.SetOnTimer([&](TObject*) {
+      for (int I = 0; I < Screen->GetFormCount(); ++I)
+        if (auto* Box = dynamic_cast<TskMessageForm*>(Screen->GetForms(I)); Box && Box->GetVisible()) {
+          Eye.SetEnabled(false);
+          PumpDisplay(Display, 30);
+          Shot = SaveWindowPng(*Display, GetDisplayWindow(Box->GetHandle()), Base + "message.png");
+          Box->SetModalResult(mrNo);
+        }
+    });
+    Eye.SetEnabled(true);
+    W->skSkinSpeedButton14Click(W);
+    Eye.SetEnabled(false);
+    EXPECT_TRUE(Shot) << "no skinned message box came up";
+    SetDialogHandler([](TDialogRequest&) { return mrOk; });
     Save(ProgramHistoryWindow(), "history");
     ShowAboutBox();
     Save(ProgramAboutBox(), "about");
@@ -265,7 +301,7 @@ TEST_P(TProgramGallery, WindowsInTheSkin)
   });
   if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
   if (Where == TXvfbChild::Parent) {
-    for (const char* Name : {"main", "cpu-gauges", "settings", "history", "about"})
+    for (const char* Name : {"main", "cpu-gauges", "settings", "smallest", "maximised", "message", "history", "about"})
       EXPECT_TRUE(std::filesystem::exists(std::string(QV_TEST_BIN_DIR) + "/../program-" + Skin + "-" + Name + ".png"))
           << Name;
   }

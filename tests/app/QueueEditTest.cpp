@@ -375,6 +375,27 @@ TEST_F(TQueueEdit, RemoveFromQueueTakesTheSelectionAndKeepsTheQueuesShape)
   EXPECT_EQ(G->GetCells(scOutputName, 3), "");
 }
 
+// After a removal the panel shows the row that took the current row's place: a name typed
+// next goes to the row shown, never to a row the panel does not show.
+TEST_F(TQueueEdit, RemoveFromQueueReloadsThePanelSoThatEditsReachTheRowShown)
+{
+  Fill({"Yes", "Yes", "Yes"});
+  Load(2);
+  ASSERT_EQ(P->edit2->GetText(), "name2");
+  Select(2, 2);
+  P->RemovefromQueue1Click(nullptr);
+  ASSERT_EQ(Column(scOutputName), (std::vector<String>{"Filename", "name1", "name3"}));
+  EXPECT_EQ(P->edit2->GetText(), "name3");
+  P->edit2->SetText("typed");
+  EXPECT_EQ(Column(scOutputName), (std::vector<String>{"Filename", "name1", "typed"}));
+  // The last rows removed: the panel holds no name of a removed row, and typing changes no row.
+  Select(1, 2);
+  P->RemovefromQueue1Click(nullptr);
+  EXPECT_EQ(P->edit2->GetText(), "");
+  P->edit2->SetText("again");
+  EXPECT_EQ(G->GetCells(scNumber, 1), "");
+}
+
 TEST_F(TQueueEdit, EmptyQueueLeavesTwoRowsWithABlankRowEvenWithoutSync)
 {
   Fill({"Yes", "No", "Yes"});
@@ -395,7 +416,7 @@ TEST_F(TQueueEdit, TheTablesHaveTheirTitlesAndTheNameColumnsFillThePage)
     int Col;
     const char* Title;
     int Width;  // -1: the rest of the page
-  } Cases[] = {{W()->StringGrid1, 0, "#", 50},         {W()->StringGrid1, 1, "Type", 45},
+  } Cases[] = {{W()->StringGrid1, 0, "#", 50},         {W()->StringGrid1, 1, "Type", 56},
                {W()->StringGrid1, 2, "", 0},           {W()->StringGrid1, 25, "Duration", 70},
                {W()->StringGrid1, 34, "Convert", 70},  {W()->StringGrid1, 36, "Filesize", 70},
                {W()->StringGrid1, 49, "Started", 0},   {W()->StringGrid1, 52, "Filename", -1},
@@ -420,8 +441,7 @@ TEST_F(TQueueEdit, TheTablesHaveTheirTitlesAndTheNameColumnsFillThePage)
   EXPECT_GT(W()->StringGrid1->GetColWidths(52), 300);
   // A wider grid widens the name column.
   const int Before = W()->StringGrid1->GetColWidths(52);
-  W()->StringGrid1->SetWidth(W()->StringGrid1->GetWidth() + 100);
-  W()->OnResize(W());
+  W()->SetWidth(W()->GetWidth() + 100);
   EXPECT_EQ(W()->StringGrid1->GetColWidths(52), Before + 100);
 }
 

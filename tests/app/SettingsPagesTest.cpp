@@ -12,6 +12,9 @@
 #include "app/QueueEditPanel.h"
 #include "core/SourceRow.h"
 #include "core/qv_functions.h"
+#include "core/qv_scan.h"
+#include "platform/rtl/Files.h"
+#include "skin/input/SkinRichEdit.h"
 #include "platform/os/Folders.h"
 #include "platform/os/Shell.h"
 #include "platform/os/Shortcuts.h"
@@ -383,6 +386,131 @@ TEST_F(TOptionPagesTest, MenusRunTheQueueCommands)
   Walk(O()->MainMenu1->GetItems(), "");
   Walk(O()->PopupMenu1->GetItems(), "");
   EXPECT_EQ(W()->GetMenu(), O()->MainMenu1);
+}
+
+}  // namespace
+
+namespace {
+
+// A file dialog that answers with the files it is given and records how it was asked.
+struct TRecordingFiles : TAddFilesDialog {
+  std::vector<String> Answer;
+  String Asked;  // "several" or "one <filter>|<title>|<name>|<start>"
+  bool Execute(const String&, const String&, const String&, std::vector<String>& Files) override
+  {
+    Asked = "several";
+    Files = Answer;
+    return !Answer.empty();
+  }
+  bool ExecuteSingle(const String& Filter, const String& Title, const String& FileName, const String& StartFolder,
+                     String& File) override
+  {
+    Asked = "one " + Filter + "|" + Title + "|" + FileName + "|" + StartFolder;
+    if (Answer.size() != 1) return false;
+    File = Answer.front();
+    return true;
+  }
+};
+
+// "Browse" of the commands run before and after a conversion asks for one file only, from the
+// documents folder; cancelled, the command stays.
+TEST_F(TOptionPagesTest, BrowseForACommandAsksForOneFile)
+{
+  TRecordingFiles Files;
+  TAddFilesDialog* Was = ScanHost().FilesDialog;
+  ScanHost().FilesDialog = &Files;
+  for (auto [Button, Label] : {std::pair<TControl*, TskSkinLabel*>{W()->skSkinSpeedButton20, W()->skSkinLabel2},
+                               {W()->skSkinSpeedButton22, W()->skSkinLabel3}}) {
+    Files.Answer = {"/opt/tools/after run.sh"};
+    Button->OnClick(Button);
+    EXPECT_EQ(Files.Asked, "one All Files|*.*|Select File(s)|Filename|" + MyDocumentsFolder()) << Button->GetName();
+    EXPECT_EQ(Label->GetCaption(), "/opt/tools/after run.sh");
+    Files.Answer.clear();
+    Button->OnClick(Button);
+    EXPECT_EQ(Label->GetCaption(), "/opt/tools/after run.sh") << "a cancelled Browse changed the command";
+  }
+  ScanHost().FilesDialog = Was;
+}
+
+// Every click on "Save conversion status on close", unticking included, saves the job list.
+TEST_F(TOptionPagesTest, SaveConversionStatusSavesTheJobListOnEveryClick)
+{
+  const String Saved = WorkFolder + "laststatus.state";
+  W()->savestatus->SetChecked(true);
+  ASSERT_TRUE(FileExists(Saved));
+  DeleteFile(Saved);
+  W()->savestatus->SetChecked(false);
+  EXPECT_TRUE(FileExists(Saved)) << "unticking did not save the job list";
+}
+
+}  // namespace
+
+namespace {
+
+// "Version Info" shows the release notes of the program folder, their text without the RTF.
+TEST_F(TOptionPagesTest, VersionInfoShowsTheReleaseNotes)
+{
+  const String Kept = ProgramFolder;
+  ProgramFolder = Dir;
+  WriteBytes(Dir + "releasenotes.rtf", "{\\rtf1\\ansi {\\b Build 3.83.1}\\par Faster DVD scans.\\par}");
+  W()->LoadReleaseNotes();
+  ProgramFolder = Kept;
+  const String Text = W()->rtf->GetLines()->GetText();
+  EXPECT_NE(Text.find("Build 3.83.1"), String::npos) << Text;
+  EXPECT_NE(Text.find("Faster DVD scans."), String::npos) << Text;
+  EXPECT_EQ(Text.find("\\rtf"), String::npos) << Text;
+  EXPECT_EQ(W()->rtf->GetParent(), W()->skSkinPageControl1->GetPage(5));
+}
+
+}  // namespace
+
+namespace {
+
+// The text of every label directly on Parent that reads Text (nullptr when none).
+TControl* LabelReading(TWinControl* Parent, const String& Text)
+{
+  for (int I = 0; I < Parent->GetControlCount(); ++I)
+    if (Parent->GetControl(I)->GetText() == Text) return Parent->GetControl(I);
+  return nullptr;
+}
+
+// The option pages carry their section captions, each above the options of its section.
+TEST_F(TOptionPagesTest, OptionPagesShowTheirSectionCaptions)
+{
+  const struct {
+    int Page;
+    const char* Caption;
+    TControl* Below;
+  } Cases[] = {{0, "Quelvo settings:", W()->checkbox9},
+               {1, "Language options", W()->cc},
+               {2, "Media options", W()->episodes},
+               {3, "Conversion options", W()->prioritybox1},
+               {3, "Black bar removal", W()->radiobutton1}};
+  for (const auto& C : Cases) {
+    TControl* L = LabelReading(W()->skSkinPageControl1->GetPage(C.Page), C.Caption);
+    ASSERT_NE(L, nullptr) << C.Caption;
+    EXPECT_LE(L->GetTop() + L->GetHeight(), C.Below->GetTop() + 2) << C.Caption;
+    EXPECT_GT(L->GetTop() + 40, C.Below->GetTop()) << C.Caption << " stands far from its section";
+  }
+}
+
+// "Conversion profile:" shows only with the profile box: no caption over an empty gap.
+TEST_F(TOptionPagesTest, TheProfileCaptionShowsOnlyWithTheProfileBox)
+{
+  TControl* Caption = nullptr;
+  for (int I = 0; I < W()->GetComponentCount() && !Caption; ++I)
+    if (auto* C = dynamic_cast<TControl*>(W()->GetComponent(I)); C && C->GetText() == "Conversion profile:") Caption = C;
+  ASSERT_NE(Caption, nullptr);
+  auto Showing = [this](TControl* C) {
+    for (; C && C != W(); C = C->GetParent())
+      if (!C->GetVisible()) return false;
+    return true;
+  };
+  W()->Panel6->SetVisible(false);
+  EXPECT_FALSE(Showing(Caption));
+  W()->Panel6->SetVisible(true);
+  EXPECT_TRUE(Showing(Caption));
+  EXPECT_TRUE(Showing(W()->profilebox));
 }
 
 }  // namespace

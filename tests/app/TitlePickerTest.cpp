@@ -64,6 +64,7 @@ protected:
 
 TEST_F(TTitlePicker, ListsTheTitlesUntickedAndOkQueuesTheTickedOnes)
 {
+  EXPECT_EQ(P->GetCaption(), "DVD track selection") << "the picker's window has no caption";
   IdentifiedTitles(3);
   std::vector<std::string> Shown;
   bool AnyTicked = true;
