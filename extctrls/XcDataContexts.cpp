@@ -1,3 +1,5 @@
+// The data contexts and context lists of a provider, and finding a context by path (contract in
+// XcDataContexts.h).
 #include "extctrls/XcDataContexts.h"
 
 #include "platform/rtl/StrUtils.h"

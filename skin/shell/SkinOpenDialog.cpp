@@ -1,3 +1,5 @@
+// The skinned file-open window: building TskOpenDlgForm for each Execute, its tool bar, list,
+// name and type boxes, and turning the user's choice into FileName and Files (contract in SkinOpenDialog.h).
 #include "skin/shell/SkinOpenDialog.h"
 
 #include "platform/rtl/Convert.h"

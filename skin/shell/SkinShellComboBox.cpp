@@ -1,3 +1,6 @@
+// The skinned shell combo box: building the entries of the root, its children and the chain to
+// the current folder, drawing them with icons and indentation, and the link to a shell tree view
+// (contract in SkinShellComboBox.h).
 #include "skin/shell/SkinShellComboBox.h"
 
 #include <algorithm>

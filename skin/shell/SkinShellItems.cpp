@@ -1,3 +1,5 @@
+// The shared shell layer: the item-id list routines, TskShellFolder, the named root folders,
+// the context menu of an item and the process-wide desktop item (contract in SkinShellItems.h).
 #include "skin/shell/SkinShellItems.h"
 
 #include <cstring>

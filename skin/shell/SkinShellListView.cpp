@@ -1,3 +1,6 @@
+// The skinned shell list view: enumerating one folder into sorted rows, answering the owner-data
+// view's requests, the detail columns, and the links to tree view and combo box (contract in
+// SkinShellListView.h).
 #include "skin/shell/SkinShellListView.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The skinned shell tree view: filling nodes as they expand, refreshing in place, and finding a
+// folder by path or item-id list (contract in SkinShellTreeView.h).
 #include "skin/shell/SkinShellTreeView.h"
 
 #include <vector>
