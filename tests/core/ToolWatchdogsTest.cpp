@@ -68,10 +68,10 @@ TEST_F(TToolWatchdogsTest, ConversionWatchdogGivesADvdTitleThatShowedProgressTwo
     const char* Name;
     const char* Arguments;
     const char* Script;
-    int KilledAtTick;
+    int KilledAtTick;  // the silent tick that ends it (121: past two minutes)
   } Cases[] = {
       {"dvd_title_after_progress", "-dvd-device \"/dev/sr0\" dvdnav://1 -o \"/out/a.avi\"",
-       "print Pos: 1.0s 25f Trem: 1min 1mb", DvdStallTicks + 1},
+       "print Pos: 1.0s 25f Trem: 1min 1mb", 121},
       {"dvd_title_silent_from_the_start", "-dvd-device \"/dev/sr0\" dvdnav://1 -o \"/out/a.avi\"", "print MEncoder fake",
        11},
       {"file_after_progress", "\"/media/a.avi\" -o \"/out/a.avi\"", "print Pos: 1.0s 25f Trem: 1min 1mb", 11},
