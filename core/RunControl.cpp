@@ -123,7 +123,6 @@ void InstallRunControl()
   P->SetOnRead([P](TObject*, const String& S, bool) { XcCreateProcess1Read(S, P->GetOutputReader()); });
   P->OnTerminate = [](TObject*, Cardinal Code) { XcCreateProcess1Terminate(Code); };
   Form1->converttimer->SetOnTimer([](TObject*) { ConvertTimerTick(); });
-  Form1->detecttimer1->SetOnTimer([](TObject*) { DetectTimerTick(); });
   Form1->croptimer->SetOnTimer([](TObject*) { CropTimerTick(); });
 }
 
@@ -290,16 +289,6 @@ void StopClick()
 }
 
 void Skip2Click() { KillPlayers(); }
-
-void DetectTimerTick()
-{
-  LogTick();
-  if (StallTicks > 10) {
-    ToolStalled = true;
-    KillPlayers();
-    AppendLog("killed");
-  }
-}
 
 void CropTimerTick()
 {

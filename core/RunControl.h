@@ -1,7 +1,8 @@
 // Run control: the main window's side of running the external tools. The handlers of the runner
-// XcCreateProcess1 (one call per output line, one at the end), Go, Skip and Stop, the three
-// one-second watchdogs, the parser that turns an encoder's progress line into seconds, the
-// progress shown in the status line, the window title and the tray hint, and the priority box.
+// XcCreateProcess1 (one call per output line, one at the end), Go, Skip and Stop, the conversion
+// and crop watchdogs (the detection watchdog is DetectionWatchdog.h's), the parser that turns an
+// encoder's progress line into seconds, the progress shown in the status line, the window title
+// and the tray hint, and the priority box.
 //
 // Contract:
 // - Everything runs on the GUI thread; the driver waits for each tool in WaitForTool, so the
@@ -86,7 +87,7 @@ void SetStatus(const String& Text);
 void SetApplicationTitle(const String& Title);
 void AppendLog(const String& Line);
 
-// Wires the handlers to Form1's runner and timers.
+// Wires the handlers to Form1's runner, converttimer and croptimer.
 void InstallRunControl();
 
 // One output report of the runner; Reader is the reader it came from (null: S is a whole line).
@@ -109,7 +110,6 @@ void ConvertTimerTick();
 // Silent seconds after which the conversion watchdog kills a DVD title that had shown progress
 // (any other tool: 11; a silent start of any tool: 11, restarted once).
 constexpr int DvdStallTicks = 120;
-void DetectTimerTick();
 void CropTimerTick();
 void GetLine(const String& Line);
 void PriorityChange();

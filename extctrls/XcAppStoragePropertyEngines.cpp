@@ -1,3 +1,5 @@
+// The process-wide registry of the application storage's property engines (contract in
+// XcAppStoragePropertyEngines.h).
 #include "extctrls/XcAppStoragePropertyEngines.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// TXcxButtonGlyph: deriving the state images from the glyph, the shared image lists, and the
+// layout and drawing of glyph and caption (contract in XcButtonGlyph.h).
 #include "extctrls/XcButtonGlyph.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// TXcCaret: the three caret modes and creating the caret for the owning edit (contract in
+// XcCaret.h).
 #include "extctrls/XcCaret.h"
 
 #include "extctrls/XcComponentUtils.h"

@@ -1,3 +1,5 @@
+// The class references of the data-provider framework: registering classes by name and making
+// objects through their virtual constructors (contract in XcClassRegistry.h).
 #include "extctrls/XcClassRegistry.h"
 
 #include <map>

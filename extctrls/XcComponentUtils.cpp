@@ -1,3 +1,5 @@
+// The small shared routines of the extended components: raising system calls, component
+// references with free notification, message and memory helpers (contract in XcComponentUtils.h).
 #include "extctrls/XcComponentUtils.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// The consumer's flat view of a provider's item tree and TXcConsumerStrings (contract in
+// XcConsumerViewList.h).
 #include "extctrls/XcConsumerViewList.h"
 
 #include "platform/rtl/StrUtils.h"

@@ -1,3 +1,5 @@
+// The data connectors: following a data source's connection, activity and notifications for a
+// control (contract in XcDataConnector.h).
 #include "extctrls/XcDataConnector.h"
 
 // ---- TXcDataConnector ----

@@ -1,3 +1,5 @@
+// TXcDataConsumer: linking a control to a provider, choosing its data context, and keeping the
+// consumer extensions (contract in XcDataConsumer.h).
 #include "extctrls/XcDataConsumer.h"
 
 #include <algorithm>

@@ -1,21 +1,11 @@
+// The data contexts and context lists of a provider, and finding a context by path (contract in
+// XcDataContexts.h).
 #include "extctrls/XcDataContexts.h"
 
+#include "extctrls/XcDataItems.h"
 #include "platform/rtl/StrUtils.h"
 
 namespace {
-
-// Splits Path at its first "\" or "/": the segment before it, and whether one was found.
-String FirstSegment(const String& Path, String& Rest, bool& HasSeparator)
-{
-  const auto Sep = Path.find_first_of("\\/");
-  HasSeparator = Sep != String::npos;
-  if (!HasSeparator) {
-    Rest.clear();
-    return Path;
-  }
-  Rest = Path.substr(Sep + 1);
-  return Path.substr(0, Sep);
-}
 
 TObject* MakeContext(TObject*) { throw EXCLDataContexts("Cannot create a context without a context list owner"); }
 
@@ -60,7 +50,7 @@ TIntf<IXcDataContext> TXcBaseDataContexts::GetContextByName(const String& Path)
 {
   String Rest;
   bool HasSeparator = false;
-  const String Segment = FirstSegment(Path, Rest, HasSeparator);
+  const String Segment = XcFirstPathSegment(Path, Rest, HasSeparator);
   if (Segment == "..") {
     if (!FAncestor) return nullptr;
     const TIntf<IXcDataContexts> Holder = FAncestor->Contexts();

@@ -1,3 +1,5 @@
+// The item and item-list extensions (texts, images, image lists, text renderer) and the render
+// objects that draw or measure an item's text (contract in XcDataItemExtensions.h).
 #include "extctrls/XcDataItemExtensions.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// The item model of the data-provider framework: items, item lists, sub-item lists, and ID and
+// path look-ups (contract in XcDataItems.h).
 #include "extctrls/XcDataItems.h"
 
 #include <algorithm>

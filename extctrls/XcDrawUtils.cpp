@@ -1,3 +1,4 @@
+// The drawing and text routines shared by the extended controls (contract in XcDrawUtils.h).
 #include "extctrls/XcDrawUtils.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// TXcCustomEdit / TXcEdit: the extended single-line edit's alignment, caret, colours, popup menu
+// and the rest of what XcEdit.h lists.
 #include "extctrls/XcEdit.h"
 
 #include "extctrls/XcFixedEditPopUp.h"

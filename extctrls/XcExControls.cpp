@@ -1,3 +1,5 @@
+// The message layer under every extended control: the window procedure that turns messages into
+// the overridable hooks and tracks the mouse over the control (contract in XcExControls.h).
 #include "extctrls/XcExControls.h"
 
 #include "platform/gdi/Gdi.h"

@@ -1,3 +1,5 @@
+// The message layer over the stock edit and list box, with the edit's refused clipboard commands
+// (contract in XcExStdCtrls.h).
 #include "extctrls/XcExStdCtrls.h"
 
 TXcExCustomEdit::TXcExCustomEdit(TComponent* AOwner) : TXcExWinControlLayer<TCustomEdit>(AOwner) {}

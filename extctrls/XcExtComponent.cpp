@@ -1,3 +1,5 @@
+// TXcCustomPanel: the content painting after the stock panel's and the old 3-D look values read
+// from stored forms (contract in XcExtComponent.h).
 #include "extctrls/XcExtComponent.h"
 
 bool TXcCustomPanel::ReadStoredValue(const String& Name, bool Value)

@@ -1,3 +1,5 @@
+// TExtensibleInterfacedPersistent: the extension list, interface look-up through the extensions
+// and their streaming (contract in XcExtensible.h).
 #include "extctrls/XcExtensible.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The binary property stream of the data-provider framework: reading and writing the tagged
+// values (encoding in XcFiler.h).
 #include "extctrls/XcFiler.h"
 
 void TXcFilerWriter::DefineProperty(const String& Name, const TReaderProc&, const TWriterProc& WriteData, bool HasData)

@@ -1,3 +1,5 @@
+// The shared context menu of the extended edits: its six commands, enabled from the edit it pops
+// up for (contract in XcFixedEditPopUp.h).
 #include "extctrls/XcFixedEditPopUp.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// The hot-track values a control carries: the hot font that follows the control's font and the
+// hot-track options (contract in XcHotTrackControl.h).
 #include "extctrls/XcHotTrackControl.h"
 
 #include "extctrls/XcDrawUtils.h"

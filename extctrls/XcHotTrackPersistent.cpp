@@ -1,3 +1,5 @@
+// TXcHotTrackOptions: storing the hot-track values and reporting their changes (contract in
+// XcHotTrackPersistent.h).
 #include "extctrls/XcHotTrackPersistent.h"
 
 TXcHotTrackOptions::TXcHotTrackOptions(TPersistent* AOwner) : TXcPersistentProperty(AOwner) {}

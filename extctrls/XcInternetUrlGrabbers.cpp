@@ -1,3 +1,5 @@
+// The Internet grabbers: the proxying base, HTTP, HTTPS and FTP, their workers and their
+// default-properties classes (contract in XcInternetUrlGrabbers.h).
 #include "extctrls/XcInternetUrlGrabbers.h"
 
 #include <cctype>

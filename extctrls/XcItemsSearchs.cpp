@@ -1,3 +1,4 @@
+// TXcItemsSearchs: the circular searches over a string list (contract in XcItemsSearchs.h).
 #include "extctrls/XcItemsSearchs.h"
 
 #include <functional>

@@ -1,3 +1,5 @@
+// TXcCustomListBox: the item store, owner drawing of aligned, wrapped and backgrounded items, and
+// the horizontal extent (contract in XcListBox.h).
 #include "extctrls/XcListBox.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The local-file grabber and its worker: reading a file of this machine through the grabbers'
+// machinery (contract in XcLocalFileUrlGrabber.h).
 #include "extctrls/XcLocalFileUrlGrabber.h"
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// TXcMaxPixel: measuring a text on the control or with its own font and trimming it to the
+// width (contract in XcMaxPixel.h).
 #include "extctrls/XcMaxPixel.h"
 
 TXcMaxPixel::TXcMaxPixel(TControl* AControl) : FControl(AControl), FFont(std::make_unique<TFont>())

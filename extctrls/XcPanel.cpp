@@ -1,3 +1,5 @@
+// The arranging panel: its painting, transparency, border, caption and hot-track look (the
+// arranging of its children is in XcPanelArrange.cpp; contract in XcPanel.h).
 #include "extctrls/XcPanel.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// TXcPlaylist: the path list and the shown entries rebuilt from it (contract in XcPlaylist.h).
 #include "extctrls/XcPlaylist.h"
 
 void TXcPlaylistPaths::SetText(const String& Value)

@@ -1,3 +1,5 @@
+// The extended speed button: groups, repeated clicks, drop-down menus and its flat, raised and
+// hot looks (contract in XcSpeedButton.h).
 #include "extctrls/XcSpeedButton.h"
 
 #include <algorithm>

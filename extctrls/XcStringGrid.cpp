@@ -1,3 +1,5 @@
+// TXcStringGrid: alignments, the fixed cells' font, canvas hooks, caption clicks, the grid's
+// events and its in-place editor styles (contract in XcStringGrid.h).
 #include "extctrls/XcStringGrid.h"
 
 #include "extctrls/XcComponentUtils.h"

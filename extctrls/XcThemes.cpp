@@ -1,3 +1,5 @@
+// The backgrounds that blend with a themed parent and the small drawing wrappers (contract in
+// XcThemes.h).
 #include "extctrls/XcThemes.h"
 
 #include "platform/gdi/Gdi.h"

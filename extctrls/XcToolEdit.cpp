@@ -1,3 +1,5 @@
+// PaintEdit: painting a single-line edit's text in its alignment and disabled colours (contract
+// in XcToolEdit.h).
 #include "extctrls/XcToolEdit.h"
 
 #include "extctrls/XcComponentUtils.h"

@@ -1,3 +1,5 @@
+// TXcTrackBar: the stock track bar on the extended message layer with its four additions (contract
+// in XcTrackBar.h).
 #include "extctrls/XcTrackBar.h"
 
 #include <cstring>

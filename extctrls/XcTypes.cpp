@@ -1,3 +1,5 @@
+// The base types of the extended controls: TXcPersistent, TXcPersistentProperty and the library's
+// exception class (contract in XcTypes.h).
 #include "extctrls/XcTypes.h"
 
 TXcPersistent::TXcPersistent(TPersistent* AOwner)

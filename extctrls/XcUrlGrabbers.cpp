@@ -1,3 +1,5 @@
+// The URL grabbers' common machinery: the grabber base, its worker thread, the events handed to
+// the GUI thread and the size limit (contract in XcUrlGrabbers.h).
 #include "extctrls/XcUrlGrabbers.h"
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// The hidden utility windows that bring posted messages to a non-visual component on its own
+// thread (contract in XcUtilityWindow.h).
 #include "extctrls/XcUtilityWindow.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/SyncObjs.h"
 #include "platform/vcl/ComboBoxCtrlClass.h"
+#include "platform/vcl/ItemsWindow.h"
 
 namespace {
 
@@ -97,12 +98,7 @@ int TComboBoxStrings::IndexOf(const String& S) const {
   return static_cast<int>(Send(H, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(S.c_str())));
 }
 
-void TComboBoxStrings::SetUpdateState(bool Updating) {
-  HWND H = FCombo->ItemsHandle();
-  if (!H) return;
-  Send(H, WM_SETREDRAW, Updating ? 0 : 1);
-  if (!Updating) FCombo->Refresh();
-}
+void TComboBoxStrings::SetUpdateState(bool Updating) { SetItemsWindowRedraw(FCombo, FCombo->ItemsHandle(), Updating); }
 
 // ---- The control ----
 
@@ -125,12 +121,7 @@ TCustomComboBox::~TCustomComboBox() {
   DestroyHandle();
 }
 
-HWND TCustomComboBox::ItemsHandle() const {
-  if (FHandle) return FHandle;
-  if (!FParent && !GetParentWindow()) return nullptr;
-  if (GetComponentState() & csDestroying) return nullptr;
-  return const_cast<TCustomComboBox*>(this)->GetHandle();
-}
+HWND TCustomComboBox::ItemsHandle() const { return ItemsWindowOf(const_cast<TCustomComboBox*>(this)); }
 
 HWND TCustomComboBox::GetEditHandle() const { return FHandle ? GetDlgItem(FHandle, ComboEditId) : nullptr; }
 

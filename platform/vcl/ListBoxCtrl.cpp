@@ -6,6 +6,7 @@
 #include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/SyncObjs.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ItemsWindow.h"
 #include "platform/vcl/ListBoxCtrlClass.h"
 
 namespace {
@@ -94,12 +95,7 @@ int TListBoxStrings::IndexOf(const String& S) const {
   return static_cast<int>(Send(H, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(S.c_str())));
 }
 
-void TListBoxStrings::SetUpdateState(bool Updating) {
-  HWND H = FListBox->ItemsHandle();
-  if (!H) return;
-  Send(H, WM_SETREDRAW, Updating ? 0 : 1);
-  if (!Updating) FListBox->Refresh();
-}
+void TListBoxStrings::SetUpdateState(bool Updating) { SetItemsWindowRedraw(FListBox, FListBox->ItemsHandle(), Updating); }
 
 // ---- The control ----
 
@@ -122,12 +118,7 @@ TCustomListBox::~TCustomListBox() {
   DestroyHandle();
 }
 
-HWND TCustomListBox::ItemsHandle() const {
-  if (FHandle) return FHandle;
-  if (!FParent && !GetParentWindow()) return nullptr;
-  if (GetComponentState() & csDestroying) return nullptr;
-  return const_cast<TCustomListBox*>(this)->GetHandle();
-}
+HWND TCustomListBox::ItemsHandle() const { return ItemsWindowOf(const_cast<TCustomListBox*>(this)); }
 
 void TCustomListBox::ReplaceItems(std::unique_ptr<TStrings> AItems) {
   if (AItems) FItems = std::move(AItems);

@@ -10,6 +10,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/Canvas.h"
+#include "platform/vcl/CommonControlWindow.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/ListViewCtrl.h"
 #include "platform/vcl/ViewCtrlsConsts.h"
@@ -405,18 +406,7 @@ LRESULT HeaderProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
       SetCursor(LoadCursorA(nullptr, (Flags & HHT_ONDIVIDER) ? IDC_SIZEWE : IDC_ARROW));
       return TRUE;
     }
-    case WM_PAINT: {
-      auto DC = reinterpret_cast<HDC>(WParam);
-      if (DC) {
-        Paint(Wnd, DC, S);
-        return 0;
-      }
-      PAINTSTRUCT PS{};
-      DC = BeginPaint(Wnd, &PS);
-      Paint(Wnd, DC, S);
-      EndPaint(Wnd, &PS);
-      return 0;
-    }
+    case WM_PAINT: return PaintControlWindow(Wnd, WParam, [&](HDC DC) { Paint(Wnd, DC, S); });
     case WM_ERASEBKGND: return 1;
     default: break;
   }
@@ -425,13 +415,4 @@ LRESULT HeaderProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
 
 }  // namespace
 
-void RegisterHeaderClass() {
-  WNDCLASSA Existing{};
-  if (GetClassInfoA(nullptr, WC_HEADERA, &Existing)) return;
-  WNDCLASSA Class{};
-  Class.style = CS_DBLCLKS | CS_GLOBALCLASS;
-  Class.lpfnWndProc = HeaderProc;
-  Class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  Class.lpszClassName = WC_HEADERA;
-  RegisterClassA(&Class);
-}
+void RegisterHeaderClass() { RegisterCommonControlClass(WC_HEADERA, HeaderProc); }

@@ -17,6 +17,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/vcl/Canvas.h"
+#include "platform/vcl/CommonControlWindow.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/ListViewCtrl.h"
 #include "platform/vcl/StdCtrlsConsts.h"
@@ -1368,18 +1369,7 @@ LRESULT ListViewProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
       if (Found >= 0 && Find(Wnd) && Found < Count(Wnd, *Find(Wnd))) UserSelect(Wnd, Found, false, false);
       return 0;
     }
-    case WM_PAINT: {
-      auto DC = reinterpret_cast<HDC>(WParam);
-      if (DC) {
-        Paint(Wnd, DC, S);
-        return 0;
-      }
-      PAINTSTRUCT PS{};
-      DC = BeginPaint(Wnd, &PS);
-      Paint(Wnd, DC, S);
-      EndPaint(Wnd, &PS);
-      return 0;
-    }
+    case WM_PAINT: return PaintControlWindow(Wnd, WParam, [&](HDC DC) { Paint(Wnd, DC, S); });
     case WM_ERASEBKGND: return 1;
     default: break;
   }
@@ -1388,13 +1378,4 @@ LRESULT ListViewProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
 
 }  // namespace
 
-void RegisterListViewClass() {
-  WNDCLASSA Existing{};
-  if (GetClassInfoA(nullptr, WC_LISTVIEWA, &Existing)) return;
-  WNDCLASSA Class{};
-  Class.style = CS_DBLCLKS | CS_GLOBALCLASS;
-  Class.lpfnWndProc = ListViewProc;
-  Class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  Class.lpszClassName = WC_LISTVIEWA;
-  RegisterClassA(&Class);
-}
+void RegisterListViewClass() { RegisterCommonControlClass(WC_LISTVIEWA, ListViewProc); }

@@ -9,6 +9,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/Canvas.h"
+#include "platform/vcl/CommonControlWindow.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/PageCtrl.h"
 #include "platform/vcl/ViewCtrlsConsts.h"
@@ -574,18 +575,7 @@ LRESULT TabControlProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
         RestoreDC(DC, Saved);
       }
       return 0;
-    case WM_PAINT: {
-      auto DC = reinterpret_cast<HDC>(WParam);
-      if (DC) {
-        Paint(Wnd, DC, S);
-        return 0;
-      }
-      PAINTSTRUCT PS{};
-      DC = BeginPaint(Wnd, &PS);
-      Paint(Wnd, DC, S);
-      EndPaint(Wnd, &PS);
-      return 0;
-    }
+    case WM_PAINT: return PaintControlWindow(Wnd, WParam, [&](HDC DC) { Paint(Wnd, DC, S); });
     case WM_ERASEBKGND: {
       RECT R{};
       GetClientRect(Wnd, &R);
@@ -599,13 +589,4 @@ LRESULT TabControlProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
 
 }  // namespace
 
-void RegisterTabControlClass() {
-  WNDCLASSA Existing{};
-  if (GetClassInfoA(nullptr, WC_TABCONTROLA, &Existing)) return;
-  WNDCLASSA Class{};
-  Class.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS;
-  Class.lpfnWndProc = TabControlProc;
-  Class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  Class.lpszClassName = WC_TABCONTROLA;
-  RegisterClassA(&Class);
-}
+void RegisterTabControlClass() { RegisterCommonControlClass(WC_TABCONTROLA, TabControlProc, CS_HREDRAW | CS_VREDRAW); }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/vcl/CommonControlWindow.h"
 #include "platform/vcl/RichEditCtrl.h"
 #include "platform/vcl/StdCtrlsConsts.h"
 #include "platform/vcl/ViewCtrlsConsts.h"
@@ -609,18 +610,7 @@ LRESULT RichEditProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
       return 0;
     case WM_GETDLGCODE: return 0x0001 | 0x0008 | 0x0080;  // arrows, selection, characters
     case WM_CHAR: return 0;  // read-only
-    case WM_PAINT: {
-      auto DC = reinterpret_cast<HDC>(WParam);
-      if (DC) {
-        Paint(Wnd, DC, S);
-        return 0;
-      }
-      PAINTSTRUCT PS{};
-      DC = BeginPaint(Wnd, &PS);
-      Paint(Wnd, DC, S);
-      EndPaint(Wnd, &PS);
-      return 0;
-    }
+    case WM_PAINT: return PaintControlWindow(Wnd, WParam, [&](HDC DC) { Paint(Wnd, DC, S); });
     case WM_ERASEBKGND: return 1;
     default: break;
   }
@@ -629,13 +619,4 @@ LRESULT RichEditProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
 
 }  // namespace
 
-void RegisterRichEditClass() {
-  WNDCLASSA Existing{};
-  if (GetClassInfoA(nullptr, RICHEDIT_CLASSA, &Existing)) return;
-  WNDCLASSA Class{};
-  Class.style = CS_DBLCLKS | CS_GLOBALCLASS;
-  Class.lpfnWndProc = RichEditProc;
-  Class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  Class.lpszClassName = RICHEDIT_CLASSA;
-  RegisterClassA(&Class);
-}
+void RegisterRichEditClass() { RegisterCommonControlClass(RICHEDIT_CLASSA, RichEditProc); }

@@ -17,6 +17,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/vcl/Canvas.h"
+#include "platform/vcl/CommonControlWindow.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/StdCtrlsConsts.h"
 #include "platform/vcl/TreeViewCtrl.h"
@@ -1121,18 +1122,7 @@ LRESULT TreeViewProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
       }
       return 0;
     }
-    case WM_PAINT: {
-      auto DC = reinterpret_cast<HDC>(WParam);
-      if (DC) {
-        Paint(Wnd, DC, S);
-        return 0;
-      }
-      PAINTSTRUCT PS{};
-      DC = BeginPaint(Wnd, &PS);
-      Paint(Wnd, DC, S);
-      EndPaint(Wnd, &PS);
-      return 0;
-    }
+    case WM_PAINT: return PaintControlWindow(Wnd, WParam, [&](HDC DC) { Paint(Wnd, DC, S); });
     case WM_ERASEBKGND: return 1;  // painting fills everything
     default: break;
   }
@@ -1141,13 +1131,4 @@ LRESULT TreeViewProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
 
 }  // namespace
 
-void RegisterTreeViewClass() {
-  WNDCLASSA Existing{};
-  if (GetClassInfoA(nullptr, WC_TREEVIEWA, &Existing)) return;
-  WNDCLASSA Class{};
-  Class.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS;
-  Class.lpfnWndProc = TreeViewProc;
-  Class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  Class.lpszClassName = WC_TREEVIEWA;
-  RegisterClassA(&Class);
-}
+void RegisterTreeViewClass() { RegisterCommonControlClass(WC_TREEVIEWA, TreeViewProc, CS_HREDRAW | CS_VREDRAW); }

@@ -4,6 +4,7 @@
 
 #include "platform/vcl/Menus.h"
 #include "skin/controls/ComponentReference.h"
+#include "skin/controls/SkinClickRepeat.h"
 
 TskSkinButton::TskSkinButton(TComponent* AOwner) : TskSkinCustomControl(AOwner), FGlyph(std::make_unique<TBitmap>())
 {
@@ -583,37 +584,14 @@ void TskSkinButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y
 
 // --- repeat ----------------------------------------------------------------------------------
 
-void TskSkinButton::StartRepeat()
-{
-  StopRepeat();
-  FRepeatTimer = new TTimer(this);
-  FRepeatTimer->SetEnabled(false);
-  FRepeatTimer->SetInterval(500);
-  FRepeatTimer->SetOnTimer([this](TObject* Sender) { RepeatTimerTick(Sender); });
-  FRepeatTimer->SetEnabled(true);
-}
+void TskSkinButton::StartRepeat() { StartClickRepeat(this, FRepeatTimer, [this](TObject* Sender) { RepeatTimerTick(Sender); }); }
 
-void TskSkinButton::StopRepeat()
-{
-  TTimer* timer = FRepeatTimer;
-  FRepeatTimer = nullptr;
-  if (timer) {
-    timer->SetEnabled(false);
-    delete timer;
-  }
-}
+void TskSkinButton::StopRepeat() { StopClickRepeat(FRepeatTimer); }
 
 void TskSkinButton::RepeatTimerTick(TObject*)
 {
-  if (!FRepeatTimer)
-    return;
-  if (FRepeatTimer->GetTag() == 0) {
-    // The first tick only switches to the repeat rate.
-    FRepeatTimer->SetTag(1);
-    FRepeatTimer->SetInterval(static_cast<Cardinal>(std::max(FRepeatInterval, 1)));
-    return;
-  }
-  DoClick();
+  if (ClickRepeatTick(FRepeatTimer, FRepeatInterval))
+    DoClick();
 }
 
 // --- effects ---------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "platform/vcl/Menus.h"
 #include "skin/controls/ComponentReference.h"
+#include "skin/controls/SkinClickRepeat.h"
 
 TskSkinSpeedButton::TskSkinSpeedButton(TComponent* AOwner)
     : TskGraphicSkinCustomControl(AOwner), FGlyph(std::make_unique<TBitmap>())
@@ -498,34 +499,12 @@ void TskSkinSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, 
 
 // --- repeat ----------------------------------------------------------------------------------
 
-void TskSkinSpeedButton::StartRepeat()
-{
-  StopRepeat();
-  FRepeatTimer = new TTimer(this);
-  FRepeatTimer->SetEnabled(false);
-  FRepeatTimer->SetInterval(500);
-  FRepeatTimer->SetOnTimer([this](TObject* Sender) { RepeatTimerTick(Sender); });
-  FRepeatTimer->SetEnabled(true);
-}
+void TskSkinSpeedButton::StartRepeat() { StartClickRepeat(this, FRepeatTimer, [this](TObject* Sender) { RepeatTimerTick(Sender); }); }
 
-void TskSkinSpeedButton::StopRepeat()
-{
-  TTimer* timer = FRepeatTimer;
-  FRepeatTimer = nullptr;
-  if (timer) {
-    timer->SetEnabled(false);
-    delete timer;
-  }
-}
+void TskSkinSpeedButton::StopRepeat() { StopClickRepeat(FRepeatTimer); }
 
 void TskSkinSpeedButton::RepeatTimerTick(TObject*)
 {
-  if (!FRepeatTimer)
-    return;
-  if (FRepeatTimer->GetTag() == 0) {
-    FRepeatTimer->SetTag(1);
-    FRepeatTimer->SetInterval(static_cast<Cardinal>(std::max(FRepeatInterval, 1)));
-    return;
-  }
-  DoClick();
+  if (ClickRepeatTick(FRepeatTimer, FRepeatInterval))
+    DoClick();
 }

@@ -1,3 +1,5 @@
+// The skinned directory list box: building the folder tree of the current folder, its glyphs and
+// indentation, and moving into a folder by double click or Enter (contract in SkinDirectoryListBox.h).
 #include "skin/shell/SkinDirectoryListBox.h"
 
 #include "platform/os/Drives.h"

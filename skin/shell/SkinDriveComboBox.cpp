@@ -1,3 +1,5 @@
+// The skinned drive combo box: reading the volume table into entries with glyph and label,
+// keeping Drive, and steering the linked directory list box (contract in SkinDriveComboBox.h).
 #include "skin/shell/SkinDriveComboBox.h"
 
 #include "platform/os/DiscWatch.h"

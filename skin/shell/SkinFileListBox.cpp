@@ -1,3 +1,5 @@
+// The skinned file list box: listing one folder's entries by mask and attributes, and the links
+// to its edit and its directory list box (contract in SkinFileListBox.h).
 #include "skin/shell/SkinFileListBox.h"
 
 #include "platform/rtl/Files.h"

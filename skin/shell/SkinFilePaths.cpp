@@ -1,3 +1,5 @@
+// The path routines shared by the drive combo box, the directory list box and the file list box
+// (rules in SkinFilePaths.h).
 #include "skin/shell/SkinFilePaths.h"
 
 #include "platform/os/Drives.h"

@@ -1,3 +1,5 @@
+// The skinned filter combo box: splitting description|mask pairs into entries and handing the
+// chosen mask to the linked file list box (contract in SkinFilterComboBox.h).
 #include "skin/shell/SkinFilterComboBox.h"
 
 #include "platform/rtl/StrUtils.h"

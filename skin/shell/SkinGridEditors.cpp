@@ -1,3 +1,5 @@
+// The skinned grid's in-place editor and its transparent mask edit: placing the editor over
+// the cell, loading and writing back the cell's text (contract in SkinGridEditors.h).
 #include "skin/shell/SkinGridEditors.h"
 
 #include "platform/gdi/Gdi.h"

@@ -1,3 +1,5 @@
+// The skinned file-open window: building TskOpenDlgForm for each Execute, its tool bar, list,
+// name and type boxes, and turning the user's choice into FileName and Files (contract in SkinOpenDialog.h).
 #include "skin/shell/SkinOpenDialog.h"
 
 #include "platform/rtl/Convert.h"
@@ -216,11 +218,7 @@ TskOpenDlgForm::TskOpenDlgForm(TComponent* AOwner, bool ToolButtonsTransparent, 
   FileList->OnDblClick = [this](TObject*) { FileListDblClick(); };
 }
 
-TskOpenDlgForm::~TskOpenDlgForm()
-{
-  for (void* list : FHistory)
-    FreeItemIdList(static_cast<LPITEMIDLIST>(list));
-}
+TskOpenDlgForm::~TskOpenDlgForm() = default;
 
 String TskOpenDlgForm::CurrentFolder() const
 {
@@ -317,7 +315,7 @@ void TskOpenDlgForm::KeyDown(Word& Key, TShiftState Shift)
 void TskOpenDlgForm::PushHistory()
 {
   if (TskShellFolder* f = FileList->GetRootFolder())
-    FHistory.push_back(CloneItemIdList(f->GetAbsoluteID()));
+    FHistory.emplace_back(CloneItemIdList(f->GetAbsoluteID()));
 }
 
 void TskOpenDlgForm::FileListNavigated()
@@ -351,7 +349,7 @@ void TskOpenDlgForm::GoBack()
   if (FHistory.size() < 2)
     return;
   FGoingBack = true;
-  LPITEMIDLIST target = static_cast<LPITEMIDLIST>(FHistory[FHistory.size() - 2]);
+  LPITEMIDLIST target = FHistory[FHistory.size() - 2].Get();
   try {
     FileList->NavigateTo(target);
   } catch (...) {
@@ -360,7 +358,6 @@ void TskOpenDlgForm::GoBack()
   }
   FGoingBack = false;
   FHistory.erase(FHistory.end() - 2);
-  FreeItemIdList(target);
 }
 
 void TskOpenDlgForm::GoUpClick() { FileList->GoUp(); }

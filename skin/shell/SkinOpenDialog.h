@@ -22,6 +22,7 @@
 
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Forms.h"
+#include "skin/shell/SkinItemIdListHolder.h"
 
 class TskSkinData;
 class TskSkinnedForm;
@@ -88,7 +89,7 @@ private:
   String SelectedFile() const;
   void AcceptCandidate(const String& Candidate, bool Close);
 
-  std::vector<void*> FHistory;  // full item-id lists, owned
+  std::vector<TskItemIdListHolder> FHistory;  // full item-id lists
   bool FGoingBack = false;
   bool FSaveMode = false;
 };

@@ -1,3 +1,5 @@
+// The program's small bitmaps of drive types, folders and tool buttons, drawn in code and
+// looked up by name (list in SkinProgramGlyphs.h).
 #include "skin/shell/SkinProgramGlyphs.h"
 
 #include <cstring>

@@ -1,3 +1,6 @@
+// The skinned select-folder window: building TskSelDirDlgForm for each Execute with its path
+// box, new-folder button and folder tree, and returning the chosen folder (contract in
+// SkinSelectDirectoryDialog.h).
 #include "skin/shell/SkinSelectDirectoryDialog.h"
 
 #include "platform/rtl/Files.h"

@@ -1,3 +1,5 @@
+// The shell change notifier: the watch thread over Root and the hand-over of its reports to
+// OnChange on the GUI thread (contract in SkinShellChangeNotifier.h).
 #include "skin/shell/SkinShellChangeNotifier.h"
 
 #include "platform/os/ChangeNotification.h"

@@ -1,9 +1,13 @@
+// The skinned shell combo box: building the entries of the root, its children and the chain to
+// the current folder, drawing them with icons and indentation, and the link to a shell tree view
+// (contract in SkinShellComboBox.h).
 #include "skin/shell/SkinShellComboBox.h"
 
 #include <algorithm>
 
 #include "platform/os/ShellFolders.h"
 #include "platform/rtl/StrUtils.h"
+#include "skin/shell/SkinItemIdListHolder.h"
 #include "skin/shell/SkinShellImages.h"
 #include "skin/shell/SkinShellTreeView.h"
 
@@ -146,33 +150,26 @@ void TskCustomShellComboBox::AddChildren(int Index, TskShellFolder* Folder)
   if (!folder) RaiseOleError(E_FAIL);
   TComRef<IEnumIDList> ids;
   OleCheck(folder->EnumObjects(nullptr, ObjectTypesToEnumFlags(FObjectTypes), ids.Put()));
-  std::vector<LPITEMIDLIST> lists;
+  std::vector<TskItemIdListHolder> lists;
   LPITEMIDLIST id = nullptr;
   ULONG fetched = 0;
-  while (ids->Next(1, &id, &fetched) == S_OK && fetched == 1) lists.push_back(id);
-  std::stable_sort(lists.begin(), lists.end(), [folder](LPITEMIDLIST a, LPITEMIDLIST b) {
-    return static_cast<SHORT>(folder->CompareIDs(0, a, b) & 0xFFFF) < 0;
+  while (ids->Next(1, &id, &fetched) == S_OK && fetched == 1) lists.emplace_back(id);
+  std::stable_sort(lists.begin(), lists.end(), [folder](const TskItemIdListHolder& a, const TskItemIdListHolder& b) {
+    return static_cast<SHORT>(folder->CompareIDs(0, a.Get(), b.Get()) & 0xFFFF) < 0;
   });
-  try {
-    for (size_t k = 0; k < lists.size(); ++k) {
-      TComRef<IShellFolder> child = TComRef<IShellFolder>::Adopt(BindChildFolder(folder, lists[k], nullptr));
-      InsertEntry(Index + static_cast<int>(k) + 1, new TskShellFolder(Folder, child.Get(), lists[k]));
-    }
-  } catch (...) {
-    for (LPITEMIDLIST each : lists) FreeItemIdList(each);
-    throw;
+  for (size_t k = 0; k < lists.size(); ++k) {
+    TComRef<IShellFolder> child = TComRef<IShellFolder>::Adopt(BindChildFolder(folder, lists[k].Get(), nullptr));
+    InsertEntry(Index + static_cast<int>(k) + 1, new TskShellFolder(Folder, child.Get(), lists[k].Get()));
   }
-  for (LPITEMIDLIST each : lists) FreeItemIdList(each);
 }
 
 void TskCustomShellComboBox::AddRootChildren()
 {
   AddChildren(0, FEntries[0].Folder);
   if (FRoot != "rfDesktop") return;
-  LPITEMIDLIST computer = nullptr;
-  if (FAILED(SHGetSpecialFolderLocation(nullptr, RootFolderCsidl(rfMyComputer), &computer))) return;
-  const int index = IndexOfIdList(computer);
-  FreeItemIdList(computer);
+  TskItemIdListHolder computer;
+  if (FAILED(SHGetSpecialFolderLocation(nullptr, RootFolderCsidl(rfMyComputer), computer.Out()))) return;
+  const int index = IndexOfIdList(computer.Get());
   if (index >= 0) AddChildren(index, FEntries[static_cast<size_t>(index)].Folder);
 }
 
@@ -217,19 +214,19 @@ void TskCustomShellComboBox::SelectIdList(LPCITEMIDLIST FullList)
     if (current >= 0) {
       for (int i = deepest + 1; i < ancestors->GetCount(); ++i) {
         TskShellFolder* parent = FEntries[static_cast<size_t>(current)].Folder;
-        LPITEMIDLIST last = LastItemIdCopy(static_cast<LPCITEMIDLIST>(ancestors->Get(i)));
-        TComRef<IShellFolder> child = TComRef<IShellFolder>::Adopt(BindChildFolder(parent->GetShellFolder(), last, nullptr));
-        InsertEntry(current + 1, new TskShellFolder(parent, child.Get(), last));
-        FreeItemIdList(last);
+        const TskItemIdListHolder last(LastItemIdCopy(static_cast<LPCITEMIDLIST>(ancestors->Get(i))));
+        TComRef<IShellFolder> child =
+            TComRef<IShellFolder>::Adopt(BindChildFolder(parent->GetShellFolder(), last.Get(), nullptr));
+        InsertEntry(current + 1, new TskShellFolder(parent, child.Get(), last.Get()));
         ++current;
       }
       int index = IndexOfIdList(FullList);
       if (index < 0) {
         TskShellFolder* parent = FEntries[static_cast<size_t>(current)].Folder;
-        LPITEMIDLIST last = LastItemIdCopy(FullList);
-        TComRef<IShellFolder> child = TComRef<IShellFolder>::Adopt(BindChildFolder(parent->GetShellFolder(), last, nullptr));
-        InsertEntry(current + 1, new TskShellFolder(parent, child.Get(), last));
-        FreeItemIdList(last);
+        const TskItemIdListHolder last(LastItemIdCopy(FullList));
+        TComRef<IShellFolder> child =
+            TComRef<IShellFolder>::Adopt(BindChildFolder(parent->GetShellFolder(), last.Get(), nullptr));
+        InsertEntry(current + 1, new TskShellFolder(parent, child.Get(), last.Get()));
         index = current + 1;
       }
       RefillStrings();
@@ -303,14 +300,8 @@ void TskCustomShellComboBox::Click()
   FUpdating = true;
   try {
     if (TskShellFolder* folder = EntryFolder(GetItemIndex()); folder && GetItemIndex() >= 0) {
-      LPITEMIDLIST copy = CloneItemIdList(folder->GetAbsoluteID());
-      try {
-        SelectIdList(copy);
-      } catch (...) {
-        FreeItemIdList(copy);
-        throw;
-      }
-      FreeItemIdList(copy);
+      const TskItemIdListHolder copy(CloneItemIdList(folder->GetAbsoluteID()));
+      SelectIdList(copy.Get());
     }
     TskSkinCustomComboBox::Click();
   } catch (...) {

@@ -1,3 +1,5 @@
+// The shell namespace's icons drawn in code: the process-wide small and large image lists
+// (contract in SkinShellImages.h).
 #include "skin/shell/SkinShellImages.h"
 
 #include <memory>

@@ -1,4 +1,8 @@
+// The shared shell layer: the item-id list routines, TskShellFolder, the named root folders,
+// the context menu of an item and the process-wide desktop item (contract in SkinShellItems.h).
 #include "skin/shell/SkinShellItems.h"
+
+#include "skin/shell/SkinItemIdListHolder.h"
 
 #include <cstring>
 #include <ctime>
@@ -300,11 +304,9 @@ TskShellFolder* DesktopShellItem()
 {
   TskShellFolder*& item = DesktopItemSlot();
   if (!item) {
-    LPITEMIDLIST location = nullptr;
-    if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, &location))) {
-      item = new TskShellFolder(nullptr, DesktopShellFolder(), location);
-      FreeItemIdList(location);
-    }
+    TskItemIdListHolder location;
+    if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, location.Out())))
+      item = new TskShellFolder(nullptr, DesktopShellFolder(), location.Get());
   }
   return item;
 }
@@ -327,10 +329,9 @@ TskShellFolder::TskShellFolder(TskShellFolder* AParent, IShellFolder* AFolder, L
     if (AParent) {
       FAbsoluteID = JoinItemIdLists(AParent->GetAbsoluteID(), FRelativeID);
     } else {
-      LPITEMIDLIST desktop = nullptr;
-      SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, &desktop);
-      FAbsoluteID = JoinItemIdLists(desktop, FRelativeID);
-      FreeItemIdList(desktop);
+      TskItemIdListHolder desktop;
+      SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, desktop.Out());
+      FAbsoluteID = JoinItemIdLists(desktop.Get(), FRelativeID);
     }
   } catch (...) {
     FreeItemIdList(FRelativeID);
@@ -461,13 +462,13 @@ bool TskShellFolder::Rename(const String& NewName)
 {
   if (!(GetCapabilities() & scRename)) return false;
   IShellFolder* parent = GetParentShellFolder();
-  LPITEMIDLIST renamed = nullptr;
-  if (!parent || FAILED(parent->SetNameOf(nullptr, FRelativeID, NewName.c_str(), 0, &renamed)))
+  TskItemIdListHolder renamed;
+  if (!parent || FAILED(parent->SetNameOf(nullptr, FRelativeID, NewName.c_str(), 0, renamed.Out())))
     throw Exception(Format("Rename to %s failed", {NewName}));
-  LPITEMIDLIST full = FParent ? JoinItemIdLists(FParent->GetAbsoluteID(), renamed) : CloneItemIdList(renamed);
+  LPITEMIDLIST full = FParent ? JoinItemIdLists(FParent->GetAbsoluteID(), renamed.Get()) : CloneItemIdList(renamed.Get());
   FreeItemIdList(FRelativeID);
   FreeItemIdList(FAbsoluteID);
-  FRelativeID = renamed;
+  FRelativeID = renamed.Release();
   FAbsoluteID = full;
   return true;
 }
@@ -563,39 +564,29 @@ bool FolderHasItems(IShellFolder* Folder, DWORD Flags)
   // No system error boxes exist here to switch off.
   TComRef<IEnumIDList> items;
   if (FAILED(Folder->EnumObjects(nullptr, Flags, items.Put())) || !items) return false;
-  LPITEMIDLIST first = nullptr;
+  TskItemIdListHolder first;
   ULONG fetched = 0;
-  const bool any = items->Next(1, &first, &fetched) == S_OK;
-  FreeItemIdList(first);
-  return any;
+  return items->Next(1, first.Out(), &fetched) == S_OK;
 }
 
 TskShellFolder* ResolveRootFolder(TskShellFolder* Current, const String& Previous, String& Root)
 {
-  LPITEMIDLIST list = nullptr;
+  TskItemIdListHolder list;
   HRESULT result = E_FAIL;
   const int member = RootFolderIndex(Root);
   if (member >= 0) {
-    result = SHGetSpecialFolderLocation(nullptr, RootFolderCsidl(static_cast<TskRootFolder>(member)), &list);
+    result = SHGetSpecialFolderLocation(nullptr, RootFolderCsidl(static_cast<TskRootFolder>(member)), list.Out());
   } else if (!Root.empty()) {
     if (Root.back() == ':') Root += "\\";
     ULONG eaten = 0;
-    result = DesktopShellFolder()->ParseDisplayName(nullptr, nullptr, Root.c_str(), &eaten, &list, nullptr);
+    result = DesktopShellFolder()->ParseDisplayName(nullptr, nullptr, Root.c_str(), &eaten, list.Out(), nullptr);
   }
   if (FAILED(result) || !list) {
-    FreeItemIdList(list);
     const String message = Format("Error setting path: \"%s\"", {Root});
     Root = Previous;
     throw Exception(message);
   }
-  TskShellFolder* item = nullptr;
-  try {
-    item = CreateItemForIdList(list);
-  } catch (...) {
-    FreeItemIdList(list);
-    throw;
-  }
-  FreeItemIdList(list);
+  TskShellFolder* item = CreateItemForIdList(list.Get());
   delete Current;
   return item;
 }

@@ -1,3 +1,6 @@
+// The skinned shell list view: enumerating one folder into sorted rows, answering the owner-data
+// view's requests, the detail columns, and the links to tree view and combo box (contract in
+// SkinShellListView.h).
 #include "skin/shell/SkinShellListView.h"
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 #include "skin/foundation/SkinData.h"
 #include "skin/input/SkinEditCommands.h"
 #include "skin/shell/SkinShellComboBox.h"
+#include "skin/shell/SkinItemIdListHolder.h"
 #include "skin/shell/SkinShellImages.h"
 #include "skin/shell/SkinShellTreeView.h"
 
@@ -183,17 +187,11 @@ String TskCustomShellListView::GetFolderPath() const
 
 void TskCustomShellListView::SetFolderPath(const String& Path)
 {
-  LPITEMIDLIST list = nullptr;
+  TskItemIdListHolder list;
   ULONG eaten = 0;
-  if (FAILED(DesktopShellFolder()->ParseDisplayName(nullptr, nullptr, Path.c_str(), &eaten, &list, nullptr)) || !list)
+  if (FAILED(DesktopShellFolder()->ParseDisplayName(nullptr, nullptr, Path.c_str(), &eaten, list.Out(), nullptr)) || !list)
     throw EInvalidPath(Format("Error setting path: \"%s\"", Path));
-  try {
-    SetFolderIdList(list);
-  } catch (...) {
-    FreeItemIdList(list);
-    throw;
-  }
-  FreeItemIdList(list);
+  SetFolderIdList(list.Get());
 }
 
 void TskCustomShellListView::NavigateTo(LPCITEMIDLIST FullList)
@@ -208,18 +206,12 @@ void TskCustomShellListView::SetFolderIdList(LPCITEMIDLIST FullList)
   if (FUpdating || (FRootFolder && SameItemIdList(FullList, FRootFolder->GetAbsoluteID())))
     return;
   // The list may belong to an item freed below.
-  LPITEMIDLIST copy = CloneItemIdList(FullList);
+  const TskItemIdListHolder copy(CloneItemIdList(FullList));
   ClearItems();
   delete FRootFolder;
   FRootFolder = nullptr;
   FRootChanged = false;
-  try {
-    FRootFolder = CreateItemForIdList(copy);
-  } catch (...) {
-    FreeItemIdList(copy);
-    throw;
-  }
-  FreeItemIdList(copy);
+  FRootFolder = CreateItemForIdList(copy.Get());
   RebuildContents();
   if (OnNavigated)
     OnNavigated(this);
@@ -229,15 +221,9 @@ void TskCustomShellListView::GoUp()
 {
   if (!FRootFolder || CountItemIds(FRootFolder->GetAbsoluteID()) == 0)
     return;
-  LPITEMIDLIST up = CloneItemIdList(FRootFolder->GetAbsoluteID());
-  TrimLastItemId(up);
-  try {
-    SetFolderIdList(up);
-  } catch (...) {
-    FreeItemIdList(up);
-    throw;
-  }
-  FreeItemIdList(up);
+  const TskItemIdListHolder up(CloneItemIdList(FRootFolder->GetAbsoluteID()));
+  TrimLastItemId(up.Get());
+  SetFolderIdList(up.Get());
 }
 
 void TskCustomShellListView::RefreshContents()
@@ -247,17 +233,11 @@ void TskCustomShellListView::RefreshContents()
   TListItem* selected = GetSelected();
   const int index = selected ? selected->GetIndex() : -1;
   ClearSelection();
-  LPITEMIDLIST copy = CloneItemIdList(FRootFolder->GetAbsoluteID());
+  const TskItemIdListHolder copy(CloneItemIdList(FRootFolder->GetAbsoluteID()));
   ClearItems();
   delete FRootFolder;
   FRootFolder = nullptr;
-  try {
-    SetFolderIdList(copy);
-  } catch (...) {
-    FreeItemIdList(copy);
-    throw;
-  }
-  FreeItemIdList(copy);
+  SetFolderIdList(copy.Get());
   if (index >= 0 && index < FolderCount()) {
     SetItemIndex(index);
     GetItems()->GetItem(index)->SetFocused(true);
@@ -362,13 +342,12 @@ void TskCustomShellListView::Populate()
       IShellFolder* folder = FRootFolder->GetShellFolder();
       TComRef<IEnumIDList> list;
       if (SUCCEEDED(folder->EnumObjects(nullptr, ObjectTypesToEnumFlags(FObjectTypes), list.Put())) && list) {
-        LPITEMIDLIST id = nullptr;
+        TskItemIdListHolder id;
         ULONG fetched = 0;
-        while (list->Next(1, &id, &fetched) == S_OK && fetched == 1) {
-          auto child = TComRef<IShellFolder>::Adopt(BindChildFolder(folder, id, nullptr));
-          auto* item = new TskShellFolder(FRootFolder, child.Get(), id);
-          FreeItemIdList(id);
-          id = nullptr;
+        while (list->Next(1, id.Out(), &fetched) == S_OK && fetched == 1) {
+          auto child = TComRef<IShellFolder>::Adopt(BindChildFolder(folder, id.Get(), nullptr));
+          auto* item = new TskShellFolder(FRootFolder, child.Get(), id.Get());
+          id.Reset();
           bool canAdd = item->IsFolder() || MatchesMaskList(NameOfPath(item->GetFileSystemPath()));
           if (OnAddFolder)
             OnAddFolder(this, item, canAdd);

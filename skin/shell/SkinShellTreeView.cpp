@@ -1,3 +1,5 @@
+// The skinned shell tree view: filling nodes as they expand, refreshing in place, and finding a
+// folder by path or item-id list (contract in SkinShellTreeView.h).
 #include "skin/shell/SkinShellTreeView.h"
 
 #include <vector>
@@ -8,6 +10,7 @@
 #include "platform/rtl/StrUtils.h"
 #include "platform/vcl/Menus.h"
 #include "skin/shell/SkinShellComboBox.h"
+#include "skin/shell/SkinItemIdListHolder.h"
 #include "skin/shell/SkinShellImages.h"
 
 namespace {
@@ -214,17 +217,12 @@ void TskCustomShellTreeView::PopulateNode(TTreeNode* Node)
       result = E_FAIL;
     }
     if (SUCCEEDED(result) && ids) {
-      LPITEMIDLIST id = nullptr;
+      TskItemIdListHolder id;
       ULONG fetched = 0;
-      while (ids->Next(1, &id, &fetched) == S_OK && fetched == 1) {
+      while (ids->Next(1, id.Out(), &fetched) == S_OK && fetched == 1) {
         TTreeNode* child = GetItems()->AddChildObject(Node, "", nullptr);
-        try {
-          AddFolderNode(child, id, Node);
-        } catch (...) {
-          FreeItemIdList(id);
-          throw;
-        }
-        FreeItemIdList(id);
+        AddFolderNode(child, id.Get(), Node);
+        id.Reset();
       }
       if (TTreeNode* first = Node->getFirstChild())
         if (TskShellFolder* firstItem = ItemOf(first); firstItem && firstItem->GetParent())
@@ -335,19 +333,11 @@ bool TskCustomShellTreeView::CanChange(TTreeNode* Node)
 
 void TskCustomShellTreeView::SetPath(const String& Path)
 {
-  LPITEMIDLIST list = nullptr;
+  TskItemIdListHolder list;
   ULONG eaten = 0;
-  if (FAILED(DesktopShellFolder()->ParseDisplayName(nullptr, nullptr, Path.c_str(), &eaten, &list, nullptr)) || !list) {
-    FreeItemIdList(list);
+  if (FAILED(DesktopShellFolder()->ParseDisplayName(nullptr, nullptr, Path.c_str(), &eaten, list.Out(), nullptr)) || !list)
     throw EInvalidPath(Format("Error setting path: \"%s\"", {Path}));
-  }
-  try {
-    SelectByIdList(list);
-  } catch (...) {
-    FreeItemIdList(list);
-    throw;
-  }
-  FreeItemIdList(list);
+  SelectByIdList(list.Get());
   if (TTreeNode* node = GetSelected()) {
     node->Expand(false);
     CanChange(node);
@@ -371,15 +361,9 @@ TskShellFolder* TskCustomShellTreeView::NodeItem(int Index) const
 
 void TskCustomShellTreeView::SelectMyComputer()
 {
-  LPITEMIDLIST list = nullptr;
-  if (FAILED(SHGetSpecialFolderLocation(nullptr, RootFolderCsidl(rfMyComputer), &list))) return;
-  try {
-    SelectByIdList(list);
-  } catch (...) {
-    FreeItemIdList(list);
-    throw;
-  }
-  FreeItemIdList(list);
+  TskItemIdListHolder list;
+  if (FAILED(SHGetSpecialFolderLocation(nullptr, RootFolderCsidl(rfMyComputer), list.Out()))) return;
+  SelectByIdList(list.Get());
   if (TTreeNode* node = GetSelected()) node->Expand(false);
 }
 
@@ -395,12 +379,12 @@ void TskCustomShellTreeView::RefreshNode(TTreeNode* Node)
   TskShellFolder* old = ItemOf(Node);
   if (!Node || !old || !old->GetShellFolder()) return;
   THourGlass hourGlass;
-  LPITEMIDLIST topList = nullptr;
-  LPITEMIDLIST selectedList = nullptr;
+  TskItemIdListHolder topList;
+  TskItemIdListHolder selectedList;
   GetItems()->BeginUpdate();
   try {
-    if (TskShellFolder* top = ItemOf(GetTopItem())) topList = NodeFullList(top);
-    if (TskShellFolder* selected = ItemOf(GetSelected())) selectedList = NodeFullList(selected);
+    if (TskShellFolder* top = ItemOf(GetTopItem())) topList.Reset(NodeFullList(top));
+    if (TskShellFolder* selected = ItemOf(GetSelected())) selectedList.Reset(NodeFullList(selected));
     TTreeNode* parentNode = Node->GetParent();
     auto* item = new TskShellFolder(ItemOf(parentNode), old->GetShellFolder(), old->GetRelativeID());
     TTreeNode* fresh = GetItems()->InsertObject(Node, "", item);
@@ -420,7 +404,7 @@ void TskCustomShellTreeView::RefreshNode(TTreeNode* Node)
       if (TTreeNode* found = FindNode(list, fresh)) found->Expand(false);
     Node->Delete();  // frees the old item (Delete)
     if (selectedList) {
-      TTreeNode* found = FindNode(selectedList, GetItems()->GetFirstNode());
+      TTreeNode* found = FindNode(selectedList.Get(), GetItems()->GetFirstNode());
       if (found) {
         const bool updating = FUpdating;
         FUpdating = true;  // the same folder again: the partners stay
@@ -431,16 +415,12 @@ void TskCustomShellTreeView::RefreshNode(TTreeNode* Node)
       }
     }
     if (topList)
-      if (TTreeNode* found = FindNode(topList, GetItems()->GetFirstNode())) SetTopItem(found);
+      if (TTreeNode* found = FindNode(topList.Get(), GetItems()->GetFirstNode())) SetTopItem(found);
   } catch (...) {
     GetItems()->EndUpdate();
-    FreeItemIdList(topList);
-    FreeItemIdList(selectedList);
     throw;
   }
   GetItems()->EndUpdate();
-  FreeItemIdList(topList);
-  FreeItemIdList(selectedList);
 }
 
 // ---- Editing, deleting, clearing -----------------------------------------------------------

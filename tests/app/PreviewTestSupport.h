@@ -21,6 +21,7 @@
 #include "core/ToolProcesses.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Timer.h"
+#include "tests/app/LeftWindows.h"
 #include "tests/support/TempDirTest.h"
 
 namespace previewtest {
@@ -43,6 +44,8 @@ protected:
     WriteBytes(Home + ".mplayer/config", "ao=null\nlirc=no\n");
     Work = Home + ".local/share/Quelvo3/";
     SetDialogHandler([](TDialogRequest&) { return mrOk; });
+    MakeProcessWindowsOnce(Dir + "process-windows");
+    FormsBefore = LeftWindows();
     String Failure;
     ASSERT_TRUE(CreateProgramWindows({}, Failure)) << Failure;
     SetToolLookupFolder(Work);  // the kill routines reach only this run's tools
@@ -51,7 +54,10 @@ protected:
 
   void TearDown() override
   {
-    if (Started) DestroyProgramWindows();
+    if (Started) {
+      DestroyProgramWindows();
+      EXPECT_EQ(LeftWindows(), FormsBefore) << "the test left a window behind";
+    }
     SetToolLookupFolder("");
     SetDialogHandler(nullptr);
     for (const auto& S : Saved)
@@ -111,6 +117,7 @@ protected:
   std::string Home, Work, Log;
 
 private:
+  std::vector<std::string> FormsBefore;
   struct TSaved {
     std::string Name, Value;
     bool Present;

@@ -13,6 +13,7 @@
 #include "core/RunControl.h"
 #include "core/qv_detect.h"
 #include "tests/app/PreviewTestSupport.h"
+#include "tests/core/RunnerTestSupport.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ protected:
   void SetUp() override
   {
     TProgramHome::SetUp();
+    // The display is set up before any window exists, whichever test of the process runs first.
+    runnertest::EnsureHeadlessDisplay();
     StartProgram();
     F = ProgramPreviewWindow();
     ASSERT_NE(F, nullptr);

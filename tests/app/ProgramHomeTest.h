@@ -11,6 +11,7 @@
 
 #include "app/MainWindow.h"
 #include "app/ProgramMain.h"
+#include "tests/app/LeftWindows.h"
 #include "platform/vcl/Dialogs.h"
 #include "tests/support/TempDirTest.h"
 
@@ -37,6 +38,9 @@ protected:
   void TearDown() override
   {
     DestroyProgramWindows();
+    if (Counted) {
+      EXPECT_EQ(LeftWindows(), FormsBefore) << "the test left a window behind";
+    }
     SetDialogHandler(nullptr);
     SetRestartProc(nullptr);
     for (const auto& S : Saved)
@@ -48,6 +52,11 @@ protected:
   }
   bool Start(const std::vector<String>& Args = {})
   {
+    if (!Counted) {
+      MakeProcessWindowsOnce(Dir + "process-windows");
+      FormsBefore = LeftWindows();
+      Counted = true;
+    }
     Failure.clear();
     return CreateProgramWindows(Args, Failure);
   }
@@ -60,6 +69,8 @@ protected:
   std::vector<String> Restarted;
 
 private:
+  std::vector<std::string> FormsBefore;
+  bool Counted = false;
   struct TSaved {
     std::string Name, Value;
     bool Present;

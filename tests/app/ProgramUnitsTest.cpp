@@ -7,10 +7,12 @@
 #include "extctrls/XcUrlGrabbers.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/vcl/Forms.h"
+#include "tests/core/RunnerTestSupport.h"
 
 TEST(ProgramUnits, StartUpRegistersEveryRevisionAndTheDragCursors)
 {
-  SetDisplayBackend(std::make_unique<THeadlessDisplay>());
+  // The display is the one every test of the process shares: set up once, before any window.
+  runnertest::EnsureHeadlessDisplay();
   ASSERT_NE(Screen, nullptr);
   TUnitVersioning* Registry = ProcessUnitRegistry();
   if (!Registry) GTEST_SKIP() << "the revision registry of this process was closed by an earlier test";

@@ -8,6 +8,7 @@
 #include "core/DvdScan.h"
 #include "core/qv_detect.h"
 #include "tests/app/PreviewTestSupport.h"
+#include "tests/core/RunnerTestSupport.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ protected:
   void SetUp() override
   {
     TProgramHome::SetUp();
+    // The display is set up before any window exists, whichever test of the process runs first.
+    runnertest::EnsureHeadlessDisplay();
     StartProgram();
     P = ProgramTitlePicker();
     ASSERT_NE(P, nullptr);
@@ -233,6 +236,45 @@ TEST_F(TTitlePicker, APlayerThatCannotStartLeavesThePickerUsable)
   EXPECT_EQ(Caption, "Preview");
   EXPECT_FALSE(ToolRunning);
   EXPECT_FALSE(PickerOpen);
+}
+
+TEST_F(TTitlePicker, EveryWayOutWaitsForTheStoppedPlayerBeforeTheScanGoesOn)
+{
+  enum TWay { Ok, Cancel, CloseWindow };
+  const struct {
+    const char* Name;
+    TWay Way;
+  } Cases[] = {{"ok", Ok}, {"cancel", Cancel}, {"closing_the_window", CloseWindow}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    IdentifiedTitles(2);
+    bool PlayerEnded = false, RunningCleared = false;
+    TStepper Steps({
+        [&] { return PickerOpen; },
+        [&] {
+          setenv("QV_FAKETOOL_SCRIPT", "print playing\nstall", 1);
+          P->skSkinCheckListBox1->SetItemIndex(0);
+          P->skSkinButton2Click(P->skSkinButton2);  // waits until the title ends
+          return true;
+        },
+        [&] { return P->skSkinButton2->GetCaption() == "Stop"; },
+        [&] {
+          setenv("QV_FAKETOOL_SCRIPT", "print ID_VIDEO_FORMAT=0x10000002\nexit 0", 1);
+          if (C.Way == Ok) P->skSkinButton1Click(P->skSkinButton1);
+          if (C.Way == Cancel) P->skSkinButton3Click(P->skSkinButton3);
+          if (C.Way == CloseWindow) P->Close();
+          // The scan takes over from here: the player it stopped is gone already.
+          PlayerEnded = P->XcCreateProcess1->GetState() == TXcCreateProcess::Ready;
+          RunningCleared = !ToolRunning;
+          return true;
+        },
+    });
+    Scan();
+    EXPECT_TRUE(Steps.Done()) << "stopped at step " << Steps.Reached();
+    EXPECT_TRUE(PlayerEnded);
+    EXPECT_TRUE(RunningCleared);
+    EXPECT_FALSE(PickerOpen);
+  }
 }
 
 }  // namespace

@@ -749,4 +749,52 @@ TEST_F(UrlGrabbers, LocalFilesCopyWithTheirAttributes)
   }
 }
 
+// ---- The size limit ----
+
+TEST_F(UrlGrabbers, AResourceOfTheLimitArrivesAndOneByteMoreIsRefused)
+{
+  enum TKind { HttpWithLength, HttpWithoutLength, LocalFile };
+  const Int64 limit = 3000;
+  struct {
+    const char* Name;
+    TKind Kind;
+    std::size_t Size;
+    bool Arrives;
+  } const cases[] = {
+      {"http_with_length_at_the_limit", HttpWithLength, 3000, true},
+      {"http_with_length_one_byte_over", HttpWithLength, 3001, false},
+      {"http_without_length_at_the_limit", HttpWithoutLength, 3000, true},
+      {"http_without_length_one_byte_over", HttpWithoutLength, 3001, false},
+      {"local_file_at_the_limit", LocalFile, 3000, true},
+      {"local_file_one_byte_over", LocalFile, 3001, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string body = Pattern(c.Size);
+    TRecorder r;
+    std::unique_ptr<TXcCustomUrlGrabber> g;
+    std::unique_ptr<TLoopbackServer> server;
+    if (c.Kind == LocalFile) {
+      WriteBytes(Dir + "source.bin", body);
+      g = Make<TXcLocalFileUrlGrabber>(Dir + "source.bin", r);
+    } else {
+      const std::string answer = c.Kind == HttpWithLength ? Answer(body) : "HTTP/1.0 200 OK\r\n\r\n" + body;
+      server = std::make_unique<TLoopbackServer>(
+          [answer](int Client) { ServeEach(Client, [&answer](int C, const std::string&) { SendText(C, answer); }); });
+      g = Make<TXcHttpUrlGrabber>(server->Address() + "/file", r);
+    }
+    g->MaxSize = limit;
+    g->Start();
+    ASSERT_TRUE(r.Wait());
+    if (c.Arrives) {
+      EXPECT_EQ(r.Outcome, "done:" + body);
+    } else {
+      EXPECT_EQ(r.Outcome.substr(0, 6), "error:") << r.Outcome;
+      EXPECT_NE(r.Outcome.find("larger than 3000 bytes"), std::string::npos) << r.Outcome;
+      EXPECT_FALSE(FileExists(Dir + "out.bin"));
+    }
+    DeleteFile(Dir + "out.bin");
+  }
+}
+
 }  // namespace

@@ -532,3 +532,30 @@ TEST_F(TSkinMainMenuBarTest, ItemsOfOneNameAreStillTwoItems)
 }
 
 } // namespace
+
+TEST_F(TSkinMainMenuBarTest, AltAndTheKeyOfAnItemPastTheBarsEndDoNothing)
+{
+  // Edit fits, Run and Help stand behind the mark.
+  Frame->SetMainMenuBar(Bar);
+  Bar->SetAlign(alNone);
+  Bar->SetWidth(Item(1)->ObjectBounds.right + 7);
+  Layout();
+  ASSERT_EQ(2, Bar->FittingItemCount());
+  struct TCase {
+    const char* Name;
+    Word Key;
+    int Index;
+    bool Taken;
+  } const cases[] = {{"menu past the end", 'h', 3, false},
+                     {"command past the end", 'r', 2, false},
+                     {"last item that fits", 'e', 1, true}};
+  for (const TCase& c : cases) {
+    EXPECT_EQ(c.Taken, Frame->KeyMenu(c.Key)) << c.Name;
+    ProcessPendingMessages();
+    EXPECT_EQ(c.Taken, Item(c.Index)->Pressed) << c.Name;
+    EXPECT_EQ(c.Taken, Frame->GetSkinMenu()->Visible) << c.Name;
+    Frame->EndMainMenu();
+    ProcessPendingMessages();
+  }
+  EXPECT_EQ(0, RunClicks);
+}

@@ -252,10 +252,12 @@ TEST_F(ShellControlsTest, ComboAndTreeFollowEachOther)
   tree->SetShellComboBox(combo);
   EXPECT_EQ(combo->GetShellTreeView(), tree);
   tree->SetPath(Env.Tree + "/plain");
+  ASSERT_GE(combo->GetItemIndex(), 0);
   EXPECT_EQ(combo->GetItems()->Get(combo->GetItemIndex()), "plain");
   // Choosing Computer in the combo box moves the tree.
   for (int i = 0; i < combo->EntryCount(); ++i)
     if (combo->Entry(i).Caption == "Computer") combo->SetItemIndex(i);
+  ASSERT_NE(tree->GetSelected(), nullptr);
   EXPECT_EQ(tree->GetSelected()->GetText(), "Computer");
 }
 
@@ -462,7 +464,7 @@ TEST_F(ShellControlsTest, DialogReturnsOnlyARealFolder)
   // Cancel keeps Directory; a missing Directory falls back to Computer.
   dialog.SetDirectory(Env.Tree + "/gone");
   WhileModal(dialog, [&](TskSelDirDlgForm* form) {
-    selected = form->TreeView->GetSelected()->GetText();
+    selected = form->TreeView->GetSelected() ? form->TreeView->GetSelected()->GetText() : "";
     form->TreeView->SetPath(Env.Tree + "/plain");
     form->SetModalResult(mrCancel);
   });

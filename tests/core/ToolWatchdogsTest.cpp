@@ -1,0 +1,177 @@
+// The run control's watchdogs and read handler with real (fake) tool processes: a DVD title
+// that showed progress gets two minutes of silence, the DVD texts that mean a stuck player end
+// it during detection, the crop watchdog ends the runner's tool after eleven silent ticks, and
+// the priority box sets the running tool's real scheduling priority.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "JobListTestSupport.h"
+#include "core/RunControl.h"
+#include "core/XcCreateProcess.h"
+#include "platform/vcl/Timer.h"
+
+using namespace jobtest;
+
+namespace {
+
+class TToolWatchdogsTest : public TJobTest {
+protected:
+  void SetUp() override
+  {
+    TJobTest::SetUp();
+    std::filesystem::create_directories(WorkFolder + "temp");
+    for (const char* Name : {"mencoder.exe", "mplayer.exe", "ffmpeg.exe"})
+      std::filesystem::create_symlink(std::string(QV_TEST_BIN_DIR) + "/qv_faketool", WorkFolder + Name);
+    ConversionOptions = TConversionOptions();
+    RunHooks = TRunHooks();
+    InstallRunControl();
+    // The ticks in these tests are given by hand; the timers' own ticks never come.
+    for (TTimer* T : {Form->converttimer, Form->detecttimer1, Form->croptimer}) T->SetInterval(3600000);
+    Form->log->SetVisible(true);
+  }
+  void TearDown() override
+  {
+    if (ToolRunning) {
+      KillRunningTool();
+      runnertest::PumpUntil([] { return !ToolRunning; });
+    }
+    unsetenv("QV_FAKETOOL_SCRIPT");
+    for (TTimer* T : {Form->converttimer, Form->detecttimer1, Form->croptimer}) T->SetEnabled(false);
+    Converting = false;
+    RunHooks = TRunHooks();
+    TJobTest::TearDown();
+  }
+  // Starts Tool of the work folder with Arguments, playing Script, and waits until the read
+  // handler has had the tool's line "ready" (so every line before it went through it too).
+  void StartReady(const std::string& Tool, const std::string& Arguments, const std::string& Script)
+  {
+    setenv("QV_FAKETOOL_SCRIPT", (Script + ";print ready;stall").c_str(), 1);
+    ASSERT_TRUE(StartTool("\"" + WorkFolder + Tool + "\" " + Arguments)) << LastToolOutputTail();
+    ASSERT_TRUE(runnertest::PumpUntil([] { return LastToolOutputTail().find("ready") != std::string::npos; }))
+        << "the tool never said it was ready";
+  }
+  static pid_t ToolPid() { return static_cast<pid_t>(Form1->XcCreateProcess1->GetProcessInformation().dwProcessId); }
+  bool LogHas(const std::string& Line) { return Form->log->GetLines()->IndexOf(Line) >= 0; }
+};
+
+}  // namespace
+
+TEST_F(TToolWatchdogsTest, ConversionWatchdogGivesADvdTitleThatShowedProgressTwoMinutes)
+{
+  struct {
+    const char* Name;
+    const char* Arguments;
+    const char* Script;
+    int KilledAtTick;  // the silent tick that ends it (121: past two minutes)
+  } Cases[] = {
+      {"dvd_title_after_progress", "-dvd-device \"/dev/sr0\" dvdnav://1 -o \"/out/a.avi\"",
+       "print Pos: 1.0s 25f Trem: 1min 1mb", 121},
+      {"dvd_title_silent_from_the_start", "-dvd-device \"/dev/sr0\" dvdnav://1 -o \"/out/a.avi\"", "print MEncoder fake",
+       11},
+      {"file_after_progress", "\"/media/a.avi\" -o \"/out/a.avi\"", "print Pos: 1.0s 25f Trem: 1min 1mb", 11},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Converting = true;
+    ProgressSeen.clear();
+    ToolStalled = false;
+    StartReady("mencoder.exe", C.Arguments, C.Script);
+    int Tick = 0;
+    while (!ToolKilledByWatchdog && Tick < 200) {
+      ++Tick;
+      ConvertTimerTick();
+    }
+    EXPECT_EQ(Tick, C.KilledAtTick);
+    EXPECT_TRUE(runnertest::PumpUntil([] { return !ToolRunning; })) << "the watchdog did not end the tool";
+  }
+}
+
+TEST_F(TToolWatchdogsTest, DvdTextsOfAStuckPlayerEndItDuringDetection)
+{
+  struct {
+    const char* Name;
+    const char* Line;
+    bool Detecting;  // detecttimer1 is on
+    bool Stalled;
+  } Cases[] = {
+      {"end_of_cell_while_detecting", "dvdnav: END OF CELL !!! 3", true, true},
+      {"angle_seek_while_detecting", "libdvdread: angle_seek to cell 4", true, true},
+      {"end_of_cell_outside_detection", "dvdnav: END OF CELL !!! 3", false, false},
+      {"other_line_while_detecting", "dvdnav: new cell start", true, false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Converting = false;
+    ToolStalled = false;
+    Form->detecttimer1->SetEnabled(C.Detecting);
+    setenv("QV_FAKETOOL_SCRIPT", (std::string("print ID_DVD_TITLES=3;print ") + C.Line + ";print ready;stall").c_str(), 1);
+    ASSERT_TRUE(StartTool("\"" + WorkFolder + "mplayer.exe\" -identify dvd://1"));
+    // The stuck player is ended; a player going on is still running once its "ready" is in.
+    ASSERT_TRUE(runnertest::PumpUntil(
+        [] { return !ToolRunning || LastToolOutputTail().find("ready") != std::string::npos; }));
+    if (C.Stalled) {
+      EXPECT_TRUE(runnertest::PumpUntil([] { return !ToolRunning; })) << "the player was not ended";
+    }
+    EXPECT_EQ(ToolStalled, C.Stalled);
+    EXPECT_EQ(ToolRunning, !C.Stalled);
+    Form->detecttimer1->SetEnabled(false);
+    if (ToolRunning) {
+      KillRunningTool();
+      ASSERT_TRUE(runnertest::PumpUntil([] { return !ToolRunning; }));
+    }
+  }
+}
+
+TEST_F(TToolWatchdogsTest, CropWatchdogEndsTheRunnersToolAfterElevenSilentTicks)
+{
+  // The frame grabs run ffmpeg as well as the player: the tool ended is the runner's, by its own
+  // handler on croptimer.
+  ToolStalled = false;
+  StartReady("ffmpeg.exe", "-ss 5 -i \"/media/a.avi\" -vframes 1 \"/out/a.jpg\"", "print ffmpeg fake");
+  const TNotifyEvent Tick = Form->croptimer->GetOnTimer();
+  ASSERT_TRUE(Tick);
+  for (int I = 1; I <= 10; ++I) Tick(Form->croptimer);
+  EXPECT_FALSE(ToolStalled);
+  EXPECT_TRUE(LogHas("Bad count:10"));
+  EXPECT_FALSE(LogHas("killed"));
+  Tick(Form->croptimer);
+  EXPECT_TRUE(ToolStalled);
+  EXPECT_TRUE(LogHas("killed"));
+  EXPECT_TRUE(runnertest::PumpUntil([] { return !ToolRunning; })) << "the tool was not ended";
+}
+
+TEST_F(TToolWatchdogsTest, PriorityBoxSetsTheRunningToolsPriority)
+{
+  struct {
+    const char* Name;
+    int Index;  // "LOW", "NORMAL", "HIGH", "VERY HIGH"
+    int Nice;
+  } Cases[] = {
+      {"low", 0, 19},
+      {"normal", 1, 0},
+      {"high", 2, -5},
+      {"very_high", 3, -10},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    if (C.Nice < 0 && geteuid() != 0) {
+      std::printf("[ SKIPPED  ] %s: raising a process's priority needs root\n", C.Name);
+      continue;
+    }
+    StartReady("mencoder.exe", "\"/media/a.avi\" -o \"/out/a.avi\"", "print MEncoder fake");
+    ConversionOptions.PriorityIndex = C.Index;
+    PriorityChange();
+    errno = 0;
+    const int Nice = getpriority(PRIO_PROCESS, static_cast<id_t>(ToolPid()));
+    ASSERT_EQ(errno, 0);
+    EXPECT_EQ(Nice, C.Nice);
+    KillRunningTool();
+    ASSERT_TRUE(runnertest::PumpUntil([] { return !ToolRunning; }));
+  }
+}
