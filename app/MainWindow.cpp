@@ -674,7 +674,7 @@ void TMainWindow::Loadstate1Click(TObject*)
   const String Devices = WorkFolder + "laststate_devices.state";
   if (FileExists(Devices)) {
     String Why;
-    if (const String Fault = DeviceQueueFileFault(Devices); !Fault.empty() && !StoredFileTooLarge(Devices, MaxGridFileBytes, Why)) {
+    if (const String Fault = DeviceQueueFileFault(Devices); !Fault.empty()) {
       const String Kept = KeepStoredFileAside(Devices, Why);
       Note("The kept device queue \"" + Devices + "\" is damaged (" + Fault + ") and was not loaded. " +
            (Kept.empty() ? "It could not be set aside (" + Why + ")." : "It was set aside as \"" + Kept + "\"."));

@@ -35,6 +35,7 @@ String DeviceQueueFileFault(const String& File)
 {
   String Bytes, Why;
   bool Missing = false, Unreadable = false;
+  if (StoredFileTooLarge(File, MaxGridFileBytes, Why)) return String();  // not read at all: left to the load
   if (!ReadGridFileBytes(File, Bytes, Missing, Why, &Unreadable)) return Missing || Unreadable ? String() : Why;
   TGridText Text;
   if (!ParseGridText(Bytes, Text, Why)) return Why;
