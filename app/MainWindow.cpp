@@ -599,6 +599,7 @@ void TMainWindow::FormCreate(TObject*)
       // Not a device queue: it goes aside so that no later start meets it, and the list
       // without it selects (and loads) the first remaining profile.
       const String Kept = KeepStoredFileAside(Profile, Why);
+      if (Kept.empty()) LeaveStoredFile(Profile, Why);
       Note("The profile file \"" + Profile + "\" is damaged (" + Fault + ") and was not loaded. " +
            (Kept.empty() ? "It could not be set aside (" + Why + ")." : "It was set aside as \"" + Kept + "\"."));
       if (!Kept.empty()) LoadStored(Profile, [] { LoadProfileList(); });
@@ -676,6 +677,7 @@ void TMainWindow::Loadstate1Click(TObject*)
     String Why;
     if (const String Fault = DeviceQueueFileFault(Devices); !Fault.empty()) {
       const String Kept = KeepStoredFileAside(Devices, Why);
+      if (Kept.empty()) LeaveStoredFile(Devices, Why);
       Note("The kept device queue \"" + Devices + "\" is damaged (" + Fault + ") and was not loaded. " +
            (Kept.empty() ? "It could not be set aside (" + Why + ")." : "It was set aside as \"" + Kept + "\"."));
     } else {
