@@ -175,6 +175,17 @@ TEST_F(StoredFiles, ALinkedSettingsFileIsWrittenThroughTheLink)
   EXPECT_TRUE(std::filesystem::is_symlink(Settings()));
   EXPECT_NE(ReadBytes(Target).find("DoRemember\r\n"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(Settings() + ".damaged"));
+
+  // The history likewise.
+  const std::string Db = Dir + "filelist.db", DbTarget = Dir + "elsewhere/filelist.db";
+  const std::string Rows = "4\r\n2\r\n#\r\nDate\r\nDevice\r\nName\r\n00001\r\n01/02/2020\r\nzune\r\nMovie.avi\r\n";
+  WriteBytes(DbTarget, Rows);
+  std::filesystem::create_symlink(DbTarget, Db);
+  HistoryFormCreate();
+  HistorySave();
+  EXPECT_TRUE(std::filesystem::is_symlink(Db));
+  EXPECT_NE(ReadBytes(DbTarget).find("Movie.avi\r\n"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(Db + ".damaged"));
 }
 
 TEST_F(StoredFiles, LineBreaksInValuesStayOnTheirLine)
