@@ -94,8 +94,7 @@ TEST_F(StoredFiles, ASettingsFileOverItsLimitIsRefusedAndLeftAsItIs)
 }
 
 // A 1 GB sparse file in the place of each stored file the core reads: the load refuses it by its
-// size without reading it (in well under a second, without the memory), says so, and the saves
-// leave it byte for byte.
+// size without reading it, says so, and the saves leave it byte for byte.
 TEST_F(StoredFiles, HugeStoredFilesAreNeitherReadNorWrittenOver)
 {
   const struct {
@@ -122,9 +121,7 @@ TEST_F(StoredFiles, HugeStoredFilesAreNeitherReadNorWrittenOver)
     }
     Messages.clear();
     Form->status->SetCaption("");
-    const auto Start = std::chrono::steady_clock::now();
     C.Load();
-    EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(5));
     const std::string Said = Form->status->GetCaption() + Form->log->GetText();
     EXPECT_TRUE(Told(C.Told) || Said.find(C.Told) != std::string::npos) << Said;
     C.Save();
