@@ -26,7 +26,9 @@
 #include "core/OptionControls.h"
 #include "core/PreviewFrames.h"
 #include "core/RunControl.h"
+#include "core/SavedProfiles.h"
 #include "core/SkinnedQuestions.h"
+#include "core/StoredFiles.h"
 #include "core/qv_cmdline.h"
 #include "core/qv_detect.h"
 #include "core/qv_functions.h"
@@ -55,16 +57,6 @@ std::function<void(const String&)>& RestartProc()
 }
 
 const char* const ExtensionFiles[3] = {"supported_vid.txt", "supported_iso.txt", "supported_wmv.txt"};
-
-// A file start-up could not read goes aside under the first free ".damaged" name, so that nothing
-// the program writes later replaces its bytes.
-String KeepAside(const String& File)
-{
-  String Target = File + ".damaged";
-  for (int N = 1; FileExists(Target); ++N) Target = File + ".damaged" + IntToStr(N);
-  if (!RenameFile(File, Target)) return String();
-  return Target;
-}
 
 // "+" behind the first "Quelvo 3" of S.
 String AddOnMark(const String& S) { return ReplaceFirst(S, "Quelvo 3", "Quelvo 3+"); }
@@ -421,13 +413,57 @@ void TMainWindow::MakeEditingAndOptions()
   LinkOptionControls();
 }
 
+// A file too large to be one of ours is not read and stays as it is (the exit does not write
+// over it); one that cannot be read stays as well; a damaged one goes aside under a name of its
+// own, and the exit may write a sound one in its place.
 template <class TGrid>
 void TMainWindow::LoadSaved(TGrid* Grid, const String& File, bool Stream)
 {
+  String Why;
+  if (StoredFileTooLarge(File, MaxGridFileBytes, Why)) {
+    LeaveStoredFile(File, Why);
+    Note("The file \"" + File + "\" was not loaded (" + Why + "); it is left as it is and not written over at exit.");
+    return;
+  }
   const TGridLoadResult R = Stream ? LoadGridStream(Grid, File) : LoadGridText(Grid, File);
+  if (R.Status == glUnreadable) {
+    LeaveStoredFile(File, R.Message);
+    Note(R.Message + " It is not written over at exit.");
+  }
   if (R.Status != glDamaged) return;
-  const String Aside = KeepAside(File);
-  Note(R.Message + (Aside.empty() ? String() : " It was kept as \"" + Aside + "\"."));
+  const String Aside = KeepStoredFileAside(File, Why);
+  if (Aside.empty()) LeaveStoredFile(File, Why);
+  Note(R.Message + (Aside.empty() ? " It could not be kept aside (" + Why + "), so it is not written over at exit."
+                                  : " It was kept as \"" + Aside + "\"."));
+}
+
+// Loads one stored file: whatever the load raises, the file goes aside under a name of its own,
+// the start says which, and it goes on.
+void TMainWindow::LoadStored(const String& File, const std::function<void()>& Load)
+{
+  try {
+    Load();
+  } catch (const std::exception& E) {
+    String Why;
+    if (!FileExists(File)) {
+      Note("\"" + File + "\" could not be loaded (" + E.what() + ").");
+      return;
+    }
+    const String Kept = KeepStoredFileAside(File, Why);
+    Note("\"" + File + "\" could not be loaded (" + E.what() + "). " +
+         (Kept.empty() ? "It could not be set aside (" + Why + ")." : "It was set aside as \"" + Kept + "\"."));
+  }
+}
+
+// Saves a table at exit, unless its file was left as it was at start-up.
+template <class TGrid>
+void TMainWindow::SaveKept(TGrid* Grid, const String& File, bool Stream, const String& What)
+{
+  String Why;
+  if (!StoredFileWritable(File, &Why))
+    Note(What + " was not saved: \"" + File + "\" was not read at start-up (" + Why + "), so it is left as it is.");
+  else if (!(Stream ? SaveGridStream(Grid, File, &Why) : SaveGridText(Grid, File, &Why)))
+    Note(What + " was not saved: " + Why);
 }
 
 void TMainWindow::CheckTools()
@@ -447,6 +483,7 @@ void TMainWindow::CheckTools()
 
 void TMainWindow::FormCreate(TObject*)
 {
+  ForgetLeftStoredFiles();  // what an earlier window of this process left is its own business
   // 1-2
   WindowTitle = "Quelvo 3";
   BuildTag = "Build 3.83.1";
@@ -499,14 +536,22 @@ void TMainWindow::FormCreate(TObject*)
   XcCreateProcess1->SetCurrentDirectory(WorkFolder);
   // 17-18
   TListBox* Lists[3] = {subVid, subISO, subWMV};
-  for (int I = 0; I < 3; ++I)
-    if (FileExists(WorkFolder + ExtensionFiles[I])) {
-      try {
-        Lists[I]->GetItems()->LoadFromFile(WorkFolder + ExtensionFiles[I]);
-      } catch (const Exception& E) {
-        Note("The extension list \"" + WorkFolder + ExtensionFiles[I] + "\" could not be read: " + E.Message());
-      }
+  for (int I = 0; I < 3; ++I) {
+    const String File = WorkFolder + ExtensionFiles[I];
+    if (!FileExists(File)) continue;
+    String Why;
+    if (StoredFileTooLarge(File, MaxExtensionListBytes, Why)) {
+      LeaveStoredFile(File, Why);
+      Note("The extension list \"" + File + "\" was not read (" + Why + "); it is left as it is.");
+      continue;
     }
+    try {
+      Lists[I]->GetItems()->LoadFromFile(File);
+    } catch (const Exception& E) {
+      LeaveStoredFile(File, E.Message());
+      Note("The extension list \"" + File + "\" could not be read: " + E.Message());
+    }
+  }
   String Video, Image;
   for (int I = 0; I < subVid->GetItems()->GetCount(); ++I) Video += "*." + subVid->GetItems()->Get(I) + ";";
   for (int I = 0; I < subISO->GetItems()->GetCount(); ++I) Image += "*." + subISO->GetItems()->Get(I) + ";";
@@ -557,10 +602,11 @@ void TMainWindow::FormCreate(TObject*)
   }
   modelChange(this);
   // 30-31
-  LoadSettings();
-  LoadSubtitleScale();
+  // No stored file may end the start: each load is guarded on its own.
+  LoadStored(WorkFolder + "settings.txt", [] { LoadSettings(); });
+  LoadStored(WorkFolder + "mplayer/mencoder.conf", [] { LoadSubtitleScale(); });
   if (FileExists(WorkFolder + "laststatus.state")) {
-    LoadSaved(convertgrid, WorkFolder + "laststatus.state", true);
+    LoadStored(WorkFolder + "laststatus.state", [this] { LoadSaved(convertgrid, WorkFolder + "laststatus.state", true); });
     if (FileExists(WorkFolder + "laststatus.state")) b4->SetVisible(true);
   }
   // 32-34
@@ -578,7 +624,21 @@ void TMainWindow::FormCreate(TObject*)
   corecount->SetVisible(HastekitPresent && mencoder2->GetChecked());
   // 35-37
   if (skSkinCheckRadioBox13->GetChecked()) Loadstate1Click(this);
-  if (!profilebox->GetText().empty()) profileboxChange(this);
+  if (!profilebox->GetText().empty()) {
+    const String Profile = ProfileNameUsable(profilebox->GetText()) ? ProfileFileName(profilebox->GetText()) : String();
+    String Why;
+    if (const String Fault = Profile.empty() ? String() : DeviceQueueFileFault(Profile); !Fault.empty()) {
+      // Not a device queue: it goes aside so that no later start meets it, and the list
+      // without it selects (and loads) the first remaining profile.
+      const String Kept = KeepStoredFileAside(Profile, Why);
+      if (Kept.empty()) LeaveStoredFile(Profile, Why);
+      Note("The profile file \"" + Profile + "\" is damaged (" + Fault + ") and was not loaded. " +
+           (Kept.empty() ? "It could not be set aside (" + Why + ")." : "It was set aside as \"" + Kept + "\"."));
+      if (!Kept.empty()) LoadStored(Profile, [] { LoadProfileList(); });
+    } else {
+      LoadStored(Profile, [this] { profileboxChange(this); });
+    }
+  }
   if (skSkinCheckRadioBox5->GetChecked()) SetWindowState(wsMinimized);
   if (skSkinCheckRadioBox6->GetChecked()) skTrayIcon1->MinimizeToTray = true;
   // 38-40
@@ -610,6 +670,7 @@ void TMainWindow::ExitApp()
   SaveSettings();
   TListBox* Lists[3] = {subVid, subISO, subWMV};
   for (int I = 0; I < 3; ++I) {
+    if (!StoredFileWritable(WorkFolder + ExtensionFiles[I])) continue;  // it was not read: it stays
     try {
       Lists[I]->GetItems()->SaveToFile(WorkFolder + ExtensionFiles[I]);
     } catch (const Exception& E) {
@@ -631,10 +692,8 @@ void TMainWindow::Exit2Click(TObject*)
 
 void TMainWindow::Savestate1Click(TObject*)
 {
-  String Why;
-  if (!StringGrid1->GetCells(0, 1).empty() && !SaveGridStream(StringGrid1, WorkFolder + "laststate_queue.state", &Why))
-    Note("The source queue was not saved: " + Why);
-  if (!SaveGridText(dq, WorkFolder + "laststate_devices.state", &Why)) Note("The device queue was not saved: " + Why);
+  if (!StringGrid1->GetCells(0, 1).empty()) SaveKept(StringGrid1, WorkFolder + "laststate_queue.state", true, "The source queue");
+  SaveKept(dq, WorkFolder + "laststate_devices.state", false, "The device queue");
 }
 
 void TMainWindow::LoadReleaseNotes()
@@ -653,24 +712,34 @@ void TMainWindow::SavestatusClick(TObject*)
   for (int R = 0; R < convertgrid->GetRowCount(); ++R)
     for (int C = 0; C < convertgrid->GetColCount(); ++C)
       if (convertgrid->GetColWidths(C) == 0) convertgrid->SetCells(C, R, "");
-  String Why;
-  if (!SaveGridStream(convertgrid, WorkFolder + "laststatus.state", &Why)) Note("The job list was not saved: " + Why);
+  SaveKept(convertgrid, WorkFolder + "laststatus.state", true, "The job list");
 }
 
 void TMainWindow::Loadstate1Click(TObject*)
 {
   const String Devices = WorkFolder + "laststate_devices.state";
   if (FileExists(Devices)) {
-    LoadSaved(dq, Devices, false);
-    const String Faults = DeviceNumberFaults(dq);
-    if (!Faults.empty()) Note("The kept device queue holds settings that are not numbers; the jobs of these devices will fail:\n" + Faults);
-    RebuildMultiDeviceList();
-    dq->SetRow(1);
-    dqClick(this);
+    String Why;
+    if (const String Fault = DeviceQueueFileFault(Devices); !Fault.empty()) {
+      const String Kept = KeepStoredFileAside(Devices, Why);
+      if (Kept.empty()) LeaveStoredFile(Devices, Why);
+      Note("The kept device queue \"" + Devices + "\" is damaged (" + Fault + ") and was not loaded. " +
+           (Kept.empty() ? "It could not be set aside (" + Why + ")." : "It was set aside as \"" + Kept + "\"."));
+    } else {
+      LoadStored(Devices, [this, &Devices] {
+        LoadSaved(dq, Devices, false);
+        const String Faults = DeviceNumberFaults(dq);
+        if (!Faults.empty())
+          Note("The kept device queue holds settings that are not numbers; the jobs of these devices will fail:\n" + Faults);
+        RebuildMultiDeviceList();
+        if (dq->GetRowCount() > 1) dq->SetRow(1);
+        dqClick(this);
+      });
+    }
   }
   const String Queue = WorkFolder + "laststate_queue.state";
   if (!FileExists(Queue)) return;
-  LoadSaved(StringGrid1, Queue, true);
+  LoadStored(Queue, [this, &Queue] { LoadSaved(StringGrid1, Queue, true); });
   BatchRunning = false;
   g1->BringToFront();
   b1->SetVisible(true);

@@ -135,6 +135,9 @@ private:
   void CheckTools();
   template <class TGrid>
   void LoadSaved(TGrid* Grid, const String& File, bool Stream);
+  template <class TGrid>
+  void SaveKept(TGrid* Grid, const String& File, bool Stream, const String& What);
+  void LoadStored(const String& File, const std::function<void()>& Load);
 
   std::unique_ptr<TTimerDetectionWatchdog> FWatchdog;
   std::unique_ptr<TProgramOpenDialog> FFilesDialog;

@@ -11,6 +11,8 @@
 #include "core/PreviewFrames.h"
 #include "core/RunControl.h"
 #include "core/SourceRow.h"
+#include "core/SourceRowChecks.h"
+#include "core/ToolOutputValues.h"
 #include "core/qv_cmdline.h"
 #include "core/qv_detect.h"
 #include "core/qv_functions.h"
@@ -537,7 +539,10 @@ String PreviewCommandLine()
   String P = Cell(scInputArgs) + PreviewVideoOutput(Fix, F->preview2->NativeWindowId());
   // 4. Aspect; a row without a length lets the player report the source's properties.
   const String Aspect = Cell(scAspect);
-  if (!Aspect.empty() && Aspect[0] != '0') P += " -aspect " + Aspect;
+  if (!Aspect.empty() && Aspect[0] != '0') {
+    const String Checked = CheckedToolRate(Aspect, "-aspect");
+    if (!Checked.empty()) P += " -aspect " + Checked;
+  }
   if (Cell(scLength).empty()) P += " -identify";
   // 5.
   P += " -brightness " + IntToStr(5 * F->XcTrackBar2->GetPosition());
@@ -545,7 +550,7 @@ String PreviewCommandLine()
   // 7. The audio track: its number (the description's first word). A box without a number
   // adds nothing: a bare "-aid" would take the next argument as its value.
   const String Audio = Trim(UpToFirstBlank(AudioBoxText()));
-  if (!Audio.empty()) P += " -aid " + Audio + " ";
+  if (!Audio.empty() && !CheckedToolId(Audio, "-aid").empty()) P += " -aid " + Audio + " ";
   // 8. Subtitles.
   const String Font = qv::os::QuoteCommandLinePath(WorkFolder + "mplayer/subfont.ttf");
   const String Sub = SubtitleBoxText();
@@ -553,7 +558,7 @@ String PreviewCommandLine()
   if (SubtitlesTicked() && !Sub.empty()) {
     if (Pos("ile", Sub) == 0) {
       const String Id = Trim(UpToFirstBlank(Sub));
-      if (!Id.empty()) S += " -sid " + Id + " -font " + Font;
+      if (!Id.empty() && !CheckedToolId(Id, "-sid").empty()) S += " -sid " + Id + " -font " + Font;
     }
     if (Pos("SRT File:", " " + Sub) > 0)
       S += " -sub " + qv::os::QuoteCommandLinePath(Trim(ReplaceFirst(Sub, "SRT File:", ""))) + " -font " + Font;
@@ -611,6 +616,13 @@ void PlayPreview()
     Bars[I]->SetPosition(Value);
   }
   Form2->lines();
+  // A kept queue can hold any text: only an input of the program's own form reaches the player.
+  if (const String Fault = SourceInputFault(Cell(scInputArgs)); !Fault.empty()) {
+    SetStatus("Nothing to preview: " + Fault + ".");
+    AppendLog("Preview refused: " + Fault);
+    Idle();
+    return;
+  }
   const String Line = PreviewCommandLine();
   // 11.
   TXcCreateProcess* Runner = Form1->XcCreateProcess1;

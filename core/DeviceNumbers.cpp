@@ -10,7 +10,7 @@ const std::vector<int>& DeviceNumberColumns()
 {
   static const std::vector<int> Columns = {DeviceVideoRateCol, DeviceAudioRateCol, DeviceBrightnessCol,
                                            DeviceContrastCol,  DeviceChannelsCol,  DeviceVolumeCol,
-                                           DevicePassesCol,    DeviceSpeedLimitCol};
+                                           DevicePassesCol,    DeviceSpeedLimitCol, DeviceFrameRateCol};
   return Columns;
 }
 

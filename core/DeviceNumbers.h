@@ -1,5 +1,5 @@
 // The numeric cells of a device-queue row: video and audio bit rate, brightness, contrast,
-// channels, volume, passes and the speed limit. They end up on the encoders' command lines, so
+// channels, volume, passes, the speed limit and the frame rate. They end up on the encoders' command lines, so
 // they are read as whole numbers before a job is built from them; a saved profile or a kept
 // queue can hold any text in them.
 //

@@ -2,6 +2,7 @@
 
 #include "core/GridFiles.h"
 #include "core/MainForm.h"
+#include "core/StoredFiles.h"
 #include "core/SourceRecognition.h"
 #include "core/qv_joblist.h"
 #include "core/qv_scan.h"
@@ -63,8 +64,6 @@ void WriteFolders()
 // The writer ends every path with CR LF, and a path holds no control character: a line that
 // breaks either rule (a cut last line, an empty line, stray bytes of a damaged file) is not a
 // folder.
-constexpr std::size_t MaxFoldersFileBytes = 16 * 1024 * 1024;
-
 bool IsFolderLine(const String& Line)
 {
   if (Line.empty()) return false;
@@ -78,18 +77,17 @@ void LoadFolders()
   FoldersUnreadable = false;
   // Something else in the file's place (a folder) cannot be read, and is not ours to replace.
   if (!FileExists(FoldersFile()) && !DirectoryExists(FoldersFile())) return;
-  String Bytes;
-  try {
-    TMemoryStream M;
-    M.LoadFromFile(FoldersFile());
-    if (static_cast<std::size_t>(M.GetSize()) > MaxFoldersFileBytes) {
-      Bytes.assign(1, '\0');  // no list of folders is that long: the whole file counts as damaged
-    } else {
-      Bytes.assign(static_cast<const char*>(M.GetMemory()), static_cast<std::size_t>(M.GetSize()));
-    }
-  } catch (const Exception& E) {
+  String Bytes, Why;
+  bool Missing = false, Unreadable = false;
+  // No list of folders is that long: such a file is not read, and stays as it is.
+  if (StoredFileTooLarge(FoldersFile(), MaxFolderListBytes, Why) ||
+      !ReadGridFileBytes(FoldersFile(), Bytes, Missing, Why, &Unreadable, MaxFolderListBytes)) {
+    if (Missing) return;
     FoldersUnreadable = true;
-    HistoryStatus("The remembered folders were not loaded: " + E.Message() + " The file will not be written over at exit.");
+    LeaveStoredFile(FoldersFile(), Why);
+    HistoryStatus("The remembered folders were not loaded: \"" + FoldersFile() + "\" " +
+                  (Unreadable ? String("cannot be read") : String("was not read")) + " (" + Why +
+                  "). The file will not be written over at exit.");
     return;
   }
   TStrings* Items = Form3->track->GetItems();
@@ -108,13 +106,16 @@ void LoadFolders()
   }
   if (Skipped == 0) return;
   // Keep the damaged file: the next save writes only the folders that could be read.
-  const String Aside = FoldersFile() + ".damaged";
   const String What = "The file \"" + FoldersFile() + "\" is damaged: " + IntToStr(Skipped) +
                       (Skipped == 1 ? " line was" : " lines were") + " not read as a folder.";
-  if (CopyFile(FoldersFile(), Aside, false))
+  const String Aside = KeepStoredFileAside(FoldersFile(), Why);
+  if (!Aside.empty()) {
     HistoryStatus(What + " It was kept as \"" + Aside + "\".");
-  else
-    HistoryStatus(What + " It could not be kept as \"" + Aside + "\": " + SysErrorMessage(GetLastError()));
+  } else {
+    FoldersUnreadable = true;
+    LeaveStoredFile(FoldersFile(), Why);
+    HistoryStatus(What + " It could not be kept aside (" + Why + "), so it will not be written over at exit.");
+  }
 }
 
 void WriteHeader()
@@ -135,17 +136,30 @@ void HistoryFormCreate(const std::function<void(std::function<void()> Work)>& La
   if (!Form1 || !Form3) return;
   TskSkinStringGrid* G = Form3->database;
   if (G->GetColCount() < HistoryColCount) G->SetColCount(HistoryColCount);
-  const TGridLoadResult Loaded = LoadGridText(G, HistoryFile());
-  HistoryUnreadable = Loaded.Status == glUnreadable;
-  if (Loaded.Status == glDamaged) {
-    // Keep the damaged file: the next save would write the empty history over it.
-    if (CopyFile(HistoryFile(), HistoryFile() + ".damaged", false))
-      HistoryStatus(Loaded.Message);
-    else
-      HistoryStatus(Loaded.Message + " It could not be kept as \"" + HistoryFile() + ".damaged\": " +
-                    SysErrorMessage(GetLastError()));
-  } else if (HistoryUnreadable) {
-    HistoryStatus(Loaded.Message + " It will not be written over at exit.");
+  String Why;
+  // A history beyond what a load accepts is not read at all: it stays as it is.
+  if (StoredFileTooLarge(HistoryFile(), MaxGridFileBytes, Why)) {
+    HistoryUnreadable = true;
+    LeaveStoredFile(HistoryFile(), Why);
+    HistoryStatus("The history \"" + HistoryFile() + "\" was not loaded (" + Why +
+                  "). It will not be written over at exit.");
+  } else {
+    const TGridLoadResult Loaded = LoadGridText(G, HistoryFile());
+    HistoryUnreadable = Loaded.Status == glUnreadable;
+    if (Loaded.Status == glDamaged) {
+      // Keep the damaged file: the next save would write the empty history over it.
+      const String Aside = KeepStoredFileAside(HistoryFile(), Why);
+      if (!Aside.empty()) {
+        HistoryStatus(Loaded.Message + " It was kept as \"" + Aside + "\".");
+      } else {
+        HistoryUnreadable = true;
+        LeaveStoredFile(HistoryFile(), Why);
+        HistoryStatus(Loaded.Message + " It could not be kept aside (" + Why + "), so it will not be written over at exit.");
+      }
+    } else if (HistoryUnreadable) {
+      LeaveStoredFile(HistoryFile(), Loaded.Message);
+      HistoryStatus(Loaded.Message + " It will not be written over at exit.");
+    }
   }
   if (G->GetColCount() < HistoryColCount) G->SetColCount(HistoryColCount);
   if (G->GetRowCount() < 2) G->SetRowCount(2);

@@ -7,25 +7,44 @@
 #include "core/MainForm.h"
 #include "core/RunReport.h"
 #include "core/SourceRecognition.h"
+#include "core/StoredFiles.h"
 #include "core/qv_settings.h"
+#include "platform/rtl/Convert.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/vcl/Dialogs.h"
 
-bool ProfileNameUsable(const String& Name)
+String ProfileNameFault(const String& Name)
 {
-  const String T = Trim(Name);
-  if (T.empty()) return false;
-  if (T.find_first_of("/\\") != String::npos || T.find("..") != String::npos) return false;
-  // The name is a file name: at most 250 bytes with ".prf", and no control characters (a line
-  // break would also split the "Profile:" line of the settings file).
-  if (Name.size() + 4 > 250) return false;
+  // The name is a file name: no control characters (a line break would also split the
+  // "Profile:" line of the settings file), at most 250 bytes with ".prf", inside the folder.
   for (unsigned char C : Name)
-    if (C < 0x20 || C == 0x7f) return false;
-  return !Trim(CleanTitle(T)).empty();
+    if (C < 0x20 || C == 0x7f) return "it holds control characters (a line break or a tab, for example)";
+  const String T = Trim(Name);
+  if (T.empty()) return "it is empty";
+  if (T.find_first_of("/\\") != String::npos || T.find("..") != String::npos) return "it holds \"/\", \"\\\" or \"..\"";
+  if (Name.size() + 4 > 250) return "it is longer than 246 bytes";
+  if (Trim(CleanTitle(T)).empty()) return "it holds no letter or digit a file name can keep";
+  return String();
 }
 
+bool ProfileNameUsable(const String& Name) { return ProfileNameFault(Name).empty(); }
+
 String ProfileFileName(const String& Name) { return WorkFolder + "profiles/" + Name + ".prf"; }
+
+String DeviceQueueFileFault(const String& File)
+{
+  String Bytes, Why;
+  bool Missing = false, Unreadable = false;
+  if (StoredFileTooLarge(File, MaxGridFileBytes, Why)) return String();  // not read at all: left to the load
+  if (!ReadGridFileBytes(File, Bytes, Missing, Why, &Unreadable)) return Missing || Unreadable ? String() : Why;
+  TGridText Text;
+  if (!ParseGridText(Bytes, Text, Why)) return Why;
+  if (Text.Cols < DeviceTableColCount || Text.Rows < 2)
+    return "it holds " + IntToStr(Text.Cols) + " column(s) and " + IntToStr(Text.Rows) + " row(s); a device queue has at least " +
+           IntToStr(DeviceTableColCount) + " columns, a title row and a device row";
+  return String();
+}
 
 namespace {
 
@@ -34,8 +53,9 @@ bool AskYes(const String& Text) { return AskYesSkinned(Text); }
 
 bool Refuse(const String& Name)
 {
-  if (ProfileNameUsable(Name)) return false;
-  ShowSkinned("\"" + Name + "\" cannot be used as a profile name: a name must not be empty, must not hold \"/\", \"\\\", \"..\" or control characters, and must not be longer than 246 bytes.");
+  const String Fault = ProfileNameFault(Name);
+  if (Fault.empty()) return false;
+  ShowSkinned("\"" + Name + "\" cannot be used as a profile name: " + Fault + ".");
   return true;
 }
 
@@ -64,14 +84,23 @@ void TForm1::profileboxChange(TObject*)
   if (DeviceQueueHost().ShowMainPage) DeviceQueueHost().ShowMainPage();
   if (DeviceQueueHost().ShowSourceQueue) DeviceQueueHost().ShowSourceQueue();
   const String Name = profilebox->GetText();
-  if (ProfileNameUsable(Name)) {
-    const TGridLoadResult R = LoadGridText(dq, ProfileFileName(Name));
+  String Why;
+  const String File = ProfileNameUsable(Name) ? ProfileFileName(Name) : String();
+  if (!File.empty() && StoredFileTooLarge(File, MaxGridFileBytes, Why)) {
+    // Not read; it stays as it is (the exit does not write over "lastprofile.prf" then).
+    LeaveStoredFile(File, Why);
+    ReportProblem("The profile \"" + Name + "\" was not loaded: \"" + File + "\" " + Why.substr(3) + ".");
+  } else if (const String Fault = File.empty() ? String() : DeviceQueueFileFault(File); !Fault.empty()) {
+    // The queue stays as it was (the start sets such a file aside).
+    ReportProblem("The profile \"" + Name + "\" was not loaded: \"" + File + "\" is damaged (" + Fault + ").");
+  } else if (!File.empty()) {
+    const TGridLoadResult R = LoadGridText(dq, File);
     if (R.Status == glDamaged || R.Status == glUnreadable) ReportProblem(R.Message);
     const String Faults = DeviceNumberFaults(dq);
     if (!Faults.empty())
       ReportProblem("The profile \"" + Name + "\" holds settings that are not numbers; the jobs of these devices will fail:\n" + Faults);
   } else if (!Trim(Name).empty()) {
-    ReportProblem("The profile \"" + Name + "\" cannot be loaded: a profile name must not hold \"..\", \"/\" or \"\\\".");
+    ReportProblem("The profile \"" + Name + "\" cannot be loaded: " + ProfileNameFault(Name) + ".");
   }
   RebuildMultiDeviceList();
   multidevicebox->SetItemIndex(0);

@@ -8,6 +8,7 @@
 #include "core/RunReport.h"
 #include "core/SourceRecognition.h"
 #include "core/SourceRow.h"
+#include "core/SourceRowChecks.h"
 #include "core/ToolOutputValues.h"
 #include "core/qv_cmdline.h"
 #include "core/qv_functions.h"
@@ -96,6 +97,18 @@ bool FileNonEmpty(const String& Path)
 {
   struct stat St{};
   return stat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode) && St.st_size > 0;
+}
+
+// The cells job row R and its source row S put on the tools' lines, checked; the job row's own
+// copies where it carries them.
+String JobCellFault(int R, int S)
+{
+  return SourceRowCommandLineFault([R, S](int C) {
+    if (C == scInputArgs) return J(jcInput, R);
+    if (C == scOutputName) return J(jcOutName, R);
+    if (C == scCropFilter || C == scClipArgs || C == scCropArgs) return J(C, R);
+    return Src(C, S);
+  });
 }
 
 TStartEditOptions EditOptions(int R, int S)
@@ -385,6 +398,8 @@ void RunJob(int R)
   try {
     if (!JobBuildFault(R).empty()) throw EJobFailed(JobBuildFault(R));
     S = SourceRowOf(R);
+    // A kept queue can hold any text: the cells bound for the command lines must have their form.
+    if (const String Fault = JobCellFault(R, S); !Fault.empty()) throw EJobFailed(Fault);
     bool Encode = true;
     if (IsTivoInput(J(jcInput, R)) && !StopRequested && !SkipRequested) {
       Encode = false;

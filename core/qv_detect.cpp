@@ -239,15 +239,30 @@ String WithoutExtension(const String& Name, const String& ExtWithDot)
   return Name.substr(0, Name.size() - ExtWithDot.size());
 }
 
+// The line at which the running identification was ended as the player's status line, and
+// whether the player's keys had come to an end before it ("" when none ended it).
+String IdentifyEndLine;
+bool IdentifyKeysEnded = false;
+
 // A row without a picture width was not read as a video by any tool (random bytes, a cut
 // file): it says so in its duration cell, is not marked for conversion, and the log names it.
+// When the identification ended at a status line before the player had told the picture size,
+// the clip's own text (its title or comment) may have faked that line: the log says so.
 void MarkUnreadable(int Row, const String& Path)
 {
   auto* Grid = Form1->StringGrid1;
   if (StrToIntDef(Trim(Grid->GetCells(scWidth, Row)), 0) > 0) return;
   Grid->SetCells(scConvert, Row, "No");
   Grid->SetCells(scDuration, Row, "Unreadable");
-  RefuseSource("\"" + Path + "\" could not be read as a video (no picture size found); it is not converted");
+  String Why = "no picture size found";
+  if (!IdentifyEndLine.empty() && !IdentifyKeysEnded) {
+    String Shown = IdentifyEndLine.size() > 60 ? IdentifyEndLine.substr(0, 60) + "..." : IdentifyEndLine;
+    for (char& C : Shown)
+      if (static_cast<unsigned char>(C) < 0x20) C = ' ';
+    Why = "the player's report ended early at the line \"" + Shown +
+          "\", before it told the picture size; the clip's title or comments may hold a line like the player's status line";
+  }
+  RefuseSource("\"" + Path + "\" could not be read as a video (" + Why + "); it is not converted");
 }
 
 void ReadFfmpegLog(int Row)
@@ -373,7 +388,11 @@ void ParseToolOutputLine(const String& Line)
   // "V:" count: a file name or a clip title holding them ("TV: Season 1") must not end the run.
   const String T = TrimLeft(W);
   const bool Status = T.rfind("A:", 0) == 0 || T.rfind("V:", 0) == 0;
-  if (Status && !PlaybackMode) EndIdentifyRun();
+  if (StartsWith(T, "Starting playback")) IdentifyKeysEnded = true;
+  if (Status && !PlaybackMode) {
+    if (IdentifyEndLine.empty()) IdentifyEndLine = T;
+    EndIdentifyRun();
+  }
   if (Status && PlaybackMode && !BatchRunning) ParsePlaybackPosition(W);
 }
 
@@ -387,6 +406,8 @@ void DetectFile(const String& Path)
   DetectMode = "video";
   Status("Scanning : " + FileName);
   IdentifyIncomplete = false;
+  IdentifyEndLine.clear();
+  IdentifyKeysEnded = false;
 
   const int Row = AppendGridRow(Grid, SourceQueueColCount);
   Lines(Form1->Memo1)->Clear();

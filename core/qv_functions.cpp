@@ -8,6 +8,7 @@
 
 #include "core/SkinnedQuestions.h"
 #include "core/GridFiles.h"
+#include "core/StoredFiles.h"
 #include "core/MainForm.h"
 #include "core/SourceRecognition.h"
 #include "core/ToolProcesses.h"
@@ -279,7 +280,11 @@ bool WriteMencoderConf()
   // lines already is left as it is.
   String Old, Why;
   bool Missing = false, Unreadable = false;
-  if (ReadGridFileBytes(Name, Old, Missing, Why, &Unreadable)) {
+  if (!StoredFileWritable(Name, &Why) || StoredFileTooLarge(Name, MaxEncoderConfigBytes, Why)) {
+    Tell("\"" + Name + "\" was not written: it was not read (" + Why + "), so it is left as it is.");
+    return false;
+  }
+  if (ReadGridFileBytes(Name, Old, Missing, Why, &Unreadable, MaxEncoderConfigBytes)) {
     if (Old == Text) return true;
   } else if (Unreadable) {
     Tell("\"" + Name + "\" was not written: it cannot be read (" + Why + ").");

@@ -8,6 +8,8 @@
 #include "core/GridFiles.h"
 #include "core/MainForm.h"
 #include "core/SavedProfiles.h"
+#include "core/SettingsLines.h"
+#include "core/StoredFiles.h"
 #include "core/qv_functions.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exceptions.h"
@@ -20,7 +22,6 @@ namespace {
 bool LoadRunning = false;
 // Set when settings.txt was there but could not be read: it is not written over at exit.
 String UnreadableReason;
-constexpr size_t MaxSettingsBytes = 1u << 20;  // far beyond any file the program writes
 
 std::function<void(const String&)>& MessageProc()
 {
@@ -43,22 +44,7 @@ String SettingsFile() { return WorkFolder + "settings.txt"; }
 
 int Rounded(double Value) { return static_cast<int>(std::lround(Value)); }
 
-// A whole decimal number: an optional '-' and digits, within int.
-bool WholeNumber(const String& Text, int& Value)
-{
-  if (Text.empty() || Text.size() > 11) return false;
-  size_t I = Text[0] == '-' ? 1 : 0;
-  if (I == Text.size()) return false;
-  long long N = 0;
-  for (; I < Text.size(); ++I) {
-    if (Text[I] < '0' || Text[I] > '9') return false;
-    N = N * 10 + (Text[I] - '0');
-  }
-  if (Text[0] == '-') N = -N;
-  if (N < INT_MIN || N > INT_MAX) return false;
-  Value = static_cast<int>(N);
-  return true;
-}
+bool WholeNumber(const String& Text, int& Value) { return SettingsWholeNumber(Text, Value); }
 
 void Tick(TskSkinCheckRadioBox* Box) { Box->SetChecked(true); }
 void Untick(TskSkinCheckRadioBox* Box) { Box->SetChecked(false); }
@@ -162,46 +148,46 @@ const TTextKey TextKeys[] = {
      }},
 };
 
-bool StartsWith(const String& Line, const char* Key)
+}  // namespace
+
+const TSettingsWords& SettingsFileWords()
 {
-  const size_t N = strlen(Key);
-  return Line.size() >= N && Line.compare(0, N, Key) == 0;
+  static const TSettingsWords W = [] {
+    TSettingsWords Out;
+    for (const TTextKey& K : TextKeys) Out.TextKeys.push_back(K.Key);
+    for (const TNumberKey& K : NumberKeys) Out.NumberKeys.push_back(K.Key);
+    for (const TFlag& Flag : Flags) Out.Flags.push_back(Flag.Word);
+    return Out;
+  }();
+  return W;
 }
 
-bool HasControlBytes(const String& Line)
-{
-  for (unsigned char C : Line)
-    if (C < 0x20 && C != '\t') return true;
-  return false;
-}
+namespace {
 
 // Applies one line; false when it is not a line the program writes, or its value is unusable.
 bool ReadLine(TForm1* F, const String& Raw)
 {
-  if (HasControlBytes(Raw)) return false;
-  const String Line = Trim(Raw);
-  if (Line.empty()) return true;
-  for (const TTextKey& K : TextKeys)
-    if (StartsWith(Line, K.Key)) {
-      K.Apply(F, Trim(Line.substr(strlen(K.Key))));
-      return true;
-    }
-  for (const TNumberKey& K : NumberKeys)
-    if (StartsWith(Line, K.Key)) {
-      int N = 0;
-      if (!WholeNumber(Trim(Line.substr(strlen(K.Key))), N)) return false;
-      K.Apply(F, N);
-      return true;
-    }
-  if (LowerCase(Line) == "noappend") {
+  const TSettingsLine L = ReadSettingsLine(Raw, SettingsFileWords());
+  switch (L.Kind) {
+  case slUnread:
+    return false;
+  case slBlank:
+    return true;
+  case slText:
+    // The TiVo key goes onto the decoder's line as one argument: a double quote has no place in it.
+    if (String(TextKeys[L.Index].Key) == "Tivo:" && L.Text.find('"') != String::npos) return false;
+    TextKeys[L.Index].Apply(F, L.Text);
+    return true;
+  case slNumber:
+    NumberKeys[L.Index].Apply(F, L.Number);
+    return true;
+  case slNoAppend:
     NoDeviceSubfolder = true;
     return true;
+  case slFlag:
+    Flags[L.Index].Apply(F);
+    return true;
   }
-  for (const TFlag& Flag : Flags)
-    if (Line == Flag.Word) {
-      Flag.Apply(F);
-      return true;
-    }
   return false;
 }
 
@@ -223,6 +209,13 @@ void Add(TStrings* Lines, bool When, const String& Line)
 bool SettingsLoadRunning() { return LoadRunning; }
 
 void SetSettingsMessageProc(std::function<void(const String& Text)> Proc) { MessageProc() = std::move(Proc); }
+
+bool TellStartMessage(const String& Text)
+{
+  if (!MessageProc()) return false;
+  MessageProc()(Text);
+  return true;
+}
 
 void SaveSettings()
 {
@@ -289,7 +282,7 @@ void SaveSettings()
   String Text;
   for (int I = 0; I < L->GetCount(); ++I) Text += L->Get(I) + "\r\n";
   if (!UnreadableReason.empty()) {
-    Report("The settings were not saved: \"" + SettingsFile() + "\" could not be read at start-up (" + UnreadableReason +
+    Report("The settings were not saved: \"" + SettingsFile() + "\" was not read at start-up (" + UnreadableReason +
            "), so it is left as it is.");
   } else {
     try {
@@ -300,7 +293,10 @@ void SaveSettings()
   }
   ForceDirectories(WorkFolder + "profiles");
   String Why;
-  if (!SaveGridText(F->dq, WorkFolder + "profiles/lastprofile.prf", &Why))
+  if (!StoredFileWritable(WorkFolder + "profiles/lastprofile.prf", &Why))
+    Report("The device queue was not saved: \"" + WorkFolder + "profiles/lastprofile.prf\" was not read (" + Why +
+           "), so it is left as it is.");
+  else if (!SaveGridText(F->dq, WorkFolder + "profiles/lastprofile.prf", &Why))
     Report("The device queue could not be saved to \"" + WorkFolder + "profiles/lastprofile.prf\": " + Why);
 }
 
@@ -315,40 +311,28 @@ void LoadSettings()
   UnreadableReason.clear();
   String Bytes, Why;
   bool Missing = false, Unreadable = false;
-  if (!ReadGridFileBytes(Name, Bytes, Missing, Why, &Unreadable, MaxSettingsBytes)) {
-    if (Unreadable) {
+  // A file far beyond any the program writes is not read at all: it stays as it is, and is not
+  // written over at exit.
+  if (StoredFileTooLarge(Name, MaxSettingsFileBytes, Why) ||
+      !ReadGridFileBytes(Name, Bytes, Missing, Why, &Unreadable, MaxSettingsFileBytes)) {
+    if (!Missing) {
       UnreadableReason = Why;
-      Report("The settings file \"" + Name + "\" cannot be read (" + Why +
-             "); the defaults stand, and the file will not be written at exit.");
-    } else if (!Missing) {
-      // Too large to be a settings file: keep its bytes before an exit writes over it.
-      const String Kept = WorkFolder + "settings.damaged.txt";
-      const bool Copied = CopyFile(Name, Kept, false);
-      Report("The settings file \"" + Name + "\" was not read (" + Why + "); the defaults stand." +
-             (Copied ? " The file as it was is kept as \"" + Kept + "\"."
-                     : " It could not be kept as \"" + Kept + "\": " + SysErrorMessage(GetLastError())));
+      LeaveStoredFile(Name, Why);
+      if (Unreadable)
+        Report("The settings file \"" + Name + "\" cannot be read (" + Why +
+               "); the defaults stand, and the file will not be written at exit.");
+      else
+        Report("The settings file \"" + Name + "\" was not read (" + Why +
+               "); the defaults stand, and the file is left as it is: the settings are not saved at exit.");
     }
     return;
   }
-  const String Original = Bytes;
 
   LoadRunning = true;
   TStrings* L = F->settings->GetLines();
   L->Clear();
   // Lines end at CR LF, LF or CR; a NUL ends nothing and marks its line as damaged.
-  std::vector<String> Lines;
-  String Cur;
-  for (size_t I = 0; I < Bytes.size(); ++I) {
-    const char C = Bytes[I];
-    if (C == '\r' || C == '\n') {
-      Lines.push_back(Cur);
-      Cur.clear();
-      if (C == '\r' && I + 1 < Bytes.size() && Bytes[I + 1] == '\n') ++I;
-    } else {
-      Cur += C;
-    }
-  }
-  if (!Cur.empty()) Lines.push_back(Cur);
+  const std::vector<String> Lines = SplitSettingsLines(Bytes);
   for (const String& Line : Lines) L->Add(Line);
 
   int Unread = 0;
@@ -364,13 +348,16 @@ void LoadSettings()
   LoadRunning = false;
 
   if (Unread > 0) {
-    const String Kept = WorkFolder + "settings.damaged.txt";
+    // The file as it was goes aside under a name of its own; the exit writes a sound one.
     String Note;
-    try {
-      AtomicSaveToFile(Kept, Original.data(), Original.size());
+    const String Kept = KeepStoredFileAside(Name, Why);
+    if (!Kept.empty())
       Note = " The file as it was is kept as \"" + Kept + "\".";
-    } catch (const Exception& E) {
-      Note = " It could not be kept as \"" + Kept + "\": " + E.Message();
+    else
+      Note = " It could not be kept aside (" + Why + "), so it is left as it is and not written over at exit.";
+    if (Kept.empty()) {
+      UnreadableReason = Why;
+      LeaveStoredFile(Name, Why);
     }
     Report(IntToStr(Unread) + " line(s) of the settings file \"" + Name + "\"" +
            " could not be read; those options keep their defaults." + Note);
@@ -390,11 +377,13 @@ void LoadProfileList()
     Name = Trim(Name.substr(0, Name.size() >= 4 ? Name.size() - 4 : 0));
     const size_t Sep = Name.find_last_of("/\\");
     if (Sep != String::npos) Name = Name.substr(Sep + 1);
-    // A name with control characters cannot be chosen, saved nor kept in the settings.
-    if (std::any_of(Name.begin(), Name.end(), [](unsigned char C) { return C < 0x20 || C == 0x7f; })) continue;
-    // A name that cannot be loaded is not offered; the user learns why it is missing.
-    if (!ProfileNameUsable(Name)) {
-      Report("The profile file \"" + Found.Get(I) + "\" is not listed: a profile name must not hold \"..\", \"/\" or \"\\\".");
+    // A name that cannot be loaded (nor saved, nor kept in the settings) is not offered; the
+    // user learns why it is missing.
+    if (const String Fault = ProfileNameFault(Name); !Fault.empty()) {
+      String Shown = Found.Get(I);
+      for (char& C : Shown)
+        if (static_cast<unsigned char>(C) < 0x20 || C == 0x7f) C = '?';
+      Report("The profile file \"" + Shown + "\" is not listed: its name " + Fault.substr(3) + ".");
       continue;
     }
     Items->Add(Name);
@@ -413,10 +402,17 @@ void LoadSubtitleScale()
     return;
   }
   if (!FileExists(Name)) return;
+  String Why;
+  if (StoredFileTooLarge(Name, MaxEncoderConfigBytes, Why)) {
+    LeaveStoredFile(Name, Why);
+    Report("\"" + Name + "\" was not read (" + Why + "); it is left as it is and the subtitle scale keeps its default.");
+    return;
+  }
   TStrings* Lines = F->mencoder_conf->GetItems();
   try {
     Lines->LoadFromFile(Name);
   } catch (const Exception& E) {
+    LeaveStoredFile(Name, E.Message());
     Report("\"" + Name + "\" could not be read: " + E.Message());
     return;
   }

@@ -47,7 +47,12 @@ void LoadSubtitleScale();
 
 // True while LoadSettings reads the file.
 bool SettingsLoadRunning();
+// The keys and flag words settings.txt holds, in the order the reading tries them.
+struct TSettingsWords;
+const TSettingsWords& SettingsFileWords();
 
 // Where the store reports a damaged settings file or a failed save (the main window shows it
 // in the status line and the tool log when none is set).
 void SetSettingsMessageProc(std::function<void(const String& Text)> Proc);
+// Hands Text to that proc; false (nothing done) when none is set.
+bool TellStartMessage(const String& Text);

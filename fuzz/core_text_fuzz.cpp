@@ -28,6 +28,10 @@ size_t Characters(const std::string& S)
   return N;
 }
 
+// A few bytes can announce millions of cells; writing them back for every such input would hold
+// a run far past its time limit under the sanitizers. Inputs announcing more are parsed only.
+constexpr size_t MaxRoundTripCells = 1 << 16;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
@@ -36,10 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 
   TGridText Text;
   String Why;
-  if (ParseGridText(Bytes, Text, Why)) {
+  const bool TextRead = ParseGridText(Bytes, Text, Why);
+  if (TextRead) {
     Check(Text.Cols >= 0 && Text.Cols <= MaxGridFileCols && Text.Rows >= 0 && Text.Rows <= MaxGridFileRows);
+  }
+  const int TextCols = Text.Cols < 1 ? 1 : Text.Cols, TextRows = Text.Rows < 1 ? 1 : Text.Rows;
+  if (TextRead && static_cast<size_t>(TextCols) * static_cast<size_t>(TextRows) <= MaxRoundTripCells) {
     // What a grid of those counts writes reads back the same.
-    const int Cols = Text.Cols < 1 ? 1 : Text.Cols, Rows = Text.Rows < 1 ? 1 : Text.Rows;
+    const int Cols = TextCols, Rows = TextRows;
     std::vector<String> Cells(static_cast<size_t>(Cols) * static_cast<size_t>(Rows));
     for (size_t I = 0; I < Text.CellLines.size(); ++I) Cells[I] = Text.CellLines[I];
     TGridText Back;
@@ -48,10 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   }
 
   std::vector<std::vector<String>> StreamRows;
-  if (ParseGridStream(Bytes, StreamRows, Why)) {
+  size_t Width = 0;
+  const bool StreamRead = ParseGridStream(Bytes, StreamRows, Why);
+  for (const auto& R : StreamRows) Width = R.size() > Width ? R.size() : Width;
+  if (StreamRead && Width * StreamRows.size() <= MaxRoundTripCells) {
     // Rows of equal width write and read back the same.
-    size_t Width = 0;
-    for (const auto& R : StreamRows) Width = R.size() > Width ? R.size() : Width;
     std::vector<String> Cells;
     for (const auto& R : StreamRows)
       for (size_t C = 0; C < Width; ++C) Cells.push_back(C < R.size() ? R[C] : String());

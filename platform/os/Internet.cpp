@@ -21,6 +21,11 @@ namespace {
 
 constexpr std::size_t MaxHeaderLine = 8192;
 constexpr std::size_t MaxHeaderBytes = 65536;
+
+String HeaderLineTooLong()
+{
+  return "The answer's header has a line that is too long (the limit is " + std::to_string(MaxHeaderLine / 1024) + " KiB)";
+}
 constexpr int PollMs = 50;
 
 std::mutex TrustLock;
@@ -260,7 +265,7 @@ size_t TTransfer::OnHeaderLine(String Line)
     }
     return FinishHeader();
   }
-  if (Line.size() > MaxHeaderLine) return Fail("The answer has an overlong line");
+  if (Line.size() > MaxHeaderLine) return Fail(HeaderLineTooLong());
   FHeaderBytes += Line.size();
   if (FHeaderBytes > MaxHeaderBytes) return Fail("The answer's header is too large");
   const std::size_t colon = Line.find(':');
@@ -513,6 +518,11 @@ void TTransfer::Configure(CURL* h)
     throw EInternetError("Sending the request failed: " + detail);
   case CURLE_URL_MALFORMAT:
     throw EInternetError("Bad address \"" + FReq.Url + "\": " + detail);
+  case CURLE_OUT_OF_MEMORY:
+    // The library refuses a header line far beyond ours (about 100 KiB) this way, before the
+    // line reaches us: it is the answer's fault, not a want of memory.
+    if (FIsHttp && !FResponded) throw EInternetError(HeaderLineTooLong());
+    break;
   default:
     break;
   }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -154,9 +155,18 @@ TRegValue ParseValue(const String& Text)
   return v;
 }
 
-TRegData ReadRegistryFile(const String& FileName)
+// No registry file of ours comes near this: a larger one is not read (it reads as empty, once
+// said on the error output), so a damaged or hostile file cannot hold up or exhaust the program.
+constexpr off_t MaxRegistryFileBytes = 4 << 20;
+
+TRegData ReadRegistryFile(const String& FileName, off_t Size)
 {
   TRegData data;
+  if (Size > MaxRegistryFileBytes) {
+    std::fprintf(stderr, "Quelvo 3: the registry file \"%s\" was not read: it is larger than %d MB.\n", FileName.c_str(),
+                 static_cast<int>(MaxRegistryFileBytes >> 20));
+    return data;
+  }
   TMemIniFile ini(FileName);
   TStringList sections, lines;
   ini.ReadSections(&sections);
@@ -214,7 +224,7 @@ std::shared_ptr<const TRegData> LoadRegistryFile()
   Cache.Inode = st.st_ino;
   Cache.Size = st.st_size;
   Cache.Modified = st.st_mtim;
-  Cache.Data = std::make_shared<const TRegData>(exists ? ReadRegistryFile(name) : TRegData());
+  Cache.Data = std::make_shared<const TRegData>(exists ? ReadRegistryFile(name, st.st_size) : TRegData());
   Cache.Valid = true;
   ++FileReads;
   return Cache.Data;

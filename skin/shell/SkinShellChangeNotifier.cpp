@@ -54,6 +54,7 @@ void TskShellChangeThread::SetChangeEvent(TThreadMethod ChangeEvent) { FChangeEv
 
 void TskShellChangeThread::Stop()
 {
+  // The caller holds the link's lock: the thread cannot end and free itself meanwhile.
   FChangeEvent = nullptr;
   Terminate();
   SetEvent(FWakeUp);
@@ -75,6 +76,16 @@ void TskShellChangeThread::OpenWatch()
 
 void TskShellChangeThread::Execute()
 {
+  // However the thread ends, the notifier stops reaching it before it frees itself.
+  struct TUnlink {
+    std::shared_ptr<TShellWatchLink>& Link;
+    ~TUnlink()
+    {
+      if (!Link) return;
+      std::lock_guard<std::mutex> lock(Link->Lock);
+      Link->Thread = nullptr;
+    }
+  } unlink{FLink};
   if (FChangeHandle == INVALID_HANDLE_VALUE) OpenWatch();
   if (FChangeHandle == INVALID_HANDLE_VALUE || !FWakeUp) return;
   while (!GetTerminated()) {
@@ -103,21 +114,37 @@ TskCustomShellChangeNotifier::TskCustomShellChangeNotifier(TComponent* AOwner) :
 
 TskCustomShellChangeNotifier::~TskCustomShellChangeNotifier()
 {
-  if (FThread) std::exchange(FThread, nullptr)->Stop();
+  if (!FLink) return;
+  std::lock_guard<std::mutex> lock(FLink->Lock);
+  if (FLink->Thread) FLink->Thread->Stop();
+}
+
+bool TskCustomShellChangeNotifier::HasThread() const
+{
+  if (!FLink) return false;
+  std::lock_guard<std::mutex> lock(FLink->Lock);
+  return FLink->Thread != nullptr;
 }
 
 void TskCustomShellChangeNotifier::Start()
 {
+  FLink.reset();
   if (!FOnChange) return;
-  FThread = new TskShellChangeThread(FOnChange);
-  FThread->SetDirectoryOptions(FRoot, FWatchSubTree, NotifyFiltersToFlags(FNotifyFilters));
-  FThread->OpenWatch();
-  FThread->Start();
+  auto link = std::make_shared<TShellWatchLink>();
+  auto* thread = new TskShellChangeThread(FOnChange);
+  thread->SetDirectoryOptions(FRoot, FWatchSubTree, NotifyFiltersToFlags(FNotifyFilters));
+  thread->OpenWatch();
+  thread->SetLink(link);
+  link->Thread = thread;
+  FLink = link;
+  thread->Start();
 }
 
 void TskCustomShellChangeNotifier::Change()
 {
-  if (FThread) FThread->SetDirectoryOptions(FRoot, FWatchSubTree, NotifyFiltersToFlags(FNotifyFilters));
+  if (!FLink) return;
+  std::lock_guard<std::mutex> lock(FLink->Lock);
+  if (FLink->Thread) FLink->Thread->SetDirectoryOptions(FRoot, FWatchSubTree, NotifyFiltersToFlags(FNotifyFilters));
 }
 
 void TskCustomShellChangeNotifier::SetNotifyFilters(TNotifyFilters Value)
@@ -142,8 +169,12 @@ void TskCustomShellChangeNotifier::SetRoot(const TRoot& Value)
 void TskCustomShellChangeNotifier::SetOnChange(TThreadMethod Value)
 {
   FOnChange = std::move(Value);
-  if (FThread)
-    FThread->SetChangeEvent(FOnChange);
-  else
-    Start();
+  if (FLink) {
+    std::lock_guard<std::mutex> lock(FLink->Lock);
+    if (FLink->Thread) {
+      FLink->Thread->SetChangeEvent(FOnChange);
+      return;
+    }
+  }
+  Start();
 }

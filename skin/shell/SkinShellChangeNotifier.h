@@ -10,9 +10,12 @@
 // - Freeing the notifier detaches the handler first and wakes the thread, which ends at once
 //   and frees itself: no handler runs after the notifier is gone, and none runs after its
 //   thread was asked to end.
-// - A folder that cannot be watched ends the thread silently.
+// - A folder that cannot be watched ends the thread silently. The thread frees itself when it
+//   ends; the notifier reaches it only through a shared link that the thread clears before it
+//   goes, so a notifier whose thread ended (HasThread then answers false) never touches it.
 #pragma once
 
+#include <memory>
 #include <mutex>
 
 #include "platform/rtl/Thread.h"
@@ -26,6 +29,15 @@ DWORD NotifyFiltersToFlags(TNotifyFilters Filters);
 
 // The lock that guards what the GUI thread hands to a watch thread.
 std::mutex& ShellChangeLock();
+
+class TskShellChangeThread;
+
+// What a notifier and its self-freeing thread share: the thread while it runs, nullptr once
+// it is about to go. The notifier calls the thread only under Lock and only while Thread is set.
+struct TShellWatchLink {
+  std::mutex Lock;
+  TskShellChangeThread* Thread = nullptr;
+};
 
 class TskShellChangeThread : public TThread {
 public:
@@ -41,6 +53,8 @@ public:
   void Stop();
   // Opens the watch now, before the thread starts, so that no change after Start is missed.
   void OpenWatch();
+  // The link the thread clears as its last act (set before the thread starts).
+  void SetLink(std::shared_ptr<TShellWatchLink> Link) { FLink = std::move(Link); }
 
 protected:
   void Execute() override;
@@ -54,6 +68,7 @@ private:
   bool FWatchSubTree = false;
   DWORD FNotifyFilter = 0;
   bool FRearm = false;
+  std::shared_ptr<TShellWatchLink> FLink;
 };
 
 class TskCustomShellChangeNotifier : public TComponent {
@@ -70,7 +85,7 @@ public:
   const TThreadMethod& GetOnChange() const { return FOnChange; }
   void SetOnChange(TThreadMethod Value);
   // Whether a watch thread runs.
-  bool HasThread() const { return FThread != nullptr; }
+  bool HasThread() const;
 
 protected:
   void Start();
@@ -80,7 +95,7 @@ private:
   TNotifyFilters FNotifyFilters = NotifyFilterBit(nfFileNameChange) | NotifyFilterBit(nfDirNameChange);
   bool FWatchSubTree = true;
   TRoot FRoot = "/";
-  TskShellChangeThread* FThread = nullptr;
+  std::shared_ptr<TShellWatchLink> FLink;  // the running thread's link, or none
   TThreadMethod FOnChange;
 };
 

@@ -82,6 +82,10 @@ TEST_F(TPreview, CommandLineFollowsTheRow)
       {"srt side file", "120", "", "", "YES", "SRT File: /films/Die \"Hard\".srt",
        {" -sub \"/films/Die \"\"Hard\"\".srt\" -font "}, {"-sid", "-noautosub"}},
       {"sub side file gets nothing", "120", "", "", "YES", "SUB File: /films/x.sub", {}, {"-sid", "-sub ", "-noautosub"}},
+      // A kept queue can hold any text: what is not a number stays off the player's line.
+      {"aspect with more in it", "120", "1.78 -dumpstream", "", "NO", "", {}, {"-aspect", "dumpstream"}},
+      {"audio number with more in it", "120", "", "1-dumpstream English", "NO", "", {}, {"-aid", "dumpstream"}},
+      {"subtitle number with more in it", "120", "", "", "YES", "2-dumpstream German", {}, {"-sid", "dumpstream"}},
   };
   for (const auto& C : Cases) {
     PutSource(Clip, C.Length);
@@ -469,6 +473,9 @@ TEST_F(TPreview, FailuresEndTheWaitWithAMessageAndTheButtonsBack)
        "The preview player ended with exit code"},
       {"the player shows no picture", [&] { FakePlayer("print Error opening the video output.\nexit 0"); },
        "ended without showing a picture: Error opening the video output."},
+      {"the input holds more than the file",
+       [&] { W()->StringGrid1->SetCells(scInputArgs, 1, "\"/media/x.avi\" -dumpstream -dumpfile /tmp/x "); },
+       "Nothing to preview: the input (column 22)"},
   };
   for (const auto& C : Cases) {
     WriteBytes(Clip, "x");

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -187,13 +188,80 @@ TEST_P(TDamagedFile, TheStartGoesOnSaysSoKeepsTheBytesAndLoadsTheRest)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, TDamagedFile,
-                         testing::Values(TDamageCase{"Settings", "settings.txt", "settings.damaged.txt"},
+                         testing::Values(TDamageCase{"Settings", "settings.txt", "settings.txt.damaged"},
                                          TDamageCase{"JobList", "laststatus.state", "laststatus.state.damaged"},
                                          TDamageCase{"SourceQueue", "laststate_queue.state", "laststate_queue.state.damaged"},
                                          TDamageCase{"DeviceQueue", "laststate_devices.state", "laststate_devices.state.damaged"},
                                          TDamageCase{"History", "filelist.db", "filelist.db.damaged"},
                                          TDamageCase{"Folders", "folders.db", "folders.db.damaged"}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
+
+// A profile named by settings.txt that is no device queue (only its title row, nothing at all,
+// two columns): the start goes on, says which file it set aside, and the queue stays usable.
+TEST_F(TStartup, AProfileThatIsNoDeviceQueueIsSetAsideAndTheStartGoesOn)
+{
+  const struct {
+    const char* Name;
+    std::string Bytes;
+  } Cases[] = {
+      {"HeaderOnly", GridTextBytes(21, 1, std::vector<String>(21, "Model"))},
+      {"Empty", ""},
+      {"TwoColumns", GridTextBytes(2, 2, {"Model", "Screen", "My Player", "320x240"})},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    DestroyProgramWindows();
+    std::filesystem::remove_all(Work);
+    Put("settings.txt", "Profile:Broken\r\n");
+    Put("profiles/Broken.prf", C.Bytes);
+    Put("profiles/Fine.prf", GridTextBytes(21, 2, [] {
+          std::vector<String> Cells(42);
+          Cells[21] = "NMT XVID";
+          return Cells;
+        }()));
+    ASSERT_TRUE(Start()) << Failure;
+    const std::string Said = Notes();
+    EXPECT_NE(Said.find("Broken.prf\" is damaged"), std::string::npos) << Said;
+    EXPECT_NE(Said.find("set aside as \"" + Work + "profiles/Broken.prf.damaged\""), std::string::npos) << Said;
+    EXPECT_EQ(ReadBytes(Work + "profiles/Broken.prf.damaged"), C.Bytes);
+    EXPECT_FALSE(std::filesystem::exists(Work + "profiles/Broken.prf"));
+    EXPECT_GE(W()->dq->GetRowCount(), 2);
+    EXPECT_GE(W()->dq->GetColCount(), 15);
+    EXPECT_TRUE(Asked.empty()) << "the start waited for a click: " << Asked.front();
+  }
+}
+
+// A 1 GB sparse file in the place of each stored file: the start does not read it, says so where
+// it reads the file at start, and the exit leaves every one of them byte for byte.
+TEST_F(TStartup, HugeStoredFilesAreNotReadAndSurviveTheExit)
+{
+  const char* Files[] = {"settings.txt", "supported_vid.txt", "folders.db", "filelist.db", "laststatus.state",
+                         "laststate_queue.state", "laststate_devices.state", "profiles/lastprofile.prf",
+                         "mplayer/mencoder.conf", "registry.ini"};
+  for (const char* File : Files) {
+    SCOPED_TRACE(File);
+    DestroyProgramWindows();
+    std::filesystem::remove_all(Work);
+    if (std::string(File) != "settings.txt")
+      Put("settings.txt", "Loadstate\r\nSavestate\r\nSavestatus\r\nProfile:lastprofile\r\n");
+    Put(File, "head of the file\r\n");
+    std::filesystem::resize_file(Work + File, 1ull << 30);
+    ASSERT_TRUE(Start()) << Failure;
+    if (std::string(File) != "registry.ini") {
+      const std::string Name = std::filesystem::path(File).filename().string();
+      const std::string Said = Notes() + "\n" + W()->log->GetText();
+      EXPECT_NE(Said.find(Name), std::string::npos) << Said;
+    }
+    W()->convertgrid->SetCells(0, 1, "/media/clip.avi");
+    W()->StringGrid1->SetCells(0, 1, "00001");
+    W()->ExitApp();
+    EXPECT_EQ(std::filesystem::file_size(Work + File), 1ull << 30);
+    std::ifstream In(Work + File, std::ios::binary);
+    std::string Head(18, '\0');
+    In.read(Head.data(), 18);
+    EXPECT_EQ(Head, "head of the file\r\n");
+  }
+}
 
 // A line of settings.txt and what the core then reads, one or more per option page.
 struct TOptionCase {

@@ -891,6 +891,7 @@ TEST_F(TConversionSideStepTest, DeviceCellsReachTheToolsOnlyAsWholeNumbers)
       {"xvid_mp3", "mencoder.exe", DeviceBrightnessCol, "10 -o victim.txt", false},
       {"xvid_mp3", "mencoder.exe", DeviceContrastCol, "0\" -o \"x", false},
       {"xvid_mp3", "mencoder.exe", DeviceSpeedLimitCol, "1e9", false},
+      {"xvid_mp3", "mencoder.exe", DeviceFrameRateCol, "12 -o victim.txt", false},
       {"xvid_mp3", "mencoder.exe", DeviceVideoRateCol, "800k", false},
       {"xvid_mp3", "mencoder.exe", DeviceVideoRateCol, " 800 ", true},
       {"xvid_mp3", "mencoder.exe", DeviceBrightnessCol, "-15", true},
@@ -1056,4 +1057,46 @@ TEST(ToolOutputValues, IdsAndRatesOnlyInTheirForm)
     EXPECT_EQ(IsToolId(C.Text), C.Id) << '"' << C.Text << '"';
     EXPECT_EQ(IsToolRate(C.Text), C.Rate) << '"' << C.Text << '"';
   }
+}
+
+// A kept queue (laststate_queue.state) can hold any text in the cells that go onto the encoder's
+// line: such a row is refused with the cell named, no tool sees the text, the next row converts.
+TEST_F(TConversionDriverTest, HostileCellsOfAKeptQueueRefuseTheirRowAndReachNoTool)
+{
+  const std::string Outside = Dir + "outside/";
+  std::filesystem::create_directories(Outside);
+  const struct {
+    const char* Name;
+    int Col;
+    std::string Text;
+    const char* Named;
+  } Cases[] = {
+      {"TrimStart", scTrimStart, "1 -o " + Outside + "x.avi", "trim start"},
+      {"TrimEnd", scTrimEnd, "9 -o " + Outside + "x.avi", "trim end"},
+      {"Input", scInputArgs, "\"/media/Bad.avi\" -o " + Outside + "x.avi ", "input"},
+      {"OutputName", scOutputName, "../../outside/x", "output name"},
+      {"CropFilter", scCropFilter, "crop=16:16:0:0 -o " + Outside + "x.avi", "crop filter"},
+  };
+  const std::string Log = Dir + "tool.log";
+  setenv("QV_FAKETOOL_LOG", Log.c_str(), 1);
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::filesystem::remove(Log);
+    ClearGridRows(Form->StringGrid1);
+    ClearGridRows(Form->dq);
+    AddDevice({});
+    AddSource("Bad", {{C.Col, C.Text}});
+    AddSource("Good");
+    Script(Progressing);
+    GoClick();
+    EXPECT_EQ(Job(jcStatus, 1), "Failed");
+    EXPECT_NE(JobFailureReason(1).find(C.Named), std::string::npos) << JobFailureReason(1);
+    EXPECT_NE(Form->log->GetText().find(C.Named), std::string::npos);
+    EXPECT_EQ(Job(jcStatus, 2).substr(0, 9), "Finished ");
+    const std::string Runs = ReadFile(Log);
+    EXPECT_EQ(Runs.find("Bad"), std::string::npos) << Runs;
+    EXPECT_EQ(Runs.find(Outside), std::string::npos) << Runs;
+    EXPECT_TRUE(std::filesystem::is_empty(Outside));
+  }
+  unsetenv("QV_FAKETOOL_LOG");
 }

@@ -465,3 +465,28 @@ TEST(SideFileIndexTest, OneListingPerFolderAndScopesNest)
   EXPECT_EQ(TSideFileIndex::Active(), nullptr);
   std::filesystem::remove_all(Dir);
 }
+
+// A clip whose comment holds a line that looks like the player's status line ends the player's
+// report before the picture size: the row is not converted, and the log says why, naming the
+// line, instead of only "no picture size found".
+TEST_F(DetectFileTest, AFakedStatusLineInTheClipsTextIsNamedAsTheReason)
+{
+  UseFakeTools(R"([mplayer.exe -identify]
+print MPlayer 1.5 (C) 2000-2023 MPlayer Team
+print Playing film.avi.
+print Clip info:
+print  comment: first line
+print A:   9.9 V:   9.9 A-V:  0.000 ct:  0.000   1/  1 ??% ??% ??,?% 0 0
+sleep 5000
+print ID_VIDEO_WIDTH=320
+print ID_VIDEO_HEIGHT=240
+print Starting playback...
+write V:   0.0   1/  1 ??% ??% ??,?% 0 0 \r
+stall
+)");
+  DetectFile(MakeSource("film.avi"));
+  EXPECT_EQ(CellOf(scConvert, 1), "No");
+  const std::string Log = Form->log->GetText();
+  EXPECT_NE(Log.find("ended early at the line \"A:   9.9 V:   9.9"), std::string::npos) << Log;
+  EXPECT_NE(Log.find("status line"), std::string::npos) << Log;
+}

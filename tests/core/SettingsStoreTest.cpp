@@ -213,7 +213,7 @@ TEST_F(SettingsStore, DamagedFilesGiveDefaultsPlusWhatWasReadable)
     Restart();
     StartUpValues(Form);
     Messages.clear();
-    std::filesystem::remove(WorkFolder + "settings.damaged.txt");
+    std::filesystem::remove(SettingsPath() + ".damaged");
     WriteSettings(Bytes);
     LoadSettings();
     EXPECT_TRUE(Form->checkbox13->GetChecked());  // what was readable
@@ -221,9 +221,10 @@ TEST_F(SettingsStore, DamagedFilesGiveDefaultsPlusWhatWasReadable)
     EXPECT_EQ(Form->prioritybox1->GetItemIndex(), 1);
     ASSERT_EQ(Messages.size(), 1u);
     EXPECT_NE(Messages[0].find("settings.txt"), std::string::npos);
-    // The file is left alone, and its bytes are kept before an exit can replace it.
-    EXPECT_EQ(ReadBytes(SettingsPath()), Bytes);
-    EXPECT_EQ(ReadBytes(WorkFolder + "settings.damaged.txt"), Bytes);
+    // The file goes aside whole (renamed, not copied) before an exit can replace it.
+    EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
+    EXPECT_EQ(ReadBytes(SettingsPath() + ".damaged"), Bytes);
+    EXPECT_NE(Messages[0].find("kept as \"" + SettingsPath() + ".damaged\""), std::string::npos) << Messages[0];
     EXPECT_FALSE(SettingsLoadRunning());
     EXPECT_EQ(Form->settings->GetLines()->GetCount(), 0);
   }

@@ -4,12 +4,18 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "../support/UnreadableFile.h"
 #include "ScanTestSupport.h"
+#include "core/History.h"
+#include "core/MainForm.h"
+#include "core/SavedProfiles.h"
+#include "core/StoredFiles.h"
 #include "core/qv_functions.h"
 #include "core/qv_settings.h"
 
@@ -73,14 +79,110 @@ TEST_F(StoredFiles, SettingsThatCannotBeReadAreNotReplacedAtExit)
   EXPECT_NE(ReadBytes(Settings()).find("Prio:"), std::string::npos);
 }
 
-TEST_F(StoredFiles, ASettingsFileOverItsLimitIsRefusedAndKept)
+TEST_F(StoredFiles, ASettingsFileOverItsLimitIsRefusedAndLeftAsItIs)
 {
   const std::string Big = "DoIgnore\r\n" + std::string(1024 * 1024, 'x');
   WriteBytes(Settings(), Big);
   LoadSettings();
   EXPECT_FALSE(Form->checkbox13->GetChecked());
   EXPECT_TRUE(Told("larger than 1 MB"));
-  EXPECT_EQ(ReadBytes(Dir + "settings.damaged.txt"), Big);
+  // Not copied anywhere, and not written over by the exit.
+  SaveSettings();
+  EXPECT_EQ(ReadBytes(Settings()), Big);
+  EXPECT_FALSE(std::filesystem::exists(Settings() + ".damaged"));
+  EXPECT_TRUE(Told("not saved"));
+}
+
+// A 1 GB sparse file in the place of each stored file the core reads: the load refuses it by its
+// size without reading it, says so, and the saves leave it byte for byte.
+TEST_F(StoredFiles, HugeStoredFilesAreNeitherReadNorWrittenOver)
+{
+  const struct {
+    const char* File;
+    void (*Load)();
+    void (*Save)();
+    const char* Told;
+  } Cases[] = {
+      {"settings.txt", [] { LoadSettings(); }, [] { SaveSettings(); }, "settings.txt"},
+      {"filelist.db", [] { HistoryFormCreate(); }, [] { HistorySave(); }, "filelist.db"},
+      {"folders.db", [] { HistoryFormCreate(); }, [] { HistorySave(); }, "folders.db"},
+      {"mplayer/mencoder.conf", [] { LoadSubtitleScale(); }, [] { WriteMencoderConf(); }, "mencoder.conf"},
+      {"profiles/lastprofile.prf", [] { Form1->profileboxChange(Form1); }, [] { SaveSettings(); }, "lastprofile.prf"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.File);
+    ForgetLeftStoredFiles();
+    const std::string Path = Dir + C.File;
+    std::filesystem::create_directories(std::filesystem::path(Path).parent_path());
+    WriteBytes(Path, "DoIgnore\r\n");
+    std::filesystem::resize_file(Path, 1ull << 30);
+    if (std::string(C.File) == "profiles/lastprofile.prf") {
+      LoadProfileList();
+    }
+    Messages.clear();
+    Form->status->SetCaption("");
+    C.Load();
+    const std::string Said = Form->status->GetCaption() + Form->log->GetText();
+    EXPECT_TRUE(Told(C.Told) || Said.find(C.Told) != std::string::npos) << Said;
+    C.Save();
+    EXPECT_EQ(std::filesystem::file_size(Path), 1ull << 30);
+    std::ifstream In(Path, std::ios::binary);
+    char Head[10] = {};
+    In.read(Head, sizeof Head);
+    EXPECT_EQ(std::string(Head, sizeof Head), "DoIgnore\r\n");
+    std::filesystem::remove(Path);
+  }
+}
+
+// Damaged files go aside by renaming, each under a name of its own: nothing is copied, and a
+// later damaged start does not overwrite what an earlier one kept (the oldest beyond a few goes).
+TEST_F(StoredFiles, DamagedFilesGoAsideByRenamingUnderNamesOfTheirOwn)
+{
+  for (int Start = 1; Start <= MaxKeptStoredFiles + 2; ++Start) {
+    WriteBytes(Settings(), "Prio:" + std::to_string(Start) + "\r\nnot a settings line\r\n");
+    struct stat Before {};
+    ASSERT_EQ(stat(Settings().c_str(), &Before), 0);
+    Messages.clear();
+    LoadSettings();
+    EXPECT_TRUE(Told("kept as \"" + Settings() + ".damaged\"")) << (Messages.empty() ? "" : Messages.back());
+    struct stat Kept {};
+    ASSERT_EQ(stat((Settings() + ".damaged").c_str(), &Kept), 0);
+    EXPECT_EQ(Kept.st_ino, Before.st_ino) << "renamed, not copied";
+  }
+  // The newest at ".damaged", the ones before it in order, the oldest two gone.
+  EXPECT_EQ(ReadBytes(Settings() + ".damaged"), "Prio:7\r\nnot a settings line\r\n");
+  EXPECT_EQ(ReadBytes(Settings() + ".damaged2"), "Prio:6\r\nnot a settings line\r\n");
+  EXPECT_EQ(ReadBytes(Settings() + ".damaged" + std::to_string(MaxKeptStoredFiles)), "Prio:3\r\nnot a settings line\r\n");
+  EXPECT_FALSE(std::filesystem::exists(Settings() + ".damaged" + std::to_string(MaxKeptStoredFiles + 1)));
+}
+
+// A settings file that is a link stays a link: the exit writes its target, and nothing is set
+// aside.
+TEST_F(StoredFiles, ALinkedSettingsFileIsWrittenThroughTheLink)
+{
+  const std::string Target = Dir + "elsewhere/settings.txt";
+  std::filesystem::create_directories(Dir + "elsewhere");
+  WriteBytes(Target, "DoIgnore\r\n");
+  std::filesystem::create_symlink(Target, Settings());
+  LoadSettings();
+  EXPECT_TRUE(Form->checkbox13->GetChecked());
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+  Form->checkbox12->SetChecked(true);
+  SaveSettings();
+  EXPECT_TRUE(std::filesystem::is_symlink(Settings()));
+  EXPECT_NE(ReadBytes(Target).find("DoRemember\r\n"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(Settings() + ".damaged"));
+
+  // The history likewise.
+  const std::string Db = Dir + "filelist.db", DbTarget = Dir + "elsewhere/filelist.db";
+  const std::string Rows = "4\r\n2\r\n#\r\nDate\r\nDevice\r\nName\r\n00001\r\n01/02/2020\r\nzune\r\nMovie.avi\r\n";
+  WriteBytes(DbTarget, Rows);
+  std::filesystem::create_symlink(DbTarget, Db);
+  HistoryFormCreate();
+  HistorySave();
+  EXPECT_TRUE(std::filesystem::is_symlink(Db));
+  EXPECT_NE(ReadBytes(DbTarget).find("Movie.avi\r\n"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(Db + ".damaged"));
 }
 
 TEST_F(StoredFiles, LineBreaksInValuesStayOnTheirLine)
@@ -107,6 +209,29 @@ TEST_F(StoredFiles, ProfileNamesWithControlCharactersAreNotListed)
   for (const char* Name : {"Phone", "two\nlines", "tab\tbed", "Zune"}) WriteBytes(Dir + "profiles/" + Name + ".prf", "1\r\n1\r\nx\r\n");
   LoadProfileList();
   EXPECT_EQ(Items(Form->profilebox->GetItems()), (std::vector<std::string>{"Phone", "Zune"}));
+  EXPECT_TRUE(Told("two?lines.prf\" is not listed: its name holds control characters"));
+}
+
+TEST(ProfileNames, TheFaultSaysWhatIsWrong)
+{
+  const struct {
+    const char* Name;
+    const char* Fault;
+  } Cases[] = {
+      {"Phone", ""},
+      {"two\nlines", "control characters"},
+      {"tab\tbed", "control characters"},
+      {"../up", "\"/\", \"\\\" or \"..\""},
+      {"a/b", "\"/\", \"\\\" or \"..\""},
+      {"   ", "empty"},
+  };
+  for (const auto& C : Cases) {
+    const std::string Fault = ProfileNameFault(C.Name);
+    if (*C.Fault == 0)
+      EXPECT_EQ(Fault, "") << C.Name;
+    else
+      EXPECT_NE(Fault.find(C.Fault), std::string::npos) << C.Name << ": " << Fault;
+  }
 }
 
 TEST_F(StoredFiles, MencoderConfChangesOnlyWhenItMust)
@@ -182,9 +307,14 @@ TEST_F(StoredFiles, AHistoryThatCannotBeReadIsNotWrittenAtExit)
 TEST_F(StoredFiles, AFailedCopyOfADamagedHistoryIsTold)
 {
   WriteBytes(Dir + "filelist.db", "sixty\r\nrows\r\n");
-  std::filesystem::create_directories(Dir + "filelist.db.damaged");  // the copy cannot go there
+  // Folders in the way of every kept name: the file cannot go aside.
+  for (int N = 1; N <= MaxKeptStoredFiles; ++N)
+    std::filesystem::create_directories(Dir + "filelist.db.damaged" + (N > 1 ? std::to_string(N) : "") + "/x");
   HistoryFormCreate();
   EXPECT_NE(Form->status->GetCaption().find("could not be kept"), std::string::npos);
+  // Then it is not written over at exit either.
+  HistorySave();
+  EXPECT_EQ(ReadBytes(Dir + "filelist.db"), "sixty\r\nrows\r\n");
 }
 
 }  // namespace

@@ -203,6 +203,19 @@ TEST_F(ToolAdapterRun, ExitCodesAndMessages)
   }
 }
 
+// The folder for the runs' temporary folders under $TMPDIR must be our own real folder; when it
+// is not, the message gives the folder and what is wrong with it.
+TEST_F(ToolAdapterRun, ATemporaryRootThatIsNotOursIsNamedWithTheReason)
+{
+  const std::string Root = Dir + "tmp/qv-tooladapter-" + std::to_string(getuid());
+  std::filesystem::create_directories(Dir + "elsewhere");
+  std::filesystem::create_directory_symlink(Dir + "elsewhere", Root);
+  Scenario("");
+  Start("mencoder.exe", {"/v/in.mkv", "-oac", "lavc", "-lavcopts", "acodec=libamr_nb", "-o", Dir + "out.3gp"});
+  EXPECT_EQ(Wait(10000), 1) << Output;
+  EXPECT_NE(Output.find("cannot make the temporary folder \"" + Root + "\": it is a link"), std::string::npos) << Output;
+}
+
 TEST_F(ToolAdapterRun, KillingTheAdapterLeavesNoChild)
 {
   Scenario("[mencoder]\nprint Pos: 1.0s\nstall\n[ffmpeg]\ndrainfd 10\n");

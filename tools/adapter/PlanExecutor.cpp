@@ -320,9 +320,16 @@ int RunToolPlan(const TToolPlan& Plan, const std::string& TempFolder, const TExe
       Paths.back().push_back(Path);
     }
   }
-  if (Plan.UsesTempFolder && (TempFolder.empty() || (mkdir(TempFolder.c_str(), 0700) != 0 && errno != EEXIST))) {
-    WriteAll(Settings.OutputFd, "quelvo3 tool adapter: cannot make the temporary folder " + TempFolder + "\n");
-    return 1;
+  if (Plan.UsesTempFolder) {
+    std::string Problem;
+    if (TempFolder.empty())
+      Problem = Settings.TempProblem.empty() ? std::string("no folder for temporary files") : Settings.TempProblem;
+    else if (mkdir(TempFolder.c_str(), 0700) != 0 && errno != EEXIST)
+      Problem = "\"" + TempFolder + "\": " + std::strerror(errno);
+    if (!Problem.empty()) {
+      WriteAll(Settings.OutputFd, "quelvo3 tool adapter: cannot make the temporary folder " + Problem + "\n");
+      return 1;
+    }
   }
   timespec Started {};
   clock_gettime(CLOCK_REALTIME, &Started);
@@ -349,16 +356,26 @@ int RunToolPlan(const TToolPlan& Plan, const std::string& TempFolder, const TExe
   return Code;
 }
 
-std::string TempRootFolder()
+std::string TempRootFolder(std::string* Why)
 {
   const char* Tmp = std::getenv("TMPDIR");
   std::string Base = Tmp && Tmp[0] == '/' ? Tmp : "/tmp";
   while (Base.size() > 1 && Base.back() == '/') Base.pop_back();
   const std::string Root = Base + "/qv-tooladapter-" + std::to_string(getuid());
-  mkdir(Root.c_str(), 0700);
+  const int MadeError = mkdir(Root.c_str(), 0700) == 0 ? 0 : errno;
   struct stat St {};
-  if (lstat(Root.c_str(), &St) != 0 || !S_ISDIR(St.st_mode) || St.st_uid != getuid()) return std::string();
-  return Root;
+  std::string Problem;
+  if (lstat(Root.c_str(), &St) != 0)
+    Problem = std::strerror(MadeError ? MadeError : errno);
+  else if (S_ISLNK(St.st_mode))
+    Problem = "it is a link";
+  else if (!S_ISDIR(St.st_mode))
+    Problem = "it is not a folder";
+  else if (St.st_uid != getuid())
+    Problem = "it belongs to another user";
+  if (Problem.empty()) return Root;
+  if (Why) *Why = "\"" + Root + "\": " + Problem;
+  return std::string();
 }
 
 std::string RunTempFolder(const std::string& Root, long Pid) { return Root + "/run-" + std::to_string(Pid); }

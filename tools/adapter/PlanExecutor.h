@@ -20,6 +20,7 @@ struct TExecutorSettings {
   std::string PathList;    // where the tools are looked for (as $PATH; relative entries are skipped)
   std::string SkipFolder;  // never searched: the work folder the adapter was started from
   std::string SelfPath;    // the adapter itself: never taken for a tool
+  std::string TempProblem; // why there is no temporary folder (TempRootFolder's answer), or ""
   int OutputFd = 1;
 };
 
@@ -30,8 +31,9 @@ std::string FindTool(const std::string& Program, const TExecutorSettings& Settin
 int RunToolPlan(const TToolPlan& Plan, const std::string& TempFolder, const TExecutorSettings& Settings);
 
 // The folder that holds the runs' temporary folders ($TMPDIR or /tmp, then
-// "qv-tooladapter-<uid>"), made when missing; "" when it cannot be made or is not ours.
-std::string TempRootFolder();
+// "qv-tooladapter-<uid>"), made when missing; "" when it cannot be made or is not ours, with
+// the folder and the reason in *Why ("... belongs to another user", "... is a link").
+std::string TempRootFolder(std::string* Why = nullptr);
 // The temporary folder of the run of process Pid.
 std::string RunTempFolder(const std::string& Root, long Pid);
 // Removes the run folders below Root whose process no longer runs.

@@ -28,7 +28,7 @@ int main(int argc, char** argv)
   const ssize_t N = readlink("/proc/self/exe", Self, sizeof Self - 1);
   if (N > 0) Settings.SelfPath = std::string(Self, static_cast<std::size_t>(N));
 
-  const std::string Root = qv::tools::TempRootFolder();
+  const std::string Root = qv::tools::TempRootFolder(&Settings.TempProblem);
   qv::tools::SweepTempFolders(Root);
   const std::string Temp = Root.empty() ? std::string() : qv::tools::RunTempFolder(Root, getpid());
   // A frame grab of a sample this adapter cut is a copy of the picture it kept (SampleGrab.h).

@@ -159,6 +159,12 @@ TEST(THttpTest, ErrorsAreClear)
       {"SSH-2.0-OpenSSH\r\n", false, "not HTTP"},
       {"", false, "without an answer"},
       {"", true, "Time-out"},
+      // Header lines beyond the client's 8 KiB: just beyond, and far beyond what the HTTP
+      // library itself takes (it would report a want of memory).
+      {"HTTP/1.1 200 OK\r\nX-Big: " + std::string(10000, 'a') + "\r\n\r\n", false,
+       "header has a line that is too long (the limit is 8 KiB)"},
+      {"HTTP/1.1 200 OK\r\nX-Big: " + std::string(1 << 20, 'a') + "\r\n\r\n", false,
+       "header has a line that is too long (the limit is 8 KiB)"},
   };
   for (const auto& c : cases) {
     server.SetAnswer(c.Answer, c.Hold);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "tests/support/TempDirTest.h"
@@ -210,3 +211,19 @@ TEST_F(TRegistryTest, TheEncoderKeyComesWithTheScriptHost)
   std::filesystem::remove(Dir + "registry.ini");
   EXPECT_EQ(Version(), "absent") << "a folder";
 }
+
+namespace {
+
+TEST_F(TRegistryTest, AFileFarBeyondAnyOfOursIsNotRead)
+{
+  WriteRegistry();
+  std::filesystem::resize_file(Dir + "registry.ini", 1ull << 30);  // sparse: the keys stay at its head
+  HKEY key = nullptr;
+  EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows Media\\Encoder", 0, KEY_READ, &key), 2);
+  // Back to a size of ours: read again.
+  std::filesystem::resize_file(Dir + "registry.ini", 200);
+  EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows Media\\Encoder", 0, KEY_READ, &key), 0);
+  RegCloseKey(key);
+}
+
+}  // namespace

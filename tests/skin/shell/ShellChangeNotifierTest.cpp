@@ -89,3 +89,49 @@ TEST_F(ShellChangeNotifierTest, NoHandlerRunsOnceTheNotifierIsGone)
   PumpUntil([] { return false; }, 300);
   EXPECT_EQ(changes, before);
 }
+
+// A watch thread that cannot watch its folder (missing, or without any filter) ends and frees
+// itself; the notifier knows it, and its setters and its end touch nothing of the thread.
+TEST_F(ShellChangeNotifierTest, AThreadThatCannotWatchEndsAndTheNotifierLetsItGo)
+{
+  const struct {
+    const char* Name;
+    std::string Root;
+    TNotifyFilters Filters;
+  } Cases[] = {
+      {"MissingRoot", Dir + "missing", NotifyFilterBit(nfFileNameChange)},
+      {"NoFilters", Dir, 0},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto notifier = std::make_unique<TskShellChangeNotifier>(nullptr);
+    notifier->SetNotifyFilters(C.Filters);
+    notifier->SetRoot(C.Root);
+    int changes = 0;
+    notifier->SetOnChange([&changes] { ++changes; });
+    EXPECT_TRUE(PumpUntil([&] { return !notifier->HasThread(); })) << "the thread never ended";
+    notifier->SetWatchSubTree(false);
+    notifier->SetNotifyFilters(NotifyFilterBit(nfDirNameChange));
+    notifier->SetRoot(Dir + "other");
+    notifier.reset();
+    PumpUntil([] { return false; }, 50);
+    EXPECT_EQ(changes, 0);
+  }
+}
+
+// Freeing notifiers while their threads are busy waking up: no handler runs afterwards, and
+// nothing is left that a later wake-up could reach.
+TEST_F(ShellChangeNotifierTest, ManyQuickStartsAndStopsLeaveNothingBehind)
+{
+  int changes = 0;
+  for (int I = 0; I < 50; ++I) {
+    TskShellChangeNotifier notifier(nullptr);
+    notifier.SetRoot(Dir);
+    notifier.SetOnChange([&changes] { ++changes; });
+    notifier.SetRoot(I % 2 ? Dir + "missing" : Dir);
+  }
+  const int before = changes;
+  WriteBytes(Dir + "late", "x");
+  PumpUntil([] { return false; }, 200);
+  EXPECT_EQ(changes, before);
+}
