@@ -36,6 +36,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Paths.h"
 #include "platform/vcl/Dialogs.h"
+#include "skin/frame/SkinnedForm.h"
 
 namespace {
 
@@ -391,6 +392,12 @@ void TMainWindow::MakeEditingAndOptions()
   Q->FormResize(this);
   SkinForm(this);
   LinkOptionControls();
+  // The frame minimises the window into the tray icon and brings it back from there: a click or
+  // a double click on the icon, or "Restore" in the icon's menu.
+  if (TskSkinnedForm* Frame = GetSkinnedForm(this)) {
+    Frame->SetTrayIcon(skTrayIcon1);
+    skTrayIcon1->OnClick = [Frame](TObject*) { Frame->RestoreFromTray(); };
+  }
 }
 
 template <class TGrid>

@@ -582,7 +582,10 @@ BOOL ShowWindow(HWND Wnd, int CmdShow)
     Flags &= ~(SWP_NOMOVE | SWP_NOSIZE);
     if (TopLevel) {
       TDisplayWindow D = GetDisplayWindow(H);
-      if (D != 0 && StateCmd == SW_MINIMIZE) GetDisplayBackend().Iconify(D);
+      if (D != 0 && StateCmd == SW_MINIMIZE) {
+        GetDisplayBackend().Iconify(D);
+        ShowIconicStandIn(H);
+      }
     }
     if (StateCmd == SW_MINIMIZE && ActiveWindowRef() == H) {
       // A minimised window gives up activation.
