@@ -131,7 +131,7 @@ TEST_F(TTrayX11, MinimizedToTheTrayTheIconShowsInTrayerAndAClickBringsTheWindowB
     const std::string Crop = std::to_string(Wd + 80) + "x" + std::to_string(Ht + 12) + "+" +
                              std::to_string(std::max<long>(0, Icon.left - 60)) + "+" +
                              std::to_string(std::max<long>(0, Icon.top - 6));
-    EXPECT_EQ(0, system(("import -display " + std::string(Server) + " -window root -crop " + Crop + " '" + Shot +
+    EXPECT_EQ(0, system(("import -display " + std::string(Server) + " -window root -crop " + Crop + " +repage '" + Shot +
                          "' 2>/dev/null").c_str()));
 
     // The right button opens the tray menu at the icon.
@@ -158,7 +158,9 @@ TEST_F(TTrayX11, MinimizedToTheTrayTheIconShowsInTrayerAndAClickBringsTheWindowB
     SetDialogHandler(nullptr);
   });
   if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
-  if (Where == TXvfbChild::Parent) EXPECT_TRUE(std::filesystem::exists(Shot)) << "no picture of the tray";
+  if (Where == TXvfbChild::Parent) {
+    EXPECT_TRUE(std::filesystem::exists(Shot)) << "no picture of the tray";
+  }
 }
 
 // Without a window manager nothing keeps a minimised window: the main window, minimised, leaves
@@ -201,7 +203,7 @@ TEST_F(TTrayX11, WithoutAWindowManagerAMinimisedWindowComesBackWholeFromItsStand
     EXPECT_EQ(Place.bottom, GetSystemMetrics(SM_CYSCREEN));
     PumpFor(Display, 1, [] { return false; });
     EXPECT_EQ(0, system(("import -display " + std::string(Server) + " -window root -crop 320x60+0+" +
-                         std::to_string(Place.bottom - 60) + " '" + Shot + "' 2>/dev/null")
+                         std::to_string(Place.bottom - 60) + " +repage '" + Shot + "' 2>/dev/null")
                             .c_str()));
 
     TXTestInput Input(Server);
@@ -210,7 +212,8 @@ TEST_F(TTrayX11, WithoutAWindowManagerAMinimisedWindowComesBackWholeFromItsStand
     EXPECT_TRUE(PumpFor(Display, 20, [&] {
       return !IsIconic(W->GetHandle()) && Probe.Viewable(Xid) && Probe.Bounds(Xid, L, T, R, B) && L == Before[0] &&
              T == Before[1] && R == Before[2] && B == Before[3];
-    })) << "the window came back at " << L << "," << T << " " << R - L << "x" << B - T << ", not at " << Before[0]
+    })) << "minimised " << IsIconic(W->GetHandle()) << ", on the screen " << Probe.Viewable(Xid)
+        << ", the window came back at " << L << "," << T << " " << R - L << "x" << B - T << ", not at " << Before[0]
         << "," << Before[1] << " " << Before[2] - Before[0] << "x" << Before[3] - Before[1];
     EXPECT_TRUE(PumpFor(Display, 20, [&] { return FindWindowA("QvIconicStandIn", nullptr) == nullptr; }))
         << "the stand-in stayed";
@@ -218,7 +221,9 @@ TEST_F(TTrayX11, WithoutAWindowManagerAMinimisedWindowComesBackWholeFromItsStand
     SetDialogHandler(nullptr);
   });
   if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
-  if (Where == TXvfbChild::Parent) EXPECT_TRUE(std::filesystem::exists(Shot)) << "no picture of the stand-in";
+  if (Where == TXvfbChild::Parent) {
+    EXPECT_TRUE(std::filesystem::exists(Shot)) << "no picture of the stand-in";
+  }
 }
 
 }  // namespace
