@@ -308,11 +308,15 @@ void ARealWatcherTakesTheIcon(const char*, TDisplayBackend* Display)
     return Items.find(Mine) != std::string::npos;
   })) << "the watcher does not list the icon: " << Items;
   const size_t At = Items.find(Mine);
-  const std::string Item = Items.substr(At, Items.find('"', At) - At);
+  // The watcher lists the item as its bus name and object path.
+  const std::string Item = Items.substr(At, Items.find_first_of("/\"", At) - At);
+  EXPECT_NE(std::string::npos, Items.find(Item + "/StatusNotifierItem\"")) << Items;
 
   // The panel activates the item (a click on it): the form comes back.
-  BusSend("--dest=" + Item + " /StatusNotifierItem org.kde.StatusNotifierItem.Activate int32:5 int32:5");
-  EXPECT_TRUE(desk.FormShown()) << "activation did not restore the form";
+  // (Sent without waiting for the answer: the item answers from this thread.)
+  const std::string Sent = BusSend("--type=method_call --dest=" + Item +
+                                   " /StatusNotifierItem org.kde.StatusNotifierItem.Activate int32:5 int32:5");
+  EXPECT_TRUE(desk.FormShown()) << "activation did not restore the form: " << Sent;
 }
 
 void RunWithBus(const char* Variable, const TXvfbBody& Body)
