@@ -41,6 +41,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Paths.h"
 #include "platform/vcl/Dialogs.h"
+#include "skin/frame/SkinnedForm.h"
 
 namespace {
 
@@ -411,6 +412,12 @@ void TMainWindow::MakeEditingAndOptions()
   Font.SetStyle(fsBold);
   skSkinMessage1->SetDefaultFont(&Font);
   LinkOptionControls();
+  // The frame minimises the window into the tray icon and brings it back from there: a click or
+  // a double click on the icon, or "Restore" in the icon's menu.
+  if (TskSkinnedForm* Frame = GetSkinnedForm(this)) {
+    Frame->SetTrayIcon(skTrayIcon1);
+    skTrayIcon1->OnClick = [Frame](TObject*) { Frame->RestoreFromTray(); };
+  }
 }
 
 // A file too large to be one of ours is not read and stays as it is (the exit does not write

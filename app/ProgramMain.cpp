@@ -6,6 +6,7 @@
 #include "app/HistoryWindow.h"
 #include "app/MainWindow.h"
 #include "app/PreviewWindow.h"
+#include "app/ProgramIcon.h"
 #include "app/TitlePickerWindow.h"
 #include "core/RunReport.h"
 #include "core/qv_detect.h"
@@ -42,6 +43,8 @@ bool CreateProgramWindows(const std::vector<String>& Args, String& Failure)
   ResetRunState();
   Application->Initialize();
   Application->SetTitle("Quelvo 3");
+  // The tray icon (made with the main window) shows the application's icon.
+  if (Application->GetIcon()->Empty()) LoadProgramIcon(Application->GetIcon());
   TMainWindow::SetCommandLine(Args);
   // Problems met while the windows are made are told once the settings are known.
   HoldProblems();

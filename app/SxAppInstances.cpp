@@ -3,6 +3,7 @@
 #include <cstring>
 #include <set>
 
+#include "platform/display/DisplayBackend.h"
 #include "platform/os/InstanceChannel.h"
 #include "platform/os/Process.h"
 #include "platform/os/ProcessLookup.h"
@@ -85,13 +86,15 @@ String StripDeleted(const String& Path)
 // ---------------------------------------------------------------------------------------------
 // Names and arguments
 
-String TSxAppInstances::BaseName(const String& ExePath)
+String TSxAppInstances::BaseName(const String& ExePath, const String& Display)
 {
-  String Name = "Sx" + ExePath;
+  // A display's name holds no "/" and the full path starts with one: the two never run into
+  // each other.
+  String Name = "Sx" + Display + ExePath;
   if (Name.size() <= MaxBaseName) return Name;
-  // FNV-1a over the whole path keeps long paths apart.
+  // FNV-1a over the whole name keeps long paths apart.
   std::uint64_t Hash = 14695981039346656037ull;
-  for (unsigned char C : ExePath) {
+  for (unsigned char C : Name.substr(2)) {
     Hash ^= C;
     Hash *= 1099511628211ull;
   }
@@ -171,7 +174,7 @@ TSxAppInstances::TSxAppInstances()
   // The other copies reach this one's windows through its channel: it opens before any window
   // of the guard is made.
   if (qv::os::TInstanceChannel::Current() == nullptr) Channel() = std::make_unique<qv::os::TInstanceChannel>();
-  const String Base = BaseName(FExePath);
+  const String Base = BaseName(FExePath, GetDisplayBackend().DisplayId());
   try {
     FLock = new TSxOptex(Base + "_Otx", 4000);
     TRecordLock Guard(FLock);

@@ -4,9 +4,11 @@
 // copy that runs already, to hand that copy its command line and to bring it to the front.
 //
 // Contract:
-// - The shared objects are named after the executable's full path, so copies started from
-//   different files never see each other; the path is taken byte for byte (case, "\" and "_"
-//   stay different), and a path too long for an object name is shortened with a hash of it.
+// - The shared objects are named after the display the copy shows its windows on and the
+//   executable's full path, so copies on different displays (another desktop login, a test's
+//   own X server) and copies started from different files never see each other; the path is
+//   taken byte for byte (case, "\" and "_" stay different), and a name too long for an object
+//   name is shortened with a hash of it.
 // - Every access to the list happens under the optex and releases it again, also on error.
 // - The list holds at most MaxListedInstances ids: a registration beyond that is refused (never
 //   written past the record). A registration first drops the ids of copies that are gone (a
@@ -80,8 +82,9 @@ public:
   UINT GetMessageId() const { return FMessageId; }
   DWORD GetProcessId() const { return FProcessId; }
 
-  // The name every shared object of this executable starts with.
-  static String BaseName(const String& ExePath);
+  // The name every shared object of this executable on this display (the display backend's
+  // DisplayId, empty without a screen) starts with.
+  static String BaseName(const String& ExePath, const String& Display = String());
   // The process's command-line arguments (the program path excluded), as SendCommandLine
   // hands them on.
   static void SetArguments(std::vector<String> Arguments);

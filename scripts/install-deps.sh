@@ -19,8 +19,9 @@ packages=(
   fonts-liberation2 fonts-dejavu-core fontconfig
   # an X server for the display tests, and ImageMagick for image fixtures
   xvfb xauth imagemagick
-  # a private session bus for the tray icon tests
-  dbus-daemon
+  # a private session bus for the tray icon tests, and real trays for them: an X11 tray
+  # (trayer) and a StatusNotifierWatcher (the Ayatana application indicator service)
+  dbus-daemon trayer ayatana-indicator-application
   # the external tools the program drives; sox (with the base formats, which bring the
   # OpenCORE AMR-NB codec) encodes AMR-NB sound for the tool adapter
   mplayer mencoder ffmpeg sox libsox-fmt-base

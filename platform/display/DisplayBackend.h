@@ -87,6 +87,10 @@ public:
 
   // "headless" or "x11".
   virtual String Name() const = 0;
+  // The screen the windows appear on, the same text for every program shown there and another
+  // for another screen: the X display without its screen number (":1", "host:0"); empty
+  // headless (no screen anybody shares).
+  virtual String DisplayId() const { return String(); }
 
   // Top-level windows. Bounds are screen coordinates; a new window is hidden.
   virtual TDisplayWindow CreateWindow(const RECT& Bounds, unsigned Flags) = 0;
@@ -98,6 +102,9 @@ public:
   virtual void Restack(TDisplayWindow Window, TDisplayWindow InsertAfter) = 0;
   virtual void Activate(TDisplayWindow Window) = 0;
   virtual void Iconify(TDisplayWindow Window) = 0;
+  // Whether something of the desktop keeps minimised windows where the user finds them again
+  // (a window manager's icons or task bar); false: an iconified window is only out of sight.
+  virtual bool KeepsMinimizedWindows() { return true; }
   virtual void SetTitle(TDisplayWindow Window, const String& Title) = 0;
 
   // Shows the window's image: Pixels is 32-bit BGRA, top-down, Width x Height, Stride bytes per

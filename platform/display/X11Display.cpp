@@ -264,6 +264,8 @@ public:
   TX11Display& operator=(const TX11Display&) = delete;
 
   String Name() const override { return "x11"; }
+  String DisplayId() const override;
+  bool KeepsMinimizedWindows() override { return WindowManagerRuns(); }
 
   TDisplayWindow CreateWindow(const RECT& Bounds, unsigned Flags) override;
   void DestroyWindow(TDisplayWindow Window) override;
@@ -1064,6 +1066,21 @@ void TX11Display::KeepTopmostAbove()
       XRaiseWindow(FDisplay, w.Xid);
 }
 
+String TX11Display::DisplayId() const
+{
+  // ":1", ":1.0" and "unix:1.0" name the same display; the screen number is dropped.
+  String Name = XDisplayString(FDisplay);
+  const std::size_t Colon = Name.rfind(':');
+  if (Colon == String::npos)
+    return Name;
+  String Host = Name.substr(0, Colon), Number = Name.substr(Colon + 1);
+  if (Host == "unix")
+    Host.clear();
+  if (const std::size_t Dot = Number.find('.'); Dot != String::npos)
+    Number.erase(Dot);
+  return Host + ":" + Number;
+}
+
 void TX11Display::Show(TDisplayWindow Window, bool Visible, bool Activate)
 {
   TQueueCheck check(this);
@@ -1454,6 +1471,13 @@ void TX11Display::SetNormalHints(const TWin& W)
     size->flags |= PMinSize;
     size->min_width = std::max<LONG>(1, W.MinSize.cx);
     size->min_height = std::max<LONG>(1, W.MinSize.cy);
+  }
+  if (W.Flags & dwfTrayIcon) {
+    // A tray sizes a docked icon by its hints (an embedder without them gives 1x1): the icon
+    // asks for the size it was made with, which any tray can show.
+    size->flags |= PMinSize | PBaseSize;
+    size->min_width = size->base_width = size->width;
+    size->min_height = size->base_height = size->height;
   }
   if (W.MaxSize.cx > 0 || W.MaxSize.cy > 0) {
     size->flags |= PMaxSize;

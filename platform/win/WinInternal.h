@@ -326,6 +326,12 @@ void MdiChildPressed(TWnd* Target);
 
 // ---- Misc ----
 
+// Minimised without anything of the desktop to keep it (no window manager): the top-level window
+// Wnd gets a small stand-in at the bottom left of the screen, with its title, that a click
+// restores it from (WinIconic.cpp). The stand-in shows while Wnd stays visible and minimised and
+// goes by itself once it is not (restored, hidden, destroyed).
+void ShowIconicStandIn(HWND Wnd);
+
 void TrayWindowDestroyed(HWND Wnd);
 // Icons docked in a tray of the window system (backends with HasTrayProtocol): DockTrayIcon
 // makes the icon's window and has the tray take it; null when no tray runs. The window reports

@@ -575,6 +575,7 @@ BOOL ShowWindow(HWND Wnd, int CmdShow)
     if ((W = LookupLive(H)) == nullptr) return FALSE;
   }
   RECT NewRect = W->Window;
+  const bool WasMinimized = (W->Style & WS_MINIMIZE) != 0;
   if (StateChanges) {
     bool WasMin = (W->Style & WS_MINIMIZE) != 0;
     ChangeState(W, StateCmd, NewRect, Flags);
@@ -582,7 +583,10 @@ BOOL ShowWindow(HWND Wnd, int CmdShow)
     Flags &= ~(SWP_NOMOVE | SWP_NOSIZE);
     if (TopLevel) {
       TDisplayWindow D = GetDisplayWindow(H);
-      if (D != 0 && StateCmd == SW_MINIMIZE) GetDisplayBackend().Iconify(D);
+      if (D != 0 && StateCmd == SW_MINIMIZE) {
+        GetDisplayBackend().Iconify(D);
+        ShowIconicStandIn(H);
+      }
     }
     if (StateCmd == SW_MINIMIZE && ActiveWindowRef() == H) {
       // A minimised window gives up activation.
@@ -593,6 +597,12 @@ BOOL ShowWindow(HWND Wnd, int CmdShow)
   SetPos(W, nullptr, NewRect.left, NewRect.top, NewRect.right - NewRect.left, NewRect.bottom - NewRect.top,
          Flags | (StateChanges ? SWP_STATECHANGED : 0));
   if ((W = LookupLive(H)) == nullptr) return WasVisible;
+  if (StateChanges && StateCmd != SW_MINIMIZE && WasMinimized && TopLevel && (W->Style & WS_VISIBLE)) {
+    // Out of the minimised state: the display shows the window again (it was iconified or, with
+    // nothing to keep it, taken off the screen).
+    SurfaceShow(W, true, Activate && !(Flags & SWP_NOACTIVATE));
+    if ((W = LookupLive(H)) == nullptr) return WasVisible;
+  }
   if (StateCmd == SW_MINIMIZE && StateChanges && ActiveWindowRef() == H) WindowGone(W, false);
   if (StateChanges && TopLevel && (W = LookupLive(H)) != nullptr) {
     // Owned popups follow their owner into and out of the minimised state.

@@ -22,6 +22,9 @@ std::map<HWND, TSubclass>& Subclasses()
   return map;
 }
 
+// Posted to the icon's utility window when the owner's window went.
+constexpr UINT OwnerWindowGoneMessage = WM_APP + 0x2A1;
+
 TShiftState AsyncShift()
 {
   TShiftState s = 0;
@@ -307,6 +310,13 @@ void TskTrayIcon::ShowPopup(POINT p)
 void TskTrayIcon::TrayWndProc(TMessage& Message)
 {
   switch (Message.Msg) {
+  case OwnerWindowGoneMessage:
+    if (TWinControl* owner = OwnerControl();
+        owner && !FOwnerWindow && !(owner->GetComponentState() & csDestroying)) {
+      FOwnerWindow = owner->GetHandle();
+      Subclass(FOwnerWindow);
+    }
+    return;
   case TrayIconCallbackMessage: {
     if (!Enabled)
       return;
@@ -452,8 +462,12 @@ LRESULT TskTrayIcon::SubclassProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LPar
     for (TskTrayIcon* icon : icons) {
       if (icon->FAppWindow == Wnd)
         icon->FAppWindow = nullptr;
-      if (icon->FOwnerWindow == Wnd)
+      if (icon->FOwnerWindow == Wnd) {
         icon->FOwnerWindow = nullptr;
+        // An owner that lives on makes a new window (its frame changed): the icon listens to
+        // that one once it is there.
+        PostMessageA(icon->FTrayWindow, OwnerWindowGoneMessage, 0, 0);
+      }
     }
     SetWindowLongPtrA(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
     Subclasses().erase(Wnd);

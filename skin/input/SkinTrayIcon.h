@@ -14,6 +14,7 @@
 //   IconVisible; when that fails, a main form hidden into the notification area is shown again.
 // - The icon's menu opens where the notification area saw the mouse, or where the panel asked
 //   for it (the position of the callback message).
+// - The owner's window is listened to also when the owner makes a new one (a new frame).
 // GUI thread only.
 #pragma once
 

@@ -68,9 +68,12 @@ std::string Received(const std::string& Arg)
   return std::filesystem::current_path().string() + "/" + Arg;
 }
 
-// Starts this program as a second start of the program with Args.
+// Starts this program as a second start of the program with Args, on the display of the first
+// copy (a start hands over to the copy of its own display).
 pid_t StartSecond(const std::string& ArgsFile, const std::vector<std::string>& Args)
 {
+  const char* OnServer = getenv(ServerVariable);
+  const std::string Server = OnServer ? OnServer : "";
   {
     std::ofstream Out(ArgsFile, std::ios::binary);
     for (const auto& A : Args) Out << A << '\0';
@@ -81,8 +84,8 @@ pid_t StartSecond(const std::string& ArgsFile, const std::vector<std::string>& A
   const pid_t P = fork();
   if (P == 0) {
     setenv(SecondStartVariable, ArgsFile.c_str(), 1);
-    setenv("QV_DISPLAY", "headless", 1);
-    unsetenv("DISPLAY");
+    unsetenv("QV_DISPLAY");
+    setenv("DISPLAY", Server.c_str(), 1);
     unsetenv(ServerVariable);
     freopen("/dev/null", "w", stdout);
     execl("/proc/self/exe", "second_start", Filter.c_str(), "--gtest_also_run_disabled_tests", nullptr);

@@ -16,6 +16,7 @@
 #include "app/TobrinCpuUsage.h"
 #include "app/XcWndProcHook.h"
 #include "platform/vcl/Forms.h"
+#include "tests/platform/display/XvfbServer.h"
 #include "tests/support/TempDirTest.h"
 
 namespace {
@@ -74,6 +75,9 @@ TEST(CopyNames, EveryExecutablePathHasItsOwnNames)
 {
   const String A = TSxAppInstances::BaseName("/opt/q/quelvo3");
   EXPECT_EQ(A, "Sx/opt/q/quelvo3");
+  // Each display has names of its own.
+  EXPECT_EQ(TSxAppInstances::BaseName("/opt/q/quelvo3", ":1"), "Sx:1/opt/q/quelvo3");
+  EXPECT_NE(TSxAppInstances::BaseName("/opt/q/quelvo3", ":1"), TSxAppInstances::BaseName("/opt/q/quelvo3", ":2"));
   EXPECT_NE(A, TSxAppInstances::BaseName("/opt/Q/quelvo3"));
   EXPECT_NE(TSxAppInstances::BaseName("/a\\b"), TSxAppInstances::BaseName("/a_b"));
   const String Long1 = TSxAppInstances::BaseName("/" + String(300, 'x') + "1");
@@ -101,14 +105,21 @@ protected:
     }
     TTempDirTest::TearDown();
   }
-  pid_t Start(const std::string& Program, const std::vector<std::string>& Args)
+  // Starts Program with Args, without a screen or, with Display, on that X display.
+  pid_t Start(const std::string& Program, const std::vector<std::string>& Args, const std::string& Display = {})
   {
     const pid_t P = fork();
     if (P == 0) {
       setenv("HOME", (Dir + "home").c_str(), 1);
       setenv("XDG_RUNTIME_DIR", (Dir + "run").c_str(), 1);
-      setenv("QV_DISPLAY", "headless", 1);
-      unsetenv("DISPLAY");
+      if (Display.empty()) {
+        setenv("QV_DISPLAY", "headless", 1);
+        unsetenv("DISPLAY");
+      } else {
+        unsetenv("QV_DISPLAY");
+        setenv("DISPLAY", Display.c_str(), 1);
+      }
+      unsetenv("DBUS_SESSION_BUS_ADDRESS");
       std::vector<char*> Argv{const_cast<char*>(Program.c_str())};
       for (const auto& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
       Argv.push_back(nullptr);
@@ -214,6 +225,24 @@ TEST_F(TProgramCopies, ACopyOfTheProgramElsewhereRunsBeside)
   const pid_t Beside = Start(Other, {"x.avi"});
   EXPECT_EQ(WaitExit(Beside, 6), -1) << "a copy from another file is no second start";
   EXPECT_EQ(WaitExit(First, 0.1), -1);
+}
+
+// One copy per user and display: a start on another display (another desktop login, a test's
+// own X server) runs its own window, and starts on either display hand over to the copy there.
+TEST_F(TProgramCopies, EachDisplayRunsItsOwnCopyAndAStartOnADisplayHandsOverToItsCopy)
+{
+  const std::string A = TXvfbServer::Display(), B = TXvfbServer::SecondDisplay();
+  if (A.empty() || B.empty()) GTEST_SKIP() << "Xvfb is not available";
+  const pid_t First = Start(QV_PROGRAM, {}, A);
+  WaitListed();
+  const pid_t OnB = Start(QV_PROGRAM, {"b.avi"}, B);
+  EXPECT_EQ(WaitExit(OnB, 6), -1) << "the start on another display handed over instead of running its window";
+  const pid_t SecondOnB = Start(QV_PROGRAM, {"b2.avi"}, B);
+  EXPECT_EQ(WaitExit(SecondOnB, 20), 0) << "a second start on that display must hand over";
+  const pid_t SecondOnA = Start(QV_PROGRAM, {"a2.avi"}, A);
+  EXPECT_EQ(WaitExit(SecondOnA, 20), 0) << "a second start on the first display must hand over";
+  EXPECT_EQ(WaitExit(First, 0.1), -1);
+  EXPECT_EQ(WaitExit(OnB, 0.1), -1);
 }
 
 TEST_F(TProgramCopies, AKilledFirstCopyLeavesNothingThatStopsTheNextStart)

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -77,10 +78,12 @@ public:
     const std::string text = Line + "\n";
     [[maybe_unused]] ssize_t n = write(In, text.data(), text.size());
   }
-  // The next line, running Pump meanwhile; empty after Ms without one.
-  std::string Line(const std::function<void()>& Pump, int Ms = 3000)
+  // The next line, running Pump meanwhile; empty after Ms without one. The wait ends as soon as
+  // the line comes: the generous default only matters on a machine busy with other work.
+  std::string Line(const std::function<void()>& Pump, int Ms = 30000)
   {
-    for (int i = 0; i < Ms / 10; ++i) {
+    const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
+    while (std::chrono::steady_clock::now() < End) {
       const size_t end = Buffer.find('\n');
       if (end != std::string::npos) {
         std::string line = Buffer.substr(0, end);

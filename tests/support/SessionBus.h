@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 
 class TSessionBus {
@@ -37,11 +38,13 @@ public:
       close(out[0]);
       return false;
     }
-    // The address is one line; the daemon has not come up when none arrives within 5 s.
+    // The address is one line; the daemon has not come up when none arrives within 30 s (a
+    // machine busy with other work may take a while).
     std::string line;
-    for (int i = 0; i < 500 && line.find('\n') == std::string::npos; ++i) {
+    const auto end_by = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end_by) {
       pollfd p{out[0], POLLIN, 0};
-      if (poll(&p, 1, 10) <= 0)
+      if (poll(&p, 1, 100) <= 0)
         continue;
       char chunk[256];
       const ssize_t got = read(out[0], chunk, sizeof chunk);

@@ -114,3 +114,30 @@ bool TX11Probe::Shape(std::uint64_t Window, std::vector<int>& Rects)
     XFree(r);
   return true;
 }
+
+bool TX11Probe::SelectionOwned(const char* Selection)
+{
+  Display* d = X(FDisplay);
+  return XGetSelectionOwner(d, XInternAtom(d, Selection, False)) != None;
+}
+
+bool TX11Probe::ScreenPixel(int X_, int Y, std::uint32_t& Rgb)
+{
+  Display* d = X(FDisplay);
+  XImage* image = XGetImage(d, DefaultRootWindow(d), X_, Y, 1, 1, AllPlanes, ZPixmap);
+  if (!image)
+    return false;
+  const unsigned long p = XGetPixel(image, 0, 0);
+  auto channel = [p](unsigned long Mask) {
+    if (Mask == 0)
+      return 0u;
+    int shift = 0;
+    while (!((Mask >> shift) & 1))
+      ++shift;
+    const unsigned long max = Mask >> shift;
+    return static_cast<unsigned>(((p & Mask) >> shift) * 255 / max);
+  };
+  Rgb = (channel(image->red_mask) << 16) | (channel(image->green_mask) << 8) | channel(image->blue_mask);
+  XDestroyImage(image);
+  return true;
+}

@@ -35,6 +35,11 @@ public:
   // four numbers each); false when the window is not shaped.
   bool Shape(std::uint64_t Window, std::vector<int>& Rects);
 
+  // Whether the selection (a tray's "_NET_SYSTEM_TRAY_S0" ...) has an owner.
+  bool SelectionOwned(const char* Selection);
+  // The colour (0xRRGGBB) of the screen at X, Y as a viewer sees it; false when unreadable.
+  bool ScreenPixel(int X, int Y, std::uint32_t& Rgb);
+
 private:
   void* FDisplay = nullptr;
 };

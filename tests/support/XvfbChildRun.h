@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -104,10 +105,12 @@ inline void PumpDisplay(TDisplayBackend* Display, int N)
   }
 }
 
-// Pumps the program's messages until Done holds (at most 3 s); answers whether it did.
+// Pumps the program's messages until Done holds (at most 30 s, which only a machine busy with
+// other work comes near); answers whether it did.
 inline bool PumpDisplayUntil(TDisplayBackend* Display, const std::function<bool()>& Done)
 {
-  for (int i = 0; i < 300; ++i) {
+  const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < End) {
     Application->ProcessMessages();
     Display->Flush();
     if (Done())

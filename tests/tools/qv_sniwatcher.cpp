@@ -1,7 +1,8 @@
 // A small StatusNotifierWatcher for the tests: owns org.kde.StatusNotifierWatcher on the session
 // bus (DBUS_SESSION_BUS_ADDRESS), records the items that register and lets the test drive them.
 //
-// Output, one line each: "ready" once the name is ours; "registered <service>" for each
+// Output, one line each: "ready" once the name is ours (a watcher that has just been killed may
+// still hold it for a moment: the request waits in the bus's queue until the name is free); "registered <service>" for each
 // registration; "gone <service>" when a registered item's name loses its owner; "signal <member>"
 // for each signal of an item.
 // Commands on standard input (about the last item registered), each answered with one line:
@@ -28,6 +29,8 @@ DBusConnection* Conn = nullptr;
 std::string LastService, LastBusName, LastPath;
 std::set<std::string> Registered;
 bool Refuse = false;
+bool NameOurs = false;
+constexpr char WatcherName[] = "org.kde.StatusNotifierWatcher";
 
 void Say(const std::string& Line)
 {
@@ -208,7 +211,12 @@ DBusHandlerResult WatcherMessage(DBusConnection* C, DBusMessage* M, void*)
 
 DBusHandlerResult Filter(DBusConnection*, DBusMessage* M, void*)
 {
-  if (dbus_message_is_signal(M, "org.freedesktop.DBus", "NameOwnerChanged")) {
+  if (dbus_message_is_signal(M, "org.freedesktop.DBus", "NameAcquired")) {
+    const char* Name = nullptr;
+    if (dbus_message_get_args(M, nullptr, DBUS_TYPE_STRING, &Name, DBUS_TYPE_INVALID) &&
+        std::strcmp(Name, WatcherName) == 0)
+      NameOurs = true;
+  } else if (dbus_message_is_signal(M, "org.freedesktop.DBus", "NameOwnerChanged")) {
     const char *Name = nullptr, *Old = nullptr, *New = nullptr;
     if (dbus_message_get_args(M, nullptr, DBUS_TYPE_STRING, &Name, DBUS_TYPE_STRING, &Old, DBUS_TYPE_STRING, &New,
                               DBUS_TYPE_INVALID) &&
@@ -257,9 +265,19 @@ int main(int argc, char** argv)
   dbus_connection_add_filter(Conn, Filter, nullptr, nullptr);
   dbus_bus_add_match(Conn, "type='signal',interface='org.kde.StatusNotifierItem'", &E);
   dbus_bus_add_match(Conn, "type='signal',sender='org.freedesktop.DBus',member='NameOwnerChanged'", &E);
-  if (dbus_bus_request_name(Conn, "org.kde.StatusNotifierWatcher", DBUS_NAME_FLAG_DO_NOT_QUEUE, &E) !=
-      DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER) {
-    std::fprintf(stderr, "qv_sniwatcher: the watcher's name is taken\n");
+  const int Got = dbus_bus_request_name(Conn, WatcherName, 0, &E);
+  if (Got == DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER)
+    NameOurs = true;
+  else if (Got != DBUS_REQUEST_NAME_REPLY_IN_QUEUE) {
+    std::fprintf(stderr, "qv_sniwatcher: the watcher's name cannot be had\n");
+    return 1;
+  }
+  // In the queue behind a watcher that is going: the bus hands the name over once it has seen
+  // that one leave.
+  while (!NameOurs && dbus_connection_read_write_dispatch(Conn, 1000)) {
+  }
+  if (!NameOurs) {
+    std::fprintf(stderr, "qv_sniwatcher: the bus went before the watcher's name was free\n");
     return 1;
   }
   Say("ready");

@@ -1,5 +1,5 @@
-// A private X server for the X11 tests: Xvfb on a display number it picks itself, started on
-// first use and stopped when the test program ends.
+// Private X servers for the X11 tests: Xvfb on a display number it picks itself, started on
+// first use and stopped when the test program ends (a second one for tests of two displays).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,15 +16,9 @@
 class TXvfbServer : public testing::Environment {
 public:
   // ":N" of the running server, or empty when Xvfb cannot be started here.
-  static std::string Display()
-  {
-    TXvfbServer& s = Instance();
-    if (!s.FTried) {
-      s.FTried = true;
-      s.Start();
-    }
-    return s.FDisplay;
-  }
+  static std::string Display() { return Started(Instance()); }
+  // ":N" of a second server beside the first (a test of two displays), or empty.
+  static std::string SecondDisplay() { return Started(Instance(1)); }
 
   void TearDown() override
   {
@@ -36,17 +30,25 @@ public:
     }
   }
 
-  static TXvfbServer& Instance()
+  static TXvfbServer& Instance(int Which = 0)
   {
-    static TXvfbServer* server = [] {
-      auto* s = new TXvfbServer;
-      testing::AddGlobalTestEnvironment(s); // gtest owns it from here on
-      return s;
-    }();
-    return *server;
+    static TXvfbServer* servers[2] = {};
+    if (!servers[Which]) {
+      servers[Which] = new TXvfbServer;
+      testing::AddGlobalTestEnvironment(servers[Which]); // gtest owns it from here on
+    }
+    return *servers[Which];
   }
 
 private:
+  static std::string Started(TXvfbServer& S)
+  {
+    if (!S.FTried) {
+      S.FTried = true;
+      S.Start();
+    }
+    return S.FDisplay;
+  }
   void Start()
   {
     int fds[2];

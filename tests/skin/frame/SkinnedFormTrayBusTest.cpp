@@ -4,9 +4,16 @@
 // changes, opens the skinned tray menu where the panel asks and restores the form on activation;
 // it registers again with a watcher that restarts; without a watcher, or with one that refuses
 // the item, it docks in the X11 tray;
-// when the bus ends it moves to the X11 tray, or, with no tray left, the form comes back.
+// when the bus ends it moves to the X11 tray, or, with no tray left, the form comes back. A
+// watcher Debian ships (the Ayatana application indicator service) lists the icon too, and its
+// activation restores the form.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/win/WinUser.h"
 #include "skin/input/SkinTrayIcon.h"
@@ -246,6 +253,72 @@ void ARefusingWatcherLeavesTheIconToTheX11Tray(const char* Server, TDisplayBacke
   EXPECT_TRUE(desk.FormShown());
 }
 
+// A watcher Debian ships: the application indicator service of the Ayatana indicators owns
+// org.kde.StatusNotifierWatcher as a panel's does.
+constexpr char AyatanaWatcher[] = "/usr/libexec/ayatana-indicator-application/ayatana-indicator-application-service";
+
+// What dbus-send prints for Args on the test's bus (DBUS_SESSION_BUS_ADDRESS).
+std::string BusSend(const std::string& Args)
+{
+  std::string Out;
+  if (FILE* P = popen(("dbus-send --session " + Args + " 2>&1").c_str(), "r")) {
+    char Chunk[512];
+    size_t Got;
+    while ((Got = fread(Chunk, 1, sizeof Chunk, P)) > 0)
+      Out.append(Chunk, Got);
+    pclose(P);
+  }
+  return Out;
+}
+
+void ARealWatcherTakesTheIcon(const char*, TDisplayBackend* Display)
+{
+  TTrayDesk desk(Display);
+  ASSERT_TRUE(desk.StartBus());
+  const pid_t Service = fork();
+  ASSERT_GE(Service, 0);
+  if (Service == 0) {
+    freopen("/dev/null", "w", stdout);
+    freopen("/dev/null", "w", stderr);
+    execl(AyatanaWatcher, AyatanaWatcher, nullptr);
+    _exit(127);
+  }
+  struct TEnd {
+    pid_t Pid;
+    ~TEnd()
+    {
+      kill(Pid, SIGTERM);
+      waitpid(Pid, nullptr, 0);
+    }
+  } End{Service};
+  ASSERT_TRUE(PumpDisplayUntil(Display, [] {
+    return BusSend("--print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner "
+                   "string:org.kde.StatusNotifierWatcher")
+               .find("boolean true") != std::string::npos;
+  })) << "the watcher did not come up";
+
+  desk.W.Frame->MinimizeToTray();
+  EXPECT_TRUE(desk.FormHidden()) << "the watcher's panel took the icon";
+  const std::string Mine = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-";
+  std::string Items;
+  ASSERT_TRUE(PumpDisplayUntil(Display, [&] {
+    Items = BusSend("--print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher "
+                    "org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher "
+                    "string:RegisteredStatusNotifierItems");
+    return Items.find(Mine) != std::string::npos;
+  })) << "the watcher does not list the icon: " << Items;
+  const size_t At = Items.find(Mine);
+  // The watcher lists the item as its bus name and object path.
+  const std::string Item = Items.substr(At, Items.find_first_of("/\"", At) - At);
+  EXPECT_NE(std::string::npos, Items.find(Item + "/StatusNotifierItem\"")) << Items;
+
+  // The panel activates the item (a click on it): the form comes back.
+  // (Sent without waiting for the answer: the item answers from this thread.)
+  const std::string Sent = BusSend("--type=method_call --dest=" + Item +
+                                   " /StatusNotifierItem org.kde.StatusNotifierItem.Activate int32:5 int32:5");
+  EXPECT_TRUE(desk.FormShown()) << "activation did not restore the form: " << Sent;
+}
+
 void RunWithBus(const char* Variable, const TXvfbBody& Body)
 {
   if (!std::getenv(Variable) && std::system("command -v dbus-daemon >/dev/null 2>&1") != 0)
@@ -272,6 +345,13 @@ TEST(SkinnedFormTrayBus, WithoutAWatcherTheX11TrayAndWithNoTrayLeftTheFormComesB
 TEST(SkinnedFormTrayBus, AWatcherThatRefusesTheItemLeavesTheIconToTheX11Tray)
 {
   RunWithBus("QV_TRAY_BUS_REFUSED", ARefusingWatcherLeavesTheIconToTheX11Tray);
+}
+
+TEST(SkinnedFormTrayBus, ARealWatcherListsTheIconAndItsActivationRestoresTheForm)
+{
+  if (!std::getenv("QV_TRAY_BUS_REAL") && access(AyatanaWatcher, X_OK) != 0)
+    GTEST_SKIP() << "no watcher of Debian's is installed (ayatana-indicator-application)";
+  RunWithBus("QV_TRAY_BUS_REAL", ARealWatcherTakesTheIcon);
 }
 
 } // namespace

@@ -209,4 +209,22 @@ TEST_F(SkinTrayIconTest, MinimisingToTheTrayHidesTheFormOnlyWhenTheIconIsShown)
   Application->SetMainForm(nullptr);
 }
 
+// The owner's frame changes after the icon was made (a skinned frame makes the form's window
+// anew): minimising the new window still goes to the tray.
+TEST_F(SkinTrayIconTest, MinimisingToTheTrayStillWorksAfterTheFormMadeANewWindow)
+{
+  Application->SetMainForm(Form);
+  Tray->MinimizeToTray = true;
+  const HWND Old = Form->GetHandle();
+  Form->RecreateWnd();
+  Pump();
+  ASSERT_NE(Old, Form->GetHandle()) << "the form kept its window";
+  SendMessageA(Form->GetHandle(), WM_SIZE, SIZE_MINIMIZED, 0);
+  EXPECT_FALSE(Form->GetVisible()) << "the new window's minimising did not reach the icon";
+  EXPECT_NE(nullptr, Shown());
+  Tray->RestoreMainForm();
+  EXPECT_TRUE(Form->GetVisible());
+  Application->SetMainForm(nullptr);
+}
+
 } // namespace

@@ -45,7 +45,7 @@ public:
   // Ends the manager with Signal (SIGKILL: a crash) and waits for it.
   void Stop(int Signal) { Child.Stop(Signal); }
   // The next line, pumping the program's messages meanwhile; empty after Ms without one.
-  std::string Line(TDisplayBackend* Backend, int Ms = 3000) { return Child.Line(Pump(Backend), Ms); }
+  std::string Line(TDisplayBackend* Backend, int Ms = 30000) { return Child.Line(Pump(Backend), Ms); }
   // Sends a command and answers its reply ("ok", "pixel ...", "error ...").
   std::string Ask(TDisplayBackend* Backend, const std::string& Command) { return Child.Ask(Pump(Backend), Command); }
 

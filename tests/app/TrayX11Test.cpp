@@ -1,0 +1,229 @@
+// The main window minimised on a real X server (a private Xvfb): into a real tray, Debian's
+// trayer, where with "Minimize to tray" ticked the program's icon shows at the tray's size (the
+// gallery keeps the tray as "tray-icon.png"), a click on it brings the window back and the right
+// button opens the tray menu; and on a desktop without a window manager, where the window must
+// still be found again. The windows are the program's own, made as start-up makes them; each run
+// happens in a child process that owns the X connection. Skipped when Xvfb or trayer is missing.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/MainWindow.h"
+#include "app/ProgramMain.h"
+#include "platform/vcl/Dialogs.h"
+#include "skin/frame/SkinnedForm.h"
+#include "skin/input/SkinTrayIcon.h"
+#include "tests/support/ShellCommands.h"
+#include "tests/support/TempDirTest.h"
+#include "tests/support/X11Probe.h"
+#include "tests/support/XTestInput.h"
+#include "tests/support/XvfbChildRun.h"
+
+namespace {
+
+// Pumps until Done holds or Seconds pass.
+bool PumpFor(TDisplayBackend* Display, int Seconds, const std::function<bool()>& Done)
+{
+  const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
+  while (std::chrono::steady_clock::now() < End) {
+    Application->ProcessMessages();
+    Display->Flush();
+    if (Done()) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
+// trayer on the server, at the bottom right of the screen, ended with the test.
+class TTrayer {
+public:
+  explicit TTrayer(const char* Server)
+  {
+    Pid = fork();
+    if (Pid == 0) {
+      setenv("DISPLAY", Server, 1);
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      freopen("/dev/null", "w", stdout);
+      freopen("/dev/null", "w", stderr);
+      execlp("trayer", "trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request", "--height", "28",
+             "--SetDockType", "false", "--SetPartialStrut", "false", nullptr);
+      _exit(127);
+    }
+  }
+  ~TTrayer()
+  {
+    if (Pid > 0) {
+      kill(Pid, SIGKILL);
+      waitpid(Pid, nullptr, 0);
+    }
+  }
+  pid_t Pid = -1;
+};
+
+// The icon window's place on the screen as the tray shows it (empty while it is not docked).
+RECT DockedBounds(TX11Probe& Probe)
+{
+  RECT R{};
+  const auto Icons = GetTrayIcons();
+  if (Icons.size() != 1 || !Icons[0].Docked) return R;
+  const std::uint64_t Xid = GetDisplayBackend().NativeId(GetDisplayWindow(Icons[0].Docked));
+  int L = 0, T = 0, Rt = 0, B = 0;
+  if (Xid == 0 || !Probe.Viewable(Xid) || !Probe.Bounds(Xid, L, T, Rt, B)) return R;
+  return RECT{L, T, Rt, B};
+}
+
+class TTrayX11 : public TTempDirTest {};
+
+TEST_F(TTrayX11, MinimizedToTheTrayTheIconShowsInTrayerAndAClickBringsTheWindowBack)
+{
+  constexpr const char* ServerVariable = "QV_TRAY_TRAYER_X11";
+  if (!getenv(ServerVariable) && !qvtest::IsInstalled("trayer")) GTEST_SKIP() << "trayer is not installed";
+  const std::string Home = Dir + "home/";
+  const std::string Shot = std::string(QV_TEST_BIN_DIR) + "/../tray-icon.png";
+  const TXvfbChild Where = RunOnXvfbChild(ServerVariable, [&](const char* Server, TDisplayBackend* Display) {
+    setenv("HOME", Home.c_str(), 1);
+    setenv("XDG_DATA_HOME", (Home + ".local/share").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (Home + ".config").c_str(), 1);
+    std::filesystem::create_directories(Home + "Videos");
+    SetDialogHandler([](TDialogRequest&) { return mrOk; });
+    TX11Probe Probe(Server);
+    ASSERT_TRUE(Probe.Connected());
+    TTrayer Tray(Server);
+    ASSERT_TRUE(PumpFor(Display, 30, [&] { return Probe.SelectionOwned("_NET_SYSTEM_TRAY_S0"); }))
+        << "trayer did not take the tray";
+
+    String Failure;
+    ASSERT_TRUE(CreateProgramWindows({}, Failure)) << Failure;
+    TMainWindow* W = ProgramMainWindow();
+    W->Show();
+    ASSERT_TRUE(PumpFor(Display, 20, [&] { return IsWindowVisible(W->GetHandle()) != FALSE; }));
+    TskSkinnedForm* Frame = GetSkinnedForm(W);
+    ASSERT_NE(Frame, nullptr);
+
+    // "Minimize to tray" ticked, the window minimised as its minimise button does.
+    W->skSkinCheckRadioBox6->SetChecked(true);  // raises its OnClick, as a click does
+    Frame->SetSkinWindowState(wsMinimized);
+    RECT Icon{};
+    ASSERT_TRUE(PumpFor(Display, 20, [&] {
+      Icon = DockedBounds(Probe);
+      return !W->GetVisible() && Icon.right - Icon.left >= 16 && Icon.bottom - Icon.top >= 16;
+    })) << "the icon is not shown at a size to see (" << Icon.right - Icon.left << "x" << Icon.bottom - Icon.top
+        << "), the window " << (W->GetVisible() ? "stayed" : "went");
+    PumpFor(Display, 1, [] { return false; });
+    // The program's icon, not an empty square: its rounded square (dark blue) near the corner,
+    // its play sign (near white) in the middle.
+    const int Wd = Icon.right - Icon.left, Ht = Icon.bottom - Icon.top;
+    std::uint32_t Corner = 0, Middle = 0;
+    ASSERT_TRUE(Probe.ScreenPixel(Icon.left + Wd / 4, Icon.top + Ht / 4, Corner));
+    ASSERT_TRUE(Probe.ScreenPixel(Icon.left + Wd / 2, Icon.top + Ht / 2, Middle));
+    EXPECT_EQ(Corner, 0x1f3f63u) << std::hex << Corner;
+    EXPECT_EQ(Middle, 0xf2fbf4u) << std::hex << Middle;
+    // The tray as the user sees it joins the gallery.
+    const std::string Crop = std::to_string(Wd + 80) + "x" + std::to_string(Ht + 12) + "+" +
+                             std::to_string(std::max<long>(0, Icon.left - 60)) + "+" +
+                             std::to_string(std::max<long>(0, Icon.top - 6));
+    EXPECT_EQ(0, system(("import -display " + std::string(Server) + " -window root -crop " + Crop + " +repage '" + Shot +
+                         "' 2>/dev/null").c_str()));
+
+    // The right button opens the tray menu at the icon.
+    int Popups = 0;
+    Frame->GetTrayMenu()->OnPopup = [&](TObject*) { ++Popups; };
+    TXTestInput Input(Server);
+    ASSERT_TRUE(Input.Ok());
+    Input.Click(Icon.left + Wd / 2, Icon.top + Ht / 2, 3);
+    EXPECT_TRUE(PumpFor(Display, 20, [&] { return Popups == 1; })) << "the right button opened no menu";
+    Frame->GetSkinMenu()->CloseMenu();
+    PumpFor(Display, 1, [] { return false; });
+    EXPECT_FALSE(W->GetVisible());
+
+    // A click on the icon brings the window back whole, and the icon leaves the tray.
+    Input.Click(Icon.left + Wd / 2, Icon.top + Ht / 2, 1);
+    EXPECT_TRUE(PumpFor(Display, 20, [&] {
+      return W->GetVisible() && IsWindowVisible(W->GetHandle()) && !IsIconic(W->GetHandle());
+    })) << "the click did not bring the window back";
+    EXPECT_TRUE(PumpFor(Display, 20, [&] { return GetTrayIcons().empty(); }));
+    RECT Bounds{};
+    GetWindowRect(W->GetHandle(), &Bounds);
+    EXPECT_GE(Bounds.bottom - Bounds.top, 400) << "the window came back as a stub";
+    DestroyProgramWindows();
+    SetDialogHandler(nullptr);
+  });
+  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
+  if (Where == TXvfbChild::Parent) {
+    EXPECT_TRUE(std::filesystem::exists(Shot)) << "no picture of the tray";
+  }
+}
+
+// Without a window manager nothing keeps a minimised window: the main window, minimised, leaves
+// a stand-in with its title at the bottom left of the screen (the gallery keeps it as
+// "minimized-stand-in.png"); a click on it brings the window back whole, at its place.
+TEST_F(TTrayX11, WithoutAWindowManagerAMinimisedWindowComesBackWholeFromItsStandIn)
+{
+  constexpr const char* ServerVariable = "QV_TRAY_NO_WM_X11";
+  const std::string Home = Dir + "home/";
+  const std::string Shot = std::string(QV_TEST_BIN_DIR) + "/../minimized-stand-in.png";
+  const TXvfbChild Where = RunOnXvfbChild(ServerVariable, [&](const char* Server, TDisplayBackend* Display) {
+    setenv("HOME", Home.c_str(), 1);
+    setenv("XDG_DATA_HOME", (Home + ".local/share").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (Home + ".config").c_str(), 1);
+    std::filesystem::create_directories(Home + "Videos");
+    SetDialogHandler([](TDialogRequest&) { return mrOk; });
+    TX11Probe Probe(Server);
+    ASSERT_TRUE(Probe.Connected());
+    String Failure;
+    ASSERT_TRUE(CreateProgramWindows({}, Failure)) << Failure;
+    TMainWindow* W = ProgramMainWindow();
+    W->SetBounds(40, 30, W->GetWidth(), W->GetHeight());
+    W->Show();
+    ASSERT_TRUE(PumpFor(Display, 20, [&] { return IsWindowVisible(W->GetHandle()) != FALSE; }));
+    const std::uint64_t Xid = GetDisplayBackend().NativeId(GetDisplayWindow(W->GetHandle()));
+    int L = 0, T = 0, R = 0, B = 0;
+    ASSERT_TRUE(PumpFor(Display, 20, [&] { return Probe.Viewable(Xid) && Probe.Bounds(Xid, L, T, R, B); }));
+    const int Before[4] = {L, T, R, B};
+
+    GetSkinnedForm(W)->SetSkinWindowState(wsMinimized);
+    HWND StandIn = nullptr;
+    ASSERT_TRUE(PumpFor(Display, 20, [&] {
+      StandIn = FindWindowA("QvIconicStandIn", nullptr);
+      return StandIn && IsWindowVisible(StandIn);
+    })) << "nothing left on the screen to bring the window back from";
+    EXPECT_FALSE(Probe.Viewable(Xid)) << "the minimised window is still on the screen";
+    RECT Place{};
+    GetWindowRect(StandIn, &Place);
+    EXPECT_EQ(Place.left, 0);
+    EXPECT_EQ(Place.bottom, GetSystemMetrics(SM_CYSCREEN));
+    PumpFor(Display, 1, [] { return false; });
+    EXPECT_EQ(0, system(("import -display " + std::string(Server) + " -window root -crop 320x60+0+" +
+                         std::to_string(Place.bottom - 60) + " +repage '" + Shot + "' 2>/dev/null")
+                            .c_str()));
+
+    TXTestInput Input(Server);
+    ASSERT_TRUE(Input.Ok());
+    Input.Click((Place.left + Place.right) / 2, (Place.top + Place.bottom) / 2, 1);
+    EXPECT_TRUE(PumpFor(Display, 20, [&] {
+      return !IsIconic(W->GetHandle()) && Probe.Viewable(Xid) && Probe.Bounds(Xid, L, T, R, B) && L == Before[0] &&
+             T == Before[1] && R == Before[2] && B == Before[3];
+    })) << "minimised " << IsIconic(W->GetHandle()) << ", on the screen " << Probe.Viewable(Xid)
+        << ", the window came back at " << L << "," << T << " " << R - L << "x" << B - T << ", not at " << Before[0]
+        << "," << Before[1] << " " << Before[2] - Before[0] << "x" << Before[3] - Before[1];
+    EXPECT_TRUE(PumpFor(Display, 20, [&] { return FindWindowA("QvIconicStandIn", nullptr) == nullptr; }))
+        << "the stand-in stayed";
+    DestroyProgramWindows();
+    SetDialogHandler(nullptr);
+  });
+  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
+  if (Where == TXvfbChild::Parent) {
+    EXPECT_TRUE(std::filesystem::exists(Shot)) << "no picture of the stand-in";
+  }
+}
+
+}  // namespace
