@@ -40,6 +40,17 @@ inline double Ratio(const std::string& Text)
   return D > 0 ? std::atof(Text.c_str()) / D : 0;
 }
 
+// The highest sample of File's first sound stream in dBFS, over its first Seconds (all of it
+// when 0); NAN when there is none.
+inline double PeakDbOf(const std::string& File, double Seconds = 0)
+{
+  const std::string Until = Seconds > 0 ? " -t " + std::to_string(Seconds) : std::string();
+  const std::string Out = CommandOutput("ffmpeg -nostdin -hide_banner -i " + ShellQuoted(File) + Until +
+                                        " -map 0:a:0 -af volumedetect -f null - 2>&1");
+  const std::size_t At = Out.find("max_volume:");
+  return At == std::string::npos ? NAN : std::atof(Out.c_str() + At + 11);
+}
+
 // ffprobe's "key=value" lines of the first video stream that is no cover picture and of the
 // first audio stream; ffmpeg's volumedetect for the peak.
 inline TMediaFacts ReadMediaFacts(const std::string& File)
@@ -92,20 +103,18 @@ inline TMediaFacts ReadMediaFacts(const std::string& File)
         F.Duration = std::atof(Value.c_str());
     }
   }
-  if (F.HasAudio) {
-    const std::string Out = CommandOutput("ffmpeg -nostdin -hide_banner -i " + ShellQuoted(File) +
-                                          " -map 0:a:0 -af volumedetect -f null - 2>&1");
-    const std::size_t At = Out.find("max_volume:");
-    if (At != std::string::npos) F.PeakDb = std::atof(Out.c_str() + At + 11);
-  }
+  if (F.HasAudio) F.PeakDb = PeakDbOf(File);
   return F;
 }
 
-// Both streams start within one picture (at least 1/25 s) of the file's beginning. An MPEG
-// program stream starts its clock at its muxer's preload: its streams are measured from there.
+// Both streams start within one picture of the file's beginning; at least 50 ms, one frame of
+// the sound encoders (WMA's 2048 samples at 44.1 kHz are 46 ms: ASF shows the encoder's priming
+// frame at 0 and the first picture that much later, in step with the sound it belongs to). An
+// MPEG program stream starts its clock at its muxer's preload: its streams are measured from
+// there.
 inline ::testing::AssertionResult StartTogether(const TMediaFacts& F)
 {
-  const double Frame = F.FrameRate > 0 ? std::max(1 / F.FrameRate, 0.04) : 0.04;
+  const double Frame = F.FrameRate > 0 ? std::max(1 / F.FrameRate, 0.05) : 0.05;
   const double Zero = F.Format == "mpeg" && !std::isnan(F.FormatStart) ? F.FormatStart : 0;
   for (auto [Name, Start, Present] : {std::tuple{"video", F.VideoStart, F.HasVideo}, {"audio", F.AudioStart, F.HasAudio}}) {
     if (!Present) continue;
