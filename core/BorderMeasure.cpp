@@ -16,6 +16,24 @@ namespace {
 // palette maps to the entries next to the bar's colour; the picture differs by more.
 constexpr int NoiseStep = 0x33;
 
+// The darkest step of a colour channel that is still black: what a black bar's colour may
+// reach in each of red, green and blue (in the halftone palette only 0 is this dark).
+constexpr int BlackLevel = 0x20;
+
+bool AllChannelsAtMost(TColor C, int Level)
+{
+  if (C == static_cast<TColor>(CLR_INVALID)) return true;  // the line just outside is border
+  for (int Shift : {0, 8, 16})
+    if (static_cast<int>((C >> Shift) & 0xFF) > Level) return false;
+  return true;
+}
+
+// The colour a bar line may have: near black.
+bool BarColour(TColor C)
+{
+  return AllChannelsAtMost(C, BlackLevel);
+}
+
 bool SameColour(TColor A, TColor B)
 {
   return A == B;
@@ -33,12 +51,20 @@ bool NearColour(TColor A, TColor B)
   return true;
 }
 
+// A read of a bar line: near the line's colour and itself dark, with the noise the walk allows.
+bool NearBarColour(TColor A, TColor B)
+{
+  return NearColour(A, B) && AllChannelsAtMost(A, NoiseStep);
+}
+
 using TColourMatch = bool (*)(TColor, TColor);
 
-// The reads of column X (rows 0..H) that match the colour at row 1.
+// The reads of column X (rows 0..H) that match the colour at row 1; none when that colour is
+// no bar colour (a line of one bright colour is picture: sky, a colour bar, a gradient's step).
 int ColumnMatches(const TPixelReader& Pixel, int X, int H, TColourMatch Match)
 {
   const TColor Reference = Pixel(X, 1);
+  if (!BarColour(Reference)) return 0;
   int Count = 0;
   for (int Y = 0; Y <= H; ++Y)
     if (Match(Pixel(X, Y), Reference)) ++Count;
@@ -48,6 +74,7 @@ int ColumnMatches(const TPixelReader& Pixel, int X, int H, TColourMatch Match)
 int RowMatches(const TPixelReader& Pixel, int Y, int W, TColourMatch Match)
 {
   const TColor Reference = Pixel(1, Y);
+  if (!BarColour(Reference)) return 0;
   int Count = 0;
   for (int X = 0; X <= W; ++X)
     if (Match(Pixel(X, Y), Reference)) ++Count;
@@ -60,18 +87,27 @@ TBorders MeasureBorders(const TPixelReader& Pixel, int W, int H)
 {
   const int ColumnNeed = UniformThreshold(H);
   const int RowNeed = UniformThreshold(W);
-  auto ColumnUniform = [&](int X) { return ColumnMatches(Pixel, X, H, NearColour) > ColumnNeed; };
-  auto RowUniform = [&](int Y) { return RowMatches(Pixel, Y, W, NearColour) > RowNeed; };
+  auto ColumnUniform = [&](int X) { return ColumnMatches(Pixel, X, H, NearBarColour) > ColumnNeed; };
+  auto RowUniform = [&](int Y) { return RowMatches(Pixel, Y, W, NearBarColour) > RowNeed; };
 
   TBorders B;
-  for (int X = 0; X <= W / 2 && ColumnUniform(X); ++X) B.Left = X;
+  int X = 0;
+  for (; X <= W / 2 && ColumnUniform(X); ++X) B.Left = X;
+  bool AllBar = X > W / 2;
   int Right = W;
-  for (int X = W; X >= W / 2 && ColumnUniform(X); --X) Right = X;
+  for (X = W; X >= W / 2 && ColumnUniform(X); --X) Right = X;
+  AllBar = AllBar || X < W / 2;
   B.Right = W - Right;
-  for (int Y = 0; Y <= H / 2 && RowUniform(Y); ++Y) B.Top = Y;
+  // A walk that crossed the middle found no picture on that axis: a dark scene, not bars.
+  if (AllBar) B.Left = B.Right = 0;
+  int Y = 0;
+  for (; Y <= H / 2 && RowUniform(Y); ++Y) B.Top = Y;
+  AllBar = Y > H / 2;
   int Bottom = H;
-  for (int Y = H; Y >= H / 2 && RowUniform(Y); --Y) Bottom = Y;
+  for (Y = H; Y >= H / 2 && RowUniform(Y); --Y) Bottom = Y;
+  AllBar = AllBar || Y < H / 2;
   B.Bottom = H - Bottom;
+  if (AllBar) B.Top = B.Bottom = 0;
   return B;
 }
 

@@ -4,6 +4,12 @@
 // Colours are compared exactly; near-equal colours of the source count as equal only because
 // the frame was reduced to the halftone palette before.
 //
+// Only black bars are borders: a line (column or row) counts as border only when the colour of
+// its pixel at index 1 is black (no channel above 0x20; in the halftone palette only black)
+// and enough of its reads match that colour; a line of one other colour (sky, a colour bar, a
+// step of a gradient, a dark grey) is picture. The interactive measurement also wants each
+// matching read dark (no channel above 0x33, the noise it allows).
+//
 // A line (column or row) is uniform when enough of its reads, the one outside the picture
 // included, match the colour of its pixel at index 1 (row 1 of a column, column 1 of a row);
 // "enough" is Round(length / 100 * 97) with halves to even: the interactive measurement wants
@@ -17,7 +23,8 @@
 // MeasureBorders (the preview's measurement) walks in from each edge over at most half of the
 // picture while the lines are uniform: Left and Top are the index of the innermost uniform line
 // (0 when the first line is not uniform), Right and Bottom the distance W - r (H - b) of the
-// innermost uniform line r (b) reached from the outside line W (H) inwards.
+// innermost uniform line r (b) reached from the outside line W (H) inwards. A walk that reaches
+// the middle found no picture between the bars (a dark scene): both sides of that axis give 0.
 //
 // MeasureBordersBatch (the batch measurement) walks outwards from a third of the picture over
 // the non-uniform lines until the first uniform line; Left/Top are one more than the outermost

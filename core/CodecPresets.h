@@ -4,6 +4,10 @@
 // into the hidden preset grid at start-up, one per row from row 0: column 0 the id (compared
 // exactly), 1 the tool, 2 the option template, 3 the output extension without its dot.
 //
+// The extension names what the file holds: the PS3 and Xbox 360 H.264 presets write MP4 and
+// are named ".mp4" (the consoles pick the reader by the name), "amv_mp2" writes AVI and is
+// named ".avi".
+//
 // The templates are kept character for character, blanks included: two of them end with a
 // blank and one has two blanks in a row, and those blanks reach the tool's command line.
 //

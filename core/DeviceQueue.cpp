@@ -244,7 +244,12 @@ void TForm1::codecChange(TObject*)
     tcpmp->SetCaption("TCPMP info");
     tcpmp->SetVisible(true);
   }
-  if (Id.find("3gp") != String::npos) radiobutton3->SetChecked(true);
+  // The 3GP presets crop to the device's screen; when that replaces the user's own choice
+  // (a saved "No cropping" ...), the status line and the log say so.
+  if (Id.find("3gp") != String::npos && !radiobutton3->GetChecked()) {
+    radiobutton3->SetChecked(true);
+    Report(this, "Preset " + Id + " crops to the device: \"Remove black bars from device\" is now ticked");
+  }
 }
 
 void TForm1::screensizeChange(TObject*) { dq->SetCells(DeviceSizeCol, dq->GetRow(), screensize->GetText()); }

@@ -9,6 +9,7 @@
 #include "core/PreviewToolRun.h"
 #include "core/SourceRow.h"
 #include "core/ToolOutputValues.h"
+#include "core/qv_functions.h"
 #include "platform/os/CommandLine.h"
 #include "platform/os/PathRules.h"
 #include "platform/rtl/Convert.h"
@@ -138,13 +139,24 @@ int JobSourceRow(int JobRow)
   return Row;
 }
 
+// The last whole second of the source from which a five-frame clip still has pictures: a
+// position at or past the end (the preview's seek bar after the clip played to its end) is
+// grabbed one second before the end. A source of unknown length keeps the position.
+int PositionInsideSource(TskSkinStringGrid* Grid, int Row, int Position)
+{
+  const double Length = StrToFloatSafe(Grid->GetCells(scLength, Row));
+  if (Length <= 0 || Position < Length - 1) return Position;
+  const int Last = static_cast<int>(Length - 1);
+  return Last < 0 ? 0 : Last;
+}
+
 bool GrabSourceRowFrame(int Row, int Position)
 {
   if (StopRequested) return false;
   TskSkinStringGrid* Grid = Form1->StringGrid1;
   const String Input = Grid->GetCells(scInputArgs, Row);
   if (Pos("dvr-ms", Input) > 0 && Position > 20) Position = 20;
-  ZeroCrop(Grid, Row);
+  Position = PositionInsideSource(Grid, Row, Position);
   StopRunningTool(false);
   const int W = StrToInt(Grid->GetCells(scDisplayWidth, Row)) / 2;
   const int H = StrToInt(Grid->GetCells(scDisplayHeight, Row)) / 2;
@@ -153,7 +165,14 @@ bool GrabSourceRowFrame(int Row, int Position)
   MakeClip(W, H, Grid->GetCells(scAspect, Row), Position, Input, Grid->GetCells(scType, Row));
   ToolRunning = true;
   RunPreviewTool(ApplyFfmpegSwap(FrameFromClipLine()));
-  return LoadGrabbedFrame();
+  // The row's crop changes only with a picture to measure: a grab that got none (the tools
+  // failed, were stopped, or the source has no picture there) leaves the crop the user had.
+  if (!LoadGrabbedFrame()) {
+    Form1->status->SetCaption("No picture at " + IntToStr(Position) + " s: the crop stays as it was");
+    return false;
+  }
+  ZeroCrop(Grid, Row);
+  return true;
 }
 
 // The crop texts of a row whose stored size stands in WidthCol and HeightCol.

@@ -19,8 +19,9 @@
 //   folder) before its tools run, so only a frame of this very grab can be loaded; it returns
 //   whether one was. A missing, empty or damaged frame file, or a picture without pixels, loads
 //   nothing and leaves the frame image as it was.
-// - The measurement runs only on a frame that this grab loaded; otherwise the row's crop stays
-//   0 (the grab sets cells 42..45 to "0" first) and its crop texts are rebuilt from that.
+// - The measurement runs only on a frame that this grab loaded. A preview grab sets the row's
+//   cells 42..45 to "0" only when a frame came; a grab without a picture leaves the row's crop
+//   as it was (a crop the user set included) and says so on the main window's status line.
 // - The flags a grab sets (BatchRunning, ToolRunning) are cleared again whatever happens;
 //   the crop watchdog is off when a routine returns.
 // - Size cells (7, 8, 53, 54; 27, 28 of a job row; the job's source-row number 58) and crop
@@ -34,7 +35,8 @@ class TskSkinStringGrid;
 
 // The frame at Position (whole seconds) of the selected source row into the frame image. Does
 // nothing when StopRequested is set. A source whose input part (column 22) holds "dvr-ms" is
-// grabbed at 20 seconds at most. Whether a frame was loaded.
+// grabbed at 20 seconds at most; a position at or past the last second of the row's length
+// (column 3) is grabbed one second before the end. Whether a frame was loaded.
 bool GrabPreviewFrame(int Position);
 // GrabPreviewFrame, then (when a frame came) the borders measured into cells 42..45 (twice the
 // frame's pixels) with the marked frame saved as "temp/temp2.jpg"; then BuildCropOptions.

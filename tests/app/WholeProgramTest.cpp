@@ -2,7 +2,8 @@
 // ffmpeg on its command line, a settings file that ticks "Convert automatically" and "Shutdown
 // Quelvo when done", and a saved profile naming one device. It must scan, convert and end with
 // exit code 0 by itself; the output is checked as a viewer would see it (ffprobe: length, frame
-// size, as many distinct pictures as decoded ones, sound), and the history and the playlist must
+// size and shape, as many distinct pictures as decoded ones, sound that starts with the pictures
+// and stays below full scale), and the history and the playlist must
 // be written. Run headless and on a private Xvfb; skipped when a tool is missing. Without a saved
 // profile, the device that start-up selects converts the same way. The same start with no tools
 // on PATH must end too, saying which tools are missing.
@@ -19,6 +20,7 @@
 #include "core/GridFiles.h"
 #include "platform/os/ToolLinks.h"
 #include "tests/platform/display/XvfbServer.h"
+#include "tests/support/MediaChecks.h"
 #include "tests/support/ShellCommands.h"
 #include "tests/support/TempDirTest.h"
 
@@ -92,11 +94,19 @@ protected:
     return S;
   }
 
-  // Checks File as a viewer would see it: about 4 s long, Size ("WxH", any when empty), sound, at
-  // least MinPictures pictures, every decoded picture distinct.
+  // Checks File as a viewer would see it: the clip's 4 s within 0.2 s, Size ("WxH", any when
+  // empty) within the device's 320x240 screen at the clip's 4:3 shape, stereo sound below full
+  // scale, pictures and sound starting together, at least MinPictures pictures, every decoded
+  // picture distinct.
   void ExpectPlays(const std::string& File, const std::string& Size, int MinPictures)
   {
-    EXPECT_NEAR(atof(Probe(File, "-show_entries format=duration -of csv=p=0").c_str()), 4.0, 0.5);
+    const qvtest::TMediaFacts F = qvtest::ReadMediaFacts(File);
+    EXPECT_TRUE(qvtest::LastsAbout(F, 4.0));
+    EXPECT_TRUE(qvtest::StartTogether(F));
+    EXPECT_TRUE(qvtest::FitsScreen(F, "320x240"));
+    EXPECT_TRUE(qvtest::KeepsAspect(F, 4.0 / 3));
+    EXPECT_EQ(F.Channels, 2);
+    EXPECT_TRUE(qvtest::PeakBelowFullScale(F));
     const std::string Shown = Probe(File, "-select_streams v:0 -show_entries stream=width,height -of csv=s=x:p=0");
     if (!Size.empty())
       EXPECT_EQ(Shown, Size);

@@ -76,8 +76,21 @@ std::vector<TMeasureCase> MeasureCases()
       {"ten_black_columns_right", TPicture(40, 20).Columns(30, 39, Black), {0, 10, 0, 0}, {4, 12, 4, 4}},
       // Batch without borders: 1 and 2 before the minimum of 4.
       {"no_borders", TPicture(40, 20), {0, 0, 0, 0}, {4, 4, 4, 4}},
-      // One colour: left W div 2, right W - W div 2 (the scans meet in the middle).
-      {"one_colour_odd_size", TPicture(41, 21).Fill(Black), {20, 21, 10, 11}, {4, 4, 4, 4}},
+      // All black (a dark scene): the preview's walks meet in the middle and find no picture
+      // between bars, so nothing is cut; the batch stops at its first line.
+      {"all_black_is_no_bars", TPicture(41, 21).Fill(Black), {0, 0, 0, 0}, {4, 4, 4, 4}},
+      // Lines of one colour that is not black are picture: colour bars (each column one bright
+      // colour), a sky (rows of one light blue), a dark grey edge.
+      {"colour_bars_are_picture",
+       TPicture(42, 20).Columns(0, 5, 0xC0C0C0).Columns(6, 11, 0x00C0C0).Columns(12, 17, 0xC0C000)
+           .Columns(18, 23, 0x00C000).Columns(24, 29, 0xC000C0).Columns(30, 35, 0x0000C0).Columns(36, 41, 0xC00000),
+       {0, 0, 0, 0},
+       {4, 4, 4, 4}},
+      {"sky_rows_are_picture", TPicture(40, 30).Rows(0, 9, 0xFFCC99), {0, 0, 0, 0}, {4, 4, 4, 4}},
+      {"dark_grey_edge_is_picture", TPicture(40, 20).Columns(0, 5, 0x333333), {0, 0, 0, 0}, {4, 4, 4, 4}},
+      // A black bar beside a bar of colour: only the black is cut.
+      {"black_bar_then_colour_bar", TPicture(40, 20).Columns(0, 3, Black).Columns(4, 9, 0x0000FF), {3, 0, 0, 0},
+       {5, 4, 4, 4}},
       // Letterbox of a half-size PAL frame: 16 black rows top and bottom.
       {"letterbox_rows", TPicture(160, 120).Rows(0, 15, Black).Rows(104, 119, Black), {0, 0, 15, 16}, {4, 4, 17, 18}},
       // Bars on all sides.
@@ -131,8 +144,8 @@ TEST(BorderMeasure, ThresholdIsRoundOfNinetySevenPercent)
 
 // Columns 0..5 of a 20 x 240 picture hold Matching pixels of the bar colour (row 1 among
 // them), the rest of each such column the other colour: the preview needs more than 233
-// matches, the batch at least 233. The read below the picture matches neither colour, not
-// even white, which lies next to it in every channel.
+// matches, the batch at least 233. The read below the picture matches neither colour. A white
+// bar is no black bar: never cut, however uniform.
 TEST(BorderMeasure, ColumnUniformityAtTheThreshold)
 {
   constexpr TColor White = 0xFFFFFF;
@@ -142,7 +155,7 @@ TEST(BorderMeasure, ColumnUniformityAtTheThreshold)
     int InteractiveLeft;
     int BatchLeft;
   } Cases[] = {{232, Black, 0, 4}, {233, Black, 0, 7}, {234, Black, 5, 7}, {240, Black, 5, 7},
-               {233, White, 0, 7}, {234, White, 5, 7}};
+               {233, White, 0, 4}, {240, White, 0, 4}};
   for (const auto& C : Cases) {
     TPicture P(20, 240);
     for (int X = 0; X <= 5; ++X)

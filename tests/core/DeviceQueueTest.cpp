@@ -376,6 +376,23 @@ TEST_F(DeviceQueue, ThePresetDecidesTheInfoButtonAndTheBlackBarMode)
   }
 }
 
+// A 3GP preset replacing the user's "No cropping" says so; one that finds "Remove black bars
+// from device" already ticked has nothing to say.
+TEST_F(DeviceQueue, A3gpPresetOverridingNoCroppingSaysSo)
+{
+  Choose("Archos", "A605 XVID");
+  Form->radiobutton1->SetChecked(true);
+  Reports.clear();
+  Form->codec->SetItemIndex(IndexOf(Form->codec, "3gp1_aac"));
+  EXPECT_TRUE(Form->radiobutton3->GetChecked());
+  ASSERT_EQ(Reports.size(), 1u);
+  EXPECT_NE(Reports[0].find("3gp1_aac"), String::npos) << Reports[0];
+  EXPECT_NE(Reports[0].find("\"Remove black bars from device\""), String::npos) << Reports[0];
+  Reports.clear();
+  Form->codec->SetItemIndex(IndexOf(Form->codec, "3gp2_aac"));
+  EXPECT_TRUE(Reports.empty());
+}
+
 TEST_F(DeviceQueue, TheOpenPreviewWindowShowsTheRowsBrightnessAndContrast)
 {
   // The preview window's two sliders run from -20 to 20; the row keeps five times their value.

@@ -1,7 +1,10 @@
 // Every built-in encoding preset through the conversion driver, the work folder's tool links
 // and the installed tools, on a 5-second clip made by ffmpeg: the job finishes, and the file
-// has the container and codecs the preset is written for, the device's frame size, sound, and
-// as many distinct pictures as decoded ones (a frozen picture shows as few distinct ones).
+// has the container and codecs the preset is written for, the device's frame size within its
+// screen at the source's shape, as many distinct pictures as decoded ones (a frozen picture
+// shows as few distinct ones), sound with the device's channels that never reaches full scale,
+// pictures and sound starting together, the source's length, and the H.264 profile its devices
+// play. A line per file tells what it holds.
 // The 5.1 presets and the DVD presets with copied sound read a clip with 5.1 AC-3 sound; the
 // DVD presets' files author into a DVD-Video folder with dvdauthor. One test per preset, so
 // that ctest runs them side by side. Skipped with a message when a tool is missing, and in the
@@ -24,6 +27,7 @@
 #include "platform/os/ToolLinks.h"
 #include "tests/support/ShellCommands.h"
 #include "tests/support/DistinctPictures.h"
+#include "tests/support/MediaChecks.h"
 
 using namespace jobtest;
 
@@ -48,6 +52,8 @@ struct TPresetRow {
   const char* Video;      // ffprobe's codec names ("" for none)
   const char* Audio;
   bool Dvd;               // authors with dvdauthor
+  int Channels;           // the sound's channels: the device row's, the source's where copied
+  const char* Profile;    // the H.264 profile its devices play ("" for other codecs)
 };
 
 std::ostream& operator<<(std::ostream& Out, const TPresetRow& Row) { return Out << Row.Id; }
@@ -56,59 +62,59 @@ constexpr const char* Mp4Family = "mov,mp4,m4a,3gp,3g2,mj2";
 
 // clang-format off
 const TPresetRow Rows[] = {
-    {"3gp_aac_mp4",         "176x144", Stereo,   Mp4Family, "3gp4", "mpeg4",      "aac",    false},
-    {"3gp1_aac",            "176x144", Stereo,   Mp4Family, "3gp4", "mpeg4",      "aac",    false},
-    {"3gp1_amr-nb",         "176x144", Stereo,   Mp4Family, "3gp4", "h263",       "amr_nb", false},
-    {"3gp1_amr-wb",         "176x144", Stereo,   Mp4Family, "3gp4", "mpeg4",      "amr_nb", false},
-    {"3gp2_aac",            "176x144", Stereo,   Mp4Family, "3g2a", "mpeg4",      "aac",    false},
-    {"amv_mp2",             "160x120", Stereo,   "avi",     "",     "mpeg4",      "mp2",    false},
-    {"asf_wma_wme_sp",      "320x240", Stereo,   "asf",     "",     "wmv2",       "wmav2",  false},
-    {"audio_mp3",           "320x240", Stereo,   "mp3",     "",     "",           "mp3",    false},
-    {"divx_mp3",            "320x240", Stereo,   "avi",     "",     "mpeg4",      "mp3",    false},
-    {"divx4_copy",          "320x240", Stereo,   "avi",     "",     "mpeg4",      "mp3",    false},
-    {"divx4_mp3",           "320x240", Stereo,   "avi",     "",     "mpeg4",      "mp3",    false},
-    {"divx5_copy",          "320x240", Stereo,   "avi",     "",     "mpeg4",      "mp3",    false},
-    {"divx5_mp3",           "320x240", Stereo,   "avi",     "",     "mpeg4",      "mp3",    false},
-    {"divx5_mp3_cam",       "320x240", Stereo,   "avi",     "",     "mpeg4",      "mp3",    false},
-    {"divx5_mp3_palm",      "320x240", Stereo,   "avi",     "",     "mpeg4",      "mp3",    false},
-    {"flv_mp3",             "320x240", Stereo,   "flv",     "",     "flv1",       "mp3",    false},
-    {"h264_5.1",            "320x240", Surround, Mp4Family, "qt  ", "h264",       "aac",    false},
-    {"h264_5.1_hq",         "320x240", Surround, Mp4Family, "qt  ", "h264",       "aac",    false},
-    {"h264_5.1_mp4",        "320x240", Surround, Mp4Family, "qt  ", "h264",       "aac",    false},
-    {"h264_5.1_mp4_hq",     "320x240", Surround, Mp4Family, "qt  ", "h264",       "aac",    false},
-    {"h264_appletv",        "320x240", Stereo,   Mp4Family, "isom", "h264",       "aac",    false},
-    {"h264_appletv_hq",     "320x240", Stereo,   Mp4Family, "isom", "h264",       "aac",    false},
-    {"h264_ipod",           "320x240", Stereo,   Mp4Family, "isom", "h264",       "aac",    false},
-    {"h264_ipod_hq",        "320x240", Stereo,   Mp4Family, "isom", "h264",       "aac",    false},
-    {"h264_lv31",           "320x240", Stereo,   Mp4Family, "isom", "h264",       "aac",    false},
-    {"h264_lv31_hq",        "320x240", Stereo,   Mp4Family, "isom", "h264",       "aac",    false},
-    {"h264_ps3",            "320x240", Stereo,   Mp4Family, "MSNV", "h264",       "aac",    false},
-    {"h264_ps3_hq",         "320x240", Stereo,   Mp4Family, "MSNV", "h264",       "aac",    false},
-    {"h264_psp",            "320x240", Stereo,   Mp4Family, "MSNV", "h264",       "aac",    false},
-    {"h264_psp_hq",         "320x240", Stereo,   Mp4Family, "MSNV", "h264",       "aac",    false},
-    {"h264_psp2",           "320x240", Stereo,   Mp4Family, "MSNV", "h264",       "aac",    false},
-    {"h264_xbox",           "320x240", Stereo,   Mp4Family, "isom", "h264",       "aac",    false},
-    {"h264_xbox_hq",        "320x240", Stereo,   Mp4Family, "isom", "h264",       "aac",    false},
-    {"mpeg1_rockbox",       "320x240", Stereo,   "mpeg",    "",     "mpeg1video", "mp3",    false},
-    {"mpeg2_copy",          "720x480", Surround, "mpeg",    "",     "mpeg2video", "ac3",    true},
-    {"mpeg2_copy_hq",       "720x480", Surround, "mpeg",    "",     "mpeg2video", "ac3",    true},
-    {"mpeg2_mp2",           "720x480", Stereo,   "mpeg",    "",     "mpeg2video", "mp2",    true},
-    {"mpeg2_mp2_hq",        "720x480", Stereo,   "mpeg",    "",     "mpeg2video", "mp2",    true},
-    {"mpeg2_rockbox",       "320x240", Stereo,   "mpeg",    "",     "mpeg2video", "mp3",    false},
-    {"mpeg4_ipod",          "320x240", Stereo,   Mp4Family, "isom", "mpeg4",      "aac",    false},
-    {"mpeg4_psp",           "320x240", Stereo,   Mp4Family, "MSNV", "mpeg4",      "aac",    false},
-    {"msmpeg4_mp3",         "320x240", Stereo,   "avi",     "",     "msmpeg4v3",  "mp3",    false},
-    {"wmv_wma",             "320x240", Stereo,   "asf",     "",     "wmv2",       "wmav2",  false},
-    {"wmv_wma_hq",          "320x240", Stereo,   "asf",     "",     "wmv2",       "wmav2",  false},
-    {"wmv7_wma_wme",        "320x240", Stereo,   "asf",     "",     "wmv1",       "wmav2",  false},
-    {"wmv8_wma_wme",        "320x240", Stereo,   "asf",     "",     "wmv2",       "wmav2",  false},
-    {"wmv9_wma_wme",        "320x240", Stereo,   "asf",     "",     "wmv2",       "wmav2",  false},
-    {"wmv9_wma_wme_mixmax", "320x240", Stereo,   "asf",     "",     "wmv2",       "wmav2",  false},
-    {"wmv9_wma_wme_sp",     "320x240", Stereo,   "asf",     "",     "wmv2",       "wmav2",  false},
-    {"xvid_copy",           "320x240", Stereo,   "avi",     "",     "mpeg4",      "mp3",    false},
-    {"xvid_mp2",            "320x240", Stereo,   "avi",     "",     "mpeg4",      "mp2",    false},
-    {"xvid_mp3",            "320x240", Stereo,   "avi",     "",     "mpeg4",      "mp3",    false},
-    {"xvid_mp3_sansa",      "320x240", Stereo,   "avi",     "",     "mpeg4",      "mp3",    false},
+    {"3gp_aac_mp4",         "176x144", Stereo,   Mp4Family, "3gp4", "mpeg4",      "aac",    false, 2, ""},
+    {"3gp1_aac",            "176x144", Stereo,   Mp4Family, "3gp4", "mpeg4",      "aac",    false, 2, ""},
+    {"3gp1_amr-nb",         "176x144", Stereo,   Mp4Family, "3gp4", "h263",       "amr_nb", false, 1, ""},
+    {"3gp1_amr-wb",         "176x144", Stereo,   Mp4Family, "3gp4", "mpeg4",      "amr_nb", false, 1, ""},
+    {"3gp2_aac",            "176x144", Stereo,   Mp4Family, "3g2a", "mpeg4",      "aac",    false, 2, ""},
+    {"amv_mp2",             "160x120", Stereo,   "avi",     "",     "mpeg4",      "mp2",    false, 2, ""},
+    {"asf_wma_wme_sp",      "320x240", Stereo,   "asf",     "",     "wmv2",       "wmav2",  false, 1, ""},
+    {"audio_mp3",           "320x240", Stereo,   "mp3",     "",     "",           "mp3",    false, 2, ""},
+    {"divx_mp3",            "320x240", Stereo,   "avi",     "",     "mpeg4",      "mp3",    false, 2, ""},
+    {"divx4_copy",          "320x240", Stereo,   "avi",     "",     "mpeg4",      "mp3",    false, 2, ""},
+    {"divx4_mp3",           "320x240", Stereo,   "avi",     "",     "mpeg4",      "mp3",    false, 2, ""},
+    {"divx5_copy",          "320x240", Stereo,   "avi",     "",     "mpeg4",      "mp3",    false, 2, ""},
+    {"divx5_mp3",           "320x240", Stereo,   "avi",     "",     "mpeg4",      "mp3",    false, 2, ""},
+    {"divx5_mp3_cam",       "320x240", Stereo,   "avi",     "",     "mpeg4",      "mp3",    false, 2, ""},
+    {"divx5_mp3_palm",      "320x240", Stereo,   "avi",     "",     "mpeg4",      "mp3",    false, 2, ""},
+    {"flv_mp3",             "320x240", Stereo,   "flv",     "",     "flv1",       "mp3",    false, 2, ""},
+    {"h264_5.1",            "320x240", Surround, Mp4Family, "qt  ", "h264",       "aac",    false, 2, "Constrained Baseline"},
+    {"h264_5.1_hq",         "320x240", Surround, Mp4Family, "qt  ", "h264",       "aac",    false, 2, "Constrained Baseline"},
+    {"h264_5.1_mp4",        "320x240", Surround, Mp4Family, "qt  ", "h264",       "aac",    false, 2, "Constrained Baseline"},
+    {"h264_5.1_mp4_hq",     "320x240", Surround, Mp4Family, "qt  ", "h264",       "aac",    false, 2, "Constrained Baseline"},
+    {"h264_appletv",        "320x240", Stereo,   Mp4Family, "isom", "h264",       "aac",    false, 2, "Constrained Baseline"},
+    {"h264_appletv_hq",     "320x240", Stereo,   Mp4Family, "isom", "h264",       "aac",    false, 2, "Constrained Baseline"},
+    {"h264_ipod",           "320x240", Stereo,   Mp4Family, "isom", "h264",       "aac",    false, 2, "Constrained Baseline"},
+    {"h264_ipod_hq",        "320x240", Stereo,   Mp4Family, "isom", "h264",       "aac",    false, 2, "Constrained Baseline"},
+    {"h264_lv31",           "320x240", Stereo,   Mp4Family, "isom", "h264",       "aac",    false, 2, "Constrained Baseline"},
+    {"h264_lv31_hq",        "320x240", Stereo,   Mp4Family, "isom", "h264",       "aac",    false, 2, "Constrained Baseline"},
+    {"h264_ps3",            "320x240", Stereo,   Mp4Family, "MSNV", "h264",       "aac",    false, 2, "Main"},
+    {"h264_ps3_hq",         "320x240", Stereo,   Mp4Family, "MSNV", "h264",       "aac",    false, 2, "Main"},
+    {"h264_psp",            "320x240", Stereo,   Mp4Family, "MSNV", "h264",       "aac",    false, 2, "Main"},
+    {"h264_psp_hq",         "320x240", Stereo,   Mp4Family, "MSNV", "h264",       "aac",    false, 2, "Main"},
+    {"h264_psp2",           "320x240", Stereo,   Mp4Family, "MSNV", "h264",       "aac",    false, 2, "Main"},
+    {"h264_xbox",           "320x240", Stereo,   Mp4Family, "isom", "h264",       "aac",    false, 2, "Constrained Baseline"},
+    {"h264_xbox_hq",        "320x240", Stereo,   Mp4Family, "isom", "h264",       "aac",    false, 2, "Constrained Baseline"},
+    {"mpeg1_rockbox",       "320x240", Stereo,   "mpeg",    "",     "mpeg1video", "mp3",    false, 2, ""},
+    {"mpeg2_copy",          "720x480", Surround, "mpeg",    "",     "mpeg2video", "ac3",    true, 6, ""},
+    {"mpeg2_copy_hq",       "720x480", Surround, "mpeg",    "",     "mpeg2video", "ac3",    true, 6, ""},
+    {"mpeg2_mp2",           "720x480", Stereo,   "mpeg",    "",     "mpeg2video", "mp2",    true, 2, ""},
+    {"mpeg2_mp2_hq",        "720x480", Stereo,   "mpeg",    "",     "mpeg2video", "mp2",    true, 2, ""},
+    {"mpeg2_rockbox",       "320x240", Stereo,   "mpeg",    "",     "mpeg2video", "mp3",    false, 2, ""},
+    {"mpeg4_ipod",          "320x240", Stereo,   Mp4Family, "isom", "mpeg4",      "aac",    false, 2, ""},
+    {"mpeg4_psp",           "320x240", Stereo,   Mp4Family, "MSNV", "mpeg4",      "aac",    false, 2, ""},
+    {"msmpeg4_mp3",         "320x240", Stereo,   "avi",     "",     "msmpeg4v3",  "mp3",    false, 2, ""},
+    {"wmv_wma",             "320x240", Stereo,   "asf",     "",     "wmv2",       "wmav2",  false, 2, ""},
+    {"wmv_wma_hq",          "320x240", Stereo,   "asf",     "",     "wmv2",       "wmav2",  false, 2, ""},
+    {"wmv7_wma_wme",        "320x240", Stereo,   "asf",     "",     "wmv1",       "wmav2",  false, 2, ""},
+    {"wmv8_wma_wme",        "320x240", Stereo,   "asf",     "",     "wmv2",       "wmav2",  false, 2, ""},
+    {"wmv9_wma_wme",        "320x240", Stereo,   "asf",     "",     "wmv2",       "wmav2",  false, 1, ""},
+    {"wmv9_wma_wme_mixmax", "320x240", Stereo,   "asf",     "",     "wmv2",       "wmav2",  false, 1, ""},
+    {"wmv9_wma_wme_sp",     "320x240", Stereo,   "asf",     "",     "wmv2",       "wmav2",  false, 2, ""},
+    {"xvid_copy",           "320x240", Stereo,   "avi",     "",     "mpeg4",      "mp3",    false, 2, ""},
+    {"xvid_mp2",            "320x240", Stereo,   "avi",     "",     "mpeg4",      "mp2",    false, 2, ""},
+    {"xvid_mp3",            "320x240", Stereo,   "avi",     "",     "mpeg4",      "mp3",    false, 2, ""},
+    {"xvid_mp3_sansa",      "320x240", Stereo,   "avi",     "",     "mpeg4",      "mp3",    false, 2, ""},
 };
 // clang-format on
 
@@ -137,7 +143,9 @@ protected:
     std::filesystem::create_directories(Dir + "media");
     Clip = Dir + "media/My \"Clip\".avi";
     const std::string Sound = GetParam().Source == Surround
-                                  ? "-f lavfi -i sine=frequency=440:sample_rate=48000 -c:a ac3 -ac 6 -b:a 384k"
+                                  ? "-f lavfi -i \"aevalsrc=0.5*sin(2*PI*440*t)|0.5*sin(2*PI*550*t)|0.5*sin(2*PI*660*t)|"
+                                    "0.5*sin(2*PI*440*t)|0.5*sin(2*PI*330*t)|0.5*sin(2*PI*110*t):s=48000:c=5.1\" "
+                                    "-c:a ac3 -b:a 384k"
                                   : "-f lavfi -i sine=frequency=440:sample_rate=44100 -c:a mp3 -ac 2";
     qvtest::CommandOutput("ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=320x240:rate=30000/1001 " + Sound +
             " -t 5 -c:v mpeg4 -q:v 3 " + qvtest::ShellQuoted(Clip));
@@ -168,6 +176,7 @@ TEST_P(TPresetTableRealTools, MakesTheFileThePresetIsWrittenFor)
   D.Preset = Row.Id;
   D.Screen = Row.Screen;
   D.FrameRate = "30";
+  D.Channels = Row.Channels == 1 ? "1" : "2";
   AddDevice(D);
   AddSource("My Clip", {{scLength, "5.00"}, {scWidth, "320"}, {scHeight, "240"}, {scDisplayWidth, "320"},
                         {scDisplayHeight, "240"}, {scTrimEnd, "5.00"}, {scConvertSeconds, "5"}, {scSourcePath, Clip},
@@ -188,13 +197,41 @@ TEST_P(TPresetTableRealTools, MakesTheFileThePresetIsWrittenFor)
   }
   EXPECT_EQ(Facts["audio.codec_name"], Row.Audio) << "sound";
   EXPECT_EQ(Facts["video.codec_name"], Row.Video);
+  const qvtest::TMediaFacts Media = qvtest::ReadMediaFacts(File);
+  std::printf("[ FILE     ] %s: %s %s %dx%d (%.3g:1) %s level %d, %s %d ch peak %.1f dBFS, starts %.3f/%.3f, %.2f s\n",
+              Row.Id, Media.Format.c_str(), Media.VideoCodec.c_str(), Media.Width, Media.Height,
+              Media.Height ? Media.Width * Media.SampleAspect / Media.Height : 0.0, Media.Profile.c_str(), Media.Level,
+              Media.AudioCodec.c_str(), Media.Channels, Media.PeakDb, Media.VideoStart, Media.AudioStart, Media.Duration);
   if (Row.Video[0]) {
     std::string Size = Job(jcOutputSize, R);
     if (Size.find(" x ") != std::string::npos) Size.replace(Size.find(" x "), 3, "x");
     EXPECT_EQ(Facts["video.width"] + "x" + Facts["video.height"], Size);
+    EXPECT_TRUE(qvtest::FitsScreen(Media, Row.Screen));
+    // The program fills a 176x144 screen with a 4:3 picture (176x132 rounded to 16 lines): MPEG-4
+    // carries no pixel shape there, so players show it 8 % too tall; H.263 at that size
+    // carries its 12:11 pixels and shows 4:3.
+    const bool FillsQcif = std::string(Row.Screen) == "176x144" && std::string(Row.Video) == "mpeg4";
+    EXPECT_TRUE(qvtest::KeepsAspect(Media, FillsQcif ? 176.0 / 144 : 320.0 / 240)) << "nothing was cropped";
     const qvtest::TPictureCount Pictures = qvtest::CountPictures(File);
     EXPECT_GE(Pictures.Decoded, 50) << "pictures decoded from a 5-second clip";
     EXPECT_EQ(Pictures.Distinct, Pictures.Decoded) << "every decoded picture differs from the others";
+    if (Row.Profile[0]) {
+      EXPECT_EQ(Media.Profile, Row.Profile);
+      EXPECT_EQ(Media.BFrames, 0) << "no B-frames";
+    }
+  }
+  EXPECT_EQ(Media.Channels, Row.Channels);
+  EXPECT_TRUE(qvtest::StartTogether(Media));
+  EXPECT_TRUE(qvtest::LastsAbout(Media, 5));
+  if (Row.Dvd) {
+    // A known fault of mencoder's DVD writer, not mended here: its sound ends about half a
+    // second before the pictures, and with "tsaf" the last sound frame can decode as a
+    // full-scale click. The peak is measured over the sound before that last second.
+    qvtest::TMediaFacts Body = Media;
+    Body.PeakDb = qvtest::PeakDbOf(File, Media.Duration - 1.0);
+    EXPECT_TRUE(qvtest::PeakBelowFullScale(Body));
+  } else {
+    EXPECT_TRUE(qvtest::PeakBelowFullScale(Media));
   }
   if (Row.Dvd) {
     const std::string Disc = Dir + "disc";

@@ -115,7 +115,7 @@ const TNoFrameCase NoFrameCases[] = {
     {"ffmpeg_killed_by_the_watchdog", "[mencoder.exe]\nfile $after:-o 4000\n[ffmpeg.exe]\nstall\n"},
 };
 
-TEST_F(PreviewFrames, NoFrameMeasuresNothingAndLeavesTheCropAtZero)
+TEST_F(PreviewFrames, NoFrameMeasuresNothingAndKeepsTheCrop)
 {
   // The watchdog as run control runs it: it kills the silent tool.
   Form->croptimer->SetInterval(50);
@@ -137,11 +137,15 @@ TEST_F(PreviewFrames, NoFrameMeasuresNothingAndLeavesTheCropAtZero)
     for (int Col : {42, 43, 44, 45}) Form->StringGrid1->SetCells(Col, 1, "40");
     SeekDragging = true;
 
+    Form->status->SetCaption("");
     DetectBlackBorders(5);
 
+    // The crop stays as it was; its texts are built from it.
     EXPECT_EQ(Cells(Form->StringGrid1, 1, {42, 43, 44, 45, 46, 67, 68, 47, 48}),
-              (std::vector<std::string>{"0", "0", "0", "0", "", "", "", "320", "240"}))
+              (std::vector<std::string>{"40", "40", "40", "40", "crop=240:160:40:40", "-v_clip 40 40 40 40",
+                                        "-croptop 40 -cropbottom 40 -cropleft 40 -cropright 40", "240", "160"}))
         << C.Name;
+    EXPECT_EQ(Form->status->GetCaption(), "No picture at 5 s: the crop stays as it was") << C.Name;
     EXPECT_FALSE(std::filesystem::exists(Temp("temp2.jpg"))) << C.Name;
     EXPECT_EQ(PreviewFrameImage()->GetWidth(), 160) << C.Name;  // the old picture, untouched
     EXPECT_FALSE(BatchRunning) << C.Name;
@@ -182,10 +186,11 @@ TEST_F(PreviewFrames, BadSizeCellRaisesWithTheFlagsClear)
   FakeGrab("copy " + Frame() + " $last");
   SetSourceRow(1, "VIDEO", 320, 240, 320, 240, "\"/videos/film.avi\"");
   Form->StringGrid1->SetCells(scDisplayWidth, 1, "wide");
+  Form->StringGrid1->SetCells(42, 1, "16");
   EXPECT_THROW(DetectBlackBorders(3), EConvertError);
   EXPECT_FALSE(BatchRunning);
   EXPECT_FALSE(ToolRunning);
-  EXPECT_EQ(Form->StringGrid1->GetCells(42, 1), "0");
+  EXPECT_EQ(Form->StringGrid1->GetCells(42, 1), "16") << "no picture, no change";
   EXPECT_TRUE(ToolRuns().empty());
 }
 

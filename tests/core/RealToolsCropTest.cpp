@@ -103,15 +103,88 @@ TEST_F(RealToolsCrop, BatchDetectionFindsTheDrawnBars)
   EXPECT_EQ(J->GetCells(46, 1).rfind("crop=", 0), 0u);
 }
 
-TEST_F(RealToolsCrop, SourceEndingBeforeThePositionGivesNoCrop)
+// The preview's seek bar at the clip's end (or past it): the grab is made inside the clip.
+TEST_F(RealToolsCrop, DetectionAtTheEndGrabsInsideTheClip)
 {
   const std::string Clip = MakeClip(Letterbox);
   SetSourceRow(1, "VIDEO", 320, 240, 320, 240, "\"" + Clip + "\"");
-  DetectBlackBorders(1);  // a frame of this very source first
+  Form->StringGrid1->SetCells(scLength, 1, "3.00");
+  for (int Position : {3, 60}) {
+    Form->StringGrid1->SetCells(44, 1, "0");
+    DetectBlackBorders(Position);
+    ExpectPreviewCrop(Form->StringGrid1, 1, Letterbox);
+    EXPECT_FALSE(BatchRunning);
+    EXPECT_FALSE(ToolRunning);
+  }
+}
+
+// A grab that gets no picture (the position lies past the end of a source whose length is not
+// known) changes nothing: the crop the user set stays, and the status line says why.
+TEST_F(RealToolsCrop, AGrabWithoutAPictureKeepsTheCropAndSaysSo)
+{
+  const std::string Clip = MakeClip(Letterbox);
+  SetSourceRow(1, "VIDEO", 320, 240, 320, 240, "\"" + Clip + "\"");
+  TskSkinStringGrid* G = Form->StringGrid1;
+  for (auto [Col, Value] : {std::pair{42, "16"}, {43, "16"}, {44, "24"}, {45, "24"}}) G->SetCells(Col, 1, Value);
+  BuildCropOptions();
+  const std::vector<std::string> Before = Cells(G, 1, {42, 43, 44, 45, 46, 67, 68});
+  ASSERT_EQ(Before[4].rfind("crop=", 0), 0u) << Before[4];
+  Form->status->SetCaption("");
   DetectBlackBorders(60);
-  EXPECT_EQ(Cells(Form->StringGrid1, 1, {42, 43, 44, 45, 46}), (std::vector<std::string>{"0", "0", "0", "0", ""}));
+  EXPECT_EQ(Cells(G, 1, {42, 43, 44, 45, 46, 67, 68}), Before);
+  EXPECT_NE(Form->status->GetCaption().find("No picture at 60 s"), std::string::npos) << Form->status->GetCaption();
   EXPECT_FALSE(BatchRunning);
   EXPECT_FALSE(ToolRunning);
+}
+
+// Both measurements on clips made by ffmpeg: black bars are cut, nothing else is. Edges of one
+// colour that is not black (a sky above the picture, a colour bar beside it) stay, and a dark
+// scene without bars keeps its picture. The preview gives 0 on a side without bars, the batch
+// its least crop (4 lines of the frame: 10 display pixels).
+struct TClipCase {
+  const char* Name;
+  const char* Picture;  // ffmpeg's filter graph of a 320 x 240 picture
+  TBars Bars;           // the black bars drawn
+};
+
+const TClipCase ClipCases[] = {
+    {"none", "testsrc=size=320x240:rate=25", {0, 0, 0, 0}},
+    {"letterbox", "testsrc=size=320x176:rate=25,pad=320:240:0:32:black", {0, 0, 32, 32}},
+    {"pillarbox", "testsrc=size=256x240:rate=25,pad=320:240:32:0:black", {32, 32, 0, 0}},
+    {"both", "testsrc=size=256x176:rate=25,pad=320:240:32:32:black", {32, 32, 32, 32}},
+    {"sky_above", "testsrc=size=320x176:rate=25,pad=320:240:0:64:color=0x87CEEB", {0, 0, 0, 0}},
+    {"colour_bars_beside", "testsrc=size=192x240:rate=25,pad=320:240:64:0:color=yellow,drawbox=x=256:w=64:h=240:color=blue:t=fill",
+     {0, 0, 0, 0}},
+    {"dark_scene", "nullsrc=size=320x240:rate=25,geq=lum='45+20*sin(X/7)*cos(Y/5+T)+random(1)*10':cb=128:cr=128",
+     {0, 0, 0, 0}},
+};
+
+TEST_F(RealToolsCrop, OnlyBlackBarsAreCut)
+{
+  for (const TClipCase& C : ClipCases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Clip = Dir + "clip.avi";
+    const std::string Command = std::string("ffmpeg -v error -y -f lavfi -i \"") + C.Picture +
+                                "\" -t 3 -c:v mpeg4 -q:v 2 -an \"" + Clip + "\" </dev/null";
+    ASSERT_EQ(std::system(Command.c_str()), 0);
+    SetSourceRow(1, "VIDEO", 320, 240, 320, 240, "\"" + Clip + "\"");
+    DetectBlackBorders(1);
+    ExpectPreviewCrop(Form->StringGrid1, 1, C.Bars);
+
+    TskSkinStringGrid* J = Form->convertgrid;
+    for (int Col = 42; Col <= 48; ++Col) J->SetCells(Col, 1, "");
+    for (auto [Col, Value] : {std::pair{0, "00001"}, {15, "3"}, {16, "320x240"}, {27, "320"}, {28, "240"},
+                              {53, "320"}, {54, "240"}, {58, "1"}})
+      J->SetCells(Col, 1, Value);
+    J->SetCells(6, 1, "\"" + Clip + "\"");
+    EXPECT_EQ(AutoDetectCrop(1), TCropDetectResult::Measured);
+    const int Drawn[4] = {C.Bars.Left, C.Bars.Right, C.Bars.Top, C.Bars.Bottom};
+    for (int Side = 0; Side < 4; ++Side) {
+      const int Value = Cell(J, 1, 42 + Side);
+      EXPECT_GE(Value, Drawn[Side]) << "side " << Side;
+      EXPECT_LE(Value, Drawn[Side] + 10) << "side " << Side;
+    }
+  }
 }
 
 // A broadcast-like letterbox: a moving picture of 480 x 240 with 60 px black bars above and below,

@@ -18,6 +18,7 @@
 
 #include "tests/support/ShellCommands.h"
 #include "tests/support/DistinctPictures.h"
+#include "tests/support/MediaChecks.h"
 #include "tests/support/TempDirTest.h"
 
 namespace {
@@ -368,4 +369,168 @@ TEST_F(ToolAdapterRealTools, ASampleCutPastTheEndLeavesNoEarlierPicture)
     Wait(60000);
     EXPECT_EQ(std::filesystem::exists(Frame), std::string(Position) == "1") << Output;
   }
+}
+
+namespace {
+
+// One line of the program's, the way the adapter gets it, on a source made at test time.
+struct TSyncCase {
+  const char* Name;
+  const char* Tool;      // the encoder name in the work folder
+  bool Wmv;              // the source: an 8-second WMV (ASF pre-roll) or a 20-second AVI trimmed 12-15
+  std::vector<std::string> Options;
+  const char* Extension;
+  const char* Needs;     // a further tool the line needs ("" for none)
+};
+
+std::vector<TSyncCase> SyncCases()
+{
+  const std::vector<std::string> Trim = {"-ss", "12", "-endpos", "3"};
+  auto Trimmed = [&](std::vector<std::string> O) {
+    O.insert(O.begin(), Trim.begin(), Trim.end());
+    return O;
+  };
+  const std::vector<std::string> Scale = {"-vf", "harddup,scale=320:240,"};
+  auto Scaled = [&](std::vector<std::string> O) {
+    O.insert(O.begin(), Scale.begin(), Scale.end());
+    return O;
+  };
+  const std::vector<std::string> Mpeg4Aac = Scaled({"-ovc", "lavc", "-oac", "faac", "-faacopts", "br=96:mpeg=4:object=2:raw",
+                                                    "-lavcopts", "aglobal=1:vglobal=1:vcodec=mpeg4:vbitrate=400", "-of",
+                                                    "lavf", "-lavfopts", "format=mp4", "-af", "channels=2"});
+  return {
+      {"AacPipeFromWmv", "mencoder.exe", true, Mpeg4Aac, "mp4", ""},
+      {"AacPipeTrimmed", "mencoder.exe", false, Trimmed(Mpeg4Aac), "mp4", ""},
+      {"X264AacTrimmed", "mencoder.exe", false,
+       Trimmed(Scaled({"-ovc", "x264", "-x264encopts", "threads=auto:bitrate=400:nocabac:level_idc=13:global_header", "-oac",
+                       "faac", "-faacopts", "br=96:mpeg=4:object=2:raw", "-of", "lavf", "-lavfopts", "format=mp4"})),
+       "mp4", ""},
+      {"AsfTrimmed", "mencoder.exe", false,
+       Trimmed(Scaled({"-ovc", "lavc", "-oac", "lavc", "-lavcopts", "vcodec=wmv2:vbitrate=400:acodec=wmav2:abitrate=64",
+                       "-of", "lavf", "-lavfopts", "format=asf", "-af", "channels=2"})),
+       "wmv", ""},
+      {"AsfFromWmv", "mencoder.exe", true,
+       Scaled({"-ovc", "lavc", "-oac", "lavc", "-lavcopts", "vcodec=wmv2:vbitrate=400:acodec=wmav2:abitrate=64", "-of",
+               "lavf", "-lavfopts", "format=asf", "-af", "channels=2"}),
+       "wmv", ""},
+      {"FlvTrimmed", "mencoder.exe", false,
+       Trimmed(Scaled({"-ovc", "lavc", "-oac", "mp3lame", "-lameopts", "vbr=0:cbr:br=64", "-lavcopts",
+                       "vcodec=flv:vbitrate=400", "-of", "lavf", "-af", "resample=22050,channels=2"})),
+       "flv", ""},
+      {"MpegTrimmed", "mencoder.exe", false,
+       Trimmed(Scaled({"-of", "mpeg", "-ovc", "lavc", "-oac", "mp3lame", "-lameopts", "vbr=0:cbr:br=128", "-ofps",
+                       "30000/1001", "-lavcopts", "vcodec=mpeg1video:vbitrate=800:vmax_b_frames=16:vb_strategy=2", "-af",
+                       "resample=44100:0:0,channels=2"})),
+       "mpg", ""},
+      {"AmrTrimmed", "mencoder.exe", false,
+       Trimmed({"-vf", "harddup,scale=176:144,", "-ovc", "lavc", "-oac", "lavc", "-lavcopts",
+                "aglobal=1:vglobal=1:vcodec=h263:acodec=libamr_nb:vbitrate=200:abitrate=12200", "-of", "lavf",
+                "-lavfopts", "format=3gp", "-af", "channels=1,volume=5:resample=8000", "-srate", "8000"}),
+       "3gp", "sox"},
+      {"AviTrimmed", "mencoder.exe", false,
+       Trimmed(Scaled({"-ovc", "lavc", "-oac", "mp3lame", "-lameopts", "vbr=0:cbr:br=128", "-lavcopts",
+                       "vcodec=mpeg4:vbitrate=400", "-af", "channels=2"})),
+       "avi", ""},
+  };
+}
+
+class ToolAdapterStartTogether : public ToolAdapterRealTools, public ::testing::WithParamInterface<TSyncCase> {};
+
+}  // namespace
+
+// Pictures and sound start together and the file lasts the source's or the trim's length, on
+// every path the adapter gives mencoder's lines: through the AAC pipe, through libavformat's
+// writers (which mencoder fed with the source's picture times), through sox for AMR, and
+// mencoder's own AVI writer.
+TEST_P(ToolAdapterStartTogether, PicturesAndSoundStartAtZero)
+{
+  const TSyncCase& C = GetParam();
+  if (C.Needs[0] && !qvtest::IsInstalled(C.Needs)) GTEST_SKIP() << C.Needs << " is not installed";
+  std::string Source;
+  if (C.Wmv) {
+    Source = Dir + "clip.wmv";
+    qvtest::CommandOutput("ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i "
+                          "sine=frequency=440:sample_rate=44100 -t 8 -c:v wmv2 -c:a wmav2 -b:a 64k " +
+                          qvtest::ShellQuoted(Source));
+  } else {
+    Source = MakeClip(20);
+  }
+  std::vector<std::string> Args = {Source};
+  Args.insert(Args.end(), C.Options.begin(), C.Options.end());
+  const std::string Out = Dir + "out." + C.Extension;
+  Args.push_back("-o");
+  Args.push_back(Out);
+  Start(C.Tool, Args);
+  ASSERT_EQ(Wait(60000), 0) << Output.substr(Output.size() > 2000 ? Output.size() - 2000 : 0);
+  const qvtest::TMediaFacts F = qvtest::ReadMediaFacts(Out);
+  ASSERT_TRUE(F.HasVideo && F.HasAudio) << F.Format;
+  EXPECT_TRUE(qvtest::StartTogether(F));
+  EXPECT_TRUE(qvtest::LastsAbout(F, C.Wmv ? 8 : 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ToolAdapterStartTogether, ::testing::ValuesIn(SyncCases()),
+                         [](const ::testing::TestParamInfo<TSyncCase>& Info) { return std::string(Info.param.Name); });
+
+// The Windows Media line's sound setting "48_44_1" is 48 kbit/s, 44.1 kHz, mono.
+TEST_F(ToolAdapterRealTools, WindowsMediaSoundSettingGivesRateAndChannels)
+{
+  std::filesystem::create_symlink(QV_TOOL_ADAPTER, Work + "/qvcscript.exe");
+  const std::string Clip = MakeClip(3), Out = Dir + "mono.wmv";
+  Start("qvcscript.exe", {Work + "/wmcmd.vbs", "-input", Clip, "-v_width", "320", "-v_height", "240", "-time", "0",
+                          "end", "-v_codec", "WMV9", "-v_bitrate", "300000", "-v_mode", "0", "-a_setting", "48_44_1",
+                          "-output", Out});
+  ASSERT_EQ(Wait(60000), 0) << Output;
+  const qvtest::TMediaFacts F = qvtest::ReadMediaFacts(Out);
+  EXPECT_EQ(F.Channels, 1);
+  EXPECT_EQ(Probe(Out, "-select_streams a:0 -show_entries stream=sample_rate"), "44100");
+}
+
+// A loud 5.1 source (every channel at half of full scale) through the 5.1 presets' downmix:
+// four channels into each side at their gains would reach twice full scale.
+TEST_F(ToolAdapterRealTools, SurroundDownmixNeverClips)
+{
+  const std::string Clip = Dir + "surround.avi", Out = Dir + "stereo.mp4";
+  qvtest::CommandOutput("ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i "
+                        "\"aevalsrc=0.5*sin(2*PI*440*t)|0.5*sin(2*PI*440*t)|0.5*sin(2*PI*440*t)|0.5*sin(2*PI*440*t)|"
+                        "0.5*sin(2*PI*440*t)|0.5*sin(2*PI*440*t):s=48000:c=5.1\" -t 3 -c:v mpeg4 -q:v 3 -c:a ac3 "
+                        "-b:a 384k " + qvtest::ShellQuoted(Clip));
+  Start("mencoder.exe", {Clip, "-vf", "harddup,scale=320:240,", "-ovc", "x264", "-x264encopts",
+                         "threads=auto:bitrate=400:nocabac:level_idc=13:global_header", "-oac", "faac", "-faacopts",
+                         "br=128:mpeg=4:object=2:raw", "-of", "lavf", "-lavfopts", "format=mov", "-channels", "6", "-af",
+                         "pan=2:1:0:0:1:1:0:0:1:1:1:1:1", "-o", Out});
+  ASSERT_EQ(Wait(60000), 0) << Output;
+  const qvtest::TMediaFacts F = qvtest::ReadMediaFacts(Out);
+  EXPECT_EQ(F.Channels, 2);
+  EXPECT_TRUE(qvtest::PeakBelowFullScale(F));
+  EXPECT_LT(F.PeakDb, -0.5);
+  EXPECT_GT(F.PeakDb, -20.0) << "the sound is still there";
+}
+
+// The H.264 lines declare the profile and the level their pictures need: a phone's line
+// (no CABAC) at 640x480 is Constrained Baseline at level 3 or above (level 1.3 holds only
+// 352x288); the PSP's ffmpeg line is Main without B-frames.
+TEST_F(ToolAdapterRealTools, H264LinesGiveTheProfileAndLevelOfTheirPictures)
+{
+  const std::string Clip = MakeClip(2), Phone = Dir + "phone.mp4", Psp = Dir + "psp.MP4";
+  Start("mencoder.exe", {Clip, "-vf", "harddup,scale=640:480,", "-ovc", "x264", "-x264encopts",
+                         "turbo=2:threads=auto:bitrate=700:vbv_maxrate=700:vbv_bufsize=2000:nocabac:level_idc=13:"
+                         "global_header:subq=1:frameref=1:me=dia",
+                         "-oac", "faac", "-faacopts", "br=128:mpeg=4:object=2:raw", "-of", "lavf", "-lavfopts",
+                         "format=mp4", "-o", Phone});
+  ASSERT_EQ(Wait(60000), 0) << Output;
+  qvtest::TMediaFacts F = qvtest::ReadMediaFacts(Phone);
+  EXPECT_EQ(F.Profile, "Constrained Baseline");
+  EXPECT_GE(F.Level, 30);
+  EXPECT_EQ(F.BFrames, 0);
+  Output.clear();
+  close(OutFd);
+  OutFd = -1;
+  Start("ffmpeg.exe", {"-i", Clip, "-y", "-f", "psp", "-vcodec", "h264", "-level", "13", "-b", "500", "-bt", "768k",
+                       "-maxrate", "768k", "-g", "250", "-coder", "1", "-acodec", "aac", "-ac", "2", "-ab", "96k", "-vol",
+                       "256", "-s", "480x272", Psp});
+  ASSERT_EQ(Wait(60000), 0) << Output;
+  F = qvtest::ReadMediaFacts(Psp);
+  EXPECT_EQ(F.Profile, "Main");
+  EXPECT_EQ(F.BFrames, 0);
+  EXPECT_GE(F.Level, 21) << "480x272 needs level 2.1";
 }

@@ -62,23 +62,23 @@ const TGoldenCase GoldenCases[] = {
     {"WmeOnePart",
      "\"/w/qvcscript.exe\" \"/w/wmcmd.vbs\" -input \"/v/in.avi\" -v_clip 8 8 8 8  -v_width 320 -v_height 240 -time "
      "60000 300000 -v_codec WMV9 -v_bitrate 800000 -v_mode 0 -a_setting 128_44_2 -output \"/out/Clip.wmv\"",
-     "ffmpeg -nostdin -hide_banner -ss 60 -i /v/in.avi -t 240 -vf crop=iw-16:ih-16:8:8,scale=320:240 -c:v wmv2 -b:v 800000 -c:a wmav2 -b:a 128k -f asf -y /out/Clip.wmv",
+     "ffmpeg -nostdin -hide_banner -ss 60 -i /v/in.avi -t 240 -vf crop=iw-16:ih-16:8:8,scale=320:240 -c:v wmv2 -b:v 800000 -c:a wmav2 -b:a 128k -ar 44100 -ac 2 -f asf -y /out/Clip.wmv",
      "/out/Clip.wmv"},
     {"WmeFirstOfTwoParts",
      "\"/w/qvcscript.exe\" \"/w/wmcmd.vbs\" -input \"/v/in.avi\" -v_codec WMV7 -v_bitrate 800000 -v_mode 0 "
      "-a_setting 128_44_2 -v_clip 8 8 8 8  -v_width 320 -v_height 240 -time 60000 300000 -v_keydist 5 -output "
      "\"/out/Clip01.wmv\"",
-     "ffmpeg -nostdin -hide_banner -ss 60 -i /v/in.avi -t 240 -vf crop=iw-16:ih-16:8:8,scale=320:240 -c:v wmv1 -b:v 800000 -force_key_frames expr:gte(t,n_forced*5) -c:a wmav2 -b:a 128k -f asf -y /out/Clip01.wmv",
+     "ffmpeg -nostdin -hide_banner -ss 60 -i /v/in.avi -t 240 -vf crop=iw-16:ih-16:8:8,scale=320:240 -c:v wmv1 -b:v 800000 -force_key_frames expr:gte(t,n_forced*5) -c:a wmav2 -b:a 128k -ar 44100 -ac 2 -f asf -y /out/Clip01.wmv",
      "/out/Clip01.wmv"},
     {"WmeToTheEnd",
      "\"/w/qvcscript.exe\" \"/w/wmcmd.vbs\" -input \"/v/in.avi\"   -v_width 320 -v_height 240 -v_framerate 15 -time 0 end "
      "-v_codec WMV8 -v_performance 0 -v_bitrate 500000 -v_mode 3 -a_setting 64_44_1 -output \"/out/Clip.wmv\"",
-     "ffmpeg -nostdin -hide_banner -i /v/in.avi -vf scale=320:240 -r 15 -c:v wmv2 -b:v 500000 -c:a wmav2 -b:a 64k -f asf -y /out/Clip.wmv",
+     "ffmpeg -nostdin -hide_banner -i /v/in.avi -vf scale=320:240 -r 15 -c:v wmv2 -b:v 500000 -c:a wmav2 -b:a 64k -ar 44100 -ac 1 -f asf -y /out/Clip.wmv",
      "/out/Clip.wmv"},
     {"FfmpegOnePart",
      "\"/w/ffmpeg.exe\" -i \"/v/in.avi\" -y -f psp -vcodec h264 -b 800 -croptop 8  -s 320x240 -r 15 -ss 60 -t 240 "
      "\"/out/Clip.MP4\"",
-     "ffmpeg -nostdin -i /v/in.avi -y -f psp -vcodec libx264 -b:v 800k -s 320x240 -r 15 -ss 60 -t 240 -vf crop=iw-0:ih-8:0:8 /out/Clip.MP4",
+     "ffmpeg -nostdin -i /v/in.avi -y -f psp -vcodec libx264 -b:v 800k -s 320x240 -r 15 -ss 60 -t 240 -profile:v main -bf 0 -vf crop=iw-0:ih-8:0:8 /out/Clip.MP4",
      "/out/Clip.MP4"},
     {"FfmpegAllRemovedOptions",
      "\"/w/ffmpeg2.exe\" -i \"/v/in.avi\" -y -f psp -vcodec xvid -b 800 -maxrate 2500k -acodec aac -ac 2 -ab 96k "
@@ -117,23 +117,23 @@ const TGoldenCase GoldenCases[] = {
      "\"/w/mencoder.exe\" \"/v/a b.avi\"    -vf harddup,scale=320:240, -ovc lavc -oac faac -faacopts "
      "br=96:mpeg=4:object=2:raw -lavcopts aglobal=1:vglobal=1:vcodec=mpeg4:vbitrate=800 -of lavf -lavfopts format=3g2 "
      "-af channels=2,volume=5:resample=24000 -srate 24000 -o \"/out/a b.3g2\"",
-     "mencoder -demuxer lavf \"/v/a b.avi\" -vf harddup,scale=320:240, -ovc lavc -oac pcm -lavcopts aglobal=1:vglobal=1:vcodec=mpeg4:vbitrate=800 -of lavf -lavfopts format=nut -af channels=2,volume=5:resample=24000 -srate 24000 -o /dev/fd/10 | ffmpeg -nostdin -hide_banner -loglevel error -f nut -i pipe:10 -map 0:v? -map 0:a? -c:v copy -c:a aac -b:a 96k -f 3g2 -y \"/out/a b.3g2\"",
+     "mencoder -demuxer lavf \"/v/a b.avi\" -vf harddup,scale=320:240, -ovc lavc -oac pcm -lavcopts aglobal=1:vglobal=1:vcodec=mpeg4:vbitrate=800 -of lavf -lavfopts format=nut -af channels=2,volume=5:resample=24000 -srate 24000 -o /dev/fd/10 | ffmpeg -nostdin -hide_banner -loglevel error -f nut -i pipe:10 -map 0:v? -map 0:a? -c:v copy -bsf:v setts=ts=TS-STARTPTS -c:a aac -b:a 96k -f 3g2 -y \"/out/a b.3g2\"",
      "/out/a b.3g2"},
     {"AacFirstPassOfTwo",
      "\"/w/mencoder.exe\" \"/v/in.mkv\"    -vf harddup,scale=320:240, -ovc x264 -x264encopts "
      "turbo=2:threads=auto:pass=1:bitrate=800:nocabac:level_idc=13:global_header -oac faac -faacopts br=128 -of lavf "
      "-lavfopts format=mp4 -af channels=2,volume=5 -passlogfile \"/w/temp/Clip.txt\" -o \"/out/Clip.mp4\"",
-     "mencoder /v/in.mkv -vf harddup,scale=320:240, -ovc x264 -x264encopts threads=auto:pass=1:bitrate=800:nocabac:level_idc=13:global_header:bframes=0:no8x8dct:weightp=0 -oac pcm -of lavf -lavfopts format=nut -af channels=2,volume=5 -passlogfile /w/temp/Clip.txt -o /dev/fd/10 | ffmpeg -nostdin -hide_banner -loglevel error -f nut -i pipe:10 -map 0:v? -map 0:a? -c:v copy -c:a aac -b:a 128k -f mp4 -y /out/Clip.mp4",
+     "mencoder /v/in.mkv -vf harddup,scale=320:240, -ovc x264 -x264encopts threads=auto:pass=1:bitrate=800:nocabac:global_header:bframes=0:no8x8dct:weightp=0 -oac pcm -of lavf -lavfopts format=nut -af channels=2,volume=5 -passlogfile /w/temp/Clip.txt -o /dev/fd/10 | ffmpeg -nostdin -hide_banner -loglevel error -f nut -i pipe:10 -map 0:v? -map 0:a? -c:v copy -bsf:v setts=ts=TS-STARTPTS -c:a aac -b:a 128k -f mp4 -y /out/Clip.mp4",
      "/out/Clip.mp4"},
     {"AacWithoutARate",
      "\"/w/mencoder.exe\" \"/v/in.mkv\" -ovc lavc -oac faac -of lavf -lavfopts format=mov -o \"/out/Clip.mov\"",
-     "mencoder /v/in.mkv -ovc lavc -oac pcm -of lavf -lavfopts format=nut -o /dev/fd/10 | ffmpeg -nostdin -hide_banner -loglevel error -f nut -i pipe:10 -map 0:v? -map 0:a? -c:v copy -c:a aac -b:a 128k -f mov -y /out/Clip.mov",
+     "mencoder /v/in.mkv -ovc lavc -oac pcm -of lavf -lavfopts format=nut -o /dev/fd/10 | ffmpeg -nostdin -hide_banner -loglevel error -f nut -i pipe:10 -map 0:v? -map 0:a? -c:v copy -bsf:v setts=ts=TS-STARTPTS -c:a aac -b:a 128k -f mov -y /out/Clip.mov",
      "/out/Clip.mov"},
     {"AmrNbThroughSox",
      "\"/w/mencoder.exe\" \"/v/in.mkv\"    -vf harddup,scale=176:144, -ovc lavc -oac lavc -lavcopts "
      "aglobal=1:vglobal=1:vcodec=h263:acodec=libamr_nb:vbitrate=200:abitrate=7950 -of lavf -lavfopts format=3gp "
      "-af channels=1,volume=5:resample=8000 -srate 8000 -o \"/out/Clip.3gp\"",
-     "mencoder /v/in.mkv -vf harddup,scale=176:144, -ovc lavc -oac pcm -lavcopts aglobal=1:vglobal=1:vcodec=h263:vbitrate=200 -of lavf -lavfopts format=nut -af channels=1,volume=5:resample=8000 -srate 8000 -o /dev/fd/10 | ffmpeg -nostdin -hide_banner -loglevel error -f nut -i pipe:10 -map 0:v -c copy -f nut -y /T/video.nut -map 0:a -c:a pcm_s16le -ac 1 -ar 8000 -f wav pipe:11 | sox -q -t wav /dev/fd/11 -t amr-nb -C 5 /T/audio.amr ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/video.nut -i /T/audio.amr -map 0:v -map 1:a -c copy -f 3gp -y /out/Clip.3gp",
+     "mencoder /v/in.mkv -vf harddup,scale=176:144, -ovc lavc -oac pcm -lavcopts aglobal=1:vglobal=1:vcodec=h263:vbitrate=200 -of lavf -lavfopts format=nut -af channels=1,volume=5:resample=8000 -srate 8000 -o /dev/fd/10 | ffmpeg -nostdin -hide_banner -loglevel error -f nut -i pipe:10 -map 0:v -c copy -bsf:v setts=ts=TS-STARTPTS -f nut -y /T/video.nut -map 0:a -c:a pcm_s16le -ac 1 -ar 8000 -f wav pipe:11 | sox -q -t wav /dev/fd/11 -t amr-nb -C 5 /T/audio.amr ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/video.nut -i /T/audio.amr -map 0:v -map 1:a -c copy -f 3gp -y /out/Clip.3gp",
      "/out/Clip.3gp"},
     {"Mp2ThroughTwolameWithTheVideoOptionsKept",
      "\"/w/mencoder2.exe\" \"/v/in.mkv\"    -vf harddup,scale=320:240, -ovc lavc -oac lavc -lavcopts "
@@ -168,8 +168,35 @@ const TGoldenCase GoldenCases[] = {
     {"Mpeg1ProgramStreamThroughLibavformat",
      "\"/w/mencoder.exe\" \"/v/in.mkv\" -of mpeg -ovc lavc -oac mp3lame -lavcopts vcodec=mpeg1video:vbitrate=800 "
      "-o \"/out/Clip.mpg\"",
-     "mencoder /v/in.mkv -of lavf -ovc lavc -oac mp3lame -lavcopts vcodec=mpeg1video:vbitrate=800 -lavfopts format=mpeg -o /out/Clip.mpg",
+     "mencoder /v/in.mkv -of lavf -ovc lavc -oac mp3lame -lavcopts vcodec=mpeg1video:vbitrate=800 -lavfopts format=mpeg -o /T/written.mpg ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/written.mpg -map 0 -c copy -bsf:v setts=ts=TS-STARTPTS -bsf:a setts=ts=TS-STARTPTS -f mpeg -y /out/Clip.mpg",
      "/out/Clip.mpg"},
+    {"AsfCopiedWithTimesFromZero",
+     "\"/w/mencoder.exe\" \"/v/in.wmv\"  -ss 12 -endpos 3  -vf harddup,scale=320:240, -ovc lavc -oac lavc -lavcopts "
+     "subq=1:vcodec=wmv2:vbitrate=300:acodec=wmav2:abitrate=64 -of lavf -lavfopts format=asf -af channels=1,volume=5 "
+     "-o \"/out/Clip.wmv\"",
+     "mencoder /v/in.wmv -ss 12 -endpos 3 -vf harddup,scale=320:240, -ovc lavc -oac lavc -lavcopts subq=1:vcodec=wmv2:vbitrate=300:acodec=wmav2:abitrate=64 -of lavf -lavfopts format=asf -af channels=1,volume=5 -o /T/written.wmv ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/written.wmv -map 0 -c copy -bsf:v setts=ts=TS-STARTPTS -bsf:a setts=ts=TS-STARTPTS -f asf -y /out/Clip.wmv",
+     "/out/Clip.wmv"},
+    {"LavfWithoutAFormatLeavesItToTheName",
+     "\"/w/mencoder.exe\" \"/v/in.mkv\" -ovc lavc -oac mp3lame -lavcopts vcodec=flv:vbitrate=200  -of lavf -af "
+     "resample=22050,channels=1 -o \"/out/Clip.flv\"",
+     "mencoder /v/in.mkv -ovc lavc -oac mp3lame -lavcopts vcodec=flv:vbitrate=200 -of lavf -af resample=22050,channels=1 -o /T/written.flv ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/written.flv -map 0 -c copy -bsf:v setts=ts=TS-STARTPTS -bsf:a setts=ts=TS-STARTPTS -y /out/Clip.flv",
+     "/out/Clip.flv"},
+    {"SurroundDownmixScaledToFullScale",
+     "\"/w/mencoder.exe\" \"/v/in.vob\" -ovc x264 -x264encopts bitrate=800:nocabac:level_idc=13 -oac faac -faacopts "
+     "br=128:mpeg=4:object=2:raw -of lavf -lavfopts format=mov -channels 6 -af pan=2:1:0:0:1:1:0:0:1:1:1:1:1 -o "
+     "\"/out/Clip.mov\"",
+     "mencoder /v/in.vob -ovc x264 -x264encopts bitrate=800:nocabac:bframes=0:no8x8dct:weightp=0 -oac pcm -of lavf -lavfopts format=nut -channels 6 -af pan=2:0.25:0:0:0.25:0.25:0:0:0.25:0.25:0.25:0.25:0.25 -o /dev/fd/10 | ffmpeg -nostdin -hide_banner -loglevel error -f nut -i pipe:10 -map 0:v? -map 0:a? -c:v copy -bsf:v setts=ts=TS-STARTPTS -c:a aac -b:a 128k -f mov -y /out/Clip.mov",
+     "/out/Clip.mov"},
+    {"PanWithinFullScaleStays",
+     "\"/w/mencoder.exe\" \"/v/in.vob\" -ovc lavc -oac mp3lame -channels 6 -af pan=2:0.5:0:0:0.5:0.5:0:0:0.5,volume=3 -o "
+     "\"/out/Clip.avi\"",
+     "mencoder /v/in.vob -ovc lavc -oac mp3lame -channels 6 -af pan=2:0.5:0:0:0.5:0.5:0:0:0.5,volume=3 -o /out/Clip.avi",
+     "/out/Clip.avi"},
+    {"FfmpegH264MainWithoutBFrames",
+     "\"/w/ffmpeg.exe\" -i \"/v/in.avi\" -y -f psp -vcodec h264 -level 13 -b 500 -bt 768k -maxrate 768k -g 250 -coder 1 "
+     "-acodec aac -ac 2 -ab 96k -vol 256 -s 480x272 \"/out/Clip.MP4\"",
+     "ffmpeg -nostdin -i /v/in.avi -y -f psp -vcodec libx264 -b:v 500k -bt 768k -maxrate 768k -g 250 -coder 1 -acodec aac -ac 2 -b:a 96k -s 480x272 -profile:v main -bf 0 /out/Clip.MP4",
+     "/out/Clip.MP4"},
     {"Mp4BoxRewrap", "\"/w/mp4box.exe\" -add \"/o/temp.mp4x\" \"/o/Film 1.mp4\"",
      "ffmpeg -nostdin -hide_banner -loglevel error -i /o/temp.mp4x -map 0 -c copy -f mp4 -y \"/o/Film 1.mp4\"",
      "/o/Film 1.mp4"},
@@ -234,7 +261,7 @@ const TPresetCase PresetCases[] = {
     {"divx_mp3", "mencoder", "avi"},                {"divx4_copy", "mencoder", "avi"},
     {"divx4_mp3", "mencoder", "avi"},               {"divx5_copy", "mencoder", "avi"},
     {"divx5_mp3", "mencoder", "avi"},               {"divx5_mp3_cam", "mencoder", "avi"},
-    {"divx5_mp3_palm", "mencoder", "avi"},          {"flv_mp3", "mencoder", ""},
+    {"divx5_mp3_palm", "mencoder", "avi"},          {"flv_mp3", "mencoder;ffmpeg", ""},
     {"h264_5.1", "mencoder|ffmpeg", "mov"},         {"h264_5.1_hq", "mencoder|ffmpeg", "mov"},
     {"h264_5.1_mp4", "mencoder|ffmpeg", "mov"},     {"h264_5.1_mp4_hq", "mencoder|ffmpeg", "mov"},
     {"h264_appletv", "mencoder|ffmpeg", "mp4"},     {"h264_appletv_hq", "mencoder|ffmpeg", "mp4"},
@@ -243,12 +270,12 @@ const TPresetCase PresetCases[] = {
     {"h264_ps3", "mencoder|ffmpeg", "psp"},         {"h264_ps3_hq", "mencoder|ffmpeg", "psp"},
     {"h264_psp", "mencoder|ffmpeg", "psp"},         {"h264_psp_hq", "mencoder|ffmpeg", "psp"},
     {"h264_psp2", "ffmpeg", "psp"},                 {"h264_xbox", "mencoder|ffmpeg", "mp4"},
-    {"h264_xbox_hq", "mencoder|ffmpeg", "mp4"},     {"mpeg1_rockbox", "mencoder", "mpeg"},
+    {"h264_xbox_hq", "mencoder|ffmpeg", "mp4"},     {"mpeg1_rockbox", "mencoder;ffmpeg", "mpeg"},
     {"mpeg2_copy", "mencoder", "mpeg"},             {"mpeg2_copy_hq", "mencoder", "mpeg"},
     {"mpeg2_mp2", "mencoder", "mpeg"},              {"mpeg2_mp2_hq", "mencoder", "mpeg"},
-    {"mpeg2_rockbox", "mencoder", "vob"},           {"mpeg4_ipod", "mencoder|ffmpeg", "mp4"},
+    {"mpeg2_rockbox", "mencoder;ffmpeg", "vob"},           {"mpeg4_ipod", "mencoder|ffmpeg", "mp4"},
     {"mpeg4_psp", "ffmpeg", "psp"},                 {"msmpeg4_mp3", "mencoder", "avi"},
-    {"wmv_wma", "mencoder", "asf"},                 {"wmv_wma_hq", "mencoder", "asf"},
+    {"wmv_wma", "mencoder;ffmpeg", "asf"},                 {"wmv_wma_hq", "mencoder;ffmpeg", "asf"},
     {"wmv7_wma_wme", "ffmpeg", "asf"},              {"wmv8_wma_wme", "ffmpeg", "asf"},
     {"wmv9_wma_wme", "ffmpeg", "asf"},              {"wmv9_wma_wme_mixmax", "ffmpeg", "asf"},
     {"wmv9_wma_wme_sp", "ffmpeg", "asf"},           {"xvid_copy", "mencoder", "avi"},
@@ -313,13 +340,21 @@ TEST(ToolPlanPresets, EveryPresetBecomesAPlanOfTheInstalledTools)
         EXPECT_EQ(Described.find("turbo=2"), std::string::npos);
         for (const char* Removed : {":cbp:", ":mv0:", ":lmin=", ":naq:", ":qprd:"})
           EXPECT_EQ((":" + ArgAfter(P, "-lavcopts") + ":").find(Removed), std::string::npos) << Removed;
+        if (P.Program == "ffmpeg" && ArgAfter(P, "-f") == "nut") {
+          EXPECT_EQ(ArgAfter(P, "-bsf:v"), "setts=ts=TS-STARTPTS") << "mencoder's picture times start at 0";
+        }
         if (P.Program != "mencoder") continue;
         EXPECT_EQ(ArgAfter(P, "-demuxer"), "lavf") << "the AVI source is read by libavformat";
+        if (ArgAfter(P, "-of") == "lavf") {
+          EXPECT_NE(Described.find("-bsf:v setts=ts=TS-STARTPTS"), std::string::npos)
+              << "what libavformat writes for mencoder gets its picture times from 0";
+        }
         if (ArgAfter(P, "-oac") == "copy") {
           EXPECT_EQ(ArgAfter(P, "-mc"), "0");
         }
         if (HasArg(P, "-x264encopts")) {
           EXPECT_NE(ArgAfter(P, "-x264encopts").find("bframes=0"), std::string::npos);
+          EXPECT_EQ(ArgAfter(P, "-x264encopts").find("level_idc"), std::string::npos) << "x264 picks the level";
         }
         if (ArgAfter(P, "-of") == "mpeg") {
           EXPECT_NE(ArgAfter(P, "-mpegopts").find("format=dvd"), std::string::npos) << "only DVDs use mencoder's muxer";

@@ -2,6 +2,7 @@
 // Debian's ffmpeg.
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include "tools/adapter/OptionList.h"
 #include "tools/adapter/ToolPlanParts.h"
@@ -41,6 +42,7 @@ TToolPlan TranslateFfmpeg(const std::vector<std::string>& Args)
 {
   TToolPlan Plan;
   TOptionList L(Args, FfmpegFlags);
+  bool H264 = false;
   for (TOptionItem& Item : L.Items) {
     if (Item.Name == "-b" && WholeNumber(Item.Value, -1) >= 0) {
       Item.Name = "-b:v";  // the templates give the video rate in kbit/s
@@ -53,10 +55,19 @@ TToolPlan TranslateFfmpeg(const std::vector<std::string>& Args)
       Item.Value = "libxvid";
     } else if (Item.Name == "-vcodec" && Item.Value == "h264") {
       Item.Value = "libx264";
+      H264 = true;
     } else if (Item.Name == "-s") {
       const std::size_t Colon = Item.Value.find(':');
       if (Colon != std::string::npos && Item.Value.find('x') == std::string::npos) Item.Value[Colon] = 'x';
     }
+  }
+  // x264's defaults make High profile with B-frames, which no player of these lines (the PSP,
+  // phones) decodes: Main profile without B-frames, at the lowest level that the picture size,
+  // frame rate and rate limits need (a fixed level would be wrong for one size or another).
+  if (H264) {
+    L.Remove("-level");
+    if (!L.Has("-profile:v")) L.Set("-profile:v", "main");
+    if (!L.Has("-bf")) L.Set("-bf", "0");
   }
   if (L.Has("-vol")) {
     const long Vol = WholeNumber(L.Value("-vol"), 256);
@@ -169,10 +180,29 @@ TToolPlan TranslateWindowsMediaScript(const std::vector<std::string>& Args)
   }
   F.push_back("-c:a");
   F.push_back("wmav2");
-  const long AudioRate = WholeNumber(Audio.substr(0, Audio.find('_')), 0);
+  // The sound setting is "KBITS_KHZ_CHANNELS" ("48_44_1": 48 kbit/s, 44.1 kHz, mono); a setting
+  // with the kbit/s alone keeps the source's rate and channels.
+  TSubOptions Setting(Audio, '_');
+  const long AudioRate = WholeNumber(Setting.Items.empty() ? "" : Setting.Items[0], 0);
   if (AudioRate > 0) {
     F.push_back("-b:a");
     F.push_back(std::to_string(AudioRate) + "k");
+  }
+  static const std::map<std::string, std::string> SampleRates = {
+      {"8", "8000"}, {"11", "11025"}, {"16", "16000"}, {"22", "22050"}, {"32", "32000"}, {"44", "44100"}, {"48", "48000"}};
+  if (Setting.Items.size() >= 2) {
+    const auto Rate = SampleRates.find(Setting.Items[1]);
+    if (Rate != SampleRates.end()) {
+      F.push_back("-ar");
+      F.push_back(Rate->second);
+    }
+  }
+  if (Setting.Items.size() >= 3) {
+    const long Channels = WholeNumber(Setting.Items[2], 0);
+    if (Channels == 1 || Channels == 2) {
+      F.push_back("-ac");
+      F.push_back(std::to_string(Channels));
+    }
   }
   for (const char* X : {"-f", "asf", "-y"}) F.push_back(X);
   F.push_back(SafePath(Output));

@@ -1,4 +1,5 @@
 // mencoder command lines on Debian's mencoder, with ffmpeg and sox for what it lacks.
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 
@@ -36,13 +37,56 @@ void MendRemovedLavcOptions(TSubOptions& Lavc)
   if (!O.empty()) Lavc.Add("o=" + O);
 }
 
-// x264's removed "turbo", and the defaults that give the profiles the devices decode.
+// x264's removed "turbo", and the defaults that give the profiles the devices decode: no
+// B-frames, no 8x8 transform and no weighted prediction, so that a line with "nocabac" gives
+// Constrained Baseline (phones, iPods) and one with CABAC gives Main (PSP, PS3). A fixed level
+// goes: the devices of one line range from 160x128 to 1920x1080 pictures, so that no single
+// level fits them all; x264 then declares the lowest level the picture size, frame rate and
+// rate limits need, which every device that plays the picture plays.
 void MendX264Options(TSubOptions& X264)
 {
   X264.Remove("turbo");
+  X264.Remove("level_idc");
   if (!X264.Has("bframes")) X264.Add("bframes=0");
   if (!X264.Has("8x8dct") && !X264.Has("no8x8dct")) X264.Add("no8x8dct");
   if (!X264.Has("weightp")) X264.Add("weightp=0");
+}
+
+std::string Gain(double V)
+{
+  char Buffer[32];
+  std::snprintf(Buffer, sizeof Buffer, "%.4g", V);
+  return Buffer;
+}
+
+// A "pan=N:g00:g01:...:g10:..." downmix (N outputs, the gains of input i at 1 + i * N ...)
+// whose gains into one output add up to more than 1 can clip a loud source: each such output's
+// gains are scaled to add up to 1. The routing stays; other filters of the chain stay as written.
+std::string MendPanDownmix(const std::string& Chain)
+{
+  TSubOptions Filters(Chain, ',');
+  for (std::string& F : Filters.Items) {
+    if (F.rfind("pan=", 0) != 0) continue;
+    TSubOptions Values(F.substr(4));
+    const long Outputs = WholeNumber(Values.Items.empty() ? "" : Values.Items[0], 0);
+    if (Outputs <= 0 || Values.Items.size() < 1 + static_cast<std::size_t>(Outputs)) continue;
+    std::vector<double> G;
+    for (std::size_t I = 1; I < Values.Items.size(); ++I) G.push_back(std::atof(Values.Items[I].c_str()));
+    bool Changed = false;
+    for (long O = 0; O < Outputs; ++O) {
+      double Sum = 0;
+      for (std::size_t I = static_cast<std::size_t>(O); I < G.size(); I += static_cast<std::size_t>(Outputs))
+        Sum += G[I] < 0 ? -G[I] : G[I];
+      if (Sum <= 1) continue;
+      for (std::size_t I = static_cast<std::size_t>(O); I < G.size(); I += static_cast<std::size_t>(Outputs)) {
+        G[I] /= Sum;
+        Values.Items[I + 1] = Gain(G[I]);
+      }
+      Changed = true;
+    }
+    if (Changed) F = "pan=" + Values.Text();
+  }
+  return Filters.Text();
 }
 
 std::string DvdAspect(const TOptionList& L)
@@ -59,6 +103,9 @@ std::string DvdAspect(const TOptionList& L)
     }
   return "4/3";
 }
+
+// ffmpeg's packet filter that moves a stream's times so that its first picture is at 0.
+constexpr const char* PictureTimesFromZero = "setts=ts=TS-STARTPTS";
 
 }  // namespace
 
@@ -83,6 +130,8 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
       L.InsertFront("-demuxer", "lavf");
     }
   }
+
+  if (L.Has("-af")) L.Set("-af", MendPanDownmix(L.Value("-af")));
 
   TSubOptions Lavc(L.Value("-lavcopts"));
   MendRemovedLavcOptions(Lavc);
@@ -149,13 +198,50 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
       L.Set("-lavcopts", Lavc.Text());
   }
 
+  // Through libavformat, mencoder stamps libavcodec's pictures with the source's times: an ASF
+  // source's pre-roll or a trim's start ("-ss 12") puts the first picture seconds after the
+  // sound, which starts at 0. mencoder has already kept pictures and sound in step by dropping
+  // and repeating pictures (as its AVI writer shows), so ffmpeg moves each stream's times to
+  // start at 0 wherever libavformat writes the file.
+  const std::string Of = L.LastValue("-of");
+  const std::vector<std::string> Quiet = {"-nostdin", "-hide_banner", "-loglevel", "error"};
   if (Audio == AudioAsIs) {
+    const std::string Format = TSubOptions(L.Value("-lavfopts")).Value("format");
+    Plan.Container = Of == "lavf" ? Format : Of.empty() ? "avi" : Of;
+    if (Of != "lavf") {
+      L.MoveToEnd(L.Find("-o"));
+      TToolStep Step;
+      Step.Processes.push_back({"mencoder", L.Args(), {}, {}, false});
+      Plan.Steps.push_back(Step);
+      return Plan;
+    }
+    // mencoder writes the file into the temporary folder (under the output's extension, which
+    // picks the format when the line names none), ffmpeg copies it to the output. The sound is
+    // copied as mencoder wrote it: a copy through NUT would lose what WMA's decoder needs.
+    const std::size_t Slash = Output.find_last_of('/');
+    const std::size_t Dot = Output.find_last_of('.');
+    const std::string Extension = Dot != std::string::npos && (Slash == std::string::npos || Dot > Slash) ? Output.substr(Dot) : "";
+    const std::string Written = Temp + "/written" + Extension;
+    Plan.UsesTempFolder = true;
+    L.Set("-o", Written);
     L.MoveToEnd(L.Find("-o"));
-    const std::string Of = L.LastValue("-of");
-    Plan.Container = Of == "lavf" ? TSubOptions(L.Value("-lavfopts")).Value("format") : Of.empty() ? "avi" : Of;
-    TToolStep Step;
-    Step.Processes.push_back({"mencoder", L.Args(), {}, {}, false});
-    Plan.Steps.push_back(Step);
+    TToolStep Encode;
+    Encode.Processes.push_back({"mencoder", L.Args(), {}, {}, false});
+    Plan.Steps.push_back(Encode);
+    std::vector<std::string> Copy = Quiet;
+    Copy.push_back("-i");
+    Copy.push_back(Written);
+    for (const char* A : {"-map", "0", "-c", "copy", "-bsf:v", PictureTimesFromZero, "-bsf:a", PictureTimesFromZero})
+      Copy.push_back(A);
+    if (!Plan.Container.empty()) {
+      Copy.push_back("-f");
+      Copy.push_back(Plan.Container);
+    }
+    Copy.push_back("-y");
+    Copy.push_back(SafePath(Output));
+    TToolStep CopyStep;
+    CopyStep.Processes.push_back({"ffmpeg", Copy, {}, {}, false});
+    Plan.Steps.push_back(CopyStep);
     return Plan;
   }
 
@@ -173,13 +259,14 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
   TToolStep Step;
   Step.PipeCount = 1;
   Step.Processes.push_back({"mencoder", L.Args(), {0}, {}, false});
-  const std::vector<std::string> Quiet = {"-nostdin", "-hide_banner", "-loglevel", "error"};
   const std::string In = "pipe:" + std::to_string(PipeFd(0));
   if (Audio == AudioAac) {
     std::vector<std::string> F = Quiet;
     for (const char* A : {"-f", "nut", "-i"}) F.push_back(A);
     F.push_back(In);
-    for (const char* A : {"-map", "0:v?", "-map", "0:a?", "-c:v", "copy", "-c:a", "aac", "-b:a"}) F.push_back(A);
+    for (const char* A : {"-map", "0:v?", "-map", "0:a?", "-c:v", "copy", "-bsf:v", PictureTimesFromZero, "-c:a", "aac",
+                          "-b:a"})
+      F.push_back(A);
     F.push_back(AudioRate + "k");
     for (const std::string& A : {std::string("-f"), Plan.Container, std::string("-y"), SafePath(Output)}) F.push_back(A);
     Step.Processes.push_back({"ffmpeg", F, {}, {0}, false});
@@ -197,7 +284,8 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
   Step.PipeCount = 2;
   std::vector<std::string> Split = Quiet;
   for (const std::string& A : {std::string("-f"), std::string("nut"), std::string("-i"), In, std::string("-map"),
-                               std::string("0:v"), std::string("-c"), std::string("copy"), std::string("-f"),
+                               std::string("0:v"), std::string("-c"), std::string("copy"), std::string("-bsf:v"),
+                               std::string(PictureTimesFromZero), std::string("-f"),
                                std::string("nut"), std::string("-y"), Video, std::string("-map"), std::string("0:a"),
                                std::string("-c:a"), std::string("pcm_s16le"), std::string("-ac"), std::string("1"),
                                std::string("-ar"), std::string("8000"), std::string("-f"), std::string("wav"),

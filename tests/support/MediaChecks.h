@@ -1,0 +1,162 @@
+// What a viewer gets from a converted file, read with ffprobe and ffmpeg, and the checks every
+// real conversion test makes on it: the streams' start times and the file's length, the sound's
+// channels and peak level, the picture's size, display aspect and H.264 profile. Each check
+// returns a gtest assertion result that names what it saw.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <tuple>
+
+#include "tests/support/ShellCommands.h"
+
+namespace qvtest {
+
+struct TMediaFacts {
+  std::string Format;
+  double FormatStart = NAN;   // the container's own start (an MPEG program stream's preload)
+  double Duration = NAN;
+  bool HasVideo = false, HasAudio = false;
+  std::string VideoCodec, AudioCodec, Profile;
+  int Width = 0, Height = 0, Level = 0, BFrames = 0;
+  double SampleAspect = 1;    // 1 when the file gives none
+  double FrameRate = 0;
+  double VideoStart = NAN, AudioStart = NAN;
+  int Channels = 0;
+  double PeakDb = NAN;        // the sound's highest sample, dBFS (0 is full scale)
+};
+
+inline double Ratio(const std::string& Text)
+{
+  const std::size_t Colon = Text.find_first_of(":/");
+  if (Colon == std::string::npos) return std::atof(Text.c_str());
+  const double D = std::atof(Text.c_str() + Colon + 1);
+  return D > 0 ? std::atof(Text.c_str()) / D : 0;
+}
+
+// The highest sample of File's first sound stream in dBFS, over its first Seconds (all of it
+// when 0); NAN when there is none.
+inline double PeakDbOf(const std::string& File, double Seconds = 0)
+{
+  const std::string Until = Seconds > 0 ? " -t " + std::to_string(Seconds) : std::string();
+  const std::string Out = CommandOutput("ffmpeg -nostdin -hide_banner -i " + ShellQuoted(File) + Until +
+                                        " -map 0:a:0 -af volumedetect -f null - 2>&1");
+  const std::size_t At = Out.find("max_volume:");
+  return At == std::string::npos ? NAN : std::atof(Out.c_str() + At + 11);
+}
+
+// ffprobe's "key=value" lines of the first video stream that is no cover picture and of the
+// first audio stream; ffmpeg's volumedetect for the peak.
+inline TMediaFacts ReadMediaFacts(const std::string& File)
+{
+  TMediaFacts F;
+  std::istringstream In(CommandOutput(
+      "ffprobe -v error -show_entries stream=codec_type,codec_name,profile,level,width,height,sample_aspect_ratio,"
+      "avg_frame_rate,has_b_frames,start_time,channels:stream_disposition=attached_pic:format=format_name,start_time,"
+      "duration -of default " + ShellQuoted(File)));
+  std::string Line, Kind;
+  std::map<std::string, std::string> S;
+  auto Store = [&]() {
+    if (S["DISPOSITION:attached_pic"] == "1") return;
+    if (S["codec_type"] == "video" && !F.HasVideo) {
+      F.HasVideo = true;
+      F.VideoCodec = S["codec_name"];
+      F.Profile = S["profile"];
+      F.Level = std::atoi(S["level"].c_str());
+      F.Width = std::atoi(S["width"].c_str());
+      F.Height = std::atoi(S["height"].c_str());
+      F.BFrames = std::atoi(S["has_b_frames"].c_str());
+      const double Sar = Ratio(S["sample_aspect_ratio"]);
+      F.SampleAspect = Sar > 0 ? Sar : 1;
+      F.FrameRate = Ratio(S["avg_frame_rate"]);
+      F.VideoStart = S["start_time"] == "N/A" || S["start_time"].empty() ? NAN : std::atof(S["start_time"].c_str());
+    } else if (S["codec_type"] == "audio" && !F.HasAudio) {
+      F.HasAudio = true;
+      F.AudioCodec = S["codec_name"];
+      F.Channels = std::atoi(S["channels"].c_str());
+      F.AudioStart = S["start_time"] == "N/A" || S["start_time"].empty() ? NAN : std::atof(S["start_time"].c_str());
+    }
+  };
+  bool InStream = false;
+  while (std::getline(In, Line)) {
+    if (Line == "[STREAM]") {
+      InStream = true;
+      S.clear();
+    } else if (Line == "[/STREAM]") {
+      InStream = false;
+      Store();
+    } else if (const std::size_t Eq = Line.find('='); Eq != std::string::npos) {
+      const std::string Key = Line.substr(0, Eq), Value = Line.substr(Eq + 1);
+      if (InStream)
+        S[Key] = Value;
+      else if (Key == "format_name")
+        F.Format = Value;
+      else if (Key == "start_time")
+        F.FormatStart = std::atof(Value.c_str());
+      else if (Key == "duration")
+        F.Duration = std::atof(Value.c_str());
+    }
+  }
+  if (F.HasAudio) F.PeakDb = PeakDbOf(File);
+  return F;
+}
+
+// Both streams start within one picture of the file's beginning; at least 50 ms, one frame of
+// the sound encoders (WMA's 2048 samples at 44.1 kHz are 46 ms: ASF shows the encoder's priming
+// frame at 0 and the first picture that much later, in step with the sound it belongs to). An
+// MPEG program stream starts its clock at its muxer's preload: its streams are measured from
+// there.
+inline ::testing::AssertionResult StartTogether(const TMediaFacts& F)
+{
+  const double Frame = F.FrameRate > 0 ? std::max(1 / F.FrameRate, 0.05) : 0.05;
+  const double Zero = F.Format == "mpeg" && !std::isnan(F.FormatStart) ? F.FormatStart : 0;
+  for (auto [Name, Start, Present] : {std::tuple{"video", F.VideoStart, F.HasVideo}, {"audio", F.AudioStart, F.HasAudio}}) {
+    if (!Present) continue;
+    if (std::isnan(Start) || std::fabs(Start - Zero) > Frame + 1e-3)
+      return ::testing::AssertionFailure() << Name << " starts at " << Start << " s, the file at " << Zero << " s";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult LastsAbout(const TMediaFacts& F, double Seconds, double Tolerance = 0.2)
+{
+  if (std::isnan(F.Duration) || std::fabs(F.Duration - Seconds) > Tolerance)
+    return ::testing::AssertionFailure() << "lasts " << F.Duration << " s, not " << Seconds << " s";
+  return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult PeakBelowFullScale(const TMediaFacts& F)
+{
+  if (std::isnan(F.PeakDb) || F.PeakDb >= -0.05)
+    return ::testing::AssertionFailure() << "sound peaks at " << F.PeakDb << " dBFS";
+  return ::testing::AssertionSuccess();
+}
+
+// The picture fits a screen of "WxH".
+inline ::testing::AssertionResult FitsScreen(const TMediaFacts& F, const std::string& Screen)
+{
+  const int W = std::atoi(Screen.c_str());
+  const int H = std::atoi(Screen.c_str() + Screen.find('x') + 1);
+  if (F.Width <= 0 || F.Height <= 0 || F.Width > W || F.Height > H)
+    return ::testing::AssertionFailure() << F.Width << "x" << F.Height << " on a " << Screen << " screen";
+  return ::testing::AssertionSuccess();
+}
+
+// The picture is shown at the source's shape, within 5 %.
+inline ::testing::AssertionResult KeepsAspect(const TMediaFacts& F, double SourceAspect)
+{
+  const double Shown = F.Height > 0 ? F.Width * F.SampleAspect / F.Height : 0;
+  if (std::fabs(Shown / SourceAspect - 1) > 0.05)
+    return ::testing::AssertionFailure() << "shown at " << Shown << ":1 (" << F.Width << "x" << F.Height
+                                         << ", pixel aspect " << F.SampleAspect << "), the source is "
+                                         << SourceAspect << ":1";
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace qvtest
