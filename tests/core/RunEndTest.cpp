@@ -11,6 +11,7 @@
 
 #include "JobListTestSupport.h"
 #include "core/RunControl.h"
+#include "core/RunReport.h"
 #include "core/qv_convert.h"
 #include "core/qv_scan.h"
 
@@ -34,6 +35,7 @@ protected:
     RunHooks.EndApplication = [this] { Events.push_back("end"); };
     RunHooks.PowerOff = [this] { Events.push_back("poweroff"); };
     InstallRunControl();
+    ResetRunReport();
     // The watchdog shows Skip and Stop as soon as the tool's first progress line is in.
     Form->converttimer->SetInterval(50);
     BatchRunning = false;
@@ -89,6 +91,8 @@ TEST_F(TRunEndTest, WhatFollowsTheEndOfARun)
   AddSource("Clip");
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
+    // Each row is a session of its own (a program that ended by itself ends only once).
+    ResetRunReport();
     // Each row converts the one source again.
     Form->StringGrid1->SetCells(scConvert, 1, "Yes");
     Form->ListBox1->GetItems()->Clear();
