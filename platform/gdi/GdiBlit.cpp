@@ -249,12 +249,14 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
   bool PlainCopy = !Mask && Fore == 0xCC && S && !Stretching && !Ax.Mirror && !Ay.Mirror && S->BitsPerPixel == D.BitsPerPixel &&
                    (D.BitsPerPixel == 32 || D.BitsPerPixel == 24 || (D.BitsPerPixel == 8 && SameTable(*S, D)));
   bool PlainFill = !Mask && Fore == 0xF0 && Pattern.Solid && D.BitsPerPixel == 32;
-  // A stretched copy between equal formats by nearest sample: whole pixels are copied, the
-  // source column of every destination column worked out once per clip rectangle, and a
-  // destination row that repeats the row above it is a copy of that row.
-  bool StretchCopy = !Mask && Fore == 0xCC && S && Stretching && Mode != HALFTONE && Mode != BLACKONWHITE &&
-                     Mode != WHITEONBLACK && S->BitsPerPixel == D.BitsPerPixel &&
-                     (D.BitsPerPixel == 32 || D.BitsPerPixel == 24);
+  // A copy by nearest sample between equal formats, or from 24 to 32 bpp (the colour with a
+  // zero alpha byte), stretched or not: the source column of every destination column is worked
+  // out once per clip rectangle, and a destination row that repeats the row above it is a copy
+  // of that row.
+  bool Widen = S && S->BitsPerPixel == 24 && D.BitsPerPixel == 32;
+  bool StretchCopy = !Mask && Fore == 0xCC && S && !PlainCopy && Mode != HALFTONE && Mode != BLACKONWHITE &&
+                     Mode != WHITEONBLACK &&
+                     ((S->BitsPerPixel == D.BitsPerPixel && (D.BitsPerPixel == 32 || D.BitsPerPixel == 24)) || Widen);
   int Bpp = D.BitsPerPixel / 8;
   std::vector<int> Columns;
 
@@ -288,9 +290,19 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
           continue;
         }
         const std::uint8_t* SRow = S->Row(Sy);
-        for (std::size_t I = 0; I < Columns.size(); ++I)
-          if (Columns[I] >= 0)
-            std::memcpy(DRow + I * Bpp, SRow + static_cast<std::ptrdiff_t>(Columns[I]) * Bpp, static_cast<std::size_t>(Bpp));
+        if (Widen) {
+          for (std::size_t I = 0; I < Columns.size(); ++I)
+            if (Columns[I] >= 0) {
+              const std::uint8_t* P = SRow + static_cast<std::ptrdiff_t>(Columns[I]) * 3;
+              const std::uint8_t Pixel[4] = {P[0], P[1], P[2], 0};
+              std::memcpy(DRow + I * 4, Pixel, 4);
+            }
+        } else {
+          for (std::size_t I = 0; I < Columns.size(); ++I)
+            if (Columns[I] >= 0)
+              std::memcpy(DRow + I * Bpp, SRow + static_cast<std::ptrdiff_t>(Columns[I]) * Bpp,
+                          static_cast<std::size_t>(Bpp));
+        }
         if (AllColumns) {
           LastSy = Sy;
           LastY = Y;
