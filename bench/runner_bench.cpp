@@ -4,9 +4,12 @@
 // that counts the lines. A line counts for the runner when OnRead reports its start; lines lost
 // to the 128 KiB drop rule (the GUI thread fell behind) do not count. Runs alternate, on an idle
 // machine and with one busy thread per processor; the median ratio of lines per second, its
-// spread and the goal are printed, with the share of lines the runner delivered.
+// spread and the goal are printed, with the share of lines the runner delivered. Wall time swings
+// with the machine's load; without our own load the processor time of this process per run (the
+// runner's threads against the plain reader's one, the child's not counted) is printed as well.
 // QV_BENCH_PAIRS sets the number of pairs (21 at least).
 #include <sched.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,6 +58,14 @@ const std::string& InputFile()
     std::atexit([] { std::remove(Path.c_str()); });
   }
   return Path;
+}
+
+// Processor time of this process so far, in milliseconds (children not counted).
+double ProcessCpuMs()
+{
+  timespec T{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
+  return 1000.0 * static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) / 1e6;
 }
 
 double Seconds(std::chrono::steady_clock::time_point Start)
@@ -154,17 +165,29 @@ private:
 void Compare(const char* What, int Pairs, bool Loaded)
 {
   TLoad Load(Loaded);
-  std::vector<double> Ratios, Ours, Base, Delivered;
+  std::vector<double> Ratios, Ours, Base, Delivered, CpuOurs, CpuBase;
   for (int I = 0; I < Pairs; ++I) {
     std::size_t RunnerLines = 0, PlainLines = 0;
-    double TR = 0, TP = 0;
+    double TR = 0, TP = 0, CR = 0, CP = 0;
+    auto Runner = [&] {
+      const double C0 = ProcessCpuMs();
+      TR = RunRunner(RunnerLines);
+      CR = ProcessCpuMs() - C0;
+    };
+    auto Plain = [&] {
+      const double C0 = ProcessCpuMs();
+      TP = RunPlainReader(PlainLines);
+      CP = ProcessCpuMs() - C0;
+    };
     if (I % 2 == 0) {
-      TR = RunRunner(RunnerLines);
-      TP = RunPlainReader(PlainLines);
+      Runner();
+      Plain();
     } else {
-      TP = RunPlainReader(PlainLines);
-      TR = RunRunner(RunnerLines);
+      Plain();
+      Runner();
     }
+    CpuOurs.push_back(CR);
+    CpuBase.push_back(CP);
     // Lines per second, the runner's against the plain reader's.
     const double LR = static_cast<double>(RunnerLines) / TR, LP = static_cast<double>(PlainLines) / TP;
     Ratios.push_back(LP > 0 ? LR / LP : 0);
@@ -186,6 +209,9 @@ void Compare(const char* What, int Pairs, bool Loaded)
   std::printf("  lines delivered: median %.2f %% (%.2f-%.2f) of %zu  goal: 100 %% when the handler keeps up\n",
               Med(Delivered), *std::min_element(Delivered.begin(), Delivered.end()),
               *std::max_element(Delivered.begin(), Delivered.end()), ExpectedLines);
+  if (!Loaded)
+    std::printf("  processor time of this process: median %.1f ms vs %.1f ms (runner's threads vs the plain reader)\n",
+                Med(CpuOurs), Med(CpuBase));
 }
 
 }  // namespace

@@ -5,14 +5,18 @@
 // device tables, the tool provision of the work folder (first start and a later start), and the
 // work that waits for the message loop's first idle moment (the start-up disc scan). Every run
 // is a fresh process (forked before anything is made), in a home folder of its own: the first
-// start makes the work folder, later starts find it.
+// start makes the work folder, later starts find it. The whole process is measured too: this
+// program executes itself anew (loading, start-up, the idle window) and reports the processor
+// time the new process used, against the same for the minimal window, in alternating pairs.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -139,6 +143,50 @@ double ToolProvision(bool Fresh)
   return Since(T0);
 }
 
+// Processor time this process has used since it began (user and system), in milliseconds.
+double OwnCpuMs()
+{
+  rusage U{};
+  getrusage(RUSAGE_SELF, &U);
+  auto Ms = [](const timeval& T) { return 1000.0 * static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_usec) / 1000.0; };
+  return Ms(U.ru_utime) + Ms(U.ru_stime);
+}
+
+// The whole process: this program executed anew with Mode ("whole" or "minimal"); it reports
+// its processor time at the idle window through a pipe. Wall time runs from before the exec.
+bool ExecToIdle(const char* Mode, double& CpuMs, double& WallMs)
+{
+  int Pipe[2];
+  if (pipe(Pipe) != 0) return false;
+  const auto T0 = Clock::now();
+  const pid_t Pid = fork();
+  if (Pid == 0) {
+    close(Pipe[0]);
+    const std::string Fd = std::to_string(Pipe[1]);
+    execl("/proc/self/exe", "startup_bench", "--exec-child", Mode, Fd.c_str(), (char*)nullptr);
+    _exit(127);
+  }
+  close(Pipe[1]);
+  double Cpu = -1;
+  const bool Got = read(Pipe[0], &Cpu, sizeof Cpu) == sizeof Cpu;
+  WallMs = Since(T0);
+  close(Pipe[0]);
+  int Status = 0;
+  waitpid(Pid, &Status, 0);
+  CpuMs = Cpu;
+  return Got && Cpu >= 0;
+}
+
+// The executed copy: starts the window, reports, and leaves without clean-up.
+int ExecChild(const char* Mode, int Fd)
+{
+  const bool Whole = std::strcmp(Mode, "whole") == 0;
+  double Ms = Whole ? WholeStart() : MinimalWindow();
+  double Cpu = Ms < 0 ? -1 : OwnCpuMs();
+  if (write(Fd, &Cpu, sizeof Cpu) != sizeof Cpu) _exit(2);
+  _exit(0);
+}
+
 double Median(std::vector<double> V)
 {
   std::sort(V.begin(), V.end());
@@ -170,6 +218,28 @@ void Measure(const char* Where)
   }
   std::printf("%-44s %9.2f ms vs %9.2f ms  ratio %.1f  goal: well under 150 ms\n",
               "start-up to the idle main window", Median(Ours), Median(Base), Median(Ratios));
+  std::vector<double> CpuOurs, CpuBase, WallOurs, WallBase, CpuRatios;
+  for (int I = 0; I < Runs; ++I) {
+    double CO = 0, WO = 0, CB = 0, WB = 0;
+    const bool OursFirst = I % 2 == 0;
+    bool Ok = OursFirst ? ExecToIdle("whole", CO, WO) : ExecToIdle("minimal", CB, WB);
+    Ok = (OursFirst ? ExecToIdle("minimal", CB, WB) : ExecToIdle("whole", CO, WO)) && Ok;
+    if (!Ok || CB <= 0) continue;
+    CpuOurs.push_back(CO);
+    CpuBase.push_back(CB);
+    WallOurs.push_back(WO);
+    WallBase.push_back(WB);
+    CpuRatios.push_back(CO / CB);
+  }
+  if (!CpuRatios.empty()) {
+    std::printf("%-44s %9.2f ms vs %9.2f ms  ratio %.2f (%.2f-%.2f)  goal: < 150 ms, ratio <= 1.5\n",
+                "exec to idle window, processor time", Median(CpuOurs), Median(CpuBase), Median(CpuRatios),
+                *std::min_element(CpuRatios.begin(), CpuRatios.end()),
+                *std::max_element(CpuRatios.begin(), CpuRatios.end()));
+    std::printf("%-44s %9.2f ms vs %9.2f ms\n", "exec to idle window, wall time", Median(WallOurs), Median(WallBase));
+  } else {
+    std::printf("exec to idle window: the executed copies did not report\n");
+  }
   std::printf("%-44s %9.2f ms\n", "  then, at the first idle: the disc scan", MedianOf(Runs, FirstIdle));
   std::printf("%-44s %9.2f ms\n", "  of which: the built-in skin", MedianOf(Runs, SkinOnly));
   std::printf("%-44s %9.2f ms\n", "  of which: the preset and device tables", MedianOf(Runs, TablesOnly));
@@ -209,8 +279,12 @@ pid_t StartXvfb(std::string& Display)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+  if (argc == 4 && std::strcmp(argv[1], "--exec-child") == 0) {
+    if (const char* H = std::getenv("HOME")) Home = H;
+    return ExecChild(argv[2], std::atoi(argv[3]));
+  }
   char Template[] = "/tmp/qv-startup-bench-XXXXXX";
   if (!mkdtemp(Template)) return 1;
   Home = Template;

@@ -241,20 +241,25 @@ void TXcReader::InsertTabSpaces()
 
 void TXcReader::EmitLine(bool EndOfLine)
 {
-  // A finished line is handed over; an unfinished one goes on being assembled.
-  const String Line = EndOfLine ? std::move(FLine) : FLine;
   const bool StartsOnNewLine = FStartsOnNewLine;
   if (!FOwner->GetConsoleOptions().count(coOwnerData)) {
     if (StartsOnNewLine || FOutputLines->GetCount() == 0)
-      FOutputLines->Add(Line);
+      FOutputLines->Add(FLine);
     else
-      FOutputLines->Put(FOutputLines->GetCount() - 1, Line);
-  }
-  if (EndOfLine) {
-    FLine.clear();
-    FCursor = 0;
+      FOutputLines->Put(FOutputLines->GetCount() - 1, FLine);
   }
   FStartsOnNewLine = EndOfLine;
+  if (!EndOfLine) {
+    // An unfinished line goes on being assembled: the handler sees it in place, without a copy
+    // per piece. Nothing writes to it while the handler runs: a drain is never re-entered, and
+    // a new run cannot start before this one has ended.
+    if (OnRead) OnRead(FOwner, FLine, StartsOnNewLine);
+    return;
+  }
+  // A finished line is handed over; the next one starts empty.
+  const String Line = std::move(FLine);
+  FLine.clear();
+  FCursor = 0;
   if (OnRead) OnRead(FOwner, Line, StartsOnNewLine);
 }
 

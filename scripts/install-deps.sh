@@ -31,7 +31,7 @@ packages=(
   locales
 )
 # With --bench also what the benchmarks compare with: HandBrake's command-line tool, the peer
-# the crop detection benchmark measures against.
+# the crop detection and DVD title scan benchmarks measure against.
 if [ "${1:-}" = "--bench" ]; then
   packages+=(handbrake-cli)
 fi

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/gdi/AlphaRow.h"
 #include "platform/gdi/DeviceContext.h"
@@ -248,17 +249,66 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
   bool PlainCopy = !Mask && Fore == 0xCC && S && !Stretching && !Ax.Mirror && !Ay.Mirror && S->BitsPerPixel == D.BitsPerPixel &&
                    (D.BitsPerPixel == 32 || D.BitsPerPixel == 24 || (D.BitsPerPixel == 8 && SameTable(*S, D)));
   bool PlainFill = !Mask && Fore == 0xF0 && Pattern.Solid && D.BitsPerPixel == 32;
+  // A copy by nearest sample between equal formats, or from 24 to 32 bpp (the colour with a
+  // zero alpha byte), stretched or not: the source column of every destination column is worked
+  // out once per clip rectangle, and a destination row that repeats the row above it is a copy
+  // of that row.
+  bool Widen = S && S->BitsPerPixel == 24 && D.BitsPerPixel == 32;
+  bool StretchCopy = !Mask && Fore == 0xCC && S && !PlainCopy && Mode != HALFTONE && Mode != BLACKONWHITE &&
+                     Mode != WHITEONBLACK &&
+                     ((S->BitsPerPixel == D.BitsPerPixel && (D.BitsPerPixel == 32 || D.BitsPerPixel == 24)) || Widen);
   int Bpp = D.BitsPerPixel / 8;
+  std::vector<int> Columns;
 
   for (const RECT& C : DC.EffectiveClip().Rects()) {
     RECT Part;
     if (!IntersectRect(&Part, &Target, &C))
       continue;
+    bool AllColumns = true; // every destination column of this part has a source column
+    if (StretchCopy) {
+      Columns.resize(static_cast<std::size_t>(Part.right - Part.left));
+      for (int X = Part.left; X < Part.right; ++X) {
+        int Sx = Ax.SrcStart + Ax.Nearest(X - Ax.DstStart);
+        if (Sx < 0 || Sx >= S->Width) {
+          Sx = -1;
+          AllColumns = false;
+        }
+        Columns[static_cast<std::size_t>(X - Part.left)] = Sx;
+      }
+    }
+    int LastSy = -1, LastY = 0; // the source row of the row last written in full, and that row
     for (int Y = Part.top; Y < Part.bottom; ++Y) {
       int Iy = Y - Ay.DstStart;
       int Sy = S ? Ay.SrcStart + Ay.Nearest(Iy) : 0;
       if (S && (Sy < 0 || Sy >= S->Height))
         continue;
+      if (StretchCopy) {
+        std::uint8_t* DRow = D.Row(Y) + static_cast<std::ptrdiff_t>(Part.left) * Bpp;
+        const std::size_t Bytes = static_cast<std::size_t>(Part.right - Part.left) * Bpp;
+        if (Sy == LastSy) {
+          std::memcpy(DRow, D.Row(LastY) + static_cast<std::ptrdiff_t>(Part.left) * Bpp, Bytes);
+          continue;
+        }
+        const std::uint8_t* SRow = S->Row(Sy);
+        if (Widen) {
+          for (std::size_t I = 0; I < Columns.size(); ++I)
+            if (Columns[I] >= 0) {
+              const std::uint8_t* P = SRow + static_cast<std::ptrdiff_t>(Columns[I]) * 3;
+              const std::uint8_t Pixel[4] = {P[0], P[1], P[2], 0};
+              std::memcpy(DRow + I * 4, Pixel, 4);
+            }
+        } else {
+          for (std::size_t I = 0; I < Columns.size(); ++I)
+            if (Columns[I] >= 0)
+              std::memcpy(DRow + I * Bpp, SRow + static_cast<std::ptrdiff_t>(Columns[I]) * Bpp,
+                          static_cast<std::size_t>(Bpp));
+        }
+        if (AllColumns) {
+          LastSy = Sy;
+          LastY = Y;
+        }
+        continue;
+      }
       if (PlainCopy) {
         int X0 = Part.left, X1 = Part.right;
         int Sx0 = Ax.SrcStart + (X0 - Ax.DstStart);

@@ -786,11 +786,16 @@ bool TskPngLayerIDAT::SaveToStream(TStream* Stream)
   // A few rows spread over the picture, filtered as they will be written, tell how noisy it is.
   std::size_t SampledBytes = 0, ZeroBytes = 0, SmallBytes = 0;
   const Cardinal Samples = std::min<Cardinal>(H->Height, 32);
+  int Fetched = -1;  // the row now in Rows[0]
   for (Cardinal K = 0; K < Samples; ++K) {
     const int Y = static_cast<int>(std::uint64_t(K) * H->Height / Samples);
-    if (Y > 0)
+    // Neighbouring samples (every row of a small picture): the row above is the one just fetched.
+    if (Y > 0 && Fetched == Y - 1)
+      std::memcpy(Prior.data() + 1, Rows[0].data() + 1, RowBytes);
+    else if (Y > 0)
       FetchRow(*H, Depth, U, H->ImageRow(Y - 1), H->AlphaRow(Y - 1), H->Width, 0, 1, Prior.data() + 1);
     FetchRow(*H, Depth, U, H->ImageRow(Y), H->AlphaRow(Y), H->Width, 0, 1, Rows[0].data() + 1);
+    Fetched = Y;
     const Byte* Out = Rows[FilterRow(RowBytes, Bpp)].data() + 1;
     for (std::size_t I = 0; I < RowBytes; ++I) {
       ZeroBytes += Out[I] == 0;

@@ -419,3 +419,62 @@ TEST(GdiBlit, DeviceBitmapBitsAndTheScreen)
   DeleteDC(Small);
   SetScreenSize(1024, 768);
 }
+
+TEST(GdiBlit, StretchedCopyTakesTheNearestSourcePixelInEveryRowAndColumn)
+{
+  // Every source pixel has bytes of its own; destination pixels the stretch does not reach
+  // (outside the target, the clip, or the source) keep the marker 0xEE. From 24 to 32 bpp the
+  // colour bytes are copied and the alpha byte is 0.
+  const struct {
+    const char* Name;
+    int SrcBpp, Bpp;
+    bool TopDown;
+    int DX, DY, DW, DH, SX, SY, SW, SH;
+    RECT Clip; // empty: no clip
+  } Cases[] = {
+      {"enlarged 32 bpp", 32, 32, true, 1, 1, 7, 9, 0, 0, 5, 4, {}},
+      {"enlarged 24 bpp bottom-up", 24, 24, false, 1, 1, 7, 9, 0, 0, 5, 4, {}},
+      {"shrunk rows, widened columns", 32, 32, true, 0, 0, 9, 3, 1, 0, 3, 4, {}},
+      {"source reaching past its edge", 32, 32, true, 0, 0, 8, 8, 2, 1, 6, 4, {}},
+      {"mirrored and clipped", 24, 24, true, 8, 0, -7, 10, 0, 0, 5, 4, {4, 3, 7, 8}},
+      {"24 to 32 bpp, enlarged", 24, 32, false, 1, 1, 7, 9, 0, 0, 5, 4, {}},
+      {"24 to 32 bpp, same size, clipped", 24, 32, true, 2, 3, 5, 4, 0, 0, 5, 4, {3, 0, 9, 5}},
+      {"24 to 32 bpp, source reaching past its edge", 24, 32, true, 0, 0, 8, 8, 2, 1, 6, 4, {}},
+  };
+  const int SW = 5, SH = 4, DW = 9, DH = 10;
+  for (const auto& C : Cases) {
+    TTestDib Src(SW, SH, C.SrcBpp, C.TopDown);
+    TTestDib Dst(DW, DH, C.Bpp, C.TopDown);
+    const int B = C.Bpp / 8, SB = C.SrcBpp / 8;
+    for (int Y = 0; Y < SH; ++Y)
+      for (int X = 0; X < SW; ++X)
+        for (int K = 0; K < SB; ++K)
+          Src.Row(Y)[X * SB + K] = static_cast<std::uint8_t>(1 + (Y * SW + X) * SB + K);
+    for (int Y = 0; Y < DH; ++Y)
+      std::memset(Dst.Row(Y), 0xEE, static_cast<std::size_t>(DW * B));
+    if (C.Clip.right > C.Clip.left)
+      IntersectClipRect(Dst.DC, C.Clip.left, C.Clip.top, C.Clip.right, C.Clip.bottom);
+    SetStretchBltMode(Dst.DC, COLORONCOLOR);
+    ASSERT_TRUE(StretchBlt(Dst.DC, C.DX, C.DY, C.DW, C.DH, Src.DC, C.SX, C.SY, C.SW, C.SH, SRCCOPY)) << C.Name;
+    const int X0 = C.DW < 0 ? C.DX + C.DW + 1 : C.DX, Cols = std::abs(C.DW);
+    for (int Y = 0; Y < DH; ++Y)
+      for (int X = 0; X < DW; ++X) {
+        // floor((i + 0.5) * source count / destination count), mirrored for a negative width.
+        const int Ix = X - X0, Iy = Y - C.DY;
+        int Sx = -1, Sy = -1;
+        const bool InClip = C.Clip.right <= C.Clip.left ||
+                            (X >= C.Clip.left && X < C.Clip.right && Y >= C.Clip.top && Y < C.Clip.bottom);
+        if (InClip && Ix >= 0 && Ix < Cols && Iy >= 0 && Iy < C.DH) {
+          const int J = (2 * Ix + 1) * C.SW / (2 * Cols);
+          Sx = C.SX + (C.DW < 0 ? C.SW - 1 - J : J);
+          Sy = C.SY + (2 * Iy + 1) * C.SH / (2 * C.DH);
+          if (Sx >= SW || Sy >= SH)
+            Sx = Sy = -1;
+        }
+        for (int K = 0; K < B; ++K) {
+          const int Expected = Sx < 0 ? 0xEE : K < SB ? Src.Row(Sy)[Sx * SB + K] : 0;
+          ASSERT_EQ(Dst.Row(Y)[X * B + K], Expected) << C.Name << " x=" << X << " y=" << Y << " byte " << K;
+        }
+      }
+  }
+}
