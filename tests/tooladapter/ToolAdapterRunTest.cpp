@@ -11,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -533,4 +534,60 @@ TEST_F(ToolAdapterRealTools, H264LinesGiveTheProfileAndLevelOfTheirPictures)
   EXPECT_EQ(F.Profile, "Main");
   EXPECT_EQ(F.BFrames, 0);
   EXPECT_GE(F.Level, 21) << "480x272 needs level 2.1";
+}
+
+// A trim whose end mark sits at the source's very end (a 15-second clip cut at 12 for 3
+// seconds), on the adapter's paths that take a trim: the run ends by itself with 0 and the file
+// holds the trim's length of pictures and sound from 0.
+TEST_F(ToolAdapterRealTools, ATrimEndingAtTheSourcesEndEnds)
+{
+  const struct {
+    const char* Name;
+    const char* Tool;
+    std::vector<std::string> Options;  // after the source ("SOURCE" for ffmpeg's); the output goes last
+    const char* Extension;
+  } Cases[] = {
+      {"MencoderAvi", "mencoder.exe",
+       {"-ss", "12", "-endpos", "3", "-vf", "harddup,scale=320:240,", "-ovc", "lavc", "-oac", "mp3lame", "-lameopts",
+        "vbr=0:cbr:br=128", "-lavcopts", "vcodec=mpeg4:vbitrate=400", "-af", "channels=2", "-o"},
+       "avi"},
+      {"MencoderAacPipe", "mencoder.exe",
+       {"-ss", "12", "-endpos", "3", "-vf", "harddup,scale=320:240,", "-ovc", "lavc", "-oac", "faac", "-faacopts",
+        "br=96:mpeg=4:object=2:raw", "-lavcopts", "aglobal=1:vglobal=1:vcodec=mpeg4:vbitrate=400", "-of", "lavf",
+        "-lavfopts", "format=mp4", "-af", "channels=2", "-o"},
+       "mp4"},
+      {"FfmpegAac", "ffmpeg.exe",
+       {"-ss", "12", "-i", "SOURCE", "-t", "3", "-vcodec", "mpeg4", "-b", "400", "-acodec", "aac", "-ab", "96k", "-ac", "2", "-y"},
+       "mp4"},
+  };
+  const std::string Clip = MakeClip(15);
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Out = Dir + "-end " + C.Name + "." + C.Extension;
+    std::vector<std::string> Args = C.Options;
+    const auto Source = std::find(Args.begin(), Args.end(), "SOURCE");
+    if (Source == Args.end())
+      Args.insert(Args.begin(), Clip);
+    else
+      *Source = Clip;
+    Args.push_back(Out);
+    Output.clear();
+    Start(C.Tool, Args);
+    const int Code = Wait(60000);
+    close(OutFd);
+    OutFd = -1;
+    if (Code == -1) {
+      ADD_FAILURE() << "the run did not end";
+      kill(Pid, SIGKILL);  // its tools die with it
+      waitpid(Pid, nullptr, 0);
+      Pid = -1;
+      continue;
+    }
+    ASSERT_EQ(Code, 0) << Output.substr(Output.size() > 2000 ? Output.size() - 2000 : 0);
+    const qvtest::TMediaFacts F = qvtest::ReadMediaFacts(Out);
+    ASSERT_TRUE(F.HasVideo && F.HasAudio) << F.Format;
+    EXPECT_TRUE(qvtest::StartTogether(F));
+    EXPECT_TRUE(qvtest::LastsAbout(F, 3));
+    EXPECT_GT(qvtest::CountPictures(Out).Distinct, 60) << "moving pictures to the end";
+  }
 }

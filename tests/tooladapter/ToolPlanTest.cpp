@@ -2,6 +2,7 @@
 // process runner splits them, and the plans they become.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "core/CodecPresets.h"
 #include "platform/os/CommandLine.h"
 #include "tools/adapter/ToolPlan.h"
+#include "tools/adapter/TrimEnd.h"
 
 using qv::tools::DescribeToolPlan;
 using qv::tools::TranslateToolCommand;
@@ -366,5 +368,38 @@ TEST(ToolPlanPresets, EveryPresetBecomesAPlanOfTheInstalledTools)
           }
         }
       }
+  }
+}
+
+// A mencoder trim that would reach the source's end is cut to end TrimEndMargin before it;
+// other trims, and sources of unknown length, keep their line.
+TEST(ToolPlanTrimEnd, ATrimReachingTheEndEndsInsideTheSource)
+{
+  const struct {
+    const char* Name;
+    const char* Trim;      // the line's trim options
+    double SourceLength;   // below 0: unknown
+    const char* Endpos;    // mencoder's -endpos after the mend
+  } Cases[] = {
+      {"EndsAtTheEnd", "-ss 12 -endpos 3", 15.04, "2.840"},
+      {"EndsPastTheEnd", "-ss 12 -endpos 30", 15.04, "2.840"},
+      {"ClockTimes", "-ss 0:12 -endpos 0:00:03", 15.04, "2.840"},
+      {"NoStartGiven", "-endpos 15", 15.04, "14.840"},
+      {"EndsEarlier", "-ss 12 -endpos 2", 15.04, "2"},
+      {"UnknownLength", "-ss 12 -endpos 3", -1, "3"},
+      {"StartPastTheEnd", "-ss 20 -endpos 3", 15.04, "3"},
+      {"BytePosition", "-ss 12 -endpos 10mb", 15.04, "10mb"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TToolPlan Plan = Translate(std::string("\"/w/mencoder.exe\" \"/v/in.mkv\" ") + C.Trim +
+                               " -ovc lavc -oac mp3lame -o \"/out/a.avi\"");
+    qv::tools::KeepTrimInsideSource(Plan, C.SourceLength);
+    ASSERT_FALSE(Plan.Steps.empty());
+    const std::vector<std::string>& Args = Plan.Steps[0].Processes[0].Args;
+    const auto Endpos = std::find(Args.begin(), Args.end(), "-endpos");
+    ASSERT_NE(Endpos, Args.end());
+    ASSERT_NE(Endpos + 1, Args.end());
+    EXPECT_EQ(Endpos[1], C.Endpos);
   }
 }

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "tools/adapter/OptionList.h"
+#include "tools/adapter/TrimEnd.h"
 #include "tools/adapter/ToolPlanParts.h"
 
 namespace qv::tools {
@@ -116,6 +117,17 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
   const std::string Output = L.LastValue("-o");
   Plan.Output = Output;
   const std::string Oac = L.Value("-oac");
+
+  // A trim of one source file in seconds; mencoder takes the last -ss and -endpos it is given.
+  if (L.Has("-endpos") && L.Words().size() == 1) {
+    const double Start = L.Has("-ss") ? TrimSeconds(L.LastValue("-ss")) : 0;
+    const double Length = TrimSeconds(L.LastValue("-endpos"));
+    if (Start >= 0 && Length > 0) {
+      Plan.TrimSource = L.Words().front();
+      Plan.TrimStart = Start;
+      Plan.TrimLength = Length;
+    }
+  }
 
   // The AVI demuxer decodes MPEG-4 and MS-MPEG4 as the first picture repeated: libavformat's
   // reads AVI right. A sample of a few pictures at a seek (the crop and preview clips) keeps

@@ -43,6 +43,12 @@ struct TToolPlan {
   bool WritesSampleFrame = false; // a sample cut that also writes its first picture (SampleGrab.h)
   std::string Message;            // printed before anything runs (a plan without steps ends there)
   int MessageExitCode = 0;        // the exit code of a plan without steps
+  // A mencoder trim ("-ss START -endpos LENGTH") of one source file: the first step's mencoder
+  // gets its -endpos kept inside the source before the plan runs (TrimEnd.h). Empty TrimSource
+  // when the line holds no such trim.
+  std::string TrimSource;
+  double TrimStart = 0;
+  double TrimLength = 0;
 };
 
 // ToolName is the name the adapter was started as (its path's last component); Args are

@@ -12,6 +12,7 @@
 #include "tools/adapter/PlanExecutor.h"
 #include "tools/adapter/SampleGrab.h"
 #include "tools/adapter/ToolPlan.h"
+#include "tools/adapter/TrimEnd.h"
 
 int main(int argc, char** argv)
 {
@@ -33,7 +34,9 @@ int main(int argc, char** argv)
   const std::string Temp = Root.empty() ? std::string() : qv::tools::RunTempFolder(Root, getpid());
   // A frame grab of a sample this adapter cut is a copy of the picture it kept (SampleGrab.h).
   if ((Name == "ffmpeg.exe" || Name == "ffmpeg2.exe") && qv::tools::ServeFrameGrab(Args)) return 0;
-  const qv::tools::TToolPlan Plan = qv::tools::TranslateToolCommand(Name, Args, Temp);
+  qv::tools::TToolPlan Plan = qv::tools::TranslateToolCommand(Name, Args, Temp);
+  if (!Plan.TrimSource.empty())
+    qv::tools::KeepTrimInsideSource(Plan, qv::tools::SourceSeconds(Plan.TrimSource, Settings));
   qv::tools::ForgetSampleFrame(Plan.Output);
   const int Code = qv::tools::RunToolPlan(Plan, Temp, Settings);
   if (Code == 0 && Plan.WritesSampleFrame) qv::tools::RecordSampleFrame(Plan.Output);
