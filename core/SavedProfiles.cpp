@@ -48,6 +48,15 @@ String DeviceQueueFileFault(const String& File)
 
 namespace {
 
+// A profile file that is too large or damaged: before the window shows, the start sets such a
+// file aside and names it itself, so the message goes to the status line and the log without
+// waiting for a click; afterwards it takes the one road for problems.
+void Tell(TForm1* F, const String& Text)
+{
+  if (!F->GetVisible() && TellStartMessage(Text)) return;
+  ReportProblem(Text);
+}
+
 // The questions of the profile actions go on only with Yes.
 bool AskYes(const String& Text) { return AskYesSkinned(Text); }
 
@@ -89,10 +98,10 @@ void TForm1::profileboxChange(TObject*)
   if (!File.empty() && StoredFileTooLarge(File, MaxGridFileBytes, Why)) {
     // Not read; it stays as it is (the exit does not write over "lastprofile.prf" then).
     LeaveStoredFile(File, Why);
-    ReportProblem("The profile \"" + Name + "\" was not loaded: \"" + File + "\" " + Why.substr(3) + ".");
+    Tell(this, "The profile \"" + Name + "\" was not loaded: \"" + File + "\" " + Why.substr(3) + ".");
   } else if (const String Fault = File.empty() ? String() : DeviceQueueFileFault(File); !Fault.empty()) {
     // The queue stays as it was (the start sets such a file aside).
-    ReportProblem("The profile \"" + Name + "\" was not loaded: \"" + File + "\" is damaged (" + Fault + ").");
+    Tell(this, "The profile \"" + Name + "\" was not loaded: \"" + File + "\" is damaged (" + Fault + ").");
   } else if (!File.empty()) {
     const TGridLoadResult R = LoadGridText(dq, File);
     if (R.Status == glDamaged || R.Status == glUnreadable) ReportProblem(R.Message);
