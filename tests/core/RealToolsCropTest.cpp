@@ -230,8 +230,13 @@ TEST_F(RealToolsCrop, PreviewAndBatchAgreeOnACompressedLetterbox)
       const TBorders B =
           MeasureBordersBatch(CanvasPixelReader(Image->GetCanvas()), Image->GetWidth(), Image->GetHeight());
       const std::string Where = std::string(E.Name) + " at " + std::to_string(Position) + " s";
-      EXPECT_NEAR(PreviewTop, 2 * B.Top, 2) << Where;
-      EXPECT_NEAR(PreviewBottom, 2 * B.Bottom, 2) << Where;
+      // The job's frame is the source's own picture at that position (the sample cut keeps it),
+      // the preview's a picture the player decoded: the ringing along the picture's edge may put
+      // their innermost black lines a few pixels apart, but neither reaches into the picture.
+      EXPECT_NEAR(PreviewTop, 2 * B.Top, 4) << Where;
+      EXPECT_NEAR(PreviewBottom, 2 * B.Bottom, 4) << Where;
+      EXPECT_LE(2 * B.Top, Bar) << Where;
+      EXPECT_LE(2 * B.Bottom, Bar + 2) << Where;
       EXPECT_NEAR(PreviewTop, Bar - 2, 2) << Where;  // the top gives the innermost black line's index
       EXPECT_NEAR(PreviewBottom, Bar, 2) << Where;
     }
