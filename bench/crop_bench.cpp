@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "QuietRun.h"
 #include "RatioRuns.h"
 #include "core/CropDetect.h"
 #include "core/MainForm.h"
@@ -31,39 +32,15 @@
 
 namespace {
 
+using qv::bench::Median;
+using qv::bench::RunQuiet;
+
 double CpuMs(int Who)
 {
   rusage U{};
   getrusage(Who, &U);
   auto Ms = [](const timeval& T) { return static_cast<double>(T.tv_sec) * 1000.0 + static_cast<double>(T.tv_usec) / 1000.0; };
   return Ms(U.ru_utime) + Ms(U.ru_stime);
-}
-
-// Runs the program with its arguments, output to /dev/null; whether it ended with 0.
-bool RunQuiet(const std::vector<std::string>& Args)
-{
-  std::vector<char*> Argv;
-  std::vector<std::string> Copy = Args;
-  for (std::string& A : Copy) Argv.push_back(A.data());
-  Argv.push_back(nullptr);
-  const pid_t Pid = fork();
-  if (Pid == 0) {
-    const int Null = open("/dev/null", O_RDWR);
-    dup2(Null, 0);
-    dup2(Null, 1);
-    dup2(Null, 2);
-    execvp(Argv[0], Argv.data());
-    _exit(127);
-  }
-  int Status = 0;
-  waitpid(Pid, &Status, 0);
-  return WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
-}
-
-double Median(std::vector<double> V)
-{
-  std::sort(V.begin(), V.end());
-  return V.empty() ? 0 : V[V.size() / 2];
 }
 
 }  // namespace

@@ -22,12 +22,16 @@
 #include <string>
 #include <vector>
 
+#include "QuietRun.h"
 #include "core/XcCreateProcess.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/os/ToolLinks.h"
 #include "platform/win/WinUser.h"
 
 namespace {
+
+using qv::bench::Median;
+using qv::bench::RunQuiet;
 
 using Clock = std::chrono::steady_clock;
 
@@ -43,27 +47,6 @@ double ChildCpuMs()
 
 // Runs a shell command (made of fixed texts and the scratch folder's name) quietly.
 bool Make(const std::string& Command) { return std::system((Command + " >/dev/null 2>&1").c_str()) == 0; }
-
-// Runs the program with its arguments, output to /dev/null; whether it ended with 0.
-bool RunQuiet(const std::vector<std::string>& Args)
-{
-  std::vector<std::string> Copy = Args;
-  std::vector<char*> Argv;
-  for (std::string& A : Copy) Argv.push_back(A.data());
-  Argv.push_back(nullptr);
-  const pid_t Pid = fork();
-  if (Pid == 0) {
-    const int Null = open("/dev/null", O_RDWR);
-    dup2(Null, 0);
-    dup2(Null, 1);
-    dup2(Null, 2);
-    execvp(Argv[0], Argv.data());
-    _exit(127);
-  }
-  int Status = 0;
-  waitpid(Pid, &Status, 0);
-  return WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
-}
 
 // One player run through the process runner, ended at its first playback status line (or
 // when the player ends by itself); its wall time in milliseconds, negative when it did not
@@ -95,12 +78,6 @@ double PlayerRun(const std::string& CommandLine, const std::string& WorkFolder)
   MSG M;
   while (!Done && GetMessageA(&M, nullptr, 0, 0) > 0) DispatchMessageA(&M);
   return Since(T0);
-}
-
-double Median(std::vector<double> V)
-{
-  std::sort(V.begin(), V.end());
-  return V.empty() ? 0 : V[V.size() / 2];
 }
 
 }  // namespace
