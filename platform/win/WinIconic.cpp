@@ -106,18 +106,7 @@ LRESULT StandInProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
   return DefWindowProcA(Wnd, Msg, WParam, LParam);
 }
 
-void RegisterStandInClass()
-{
-  static bool Done = false;
-  if (Done) return;
-  Done = true;
-  WNDCLASSA C{};
-  C.style = CS_DBLCLKS;
-  C.lpfnWndProc = StandInProc;
-  C.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  C.lpszClassName = StandInClass;
-  RegisterClassA(&C);
-}
+void RegisterStandInClass() { QvWin::RegisterOwnWindowClass(StandInClass, StandInProc, CS_DBLCLKS); }
 
 }  // namespace
 

@@ -366,4 +366,18 @@ bool UpdateStatusNotifierItem(HWND IconWindow, UINT Callback, HICON Icon, const 
 BOOL PostMessageAt(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, POINT Point);
 void ClipboardWindowDestroyed(HWND Wnd);
 
+// Registers the window class of one of this folder's own windows (Name, Proc, Style, the arrow
+// cursor) once; a class of that name that is registered already is kept.
+inline void RegisterOwnWindowClass(LPCSTR Name, WNDPROC Proc, UINT Style = 0)
+{
+  WNDCLASSA Existing{};
+  if (GetClassInfoA(nullptr, Name, &Existing)) return;
+  WNDCLASSA C{};
+  C.style = Style;
+  C.lpfnWndProc = Proc;
+  C.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  C.lpszClassName = Name;
+  RegisterClassA(&C);
+}
+
 }  // namespace QvWin

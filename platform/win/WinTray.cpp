@@ -175,20 +175,8 @@ LRESULT IconProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 
 void RegisterClasses()
 {
-  static bool Done = false;
-  if (Done) return;
-  Done = true;
-  WNDCLASSA C{};
-  C.style = CS_DBLCLKS;
-  C.lpfnWndProc = IconProc;
-  C.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  C.lpszClassName = IconClass;
-  RegisterClassA(&C);
-  WNDCLASSA T{};
-  T.lpfnWndProc = TipProc;
-  T.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  T.lpszClassName = TipClass;
-  RegisterClassA(&T);
+  QvWin::RegisterOwnWindowClass(IconClass, IconProc, CS_DBLCLKS);
+  QvWin::RegisterOwnWindowClass(TipClass, TipProc);
 }
 
 }  // namespace

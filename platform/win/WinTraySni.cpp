@@ -618,16 +618,7 @@ LRESULT ItemWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
   return DefWindowProcA(Wnd, Msg, WParam, LParam);
 }
 
-void RegisterItemClass()
-{
-  static bool Done = false;
-  if (Done) return;
-  Done = true;
-  WNDCLASSA C{};
-  C.lpfnWndProc = ItemWindowProc;
-  C.lpszClassName = ItemClass;
-  RegisterClassA(&C);
-}
+void RegisterItemClass() { QvWin::RegisterOwnWindowClass(ItemClass, ItemWindowProc); }
 
 }  // namespace
 
