@@ -24,6 +24,7 @@
 #include "core/qv_joblist.h"
 #include "platform/display/Screenshot.h"
 #include "platform/vcl/Dialogs.h"
+#include "tests/support/DistinctPictures.h"
 #include "tests/support/ShellCommands.h"
 #include "tests/support/TempDirTest.h"
 #include "tests/support/XvfbChildRun.h"
@@ -136,19 +137,9 @@ TEST_F(TUnattendedProgram, ASmallPhoneClipConvertsAndTheProgramEndsWithZero)
   EXPECT_NEAR(atof(Probe(File, "-show_entries format=duration -of csv=p=0").c_str()), 10.0, 0.6);
   EXPECT_EQ(Probe(File, "-select_streams a:0 -show_entries stream=codec_type -of csv=p=0"), "audio");
   // Moving pictures: every decoded picture differs from the others.
-  std::string Frames;
-  Shell("ffmpeg -v error -i " + ShellQuoted(File) + " -map 0:v -f framemd5 -", Frames);
-  std::istringstream Lines(Frames);
-  std::string Line;
-  std::set<std::string> Distinct;
-  int Decoded = 0;
-  while (std::getline(Lines, Line)) {
-    if (Line.empty() || Line[0] == '#') continue;
-    ++Decoded;
-    Distinct.insert(Line.substr(Line.rfind(',') + 1));
-  }
-  EXPECT_GE(Decoded, 200);
-  EXPECT_EQ(static_cast<int>(Distinct.size()), Decoded);
+  const qvtest::TPictureCount Pictures = qvtest::CountPictures(File);
+  EXPECT_GE(Pictures.Decoded, 200);
+  EXPECT_EQ(Pictures.Distinct, Pictures.Decoded);
 }
 
 TEST_F(TUnattendedProgram, RandomBytesEndTheProgramWithTheirNameAndANonZeroCode)

@@ -21,6 +21,7 @@
 #include "platform/os/ToolLinks.h"
 #include "tests/platform/display/XvfbServer.h"
 #include "tests/support/MediaChecks.h"
+#include "tests/support/DistinctPictures.h"
 #include "tests/support/ShellCommands.h"
 #include "tests/support/TempDirTest.h"
 
@@ -113,19 +114,9 @@ protected:
     else
       EXPECT_FALSE(Shown.empty()) << "no picture in " << File;
     EXPECT_EQ(Probe(File, "-select_streams a:0 -show_entries stream=codec_type -of csv=p=0"), "audio");
-    std::string Frames;
-    Shell("ffmpeg -v error -i " + ShellQuoted(File) + " -map 0:v -f framemd5 -", Frames);
-    std::istringstream Lines(Frames);
-    std::string Line;
-    std::set<std::string> Distinct;
-    int Decoded = 0;
-    while (std::getline(Lines, Line)) {
-      if (Line.empty() || Line[0] == '#') continue;
-      ++Decoded;
-      Distinct.insert(Line.substr(Line.rfind(',') + 1));
-    }
-    EXPECT_GE(Decoded, MinPictures);
-    EXPECT_EQ(static_cast<int>(Distinct.size()), Decoded);
+    const qvtest::TPictureCount Pictures = qvtest::CountPictures(File);
+    EXPECT_GE(Pictures.Decoded, MinPictures);
+    EXPECT_EQ(Pictures.Distinct, Pictures.Decoded);
   }
 
   bool ToolsInstalled()
