@@ -223,6 +223,7 @@ TForm2::TForm2(TComponent* AOwner) : TForm(AOwner)
   XcSpeedButton2 = Crop[0], XcSpeedButton3 = Crop[1], XcSpeedButton4 = Crop[2], XcSpeedButton5 = Crop[3];
   skSkinButton34 = MakePart<TskSkinButton>(this, cropbox, "skSkinButton34", "Apply to all equal selections", 140, 102,
                                            140, 24);
+  FitCaptionOnOneLine(skSkinButton34);
 
   OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
   OnResize = [this](TObject* Sender) { FormResize(Sender); };

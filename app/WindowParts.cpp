@@ -1,5 +1,29 @@
 #include "app/WindowParts.h"
 
+#include <cstdlib>
+#include <memory>
+
+#include "skin/controls/SkinButton.h"
+
+void FitCaptionOnOneLine(TskSkinButton* Button)
+{
+  const String Caption = Button->GetCaption();
+  if (Caption.empty()) return;
+  // The skin's button font is one size for every button; this one paints with its own.
+  Button->SetUseSkinFont(false);
+  TFont* Font = Button->GetDefaultFont();
+  const auto Measure = std::make_unique<TBitmap>();
+  Measure->SetSize(1, 1);
+  TCanvas* C = Measure->GetCanvas();
+  const int Room = Button->GetWidth() - 2 * ButtonCaptionMargin;
+  const int Sign = Font->GetHeight() < 0 ? -1 : 1;
+  for (;;) {
+    C->GetFont()->Assign(Font);
+    if (C->TextWidth(Caption) <= Room || std::abs(Font->GetHeight()) <= 8) break;
+    Font->SetHeight(Font->GetHeight() - Sign);
+  }
+}
+
 TBitmap* CropGlyph(int Size, bool Bars, bool Fill)
 {
   auto* B = new TBitmap();

@@ -1,9 +1,12 @@
 // Small helpers the program's windows share while they make their controls: a named control
-// with its caption, parent and bounds, and the picture of a crop button.
+// with its caption, parent and bounds, a skinned button whose caption must stand on one line,
+// and the picture of a crop button.
 #pragma once
 
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
+
+class TskSkinButton;
 
 // A control of class T owned by Owner, placed on Parent, named Name with the caption Caption.
 template <class T>
@@ -17,6 +20,15 @@ T* MakePart(TForm* Owner, TWinControl* Parent, const char* Name, const char* Cap
   C->SetBounds(Left, Top, Width, Height);
   return C;
 }
+
+// The inner margin a button face keeps on each side of its caption.
+constexpr int ButtonCaptionMargin = 4;
+
+// Lets Button paint with its own font rather than the skin's and shrinks that font (never below
+// 8 pixels) until its caption stands on one line within the face's margins: a long caption in a
+// narrow button then neither wraps nor runs into the border. A caption that already fits keeps
+// the font's size.
+void FitCaptionOnOneLine(TskSkinButton* Button);
 
 // A Size x Size picture of a screen on the transparent fuchsia: with black bars at its top and
 // bottom when Bars (the border detection), with marks at its corners pointing outwards when

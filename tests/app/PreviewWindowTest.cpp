@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "app/QueueEditPanel.h"
+#include "app/WindowParts.h"
 #include "core/RunControl.h"
 #include "core/qv_detect.h"
 #include "tests/app/PreviewTestSupport.h"
@@ -63,6 +64,21 @@ TEST(PreviewVideoOutput, X11OutputsEmbedAndHeadlessHasNone)
       {true, 0, " -vo null -slave -nokeepaspect"},
   };
   for (const auto& C : Cases) EXPECT_EQ(PreviewVideoOutput(C.Fix, C.Wid), C.Expected) << C.Fix << " " << C.Wid;
+}
+
+TEST_F(TPreview, TheApplyToAllButtonsCaptionStandsOnOneLineInsideItsFace)
+{
+  // Measured in the font the button paints with: a wider caption would wrap onto a second line
+  // that runs into the face's lower border.
+  TskSkinButton* B = F->skSkinButton34;
+  ASSERT_FALSE(B->GetUseSkinFont()) << "the skin's button font would paint the caption, whatever size this one has";
+  TBitmap Measure;
+  Measure.SetSize(1, 1);
+  Measure.GetCanvas()->GetFont()->Assign(B->GetDefaultFont());
+  const SIZE Text = Measure.GetCanvas()->TextExtent(B->GetCaption());
+  EXPECT_LE(Text.cx, B->GetWidth() - 2 * ButtonCaptionMargin) << "\"" << B->GetCaption() << "\" is wider than the face";
+  EXPECT_LE(Text.cy, B->GetHeight() - 2 * 2) << "the caption's line is taller than the face";
+  EXPECT_GE(std::abs(B->GetDefaultFont()->GetHeight()), 8) << "the caption stays readable";
 }
 
 TEST_F(TPreview, CommandLineFollowsTheRow)
