@@ -3,6 +3,8 @@
 // SkinSelectDirectoryDialog.h).
 #include "skin/shell/SkinSelectDirectoryDialog.h"
 
+#include <algorithm>
+
 #include "platform/rtl/Files.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -12,14 +14,46 @@
 #include "skin/controls/SkinScrollBar.h"
 #include "skin/controls/SkinSpeedButton.h"
 #include "skin/foundation/SkinData.h"
+#include "skin/foundation/SkinDrawUtils.h"
 #include "skin/foundation/SkinStrings.h"
+#include "skin/frame/SkinFrameCaption.h"
 #include "skin/frame/SkinnedForm.h"
+#include "skin/input/SkinMenuItem.h"
 #include "skin/input/SkinEdit.h"
 #include "skin/shell/SkinShellImages.h"
 
 namespace {
 
 bool IsExistingFolder(const String& Path) { return !Path.empty() && DirectoryExists(Path); }
+
+}  // namespace
+
+int CaptionTextShortfall(TskSkinnedForm* Frame, TForm* Form)
+{
+  const String text = Form->GetText();
+  if (text.empty()) return 0;
+  TBitmap measure;
+  measure.SetSize(1, 1);
+  TCanvas* canvas = measure.GetCanvas();
+  const int frameWidth = Frame->FrameWidth > 0 ? Frame->FrameWidth : Form->GetWidth();
+  for (TskActiveSkinObject* obj : Frame->Objects()) {
+    auto* caption = dynamic_cast<TskSkinCaptionObject*>(obj);
+    if (!caption) continue;
+    if (IsNullRect(caption->TextRect)) return 0;
+    TFont* font = canvas->GetFont();
+    font->SetName(caption->FontName);
+    font->SetStyle(caption->FontStyle);
+    font->SetHeight(caption->FontHeight);
+    return std::max(0, TextWidthW(canvas, MenuTextToWide(text)) - RectWidth(caption->TextArea()));
+  }
+  // The default caption row: the edges, the icon and the close button take their room, and the
+  // centred text keeps a few pixels more.
+  canvas->GetFont()->Assign(Frame->GetDefCaptionFont());
+  const int room = frameWidth - 6 - 3 * Frame->GetDefaultButtonSize() - 8;
+  return std::max(0, canvas->TextWidth(text) - room);
+}
+
+namespace {
 
 }  // namespace
 
@@ -251,6 +285,12 @@ bool TskSkinSelectDirectoryDialog::Execute()
     }
     FForm->SetClientWidth(width);
     FForm->SetClientHeight(height);
+    // The frame knows its caption's room once it is laid out for the window: a title longer than
+    // that room widens the window so the title shows whole.
+    FForm->OnShow = [this, frame](TObject*) {
+      const int lack = CaptionTextShortfall(frame, FForm);
+      if (lack > 0) FForm->SetClientWidth(FForm->GetClientWidth() + lack);
+    };
 
     const int result = FForm->ShowModal();
     DialogWidth = FForm->GetClientWidth();

@@ -9,6 +9,8 @@
 //   is then always a path; on Cancel Directory keeps its value.
 // - The window's client size starts at DialogWidth x DialogHeight (280 for 0 or less; at least
 //   the skinned frame's minimum) and is written back on OK and on Cancel.
+// - A title wider than the frame's caption room widens the window when it shows, so the title
+//   is never cut.
 // - OnShow before, OnAccept after a successful choice, OnClose always (also when an exception
 //   passes). A start path the namespace cannot name raises EInvalidPath out of Execute.
 #pragma once
@@ -25,6 +27,11 @@ class TskSkinButton;
 class TskSkinScrollBar;
 class TskSkinEdit;
 class TskSkinSpeedButton;
+
+// How many pixels Frame's caption lacks to show Form's text whole at the frame's current size
+// (0 when it fits): measured in the skin's caption font against the caption's text area, or,
+// without a skin caption, against the default caption row.
+int CaptionTextShortfall(TskSkinnedForm* Frame, TForm* Form);
 
 class TskSelDirDlgForm : public TForm {
 public:

@@ -95,6 +95,7 @@ TEST_F(SelectDirectoryDialogX11, FolderChosenByMouseAndByKeyboard)
     const String shot = String(QV_TEST_BIN_DIR) + "/../skin-shell-select-folder.png";
     DeleteFile(shot);
     bool okBefore = true;
+    int titleLack = -1;
     const bool byMouse = RunDialog(
         dialog, X,
         [&](TskSelDirDlgForm* form) {
@@ -103,6 +104,7 @@ TEST_F(SelectDirectoryDialogX11, FolderChosenByMouseAndByKeyboard)
           node = Centre(form->TreeView, target->DisplayRect(true));
           ok = Centre(form->OKButton, form->OKButton->GetClientRect());
           okBefore = form->OKButton->GetEnabled();
+          titleLack = CaptionTextShortfall(form->DSF, form);
           EXPECT_TRUE(SaveWindowPng(GetDisplayBackend(), GetDisplayWindow(form->GetHandle()), shot));
         },
         [&] {
@@ -115,6 +117,7 @@ TEST_F(SelectDirectoryDialogX11, FolderChosenByMouseAndByKeyboard)
           X.Click(1);
         });
     EXPECT_TRUE(okBefore);
+    EXPECT_EQ(titleLack, 0) << "the caption cuts the title \"Select folder containing video files\"";
     EXPECT_TRUE(byMouse);
     EXPECT_EQ(dialog.GetDirectory(), Tree + "/-leading dash");
     EXPECT_EQ(dialog.DialogHeight, 320);
