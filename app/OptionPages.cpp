@@ -7,6 +7,7 @@
 #include "app/AboutBox.h"
 #include "app/MainWindow.h"
 #include "app/QueueEditPanel.h"
+#include "app/WindowParts.h"
 #include "core/OptionControls.h"
 #include "core/qv_cmdline.h"
 #include "core/qv_functions.h"
@@ -16,6 +17,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Image.h"
 #include "skin/frame/SkinMainMenuBar.h"
 #include "skin/frame/SkinnedForm.h"
 #include "skin/input/SkinMenu.h"
@@ -126,6 +128,17 @@ void TOptionPages::MakeControls()
   editsettings = PutButton(W, Left, "editsettings", "Edit video settings", 8, 418, 194);
   skSkinSpeedButton3 = PutButton(W, Left, "skSkinSpeedButton3", "Modify", 8, 446, 194);
   buildx = Put<TskSkinStdLabel>(W, Left, "buildx", "check for new version", 8, 478, 194, 18);
+  Image1 = new TImage(W);
+  Image1->SetName("Image1");
+  Image1->SetParent(Left);
+  Image1->SetBounds(8, 502, 194, 48);
+  {
+    const std::unique_ptr<TBitmap> Logo(LogoPicture(194, 48));
+    Image1->SetBitmap(Logo.get());
+  }
+  Image1->SetCursor(crHandPoint);
+  Image1->SetHint("check for new version");
+  Image1->SetShowHint(true);
 
   auto Sheet = [this](int I) { return static_cast<TWinControl*>(W->skSkinPageControl1->GetPage(I)); };
   skSkinSpeedButton12 = PutButton(W, Sheet(PageLanguage), "skSkinSpeedButton12", "Apply", 16, 330, 100);
@@ -282,7 +295,7 @@ void TOptionPages::Bind()
   W->skSkinLabel2->OnClick = [this](TObject*) { RunCommandLabel(false); };
   W->skSkinLabel3->OnClick = [this](TObject*) { RunCommandLabel(true); };
   auto Update = [](TObject*) { CheckForUpdate(); };
-  for (TControl* C : {static_cast<TControl*>(buildx), static_cast<TControl*>(W->timerstatusx),
+  for (TControl* C : {static_cast<TControl*>(Image1), static_cast<TControl*>(buildx), static_cast<TControl*>(W->timerstatusx),
                       static_cast<TControl*>(skSkinSpeedButton21)})
     C->OnClick = Update;
   skSkinSpeedButton12->OnClick = [this](TObject* S) { Q->skSkinSpeedButton12Click(S); };

@@ -26,6 +26,7 @@ class TskSkinMainMenuBar;
 class TskSkinPanel;
 class TskSkinSpeedButton;
 class TskSkinStdLabel;
+class TImage;
 
 // The maker's addresses the links open.
 struct TMakerSite {
@@ -47,6 +48,7 @@ public:
   // Controls made here.
   TskSkinSpeedButton* skSkinSpeedButton7;   // "User Guide"
   TskSkinStdLabel* buildx;                  // "check for new version"
+  TImage* Image1;                           // the logo; a click checks for a new version
   TskSkinSpeedButton* editsettings;         // "Edit video settings"
   TskSkinSpeedButton* skSkinSpeedButton3;   // "Modify" (the device panel)
   TskSkinSpeedButton* skSkinSpeedButton12;  // "Apply" (Language page)

@@ -1,9 +1,33 @@
 #include "app/WindowParts.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
 #include "skin/controls/SkinButton.h"
+
+TBitmap* LogoPicture(int Width, int Height)
+{
+  auto* B = new TBitmap();
+  B->SetPixelFormat(pf24bit);
+  B->SetSize(Width, Height);
+  TCanvas* C = B->GetCanvas();
+  for (int Y = 0; Y < Height; ++Y) {
+    const int Blue = 0x80 + (0x7f * Y) / std::max(1, Height - 1);
+    C->GetPen()->SetColor(static_cast<TColor>(Blue << 16));
+    C->MoveTo(0, Y);
+    C->LineTo(Width, Y);
+  }
+  C->GetBrush()->SetStyle(bsClear);
+  TFont* F = C->GetFont();
+  F->SetName("Arial");
+  F->SetStyle(fsBold);
+  F->SetHeight(-std::max(10, Height / 2));
+  F->SetColor(clWhite);
+  const String Name = "Quelvo 3";
+  C->TextOut((Width - C->TextWidth(Name)) / 2, (Height - C->TextHeight(Name)) / 2, Name);
+  return B;
+}
 
 void FitCaptionOnOneLine(TskSkinButton* Button)
 {

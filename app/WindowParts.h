@@ -1,5 +1,5 @@
 // Small helpers the program's windows share while they make their controls: a named control
-// with its caption, parent and bounds, a skinned button whose caption must stand on one line,
+// with its caption, parent and bounds, the logo's picture, a skinned button whose caption must stand on one line,
 // and the picture of a crop button.
 #pragma once
 
@@ -23,6 +23,10 @@ T* MakePart(TForm* Owner, TWinControl* Parent, const char* Name, const char* Cap
 
 // The inner margin a button face keeps on each side of its caption.
 constexpr int ButtonCaptionMargin = 4;
+
+// The program's logo, Width x Height: "Quelvo 3" in white on a band shading from navy to blue.
+// The caller owns it.
+TBitmap* LogoPicture(int Width, int Height);
 
 // Lets Button paint with its own font rather than the skin's and shrinks that font (never below
 // 8 pixels) until its caption stands on one line within the face's margins: a long caption in a

@@ -10,6 +10,7 @@
 
 #include "app/OptionPages.h"
 #include "app/QueueEditPanel.h"
+#include "platform/vcl/Image.h"
 #include "core/SourceRow.h"
 #include "core/qv_functions.h"
 #include "core/qv_scan.h"
@@ -63,6 +64,31 @@ protected:
     return ReadBytes(Dir + "opened");
   }
 };
+
+TEST_F(TOptionPagesTest, AClickOnTheLogoChecksForANewVersion)
+{
+  TImage* Logo = O()->Image1;
+  ASSERT_NE(Logo, nullptr);
+  EXPECT_EQ(Logo->GetParent(), W()->leftcol);
+  EXPECT_TRUE(Logo->GetVisible());
+  ASSERT_NE(Logo->GetBitmap(), nullptr);
+  EXPECT_FALSE(Logo->GetBitmap()->Empty()) << "the logo shows a picture";
+  EXPECT_LE(Logo->GetTop() + Logo->GetHeight(), W()->leftcol->GetHeight()) << "the logo lies inside its column";
+
+  // Nothing listens on port 1 of this machine: the check fails at once and says so.
+  TUpdateSite Site;
+  Site.Name = "logo-click site";
+  Site.Address = "http://127.0.0.1:1";
+  SetUpdateSite(Site);
+  SetUpdateAskProc([](const String&, const String&, bool) { return static_cast<int>(mrNo); });
+  Logo->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  Logo->Perform(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(W()->GetCaption(), "Connecting to logo-click site");
+  for (int I = 0; I < 2000 && UpdateCheckRunning(); ++I) CheckSynchronize(5);
+  EXPECT_FALSE(UpdateCheckRunning());
+  SetUpdateAskProc(nullptr);
+  SetUpdateSite(TUpdateSite());
+}
 
 TEST_F(TOptionPagesTest, AreasComeToTheFrontAsTheActionsSay)
 {
