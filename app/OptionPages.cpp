@@ -131,9 +131,9 @@ void TOptionPages::MakeControls()
   Image1 = new TImage(W);
   Image1->SetName("Image1");
   Image1->SetParent(Left);
-  Image1->SetBounds(8, 502, 194, 48);
+  Image1->SetBounds(8, 500, 194, 24);
   {
-    const std::unique_ptr<TBitmap> Logo(LogoPicture(194, 48));
+    const std::unique_ptr<TBitmap> Logo(LogoPicture(194, 24));
     Image1->SetBitmap(Logo.get());
   }
   Image1->SetCursor(crHandPoint);

@@ -22,7 +22,7 @@ TBitmap* LogoPicture(int Width, int Height)
   TFont* F = C->GetFont();
   F->SetName("Arial");
   F->SetStyle(fsBold);
-  F->SetHeight(-std::max(10, Height / 2));
+  F->SetHeight(-std::max(10, Height * 2 / 3));
   F->SetColor(clWhite);
   const String Name = "Quelvo 3";
   C->TextOut((Width - C->TextWidth(Name)) / 2, (Height - C->TextHeight(Name)) / 2, Name);
