@@ -481,6 +481,8 @@ void TQueueEditPanel::grids()
 {
   // "VIDEO" and "AUDIO" in the skins' grid fonts need a little more than 45 pixels.
   constexpr int TypeWidth = 56;
+  // The job list shows device names in capitals: "ODD PLAYER" needs about 85 pixels.
+  constexpr int DeviceWidth = 100;
   TskSkinStringGrid* Q = G;
   for (int C = 2; C < Q->GetColCount(); ++C) Q->SetColWidths(C, 0);
   const struct {
@@ -507,7 +509,7 @@ void TQueueEditPanel::grids()
     int Width;
   } Jobs[] = {{0, "#", 40},          {1, "tool", 0},      {2, "code", 0},     {3, "ext", 0},
               {4, "aspect/fps", 0},  {5, "vf", 0},        {6, "infile", 0},   {7, "outfolder", 0},
-              {8, "outfile", 0},     {11, "Filename", 100}, {70, "", 50},     {71, "Device", 70},
+              {8, "outfile", 0},     {11, "Filename", 100}, {70, "", 50},     {71, "Device", DeviceWidth},
               {72, "", 80},          {73, "Status", 90},  {74, "Started", 60}, {75, "Finished", 60}};
   for (const auto& S : Jobs) {
     J->SetCells(S.Col, 0, S.Title);

@@ -11,6 +11,7 @@
 #include "core/ToolProcesses.h"
 #include "core/qv_functions.h"
 #include "platform/rtl/StringList.h"
+#include "platform/vcl/Bitmap.h"
 #include "tests/app/ProgramHomeTest.h"
 #include "tests/core/RunnerTestSupport.h"
 
@@ -409,6 +410,33 @@ TEST_F(TQueueEdit, EmptyQueueLeavesTwoRowsWithABlankRowEvenWithoutSync)
   EXPECT_EQ(G->GetCells(scOutputName, 2), "");
 }
 
+TEST_F(TQueueEdit, TheJobListsColumnsShowTheirLongestTextsWhole)
+{
+  // Measured in the skin's grid fonts (titles in the fixed row's font), with the two pixels a
+  // cell keeps on each side of its text.
+  TskSkinStringGrid* J = W()->convertgrid;
+  const TskGridSkin& Skin = J->GetGridSkin();
+  TBitmap Measure;
+  Measure.SetSize(1, 1);
+  TFont* Font = Measure.GetCanvas()->GetFont();
+  const struct {
+    const char* Name;
+    int Col;
+    bool Title;
+    const char* Text;
+  } Cases[] = {{"job number", 0, false, "00001"},   {"device name", 71, false, "ODD PLAYER"},
+               {"picture size", 72, false, "1920 x 1080"}, {"status", 73, false, "Converting"},
+               {"start time", 74, false, "23:59:59"}, {"end time", 75, false, "23:59:59"},
+               {"end title", 75, true, "Finished"}};
+  for (const auto& C : Cases) {
+    Font->SetName(C.Title ? Skin.fixedfontname : Skin.fontname);
+    Font->SetHeight(C.Title ? Skin.fixedfontheight : Skin.fontheight);
+    Font->SetStyle(C.Title ? Skin.fixedfontstyle : Skin.fontstyle);
+    EXPECT_LE(Measure.GetCanvas()->TextWidth(C.Text) + 4, J->GetColWidths(C.Col))
+        << C.Name << ": \"" << C.Text << "\" is clipped";
+  }
+}
+
 TEST_F(TQueueEdit, TheTablesHaveTheirTitlesAndTheNameColumnsFillThePage)
 {
   const struct {
@@ -422,7 +450,7 @@ TEST_F(TQueueEdit, TheTablesHaveTheirTitlesAndTheNameColumnsFillThePage)
                {W()->StringGrid1, 49, "Started", 0},   {W()->StringGrid1, 52, "Filename", -1},
                {W()->StringGrid1, 53, "Width", 0},     {W()->StringGrid1, 70, "", 0},
                {W()->convertgrid, 0, "#", 40},         {W()->convertgrid, 4, "aspect/fps", 0},
-               {W()->convertgrid, 11, "Filename", -1}, {W()->convertgrid, 71, "Device", 70},
+               {W()->convertgrid, 11, "Filename", -1}, {W()->convertgrid, 71, "Device", 100},
                {W()->convertgrid, 72, "", 80},         {W()->convertgrid, 75, "Finished", 60},
                {W()->convertgrid, 78, "", 0},          {W()->dq, 0, "Model", 70},
                {W()->dq, 5, "Brand", 0},               {W()->dq, 12, "Output", 70}};
