@@ -435,7 +435,29 @@ bool TskSkinnedForm::BeforeSaved(TMessage& Message)
     FLayerBorderSuspended = true;
     return false;
   case LayerBorderUpdateEndMessage:
-    FLayerBorderSuspended = false;
+    // The end of a suspension: a form that can show its border again gets it back, active and
+    // drawn anew, once what waits in the queue (moves, sizes) has been handled.
+    if (FLayerBorderSuspended) {
+      FLayerBorderSuspended = false;
+      if (FLayerBorder && (FOwnerForm->GetVisible() || FOwnerForm->GetTag() == -10000) && CanShowLayeredBorder()) {
+        Application->ProcessMessages();
+        FLayerBorder->SetActive(true, false);
+        SyncLayerBorder();
+      }
+    }
+    return false;
+  case LayeredBordersChangedMessage:
+    // The skin switched its layered borders on or off.
+    if (FLayerBorder) {
+      if (CanShowLayeredBorder() && FOwnerForm->GetVisible()) {
+        if (!FLayerBorder->Shown) {
+          FLayerBorder->SetActive(IsFormActive(), false);
+          SyncLayerBorder();
+        }
+      } else if (FLayerBorder->Shown) {
+        FLayerBorder->HideBorder();
+      }
+    }
     return false;
   case SkinControlQueryMessage:
   case SkinFramePaintMessage: {

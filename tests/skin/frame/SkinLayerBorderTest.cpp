@@ -191,3 +191,30 @@ TEST_F(TLayerBorderTest, ExtentsComeFromTheBorderRectangle)
   EXPECT_NE(0, GetWindowLong(other->GetLayerBorder()->Window(lsTop)->GetHandle(), GWL_EXSTYLE) & WS_EX_TRANSPARENT);
   EXPECT_EQ(0, GetWindowLong(border->Window(lsTop)->GetHandle(), GWL_EXSTYLE) & WS_EX_TRANSPARENT);
 }
+
+TEST_F(TLayerBorderTest, TheSkinsSwitchAndTheEndOfASuspensionReachAShownForm)
+{
+  TskSkinData* skin = LayerSkin();
+  TskSkinnedForm* frame = FramedForm(skin);
+  frame->OwnerForm()->SetBounds(200, 100, 300, 200);
+  frame->OwnerForm()->Show();
+  Pump();
+  TskFormLayerBorder* border = frame->GetLayerBorder();
+  ASSERT_TRUE(border->Shown);
+
+  skin->SetShowLayeredBorders(false);
+  Pump();
+  EXPECT_FALSE(border->Shown) << "switched off in the skin, the border goes";
+  skin->SetShowLayeredBorders(true);
+  Pump();
+  EXPECT_TRUE(border->Shown) << "switched on again, the visible form's border comes back";
+
+  // While suspended the border may be hidden; the end of the suspension shows it again, active.
+  SendMessageA(frame->OwnerForm()->GetHandle(), LayerBorderUpdateBeginMessage, 0, 0);
+  border->HideBorder();
+  border->SetActive(false, false);
+  SendMessageA(frame->OwnerForm()->GetHandle(), LayerBorderUpdateEndMessage, 0, 0);
+  Pump();
+  EXPECT_TRUE(border->Shown) << "the end of the suspension refreshes the border";
+  EXPECT_TRUE(border->Active);
+}
