@@ -65,22 +65,10 @@ LRESULT StandInProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
   const HWND Target = It->second;
   switch (Msg) {
     case WM_PAINT: {
-      PAINTSTRUCT Ps{};
-      HDC Dc = BeginPaint(Wnd, &Ps);
-      RECT R{};
-      GetClientRect(Wnd, &R);
-      FillRect(Dc, &R, GetSysColorBrush(COLOR_ACTIVECAPTION));
-      FrameRect(Dc, &R, GetSysColorBrush(COLOR_WINDOWFRAME));
       char Title[256] = {};
       GetWindowTextA(Target, Title, sizeof Title);
-      HGDIOBJ Old = SelectObject(Dc, GetStockObject(DEFAULT_GUI_FONT));
-      SetBkMode(Dc, TRANSPARENT);
-      SetTextColor(Dc, GetSysColor(COLOR_CAPTIONTEXT));
-      RECT T = R;
-      InflateRect(&T, -6, 0);
-      DrawTextA(Dc, Title, -1, &T, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS | DT_NOPREFIX);
-      SelectObject(Dc, Old);
-      EndPaint(Wnd, &Ps);
+      PaintFramedText(Wnd, COLOR_ACTIVECAPTION, COLOR_WINDOWFRAME, COLOR_CAPTIONTEXT, Title, 6, 0,
+                      DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS | DT_NOPREFIX);
       return 0;
     }
     case WM_ERASEBKGND: return 1;

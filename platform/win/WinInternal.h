@@ -380,4 +380,25 @@ inline void RegisterOwnWindowClass(LPCSTR Name, WNDPROC Proc, UINT Style = 0)
   RegisterClassA(&C);
 }
 
+// Paints the whole client area of one of this folder's small windows between BeginPaint and
+// EndPaint: filled with Fill's system colour, framed with Frame's, and Text in the GUI font and
+// TextColour's colour, inset by Dx and Dy, drawn with the DrawText flags given.
+inline void PaintFramedText(HWND Wnd, int Fill, int Frame, int TextColour, const char* Text, int Dx, int Dy, UINT Flags)
+{
+  PAINTSTRUCT Ps{};
+  HDC Dc = BeginPaint(Wnd, &Ps);
+  RECT R{};
+  GetClientRect(Wnd, &R);
+  FillRect(Dc, &R, GetSysColorBrush(Fill));
+  FrameRect(Dc, &R, GetSysColorBrush(Frame));
+  HGDIOBJ Old = SelectObject(Dc, GetStockObject(DEFAULT_GUI_FONT));
+  SetBkMode(Dc, TRANSPARENT);
+  SetTextColor(Dc, GetSysColor(TextColour));
+  RECT T = R;
+  InflateRect(&T, -Dx, -Dy);
+  DrawTextA(Dc, Text, -1, &T, Flags);
+  SelectObject(Dc, Old);
+  EndPaint(Wnd, &Ps);
+}
+
 }  // namespace QvWin

@@ -88,22 +88,9 @@ void ShowTip(HWND Wnd, TDocked& D)
 LRESULT TipProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
   if (Msg == WM_PAINT) {
-    PAINTSTRUCT Ps{};
-    HDC Dc = BeginPaint(Wnd, &Ps);
-    RECT R{};
-    GetClientRect(Wnd, &R);
-    FillRect(Dc, &R, GetSysColorBrush(COLOR_INFOBK));
-    FrameRect(Dc, &R, GetSysColorBrush(COLOR_INFOTEXT));
     char Text[256] = {};
     GetWindowTextA(Wnd, Text, sizeof Text);
-    HGDIOBJ Old = SelectObject(Dc, GetStockObject(DEFAULT_GUI_FONT));
-    SetBkMode(Dc, TRANSPARENT);
-    SetTextColor(Dc, GetSysColor(COLOR_INFOTEXT));
-    RECT T = R;
-    InflateRect(&T, -4, -2);
-    DrawTextA(Dc, Text, -1, &T, DT_NOPREFIX);
-    SelectObject(Dc, Old);
-    EndPaint(Wnd, &Ps);
+    PaintFramedText(Wnd, COLOR_INFOBK, COLOR_INFOTEXT, COLOR_INFOTEXT, Text, 4, 2, DT_NOPREFIX);
     return 0;
   }
   if (Msg == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
