@@ -541,14 +541,22 @@ void TskSkinnedForm::ReloadLayerBorder()
   SyncLayerBorder();
 }
 
+void TskSkinnedForm::ShowLayerBorderAroundForm()
+{
+  if (FSkinWindowState != wsNormal || FRollUpState)
+    return;
+  if (FLayerBorder->Shown)
+    FLayerBorder->UpdateBorder();
+  else
+    FLayerBorder->ShowBorder();
+}
+
 void TskSkinnedForm::SyncLayerBorder()
 {
   const bool wanted = FLayerBorder->HasRecord() && CanShowLayeredBorder() && FOwnerForm->HandleAllocated() &&
                       IsWindowVisible(FOwnerForm->GetHandle()) && FSkinWindowState == wsNormal && !FRollUpState;
   if (!wanted)
     FLayerBorder->HideBorder();
-  else if (FLayerBorder->Shown)
-    FLayerBorder->UpdateBorder();
   else
-    FLayerBorder->ShowBorder();
+    ShowLayerBorderAroundForm();
 }

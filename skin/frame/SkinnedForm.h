@@ -441,8 +441,19 @@ private:
   // Lays Source of Picture over the client area (of Width x Height when given).
   void PaintPictureLayout(TCanvas* Canvas, TBitmap* Picture, const TRect& Source, bool Stretch,
                           TskStretchType Type, int Width = -1, int Height = -1);
+  // A fade of the form's opacity (alpha blend, fade-in or every window's animation) is asked for.
+  bool OpacityFadeWanted() const;
+  // Without an opacity fade, a skinnable form that can show its layered border still starts
+  // transparent and turns opaque on the first timer tick, when its border appears at full opacity.
+  bool LayerBorderFadeApplies() const;
   void StartFade();
   void FadeTimer();
+  // The border has been shown at opacity 0 by StartFade: after the fade it gets the form's final
+  // opacity and activity.
+  void FinishLayerBorderFade(int FormAlpha);
+  void BringMainFormToFront();
+  // Shows (or refits) the layered border around a form in the normal state, visible or about to be.
+  void ShowLayerBorderAroundForm();
   void MouseTimerTick(TObject* Sender);
   void MorphTimerTick(TObject* Sender);
   void AnimateTimerTick(TObject* Sender);

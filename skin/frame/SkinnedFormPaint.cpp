@@ -11,6 +11,7 @@
 #include "skin/foundation/SkinGlyphs.h"
 #include "skin/foundation/SkinImages.h"
 #include "skin/foundation/SkinLayered.h"
+#include "skin/frame/SkinLayerBorder.h"
 #include "skin/frame/SkinnedForm.h"
 
 namespace {
@@ -454,11 +455,22 @@ void TskSkinnedForm::DrawSmallIcon(TCanvas* Canvas, int X, int Y)
 
 // ---- Opacity ----
 
+bool TskSkinnedForm::OpacityFadeWanted() const
+{
+  TskSkinData* skin = GetSkinData();
+  return FAlphaBlend || AlphaBlendAnimation || (skin && skin->AnimationForAllWindows);
+}
+
+bool TskSkinnedForm::LayerBorderFadeApplies() const
+{
+  return !OpacityFadeWanted() && FFormSkinnable && IsWindowsVistaOrLater() && CanShowLayeredBorder();
+}
+
 void TskSkinnedForm::StartFade()
 {
   TskSkinData* skin = GetSkinData();
   const bool all = skin && skin->AnimationForAllWindows;
-  if (!IsWindows2000OrLater() || !(FAlphaBlend || AlphaBlendAnimation || all))
+  if (!IsWindows2000OrLater() || !(OpacityFadeWanted() || LayerBorderFadeApplies()))
     return;
   if (FFormSkinnable && all && FAlphaBlendValue == 0)
     FAlphaBlendValue = 255;
@@ -466,7 +478,26 @@ void TskSkinnedForm::StartFade()
   SetWindowLong(wnd, GWL_EXSTYLE, GetWindowLong(wnd, GWL_EXSTYLE) | WS_EX_LAYERED);
   SetLayeredAlpha(wnd, 0);
   FFadeAlpha = 0;
+  // The border comes with the form: shown now, invisible, and made visible with it.
+  if (FFormSkinnable && CanShowLayeredBorder() && (FOwnerForm->GetVisible() || FOwnerForm->GetTag() == -10000) &&
+      FLayerBorder->HasRecord()) {
+    FLayerBorder->SetAlphaLevel(0, false);
+    ShowLayerBorderAroundForm();
+  }
   SetTimer(wnd, 1, 1, nullptr);
+}
+
+void TskSkinnedForm::FinishLayerBorderFade(int FormAlpha)
+{
+  if (!FLayerBorder->Shown)
+    return;
+  if (CanShowLayeredBorder() && FOwnerForm->GetVisible()) {
+    FLayerBorder->SetAlphaLevel(FormAlpha, false);
+    FLayerBorder->SetActive(IsFormActive(), true);
+  } else {
+    // Switched off or hidden while the fade ran: an invisible border must not stay behind.
+    FLayerBorder->HideBorder();
+  }
 }
 
 void TskSkinnedForm::FadeTimer()
@@ -475,8 +506,13 @@ void TskSkinnedForm::FadeTimer()
   KillTimer(wnd, 1);
   TskSkinData* skin = GetSkinData();
   const bool all = skin && skin->AnimationForAllWindows;
-  if (!(FAlphaBlend || AlphaBlendAnimation || all))
+  if (!OpacityFadeWanted()) {
+    // The layered-border fade: the form turns opaque and its border appears at full opacity.
+    SetWindowLong(wnd, GWL_EXSTYLE, GetWindowLong(wnd, GWL_EXSTYLE) & ~static_cast<LONG>(WS_EX_LAYERED));
+    FFadeAlpha = 255;
+    FinishLayerBorderFade(255);
     return;
+  }
   const int target = ((AlphaBlendAnimation || all) && !FAlphaBlend) ? 255 : FAlphaBlendValue;
   if (AlphaBlendAnimation || all) {
     Application->ProcessMessages();
@@ -486,6 +522,8 @@ void TskSkinnedForm::FadeTimer()
         std::this_thread::sleep_for(std::chrono::milliseconds(6));
       FFadeAlpha = alpha;
       SetLayeredAlpha(wnd, alpha);
+      if (FLayerBorder->Shown)
+        FLayerBorder->SetAlphaLevel(alpha, true);
     }
   } else if (target < 255) {
     SetLayeredAlpha(wnd, FAlphaBlendValue);
@@ -493,4 +531,6 @@ void TskSkinnedForm::FadeTimer()
   FFadeAlpha = target;
   if (target == 255)
     SetWindowLong(wnd, GWL_EXSTYLE, GetWindowLong(wnd, GWL_EXSTYLE) & ~static_cast<LONG>(WS_EX_LAYERED));
+  // Without a fade-in the border would keep the opacity 0 it was shown with.
+  FinishLayerBorderFade(target);
 }

@@ -206,15 +206,18 @@ bool TskSkinnedForm::BeforeSaved(TMessage& Message)
     if (Message.WParam == 0) {
       for (TskActiveSkinObject* obj : FObjectList)
         obj->HideLayer();
-      FLayerBorder->HideBorder();
+      // Hidden layered, so that the next show starts from the fade rather than a flash.
+      if (skinnable && FLayerBorder->Shown && IsWindowsVistaOrLater() && FSupportNCArea) {
+        HWND wnd = FOwnerForm->GetHandle();
+        if (!(GetWindowLong(wnd, GWL_EXSTYLE) & WS_EX_LAYERED))
+          SetWindowLong(wnd, GWL_EXSTYLE, GetWindowLong(wnd, GWL_EXSTYLE) | WS_EX_LAYERED);
+      }
       if (skinnable && IsMDIChild())
         MDIChildShowing(false);
       return false;
     }
     PositionOnFirstShow();
     StartFade();
-    if (FLayerBorder->HasRecord() && CanShowLayeredBorder() && FSkinWindowState == wsNormal && !FRollUpState)
-      FLayerBorder->ShowBorder();
     if (skinnable && !IsMDIForm() && FSupportNCArea)
       FrameRecalc();
     if (IsMDIForm())
@@ -306,7 +309,10 @@ bool TskSkinnedForm::BeforeSaved(TMessage& Message)
     FFormActive = Message.WParam != 0;
     if (!FFormActive)
       FActiveObject = -1;
-    FLayerBorder->SetActive(FFormActive, true);
+    if (FOwnerForm->GetVisible() && CanShowLayeredBorder())
+      FLayerBorder->SetActive(FFormActive, true);
+    else if (!FOwnerForm->GetVisible() && FOwnerForm->GetTag() != -10000)
+      FLayerBorder->HideBorder();
     if (IsMDIChild() && FOldWindowProc) {
       FOldWindowProc(Message);
       FOwnerForm->Invalidate();
@@ -446,6 +452,9 @@ bool TskSkinnedForm::BeforeSaved(TMessage& Message)
       }
     }
     return false;
+  case BringMainFormToFrontMessage:
+    BringMainFormToFront();
+    return false;
   case LayeredBordersChangedMessage:
     // The skin switched its layered borders on or off.
     if (FLayerBorder) {
@@ -485,8 +494,46 @@ void TskSkinnedForm::AfterSaved(TMessage& Message)
       NCMouse(Message);
     return;
   }
-  if (Message.Msg >= WM_MOUSEMOVE && Message.Msg <= WM_RBUTTONDBLCLK)
+  if (Message.Msg >= WM_MOUSEMOVE && Message.Msg <= WM_RBUTTONDBLCLK) {
     ClientMouse(Message);
+    return;
+  }
+  if (Message.Msg == WM_SHOWWINDOW) {
+    if (Message.WParam == 0) {
+      // A hidden form leaves no border floating behind, whatever the skin says meanwhile.
+      FLayerBorder->HideBorder();
+      return;
+    }
+    // Without any fade the border comes at once, in the active look.
+    const bool fading = IsWindows2000OrLater() && (OpacityFadeWanted() || LayerBorderFadeApplies());
+    if (!fading && FLayerBorder->HasRecord() && CanShowLayeredBorder() &&
+        (FOwnerForm->GetVisible() || FOwnerForm->GetTag() == -10000)) {
+      Application->ProcessMessages();
+      FLayerBorder->SetActive(true, false);
+      ShowLayerBorderAroundForm();
+    }
+  }
+}
+
+void TskSkinnedForm::BringMainFormToFront()
+{
+  if (FOwnerForm->GetTag() != -10000)
+    return;
+  if (CanShowLayeredBorder()) {
+    // The border's windows came up over everything: the program's own order is put back, the main
+    // form first and a stay-on-top form over it.
+    TForm* main = Application->GetMainForm();
+    if (main && main->HandleAllocated())
+      SetForegroundWindow(main->GetHandle());
+    for (int i = 0; i < Screen->GetFormCount(); ++i) {
+      TForm* form = Screen->GetForms(i);
+      if (form && form->GetVisible() && form->GetFormStyle() == fsStayOnTop && form->HandleAllocated()) {
+        SetForegroundWindow(form->GetHandle());
+        break;
+      }
+    }
+  }
+  FOwnerForm->SetTag(0);
 }
 
 void TskSkinnedForm::NCMouse(TMessage& Message)

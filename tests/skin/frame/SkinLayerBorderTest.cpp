@@ -218,3 +218,138 @@ TEST_F(TLayerBorderTest, TheSkinsSwitchAndTheEndOfASuspensionReachAShownForm)
   EXPECT_TRUE(border->Shown) << "the end of the suspension refreshes the border";
   EXPECT_TRUE(border->Active);
 }
+
+TEST_F(TLayerBorderTest, TheBorderAppearsWithTheFormAtItsFinalOpacity)
+{
+  // The record's opacities are 200 active and 100 inactive; the form's own opacity scales them.
+  struct TCase {
+    const char* Name;
+    bool AlphaBlend, Animation;
+    Byte Value;
+    int Active, Inactive;
+  } const cases[] = {
+      {"no opacity of its own: the border fade", false, false, 255, 200, 100},
+      {"alpha blend 120 without a fade-in", true, false, 120, 94, 47},
+      {"alpha blend 255 without a fade-in", true, false, 255, 200, 100},
+      {"fade-in to full opacity", false, true, 255, 200, 100},
+      {"fade-in to the blend value 51", true, true, 51, 40, 20},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TskSkinnedForm* frame = FramedForm(LayerSkin());
+    frame->SetAlphaBlendValue(c.Value);
+    frame->SetAlphaBlend(c.AlphaBlend);
+    frame->AlphaBlendAnimation = c.Animation;
+    TForm* form = frame->OwnerForm();
+    TskFormLayerBorder* border = frame->GetLayerBorder();
+    form->Show();
+    // Shown together with the form, and as transparent as the form is until the timer.
+    ASSERT_TRUE(border->Shown);
+    EXPECT_EQ(0, border->AlphaValue(true));
+    EXPECT_NE(0, GetWindowLong(form->GetHandle(), GWL_EXSTYLE) & WS_EX_LAYERED);
+    Clock->Advance(20);
+    Pump();
+    EXPECT_TRUE(border->Shown);
+    EXPECT_EQ(c.Active, border->AlphaValue(true));
+    EXPECT_EQ(c.Inactive, border->AlphaValue(false));
+    EXPECT_EQ(c.AlphaBlend && c.Value < 255, (GetWindowLong(form->GetHandle(), GWL_EXSTYLE) & WS_EX_LAYERED) != 0);
+    form->Hide();
+  }
+}
+
+TEST_F(TLayerBorderTest, ABorderSwitchedOffDuringTheFadeDoesNotStayBehind)
+{
+  TskSkinData* skin = LayerSkin();
+  TskSkinnedForm* frame = FramedForm(skin);
+  frame->OwnerForm()->Show();
+  ASSERT_TRUE(frame->GetLayerBorder()->Shown);
+  SendMessageA(frame->OwnerForm()->GetHandle(), LayerBorderUpdateBeginMessage, 0, 0);
+  Clock->Advance(20);
+  Pump();
+  EXPECT_FALSE(frame->GetLayerBorder()->Shown) << "an invisible border would have stayed over the desktop";
+  EXPECT_EQ(0, GetWindowLong(frame->OwnerForm()->GetHandle(), GWL_EXSTYLE) & WS_EX_LAYERED);
+}
+
+TEST_F(TLayerBorderTest, HidingTheFormTakesItsBorderAndLeavesItLayeredForTheNextShow)
+{
+  TskSkinnedForm* frame = FramedForm(LayerSkin());
+  TForm* form = frame->OwnerForm();
+  form->Show();
+  Clock->Advance(20);
+  Pump();
+  ASSERT_TRUE(frame->GetLayerBorder()->Shown);
+  ASSERT_EQ(0, GetWindowLong(form->GetHandle(), GWL_EXSTYLE) & WS_EX_LAYERED);
+  form->Hide();
+  EXPECT_FALSE(frame->GetLayerBorder()->Shown);
+  EXPECT_NE(0, GetWindowLong(form->GetHandle(), GWL_EXSTYLE) & WS_EX_LAYERED);
+  form->Show();
+  Clock->Advance(20);
+  Pump();
+  EXPECT_TRUE(frame->GetLayerBorder()->Shown);
+  EXPECT_EQ(200, frame->GetLayerBorder()->AlphaValue(true));
+  EXPECT_EQ(0, GetWindowLong(form->GetHandle(), GWL_EXSTYLE) & WS_EX_LAYERED);
+
+  // A hidden form that is told it lost the activation drops a border it still had, unless it is
+  // marked as about to be shown.
+  struct TCase {
+    NativeInt Tag;
+    bool Kept;
+  } const cases[] = {{0, false}, {-10000, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Tag);
+    form->SetTag(c.Tag);
+    form->Hide();
+    frame->GetLayerBorder()->ShowBorder();
+    SendMessageA(form->GetHandle(), WM_NCACTIVATE, 0, 0);
+    EXPECT_EQ(c.Kept, frame->GetLayerBorder()->Shown);
+  }
+  form->SetTag(0);
+}
+
+TEST_F(TLayerBorderTest, TheBringToFrontMessageRestoresTheProgramsOrder)
+{
+  struct TCase {
+    const char* Name;
+    NativeInt Tag;
+    bool Borders, StayOnTop;
+    int Front; // 0 the other form, 1 the main form, 2 the stay-on-top form
+    NativeInt TagAfter;
+  } const cases[] = {
+      {"marked, no stay-on-top form: the main form", -10000, true, false, 1, 0},
+      {"marked, a stay-on-top form: it comes over the main form", -10000, true, true, 2, 0},
+      {"not marked: nothing moves", 0, true, true, 0, 0},
+      {"another tag: nothing moves", 5, true, true, 0, 5},
+      {"borders switched off: nothing moves, the mark goes", -10000, false, true, 0, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TskSkinData* skin = LayerSkin();
+    TskSkinnedForm* frame = FramedForm(skin);
+    TskSkinnedForm* mainFrame = FramedForm(PlainFrameSkin(clNavy, clSilver));
+    TskSkinnedForm* otherFrame = FramedForm(PlainFrameSkin(clNavy, clSilver));
+    TskSkinnedForm* topFrame = FramedForm(PlainFrameSkin(clNavy, clSilver));
+    TForm* main = mainFrame->OwnerForm();
+    TForm* other = otherFrame->OwnerForm();
+    TForm* top = topFrame->OwnerForm();
+    Application->SetMainForm(main);
+    main->Show();
+    if (c.StayOnTop) {
+      top->SetFormStyle(fsStayOnTop);
+      top->Show();
+    }
+    other->Show();
+    SetForegroundWindow(other->GetHandle());
+    Pump();
+    ASSERT_EQ(other->GetHandle(), GetForegroundWindow());
+    skin->SetShowLayeredBorders(c.Borders);
+    frame->OwnerForm()->SetTag(c.Tag);
+    SendMessageA(frame->OwnerForm()->GetHandle(), BringMainFormToFrontMessage, 0, 0);
+    Pump();
+    const HWND expected = c.Front == 1 ? main->GetHandle() : c.Front == 2 ? top->GetHandle() : other->GetHandle();
+    EXPECT_EQ(expected, GetForegroundWindow());
+    EXPECT_EQ(c.TagAfter, frame->OwnerForm()->GetTag());
+    Application->SetMainForm(nullptr);
+    for (TForm* f : {main, other, top})
+      f->Hide();
+  }
+}
