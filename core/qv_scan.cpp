@@ -73,6 +73,15 @@ std::unordered_set<String>& NamedFiles()
 
 bool IsNamedFile(const String& Entry) { return NamedFiles().count(Entry) > 0; }
 
+// The files of folders that the running scan left out because another program still writes them.
+int& FolderFilesInUse()
+{
+  static int Count = 0;
+  return Count;
+}
+
+String FileCount(int N) { return IntToStr(N) + (N == 1 ? " file" : " files"); }
+
 // Whether the file is queued already under another name: relative and absolute, through a
 // symbolic or hard link (the paths are compared once resolved).
 bool QueuedUnderAnotherName(const String& Item)
@@ -486,6 +495,7 @@ void ScanDVD(TStrings* Candidates)
     }
   }
   Candidates->Clear();
+  FolderFilesInUse() = 0;
   for (int I = 0; I < Dvd->GetCount(); ++I) {
     if (Trim(Dvd->Get(I)).empty()) continue;
     CurrentDvdName.clear();
@@ -508,8 +518,14 @@ void ScanDVD(TStrings* Candidates)
   Form1->SetCaption(WindowTitle);
   Status("");
   if (Small > 0)
-    Report("Left out of the folder scan: " + IntToStr(Small) + (Small == 1 ? " file" : " files") +
+    Report("Left out of the folder scan: " + FileCount(Small) +
            " of 1,024,000 bytes or less (perhaps still being copied); a file added by name is taken whatever its size");
+  // Such files are complete later: a remembered folder is scanned again by itself.
+  if (const int InUse = FolderFilesInUse(); InUse > 0)
+    Report("Left out of the folder scan: " + FileCount(InUse) + " still being written by another program; " +
+           (ScanHost().RememberFolders ? "the next scan of the remembered folders takes " : "add the folder again to take ") +
+           (InUse == 1 ? "it" : "them") + " when complete");
+  FolderFilesInUse() = 0;
   UiSync = true;
   if (Host.ScanPanels) Host.ScanPanels(false);
 }
@@ -528,7 +544,15 @@ void Detect(const String& Kind, const String& Item)
     else
       ScanDvd(Item, DvdVolumeName(Item));
   } else if (Kind == "vid") {
-    if (FileInUse(Item)) return;
+    // Another program still writes the file: it is not identified half-written. A file the user
+    // named is refused with a word; one of a folder is counted and left for a later scan.
+    if (FileInUse(Item)) {
+      if (IsNamedFile(Item))
+        RefuseSource("\"" + Item + "\" is still being written by another program; it is not converted: add it again when it is complete");
+      else
+        ++FolderFilesInUse();
+      return;
+    }
     if (ScanHost().Identify)
       ScanHost().Identify(Kind, Item);
     else

@@ -17,6 +17,9 @@
 // - A folder (or part of its tree) that cannot be listed is passed over with a status message
 //   naming it; the rest of the scan goes on. Symbolic links to folders are not followed.
 // - A disc or skip-list entry with "*" is scanned without the history test.
+// - A video file another program still has open for writing is not identified. One the user
+//   named is refused (RefuseSource, naming it); one a folder scan found is counted in the
+//   scan's closing report (status line and log) and left for a later scan.
 // - Everything runs on the GUI thread. The disc watch calls from its own thread: the window
 //   posts the notification and calls WMDeviceChange on the GUI thread.
 #pragma once

@@ -1,10 +1,11 @@
 // Runs left to themselves, with the real program: started headless in its own home with
 // "Convert automatically" and "Shutdown Quelvo when done", it must always end and say what it did
 // in its exit code and on standard error. A small valid FLV converts (exit 0); a file of random
-// bytes ends the program at once with its name on standard error (exit 3); without mencoder the
-// job fails, and the program says so and ends with exit 2. On Xvfb a run with one failing and one
-// good job leaves the job list in front and a status line naming the failure; that window joins
-// the gallery ("program-run-failed-job.png"). Skipped when a tool is missing.
+// bytes ends the program at once with its name on standard error (exit 3), and so does a file
+// another program is still writing; without mencoder the job fails, and the program says so and
+// ends with exit 2. On Xvfb a run with one failing and one good job leaves the job list in front
+// and a status line naming the failure; that window joins the gallery
+// ("program-run-failed-job.png"). Skipped when a tool is missing.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -25,6 +26,7 @@
 #include "platform/display/Screenshot.h"
 #include "platform/vcl/Dialogs.h"
 #include "tests/support/DistinctPictures.h"
+#include "tests/support/FileWriterProcess.h"
 #include "tests/support/ShellCommands.h"
 #include "tests/support/TempDirTest.h"
 #include "tests/support/XvfbChildRun.h"
@@ -157,6 +159,19 @@ TEST_F(TUnattendedProgram, RandomBytesEndTheProgramWithTheirNameAndANonZeroCode)
   EXPECT_TRUE(Exit == ExitInputsRefused || Exit == ExitJobsNotFinished) << Exit << "\n" << Output;
   EXPECT_NE(Output.find("Noise \"take 2\""), std::string::npos) << Output;
   EXPECT_NE(Output.find("Quelvo 3: "), std::string::npos) << Output;
+}
+
+TEST_F(TUnattendedProgram, AFileStillBeingWrittenIsRefusedByNameWithCodeThree)
+{
+  WriteSettings("FullAuto\r\nselfexit\r\n", {{"NMT XVID", "xvid_mp3"}});
+  const std::string Recording = Dir + "media/Recording \"live\".mpg";
+  WriteBytes(Recording, std::string(2000000, 'v'));
+  TFileWriterProcess Recorder(Recording);
+  ASSERT_TRUE(Recorder.Started());
+  std::string Output;
+  EXPECT_EQ(StartProgram(Recording, Output, 60), ExitInputsRefused) << Output;
+  EXPECT_NE(Output.find("Quelvo 3: \"" + Recording + "\" is still being written by another program"), std::string::npos)
+      << Output;
 }
 
 TEST_F(TUnattendedProgram, WithoutMencoderTheJobFailsAndTheProgramSaysSo)

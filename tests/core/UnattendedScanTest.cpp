@@ -2,13 +2,15 @@
 // "Convert automatically" and "Shutdown Quelvo when done" are ticked; a file the user names is
 // taken whatever its size while a folder's small files are counted as left out; a named file
 // that is no video is reported; one file named twice (relative, absolute, through a link) is
-// identified once.
+// identified once; a file another program still writes is refused with its name when it was
+// named and counted as left out when a folder scan found it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 
+#include "../support/FileWriterProcess.h"
 #include "ScanTestSupport.h"
 #include "core/RunControl.h"
 #include "core/RunReport.h"
@@ -154,6 +156,42 @@ TEST_F(TUnattendedScan, ANamedFileThatIsNoVideoOrMissingIsReported)
     EXPECT_NE(Log.find(C.Said), std::string::npos) << Log;
     EXPECT_EQ(Log.find("readme.txt"), std::string::npos) << Log;
     EXPECT_EQ(RefusedInputs(), 1);
+  }
+}
+
+TEST_F(TUnattendedScan, AFileAnotherProgramStillWritesIsRefusedWhenNamedAndCountedInAFolder)
+{
+  struct {
+    const char* Name;
+    bool Named;        // named by the user, or found in a folder scan
+    const char* Said;  // what the log says
+    int Refused, ExitCode;
+  } Cases[] = {
+      {"Named", true, "is still being written by another program; it is not converted", 1, ExitInputsRefused},
+      {"InAFolder", false, "Left out of the folder scan: 1 file still being written by another program", 0,
+       ExitAllFinished},
+  };
+  Form->finuse->SetChecked(false);
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ResetRunReport();
+    Form->log->GetLines()->Clear();
+    Calls.clear();
+    Ended = 0;
+    Unattended(true, true);
+    const std::string Path = File(std::string(C.Name) + "/recording \"now\".mpg", std::string(1024001, 'v'));
+    TFileWriterProcess Recorder(Path);
+    ASSERT_TRUE(Recorder.Started());
+    AddPendingInput(C.Named ? Path : Dir + C.Name + "/");
+    ScanTimerTimer();
+    const std::string Log = Form->log->GetText();
+    EXPECT_TRUE(Calls.empty()) << ::testing::PrintToString(Calls);
+    EXPECT_NE(Log.find(C.Said), std::string::npos) << Log;
+    EXPECT_EQ(Log.find(Path) != std::string::npos, C.Named) << Log;
+    EXPECT_EQ(RefusedInputs(), C.Refused);
+    // The run left to itself ends, with the code that says whether an input was refused.
+    EXPECT_EQ(Ended, 1);
+    EXPECT_EQ(SessionExitCode(), C.ExitCode);
   }
 }
 
