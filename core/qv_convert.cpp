@@ -316,7 +316,8 @@ String MissingToolsOf(int R, const String& Reason)
 
 void FailJob(int R, const String& Reason)
 {
-  const String Missing = MissingToolsOf(R, Reason);
+  // A job refused when the list was built runs no tool: no missing tool is to blame.
+  const String Missing = JobBuildFault(R).empty() ? MissingToolsOf(R, Reason) : String();
   const String Full = Missing.empty() ? Reason : Missing + ": " + Reason;
   FailureReasons()[R] = Full;
   const String Line = "Failed: " + J(jcFileName, R) + ": " + Full;

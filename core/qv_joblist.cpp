@@ -246,7 +246,9 @@ void AddConversionJob(int SourceRow)
   J(jcOutName, S(scOutputName));
   J(jcDeviceTitle, D.DeviceTitle);
   J(jcDevice, UpperCase(D.DeviceTitle));
-  J(jcFileName, S(scOutputName) + "." + D.PresetExtension);
+  // A refused job writes nothing: its row shows the output name without the extension of a
+  // preset that stood in for the unknown one or that will never run.
+  J(jcFileName, D.Fault.empty() ? S(scOutputName) + "." + D.PresetExtension : S(scOutputName));
   J(jcSeconds, S(scConvertSeconds));
   J(jcScreen, D.DeviceScreen);
   J(jcLengthText, SecondsToHMS(StrToFloatSafe(S(scConvertSeconds))));

@@ -13,6 +13,8 @@
 //   shows "Cannot create create output folder" and the rows are still built.
 // - The numeric cells of a device row go into the options as the whole numbers they hold; a row
 //   with any other text in them builds a row without options whose fault JobBuildFault names.
+//   Such a refused row (as one of a device whose preset is unknown) shows in its Filename column
+//   the output name without an extension, as it writes no file.
 // - Job rows start as a copy of source columns 0..70; the columns below are the job's own.
 //   Every path that goes onto a tool's command line here is quoted by
 //   qv::os::QuoteCommandLinePath, so a name can never change what the tool is told.

@@ -334,6 +334,35 @@ TEST_F(TJobListTest, UnknownPresetUsesTheFirstRow)
   EXPECT_EQ(Job(jcExtension, 1), Form->codecgrid->GetCells(CodecExtensionCol, 0));
 }
 
+TEST_F(TJobListTest, ARefusedJobShowsItsFileNameWithoutAnExtension)
+{
+  struct {
+    const char* Name;
+    const char* Preset;
+    const char* VideoRate;
+    const char* FileName;  // the Filename column
+    bool Refused;
+  } Cases[] = {
+      {"KnownPreset", "xvid_mp3", "800", "Clip.avi", false},
+      {"UnknownPreset", "no such preset", "800", "Clip", true},
+      {"FaultyDeviceNumber", "flv_mp3", "800k", "Clip", true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ClearGridRows(Form->dq);
+    ClearGridRows(Form->StringGrid1);
+    TDevice D;
+    D.Preset = C.Preset;
+    D.VideoRate = C.VideoRate;
+    AddDevice(D);
+    AddSource("Clip");
+    BuildJobList(true, false);
+    ASSERT_EQ(JobRows(), 1);
+    EXPECT_EQ(Job(jcFileName, 1), C.FileName);
+    EXPECT_EQ(JobBuildFault(1).empty(), !C.Refused) << JobBuildFault(1);
+  }
+}
+
 TEST_F(TJobListTest, TivoKeyIsAskedOnceAndCancelLeavesItEmpty)
 {
   int Asked = 0;

@@ -1,9 +1,9 @@
 // What a conversion run tells when it ends, with fake tools: the status line and the exit code
 // say when a job did not finish, the job list comes forward with its "Status" button and stays
-// in front after a failure, a failed job names a tool that is not installed, a device whose
-// preset is unknown is refused by name, a two-pass job is one history entry, standard error gets
-// one line per failure when the echo is on, and a problem never waits for a click when nobody
-// may be there.
+// in front after a failure, a failed job names a tool that is not installed (a refused one does
+// not), a device whose preset is unknown is refused by name, a two-pass job is one history
+// entry, standard error gets one line per failure when the echo is on, and a problem never
+// waits for a click when nobody may be there.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -130,16 +130,20 @@ TEST_F(TRunAccount, AFailedJobNamesTheToolThatIsNotInstalled)
 {
   struct {
     const char* Name;
+    const char* Preset;
     std::vector<std::string> OnPath;
     bool Named;
   } Cases[] = {
-      {"MencoderMissing", {"mplayer", "ffmpeg"}, true},
-      {"MencoderThere", {"mplayer", "mencoder", "ffmpeg"}, false},
+      {"MencoderMissing", "xvid_mp3", {"mplayer", "ffmpeg"}, true},
+      {"MencoderThere", "xvid_mp3", {"mplayer", "mencoder", "ffmpeg"}, false},
+      // Refused before any tool would run: the refusal is the whole reason.
+      {"UnknownPresetWithMencoderMissing", "no_such_preset", {"mplayer", "ffmpeg"}, false},
   };
-  AddDevice({});
+  const int Device = AddDevice({});
   AddSource("Clip");
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
+    Form->dq->SetCells(DevicePresetCol, Device, C.Preset);
     PathWith(C.OnPath);
     Form->StringGrid1->SetCells(scConvert, 1, "Yes");
     Script("eprint mencoder: not found;exit 1");
@@ -166,6 +170,8 @@ TEST_F(TRunAccount, ADeviceWithAnUnknownPresetIsRefusedByName)
   ASSERT_EQ(JobRows(), 2);
   EXPECT_EQ(Job(jcStatus, 1), "Failed");
   EXPECT_NE(JobFailureReason(1).find("\"no_such_preset\""), std::string::npos) << JobFailureReason(1);
+  // The log names the job by the name it shows, without an extension it will never be written with.
+  EXPECT_NE(Form->log->GetText().find("Failed: Clip: "), std::string::npos) << Form->log->GetText();
   EXPECT_NE(Form->log->GetText().find("no_such_preset"), std::string::npos);
   // No file was made with another preset standing in.
   EXPECT_FALSE(std::filesystem::exists(OutFolder + "Odd Player/Clip.avi"));
