@@ -1,5 +1,6 @@
 #include "core/qv_convert.h"
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -517,10 +518,14 @@ void PrepareJobTexts(int R)
     T.Wout = static_cast<int>(double(T.DevH) / T.H * T.W);
     T.Hout = T.DevH;
   }
+  // The fitted size is the picture's shape on the screen; the frame around it is aligned to 16
+  // (or snapped to the screen). Even sides for the encoders, never beyond the frame.
+  const int FitW = T.Wout, FitH = T.Hout;
   T.Wout = (T.Wout + 15) / 16 * 16;
   T.Hout = (T.Hout + 15) / 16 * 16;
   if (T.Wout > 0.95 * T.DevW) T.Wout = T.DevW;
   if (T.Hout > 0.95 * T.DevH) T.Hout = T.DevH;
+  const int PictureW = std::min(T.Wout, (FitW + 1) / 2 * 2), PictureH = std::min(T.Hout, (FitH + 1) / 2 * 2);
   for (int C : {jcBrightness, jcContrast})
     if (J(C, R).empty()) SetJ(C, R, "0");
   if (!(J(jcBrightness, R) == "0" && J(jcContrast, R) == "0")) T.FilterChain = "eq=" + J(jcBrightness, R) + ":" + J(jcContrast, R);
@@ -529,12 +534,22 @@ void PrepareJobTexts(int R)
     T.NoScale = true;
   }
   if (T.W > T.Wout || T.H > T.Hout) T.NoScale = false;
-  const String Size = T.NoScale ? IntToStr(T.W) + ":" + IntToStr(T.H) : IntToStr(T.Wout) + ":" + IntToStr(T.Hout);
+  // Aligning the frame changes its shape (a 4:3 picture is 176x132 on a 176x144 screen): scaled
+  // to the frame, the picture would come out stretched, so it keeps its fitted size and black
+  // bars fill the frame. H.263 is the exception: its standard frames have 12:11 pixels, which
+  // show a picture filling the 176x144 frame at 4:3, and bars would be shown too wide.
+  const bool FixedPixels = Has(J(jcOptions, R), "vcodec=h263");
+  const bool Bars = !T.NoScale && !FixedPixels && (PictureW != T.Wout || PictureH != T.Hout);
+  const String Size = T.NoScale ? IntToStr(T.W) + ":" + IntToStr(T.H)
+                      : Bars    ? IntToStr(PictureW) + ":" + IntToStr(PictureH)
+                                : IntToStr(T.Wout) + ":" + IntToStr(T.Hout);
   const String Expand = "scale=" + Size + ",expand=" + IntToStr(T.DevW) + ":" + IntToStr(T.DevH) + ",";
   if (ToMpegDevice(R) || ConversionOptions.BlackBars)
     T.FilterChain = Expand + T.FilterChain;
   else if (ConversionOptions.FullscreenStretch)
     T.FilterChain = "scale=" + (T.NoScale ? Size : IntToStr(T.DevW) + ":" + IntToStr(T.DevH)) + "," + T.FilterChain;
+  else if (Bars)
+    T.FilterChain = "scale=" + Size + ",expand=" + IntToStr(T.Wout) + ":" + IntToStr(T.Hout) + "," + T.FilterChain;
   else
     T.FilterChain = "scale=" + Size + "," + T.FilterChain;
   if (!T.NoScale) {

@@ -1,7 +1,7 @@
 // Every built-in encoding preset through the conversion driver, the work folder's tool links
 // and the installed tools, on a 5-second clip made by ffmpeg: the job finishes, and the file
 // has the container and codecs the preset is written for, the device's frame size within its
-// screen at the source's shape, as many distinct pictures as decoded ones (a frozen picture
+// screen at the source's shape, a square in the picture shown square, as many distinct pictures as decoded ones (a frozen picture
 // shows as few distinct ones), sound with the device's channels that never reaches full scale,
 // pictures and sound starting together, the source's length, and the H.264 profile its devices
 // play. A line per file tells what it holds.
@@ -147,7 +147,10 @@ protected:
                                     "0.5*sin(2*PI*440*t)|0.5*sin(2*PI*330*t)|0.5*sin(2*PI*110*t):s=48000:c=5.1\" "
                                     "-c:a ac3 -b:a 384k"
                                   : "-f lavfi -i sine=frequency=440:sample_rate=44100 -c:a mp3 -ac 2";
-    qvtest::CommandOutput("ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=320x240:rate=30000/1001 " + Sound +
+    // A dark square framed in white in the middle of the moving test pattern.
+    qvtest::CommandOutput("ffmpeg -nostdin -v error -y -f lavfi -i \"testsrc=size=320x240:rate=30000/1001,"
+                          "drawbox=x=92:y=52:w=136:h=136:color=white:t=fill,"
+                          "drawbox=x=100:y=60:w=120:h=120:color=black:t=fill\" " + Sound +
             " -t 5 -c:v mpeg4 -q:v 3 " + qvtest::ShellQuoted(Clip));
     ASSERT_TRUE(std::filesystem::exists(Clip));
     ConversionOptions = TConversionOptions();
@@ -207,11 +210,11 @@ TEST_P(TPresetTableRealTools, MakesTheFileThePresetIsWrittenFor)
     if (Size.find(" x ") != std::string::npos) Size.replace(Size.find(" x "), 3, "x");
     EXPECT_EQ(Facts["video.width"] + "x" + Facts["video.height"], Size);
     EXPECT_TRUE(qvtest::FitsScreen(Media, Row.Screen));
-    // The program fills a 176x144 screen with a 4:3 picture (176x132 rounded to 16 lines): MPEG-4
-    // carries no pixel shape there, so players show it 8 % too tall; H.263 at that size
-    // carries its 12:11 pixels and shows 4:3.
-    const bool FillsQcif = std::string(Row.Screen) == "176x144" && std::string(Row.Video) == "mpeg4";
-    EXPECT_TRUE(qvtest::KeepsAspect(Media, FillsQcif ? 176.0 / 144 : 320.0 / 240)) << "nothing was cropped";
+    // On a 176x144 screen the 4:3 picture is 176x132: MPEG-4 shows it between black bars in a
+    // frame of square pixels; H.263's frame at that size has 12:11 pixels and shows 4:3 filled.
+    const bool BarsInQcif = std::string(Row.Screen) == "176x144" && std::string(Row.Video) == "mpeg4";
+    EXPECT_TRUE(qvtest::KeepsAspect(Media, BarsInQcif ? 176.0 / 144 : 320.0 / 240)) << "nothing was cropped";
+    EXPECT_TRUE(qvtest::ShowsSquareSquare(File, Media, 2.5));
     const qvtest::TPictureCount Pictures = qvtest::CountPictures(File);
     EXPECT_GE(Pictures.Decoded, 50) << "pictures decoded from a 5-second clip";
     EXPECT_EQ(Pictures.Distinct, Pictures.Decoded) << "every decoded picture differs from the others";
