@@ -166,8 +166,9 @@ inline ::testing::AssertionResult KeepsAspect(const TMediaFacts& F, double Sourc
 inline ::testing::AssertionResult ShowsSquareSquare(const std::string& File, const TMediaFacts& F, double Seconds)
 {
   if (F.Width <= 0 || F.Height <= 0) return ::testing::AssertionFailure() << "no picture size";
-  const std::string Grey = CommandOutput("ffmpeg -nostdin -v error -ss " + std::to_string(Seconds) + " -i " +
-                                         ShellQuoted(File) + " -map 0:v:0 -frames:v 1 -f rawvideo -pix_fmt gray -");
+  // Decoded from the start: a stream with one key picture has none to seek to.
+  const std::string Grey = CommandOutput("ffmpeg -nostdin -v error -i " + ShellQuoted(File) + " -ss " +
+                                         std::to_string(Seconds) + " -map 0:v:0 -frames:v 1 -f rawvideo -pix_fmt gray -");
   if (Grey.size() != static_cast<std::size_t>(F.Width) * F.Height)
     return ::testing::AssertionFailure() << "decoded " << Grey.size() << " bytes, not one " << F.Width << "x"
                                          << F.Height << " grey picture";
