@@ -226,15 +226,9 @@ TEST_P(TPresetTableRealTools, MakesTheFileThePresetIsWrittenFor)
   EXPECT_EQ(Media.Channels, Row.Channels);
   EXPECT_TRUE(qvtest::StartTogether(Media));
   EXPECT_TRUE(qvtest::LastsAbout(Media, 5));
+  EXPECT_TRUE(qvtest::PeakBelowFullScale(Media)) << "the last second included";
   if (Row.Dvd) {
-    // A known fault of mencoder's DVD writer, not mended here: its sound ends about half a
-    // second before the pictures, and with "tsaf" the last sound frame can decode as a
-    // full-scale click. The peak is measured over the sound before that last second.
-    qvtest::TMediaFacts Body = Media;
-    Body.PeakDb = qvtest::PeakDbOf(File, Media.Duration - 1.0);
-    EXPECT_TRUE(qvtest::PeakBelowFullScale(Body));
-  } else {
-    EXPECT_TRUE(qvtest::PeakBelowFullScale(Media));
+    EXPECT_TRUE(qvtest::SoundEndsWithPictures(File));
   }
   if (Row.Dvd) {
     const std::string Disc = Dir + "disc";

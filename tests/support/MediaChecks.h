@@ -1,8 +1,8 @@
 // What a viewer gets from a converted file, read with ffprobe and ffmpeg, and the checks every
 // real conversion test makes on it: the streams' start times and the file's length, the sound's
-// channels and peak level, the picture's size, display aspect and H.264 profile. Each check
-// returns a gtest assertion result that names what it saw; a square in the source's middle tells
-// whether the picture keeps its shape.
+// channels, peak level and end against the pictures', the picture's size, display aspect and
+// H.264 profile, and whether a square in the source's middle is still square. Each check
+// returns a gtest assertion result that names what it saw.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -157,6 +157,36 @@ inline ::testing::AssertionResult KeepsAspect(const TMediaFacts& F, double Sourc
     return ::testing::AssertionFailure() << "shown at " << Shown << ":1 (" << F.Width << "x" << F.Height
                                          << ", pixel aspect " << F.SampleAspect << "), the source is "
                                          << SourceAspect << ":1";
+  return ::testing::AssertionSuccess();
+}
+
+// Where File's first stream of Kind ("v" or "a") ends: the latest of its packets' times plus
+// their durations, in seconds; NAN when it has none.
+inline double StreamEnd(const std::string& File, const char* Kind)
+{
+  std::istringstream In(CommandOutput("ffprobe -v error -select_streams " + std::string(Kind) +
+                                      ":0 -show_entries packet=pts_time,duration_time -of csv=p=0 " + ShellQuoted(File)));
+  double End = NAN;
+  std::string Line;
+  while (std::getline(In, Line)) {
+    const std::size_t Comma = Line.find(',');
+    if (Comma == std::string::npos || Line.compare(0, Comma, "N/A") == 0) continue;
+    const double T = std::atof(Line.c_str()) + std::atof(Line.c_str() + Comma + 1);
+    if (std::isnan(End) || T > End) End = T;
+  }
+  return End;
+}
+
+// The sound lasts as long as the pictures, within Tolerance seconds, and decodes whole: a last
+// frame cut short makes the decoder complain (and can sound as a click).
+inline ::testing::AssertionResult SoundEndsWithPictures(const std::string& File, double Tolerance = 0.2)
+{
+  const double Pictures = StreamEnd(File, "v"), Sound = StreamEnd(File, "a");
+  if (std::isnan(Pictures) || std::isnan(Sound) || std::fabs(Sound - Pictures) > Tolerance)
+    return ::testing::AssertionFailure() << "the sound ends at " << Sound << " s, the pictures at " << Pictures << " s";
+  const std::string Errors =
+      CommandOutput("ffmpeg -nostdin -v error -i " + ShellQuoted(File) + " -map 0:a:0 -f null - 2>&1");
+  if (!Errors.empty()) return ::testing::AssertionFailure() << "the sound decodes with errors: " << Errors;
   return ::testing::AssertionSuccess();
 }
 
