@@ -59,6 +59,13 @@ TEST_F(TJobPreparationTest, OutputSizeFitsTheScreen)
        "harddup,scale=176:132,expand=176:144,"},
       {"H263FillsItsQcifFrameOfTallPixels", "176x144", "320x240", "320x240", "Yes", "3gp1_amr-nb", false, "176 x 144",
        "harddup,scale=176:144,"},
+      // H.263 encodes standard frames only: 176x112 or 176x128 would give no file.
+      {"H263WidePictureInItsQcifFrame", "176x144", "720x576", "1024x576", "Yes", "3gp1_amr-nb", false, "176 x 144",
+       "harddup,scale=176:108,expand=176:144,"},
+      {"H263ThreeByTwoPictureInItsQcifFrame", "176x144", "720x480", "720x480", "Yes", "3gp1_amr-nb", false, "176 x 144",
+       "harddup,scale=176:128,expand=176:144,"},
+      {"H263PortraitPictureInItsQcifFrame", "176x144", "480x640", "480x640", "Yes", "3gp1_amr-nb", false, "176 x 144",
+       "harddup,scale=100:144,expand=176:144,"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
