@@ -1,5 +1,6 @@
 #include "core/qv_convert.h"
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -518,10 +519,29 @@ void PrepareJobTexts(int R)
     T.Wout = static_cast<int>(double(T.DevH) / T.H * T.W);
     T.Hout = T.DevH;
   }
+  // The fitted size is the picture's shape on the screen; the frame around it is aligned to 16
+  // (or snapped to the screen). Even sides for the encoders, never beyond the frame.
+  const int FitW = T.Wout, FitH = T.Hout;
   T.Wout = (T.Wout + 15) / 16 * 16;
   T.Hout = (T.Hout + 15) / 16 * 16;
   if (T.Wout > 0.95 * T.DevW) T.Wout = T.DevW;
   if (T.Hout > 0.95 * T.DevH) T.Hout = T.DevH;
+  int PictureW = std::min(T.Wout, (FitW + 1) / 2 * 2), PictureH = std::min(T.Hout, (FitH + 1) / 2 * 2);
+  // H.263 encodes its standard frames only (176x144 ...), of 12:11 pixels: any other frame size
+  // gives no file. Its frame is the screen, and the picture is fitted in pixels of that shape (a
+  // 4:3 picture fills the 176x144 frame).
+  if (Has(J(jcOptions, R), "vcodec=h263")) {
+    T.Wout = T.DevW;
+    T.Hout = T.DevH;
+    PictureW = T.DevW;
+    PictureH = static_cast<int>(12.0 * T.DevW * T.H / (11.0 * T.W));
+    if (PictureH > T.DevH) {
+      PictureW = static_cast<int>(11.0 * T.DevH * T.W / (12.0 * T.H));
+      PictureH = T.DevH;
+    }
+    PictureW = std::min(T.Wout, (PictureW + 1) / 2 * 2);
+    PictureH = std::min(T.Hout, (PictureH + 1) / 2 * 2);
+  }
   for (int C : {jcBrightness, jcContrast})
     if (J(C, R).empty()) SetJ(C, R, "0");
   if (!(J(jcBrightness, R) == "0" && J(jcContrast, R) == "0")) T.FilterChain = "eq=" + J(jcBrightness, R) + ":" + J(jcContrast, R);
@@ -530,12 +550,20 @@ void PrepareJobTexts(int R)
     T.NoScale = true;
   }
   if (T.W > T.Wout || T.H > T.Hout) T.NoScale = false;
-  const String Size = T.NoScale ? IntToStr(T.W) + ":" + IntToStr(T.H) : IntToStr(T.Wout) + ":" + IntToStr(T.Hout);
+  // A frame of another shape than the picture (a 4:3 picture is 176x132 on a 176x144 screen,
+  // whose frame is aligned to 144 lines): scaled to the frame, the picture would come out
+  // stretched, so it keeps its fitted size and black bars fill the frame.
+  const bool Bars = !T.NoScale && (PictureW != T.Wout || PictureH != T.Hout);
+  const String Size = T.NoScale ? IntToStr(T.W) + ":" + IntToStr(T.H)
+                      : Bars    ? IntToStr(PictureW) + ":" + IntToStr(PictureH)
+                                : IntToStr(T.Wout) + ":" + IntToStr(T.Hout);
   const String Expand = "scale=" + Size + ",expand=" + IntToStr(T.DevW) + ":" + IntToStr(T.DevH) + ",";
   if (ToMpegDevice(R) || ConversionOptions.BlackBars)
     T.FilterChain = Expand + T.FilterChain;
   else if (ConversionOptions.FullscreenStretch)
     T.FilterChain = "scale=" + (T.NoScale ? Size : IntToStr(T.DevW) + ":" + IntToStr(T.DevH)) + "," + T.FilterChain;
+  else if (Bars)
+    T.FilterChain = "scale=" + Size + ",expand=" + IntToStr(T.Wout) + ":" + IntToStr(T.Hout) + "," + T.FilterChain;
   else
     T.FilterChain = "scale=" + Size + "," + T.FilterChain;
   if (!T.NoScale) {

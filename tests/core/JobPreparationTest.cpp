@@ -39,21 +39,41 @@ protected:
 
 TEST_F(TJobPreparationTest, OutputSizeFitsTheScreen)
 {
+  // The frame is aligned to 16; a picture of another shape keeps it and gets black bars.
   struct {
     const char* Name;
-    const char *Screen, *Stored, *Display, *Upscaling;
+    const char *Screen, *Stored, *Display, *Upscaling, *Preset;
+    bool BlackBars;
     const char* Size;
     const char* Filter;
   } Cases[] = {
-      {"WideDisplayOnSmallScreen", "320x240", "720x576", "1024x576", "Yes", "320 x 192", "harddup,scale=320:192,"},
-      {"TallerThanTheScreen", "480x272", "640x480", "640x480", "Yes", "368 x 272", "harddup,scale=368:272,"},
-      {"NoUpscalingKeepsTheSourceSize", "640x480", "320x240", "320x240", "No", "320 x 240", "harddup,scale=320:240,"},
+      {"WideDisplayOnSmallScreen", "320x240", "720x576", "1024x576", "Yes", "xvid_mp3", false, "320 x 192",
+       "harddup,scale=320:180,expand=320:192,"},
+      {"TallerThanTheScreen", "480x272", "640x480", "640x480", "Yes", "xvid_mp3", false, "368 x 272",
+       "harddup,scale=362:272,expand=368:272,"},
+      {"NoUpscalingKeepsTheSourceSize", "640x480", "320x240", "320x240", "No", "xvid_mp3", false, "320 x 240",
+       "harddup,scale=320:240,"},
+      {"FourByThreeInAQcifFrame", "176x144", "320x240", "320x240", "Yes", "3gp1_aac", false, "176 x 144",
+       "harddup,scale=176:132,expand=176:144,"},
+      {"FourByThreeOnAQcifScreenWithBars", "176x144", "320x240", "320x240", "Yes", "3gp1_aac", true, "176 x 144",
+       "harddup,scale=176:132,expand=176:144,"},
+      {"H263FillsItsQcifFrameOfTallPixels", "176x144", "320x240", "320x240", "Yes", "3gp1_amr-nb", false, "176 x 144",
+       "harddup,scale=176:144,"},
+      // H.263 encodes standard frames only: 176x112 or 176x128 would give no file.
+      {"H263WidePictureInItsQcifFrame", "176x144", "720x576", "1024x576", "Yes", "3gp1_amr-nb", false, "176 x 144",
+       "harddup,scale=176:108,expand=176:144,"},
+      {"H263ThreeByTwoPictureInItsQcifFrame", "176x144", "720x480", "720x480", "Yes", "3gp1_amr-nb", false, "176 x 144",
+       "harddup,scale=176:128,expand=176:144,"},
+      {"H263PortraitPictureInItsQcifFrame", "176x144", "480x640", "480x640", "Yes", "3gp1_amr-nb", false, "176 x 144",
+       "harddup,scale=100:144,expand=176:144,"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
+    ConversionOptions.BlackBars = C.BlackBars;
     TDevice D;
     D.Screen = C.Screen;
     D.Upscaling = C.Upscaling;
+    D.Preset = C.Preset;
     const std::string S = C.Stored, P = C.Display;
     Prepare(D, {{scWidth, S.substr(0, S.find('x'))}, {scHeight, S.substr(S.find('x') + 1)},
                 {scDisplayWidth, P.substr(0, P.find('x'))}, {scDisplayHeight, P.substr(P.find('x') + 1)}});

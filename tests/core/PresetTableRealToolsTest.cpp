@@ -1,14 +1,15 @@
 // Every built-in encoding preset through the conversion driver, the work folder's tool links
 // and the installed tools, on a 5-second clip made by ffmpeg: the job finishes, and the file
 // has the container and codecs the preset is written for, the device's frame size within its
-// screen at the source's shape, as many distinct pictures as decoded ones (a frozen picture
-// shows as few distinct ones), sound with the device's channels that never reaches full scale,
-// pictures and sound starting together, the source's length, and the H.264 profile its devices
-// play. A line per file tells what it holds.
+// screen at the source's shape, a square of the clip shown square, as many distinct pictures as
+// decoded ones (a frozen picture shows as few distinct ones), sound with the device's channels
+// that never reaches full scale, pictures and sound starting together, the source's length,
+// and the H.264 profile its devices play. A line per file tells what it holds.
 // The 5.1 presets and the DVD presets with copied sound read a clip with 5.1 AC-3 sound; the
-// DVD presets' files author into a DVD-Video folder with dvdauthor. One test per preset, so
-// that ctest runs them side by side. Skipped with a message when a tool is missing, and in the
-// sanitizer build: the translation and the executor these runs go through are covered there by
+// DVD presets' files author into a DVD-Video folder with dvdauthor, their sound ending with the
+// pictures. Two phone presets also take a 16:9 clip. One test per preset, so that ctest runs
+// them side by side. Skipped with a message when a tool is missing, and in the sanitizer build:
+// the translation and the executor these runs go through are covered there by
 // tooladapter_tests, and the tools themselves are not ours to check twice.
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -41,7 +42,7 @@ using namespace jobtest;
 
 namespace {
 
-enum TSource { Stereo, Surround };
+enum TSource { Stereo, Surround, WideStereo };
 
 struct TPresetRow {
   const char* Id;
@@ -116,6 +117,13 @@ const TPresetRow Rows[] = {
     {"xvid_mp3",            "320x240", Stereo,   "avi",     "",     "mpeg4",      "mp3",    false, 2, ""},
     {"xvid_mp3_sansa",      "320x240", Stereo,   "avi",     "",     "mpeg4",      "mp3",    false, 2, ""},
 };
+
+// A 16:9 source on the phones' 176x144 screen: H.263 encodes that frame only, MPEG-4 gets a
+// frame of 112 lines; both show the picture between bars.
+const TPresetRow WideRows[] = {
+    {"3gp1_amr-nb",         "176x144", WideStereo, Mp4Family, "3gp4", "h263",     "amr_nb", false, 1, ""},
+    {"3gp_aac_mp4",         "176x144", WideStereo, Mp4Family, "3gp4", "mpeg4",    "aac",    false, 2, ""},
+};
 // clang-format on
 
 // ffprobe's answers: the format's name and brand, the first video and audio stream's codec and
@@ -142,12 +150,20 @@ protected:
     SetRegistryFileName(WorkFolder + "registry.ini");
     std::filesystem::create_directories(Dir + "media");
     Clip = Dir + "media/My \"Clip\".avi";
+    const bool Wide = GetParam().Source == WideStereo;
+    Width = Wide ? 384 : 320;
+    Height = Wide ? 216 : 240;
     const std::string Sound = GetParam().Source == Surround
                                   ? "-f lavfi -i \"aevalsrc=0.5*sin(2*PI*440*t)|0.5*sin(2*PI*550*t)|0.5*sin(2*PI*660*t)|"
                                     "0.5*sin(2*PI*440*t)|0.5*sin(2*PI*330*t)|0.5*sin(2*PI*110*t):s=48000:c=5.1\" "
                                     "-c:a ac3 -b:a 384k"
                                   : "-f lavfi -i sine=frequency=440:sample_rate=44100 -c:a mp3 -ac 2";
-    qvtest::CommandOutput("ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=320x240:rate=30000/1001 " + Sound +
+    // A dark square framed in white in the middle of the moving test pattern.
+    const std::string Left = std::to_string((Width - 136) / 2), Top = std::to_string((Height - 136) / 2);
+    qvtest::CommandOutput("ffmpeg -nostdin -v error -y -f lavfi -i \"testsrc=size=" + std::to_string(Width) + "x" +
+                          std::to_string(Height) + ":rate=30000/1001,drawbox=x=" + Left + ":y=" + Top +
+                          ":w=136:h=136:color=white:t=fill,drawbox=x=" + Left + "+8:y=" + Top +
+                          "+8:w=120:h=120:color=black:t=fill\" " + Sound +
             " -t 5 -c:v mpeg4 -q:v 3 " + qvtest::ShellQuoted(Clip));
     ASSERT_TRUE(std::filesystem::exists(Clip));
     ConversionOptions = TConversionOptions();
@@ -164,6 +180,7 @@ protected:
     TJobTest::TearDown();
   }
   std::string Clip;
+  int Width = 320, Height = 240;  // the clip's picture
 };
 
 }  // namespace
@@ -178,8 +195,9 @@ TEST_P(TPresetTableRealTools, MakesTheFileThePresetIsWrittenFor)
   D.FrameRate = "30";
   D.Channels = Row.Channels == 1 ? "1" : "2";
   AddDevice(D);
-  AddSource("My Clip", {{scLength, "5.00"}, {scWidth, "320"}, {scHeight, "240"}, {scDisplayWidth, "320"},
-                        {scDisplayHeight, "240"}, {scTrimEnd, "5.00"}, {scConvertSeconds, "5"}, {scSourcePath, Clip},
+  const std::string W = std::to_string(Width), H = std::to_string(Height);
+  AddSource("My Clip", {{scLength, "5.00"}, {scWidth, W}, {scHeight, H}, {scDisplayWidth, W},
+                        {scDisplayHeight, H}, {scTrimEnd, "5.00"}, {scConvertSeconds, "5"}, {scSourcePath, Clip},
                         {scFrameRate, "29.970"},
                         {scInputArgs, qv::os::QuoteCommandLinePath(Clip) + " "}});
   GoClick();
@@ -207,11 +225,14 @@ TEST_P(TPresetTableRealTools, MakesTheFileThePresetIsWrittenFor)
     if (Size.find(" x ") != std::string::npos) Size.replace(Size.find(" x "), 3, "x");
     EXPECT_EQ(Facts["video.width"] + "x" + Facts["video.height"], Size);
     EXPECT_TRUE(qvtest::FitsScreen(Media, Row.Screen));
-    // The program fills a 176x144 screen with a 4:3 picture (176x132 rounded to 16 lines): MPEG-4
-    // carries no pixel shape there, so players show it 8 % too tall; H.263 at that size
-    // carries its 12:11 pixels and shows 4:3.
-    const bool FillsQcif = std::string(Row.Screen) == "176x144" && std::string(Row.Video) == "mpeg4";
-    EXPECT_TRUE(qvtest::KeepsAspect(Media, FillsQcif ? 176.0 / 144 : 320.0 / 240)) << "nothing was cropped";
+    // On a 176x144 screen the 4:3 picture is 176x132: MPEG-4 shows it between black bars in a
+    // frame of square pixels; H.263's frame at that size has 12:11 pixels and shows 4:3 filled.
+    // A wide picture there comes between bars in any frame; the square shows its shape.
+    const bool BarsInQcif = std::string(Row.Screen) == "176x144" && std::string(Row.Video) == "mpeg4";
+    if (Row.Source != WideStereo) {
+      EXPECT_TRUE(qvtest::KeepsAspect(Media, BarsInQcif ? 176.0 / 144 : 320.0 / 240)) << "nothing was cropped";
+    }
+    EXPECT_TRUE(qvtest::ShowsSquareSquare(File, Media, 2.5));
     const qvtest::TPictureCount Pictures = qvtest::CountPictures(File);
     EXPECT_GE(Pictures.Decoded, 50) << "pictures decoded from a 5-second clip";
     EXPECT_EQ(Pictures.Distinct, Pictures.Decoded) << "every decoded picture differs from the others";
@@ -223,15 +244,9 @@ TEST_P(TPresetTableRealTools, MakesTheFileThePresetIsWrittenFor)
   EXPECT_EQ(Media.Channels, Row.Channels);
   EXPECT_TRUE(qvtest::StartTogether(Media));
   EXPECT_TRUE(qvtest::LastsAbout(Media, 5));
+  EXPECT_TRUE(qvtest::PeakBelowFullScale(Media)) << "the last second included";
   if (Row.Dvd) {
-    // A known fault of mencoder's DVD writer, not mended here: its sound ends about half a
-    // second before the pictures, and with "tsaf" the last sound frame can decode as a
-    // full-scale click. The peak is measured over the sound before that last second.
-    qvtest::TMediaFacts Body = Media;
-    Body.PeakDb = qvtest::PeakDbOf(File, Media.Duration - 1.0);
-    EXPECT_TRUE(qvtest::PeakBelowFullScale(Body));
-  } else {
-    EXPECT_TRUE(qvtest::PeakBelowFullScale(Media));
+    EXPECT_TRUE(qvtest::SoundEndsWithPictures(File));
   }
   if (Row.Dvd) {
     const std::string Disc = Dir + "disc";
@@ -242,14 +257,21 @@ TEST_P(TPresetTableRealTools, MakesTheFileThePresetIsWrittenFor)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Presets, TPresetTableRealTools, ::testing::ValuesIn(Rows),
-                         [](const ::testing::TestParamInfo<TPresetRow>& Info) {
-                           std::string Name = Info.param.Id;
-                           for (char& C : Name) {
-                             if (!isalnum(static_cast<unsigned char>(C))) C = '_';
-                           }
-                           return Name;
-                         });
+namespace {
+
+std::string RowName(const ::testing::TestParamInfo<TPresetRow>& Info)
+{
+  std::string Name = Info.param.Id;
+  for (char& C : Name) {
+    if (!isalnum(static_cast<unsigned char>(C))) C = '_';
+  }
+  return Name;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Presets, TPresetTableRealTools, ::testing::ValuesIn(Rows), RowName);
+INSTANTIATE_TEST_SUITE_P(WideSources, TPresetTableRealTools, ::testing::ValuesIn(WideRows), RowName);
 
 // The table covers the built-in presets one to one.
 TEST(PresetTableRealToolsRows, OneRowPerBuiltInPreset)

@@ -1,6 +1,7 @@
 // What a viewer gets from a converted file, read with ffprobe and ffmpeg, and the checks every
 // real conversion test makes on it: the streams' start times and the file's length, the sound's
-// channels and peak level, the picture's size, display aspect and H.264 profile. Each check
+// channels, peak level and end against the pictures', the picture's size, display aspect and
+// H.264 profile, and whether a square in the source's middle is still square. Each check
 // returns a gtest assertion result that names what it saw.
 #pragma once
 
@@ -156,6 +157,64 @@ inline ::testing::AssertionResult KeepsAspect(const TMediaFacts& F, double Sourc
     return ::testing::AssertionFailure() << "shown at " << Shown << ":1 (" << F.Width << "x" << F.Height
                                          << ", pixel aspect " << F.SampleAspect << "), the source is "
                                          << SourceAspect << ":1";
+  return ::testing::AssertionSuccess();
+}
+
+// Where File's first stream of Kind ("v" or "a") ends: the latest of its packets' times plus
+// their durations, in seconds; NAN when it has none.
+inline double StreamEnd(const std::string& File, const char* Kind)
+{
+  std::istringstream In(CommandOutput("ffprobe -v error -select_streams " + std::string(Kind) +
+                                      ":0 -show_entries packet=pts_time,duration_time -of csv=p=0 " + ShellQuoted(File)));
+  double End = NAN;
+  std::string Line;
+  while (std::getline(In, Line)) {
+    const std::size_t Comma = Line.find(',');
+    if (Comma == std::string::npos || Line.compare(0, Comma, "N/A") == 0) continue;
+    const double T = std::atof(Line.c_str()) + std::atof(Line.c_str() + Comma + 1);
+    if (std::isnan(End) || T > End) End = T;
+  }
+  return End;
+}
+
+// The sound lasts as long as the pictures, within Tolerance seconds, and decodes whole: a last
+// frame cut short makes the decoder complain (and can sound as a click).
+inline ::testing::AssertionResult SoundEndsWithPictures(const std::string& File, double Tolerance = 0.2)
+{
+  const double Pictures = StreamEnd(File, "v"), Sound = StreamEnd(File, "a");
+  if (std::isnan(Pictures) || std::isnan(Sound) || std::fabs(Sound - Pictures) > Tolerance)
+    return ::testing::AssertionFailure() << "the sound ends at " << Sound << " s, the pictures at " << Pictures << " s";
+  const std::string Errors =
+      CommandOutput("ffmpeg -nostdin -v error -i " + ShellQuoted(File) + " -map 0:a:0 -f null - 2>&1");
+  if (!Errors.empty()) return ::testing::AssertionFailure() << "the sound decodes with errors: " << Errors;
+  return ::testing::AssertionSuccess();
+}
+
+// A dark square in the middle of the source, framed in white, is shown square: in the picture
+// decoded at Seconds, the dark run through the frame's centre is as wide (times the pixel aspect)
+// as it is tall, within 4 %. A picture stretched to fill a frame of another shape fails.
+inline ::testing::AssertionResult ShowsSquareSquare(const std::string& File, const TMediaFacts& F, double Seconds)
+{
+  if (F.Width <= 0 || F.Height <= 0) return ::testing::AssertionFailure() << "no picture size";
+  // Decoded from the start: a stream with one key picture has none to seek to.
+  const std::string Grey = CommandOutput("ffmpeg -nostdin -v error -i " + ShellQuoted(File) + " -ss " +
+                                         std::to_string(Seconds) + " -map 0:v:0 -frames:v 1 -f rawvideo -pix_fmt gray -");
+  if (Grey.size() != static_cast<std::size_t>(F.Width) * F.Height)
+    return ::testing::AssertionFailure() << "decoded " << Grey.size() << " bytes, not one " << F.Width << "x"
+                                         << F.Height << " grey picture";
+  auto Dark = [&](int X, int Y) { return static_cast<unsigned char>(Grey[static_cast<std::size_t>(Y) * F.Width + X]) < 128; };
+  const int Cx = F.Width / 2, Cy = F.Height / 2;
+  if (!Dark(Cx, Cy)) return ::testing::AssertionFailure() << "the middle of the picture is not dark";
+  int Left = Cx, Right = Cx, Top = Cy, Bottom = Cy;
+  while (Left > 0 && Dark(Left - 1, Cy)) --Left;
+  while (Right + 1 < F.Width && Dark(Right + 1, Cy)) ++Right;
+  while (Top > 0 && Dark(Cx, Top - 1)) --Top;
+  while (Bottom + 1 < F.Height && Dark(Cx, Bottom + 1)) ++Bottom;
+  const double Wide = (Right - Left + 1) * F.SampleAspect, High = Bottom - Top + 1;
+  if (Left == 0 || Top == 0 || Right + 1 == F.Width || Bottom + 1 == F.Height || std::fabs(Wide / High - 1) > 0.04)
+    return ::testing::AssertionFailure() << "the square shows " << Wide << " wide and " << High << " high (" << Right - Left + 1
+                                         << "x" << High << " pixels of aspect " << F.SampleAspect << " in a "
+                                         << F.Width << "x" << F.Height << " picture)";
   return ::testing::AssertionSuccess();
 }
 

@@ -160,12 +160,12 @@ const TGoldenCase GoldenCases[] = {
     {"DvdProgramStream",
      "\"/w/mencoder.exe\" \"/v/in.mkv\"     -vf harddup,scale=720:480, -of mpeg -mpegopts format=dvd:tsaf -ovc lavc "
      "-oac twolame -ofps 30000/1001 -lavcopts vcodec=mpeg2video:vbitrate=5000:keyint=15 -o \"/out/Clip.mpg\"",
-     "mencoder /v/in.mkv -vf harddup,scale=720:480, -of mpeg -mpegopts format=dvd:tsaf:telecine -ovc lavc -oac twolame -ofps 24000/1001 -lavcopts vcodec=mpeg2video:vbitrate=5000:keyint=15:aspect=4/3 -srate 48000 -o /out/Clip.mpg",
+     "mencoder /v/in.mkv -vf harddup,scale=720:480, -of lavf -ovc lavc -oac twolame -ofps 30000/1001 -lavcopts vcodec=mpeg2video:vbitrate=5000:keyint=15:aspect=4/3 -srate 48000 -lavfopts format=dvd -o /T/written.mpg ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/written.mpg -map 0:v? -map 0:a? -c copy -bsf:v setts=ts=if(DURATION\\,round((TS-STARTDTS)/DURATION)*DURATION\\,TS-STARTDTS) -bsf:a setts=ts=if(DURATION\\,N*DURATION\\,TS-STARTPTS) -f dvd -y /out/Clip.mpg",
      "/out/Clip.mpg"},
     {"DvdWideScreenWithCopiedSound",
      "\"/w/mencoder.exe\" \"/v/in.vob\"     -vf harddup,scale=854:480, -of mpeg -mpegopts format=dvd:tsaf -ovc lavc "
      "-oac copy -ofps 30000/1001 -lavcopts vcodec=mpeg2video:vbitrate=5000 -o \"/out/Clip.mpg\"",
-     "mencoder /v/in.vob -vf harddup,scale=854:480, -of mpeg -mpegopts format=dvd:tsaf:telecine -ovc lavc -oac copy -ofps 24000/1001 -lavcopts vcodec=mpeg2video:vbitrate=5000:aspect=16/9 -o /out/Clip.mpg",
+     "mencoder /v/in.vob -vf harddup,scale=854:480, -of lavf -ovc lavc -oac copy -ofps 30000/1001 -lavcopts vcodec=mpeg2video:vbitrate=5000:aspect=16/9 -lavfopts format=dvd -o /T/written.mpg ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/written.mpg -map 0:v? -map 0:a? -c copy -bsf:v setts=ts=if(DURATION\\,round((TS-STARTDTS)/DURATION)*DURATION\\,TS-STARTDTS) -bsf:a setts=ts=if(DURATION\\,N*DURATION\\,TS-STARTPTS) -f dvd -y /out/Clip.mpg",
      "/out/Clip.mpg"},
     {"Mpeg1ProgramStreamThroughLibavformat",
      "\"/w/mencoder.exe\" \"/v/in.mkv\" -of mpeg -ovc lavc -oac mp3lame -lavcopts vcodec=mpeg1video:vbitrate=800 "
@@ -273,8 +273,8 @@ const TPresetCase PresetCases[] = {
     {"h264_psp", "mencoder|ffmpeg", "psp"},         {"h264_psp_hq", "mencoder|ffmpeg", "psp"},
     {"h264_psp2", "ffmpeg", "psp"},                 {"h264_xbox", "mencoder|ffmpeg", "mp4"},
     {"h264_xbox_hq", "mencoder|ffmpeg", "mp4"},     {"mpeg1_rockbox", "mencoder;ffmpeg", "mpeg"},
-    {"mpeg2_copy", "mencoder", "mpeg"},             {"mpeg2_copy_hq", "mencoder", "mpeg"},
-    {"mpeg2_mp2", "mencoder", "mpeg"},              {"mpeg2_mp2_hq", "mencoder", "mpeg"},
+    {"mpeg2_copy", "mencoder;ffmpeg", "dvd"},       {"mpeg2_copy_hq", "mencoder;ffmpeg", "dvd"},
+    {"mpeg2_mp2", "mencoder;ffmpeg", "dvd"},        {"mpeg2_mp2_hq", "mencoder;ffmpeg", "dvd"},
     {"mpeg2_rockbox", "mencoder;ffmpeg", "vob"},           {"mpeg4_ipod", "mencoder|ffmpeg", "mp4"},
     {"mpeg4_psp", "ffmpeg", "psp"},                 {"msmpeg4_mp3", "mencoder", "avi"},
     {"wmv_wma", "mencoder;ffmpeg", "asf"},                 {"wmv_wma_hq", "mencoder;ffmpeg", "asf"},
@@ -348,7 +348,7 @@ TEST(ToolPlanPresets, EveryPresetBecomesAPlanOfTheInstalledTools)
         if (P.Program != "mencoder") continue;
         EXPECT_EQ(ArgAfter(P, "-demuxer"), "lavf") << "the AVI source is read by libavformat";
         if (ArgAfter(P, "-of") == "lavf") {
-          EXPECT_NE(Described.find("-bsf:v setts=ts=TS-STARTPTS"), std::string::npos)
+          EXPECT_NE(Described.find("-bsf:v setts=ts="), std::string::npos)
               << "what libavformat writes for mencoder gets its picture times from 0";
         }
         if (ArgAfter(P, "-oac") == "copy") {
@@ -358,10 +358,8 @@ TEST(ToolPlanPresets, EveryPresetBecomesAPlanOfTheInstalledTools)
           EXPECT_NE(ArgAfter(P, "-x264encopts").find("bframes=0"), std::string::npos);
           EXPECT_EQ(ArgAfter(P, "-x264encopts").find("level_idc"), std::string::npos) << "x264 picks the level";
         }
-        if (ArgAfter(P, "-of") == "mpeg") {
-          EXPECT_NE(ArgAfter(P, "-mpegopts").find("format=dvd"), std::string::npos) << "only DVDs use mencoder's muxer";
-          EXPECT_NE(ArgAfter(P, "-mpegopts").find("telecine"), std::string::npos);
-          EXPECT_EQ(ArgAfter(P, "-ofps"), "24000/1001");
+        EXPECT_NE(ArgAfter(P, "-of"), "mpeg") << "mencoder's own MPEG muxer loses pictures, and a DVD's sound end";
+        if (ArgAfter(P, "-lavfopts").find("format=dvd") != std::string::npos) {
           EXPECT_NE(ArgAfter(P, "-lavcopts").find("aspect=4/3"), std::string::npos);
           if (ArgAfter(P, "-oac") != "copy") {
             EXPECT_EQ(ArgAfter(P, "-srate"), "48000");

@@ -107,6 +107,10 @@ std::string DvdAspect(const TOptionList& L)
 
 // ffmpeg's packet filter that moves a stream's times so that its first picture is at 0.
 constexpr const char* PictureTimesFromZero = "setts=ts=TS-STARTPTS";
+// For a DVD: the pictures from a first decoding time of 0, on the grid of their duration; the
+// sound's frames end to end from 0.
+constexpr const char* DvdPictureTimes = "setts=ts=if(DURATION\\,round((TS-STARTDTS)/DURATION)*DURATION\\,TS-STARTDTS)";
+constexpr const char* DvdSoundTimes = "setts=ts=if(DURATION\\,N*DURATION\\,TS-STARTPTS)";
 
 }  // namespace
 
@@ -179,28 +183,24 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
     L.Set("-twolameopts", "br=" + std::to_string(WholeNumber(Rate, 224)));
   }
 
-  // MPEG program streams.
+  // MPEG program streams go through libavformat: mencoder's own MPEG muxer leaves most B-frame
+  // pictures undecodable, and as a DVD writer it drops the sound it still holds when the
+  // pictures end (half a second, the last frame cut short).
+  bool Dvd = false;
   if (L.Value("-of") == "mpeg") {
-    TSubOptions Mpeg(L.Value("-mpegopts"));
-    if (Mpeg.Value("format") == "dvd") {
-      // What DVD authoring needs: the aspect flag, film pictures with soft telecine, 48 kHz.
+    Dvd = TSubOptions(L.Value("-mpegopts")).Value("format") == "dvd";
+    if (Dvd) {
+      // What DVD authoring needs: the aspect flag and 48 kHz.
       if (!Lavc.Has("aspect") && !L.Has("-aspect")) Lavc.Add("aspect=" + DvdAspect(L));
-      if (L.LastValue("-ofps") == "30000/1001" && !Mpeg.Has("telecine")) {
-        L.Set("-ofps", "24000/1001");
-        Mpeg.Add("telecine");
-      }
-      L.Set("-mpegopts", Mpeg.Text());
       if (L.Value("-oac") != "copy") L.Set("-srate", "48000");
-    } else {
-      // mencoder's own MPEG muxer leaves most B-frame pictures undecodable.
-      L.Remove("-mpegopts");
-      L.Set("-of", "lavf");
-      const bool Mpeg1 = Lavc.Value("vcodec") == "mpeg1video";
-      TSubOptions Lavf(L.Value("-lavfopts"));
-      Lavf.Remove("format");
-      Lavf.Add(std::string("format=") + (Mpeg1 ? "mpeg" : "vob"));
-      L.Set("-lavfopts", Lavf.Text());
     }
+    L.Remove("-mpegopts");
+    L.Set("-of", "lavf");
+    const bool Mpeg1 = Lavc.Value("vcodec") == "mpeg1video";
+    TSubOptions Lavf(L.Value("-lavfopts"));
+    Lavf.Remove("format");
+    Lavf.Add(std::string("format=") + (Dvd ? "dvd" : Mpeg1 ? "mpeg" : "vob"));
+    L.Set("-lavfopts", Lavf.Text());
   }
 
   if (L.Has("-lavcopts")) {
@@ -243,8 +243,18 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
     std::vector<std::string> Copy = Quiet;
     Copy.push_back("-i");
     Copy.push_back(Written);
-    for (const char* A : {"-map", "0", "-c", "copy", "-bsf:v", PictureTimesFromZero, "-bsf:a", PictureTimesFromZero})
-      Copy.push_back(A);
+    if (Dvd) {
+      // The DVD writer makes its own navigation packets: the pictures and the sound are copied.
+      // mencoder's times step by a tick off the picture grid, and a copied sound frame's time
+      // can stand a frame off its place: the pictures' times go back onto their grid and the
+      // sound's frames follow each other, so that DVD authoring finds both in order.
+      for (const char* A : {"-map", "0:v?", "-map", "0:a?", "-c", "copy", "-bsf:v", DvdPictureTimes, "-bsf:a",
+                            DvdSoundTimes})
+        Copy.push_back(A);
+    } else {
+      for (const char* A : {"-map", "0", "-c", "copy", "-bsf:v", PictureTimesFromZero, "-bsf:a", PictureTimesFromZero})
+        Copy.push_back(A);
+    }
     if (!Plan.Container.empty()) {
       Copy.push_back("-f");
       Copy.push_back(Plan.Container);
