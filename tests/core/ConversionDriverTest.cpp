@@ -438,10 +438,10 @@ TEST_F(TConversionSideStepTest, ATivoKeyThatWouldChangeTheDecoderLineNeverReache
     std::filesystem::remove_all(OutFolder);
     TivoMak = C.Typed ? "" : C.Key;
     int Asked = 0;
+    // A user who keeps typing a key the decoder rejects gives up at the third prompt.
     SetAskTextProc([&](const String&, const String&, String& Value) {
-      ++Asked;
       Value = C.Key;
-      return C.Typed;
+      return ++Asked <= 2 && C.Typed;
     });
     std::vector<std::string> Messages;
     RunHooks.MessageBox = [&](const String& Text) { Messages.push_back(Text); };
