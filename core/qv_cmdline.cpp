@@ -157,7 +157,8 @@ String TivoKeyFault(const String& Key)
 {
   for (const char C : Key) {
     if (C == '"') return "a TiVo key cannot hold a double quote";
-    if (static_cast<unsigned char>(C) < 0x20 || C == 0x7F) return "a TiVo key cannot hold a line break or another control character";
+    if (static_cast<unsigned char>(C) < 0x20 || C == 0x7F)
+      return "a TiVo key cannot hold a line break or another control character";
   }
   return "";
 }

@@ -648,6 +648,8 @@ bool ConvertTivoToMpeg(int R)
 {
   Form1->progressbar1->SetValue(0);
   WaitForTool();
+  // A run left to itself has nobody to type the key: the job fails and says where it is set.
+  if (TivoMak.empty() && RunsUnattended()) throw EJobFailed(TivoKeyNotAskedText("no TiVo key is set"));
   const String Input = J(jcInput, R);
   const String Folder = InbetweenFolder(R);
   CreateDir(Folder);
@@ -657,8 +659,6 @@ bool ConvertTivoToMpeg(int R)
   // One full path for the decoder and for the jobs.
   if (FileExists(Folder + Name + ".mpg")) Name = UniqueFileName(Folder, Name, ".mpg");
   const String Output = Folder + Name + ".mpg";
-  // A run left to itself has nobody to type the key: the job fails and says where it is set.
-  if (TivoMak.empty() && RunsUnattended()) throw EJobFailed(TivoKeyNotAskedText("no TiVo key is set"));
   for (;;) {
     if (StopRequested) return false;
     // Whichever road the key came by, it goes onto the decoder's line only in a form that
