@@ -153,6 +153,16 @@ String ApplyRestartEdits(const String& Line, const TStartEditOptions& O)
   return L;
 }
 
+String TivoKeyFault(const String& Key)
+{
+  for (const char C : Key) {
+    if (C == '"') return "a TiVo key cannot hold a double quote";
+    if (static_cast<unsigned char>(C) < 0x20 || C == 0x7F)
+      return "a TiVo key cannot hold a line break or another control character";
+  }
+  return "";
+}
+
 String TivoCommandLine(const String& Key, const String& OutputFile, const String& Input)
 {
   // The key is the user's text: one argument whatever it holds.

@@ -64,6 +64,11 @@ String ApplyStartEdits(const String& Line, const TStartEditOptions& Options);
 String ApplyRestartEdits(const String& Line, const TStartEditOptions& Options);
 
 // Side steps.
+// Why Key cannot go onto the TiVo decoder's line ("" when it can): a key the user types or
+// keeps in the settings holds no double quote and no control character (line break, tab ...),
+// which would change or split the line, the settings file or the log.
+String TivoKeyFault(const String& Key);
+// The decoder's line; the key is one argument. Callers check TivoKeyFault first.
 String TivoCommandLine(const String& Key, const String& OutputFile, const String& Input);
 // The intermediate AVI's line: input, part, crop filter (" -vf ..." ), "harddup ", options,
 // output base + ".avi".

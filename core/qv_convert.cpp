@@ -407,7 +407,7 @@ void RunJob(int R)
       Encode = false;
       SetJ(jcState, R, "Converting");
       SetJ(jcStatus, R, "Converting");
-      if (!ConvertTivoToMpeg(R)) throw EJobFailed("the TiVo key was not given");
+      if (!ConvertTivoToMpeg(R)) throw EJobFailed("stopped during the TiVo decode");
     }
     if (!Has(J(jcOptions, R), "mpeg2video")) {
       Encode = true;
@@ -677,6 +677,8 @@ bool ConvertTivoToMpeg(int R)
 {
   Form1->progressbar1->SetValue(0);
   WaitForTool();
+  // A run left to itself has nobody to type the key: the job fails and says where it is set.
+  if (TivoMak.empty() && RunsUnattended()) throw EJobFailed(TivoKeyNotAskedText("no TiVo key is set"));
   const String Input = J(jcInput, R);
   const String Folder = InbetweenFolder(R);
   CreateDir(Folder);
@@ -688,16 +690,19 @@ bool ConvertTivoToMpeg(int R)
   const String Output = Folder + Name + ".mpg";
   for (;;) {
     if (StopRequested) return false;
+    // Whichever road the key came by, it goes onto the decoder's line only in a form that
+    // cannot change that line.
+    if (const String Fault = TivoKeyFault(TivoMak); !Fault.empty()) throw EJobFailed(Fault);
     if (RunHooks.ShowButtons) RunHooks.ShowButtons(false, true, true);
     Form1->progressbar1->SetValue(Form1->progressbar1->GetMaxValue() / 2);
     if (!StartTool(TivoCommandLine(TivoMak, Output, Input)))
       throw EJobFailed("the TiVo decoder \"tivo.exe\" is missing from the work folder or cannot be started");
     WaitForTool();
     if (!TivoMak.empty()) break;
-    String Key;
+    if (RunsUnattended()) throw EJobFailed(TivoKeyNotAskedText("the TiVo decoder refused the TiVo key"));
     // Cancel abandons the decode (the job fails) instead of asking for ever.
-    if (!AskText("Incorrect Tivo number", "Please try again", Key) || Key.empty()) return false;
-    TivoMak = Key;
+    String Reason;
+    if (!AskTivoKey("Incorrect Tivo number", "Please try again", Reason)) throw EJobFailed(Reason);
   }
   if (StopRequested) return false;
   if (!FileExists(Output)) {
@@ -710,7 +715,13 @@ bool ConvertTivoToMpeg(int R)
   SetJ(jcInput, R, Quoted);
   SetJ(jcOutName, R, Name);
   Form1->progressbar1->SetValue(Form1->progressbar1->GetMaxValue());
-  return LastToolExitCode == 0 && FileNonEmpty(Output);
+  if (LastToolExitCode != 0 || !FileNonEmpty(Output)) {
+    String Reason = LastToolExitCode != 0 ? "the TiVo decoder ended with code " + IntToStr(LastToolExitCode)
+                                          : String("the TiVo decoder wrote an empty MPEG file");
+    if (const String Tail = LastToolOutputTail(); !Tail.empty()) Reason += ": " + Tail;
+    throw EJobFailed(Reason);
+  }
+  return true;
 }
 
 String MakeInbetweenFile(const String& Input, const String& PartText, const String& OutputBase, int S, int R)

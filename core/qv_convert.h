@@ -36,7 +36,9 @@
 void StartConversion();
 
 // Side steps.
-// Decodes a TiVo recording; false when the user abandoned the key prompt or Stop was pressed.
+// Decodes a TiVo recording; false when Stop was pressed. Raises, failing the job with the
+// reason, when the decoder is missing, no usable key is given (the prompt is cancelled, the
+// typed key is refused, or the run is left to itself and cannot ask), or no MPEG file is made.
 bool ConvertTivoToMpeg(int JobRow);
 // The input argument for a WME or ffmpeg run: Input unchanged or the quoted intermediate AVI.
 // Raises when the intermediate file was not made whole (see the contract above).

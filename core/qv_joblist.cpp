@@ -9,6 +9,7 @@
 #include "core/SourceRecognition.h"
 #include "core/SourceRow.h"
 #include "core/ToolOutputValues.h"
+#include "core/qv_cmdline.h"
 #include "core/qv_functions.h"
 #include "platform/os/CommandLine.h"
 #include "platform/rtl/Convert.h"
@@ -76,6 +77,34 @@ bool AskText(const String& Caption, const String& Prompt, String& Value)
 {
   if (AskTextSlot()) return AskTextSlot()(Caption, Prompt, Value);
   return InputQuery(Caption, Prompt, Value);
+}
+
+String TivoKeyNotAskedText(const String& What)
+{
+  return What + ", and a run left to itself does not ask for the key: type it when a run started with a display and "
+                "\"Convert automatically\" off asks for it, or put the line \"Tivo:\" followed by the key into \"" +
+         WorkFolder + "settings.txt\" while Quelvo 3 is closed";
+}
+
+bool AskTivoKey(const String& Caption, const String& Prompt, String& Reason)
+{
+  // Nobody may be there to answer: a modal box would hold the run for ever.
+  if (RunsUnattended()) {
+    Reason = TivoKeyNotAskedText("no TiVo key was given");
+    return false;
+  }
+  String Key;
+  if (!AskText(Caption, Prompt, Key) || Key.empty()) {
+    Reason = "the TiVo key was not given";
+    return false;
+  }
+  if (const String Fault = TivoKeyFault(Key); !Fault.empty()) {
+    Reason = "The TiVo key was not taken: " + Fault;
+    ReportProblem(Reason);
+    return false;
+  }
+  TivoMak = Key;
+  return true;
 }
 
 String WmeAudioSetting(const String& AudioKbps)
@@ -189,10 +218,10 @@ void AddConversionJob(int SourceRow)
   J(jcBrightness, D.DeviceBrightness);
   J(jcContrast, D.DeviceContrast);
 
+  // Without a usable answer the key stays empty; the TiVo step of the run deals with that.
   if (IsTivoInput(S(scInputArgs)) && TivoMak.empty()) {
-    String Key;
-    if (!AskText("Tivo conversion, information required", "Please enter your Tivo account number", Key)) Key.clear();
-    TivoMak = Key;
+    String Reason;
+    AskTivoKey("Tivo conversion, information required", "Please enter your Tivo account number", Reason);
   }
 
   String Options = D.PresetOptions;

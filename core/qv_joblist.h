@@ -99,3 +99,12 @@ extern bool ClosedCaptionsEnabled;
 using TAskTextProc = std::function<bool(const String& Caption, const String& Prompt, String& Value)>;
 void SetAskTextProc(TAskTextProc Proc);
 bool AskText(const String& Caption, const String& Prompt, String& Value);
+// Asks for the TiVo key through AskText and keeps a usable answer in TivoMak. It never asks when
+// the run is left to itself (RunsUnattended). False, TivoMak unchanged, when no key was taken,
+// with Reason saying why: the run is left to itself (Reason says where the key is set), the
+// user cancelled or typed nothing, or the typed key cannot go onto the decoder's line
+// (TivoKeyFault; that one is also reported as a problem, so the user learns at once).
+bool AskTivoKey(const String& Caption, const String& Prompt, String& Reason);
+// The reason of a TiVo job that needs a key a run left to itself cannot ask for: What ("no TiVo
+// key is set"), then where the key is set.
+String TivoKeyNotAskedText(const String& What);

@@ -10,6 +10,7 @@
 #include "core/SavedProfiles.h"
 #include "core/SettingsLines.h"
 #include "core/StoredFiles.h"
+#include "core/qv_cmdline.h"
 #include "core/qv_functions.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exceptions.h"
@@ -174,8 +175,8 @@ bool ReadLine(TForm1* F, const String& Raw)
   case slBlank:
     return true;
   case slText:
-    // The TiVo key goes onto the decoder's line as one argument: a double quote has no place in it.
-    if (String(TextKeys[L.Index].Key) == "Tivo:" && L.Text.find('"') != String::npos) return false;
+    // The TiVo key goes onto the decoder's line as one argument, by the rule a typed key follows.
+    if (String(TextKeys[L.Index].Key) == "Tivo:" && !TivoKeyFault(L.Text).empty()) return false;
     TextKeys[L.Index].Apply(F, L.Text);
     return true;
   case slNumber:

@@ -15,6 +15,7 @@
 #include "core/TrackChoice.h"
 #include "core/qv_detect.h"
 #include "core/RunControl.h"
+#include "core/RunReport.h"
 #include "core/qv_convert.h"
 #include "platform/vcl/Timer.h"
 
@@ -362,6 +363,147 @@ TEST_F(TConversionSideStepTest, CancelledTivoKeyAbandonsTheStep)
   EXPECT_NE(JobFailureReason(1).find("TiVo key"), std::string::npos);
   EXPECT_EQ(Asked, 2);  // when the list is built, and once after the rejected run
   EXPECT_FALSE(Converting);
+}
+
+TEST_F(TConversionSideStepTest, ARunLeftToItselfNeverAsksForTheTivoKey)
+{
+  struct {
+    const char* Name;
+    bool NoDisplay, ConvertAutomatically;
+    const char* Key;      // the key before the run
+    const char* Reason;   // what the TiVo job's failure begins with
+    int DecoderRuns;
+  } Cases[] = {
+      {"NoKeyWithoutADisplay", true, false, "", "no TiVo key is set", 0},
+      {"NoKeyConvertingAutomatically", false, true, "", "no TiVo key is set", 0},
+      {"RejectedKeyWithoutADisplay", true, false, "bad", "the TiVo decoder refused the TiVo key", 1},
+  };
+  Scenario(Encoders);
+  SetAskTextProc([](const String& Caption, const String&, String&) {
+    ADD_FAILURE() << "a run left to itself opened the prompt \"" << Caption << "\"";
+    return false;
+  });
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ClearGridRows(Form->dq);
+    ClearGridRows(Form->StringGrid1);
+    std::filesystem::remove(Dir + "tool.log");
+    ResetRunReport();
+    SetEchoToStandardError(C.NoDisplay);
+    ConversionOptions.ConvertAutomatically = C.ConvertAutomatically;
+    TivoMak = C.Key;
+    AddDevice({});
+    AddSource("Show", {{scInputArgs, "\"/media/Show.TiVo\" "}});
+    AddSource("Clip");
+    testing::internal::CaptureStderr();
+    GoClick();
+    const std::string Err = testing::internal::GetCapturedStderr();
+    SetEchoToStandardError(false);
+    EXPECT_EQ(Job(jcStatus, 1), "Failed");
+    const std::string Reason = JobFailureReason(1);
+    EXPECT_NE(Reason.find(C.Reason), std::string::npos) << Reason;
+    // The reason tells where the key is set.
+    EXPECT_NE(Reason.find("\"Tivo:\" followed by the key into \"" + WorkFolder + "settings.txt\""), std::string::npos) << Reason;
+    EXPECT_EQ(Runs("tivo.exe"), C.DecoderRuns);
+    EXPECT_EQ(Job(jcStatus, 2).substr(0, 9), "Finished ") << JobFailureReason(2);
+    EXPECT_EQ(SessionExitCode(), ExitJobsNotFinished);
+    EXPECT_NE(Form->log->GetText().find(C.Reason), std::string::npos) << Form->log->GetText();
+    EXPECT_EQ(Err.find("Quelvo 3: Failed: Show.avi: ") != std::string::npos, C.NoDisplay) << Err;
+  }
+  ResetRunReport();
+  TivoMak.clear();
+}
+
+TEST_F(TConversionSideStepTest, ATivoKeyThatWouldChangeTheDecoderLineNeverReachesIt)
+{
+  struct {
+    const char* Name;
+    std::string Key;
+    bool Typed;          // typed at the prompts; otherwise already set when the run starts
+    const char* Reason;  // "" when the job finishes
+  } Cases[] = {
+      {"NothingTyped", "", true, "the TiVo key was not given"},
+      {"TypedDoubleQuote", "QKEY\" --out \"/tmp/x", true, "The TiVo key was not taken: a TiVo key cannot hold a double quote"},
+      {"TypedLineBreak", "QKEY\n--out", true, "The TiVo key was not taken: a TiVo key cannot hold a line break"},
+      {"TypedControlCharacter", std::string("QKEY\x01", 5), true, "The TiVo key was not taken: a TiVo key cannot hold a line break"},
+      {"KeptDoubleQuote", "QKEY\"1", false, "a TiVo key cannot hold a double quote"},
+      {"TypedGoodKey", "good", true, ""},
+  };
+  Scenario(Encoders);
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ClearGridRows(Form->dq);
+    ClearGridRows(Form->StringGrid1);
+    std::filesystem::remove(Dir + "tool.log");
+    std::filesystem::remove_all(OutFolder);
+    TivoMak = C.Typed ? "" : C.Key;
+    int Asked = 0;
+    // A user who keeps typing a key the decoder rejects gives up at the third prompt.
+    SetAskTextProc([&](const String&, const String&, String& Value) {
+      Value = C.Key;
+      return ++Asked <= 2 && C.Typed;
+    });
+    std::vector<std::string> Messages;
+    RunHooks.MessageBox = [&](const String& Text) { Messages.push_back(Text); };
+    AddDevice({});
+    AddSource("Show", {{scInputArgs, "\"/media/Show.TiVo\" "}});
+    GoClick();
+    // Whatever was typed, every decoder run got its five arguments and never the refused key.
+    const std::string Log = ReadFile(Dir + "tool.log");
+    EXPECT_EQ(Log.find("QKEY"), std::string::npos) << Log;
+    std::vector<int> DecoderArguments;
+    std::istringstream In(Log);
+    for (std::string Line, Tool; std::getline(In, Line);)
+      if (Line.rfind("run ", 0) == 0) {
+        Tool = Line.substr(Line.rfind(' ') + 1);
+        if (Tool == "tivo.exe") DecoderArguments.push_back(0);
+      } else if (Line.rfind("arg ", 0) == 0 && Tool == "tivo.exe") {
+        ++DecoderArguments.back();
+      }
+    EXPECT_EQ(DecoderArguments, std::vector<int>(DecoderArguments.size(), 5)) << Log;
+    if (*C.Reason == '\0') {
+      EXPECT_EQ(Job(jcStatus, 1).substr(0, 9), "Finished ") << JobFailureReason(1);
+      EXPECT_NE(Log.find("arg 1 --mak\narg 2 good\narg 3 --out\n"), std::string::npos) << Log;
+      EXPECT_TRUE(Messages.empty());
+      continue;
+    }
+    EXPECT_EQ(Job(jcStatus, 1), "Failed");
+    EXPECT_NE(JobFailureReason(1).find(C.Reason), std::string::npos) << JobFailureReason(1);
+    // A typed key is refused at the prompt where it was typed: when the list is built and
+    // after the run without a key.
+    EXPECT_EQ(Asked, C.Typed ? 2 : 0);
+    const bool Told = std::string(C.Reason).rfind("The TiVo key was not taken", 0) == 0;
+    EXPECT_EQ(Messages.size(), Told ? 2u : 0u);
+    for (const std::string& M : Messages) EXPECT_EQ(M.rfind(C.Reason, 0), 0u) << M;
+    EXPECT_TRUE(TivoMak.empty() || !C.Typed) << TivoMak;
+  }
+  TivoMak.clear();
+}
+
+TEST_F(TConversionSideStepTest, AFailedTivoDecodeIsReportedAsTheDecoderFailing)
+{
+  struct {
+    const char* Name;
+    const char* Decoder;  // the decoder's script for the good key
+    const char* Reason;
+  } Cases[] = {
+      {"ExitCode", "file $after:--out 5000\nprint bad block at 12\nexit 3\n", "the TiVo decoder ended with code 3: bad block at 12"},
+      {"EmptyFile", "file $after:--out 0\n", "the TiVo decoder wrote an empty MPEG file"},
+  };
+  AddDevice({});
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Scenario(std::string("[tivo.exe good]\n") + C.Decoder);
+    std::filesystem::remove_all(OutFolder);
+    ClearGridRows(Form->StringGrid1);
+    AddSource("Show", {{scInputArgs, "\"/media/Show.TiVo\" "}});
+    TivoMak = "good";
+    GoClick();
+    EXPECT_EQ(Job(jcStatus, 1), "Failed");
+    EXPECT_NE(JobFailureReason(1).find(C.Reason), std::string::npos) << JobFailureReason(1);
+    EXPECT_EQ(TivoMak, "good");
+  }
+  TivoMak.clear();
 }
 
 TEST_F(TConversionSideStepTest, FfmpegWithTwoAudioTracksReadsAnIntermediateAvi)

@@ -230,6 +230,32 @@ TEST_F(SettingsStore, DamagedFilesGiveDefaultsPlusWhatWasReadable)
   }
 }
 
+TEST_F(SettingsStore, ATivoKeyThatCannotGoOntoTheDecoderLineIsNotLoaded)
+{
+  const struct {
+    const char* Name;
+    std::string Line;
+    const char* Key;  // TivoMak after loading
+  } Cases[] = {
+      {"Digits", "Tivo:1234567890", "1234567890"},
+      {"DoubleQuote", "Tivo:12\"34", ""},
+      {"Tab", "Tivo:12\t34", ""},
+      {"ControlCharacter", "Tivo:12\x01" "34", ""},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Restart();
+    Messages.clear();
+    TivoMak.clear();
+    WriteSettings("Prio:2\r\n" + C.Line + "\r\n");
+    LoadSettings();
+    EXPECT_EQ(TivoMak, C.Key);
+    EXPECT_EQ(Messages.size(), *C.Key ? 0u : 1u);
+    EXPECT_EQ(Form->prioritybox1->GetItemIndex(), 2);
+  }
+  TivoMak.clear();
+}
+
 TEST_F(SettingsStore, NothingIsWrittenWhenSavingIsDisabled)
 {
   SettingsSaveDisabled = true;
