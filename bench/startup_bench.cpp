@@ -20,10 +20,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "ScratchFolder.h"
 #include "app/FormSkin.h"
 #include "app/MainWindow.h"
 #include "app/ProgramMain.h"
@@ -285,9 +287,9 @@ int main(int argc, char** argv)
     if (const char* H = std::getenv("HOME")) Home = H;
     return ExecChild(argv[2], std::atoi(argv[3]));
   }
-  char Template[] = "/tmp/qv-startup-bench-XXXXXX";
-  if (!mkdtemp(Template)) return 1;
-  Home = Template;
+  Home = qv::bench::MakeScratchFolder("qv-startup-bench-");
+  if (Home.empty()) return 1;
+  Home.pop_back();  // HOME without the trailing '/'
   UseHome();
   setenv("QV_DISPLAY", "headless", 1);
   Measure("headless");
@@ -301,6 +303,7 @@ int main(int argc, char** argv)
   } else {
     std::printf("\nXvfb is not installed or did not start: no X11 figures\n");
   }
-  const std::string Remove = "rm -rf '" + Home + "'";
-  return std::system(Remove.c_str()) == 0 ? 0 : 1;
+  std::error_code Error;
+  std::filesystem::remove_all(Home, Error);
+  return Error ? 1 : 0;
 }
