@@ -4,8 +4,10 @@
 // after a signal the program still ends by that signal, as it would have without the folder.
 // Removal never follows a symbolic link found in the folder (the link goes, its target stays),
 // and only the process that made a folder removes it (a forked child on its way to exec leaves
-// its parent's folders alone). The removal at a signal uses only calls that are safe in a signal
-// handler, so it may interrupt the program anywhere.
+// its parent's folders alone). A child process that works in a folder (a fork that runs part of
+// a benchmark) would make its paths there again after the removal: AddScratchWriter names it,
+// and at a signal it is killed and waited for before the folders go. The removal at a signal
+// uses only calls that are safe in a signal handler, so it may interrupt the program anywhere.
 // Header-only: each benchmark program includes it once.
 #pragma once
 
@@ -13,6 +15,7 @@
 #include <limits.h>
 #include <signal.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -30,6 +33,7 @@ namespace scratch {
 
 constexpr int MaxFolders = 32;
 constexpr int MaxDepth = 64;
+constexpr int MaxWriters = 16;
 
 struct TFolder {
   char Path[PATH_MAX];
@@ -40,6 +44,7 @@ inline TFolder Folders[MaxFolders];
 inline std::atomic<int> FolderCount{0};
 inline std::atomic<pid_t> Owner{0};
 inline std::atomic<bool> Removing{false};
+inline std::atomic<pid_t> Writers[MaxWriters];  // 0: a free place
 inline std::mutex MakeLock;
 
 // Removes Name in the folder Parent (a descriptor, or AT_FDCWD), a folder with all it holds;
@@ -90,6 +95,9 @@ inline void RemoveAtSignal(int Signal)
   // Both signals are blocked while a handler runs, so a second one lands on another thread: the
   // first one's thread removes the folders and ends the program.
   if (Removing.exchange(true)) return;
+  if (getpid() == Owner.load())
+    for (auto& Writer : Writers)
+      if (const pid_t Pid = Writer.load(); Pid > 0 && kill(Pid, SIGKILL) == 0) waitpid(Pid, nullptr, 0);
   RemoveFolders();
   struct sigaction Default {};
   Default.sa_handler = SIG_DFL;
@@ -147,6 +155,26 @@ inline std::string MakeScratchFolder(const std::string& Prefix)
   }
   pthread_sigmask(SIG_SETMASK, &Old, nullptr);
   return Made ? Pattern + "/" : std::string();
+}
+
+// Pid, a child of this process that works in a scratch folder, is ended at SIGINT or SIGTERM
+// before the folders go; false when 16 are named already. ForgetScratchWriter before waiting
+// for it (until then its id cannot be another process's).
+inline bool AddScratchWriter(pid_t Pid)
+{
+  for (auto& Writer : scratch::Writers) {
+    pid_t Free = 0;
+    if (Writer.compare_exchange_strong(Free, Pid)) return true;
+  }
+  return false;
+}
+
+inline void ForgetScratchWriter(pid_t Pid)
+{
+  for (auto& Writer : scratch::Writers) {
+    pid_t Named = Pid;
+    Writer.compare_exchange_strong(Named, 0);
+  }
 }
 
 }  // namespace qv::bench

@@ -55,9 +55,11 @@ double InChild(const std::function<double()>& Body)
     _exit(0);  // no destructors: what the program does at its end is not measured
   }
   close(Pipe[1]);
+  if (Pid > 0) qv::bench::AddScratchWriter(Pid);  // it works in the scratch HOME
   double Ms = -1;
   if (read(Pipe[0], &Ms, sizeof Ms) != sizeof Ms) Ms = -1;
   close(Pipe[0]);
+  qv::bench::ForgetScratchWriter(Pid);
   int Status = 0;
   waitpid(Pid, &Status, 0);
   return Ms;
@@ -169,10 +171,12 @@ bool ExecToIdle(const char* Mode, double& CpuMs, double& WallMs)
     _exit(127);
   }
   close(Pipe[1]);
+  if (Pid > 0) qv::bench::AddScratchWriter(Pid);  // it works in the scratch HOME
   double Cpu = -1;
   const bool Got = read(Pipe[0], &Cpu, sizeof Cpu) == sizeof Cpu;
   WallMs = Since(T0);
   close(Pipe[0]);
+  qv::bench::ForgetScratchWriter(Pid);
   int Status = 0;
   waitpid(Pid, &Status, 0);
   CpuMs = Cpu;
