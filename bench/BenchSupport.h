@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "ScratchFolder.h"
 #include "core/MainForm.h"
 #include "core/XcCreateProcess.h"
 #include "core/qv_detect.h"
@@ -60,9 +61,9 @@ struct TIdentifySetup {
   std::string Error;      // why Ready is false
 };
 
-// Makes the scratch folder /tmp/<Prefix><pid>/ with the link, the HOME and the clip, and
-// removes it at exit. Leaves Ready false with a reason when mplayer or ffmpeg is missing or
-// the clip cannot be made.
+// Makes a scratch folder (see ScratchFolder.h) with the link, the HOME and the clip. Leaves
+// Ready false with a reason when mplayer or ffmpeg is missing or the folder or the clip cannot
+// be made.
 inline void PrepareIdentifySetup(TIdentifySetup& S, const std::string& Prefix)
 {
   const char* Path = getenv("PATH");
@@ -71,15 +72,16 @@ inline void PrepareIdentifySetup(TIdentifySetup& S, const std::string& Prefix)
     S.Error = "mplayer or ffmpeg is not installed";
     return;
   }
-  S.Dir = "/tmp/" + Prefix + std::to_string(getpid()) + "/";
+  S.Dir = MakeScratchFolder(Prefix);
+  if (S.Dir.empty()) {
+    S.Error = "no scratch folder";
+    return;
+  }
   std::filesystem::create_directories(S.Dir + "work");
   std::filesystem::create_directories(S.Dir + "home/.mplayer");
   std::ofstream(S.Dir + "home/.mplayer/config") << "ao=null\nlirc=no\n";
   setenv("HOME", (S.Dir + "home").c_str(), 1);
   std::filesystem::create_symlink(Mplayer, S.Dir + "work/mplayer.exe");
-  static std::string Folder;
-  Folder = S.Dir;
-  std::atexit([] { std::filesystem::remove_all(Folder); });
   S.Clip = S.Dir + "clip.avi";
   const std::string Make = "ffmpeg -v error -y -f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i "
                            "sine=frequency=440:sample_rate=44100 -t 3 -c:v mpeg4 -c:a mp3 '" +

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "RatioRuns.h"
+#include "ScratchFolder.h"
 #include "core/CodecPresets.h"
 #include "core/CropDetect.h"
 #include "core/MainForm.h"
@@ -126,8 +127,11 @@ int main()
   const char* PairsText = getenv("QV_BENCH_PAIRS");
   const int Pairs = std::max(10, PairsText ? atoi(PairsText) : 10);
   SetDisplayBackend(std::make_unique<THeadlessDisplay>());
-  char Template[] = "/tmp/qv-convbench-XXXXXX";
-  const std::string Dir = std::string(mkdtemp(Template)) + "/";
+  const std::string Dir = qv::bench::MakeScratchFolder("qv-convbench-");
+  if (Dir.empty()) {
+    std::printf("conversion benchmark: no scratch folder\n");
+    return 1;
+  }
   WorkFolder = Dir + "work/";
   std::filesystem::create_directories(WorkFolder + "temp");
   for (const char* Tool : {"mencoder", "mplayer", "ffmpeg"})

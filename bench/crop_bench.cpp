@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "QuietRun.h"
+#include "ScratchFolder.h"
 #include "RatioRuns.h"
 #include "core/CropDetect.h"
 #include "core/MainForm.h"
@@ -56,11 +57,8 @@ int main()
     }
   const char* PairsText = getenv("QV_BENCH_PAIRS");
   const int Pairs = std::max(3, PairsText ? atoi(PairsText) : 7);
-  char Template[] = "/tmp/qv-cropbench-XXXXXX";
-  if (!mkdtemp(Template)) return 1;
-  static std::string Dir;
-  Dir = std::string(Template) + "/";
-  std::atexit([] { std::filesystem::remove_all(Dir); });
+  const std::string Dir = qv::bench::MakeScratchFolder("qv-cropbench-");
+  if (Dir.empty()) return 1;
   std::filesystem::create_directories(Dir + "home");
   setenv("HOME", (Dir + "home").c_str(), 1);  // the peer keeps its settings there
   WorkFolder = Dir + "work/";

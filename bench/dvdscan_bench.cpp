@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "QuietRun.h"
+#include "ScratchFolder.h"
 #include "core/XcCreateProcess.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/os/ToolLinks.h"
@@ -92,11 +93,8 @@ int main()
     }
   const char* PairsText = std::getenv("QV_BENCH_PAIRS");
   const int Pairs = std::max(3, PairsText ? std::atoi(PairsText) : 5);
-  char Template[] = "/tmp/qv-dvdscanbench-XXXXXX";
-  if (!mkdtemp(Template)) return 1;
-  static std::string Dir;
-  Dir = std::string(Template) + "/";
-  std::atexit([] { std::filesystem::remove_all(Dir); });
+  const std::string Dir = qv::bench::MakeScratchFolder("qv-dvdscanbench-");
+  if (Dir.empty()) return 1;
   std::filesystem::create_directories(Dir + "home");
   setenv("HOME", (Dir + "home").c_str(), 1);  // the peer keeps its settings there
   const std::string Work = Dir + "work/", Disc = Dir + "DISC";

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "RatioRuns.h"
+#include "ScratchFolder.h"
 #include "core/History.h"
 #include "core/MainForm.h"
 #include "core/SourceRecognition.h"
@@ -132,7 +133,11 @@ int main()
   }
 
   // A whole scan whose files are all in the history.
-  WorkFolder = "/tmp/qv_history_bench_" + std::to_string(getpid()) + "/";
+  WorkFolder = qv::bench::MakeScratchFolder("qv_history_bench_");
+  if (WorkFolder.empty()) {
+    std::printf("history benchmark: no scratch folder\n");
+    return 1;
+  }
   const std::string Root = WorkFolder + "in/";
   std::filesystem::create_directories(Root);
   std::vector<TRow> T = MakeRows(10000);

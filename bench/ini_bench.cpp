@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "ScratchFolder.h"
 #include "platform/os/Registry.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StringList.h"
@@ -56,12 +57,13 @@ BENCHMARK(BM_IniReadStringAmongSections)->Arg(1000)->Arg(50000);
 
 void BM_RegistryQueryUnchangedFile(benchmark::State& State)
 {
-  char folder[] = "/tmp/qv-regbench-XXXXXX";
-  if (!mkdtemp(folder)) {
+  // One folder for every call of this benchmark: the library calls it several times.
+  static const std::string folder = qv::bench::MakeScratchFolder("qv-regbench-");
+  if (folder.empty()) {
     State.SkipWithError("no temporary folder");
     return;
   }
-  const std::string name = std::string(folder) + "/registry.ini";
+  const std::string name = folder + "registry.ini";
   {
     std::ofstream out(name);
     for (int i = 0; i < 2000; ++i) out << "[HKEY_CURRENT_USER\\Software\\Key" << i << "]\r\nValue=dword:0000002a\r\n";
@@ -77,7 +79,6 @@ void BM_RegistryQueryUnchangedFile(benchmark::State& State)
   }
   SetRegistryFileName("");
   unlink(name.c_str());
-  rmdir(folder);
 }
 BENCHMARK(BM_RegistryQueryUnchangedFile);
 

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "RatioRuns.h"
+#include "ScratchFolder.h"
 #include "platform/rtl/Streams.h"
 #include "skin/foundation/PngImage.h"
 
@@ -149,7 +150,7 @@ std::vector<TPicture> MakePictures(const std::string& Dir)
   std::vector<TPicture> Pictures;
   int Index = 0;
   for (const TSource& S : Sources) {
-    const std::string Out = Dir + "/picture-" + std::to_string(Index++) + ".png";
+    const std::string Out = Dir + "picture-" + std::to_string(Index++) + ".png";
     TPicture P;
     P.Name = S.Name;
     P.Repeat = S.Repeat;
@@ -240,8 +241,11 @@ std::vector<std::vector<png_byte>> RowsOf(const std::string& File, int& Width, i
 int main()
 {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
-  const std::string Dir = std::filesystem::temp_directory_path().string() + "/qv-png-bench-" + std::to_string(getpid());
-  std::filesystem::create_directories(Dir);
+  const std::string Dir = qv::bench::MakeScratchFolder("qv-png-bench-");
+  if (Dir.empty()) {
+    std::printf("PNG benchmark: no scratch folder\n");
+    return 1;
+  }
   std::vector<TPicture> Pictures = MakePictures(Dir);
   // QV_PNG_BENCH_ONLY=text keeps the pictures whose name holds text (for a profiler).
   if (const char* Only = std::getenv("QV_PNG_BENCH_ONLY"))

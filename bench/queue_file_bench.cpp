@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "RatioRuns.h"
+#include "ScratchFolder.h"
 #include "core/GridFiles.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "skin/shell/SkinGrids.h"
@@ -93,8 +94,11 @@ int main()
 {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   SetDisplayBackend(std::make_unique<THeadlessDisplay>());
-  const std::string Dir = std::filesystem::temp_directory_path().string() + "/qv-queue-bench-" + std::to_string(getpid()) + "/";
-  std::filesystem::create_directories(Dir);
+  const std::string Dir = qv::bench::MakeScratchFolder("qv-queue-bench-");
+  if (Dir.empty()) {
+    std::printf("queue file benchmark: no scratch folder\n");
+    return 1;
+  }
   bool Failed = false;
   for (const int Rows : {2000, 20000, 100000}) {
     const int Pairs = Rows >= 100000 ? 5 : 9;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "RatioRuns.h"
+#include "ScratchFolder.h"
 #include "core/XcCreateProcess.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/os/Pipes.h"
@@ -41,7 +42,12 @@ const std::string& InputFile()
 {
   static std::string Path;
   if (Path.empty()) {
-    Path = "/tmp/qv_runner_bench_" + std::to_string(getpid()) + ".txt";
+    const std::string Folder = qv::bench::MakeScratchFolder("qv_runner_bench_");
+    if (Folder.empty()) {
+      std::printf("runner benchmark: no scratch folder\n");
+      std::exit(1);
+    }
+    Path = Folder + "input.txt";
     std::ofstream Out(Path, std::ios::binary);
     std::string Line;
     std::size_t Written = 0;
@@ -55,7 +61,6 @@ const std::string& InputFile()
       Written += Line.size();
     }
     if (Line.back() != '\n') ++ExpectedLines;  // the unfinished last line
-    std::atexit([] { std::remove(Path.c_str()); });
   }
   return Path;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "RatioRuns.h"
+#include "ScratchFolder.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/vcl/Forms.h"
 #include "skin/shell/SkinShellTreeView.h"
@@ -23,7 +24,12 @@ namespace {
 
 std::string MakeFolder(const char* Name, int Count, bool Folders)
 {
-  std::string dir = std::filesystem::temp_directory_path().string() + "/qv-shell-bench-" + Name;
+  static const std::string scratch = qv::bench::MakeScratchFolder("qv-shell-bench-");
+  if (scratch.empty()) {
+    std::printf("shell folder benchmark: no scratch folder\n");
+    std::exit(1);
+  }
+  const std::string dir = scratch + Name;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   for (int i = 0; i < Count; ++i) {

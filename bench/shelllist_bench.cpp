@@ -14,6 +14,7 @@
 #include <string>
 
 #include "RatioRuns.h"
+#include "ScratchFolder.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/vcl/Forms.h"
 #include "skin/shell/SkinShellListView.h"
@@ -22,14 +23,15 @@ namespace {
 
 std::string MakeFolder(int Files)
 {
-  std::string pattern = std::filesystem::temp_directory_path().string() + "/qv_shelllist_bench_XXXXXX";
-  if (!mkdtemp(pattern.data()))
+  std::string dir = qv::bench::MakeScratchFolder("qv_shelllist_bench_");
+  if (dir.empty())
     return std::string();
+  dir.pop_back();  // the folder's path without the trailing '/'
   for (int i = 0; i < Files; ++i)
-    std::ofstream(pattern + "/clip " + std::to_string(i * 7919 % Files) + ".avi") << "x";
+    std::ofstream(dir + "/clip " + std::to_string(i * 7919 % Files) + ".avi") << "x";
   for (int i = 0; i < 20; ++i)
-    std::filesystem::create_directory(pattern + "/folder " + std::to_string(i));
-  return pattern;
+    std::filesystem::create_directory(dir + "/folder " + std::to_string(i));
+  return dir;
 }
 
 // The plain way: read the folder and stat every entry.

@@ -20,10 +20,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "ScratchFolder.h"
 #include "app/FormSkin.h"
 #include "app/MainWindow.h"
 #include "app/ProgramMain.h"
@@ -53,9 +55,11 @@ double InChild(const std::function<double()>& Body)
     _exit(0);  // no destructors: what the program does at its end is not measured
   }
   close(Pipe[1]);
+  if (Pid > 0) qv::bench::AddScratchWriter(Pid);  // it works in the scratch HOME
   double Ms = -1;
   if (read(Pipe[0], &Ms, sizeof Ms) != sizeof Ms) Ms = -1;
   close(Pipe[0]);
+  qv::bench::ForgetScratchWriter(Pid);
   int Status = 0;
   waitpid(Pid, &Status, 0);
   return Ms;
@@ -167,10 +171,12 @@ bool ExecToIdle(const char* Mode, double& CpuMs, double& WallMs)
     _exit(127);
   }
   close(Pipe[1]);
+  if (Pid > 0) qv::bench::AddScratchWriter(Pid);  // it works in the scratch HOME
   double Cpu = -1;
   const bool Got = read(Pipe[0], &Cpu, sizeof Cpu) == sizeof Cpu;
   WallMs = Since(T0);
   close(Pipe[0]);
+  qv::bench::ForgetScratchWriter(Pid);
   int Status = 0;
   waitpid(Pid, &Status, 0);
   CpuMs = Cpu;
@@ -285,9 +291,9 @@ int main(int argc, char** argv)
     if (const char* H = std::getenv("HOME")) Home = H;
     return ExecChild(argv[2], std::atoi(argv[3]));
   }
-  char Template[] = "/tmp/qv-startup-bench-XXXXXX";
-  if (!mkdtemp(Template)) return 1;
-  Home = Template;
+  Home = qv::bench::MakeScratchFolder("qv-startup-bench-");
+  if (Home.empty()) return 1;
+  Home.pop_back();  // HOME without the trailing '/'
   UseHome();
   setenv("QV_DISPLAY", "headless", 1);
   Measure("headless");
@@ -301,6 +307,7 @@ int main(int argc, char** argv)
   } else {
     std::printf("\nXvfb is not installed or did not start: no X11 figures\n");
   }
-  const std::string Remove = "rm -rf '" + Home + "'";
-  return std::system(Remove.c_str()) == 0 ? 0 : 1;
+  std::error_code Error;
+  std::filesystem::remove_all(Home, Error);
+  return Error ? 1 : 0;
 }

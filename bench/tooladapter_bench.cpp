@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchFolder.h"
 #include "tools/adapter/PlanExecutor.h"
 #include "tools/adapter/ToolPlan.h"
 
@@ -24,13 +25,10 @@ namespace {
 const std::string& Scratch()
 {
   static const std::string Folder = [] {
-    std::string Pattern = std::filesystem::temp_directory_path().string() + "/qv-adapter-bench-XXXXXX";
-    if (!mkdtemp(Pattern.data())) return std::string();
-    const std::string F = Pattern;
     // The clip and the outputs take tens of megabytes: the folder goes when the program ends.
-    static std::string Made;
-    Made = F;
-    std::atexit([] { std::filesystem::remove_all(Made); });
+    std::string F = qv::bench::MakeScratchFolder("qv-adapter-bench-");
+    if (F.empty()) return std::string();
+    F.pop_back();  // the callers add "/name"
     const std::string Clip = F + "/clip.avi";
     const std::string Make = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=176x144:rate=25 -f lavfi -i "
                              "sine=frequency=440:sample_rate=44100 -t 300 -c:v mpeg4 -q:v 4 -c:a mp3 -ac 2 " + Clip;

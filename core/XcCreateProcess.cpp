@@ -492,6 +492,14 @@ int TXcReadThread::TakeBatch(std::vector<char>& Destination, int MaxBytes)
   return Count;
 }
 
+bool TXcReadThread::GetWaitingForRoom()
+{
+  FLock.Enter();
+  const bool Waiting = FWaitingForRoom;
+  FLock.Leave();
+  return Waiting;
+}
+
 void TXcReadThread::Detach()
 {
   FDetached.store(true);

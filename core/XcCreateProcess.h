@@ -220,6 +220,8 @@ public:
   // data first (not again before the GUI has taken some), then drops the unread data.
   void AppendData(const char* Bytes, int Count) { AppendData(Bytes, Count, true); }
   int GetCapacity() const { return FCapacity; }
+  // Whether an append waits for the GUI side to take data (for the buffer tests).
+  bool GetWaitingForRoom();
 
 protected:
   void Execute() override;

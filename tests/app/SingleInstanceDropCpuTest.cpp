@@ -14,8 +14,11 @@
 
 #include "app/SxAppInstances.h"
 #include "app/TobrinCpuUsage.h"
+#include "app/XcAppInstances.h"
 #include "app/XcWndProcHook.h"
+#include "platform/os/InstanceChannel.h"
 #include "platform/vcl/Forms.h"
+#include "platform/win/WinUser.h"
 #include "tests/platform/display/XvfbServer.h"
 #include "tests/support/TempDirTest.h"
 
@@ -142,19 +145,27 @@ protected:
     }
     return -1;
   }
-  // The first copy is up once its window is listed for the others.
+  // The first copy is up once its copy window, listed for the others, answers a message: its
+  // message loop runs, so its start is over and a second start is handed over to it.
   void WaitListed()
   {
-    const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < End) {
-      std::error_code E;
-      if (std::filesystem::exists(Dir + "run/quelvo3/instances", E) &&
-          !std::filesystem::is_empty(Dir + "run/quelvo3/instances", E)) {
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        return;
+    const char* Saved = getenv("XDG_RUNTIME_DIR");
+    const std::string Kept = Saved ? Saved : "";
+    setenv("XDG_RUNTIME_DIR", (Dir + "run").c_str(), 1);  // where the copies list their windows
+    bool Answered = false;
+    const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!Answered && std::chrono::steady_clock::now() < End) {
+      for (const auto& Window : qv::os::FindRemoteWindows(XcAppInstancesWindowClass, nullptr)) {
+        LRESULT Result = 0;
+        Answered |= qv::os::SendRemoteMessage(Window, WM_NULL, 0, 0, nullptr, 0, 5000, &Result) != FALSE;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (!Answered) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    if (Saved)
+      setenv("XDG_RUNTIME_DIR", Kept.c_str(), 1);
+    else
+      unsetenv("XDG_RUNTIME_DIR");
+    if (!Answered) ADD_FAILURE() << "the first copy did not come up";
   }
   std::vector<pid_t> Started;
 };

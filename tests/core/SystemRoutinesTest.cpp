@@ -25,18 +25,21 @@ namespace {
 
 class SystemRoutines : public TMainFormTest {
 protected:
-  // An executable script in Dir that writes its arguments, one per line, to Name + ".out".
+  // An executable script in Dir that writes its arguments, one per line, to Name + ".out". The
+  // file appears whole (written aside, then renamed), so once it is there it can be read.
   std::string Recorder(const std::string& Name)
   {
     const std::string Path = Dir + Name;
-    WriteBytes(Path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + Path + ".out'\n");
+    WriteBytes(Path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + Path + ".tmp' && mv '" +
+                         Path + ".tmp' '" + Path + ".out'\n");
     chmod(Path.c_str(), 0755);
     return Path;
   }
+  // The recorder's file once it is there (empty after 20 seconds without it).
   std::string WaitForFile(const std::string& Path)
   {
-    for (int I = 0; I < 5000 && !std::filesystem::exists(Path); ++I) usleep(1000);
-    usleep(20000);
+    const Int64 Start = GetTickCount64();
+    while (!std::filesystem::exists(Path) && GetTickCount64() - Start < 20000) usleep(1000);
     return ReadBytes(Path);
   }
   void TearDown() override

@@ -200,9 +200,13 @@ TEST(XcReadBuffer, AFullBufferWaitsForTheGuiToTakeDataBeforeDroppingAny)
   std::string Stream;
   for (int I = 0; Stream.size() < static_cast<size_t>(XcMaxBufferSize) + 3000; ++I) Stream += std::to_string(I) + ",";
   Thread->AppendData(Stream.data(), XcMaxBufferSize);
-  // The reader thread's next append finds the buffer full; the GUI thread takes data soon after.
+  // The reader thread's next append finds the buffer full; the GUI thread takes data once it
+  // waits (well within the grace a busy machine gives it).
   std::thread Worker([&] { Thread->AppendData(Stream.data() + XcMaxBufferSize, 3000); });
-  Sleep(10);
+  const Int64 Start = GetTickCount64();
+  bool Waiting = false;
+  while (!(Waiting = Thread->GetWaitingForRoom()) && GetTickCount64() - Start < 20000) std::this_thread::yield();
+  EXPECT_TRUE(Waiting) << "the append did not wait for room";
   std::vector<char> Taken;
   Thread->TakeBatch(Taken, 64 * 1024);
   Worker.join();
@@ -476,18 +480,19 @@ TEST_F(XcRunner, KillingAToolThatHasEndedAnswersNotRunning)
     const char* Script;
     std::function<void(TXcCreateProcess&)> BeforeKill;
   };
+  // No messages are handled before the second kill, so OnTerminate cannot have run; the wait on
+  // the process handle (signalled once the tool is reaped, its id free) is what makes it ended.
   const TCase Cases[] = {
-      // A second kill right after the first, before the end report ran.
-      {"second kill 20 ms after the first", "stall",
+      // A second kill after the first has taken effect, before the end report ran.
+      {"second kill once the first has ended the tool", "stall",
        [](TXcCreateProcess& R) {
          EXPECT_TRUE(R.KillProcess());
-         Sleep(20);
+         ASSERT_EQ(WaitForSingleObject(R.GetProcessInformation().hProcess, 10000), WAIT_OBJECT_0);
        }},
-      // The tool ended by itself just before OnTerminate: the id may already be free.
+      // The tool ended by itself just before OnTerminate.
       {"ended before its end report", "print bye",
        [](TXcCreateProcess& R) {
          ASSERT_EQ(WaitForSingleObject(R.GetProcessInformation().hProcess, 10000), WAIT_OBJECT_0);
-         Sleep(20);
        }},
   };
   for (const TCase& Case : Cases) {
