@@ -171,6 +171,16 @@ pid_t Spawn(const std::string& Script)
   return Pid;
 }
 
+// Waits (up to a minute, for a loaded machine) until the child made its mark.
+bool WaitForMark(const std::string& Mark)
+{
+  for (int I = 0; I < 60000; ++I) {
+    if (std::filesystem::exists(Mark)) return true;
+    usleep(1000);
+  }
+  return false;
+}
+
 TEST_F(SharedFolders, FileInUseWhenAnotherProcessWritesIt)
 {
   const std::string File = Dir + "growing.mpg";
@@ -178,13 +188,13 @@ TEST_F(SharedFolders, FileInUseWhenAnotherProcessWritesIt)
   EXPECT_FALSE(FileInUse(Dir + "missing.mpg"));
   EXPECT_FALSE(FileInUse(File));
   // A reader alone does not hold the file.
-  pid_t Reader = Spawn("exec 3<'" + File + "'; touch '" + Dir + "r.ready'; exec sleep 5");
-  while (!std::filesystem::exists(Dir + "r.ready")) usleep(1000);
+  pid_t Reader = Spawn("exec 3<'" + File + "'; touch '" + Dir + "r.ready'; exec sleep 120");
+  ASSERT_TRUE(WaitForMark(Dir + "r.ready"));
   EXPECT_FALSE(FileInUse(File));
   kill(Reader, SIGKILL);
   waitpid(Reader, nullptr, 0);
-  pid_t Writer = Spawn("exec 3>>'" + File + "'; touch '" + Dir + "w.ready'; exec sleep 5");
-  while (!std::filesystem::exists(Dir + "w.ready")) usleep(1000);
+  pid_t Writer = Spawn("exec 3>>'" + File + "'; touch '" + Dir + "w.ready'; exec sleep 120");
+  ASSERT_TRUE(WaitForMark(Dir + "w.ready"));
   EXPECT_TRUE(FileInUse(File));
   kill(Writer, SIGKILL);
   waitpid(Writer, nullptr, 0);
