@@ -42,7 +42,7 @@ using namespace jobtest;
 
 namespace {
 
-enum TSource { Stereo, Surround, WideStereo };
+enum TSource { Stereo, Surround, WideStereo, ScopeStereo };
 
 struct TPresetRow {
   const char* Id;
@@ -55,6 +55,9 @@ struct TPresetRow {
   bool Dvd;               // authors with dvdauthor
   int Channels;           // the sound's channels: the device row's, the source's where copied
   const char* Profile;    // the H.264 profile its devices play ("" for other codecs)
+  const char* Device = "Preset Device";
+  const char* SourceAspect = "0";  // the display aspect identification stored ("0": none)
+  const char* Name = "";          // the test's name where the preset's own is taken
 };
 
 std::ostream& operator<<(std::ostream& Out, const TPresetRow& Row) { return Out << Row.Id; }
@@ -124,6 +127,17 @@ const TPresetRow WideRows[] = {
     {"3gp1_amr-nb",         "176x144", WideStereo, Mp4Family, "3gp4", "h263",     "amr_nb", false, 1, ""},
     {"3gp_aac_mp4",         "176x144", WideStereo, Mp4Family, "3gp4", "mpeg4",    "aac",    false, 2, ""},
 };
+
+// A DVD frame is 720 pixels wide whatever the picture's shape, and is shown at 4:3 or 16:9: a
+// 4:3 and a 16:9 picture fill it, a 2.35:1 picture comes between bars of a 16:9 frame. A
+// source whose identification gave its display aspect carries it on the command line.
+const TPresetRow DvdFrameRows[] = {
+    {"mpeg2_mp2",  "720x480", Stereo,      "mpeg", "", "mpeg2video", "mp2", true, 2, "", "to MPEG",      "0",      "Ntsc4x3"},
+    {"mpeg2_mp2",  "720x480", WideStereo,  "mpeg", "", "mpeg2video", "mp2", true, 2, "", "to MPEG",      "0",      "Ntsc16x9"},
+    {"mpeg2_mp2",  "720x480", ScopeStereo, "mpeg", "", "mpeg2video", "mp2", true, 2, "", "to MPEG",      "0",      "Ntsc235"},
+    {"mpeg2_copy", "720x480", Surround,    "mpeg", "", "mpeg2video", "ac3", true, 6, "", "to MPEG Copy", "1.3333", "Ntsc4x3GivenAspect"},
+    {"mpeg2_mp2",  "720x480", WideStereo,  "mpeg", "", "mpeg2video", "mp2", true, 2, "", "to MPEG",      "1.7778", "Ntsc16x9GivenAspect"},
+};
 // clang-format on
 
 // ffprobe's answers: the format's name and brand, the first video and audio stream's codec and
@@ -150,9 +164,9 @@ protected:
     SetRegistryFileName(WorkFolder + "registry.ini");
     std::filesystem::create_directories(Dir + "media");
     Clip = Dir + "media/My \"Clip\".avi";
-    const bool Wide = GetParam().Source == WideStereo;
-    Width = Wide ? 384 : 320;
-    Height = Wide ? 216 : 240;
+    const TSource Shape = GetParam().Source;
+    Width = Shape == WideStereo ? 384 : Shape == ScopeStereo ? 480 : 320;
+    Height = Shape == WideStereo ? 216 : Shape == ScopeStereo ? 204 : 240;
     const std::string Sound = GetParam().Source == Surround
                                   ? "-f lavfi -i \"aevalsrc=0.5*sin(2*PI*440*t)|0.5*sin(2*PI*550*t)|0.5*sin(2*PI*660*t)|"
                                     "0.5*sin(2*PI*440*t)|0.5*sin(2*PI*330*t)|0.5*sin(2*PI*110*t):s=48000:c=5.1\" "
@@ -189,7 +203,7 @@ TEST_P(TPresetTableRealTools, MakesTheFileThePresetIsWrittenFor)
 {
   const TPresetRow& Row = GetParam();
   TDevice D;
-  D.Name = "Preset Device";
+  D.Name = Row.Device;
   D.Preset = Row.Id;
   D.Screen = Row.Screen;
   D.FrameRate = "30";
@@ -198,7 +212,7 @@ TEST_P(TPresetTableRealTools, MakesTheFileThePresetIsWrittenFor)
   const std::string W = std::to_string(Width), H = std::to_string(Height);
   AddSource("My Clip", {{scLength, "5.00"}, {scWidth, W}, {scHeight, H}, {scDisplayWidth, W},
                         {scDisplayHeight, H}, {scTrimEnd, "5.00"}, {scConvertSeconds, "5"}, {scSourcePath, Clip},
-                        {scFrameRate, "29.970"},
+                        {scFrameRate, "29.970"}, {scAspect, Row.SourceAspect},
                         {scInputArgs, qv::os::QuoteCommandLinePath(Clip) + " "}});
   GoClick();
   ASSERT_GE(JobRows(), 1);
@@ -229,7 +243,7 @@ TEST_P(TPresetTableRealTools, MakesTheFileThePresetIsWrittenFor)
     // frame of square pixels; H.263's frame at that size has 12:11 pixels and shows 4:3 filled.
     // A wide picture there comes between bars in any frame; the square shows its shape.
     const bool BarsInQcif = std::string(Row.Screen) == "176x144" && std::string(Row.Video) == "mpeg4";
-    if (Row.Source != WideStereo) {
+    if (Row.Source == Stereo || Row.Source == Surround) {
       EXPECT_TRUE(qvtest::KeepsAspect(Media, BarsInQcif ? 176.0 / 144 : 320.0 / 240)) << "nothing was cropped";
     }
     EXPECT_TRUE(qvtest::ShowsSquareSquare(File, Media, 2.5));
@@ -261,7 +275,7 @@ namespace {
 
 std::string RowName(const ::testing::TestParamInfo<TPresetRow>& Info)
 {
-  std::string Name = Info.param.Id;
+  std::string Name = Info.param.Name[0] ? Info.param.Name : Info.param.Id;
   for (char& C : Name) {
     if (!isalnum(static_cast<unsigned char>(C))) C = '_';
   }
@@ -272,6 +286,7 @@ std::string RowName(const ::testing::TestParamInfo<TPresetRow>& Info)
 
 INSTANTIATE_TEST_SUITE_P(Presets, TPresetTableRealTools, ::testing::ValuesIn(Rows), RowName);
 INSTANTIATE_TEST_SUITE_P(WideSources, TPresetTableRealTools, ::testing::ValuesIn(WideRows), RowName);
+INSTANTIATE_TEST_SUITE_P(DvdFrames, TPresetTableRealTools, ::testing::ValuesIn(DvdFrameRows), RowName);
 
 // The table covers the built-in presets one to one.
 TEST(PresetTableRealToolsRows, OneRowPerBuiltInPreset)
