@@ -7,7 +7,9 @@
 // and the H.264 profile its devices play. A line per file tells what it holds.
 // The 5.1 presets and the DVD presets with copied sound read a clip with 5.1 AC-3 sound; the
 // DVD presets' files author into a DVD-Video folder with dvdauthor, their sound ending with the
-// pictures. Two phone presets also take a 16:9 clip. One test per preset, so that ctest runs
+// pictures. Two phone presets also take a 16:9 clip, and the DVD presets put a 4:3, a 16:9 and a
+// 2.35:1 clip into the DVD frame of a "to MPEG" device, shown at 4:3 or 16:9 (the square measured
+// in the pixels of the shape the stream declares). One test per row, so that ctest runs
 // them side by side. Skipped with a message when a tool is missing, and in the sanitizer build:
 // the translation and the executor these runs go through are covered there by
 // tooladapter_tests, and the tools themselves are not ours to check twice.
@@ -245,6 +247,8 @@ TEST_P(TPresetTableRealTools, MakesTheFileThePresetIsWrittenFor)
     const bool BarsInQcif = std::string(Row.Screen) == "176x144" && std::string(Row.Video) == "mpeg4";
     if (Row.Source == Stereo || Row.Source == Surround) {
       EXPECT_TRUE(qvtest::KeepsAspect(Media, BarsInQcif ? 176.0 / 144 : 320.0 / 240)) << "nothing was cropped";
+    } else if (Row.Dvd) {
+      EXPECT_TRUE(qvtest::KeepsAspect(Media, 16.0 / 9)) << "a wide picture's DVD frame is shown at 16:9";
     }
     EXPECT_TRUE(qvtest::ShowsSquareSquare(File, Media, 2.5));
     const qvtest::TPictureCount Pictures = qvtest::CountPictures(File);

@@ -190,8 +190,9 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
   if (L.Value("-of") == "mpeg") {
     Dvd = TSubOptions(L.Value("-mpegopts")).Value("format") == "dvd";
     if (Dvd) {
-      // What DVD authoring needs: the aspect flag and 48 kHz.
-      if (!Lavc.Has("aspect") && !L.Has("-aspect")) Lavc.Add("aspect=" + DvdAspect(L));
+      // What DVD authoring needs: the aspect flag and 48 kHz. A "-aspect" names the source's
+      // shape only: libavcodec gets no flag from it.
+      if (!Lavc.Has("aspect")) Lavc.Add("aspect=" + DvdAspect(L));
       if (L.Value("-oac") != "copy") L.Set("-srate", "48000");
     }
     L.Remove("-mpegopts");
