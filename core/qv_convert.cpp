@@ -95,10 +95,10 @@ bool DvdFrameIsWide(const String& Options, int W, int H)
   const auto At = Options.find("aspect=");
   if (At != String::npos) {
     const String Value = Options.substr(At + 7, Options.find_first_of(": ", At + 7) - (At + 7));
-    const auto Over = Value.find_first_of("/:");
-    const double Shape = Over == String::npos ? StrToFloatSafe(Value)
-                                              : StrToFloatSafe(Value.substr(0, Over)) / std::max(StrToFloatSafe(Value.substr(Over + 1)), 1e-9);
-    if (Shape > 0) return Shape * Shape * 27 >= 64;
+    const auto Over = Value.find('/');
+    const double Across = StrToFloatSafe(Value.substr(0, Over));
+    const double Down = Over == String::npos ? 1 : StrToFloatSafe(Value.substr(Over + 1));
+    if (Across > 0 && Down > 0) return Across * Across * 27 >= Down * Down * 64;
   }
   return Int64(W) * W * 27 >= Int64(H) * H * 64;
 }
@@ -586,8 +586,8 @@ void PrepareJobTexts(int R)
     const double Flag = Wide ? 16.0 / 9 : 4.0 / 3, Shape = double(T.W) / T.H;
     PictureW = T.DevW;
     PictureH = T.DevH;
-    if (Shape > Flag) PictureH = std::min(T.DevH, static_cast<int>(Round(T.DevH * Flag / Shape / 2)) * 2);
-    if (Shape < Flag) PictureW = std::min(T.DevW, static_cast<int>(Round(T.DevW * Shape / Flag / 2)) * 2);
+    if (Shape > Flag) PictureH = std::clamp(static_cast<int>(Round(T.DevH * Flag / Shape / 2)) * 2, 2, T.DevH);
+    if (Shape < Flag) PictureW = std::clamp(static_cast<int>(Round(T.DevW * Shape / Flag / 2)) * 2, 2, T.DevW);
     T.Wout = T.DevW;
     T.Hout = T.DevH;
     T.NoScale = false;
@@ -600,10 +600,7 @@ void PrepareJobTexts(int R)
                       : Bars    ? IntToStr(PictureW) + ":" + IntToStr(PictureH)
                                 : IntToStr(T.Wout) + ":" + IntToStr(T.Hout);
   const String Expand = "scale=" + Size + ",expand=" + IntToStr(T.DevW) + ":" + IntToStr(T.DevH) + ",";
-  if (DvdFrame)
-    T.FilterChain = "scale=" + IntToStr(PictureW) + ":" + IntToStr(PictureH) + ",expand=" + IntToStr(T.DevW) + ":" +
-                    IntToStr(T.DevH) + "," + T.FilterChain;
-  else if (ToMpegDevice(R) || ConversionOptions.BlackBars)
+  if (DvdFrame || ToMpegDevice(R) || ConversionOptions.BlackBars)
     T.FilterChain = Expand + T.FilterChain;
   else if (ConversionOptions.FullscreenStretch)
     T.FilterChain = "scale=" + (T.NoScale ? Size : IntToStr(T.DevW) + ":" + IntToStr(T.DevH)) + "," + T.FilterChain;
