@@ -9,7 +9,8 @@
 // DVD presets' files author into a DVD-Video folder with dvdauthor, their sound ending with the
 // pictures. Two phone presets also take a 16:9 clip, and the DVD presets put a 4:3, a 16:9 and a
 // 2.35:1 clip into the DVD frame of a "to MPEG" device, shown at 4:3 or 16:9 (the square measured
-// in the pixels of the shape the stream declares). One test per row, so that ctest runs
+// in the pixels of the shape the stream declares), and a 2.35:1 clip into a small screen's frame
+// of square pixels. One test per row, so that ctest runs
 // them side by side. Skipped with a message when a tool is missing, and in the sanitizer build:
 // the translation and the executor these runs go through are covered there by
 // tooladapter_tests, and the tools themselves are not ours to check twice.
@@ -132,13 +133,15 @@ const TPresetRow WideRows[] = {
 
 // A DVD frame is 720 pixels wide whatever the picture's shape, and is shown at 4:3 or 16:9: a
 // 4:3 and a 16:9 picture fill it, a 2.35:1 picture comes between bars of a 16:9 frame. A
-// source whose identification gave its display aspect carries it on the command line.
+// source whose identification gave its display aspect carries it on the command line. On a
+// screen of another size the frame is the fitted picture's, shown at its own shape.
 const TPresetRow DvdFrameRows[] = {
     {"mpeg2_mp2",  "720x480", Stereo,      "mpeg", "", "mpeg2video", "mp2", true, 2, "", "to MPEG",      "0",      "Ntsc4x3"},
     {"mpeg2_mp2",  "720x480", WideStereo,  "mpeg", "", "mpeg2video", "mp2", true, 2, "", "to MPEG",      "0",      "Ntsc16x9"},
     {"mpeg2_mp2",  "720x480", ScopeStereo, "mpeg", "", "mpeg2video", "mp2", true, 2, "", "to MPEG",      "0",      "Ntsc235"},
     {"mpeg2_copy", "720x480", Surround,    "mpeg", "", "mpeg2video", "ac3", true, 6, "", "to MPEG Copy", "1.3333", "Ntsc4x3GivenAspect"},
     {"mpeg2_mp2",  "720x480", WideStereo,  "mpeg", "", "mpeg2video", "mp2", true, 2, "", "to MPEG",      "1.7778", "Ntsc16x9GivenAspect"},
+    {"mpeg2_mp2",  "320x240", ScopeStereo, "mpeg", "", "mpeg2video", "mp2", true, 2, "", "Preset Device", "0",     "SmallScreenScope"},
 };
 // clang-format on
 
@@ -247,7 +250,7 @@ TEST_P(TPresetTableRealTools, MakesTheFileThePresetIsWrittenFor)
     const bool BarsInQcif = std::string(Row.Screen) == "176x144" && std::string(Row.Video) == "mpeg4";
     if (Row.Source == Stereo || Row.Source == Surround) {
       EXPECT_TRUE(qvtest::KeepsAspect(Media, BarsInQcif ? 176.0 / 144 : 320.0 / 240)) << "nothing was cropped";
-    } else if (Row.Dvd) {
+    } else if (Row.Dvd && std::string(Row.Screen).rfind("720x", 0) == 0) {
       EXPECT_TRUE(qvtest::KeepsAspect(Media, 16.0 / 9)) << "a wide picture's DVD frame is shown at 16:9";
     }
     EXPECT_TRUE(qvtest::ShowsSquareSquare(File, Media, 2.5));
