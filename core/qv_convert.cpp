@@ -86,6 +86,29 @@ int DeviceRowOf(const String& Title, bool NeedRate)
 
 bool ToMpegDevice(int R) { return Has(LowerCase(" " + J(jcDevice, R)), "to mpeg") && Has(J(jcOptions, R), "mpeg2video"); }
 
+// A DVD program stream in a frame of DVD size is shown at 4:3 or 16:9 whatever its pixel count:
+// its pixels are never square. The frame's shape is the one the options name ("aspect=4/3",
+// "aspect=16/9" in the encoder's options), else the one nearer the picture's shape W:H (16:9
+// from about 1.54:1 up, the middle of the two). True for 16:9.
+bool DvdFrameIsWide(const String& Options, int W, int H)
+{
+  const auto At = Options.find("aspect=");
+  if (At != String::npos) {
+    const String Value = Options.substr(At + 7, Options.find_first_of(": ", At + 7) - (At + 7));
+    const auto Over = Value.find('/');
+    const double Across = StrToFloatSafe(Value.substr(0, Over));
+    const double Down = Over == String::npos ? 1 : StrToFloatSafe(Value.substr(Over + 1));
+    if (Across > 0 && Down > 0) return Across * Across * 27 >= Down * Down * 64;
+  }
+  return Int64(W) * W * 27 >= Int64(H) * H * 64;
+}
+
+bool IsDvdFrameJob(int R, int DevW, int DevH)
+{
+  const String Options = J(jcOptions, R);
+  return Has(Options, "format=dvd") && Has(Options, "mpeg2video") && DevW == 720 && (DevH == 480 || DevH == 576);
+}
+
 String ShortReal(double V)
 {
   String S = Format("%.6f", V);
@@ -550,6 +573,25 @@ void PrepareJobTexts(int R)
     T.NoScale = true;
   }
   if (T.W > T.Wout || T.H > T.Hout) T.NoScale = false;
+  // A DVD frame (unless stretched on purpose) always has the DVD size and is flagged 4:3 or 16:9;
+  // the picture takes that shape in the frame's pixels: it fills the width, or the height when
+  // narrower than the flag, with black bars around it. Kept at its own pixels ("noscale"), a
+  // picture would be shown wider or narrower than it is.
+  const bool DvdFrame = IsDvdFrameJob(R, T.DevW, T.DevH) &&
+                        (ToMpegDevice(R) || ConversionOptions.BlackBars || !ConversionOptions.FullscreenStretch);
+  if (DvdFrame) {
+    const bool Wide = DvdFrameIsWide(J(jcOptions, R), T.W, T.H);
+    if (!Has(J(jcOptions, R), "aspect="))
+      SetJ(jcOptions, R, ReplaceFirst(J(jcOptions, R), "mpeg2video", String("mpeg2video:aspect=") + (Wide ? "16/9" : "4/3")));
+    const double Flag = Wide ? 16.0 / 9 : 4.0 / 3, Shape = double(T.W) / T.H;
+    PictureW = T.DevW;
+    PictureH = T.DevH;
+    if (Shape > Flag) PictureH = std::clamp(static_cast<int>(Round(T.DevH * Flag / Shape / 2)) * 2, 2, T.DevH);
+    if (Shape < Flag) PictureW = std::clamp(static_cast<int>(Round(T.DevW * Shape / Flag / 2)) * 2, 2, T.DevW);
+    T.Wout = T.DevW;
+    T.Hout = T.DevH;
+    T.NoScale = false;
+  }
   // A frame of another shape than the picture (a 4:3 picture is 176x132 on a 176x144 screen,
   // whose frame is aligned to 144 lines): scaled to the frame, the picture would come out
   // stretched, so it keeps its fitted size and black bars fill the frame.
@@ -558,7 +600,7 @@ void PrepareJobTexts(int R)
                       : Bars    ? IntToStr(PictureW) + ":" + IntToStr(PictureH)
                                 : IntToStr(T.Wout) + ":" + IntToStr(T.Hout);
   const String Expand = "scale=" + Size + ",expand=" + IntToStr(T.DevW) + ":" + IntToStr(T.DevH) + ",";
-  if (ToMpegDevice(R) || ConversionOptions.BlackBars)
+  if (DvdFrame || ToMpegDevice(R) || ConversionOptions.BlackBars)
     T.FilterChain = Expand + T.FilterChain;
   else if (ConversionOptions.FullscreenStretch)
     T.FilterChain = "scale=" + (T.NoScale ? Size : IntToStr(T.DevW) + ":" + IntToStr(T.DevH)) + "," + T.FilterChain;

@@ -89,6 +89,56 @@ TEST_F(TJobPreparationTest, OutputSizeFitsTheScreen)
   EXPECT_EQ(JobTexts.FfmpegOptionText.find(" -s "), std::string::npos);
 }
 
+TEST_F(TJobPreparationTest, DvdFrameIsFlaggedAfterThePicturesShape)
+{
+  // A DVD frame keeps its DVD size and is shown at 4:3 or 16:9: the picture takes the flag's
+  // shape in the frame's pixels, filling the width (or the height when it is the narrower).
+  AddPreset("mpeg2_flagged", "mencoder",
+            "-of mpeg -mpegopts format=dvd:tsaf -ovc lavc -oac lavc -lavcopts vcodec=mpeg2video:aspect=4/3:vbitrate=$vbr",
+            "mpg");
+  struct {
+    const char* Name;
+    const char *Device, *Screen, *Display, *Preset;
+    bool Stretch;
+    const char* Flag;  // in the job's options ("" for none)
+    const char* Size;  // "" where not checked
+    const char* Filter;
+  } Cases[] = {
+      {"SmallFourByThreeSourceFillsTheFrame", "to MPEG", "720x480", "320x240", "mpeg2_mp2", false, "aspect=4/3",
+       "720 x 480", "harddup,scale=720:480,expand=720:480,"},
+      {"PalWideSourceFillsTheFrame", "to MPEG Copy", "720x576", "1024x576", "mpeg2_copy", false, "aspect=16/9",
+       "720 x 576", "harddup,scale=720:576,expand=720:576,"},
+      {"ThreeByTwoBetweenBarsOfAFourByThreeFrame", "Test Player", "720x480", "720x480", "mpeg2_mp2", false,
+       "aspect=4/3", "720 x 480", "harddup,scale=720:426,expand=720:480,"},
+      {"NarrowerThanSixteenByNineBetweenSideBars", "to MPEG", "720x480", "664x400", "mpeg2_mp2", false, "aspect=16/9",
+       "720 x 480", "harddup,scale=672:480,expand=720:480,"},
+      {"UprightPictureBetweenSideBars", "to MPEG", "720x576", "360x640", "mpeg2_mp2", false, "aspect=4/3",
+       "720 x 576", "harddup,scale=304:576,expand=720:576,"},
+      {"FlagThePresetGivesIsKept", "to MPEG", "720x480", "1280x720", "mpeg2_flagged", false, "aspect=4/3",
+       "720 x 480", "harddup,scale=720:360,expand=720:480,"},
+      {"StretchAsked", "Test Player", "720x480", "1280x720", "mpeg2_mp2", true, "", "",
+       "harddup,scale=720:480,"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ConversionOptions.FullscreenStretch = C.Stretch;
+    TDevice D;
+    D.Name = C.Device;
+    D.Screen = C.Screen;
+    D.Preset = C.Preset;
+    const std::string P = C.Display, W = P.substr(0, P.find('x')), H = P.substr(P.find('x') + 1);
+    Prepare(D, {{scWidth, W}, {scHeight, H}, {scDisplayWidth, W}, {scDisplayHeight, H}});
+    if (C.Size[0]) {
+      EXPECT_EQ(Job(jcOutputSize, 1), C.Size);
+    }
+    EXPECT_EQ(JobTexts.FilterChain, C.Filter);
+    const std::string Options = Job(jcOptions, 1);
+    const auto At = Options.find("aspect=");
+    EXPECT_EQ(At == std::string::npos ? "" : Options.substr(At, Options.find_first_of(": ", At) - At), C.Flag) << Options;
+    EXPECT_EQ(Options.find("aspect=", At == std::string::npos ? 0 : At + 1), std::string::npos) << "one flag: " << Options;
+  }
+}
+
 TEST_F(TJobPreparationTest, FrameRateAndPixelRateLimit)
 {
   struct {

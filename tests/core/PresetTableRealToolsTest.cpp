@@ -7,7 +7,10 @@
 // and the H.264 profile its devices play. A line per file tells what it holds.
 // The 5.1 presets and the DVD presets with copied sound read a clip with 5.1 AC-3 sound; the
 // DVD presets' files author into a DVD-Video folder with dvdauthor, their sound ending with the
-// pictures. Two phone presets also take a 16:9 clip. One test per preset, so that ctest runs
+// pictures. Two phone presets also take a 16:9 clip, and the DVD presets put a 4:3, a 16:9 and a
+// 2.35:1 clip into the DVD frame of a "to MPEG" device, shown at 4:3 or 16:9 (the square measured
+// in the pixels of the shape the stream declares), and a 2.35:1 clip into a small screen's frame
+// of square pixels. One test per row, so that ctest runs
 // them side by side. Skipped with a message when a tool is missing, and in the sanitizer build:
 // the translation and the executor these runs go through are covered there by
 // tooladapter_tests, and the tools themselves are not ours to check twice.
@@ -42,7 +45,7 @@ using namespace jobtest;
 
 namespace {
 
-enum TSource { Stereo, Surround, WideStereo };
+enum TSource { Stereo, Surround, WideStereo, ScopeStereo };
 
 struct TPresetRow {
   const char* Id;
@@ -55,6 +58,9 @@ struct TPresetRow {
   bool Dvd;               // authors with dvdauthor
   int Channels;           // the sound's channels: the device row's, the source's where copied
   const char* Profile;    // the H.264 profile its devices play ("" for other codecs)
+  const char* Device = "Preset Device";
+  const char* SourceAspect = "0";  // the display aspect identification stored ("0": none)
+  const char* Name = "";          // the test's name where the preset's own is taken
 };
 
 std::ostream& operator<<(std::ostream& Out, const TPresetRow& Row) { return Out << Row.Id; }
@@ -124,6 +130,19 @@ const TPresetRow WideRows[] = {
     {"3gp1_amr-nb",         "176x144", WideStereo, Mp4Family, "3gp4", "h263",     "amr_nb", false, 1, ""},
     {"3gp_aac_mp4",         "176x144", WideStereo, Mp4Family, "3gp4", "mpeg4",    "aac",    false, 2, ""},
 };
+
+// A DVD frame is 720 pixels wide whatever the picture's shape, and is shown at 4:3 or 16:9: a
+// 4:3 and a 16:9 picture fill it, a 2.35:1 picture comes between bars of a 16:9 frame. A
+// source whose identification gave its display aspect carries it on the command line. On a
+// screen of another size the frame is the fitted picture's, shown at its own shape.
+const TPresetRow DvdFrameRows[] = {
+    {"mpeg2_mp2",  "720x480", Stereo,      "mpeg", "", "mpeg2video", "mp2", true, 2, "", "to MPEG",      "0",      "Ntsc4x3"},
+    {"mpeg2_mp2",  "720x480", WideStereo,  "mpeg", "", "mpeg2video", "mp2", true, 2, "", "to MPEG",      "0",      "Ntsc16x9"},
+    {"mpeg2_mp2",  "720x480", ScopeStereo, "mpeg", "", "mpeg2video", "mp2", true, 2, "", "to MPEG",      "0",      "Ntsc235"},
+    {"mpeg2_copy", "720x480", Surround,    "mpeg", "", "mpeg2video", "ac3", true, 6, "", "to MPEG Copy", "1.3333", "Ntsc4x3GivenAspect"},
+    {"mpeg2_mp2",  "720x480", WideStereo,  "mpeg", "", "mpeg2video", "mp2", true, 2, "", "to MPEG",      "1.7778", "Ntsc16x9GivenAspect"},
+    {"mpeg2_mp2",  "320x240", ScopeStereo, "mpeg", "", "mpeg2video", "mp2", true, 2, "", "Preset Device", "0",     "SmallScreenScope"},
+};
 // clang-format on
 
 // ffprobe's answers: the format's name and brand, the first video and audio stream's codec and
@@ -150,9 +169,9 @@ protected:
     SetRegistryFileName(WorkFolder + "registry.ini");
     std::filesystem::create_directories(Dir + "media");
     Clip = Dir + "media/My \"Clip\".avi";
-    const bool Wide = GetParam().Source == WideStereo;
-    Width = Wide ? 384 : 320;
-    Height = Wide ? 216 : 240;
+    const TSource Shape = GetParam().Source;
+    Width = Shape == WideStereo ? 384 : Shape == ScopeStereo ? 480 : 320;
+    Height = Shape == WideStereo ? 216 : Shape == ScopeStereo ? 204 : 240;
     const std::string Sound = GetParam().Source == Surround
                                   ? "-f lavfi -i \"aevalsrc=0.5*sin(2*PI*440*t)|0.5*sin(2*PI*550*t)|0.5*sin(2*PI*660*t)|"
                                     "0.5*sin(2*PI*440*t)|0.5*sin(2*PI*330*t)|0.5*sin(2*PI*110*t):s=48000:c=5.1\" "
@@ -189,7 +208,7 @@ TEST_P(TPresetTableRealTools, MakesTheFileThePresetIsWrittenFor)
 {
   const TPresetRow& Row = GetParam();
   TDevice D;
-  D.Name = "Preset Device";
+  D.Name = Row.Device;
   D.Preset = Row.Id;
   D.Screen = Row.Screen;
   D.FrameRate = "30";
@@ -198,7 +217,7 @@ TEST_P(TPresetTableRealTools, MakesTheFileThePresetIsWrittenFor)
   const std::string W = std::to_string(Width), H = std::to_string(Height);
   AddSource("My Clip", {{scLength, "5.00"}, {scWidth, W}, {scHeight, H}, {scDisplayWidth, W},
                         {scDisplayHeight, H}, {scTrimEnd, "5.00"}, {scConvertSeconds, "5"}, {scSourcePath, Clip},
-                        {scFrameRate, "29.970"},
+                        {scFrameRate, "29.970"}, {scAspect, Row.SourceAspect},
                         {scInputArgs, qv::os::QuoteCommandLinePath(Clip) + " "}});
   GoClick();
   ASSERT_GE(JobRows(), 1);
@@ -229,8 +248,10 @@ TEST_P(TPresetTableRealTools, MakesTheFileThePresetIsWrittenFor)
     // frame of square pixels; H.263's frame at that size has 12:11 pixels and shows 4:3 filled.
     // A wide picture there comes between bars in any frame; the square shows its shape.
     const bool BarsInQcif = std::string(Row.Screen) == "176x144" && std::string(Row.Video) == "mpeg4";
-    if (Row.Source != WideStereo) {
+    if (Row.Source == Stereo || Row.Source == Surround) {
       EXPECT_TRUE(qvtest::KeepsAspect(Media, BarsInQcif ? 176.0 / 144 : 320.0 / 240)) << "nothing was cropped";
+    } else if (Row.Dvd && std::string(Row.Screen).rfind("720x", 0) == 0) {
+      EXPECT_TRUE(qvtest::KeepsAspect(Media, 16.0 / 9)) << "a wide picture's DVD frame is shown at 16:9";
     }
     EXPECT_TRUE(qvtest::ShowsSquareSquare(File, Media, 2.5));
     const qvtest::TPictureCount Pictures = qvtest::CountPictures(File);
@@ -261,7 +282,7 @@ namespace {
 
 std::string RowName(const ::testing::TestParamInfo<TPresetRow>& Info)
 {
-  std::string Name = Info.param.Id;
+  std::string Name = Info.param.Name[0] ? Info.param.Name : Info.param.Id;
   for (char& C : Name) {
     if (!isalnum(static_cast<unsigned char>(C))) C = '_';
   }
@@ -272,6 +293,7 @@ std::string RowName(const ::testing::TestParamInfo<TPresetRow>& Info)
 
 INSTANTIATE_TEST_SUITE_P(Presets, TPresetTableRealTools, ::testing::ValuesIn(Rows), RowName);
 INSTANTIATE_TEST_SUITE_P(WideSources, TPresetTableRealTools, ::testing::ValuesIn(WideRows), RowName);
+INSTANTIATE_TEST_SUITE_P(DvdFrames, TPresetTableRealTools, ::testing::ValuesIn(DvdFrameRows), RowName);
 
 // The table covers the built-in presets one to one.
 TEST(PresetTableRealToolsRows, OneRowPerBuiltInPreset)

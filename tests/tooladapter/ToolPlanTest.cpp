@@ -167,6 +167,19 @@ const TGoldenCase GoldenCases[] = {
      "-oac copy -ofps 30000/1001 -lavcopts vcodec=mpeg2video:vbitrate=5000 -o \"/out/Clip.mpg\"",
      "mencoder /v/in.vob -vf harddup,scale=854:480, -of lavf -ovc lavc -oac copy -ofps 30000/1001 -lavcopts vcodec=mpeg2video:vbitrate=5000:aspect=16/9 -lavfopts format=dvd -o /T/written.mpg ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/written.mpg -map 0:v? -map 0:a? -c copy -bsf:v setts=ts=if(DURATION\\,round((TS-STARTDTS)/DURATION)*DURATION\\,TS-STARTDTS) -bsf:a setts=ts=if(DURATION\\,N*DURATION\\,TS-STARTPTS) -f dvd -y /out/Clip.mpg",
      "/out/Clip.mpg"},
+    // A frame of no DVD size holds the picture in square pixels: a 2.35:1 picture between bars
+    // of a 320x144 frame is shown at the frame's shape, not squeezed into 16:9.
+    {"DvdStreamInASmallFrameOfItsOwnShape",
+     "\"/w/mencoder.exe\" \"/v/in.mkv\"     -vf harddup,scale=320:136,expand=320:144, -of mpeg -mpegopts format=dvd:tsaf "
+     "-ovc lavc -oac copy -ofps 30000/1001 -lavcopts vcodec=mpeg2video:vbitrate=300 -o \"/out/Clip.mpg\"",
+     "mencoder /v/in.mkv -vf harddup,scale=320:136,expand=320:144, -of lavf -ovc lavc -oac copy -ofps 30000/1001 -lavcopts vcodec=mpeg2video:vbitrate=300:aspect=320/144 -lavfopts format=dvd -o /T/written.mpg ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/written.mpg -map 0:v? -map 0:a? -c copy -bsf:v setts=ts=if(DURATION\\,round((TS-STARTDTS)/DURATION)*DURATION\\,TS-STARTDTS) -bsf:a setts=ts=if(DURATION\\,N*DURATION\\,TS-STARTPTS) -f dvd -y /out/Clip.mpg",
+     "/out/Clip.mpg"},
+    // The source's display aspect ("-aspect") is no flag of the stream mencoder writes.
+    {"DvdFlaggedBesideTheSourcesAspect",
+     "\"/w/mencoder.exe\" \"/v/in.mkv\"     -vf harddup,scale=320:240, -of mpeg -mpegopts format=dvd:tsaf -ovc lavc "
+     "-oac copy -ofps 30000/1001 -lavcopts vcodec=mpeg2video:vbitrate=300  -aspect 1.3333 -o \"/out/Clip.mpg\"",
+     "mencoder /v/in.mkv -vf harddup,scale=320:240, -of lavf -ovc lavc -oac copy -ofps 30000/1001 -lavcopts vcodec=mpeg2video:vbitrate=300:aspect=4/3 -aspect 1.3333 -lavfopts format=dvd -o /T/written.mpg ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/written.mpg -map 0:v? -map 0:a? -c copy -bsf:v setts=ts=if(DURATION\\,round((TS-STARTDTS)/DURATION)*DURATION\\,TS-STARTDTS) -bsf:a setts=ts=if(DURATION\\,N*DURATION\\,TS-STARTPTS) -f dvd -y /out/Clip.mpg",
+     "/out/Clip.mpg"},
     {"Mpeg1ProgramStreamThroughLibavformat",
      "\"/w/mencoder.exe\" \"/v/in.mkv\" -of mpeg -ovc lavc -oac mp3lame -lavcopts vcodec=mpeg1video:vbitrate=800 "
      "-o \"/out/Clip.mpg\"",

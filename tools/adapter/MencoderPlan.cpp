@@ -90,19 +90,39 @@ std::string MendPanDownmix(const std::string& Chain)
   return Filters.Text();
 }
 
+// The display shape a DVD program stream is flagged with when its line names none. A frame of
+// DVD size (720, 704 or 352 by 480, 576, 240 or 288) is shown at 4:3 or 16:9, after the shape of
+// the picture its first scale filter makes (16:9 from 1.6:1 up). Any other frame holds the
+// picture in square pixels: its flag is 4:3 or 16:9 where its shape is within 2 % of one, else
+// the frame's own shape. 4:3 without a scale filter.
 std::string DvdAspect(const TOptionList& L)
 {
-  // The picture's shape from the scale filter the line carries; 4:3 without one.
+  long ScaleW = 0, ScaleH = 0, FrameW = 0, FrameH = 0;
   TSubOptions Filters(L.LastValue("-vf"), ',');
-  for (const std::string& F : Filters.Items)
-    if (F.rfind("scale=", 0) == 0) {
-      TSubOptions Size(F.substr(6));
-      if (Size.Items.size() >= 2) {
-        const long W = WholeNumber(Size.Items[0], 0), H = WholeNumber(Size.Items[1], 0);
-        if (W > 0 && H > 0 && W * 10 >= H * 16) return "16/9";
-      }
+  for (const std::string& F : Filters.Items) {
+    const bool Scale = F.rfind("scale=", 0) == 0, Expand = F.rfind("expand=", 0) == 0;
+    if (!Scale && !Expand) continue;
+    TSubOptions Size(F.substr(Scale ? 6 : 7));
+    if (Size.Items.size() < 2) continue;
+    const long W = WholeNumber(Size.Items[0], 0), H = WholeNumber(Size.Items[1], 0);
+    if (W <= 0 || H <= 0) continue;
+    if (Scale && ScaleW == 0) {
+      ScaleW = W;
+      ScaleH = H;
     }
-  return "4/3";
+    if (Scale || FrameW > 0) {
+      FrameW = W;
+      FrameH = H;
+    }
+  }
+  if (ScaleW == 0) return "4/3";
+  const bool DvdSize = (FrameW == 720 || FrameW == 704 || FrameW == 352) &&
+                       (FrameH == 480 || FrameH == 576 || FrameH == 240 || FrameH == 288);
+  if (DvdSize) return ScaleW * 10 >= ScaleH * 16 ? "16/9" : "4/3";
+  const double Shape = double(FrameW) / FrameH;
+  if (Shape > 4.0 / 3 * 0.98 && Shape < 4.0 / 3 * 1.02) return "4/3";
+  if (Shape > 16.0 / 9 * 0.98 && Shape < 16.0 / 9 * 1.02) return "16/9";
+  return std::to_string(FrameW) + "/" + std::to_string(FrameH);
 }
 
 // ffmpeg's packet filter that moves a stream's times so that its first picture is at 0.
@@ -190,8 +210,9 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
   if (L.Value("-of") == "mpeg") {
     Dvd = TSubOptions(L.Value("-mpegopts")).Value("format") == "dvd";
     if (Dvd) {
-      // What DVD authoring needs: the aspect flag and 48 kHz.
-      if (!Lavc.Has("aspect") && !L.Has("-aspect")) Lavc.Add("aspect=" + DvdAspect(L));
+      // What DVD authoring needs: the aspect flag and 48 kHz. A "-aspect" names the source's
+      // shape only: libavcodec gets no flag from it.
+      if (!Lavc.Has("aspect")) Lavc.Add("aspect=" + DvdAspect(L));
       if (L.Value("-oac") != "copy") L.Set("-srate", "48000");
     }
     L.Remove("-mpegopts");
