@@ -10,6 +10,7 @@
 // time the new process used, against the same for the minimal window, in alternating pairs.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -259,8 +260,12 @@ pid_t StartXvfb(std::string& Display)
   for (int N = 180; N < 200; ++N) {
     const std::string Socket = "/tmp/.X11-unix/X" + std::to_string(N);
     if (access(Socket.c_str(), F_OK) == 0) continue;
+    const pid_t Parent = getpid();
     const pid_t Pid = fork();
     if (Pid == 0) {
+      // The server ends with the benchmark, however that ends (Ctrl+C, a CI timeout, a kill).
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (getppid() != Parent) _exit(0);
       const int Null = open("/dev/null", O_WRONLY);
       dup2(Null, 1);
       dup2(Null, 2);
