@@ -610,6 +610,15 @@ void PrepareJobTexts(int R)
     T.FilterChain = "scale=" + Size + "," + T.FilterChain;
   if (!T.NoScale) {
     T.WmeOptionText += " -v_width " + IntToStr(T.Wout) + " -v_height " + IntToStr(T.Hout);
+    // ffmpeg scaled to the frame alone would stretch the picture and declare pixels of the shape
+    // that undoes it, which small players ignore: the picture keeps its fitted size between
+    // black bars, in square pixels (a 1-pixel rounding of the fit would otherwise be declared
+    // too). Only whole numbers go into the filter.
+    const bool Stretched = ConversionOptions.FullscreenStretch && !ConversionOptions.BlackBars && !ToMpegDevice(R);
+    if (Bars && !DvdFrame && !Stretched)
+      T.FfmpegOptionText += " -vf scale=" + IntToStr(PictureW) + ":" + IntToStr(PictureH) + ",pad=" + IntToStr(T.Wout) +
+                            ":" + IntToStr(T.Hout) + ":" + IntToStr((T.Wout - PictureW) / 4 * 2) + ":" +
+                            IntToStr((T.Hout - PictureH) / 4 * 2) + ",setsar=1";
     T.FfmpegOptionText += " -s " + IntToStr(T.Wout) + "x" + IntToStr(T.Hout);
   }
   SetJ(jcOutputSize, R, T.NoScale ? IntToStr(T.W) + " x " + IntToStr(T.H) : IntToStr(T.Wout) + " x " + IntToStr(T.Hout));

@@ -89,6 +89,39 @@ TEST_F(TJobPreparationTest, OutputSizeFitsTheScreen)
   EXPECT_EQ(JobTexts.FfmpegOptionText.find(" -s "), std::string::npos);
 }
 
+TEST_F(TJobPreparationTest, FfmpegLineKeepsThePicturesShapeInSquarePixels)
+{
+  // Small players ignore a declared pixel shape: where the aligned frame changes the picture's
+  // shape, ffmpeg gets the fitted picture between black bars in square pixels, not a stretch.
+  struct {
+    const char* Name;
+    const char *Screen, *Display, *Preset;
+    bool Stretch;
+    const char* Text;  // the frame's part of the ffmpeg options
+  } Cases[] = {
+      {"FourByThreeOnAQcifScreen", "176x144", "320x240", "h264_psp2", false,
+       " -vf scale=176:132,pad=176:144:0:6,setsar=1 -s 176x144"},
+      {"WideOnAFourByThreeScreen", "320x240", "1024x576", "mpeg4_psp", false,
+       " -vf scale=320:180,pad=320:192:0:6,setsar=1 -s 320x192"},
+      {"FitOneColumnShortOfTheAlignedFrame", "480x272", "320x240", "h264_psp2", false,
+       " -vf scale=362:272,pad=368:272:2:0,setsar=1 -s 368x272"},
+      {"FrameOfThePicturesShape", "320x240", "320x240", "mpeg4_psp", false, " -s 320x240"},
+      {"StretchAsked", "176x144", "320x240", "h264_psp2", true, " -s 176x144"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ConversionOptions.FullscreenStretch = C.Stretch;
+    TDevice D;
+    D.Screen = C.Screen;
+    D.Upscaling = "Yes";
+    D.Preset = C.Preset;
+    const std::string P = C.Display, W = P.substr(0, P.find('x')), H = P.substr(P.find('x') + 1);
+    Prepare(D, {{scWidth, W}, {scHeight, H}, {scDisplayWidth, W}, {scDisplayHeight, H}});
+    const std::string Text = JobTexts.FfmpegOptionText;
+    EXPECT_EQ(Text.substr(0, Text.find(" -", Text.find(" -s ") + 1)), C.Text);
+  }
+}
+
 TEST_F(TJobPreparationTest, DvdFrameIsFlaggedAfterThePicturesShape)
 {
   // A DVD frame keeps its DVD size and is shown at 4:3 or 16:9: the picture takes the flag's

@@ -10,7 +10,8 @@
 // pictures. Two phone presets also take a 16:9 clip, and the DVD presets put a 4:3, a 16:9 and a
 // 2.35:1 clip into the DVD frame of a "to MPEG" device, shown at 4:3 or 16:9 (the square measured
 // in the pixels of the shape the stream declares), and a 2.35:1 clip into a small screen's frame
-// of square pixels. One test per row, so that ctest runs
+// of square pixels; ffmpeg's lines put a 4:3 and a 16:9 clip on screens whose aligned frame has
+// another shape, in square pixels. One test per row, so that ctest runs
 // them side by side. Skipped with a message when a tool is missing, and in the sanitizer build:
 // the translation and the executor these runs go through are covered there by
 // tooladapter_tests, and the tools themselves are not ours to check twice.
@@ -61,9 +62,17 @@ struct TPresetRow {
   const char* Device = "Preset Device";
   const char* SourceAspect = "0";  // the display aspect identification stored ("0": none)
   const char* Name = "";          // the test's name where the preset's own is taken
+  const char* Upscaling = "No";   // the device row's "allow upscaling"
 };
 
 std::ostream& operator<<(std::ostream& Out, const TPresetRow& Row) { return Out << Row.Id; }
+
+std::string PresetTool(const std::string& Id)
+{
+  for (int I = 0; I < CodecPresetCount; ++I)
+    if (Id == CodecPresetDefinitions()[I].Id) return CodecPresetDefinitions()[I].Tool;
+  return std::string();
+}
 
 constexpr const char* Mp4Family = "mov,mp4,m4a,3gp,3g2,mj2";
 
@@ -129,6 +138,15 @@ const TPresetRow Rows[] = {
 const TPresetRow WideRows[] = {
     {"3gp1_amr-nb",         "176x144", WideStereo, Mp4Family, "3gp4", "h263",     "amr_nb", false, 1, ""},
     {"3gp_aac_mp4",         "176x144", WideStereo, Mp4Family, "3gp4", "mpeg4",    "aac",    false, 2, ""},
+};
+
+// ffmpeg's lines on screens whose aligned frame differs from the fitted picture: a 4:3 picture on
+// a 176x144 and a 480x272 screen, a 16:9 one on a 320x240 screen. Small players show the pixels
+// square whatever the file declares: the picture comes between bars in square pixels.
+const TPresetRow SmallScreenRows[] = {
+    {"h264_psp2", "176x144", Stereo,     Mp4Family, "MSNV", "h264",  "aac", false, 2, "Main", "Preset Device", "0", "Qcif4x3"},
+    {"mpeg4_psp", "320x240", WideStereo, Mp4Family, "MSNV", "mpeg4", "aac", false, 2, "",     "Preset Device", "0", "Qvga16x9"},
+    {"h264_psp2", "480x272", Stereo,     Mp4Family, "MSNV", "h264",  "aac", false, 2, "Main", "Preset Device", "0", "Psp4x3", "Yes"},
 };
 
 // A DVD frame is 720 pixels wide whatever the picture's shape, and is shown at 4:3 or 16:9: a
@@ -213,6 +231,7 @@ TEST_P(TPresetTableRealTools, MakesTheFileThePresetIsWrittenFor)
   D.Screen = Row.Screen;
   D.FrameRate = "30";
   D.Channels = Row.Channels == 1 ? "1" : "2";
+  D.Upscaling = Row.Upscaling;
   AddDevice(D);
   const std::string W = std::to_string(Width), H = std::to_string(Height);
   AddSource("My Clip", {{scLength, "5.00"}, {scWidth, W}, {scHeight, H}, {scDisplayWidth, W},
@@ -244,16 +263,23 @@ TEST_P(TPresetTableRealTools, MakesTheFileThePresetIsWrittenFor)
     if (Size.find(" x ") != std::string::npos) Size.replace(Size.find(" x "), 3, "x");
     EXPECT_EQ(Facts["video.width"] + "x" + Facts["video.height"], Size);
     EXPECT_TRUE(qvtest::FitsScreen(Media, Row.Screen));
-    // On a 176x144 screen the 4:3 picture is 176x132: MPEG-4 shows it between black bars in a
-    // frame of square pixels; H.263's frame at that size has 12:11 pixels and shows 4:3 filled.
-    // A wide picture there comes between bars in any frame; the square shows its shape.
-    const bool BarsInQcif = std::string(Row.Screen) == "176x144" && std::string(Row.Video) == "mpeg4";
+    // On a 176x144 screen the 4:3 picture is 176x132: MPEG-4 and H.264 show it between black
+    // bars in a frame of square pixels; H.263's frame at that size has 12:11 pixels and shows 4:3
+    // filled. A wide picture there comes between bars in any frame; the square shows its shape.
+    const bool BarsInQcif = std::string(Row.Screen) == "176x144" && std::string(Row.Video) != "h263";
     if (Row.Source == Stereo || Row.Source == Surround) {
       EXPECT_TRUE(qvtest::KeepsAspect(Media, BarsInQcif ? 176.0 / 144 : 320.0 / 240)) << "nothing was cropped";
     } else if (Row.Dvd && std::string(Row.Screen).rfind("720x", 0) == 0) {
       EXPECT_TRUE(qvtest::KeepsAspect(Media, 16.0 / 9)) << "a wide picture's DVD frame is shown at 16:9";
     }
     EXPECT_TRUE(qvtest::ShowsSquareSquare(File, Media, 2.5));
+    // ffmpeg's files are shown right by players that take every pixel as square.
+    if (PresetTool(Row.Id) == "ffmpeg") {
+      EXPECT_EQ(Media.SampleAspect, 1.0) << "pixel aspect declared";
+      qvtest::TMediaFacts Square = Media;
+      Square.SampleAspect = 1;
+      EXPECT_TRUE(qvtest::ShowsSquareSquare(File, Square, 2.5)) << "taken in square pixels";
+    }
     const qvtest::TPictureCount Pictures = qvtest::CountPictures(File);
     EXPECT_GE(Pictures.Decoded, 50) << "pictures decoded from a 5-second clip";
     EXPECT_EQ(Pictures.Distinct, Pictures.Decoded) << "every decoded picture differs from the others";
@@ -293,6 +319,7 @@ std::string RowName(const ::testing::TestParamInfo<TPresetRow>& Info)
 
 INSTANTIATE_TEST_SUITE_P(Presets, TPresetTableRealTools, ::testing::ValuesIn(Rows), RowName);
 INSTANTIATE_TEST_SUITE_P(WideSources, TPresetTableRealTools, ::testing::ValuesIn(WideRows), RowName);
+INSTANTIATE_TEST_SUITE_P(SmallScreens, TPresetTableRealTools, ::testing::ValuesIn(SmallScreenRows), RowName);
 INSTANTIATE_TEST_SUITE_P(DvdFrames, TPresetTableRealTools, ::testing::ValuesIn(DvdFrameRows), RowName);
 
 // The table covers the built-in presets one to one.
