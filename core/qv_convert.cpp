@@ -613,9 +613,11 @@ void PrepareJobTexts(int R)
     // ffmpeg scaled to the frame alone would stretch the picture and declare pixels of the shape
     // that undoes it, which small players ignore: the picture keeps its fitted size between
     // black bars, in square pixels (a 1-pixel rounding of the fit would otherwise be declared
-    // too). Only whole numbers go into the filter.
+    // too). Only whole numbers go into the filter. A preset with filters of its own keeps them
+    // (ffmpeg would take the last filter option alone).
     const bool Stretched = ConversionOptions.FullscreenStretch && !ConversionOptions.BlackBars && !ToMpegDevice(R);
-    if (Bars && !DvdFrame && !Stretched)
+    const bool OwnFilters = Has(J(jcOptions, R), "-vf") || Has(J(jcOptions, R), "-filter");
+    if (Bars && !DvdFrame && !Stretched && !OwnFilters)
       T.FfmpegOptionText += " -vf scale=" + IntToStr(PictureW) + ":" + IntToStr(PictureH) + ",pad=" + IntToStr(T.Wout) +
                             ":" + IntToStr(T.Hout) + ":" + IntToStr((T.Wout - PictureW) / 4 * 2) + ":" +
                             IntToStr((T.Hout - PictureH) / 4 * 2) + ",setsar=1";

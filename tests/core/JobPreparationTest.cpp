@@ -107,7 +107,9 @@ TEST_F(TJobPreparationTest, FfmpegLineKeepsThePicturesShapeInSquarePixels)
        " -vf scale=362:272,pad=368:272:2:0,setsar=1 -s 368x272"},
       {"FrameOfThePicturesShape", "320x240", "320x240", "mpeg4_psp", false, " -s 320x240"},
       {"StretchAsked", "176x144", "320x240", "h264_psp2", true, " -s 176x144"},
+      {"PresetsOwnFilterKept", "176x144", "320x240", "ffmpeg_mirrored", false, " -s 176x144"},
   };
+  AddPreset("ffmpeg_mirrored", "ffmpeg", "-y -f mp4 -vcodec mpeg4 -vf hflip -acodec aac", "mp4");
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     ConversionOptions.FullscreenStretch = C.Stretch;
