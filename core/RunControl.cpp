@@ -345,15 +345,25 @@ void ConvertTimerTick()
 }
 
 // "hh:mm:ss[.ff]" (the position today's ffmpeg prints) as seconds; other texts unchanged.
+// Hours and minutes are read digit by digit: a clock gone wrong can print more hours than an
+// int holds, and such a position is no progress (the caller drops what is past any film).
 static String ClockAsSeconds(const String& P)
 {
-  int H = 0, M = 0;
-  char Rest[32] = {};
-  int Used = 0;
-  if (P.size() >= sizeof Rest || std::sscanf(P.c_str(), "%d:%d:%31s%n", &H, &M, Rest, &Used) != 3 ||
-      Used != static_cast<int>(P.size()) || H < 0 || M < 0 || M > 59 || P[0] == '-' || !ValidReal(Rest) || Rest[0] == '-')
-    return P;
-  return Format("%.2f", H * 3600 + M * 60 + std::strtod(Rest, nullptr));
+  std::size_t At = 0;
+  auto Digits = [&](std::size_t Most, double& Value) {
+    const std::size_t From = At;
+    Value = 0;
+    while (At < P.size() && P[At] >= '0' && P[At] <= '9' && At - From < Most) Value = Value * 10 + (P[At++] - '0');
+    return At > From && (At == P.size() || P[At] == ':');
+  };
+  double H = 0, M = 0;
+  if (!Digits(9, H) || At >= P.size()) return P;
+  ++At;
+  if (!Digits(2, M) || At >= P.size() || M > 59) return P;
+  ++At;
+  const String Rest = P.substr(At);
+  if (Rest.empty() || Rest[0] < '0' || Rest[0] > '9' || !ValidReal(Rest)) return P;
+  return Format("%.2f", H * 3600 + M * 60 + std::strtod(Rest.c_str(), nullptr));
 }
 
 bool ParseProgressPosition(const String& Line, int& Seconds)

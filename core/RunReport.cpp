@@ -107,7 +107,15 @@ void ReportJobFailure(const String& Text) { EchoLine(Text); }
 bool RunsUnattended()
 {
   if (State().Echo || ConversionOptions.ConvertAutomatically || ScanHost().ConvertAutomatically) return true;
-  return Form1 && Form1->checkbox2 && Form1->checkbox2->GetChecked();
+  if (!Form1) return false;
+  if (Form1->checkbox2 && Form1->checkbox2->GetChecked()) return true;
+  // A run started by hand that ends the program or the computer when it is done: its user has
+  // walked away, and a box waiting for a click would keep that end from coming. Outside a run
+  // the user is at the desk.
+  const auto Ticked = [](TskSkinCheckRadioBox* Box) { return Box && Box->GetChecked(); };
+  const bool EndsItself =
+      ConversionOptions.SelfExit || ConversionOptions.ShutdownComputer || Ticked(Form1->selfexit) || Ticked(Form1->checkbox1);
+  return EndsItself && Converting;
 }
 
 void HoldProblems()

@@ -81,8 +81,10 @@ bool AskText(const String& Caption, const String& Prompt, String& Value)
 
 String TivoKeyNotAskedText(const String& What)
 {
-  return What + ", and a run left to itself does not ask for the key: type it when a run started with a display and "
-                "\"Convert automatically\" off asks for it, or put the line \"Tivo:\" followed by the key into \"" +
+  return What +
+         ", and a run left to itself does not ask for the key: type it when a run started at the desk (\"Convert "
+         "automatically\" and the \"when done\" shutdowns off) asks for it, or put the line \"Tivo:\" followed by "
+         "the key into \"" +
          WorkFolder + "settings.txt\" while Quelvo 3 is closed";
 }
 

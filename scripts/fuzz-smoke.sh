@@ -15,6 +15,9 @@ cd "$(dirname "$0")/.."
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/qv-fuzz-smoke.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+# A target that gives up root (the mount table reader) must still reach its corpus and its
+# artifact folder: the run's folder is open to read, those two to write.
+chmod 755 "$work"
 
 run_one() {
   local bin=$1 seconds=$2 work=$3
@@ -22,6 +25,7 @@ run_one() {
   local seeds="fuzz/seeds/${name%_fuzz}" corpus="$work/$name.corpus" log="$work/$name.log"
   mkdir -p "$corpus" "$work/$name.crash" "$work/$name.home"
   [ -d "$seeds" ] && cp -r "$seeds/." "$corpus/" 2>/dev/null
+  chmod -R a+rwX "$corpus" "$work/$name.crash"
   chmod 700 "$work/$name.home"
   HOME="$work/$name.home" XDG_RUNTIME_DIR="$work/$name.home" XDG_DATA_HOME="$work/$name.home/data" \
   "$bin" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 \

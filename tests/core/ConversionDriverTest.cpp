@@ -268,6 +268,12 @@ TEST(TProgressParserTest, PositionsFromProgressLines)
       {"Pos: -3.0s 1f Trem: 1min", false, 0},
       {"Pos:8e010s sTrem:", false, 0},
       {"size= 1kB time=00:75:00.00 bitrate= 1kbits/s", false, 0},
+      // Hours past what an int holds, or a clock without seconds, are no position.
+      {"size= 0kB time=804850724:00:00.00 bitrate=N/A", false, 0},
+      {"size= 0kB time=99999999999999999999:00:01 bitrate=N/A", false, 0},
+      {"size= 1kB time=00:01: bitrate= 1kbits/s", false, 0},
+      {"size= 1kB time=00:00: 5 bitrate= 1kbits/s", false, 0},
+      {"size= 1kB time=1:2:3 bitrate= 1kbits/s", true, 3723},
       {"Pos: 12.5s 1f Trem: 1min", true, 12},
       {"Pos: 13,5s 1f Trem: 1min", true, 14},
       {"Encoded: 42.0s Elapsed 10s", true, 42},

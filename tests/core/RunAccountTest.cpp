@@ -213,11 +213,19 @@ TEST_F(TRunAccount, AProblemWaitsForAClickOnlyWhenSomeoneMayBeThere)
   struct {
     const char* Name;
     bool Echo, FullAuto;
+    bool SelfExit, ShutdownComputer, DuringARun;
     bool Box;
   } Cases[] = {
-      {"AtTheDesk", false, false, true},
-      {"ConvertAutomatically", false, true, false},
-      {"WithoutADisplay", true, false, false},
+      {"AtTheDesk", false, false, false, false, false, true},
+      {"AtTheDeskDuringARun", false, false, false, false, true, true},
+      {"ConvertAutomatically", false, true, false, false, false, false},
+      {"WithoutADisplay", true, false, false, false, false, false},
+      // A run started by hand that ends the program or the computer by itself: its user has
+      // walked away, and a box waiting for a click would keep the end from coming.
+      {"ShutdownQuelvoDuringARun", false, false, true, false, true, false},
+      {"ShutdownComputerDuringARun", false, false, false, true, true, false},
+      // Before the run the user is there to answer.
+      {"ShutdownQuelvoBeforeTheRun", false, false, true, false, false, true},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -225,15 +233,44 @@ TEST_F(TRunAccount, AProblemWaitsForAClickOnlyWhenSomeoneMayBeThere)
     RunHooks.MessageBox = [&](const String&) { ++Boxes; };
     SetEchoToStandardError(C.Echo);
     Form->checkbox2->SetChecked(C.FullAuto);
+    Form->selfexit->SetChecked(C.SelfExit);
+    Form->checkbox1->SetChecked(C.ShutdownComputer);
+    Converting = C.DuringARun;
     Form->log->GetLines()->Clear();
     testing::internal::CaptureStderr();
     ReportProblem("The profile \"Test\" holds settings that are not numbers");
     const std::string Err = testing::internal::GetCapturedStderr();
+    Converting = false;
     EXPECT_EQ(Boxes, C.Box ? 1 : 0);
     EXPECT_EQ(StatusText, "The profile \"Test\" holds settings that are not numbers");
     EXPECT_NE(Form->log->GetText().find("holds settings that are not numbers"), std::string::npos);
     EXPECT_EQ(Err.find("holds settings") != std::string::npos, !C.Box) << Err;
   }
+  Form->selfexit->SetChecked(false);
+  Form->checkbox1->SetChecked(false);
+}
+
+// A run started by hand with "Shutdown Quelvo when done" ticked and a Windows Media job but no
+// encoder: the run goes on to its end and the program ends, no box waits for a click.
+TEST_F(TRunAccount, ARunThatEndsTheProgramNeverWaitsForAClick)
+{
+  TDevice Wme;
+  Wme.Preset = "wmv8_wma_wme";
+  AddDevice(Wme);
+  AddSource("Clip");
+  Script(Progressing);
+  int Boxes = 0;
+  RunHooks.MessageBox = [&](const String&) { ++Boxes; };
+  Form->selfexit->SetChecked(true);
+  ConversionOptions.SelfExit = true;
+  Ended = 0;
+  testing::internal::CaptureStderr();
+  GoClick();
+  const std::string Err = testing::internal::GetCapturedStderr();
+  Form->selfexit->SetChecked(false);
+  EXPECT_EQ(Boxes, 0);
+  EXPECT_EQ(Ended, 1);
+  EXPECT_NE(Err.find("Windows Media Encoder 9 not found"), std::string::npos) << Err;
 }
 
 }  // namespace
