@@ -549,7 +549,8 @@ void PrepareJobTexts(int R)
   T.Hout = (T.Hout + 15) / 16 * 16;
   if (T.Wout > 0.95 * T.DevW) T.Wout = T.DevW;
   if (T.Hout > 0.95 * T.DevH) T.Hout = T.DevH;
-  int PictureW = std::min(T.Wout, (FitW + 1) / 2 * 2), PictureH = std::min(T.Hout, (FitH + 1) / 2 * 2);
+  const auto Even = [](int V, int Most) { return std::min(Most, (V + 1) / 2 * 2); };
+  int PictureW = Even(FitW, T.Wout), PictureH = Even(FitH, T.Hout);
   // H.263 encodes its standard frames only (176x144 ...), of 12:11 pixels: any other frame size
   // gives no file. Its frame is the screen, and the picture is fitted in pixels of that shape (a
   // 4:3 picture fills the 176x144 frame).
@@ -562,8 +563,8 @@ void PrepareJobTexts(int R)
       PictureW = static_cast<int>(11.0 * T.DevH * T.W / (12.0 * T.H));
       PictureH = T.DevH;
     }
-    PictureW = std::min(T.Wout, (PictureW + 1) / 2 * 2);
-    PictureH = std::min(T.Hout, (PictureH + 1) / 2 * 2);
+    PictureW = Even(PictureW, T.Wout);
+    PictureH = Even(PictureH, T.Hout);
   }
   for (int C : {jcBrightness, jcContrast})
     if (J(C, R).empty()) SetJ(C, R, "0");
