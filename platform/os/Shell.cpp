@@ -138,6 +138,13 @@ int Open(const String& Target, const String& Directory)
 
 }  // namespace
 
+int OpenWithShellOpener(const String& Target, const String& Directory)
+{
+  if (Target.empty()) return SE_ERR_FNF;
+  // A relative name starting with "-" would read as an option of the opener.
+  return Open(Target[0] == '-' ? "./" + Target : Target, Directory);
+}
+
 void SetShellOpener(const String& Program)
 {
   std::lock_guard<std::mutex> lock(OpenerLock);

@@ -41,6 +41,11 @@ inline HINSTANCE ShellExecute(HWND Owner, LPCSTR Operation, LPCSTR File, LPCSTR 
 // The result of ShellExecute as a number (the HINSTANCE carries it).
 inline int ShellExecuteResult(HINSTANCE Result) { return static_cast<int>(reinterpret_cast<std::intptr_t>(Result)); }
 
+// Gives Target (a document, folder or address) to the desktop's opener, whatever it is: nothing
+// is started because of its mode bits. Directory is the opener's working folder (the current one
+// when empty). The result is as ShellExecute's.
+int OpenWithShellOpener(const String& Target, const String& Directory);
+
 // The opener program (default "xdg-open", looked up on PATH); tests inject their own.
 void SetShellOpener(const String& Program);
 String GetShellOpener();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/os/Folders.h"
+#include "platform/os/ShellContextMenu.h"
 #include "platform/os/ShellFileInfo.h"
 #include "platform/os/Volumes.h"
 
@@ -610,10 +611,22 @@ public:
     return S_OK;
   }
 
-  HRESULT GetUIObjectOf(HWND, UINT, LPCITEMIDLIST*, REFIID, UINT*, void** Object) override
+  // The context menu of one file-system item (ShellContextMenu.h); nothing else.
+  HRESULT GetUIObjectOf(HWND, UINT Count, LPCITEMIDLIST* Lists, REFIID Iid, UINT*, void** Object) override
   {
-    if (Object) *Object = nullptr;
-    return E_NOINTERFACE;
+    if (!Object) return E_POINTER;
+    *Object = nullptr;
+    if (!IsEqualGUID(Iid, IID_IContextMenu)) return E_NOINTERFACE;
+    if (Count != 1 || !Lists) return E_INVALIDARG;
+    std::vector<TItemId> rel;
+    if (!ItemsOf(Lists[0], rel) || rel.empty()) return E_INVALIDARG;
+    const std::vector<TItemId> full = Joined(FItems, rel);
+    const TResolved r = Resolve(full);
+    if ((r.Place != plPath && r.Place != plVolume) || r.Path.empty()) return E_NOINTERFACE;
+    const ULONG attributes = AttributesOf(full, SFGAO_CANRENAME | SFGAO_CANDELETE | SFGAO_FOLDER | SFGAO_FILESYSTEM, true);
+    if (!(attributes & SFGAO_FILESYSTEM)) return E_NOINTERFACE;
+    *Object = CreateFileContextMenu(r.Path, attributes);
+    return S_OK;
   }
 
   HRESULT GetDisplayNameOf(LPCITEMIDLIST List, DWORD Flags, STRRET* Name) override

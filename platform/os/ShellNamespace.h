@@ -202,8 +202,9 @@ struct TFindData {
 // false with the system error code in Error when it cannot be read.
 bool FindDataOfPath(const String& Path, TFindData& Data, DWORD& Error);
 
-// The context menu of items (GetUIObjectOf with IID_IContextMenu). The namespace of this system
-// offers none: the shell controls then show no shell menu.
+// The context menu of items (GetUIObjectOf with IID_IContextMenu): file-system items (files,
+// folders, volumes) have one (ShellContextMenu.h); Computer and the desktop have none. The menu
+// is filled into a menu handle of MenuHandles.h.
 constexpr UINT CMF_EXPLORE = 0x04;
 constexpr UINT CMF_CANRENAME = 0x10;
 constexpr UINT GCS_VERBA = 0x0;

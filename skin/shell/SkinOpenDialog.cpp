@@ -17,6 +17,7 @@
 #include "skin/controls/SkinSpeedButton.h"
 #include "skin/controls/SkinStdLabels.h"
 #include "skin/foundation/SkinData.h"
+#include "skin/frame/SkinMessages.h"
 #include "skin/frame/SkinnedForm.h"
 #include "skin/input/SkinEdit.h"
 #include "skin/input/SkinEditCommands.h"
@@ -41,6 +42,17 @@ String MaskExtension(const String& Mask)
 }
 
 String ExtOf(const String& Path) { return ExtractFileExt(NativeFileName(Path)); }
+
+// A name to save under, completed as Execute completes it: the chosen filter's extension when
+// the mask names one and the name has none, else "." + DefaultExt when that is set.
+String CompleteSaveName(String Name, const String& Mask, const String& DefaultExt)
+{
+  if (Mask.find(".*") == String::npos && ExtOf(Name).empty())
+    Name += MaskExtension(Mask);
+  if (ExtOf(Name).empty() && !DefaultExt.empty())
+    Name += "." + DefaultExt;
+  return Name;
+}
 
 String FolderOf(const String& Path)
 {
@@ -232,6 +244,21 @@ String TskOpenDlgForm::DefaultExtension() const
   return MaskExtension(FileTypeBox->GetMask());
 }
 
+bool TskOpenDlgForm::MayOverwrite(const String& Result)
+{
+  if (!OverwritePrompt)
+    return true;
+  const String target = CompleteSaveName(Result, FileTypeBox->GetMask(), DefaultExt);
+  if (!FileExists(target) && !DirectoryExists(target))
+    return true;
+  std::unique_ptr<TskSkinMessage> box(new TskSkinMessage(this));
+  box->SetSkinData(SkinnedForm->GetSkinData());
+  box->SetCtrlSkinData(CtrlSkinData);
+  TskResourceStrData* strings = CtrlSkinData ? CtrlSkinData->GetResourceStrData() : nullptr;
+  const String question = EditMenuCaption(strings, "MSG_OVERWRITE", "Do you want to overwrite old file?");
+  return box->MessageDlg(question, skmtWarning, skmbOK | skmbCancel, 0) == mrOk;
+}
+
 void TskOpenDlgForm::AcceptCandidate(const String& Candidate, bool Close)
 {
   ResultFileName = Candidate;
@@ -264,12 +291,13 @@ void TskOpenDlgForm::Accept()
   if (typed.empty() && selected.empty())
     return;
   if (FSaveMode) {
-    if (typed.find('*') != String::npos)
+    if (typed.empty() || typed.find('*') != String::npos)
       return;
     const String result = (!typed.empty() && typed[0] == '/') ? typed : CurrentFolder() + typed;
-    // The overwrite question needs the skinned message box, which this program has no use for
-    // (nothing opens the dialog in save mode): the name is accepted at once.
-    AcceptCandidate(result, true);
+    // The question is asked about the file Execute will name (the name completed as there);
+    // Cancel keeps the window open.
+    if (MayOverwrite(result))
+      AcceptCandidate(result, true);
     return;
   }
   const String result = selected.empty() ? candidateOf() : selected;
@@ -340,8 +368,11 @@ void TskOpenDlgForm::FileListChange()
 void TskOpenDlgForm::FileListDblClick()
 {
   const String selected = FileList->GetSelectedFile();
-  if (!selected.empty())
-    AcceptCandidate(selected, true);
+  if (selected.empty())
+    return;
+  if (FSaveMode && !MayOverwrite(selected))
+    return;
+  AcceptCandidate(selected, true);
 }
 
 void TskOpenDlgForm::GoBack()
@@ -476,6 +507,8 @@ bool TskSkinOpenDialog::Execute()
     frame->MinHeight = DialogMinHeight;
     frame->SetAlphaBlend(AlphaBlend);
     frame->SetAlphaBlendValue(AlphaBlendValue);
+    frame->AlphaBlendAnimation = AlphaBlendAnimation;
+    frame->SetMenusSkinData(FCtrlSkinData);
     frame->SetMenusAlphaBlend(CtrlAlphaBlend);
     frame->SetMenusAlphaBlendValue(CtrlAlphaBlendValue);
     frame->SetMenusAlphaBlendAnimation(CtrlAlphaBlendAnimation);
@@ -550,7 +583,16 @@ bool TskSkinOpenDialog::Execute()
     DialogWidth = form->GetClientWidth();
     DialogHeight = form->GetClientHeight();
     ViewStyle = static_cast<Byte>(form->FileList->GetViewStyle());
-    if (result == mrOk) {
+    if (result == mrOk && FSaveMode) {
+      // The file to write is the accepted name, completed; Files names that one file only (a
+      // row left selected while another name was typed is not it).
+      FFileName = CompleteSaveName(form->ResultFileName, form->FileTypeBox->GetMask(), DefaultExt);
+      FFiles.Clear();
+      FFiles.Add(FFileName);
+      accepted = true;
+      if (OnAccept)
+        OnAccept(this);
+    } else if (result == mrOk) {
       FFileName = form->ResultFileName;
       form->FileList->GetSelectedFiles(&FFiles);
       if (FFiles.GetCount() == 0 && !FFileName.empty())

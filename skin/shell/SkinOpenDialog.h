@@ -88,6 +88,8 @@ private:
   String CurrentFolder() const;
   String SelectedFile() const;
   void AcceptCandidate(const String& Candidate, bool Close);
+  // Save mode: true when Result may be written (no such file, or the user said OK).
+  bool MayOverwrite(const String& Result);
 
   std::vector<TskItemIdListHolder> FHistory;  // full item-id lists
   bool FGoingBack = false;
@@ -133,6 +135,11 @@ public:
   TStringList* GetFiles() { return &FFiles; }
   // The window while Execute runs, null otherwise.
   TskOpenDlgForm* GetOpenForm() const { return FForm; }
+  // Save mode: the open button reads "&Save", a typed name need not exist, an existing one is
+  // asked about first (OverwritePromt), and the accepted name gets the filter's extension (or
+  // DefaultExt) when it has none.
+  bool GetSaveMode() const { return FSaveMode; }
+  void SetSaveMode(bool Value) { FSaveMode = Value; }
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
@@ -146,4 +153,10 @@ private:
   TskOpenDlgForm* FForm = nullptr;
   String FFileName;
   TStringList FFiles;
+};
+
+// The open dialog in save mode.
+class TskSkinSaveDialog : public TskSkinOpenDialog {
+public:
+  explicit TskSkinSaveDialog(TComponent* AOwner) : TskSkinOpenDialog(AOwner) { FSaveMode = true; }
 };

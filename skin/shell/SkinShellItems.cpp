@@ -6,13 +6,20 @@
 
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <utility>
 
+#include "platform/os/MenuHandles.h"
 #include "platform/os/ShellFileInfo.h"
 #include "platform/os/ShellFolders.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/StringList.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
+#include "skin/input/SkinMenu.h"
+#include "skin/shell/SkinShellProperties.h"
 
 const IID IID_IShellVerbHook = {0x7D2A7245, 0x2376, 0x4D33, {0x80, 0x08, 0xA1, 0x30, 0x93, 0x5A, 0x2E, 0x8B}};
 
@@ -475,6 +482,7 @@ bool TskShellFolder::Rename(const String& NewName)
 
 bool TskShellFolder::InvokeVerb(const String& Verb)
 {
+  InstallShellPropertySheet();
   IShellFolder* parent = GetParentShellFolder();
   if (!parent) return false;
   LPCITEMIDLIST id = FRelativeID;
@@ -591,13 +599,104 @@ TskShellFolder* ResolveRootFolder(TskShellFolder* Current, const String& Previou
   return item;
 }
 
-void ShowShellContextMenu(TControl* Control, TskShellFolder* Item, int, int)
+namespace {
+
+// Shows the entries of Menu as a skinned popup at the screen point At, through the skinned form
+// of Control's window, and waits until it closes (the way a tracked menu returns). The chosen
+// command id, or 0 when the menu was closed without a choice or cannot be shown.
+UINT TrackSkinnedMenu(TControl* Control, HMENU Menu, const TPoint& At)
 {
-  if (!Control || !Item) return;
+  TCustomForm* form = Control ? GetParentForm(Control) : nullptr;
+  TskSkinMenuHost* host = form ? FindSkinForm(form) : nullptr;
+  if (!host || !host->GetSkinMenu())
+    return 0;
+  std::unique_ptr<TskSkinPopupMenu> popup(new TskSkinPopupMenu(nullptr));
+  popup->SkinFormOwner = form;
+  UINT chosen = 0;
+  const int count = GetMenuItemCount(Menu);
+  for (int i = 0; i < count; ++i) {
+    auto* item = new TMenuItem(popup.get());
+    const UINT state = GetMenuState(Menu, static_cast<UINT>(i), MF_BYPOSITION);
+    if (state & MF_SEPARATOR) {
+      item->SetCaption("-");
+    } else {
+      item->SetCaption(GetMenuText(Menu, static_cast<UINT>(i)));
+      item->SetEnabled(!(state & (MF_GRAYED | MF_DISABLED)));
+      const UINT id = GetMenuItemID(Menu, i);
+      item->OnClick = [&chosen, id](TObject*) { chosen = id; };
+    }
+    popup->GetItems()->Add(item);
+  }
+  TskSkinMenu* menu = host->GetSkinMenu();
+  const std::shared_ptr<bool> alive = menu->AliveToken();
+  popup->Popup(At.x, At.y);
+  while (*alive && menu->Visible && chosen == 0 && !Application->GetTerminated())
+    Application->HandleMessage();
+  return chosen;
+}
+
+}  // namespace
+
+void ShowShellContextMenu(TControl* Control, TskShellFolder* Item, int X, int Y)
+{
+  if (!Item)
+    return;
+  InstallShellPropertySheet();
   IShellFolder* parent = Item->GetParentShellFolder();
-  if (!parent) return;
+  if (!parent)
+    return;
+  auto* windowed = dynamic_cast<TWinControl*>(Control);
+  HWND window = windowed && windowed->HandleAllocated() ? windowed->GetHandle() : nullptr;
   LPCITEMIDLIST id = Item->GetRelativeID();
   TComRef<IContextMenu> menu;
-  if (FAILED(parent->GetUIObjectOf(nullptr, 1, &id, IID_IContextMenu, nullptr, menu.PutVoid())) || !menu) return;
-  // The namespace of this system hands out no context menu, so there is nothing to track.
+  if (FAILED(parent->GetUIObjectOf(window, 1, &id, IID_IContextMenu, nullptr, menu.PutVoid())) || !menu)
+    return;
+  const TPoint at = Control ? Control->ClientToScreen(Point(X, Y)) : Point(X, Y);
+  HMENU handle = CreatePopupMenu();
+  UINT command = 0;
+  try {
+    menu->QueryContextMenu(handle, 0, 1, 0x7FFF, CMF_EXPLORE | CMF_CANRENAME);
+    void* menu2 = nullptr;
+    if (SUCCEEDED(menu->QueryInterface(IID_IContextMenu2, &menu2)) && menu2) {
+      if (ActiveContextMenu2)
+        ActiveContextMenu2->Release();
+      ActiveContextMenu2 = static_cast<IContextMenu2*>(menu2);
+    }
+    command = TrackSkinnedMenu(Control, handle, at);
+  } catch (...) {
+    if (ActiveContextMenu2)
+      std::exchange(ActiveContextMenu2, nullptr)->Release();
+    DestroyMenu(handle);
+    throw;
+  }
+  if (ActiveContextMenu2)
+    std::exchange(ActiveContextMenu2, nullptr)->Release();
+  DestroyMenu(handle);
+  if (command == 0)
+    return;
+  char verb[256] = {};
+  if (FAILED(menu->GetCommandString(command - 1, GCS_VERBA, nullptr, verb, sizeof verb)))
+    verb[0] = 0;
+  auto* hook = dynamic_cast<IShellVerbHook*>(Control);
+  bool handled = false;
+  if (hook)
+    hook->BeforeVerb(verb, handled);
+  HRESULT result = S_OK;
+  if (!handled) {
+    CMINVOKECOMMANDINFO info{};
+    info.cbSize = 36;
+    info.hwnd = window;
+    info.lpVerb = reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(command - 1));
+    info.nShow = 1;
+    try {
+      result = menu->InvokeCommand(&info);
+    } catch (...) {
+      // The hook hears of the end in every case (a saved folder goes back).
+      if (hook)
+        hook->AfterVerb(verb, false);
+      throw;
+    }
+  }
+  if (hook)
+    hook->AfterVerb(verb, handled || result == S_OK);
 }

@@ -584,7 +584,9 @@ void TskCustomShellListView::DoContextPopup(const TPoint& MousePos, bool& Handle
   if (FAutoContextMenus && SelectedFolder()) {
     ShowShellContextMenu(this, SelectedFolder(), MousePos.x, MousePos.y);
     Handled = true;
-    RefreshContents();
+    // A rename chosen from the menu is under way in the row's label: the rows stay.
+    if (!IsEditing())
+      RefreshContents();
     return;
   }
   TskSkinCustomListView::DoContextPopup(MousePos, Handled);
@@ -608,12 +610,11 @@ void TskCustomShellListView::BeforeVerb(const String& Verb, bool& Handled)
 
 void TskCustomShellListView::AfterVerb(const String& Verb, bool Succeeded)
 {
-  if (!Succeeded)
-    return;
-  if (SameText(Verb, "delete") || SameText(Verb, "paste"))
+  // The working folder goes back whether or not the verb succeeded.
+  if (SameText(Verb, "open") && !FSavedPath.empty())
+    SetCurrentDir(std::exchange(FSavedPath, String()));
+  if (Succeeded && (SameText(Verb, "delete") || SameText(Verb, "paste")))
     RefreshContents();
-  else if (SameText(Verb, "open") && !FSavedPath.empty())
-    SetCurrentDir(FSavedPath);
 }
 
 void TskCustomShellListView::Edit(const TLVItem& Item)

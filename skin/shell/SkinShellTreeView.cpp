@@ -490,7 +490,11 @@ void TskCustomShellTreeView::BeforeVerb(const String& Verb, bool& Handled)
   } else if (SameText(Verb, "open") && node) {
     FSavedDirectory = GetCurrentDir();
     FDirectorySaved = true;
-    SetCurrentDir(ExtractFilePath(ItemOf(node)->GetParsingName()));
+    // The folder part of the path as it is ('\\' is a name character here).
+    const String path = ItemOf(node)->GetParsingName();
+    const auto slash = path.rfind('/');
+    if (slash != String::npos)
+      SetCurrentDir(slash == 0 ? String("/") : path.substr(0, slash));
   }
 }
 

@@ -6,8 +6,11 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/WinUser.h"
+#include "skin/controls/SkinButton.h"
+#include "skin/frame/SkinnedForm.h"
 #include "skin/input/SkinEdit.h"
 #include "skin/shell/SkinFilterComboBox.h"
 #include "skin/shell/SkinOpenDialog.h"
@@ -363,6 +366,148 @@ TEST_F(SkinOpenDialogTest, NewFolderSkipsATakenNameAndNumbersTheNext)
     if (f->FileList->IsEditing())
       f->FileList->GetItems()->GetItem(1)->CancelEdit();
   });
+}
+
+// ---- save mode ----
+
+// Answers every message box with the next of Answers (Cancel when they run out) and keeps the
+// texts it was asked.
+struct TAnswers {
+  explicit TAnswers(std::vector<int> AAnswers) : Answers(std::move(AAnswers))
+  {
+    SetDialogHandler([this](TDialogRequest& Request) {
+      Asked.push_back(Request.Text);
+      Types.push_back(Request.DlgType);
+      if (Answers.empty())
+        return static_cast<int>(mrCancel);
+      const int a = Answers.front();
+      Answers.erase(Answers.begin());
+      return a;
+    });
+  }
+  ~TAnswers() { SetDialogHandler(nullptr); }
+  std::vector<int> Answers;
+  std::vector<std::string> Asked;
+  std::vector<TMsgDlgType> Types;
+};
+
+TEST_F(SkinOpenDialogTest, SaveModeAsksBeforeOverwritingAndCancelKeepsTheWindow)
+{
+  Touch("old.avi");
+  Touch("-old \"q\".avi");
+  const std::string question = "Do you want to overwrite old file?";
+  struct Case {
+    const char* Name;
+    bool DoubleClick;       // the row chosen with a double click, else typed and accepted
+    std::string Typed;      // or the row's name
+    std::string DefaultExt;
+    bool Prompt;
+    std::vector<int> Answers;
+    int Asked;              // questions asked
+    bool Closes;            // after the last answer
+    std::string Result;
+  } const cases[] = {
+      {"typed, Cancel then OK", false, "old", "", true, {mrCancel, mrOk}, 2, true, Dir + "/old.avi"},
+      // The file Execute will write is old.avi (the filter's extension comes first): asked.
+      {"typed with DefaultExt", false, "old", "dat", true, {mrOk}, 1, true, Dir + "/old.avi"},
+      {"typed, a new name", false, "new", "", true, {}, 0, true, Dir + "/new.avi"},
+      {"typed, no question wanted", false, "old.avi", "", false, {}, 0, true, Dir + "/old.avi"},
+      {"double click, Cancel then OK", true, "-old \"q\".avi", "", true, {mrCancel, mrOk}, 2, true,
+       Dir + "/-old \"q\".avi"},
+      {"double click, Cancel", true, "old.avi", "", true, {mrCancel}, 1, false, ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TAnswers answers(k.Answers);
+    TskSkinSaveDialog d(nullptr);
+    d.InitialDir = Dir;
+    d.Filter = "Video|*.avi|All|*.*";
+    d.DefaultExt = k.DefaultExt;
+    d.OverwritePromt = k.Prompt;
+    const bool ok = RunDialog(d, [&](TskOpenDlgForm* f) {
+      EXPECT_EQ(f->OpenButton->GetCaption(), "&Save");
+      for (std::size_t round = 0; round < std::max<std::size_t>(1, k.Answers.size()); ++round) {
+        if (k.DoubleClick) {
+          SelectRows(f, {k.Typed});
+          f->FileList->DblClick();
+        } else {
+          f->FileNameEdit->SetText(k.Typed);
+          f->Accept();
+        }
+        const bool last = round + 1 >= k.Answers.size();
+        EXPECT_EQ(f->GetModalResult(), last && k.Closes ? mrOk : mrNone) << round;
+      }
+    });
+    EXPECT_EQ(ok, k.Closes);
+    EXPECT_EQ(static_cast<int>(answers.Asked.size()), k.Asked);
+    for (std::size_t i = 0; i < answers.Asked.size(); ++i) {
+      EXPECT_EQ(answers.Asked[i], question);
+      EXPECT_EQ(answers.Types[i], mtWarning);
+    }
+    if (k.Closes) {
+      EXPECT_EQ(d.GetFileName(), k.Result);
+      EXPECT_EQ(Lines(d.GetFiles()), std::vector<std::string>{k.Result});
+    }
+  }
+}
+
+TEST_F(SkinOpenDialogTest, SaveModeCompletesTheNameWithTheFilterOrDefaultExt)
+{
+  Touch("chosen.avi");
+  struct Case {
+    std::string Filter, DefaultExt, Typed, Result;
+  } const cases[] = {
+      {"Video|*.avi", "", "clip", "clip.avi"},
+      {"Video|*.avi;*.mkv", "", "clip", "clip.avi"},
+      {"Video|*.avi", "dat", "clip", "clip.avi"},
+      {"All|*.*", "", "clip", "clip"},
+      {"All|*.*", "mkv", "clip", "clip.mkv"},
+      {"Video|*.avi", "", "clip.mp4", "clip.mp4"},
+      {"All|*.*", "mkv", "-a \"b\"\\c", "-a \"b\"\\c.mkv"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Filter + " " + k.DefaultExt + " " + k.Typed);
+    TskSkinSaveDialog d(nullptr);
+    d.InitialDir = Dir;
+    d.Filter = k.Filter;
+    d.DefaultExt = k.DefaultExt;
+    ASSERT_TRUE(RunDialog(d, [&](TskOpenDlgForm* f) {
+      // A row left selected while another name is typed is not what is written.
+      SelectRows(f, {"chosen.avi"});
+      f->FileNameEdit->SetText(k.Typed);
+      f->Accept();
+    }));
+    EXPECT_EQ(d.GetFileName(), Dir + "/" + k.Result);
+    EXPECT_EQ(Lines(d.GetFiles()), std::vector<std::string>{Dir + "/" + k.Result});
+    EXPECT_FALSE(std::filesystem::exists(Dir + "/" + k.Result)) << "the dialog writes nothing";
+  }
+  // An empty name or a pattern is not a name to save under.
+  TskSkinSaveDialog d(nullptr);
+  d.InitialDir = Dir;
+  EXPECT_FALSE(RunDialog(d, [&](TskOpenDlgForm* f) {
+    SelectRows(f, {"chosen.avi"});
+    for (const char* typed : {"", "*.avi"}) {
+      f->FileNameEdit->SetText(typed);
+      f->Accept();
+      EXPECT_EQ(f->GetModalResult(), mrNone) << typed;
+    }
+  }));
+}
+
+TEST_F(SkinOpenDialogTest, ExecuteGivesTheFrameItsAnimationAndTheMenusTheControlsSkin)
+{
+  TskSkinOpenDialog d(nullptr);
+  d.InitialDir = Dir;
+  d.SetSkinData(BuiltinSkinData(Holder, TBuiltinSkin::bsFrame));
+  d.SetCtrlSkinData(BuiltinSkinData(Holder, TBuiltinSkin::bsControls));
+  for (const bool animation : {true, false}) {
+    d.AlphaBlendAnimation = animation;
+    RunDialog(d, [&](TskOpenDlgForm* f) {
+      EXPECT_EQ(f->SkinnedForm->AlphaBlendAnimation, animation);
+      EXPECT_EQ(f->SkinnedForm->GetMenusSkinData(), d.GetCtrlSkinData());
+      EXPECT_EQ(f->OpenButton->GetCaption(), "&Open");
+    });
+  }
 }
 
 }  // namespace

@@ -1,0 +1,15 @@
+// The properties of a file-system item as the shell controls show them (the "properties" verb
+// of the shell context menu, Alt+Enter in the file list): a skinned message box over the active
+// window, in that window's skin, listing the name, kind, folder, size, modification time and
+// attributes. Names are data: shown as they are, whatever bytes they hold.
+#pragma once
+
+#include "platform/rtl/System.h"
+#include "platform/rtl/WinTypes.h"
+
+// The text the box shows for Path; "" when Path cannot be read.
+String ShellItemPropertiesText(const String& Path);
+// Shows the box (modal); false when Path cannot be read.
+bool ShowShellItemProperties(HWND Owner, const String& Path);
+// Makes the namespace's "properties" verb show the box (idempotent).
+void InstallShellPropertySheet();
