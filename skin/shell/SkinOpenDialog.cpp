@@ -332,7 +332,9 @@ void TskOpenDlgForm::KeyDown(Word& Key, TShiftState Shift)
     FileNameEnter();
     return;
   }
-  if (Key == VK_RETURN && GetActiveControl() == FileList && !(Shift & ssAlt) && !SelectedFile().empty()) {
+  // Enter that ends a rename in the list is the rename's, not a choice.
+  if (Key == VK_RETURN && GetActiveControl() == FileList && !(Shift & ssAlt) && !FileList->IsEditing() &&
+      !SelectedFile().empty()) {
     Key = 0;
     Accept();
     return;

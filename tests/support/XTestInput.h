@@ -11,7 +11,7 @@ public:
   TXTestInput& operator=(const TXTestInput&) = delete;
 
   bool Ok() const { return FDisplay != nullptr; }
-  enum : unsigned { None = 0, Shift = 1, Control = 2 };
+  enum : unsigned { None = 0, Shift = 1, Control = 2, Alt = 4 };
   // Presses and releases the key of the keysym named Name ("a", "slash", "space", "Return",
   // "Down" ...) with the modifiers held. An unknown name plays nothing.
   void Key(const char* Name, unsigned Modifiers = None);
