@@ -45,15 +45,6 @@ bool MakeFolder(const String& Path)
   return ::mkdir(Path.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-// Path and the folders above it.
-bool MakeFolders(const String& Path)
-{
-  if (Path.empty() || Path == "/") return true;
-  struct stat st {};
-  if (::stat(Path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-  return MakeFolders(ParentOf(Path)) && MakeFolder(Path);
-}
-
 // The top folder of the volume that holds Path: the highest ancestor on the same device.
 String VolumeTop(const String& Path, dev_t Device)
 {

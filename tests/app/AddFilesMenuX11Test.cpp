@@ -44,12 +44,19 @@ public:
   }
   bool Done() const { return FNext >= FSteps.size() || !FFailed.empty(); }
   const std::string& Failed() const { return FFailed; }
+  // Checked before every step after the first.
+  std::function<bool()> Invariant;
 
 private:
   void Tick()
   {
     if (Done() || FBusy)
       return;
+    if (FNext > 0 && Invariant && !Invariant()) {
+      FFailed = "(" + FSteps[FNext].first + ") the dialog closed";
+      FTimer->SetEnabled(false);
+      return;
+    }
     FBusy = true;
     // A step may start a nested loop (a click that opens a menu): the busy mark keeps the
     // timer from running it again meanwhile.
@@ -216,6 +223,7 @@ TEST_F(TAddFilesMenuX11, RightClickRenameAltEnterAndDeleteInTheAddFilesDialog)
       dialog->SetModalResult(mrCancel);
       return true;
     });
+    script.Invariant = [&] { return VisibleForm<TskOpenDlgForm>() == dialog; };
     script.Start();
     TControl* add = M->skSkinSpeedButton1;
     const TPoint at = add->ClientToScreen(Point(add->GetWidth() / 2, add->GetHeight() / 2));

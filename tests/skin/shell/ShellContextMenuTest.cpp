@@ -414,6 +414,28 @@ TEST_F(ShellContextPopupTest, TheListGivesTheSavedFolderBackWhetherOrNotOpenSucc
   EXPECT_EQ(GetCurrentDir(), before);
 }
 
+TEST_F(ShellContextPopupTest, TheTreeOpensInTheFolderOfTheNodeWhateverItsName)
+{
+  MakeDir("back\\slash \"q\"/-inner");
+  auto* t = Add<TMenuTreeView>(Form, "Tree", 10, 10, 300, 300);
+  t->HandleNeeded();
+  t->SetRoot(Dir);
+  const String before = GetCurrentDir();
+  const struct {
+    std::string Node, Folder;
+  } cases[] = {{"/back\\slash \"q\"/-inner", "/back\\slash \"q\""}, {"/back\\slash \"q\"", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Node);
+    t->SetPath(Dir + c.Node);
+    ASSERT_NE(t->GetSelected(), nullptr);
+    bool handled = false;
+    t->BeforeVerb("open", handled);
+    EXPECT_EQ(GetCurrentDir(), Dir + c.Folder);
+    t->AfterVerb("open", false);
+    EXPECT_EQ(GetCurrentDir(), before);
+  }
+}
+
 TEST_F(ShellContextPopupTest, DeleteInTheTreeRemovesTheNode)
 {
   MakeDir("folder/old \"trip\"\\x");
