@@ -189,5 +189,8 @@ TskShellFolder* ResolveRootFolder(TskShellFolder* Current, const String& Previou
 
 // The context menu being tracked (menu messages go to it), or null.
 extern IContextMenu2* ActiveContextMenu2;
-// Shows Item's shell context menu at (X, Y) of Control's client area.
+// Shows Item's shell context menu at (X, Y) of Control's client area as a skinned popup of the
+// skinned form of Control's window (nothing without one) and waits until it closes; a chosen
+// verb runs through Control's IShellVerbHook (BeforeVerb, the namespace's InvokeCommand unless
+// handled, AfterVerb, which also hears of a verb that raised).
 void ShowShellContextMenu(TControl* Control, TskShellFolder* Item, int X, int Y);
