@@ -337,6 +337,9 @@ void TMainWindow::WireHosts()
     SetStatus(Text);
     AppendLog(Text);
   };
+  Q.Withdraw = [](const String& Text) {
+    if (StatusText == Text) SetStatus("");
+  };
 
   ScanTimer->SetOnTimer([](TObject*) { ScanTimerTimer(); });
   MonitorTimer->SetOnTimer([](TObject*) { MonitorTimerTimer(); });
