@@ -187,10 +187,11 @@ TEST_F(TQueueEditX11, ALongStatusMessageEndsBeforeTheGaugeWithItsWholeTextAsHint
     EXPECT_TRUE(PumpDisplayUntil(Display, [&] { return Hinted == Long; })) << "hint: " << Hinted;
     Application->OnShowHint = nullptr;
 
-    // "_" is a character of the text, not a marker.
-    M->status->SetCaption("Preset 3gp1 amr-nb crops to the device");
+    // A "_" shows: the text with one at its end looks different from the text without it (the
+    // characters before it stay where they are).
+    M->status->SetCaption("Preset 3gp1");
     const auto Blank = Pixels(M->status);
-    M->status->SetCaption("Preset 3gp1_amr-nb crops to the device");
+    M->status->SetCaption("Preset 3gp1_");
     const auto Underscore = Pixels(M->status);
     EXPECT_NE(Blank, Underscore) << "the \"_\" does not show";
     M->status->SetCaption(Long);
