@@ -222,9 +222,12 @@ void TMainWindow::WireHosts()
   RunHooks = TRunHooks();
   InstallRunControl();
   RunHooks.ShowStatus = [this](const String& Text) { status->SetCaption(Text); };
+  // The desktop's task bar and window lists show the main window's name, not the application's
+  // title: the window carries the run's progress too.
   RunHooks.ShowAppTitle = [this](const String& Title) {
     Application->SetTitle(Title);
     skTrayIcon1->SetHint(Title);
+    SetCaption(Title);
   };
   RunHooks.ShowButtons = [this](bool Go, bool Skip, bool Stop) {
     cbuttons->SetVisible(true);
@@ -336,6 +339,9 @@ void TMainWindow::WireHosts()
   Q.Report = [](const String& Text) {
     SetStatus(Text);
     AppendLog(Text);
+  };
+  Q.Withdraw = [](const String& Text) {
+    if (StatusText == Text) SetStatus("");
   };
 
   ScanTimer->SetOnTimer([](TObject*) { ScanTimerTimer(); });

@@ -224,6 +224,18 @@ void TMainWindow::LayOut()
   // ---- Bottom bar and status bar ----
   Place(status, Panel3, 8, 11, 380, 18);
   Place(progressbar1, Panel3, 396, 10, 300, 20);
+  // The status line ends where the gauge starts: a longer text ends in "..." and shows whole as
+  // the line's hint; its characters are shown as they stand ("_" and "&" are no accelerators).
+  status->SetAutoSize(false);
+  status->SetBounds(8, 11, progressbar1->GetLeft() - 8 - 8, 18);
+  status->SetShowAccelChar(false);
+  status->SetEllipsType(spetEndEllips);
+  status->SetShowHint(true);
+  status->WindowProc = [this, Inherited = status->WindowProc](TMessage& Message) {
+    if (Message.Msg == CM_TEXTCHANGED) status->SetHint(status->GetCaption());
+    if (Message.Msg == CM_HINTSHOW) reinterpret_cast<THintInfo*>(Message.LParam)->HintStr = status->GetCaption();
+    Inherited(Message);
+  };
   Place(cbuttons, Panel3, WindowWidth - 296, 2, 292, 36);
   for (int I = 0; I < 4; ++I) {
     TskSkinButton* B[] = {b1, b2, b3, b4};

@@ -281,6 +281,7 @@ void TOptionPages::Bind()
   W->skSkinCheckRadioBox8->OnClick = On(&TOptionPages::skSkinCheckRadioBox8Click);
   if (TskSkinnedForm* Frame = GetSkinnedForm(W)) {
     Frame->OnMinimize = On(&TOptionPages::skSkinnedForm1Minimize);
+    Frame->OnRestoreFromTray = On(&TOptionPages::skSkinnedForm1RestoreFromTray);
     // The bar opens its menus through the frame; the frame gives it the keyboard (Alt, F10,
     // Alt+letter, arrows, Escape).
     MenuBar->SetSkinnedForm(Frame);
@@ -369,6 +370,11 @@ void TOptionPages::skSkinCheckRadioBox6Click(TObject*)
 }
 
 void TOptionPages::skSkinnedForm1Minimize(TObject*)
+{
+  if (W->skSkinCheckRadioBox6->GetChecked()) W->skTrayIcon1->MinimizeToTray = true;
+}
+
+void TOptionPages::skSkinnedForm1RestoreFromTray(TObject*)
 {
   if (W->skSkinCheckRadioBox6->GetChecked()) W->skTrayIcon1->MinimizeToTray = true;
 }

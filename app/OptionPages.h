@@ -72,6 +72,9 @@ public:
   // ---- Tray and shortcuts ----
   void skSkinCheckRadioBox6Click(TObject* Sender);
   void skSkinnedForm1Minimize(TObject* Sender);
+  // Back from the tray: the frame disarmed the tray icon; while "Minimize to tray" is ticked the
+  // next minimise goes to the tray again, however it comes.
+  void skSkinnedForm1RestoreFromTray(TObject* Sender);
   void skSkinCheckRadioBox7Click(TObject* Sender);
   void skSkinCheckRadioBox8Click(TObject* Sender);
   // ---- Help and web ----

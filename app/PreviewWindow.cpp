@@ -438,8 +438,22 @@ void TForm2::TrackBar2Change(TObject*)
   if (SeekDragging) SendToPlayer("seek " + IntToStr(trackbar2->GetPosition()) + " 2");
 }
 
-void TForm2::trackbar2MouseDown(TObject*, TMouseButton, TShiftState, int, int)
+void TForm2::trackbar2MouseDown(TObject*, TMouseButton Button, TShiftState, int X, int Y)
 {
+  // A press beside the thumb puts it where the pointer is (the bar itself would only step a
+  // page of two seconds towards it); the release seeks there.
+  if (Button == mbLeft && trackbar2->HandleAllocated()) {
+    RECT Thumb{}, Channel{};
+    SendMessageA(trackbar2->GetHandle(), TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&Thumb));
+    SendMessageA(trackbar2->GetHandle(), TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&Channel));
+    const POINT P{X, Y};
+    const int Length = Channel.right - Channel.left - 1;
+    const int Range = trackbar2->GetMax() - trackbar2->GetMin();
+    if (!PtInRect(&Thumb, P) && Length > 0 && Range > 0) {
+      const long long Offset = std::clamp(X - static_cast<int>(Channel.left), 0, Length);
+      trackbar2->SetPosition(trackbar2->GetMin() + static_cast<int>((Offset * Range + Length / 2) / Length));
+    }
+  }
   trackbar2->SetHint(SeekHint());
   SeekDragging = true;
 }

@@ -245,11 +245,36 @@ void TForm1::codecChange(TObject*)
     tcpmp->SetVisible(true);
   }
   // The 3GP presets crop to the device's screen; when that replaces the user's own choice
-  // (a saved "No cropping" ...), the status line and the log say so.
-  if (Id.find("3gp") != String::npos && !radiobutton3->GetChecked()) {
-    radiobutton3->SetChecked(true);
-    Report(this, "Preset " + Id + " crops to the device: \"Remove black bars from device\" is now ticked");
+  // (a saved "No cropping" ...), the status line and the log say so. The override belongs to
+  // the 3GP device: a device with another preset gets the user's choice back, and the note
+  // leaves the status line.
+  const bool Crops = Id.find("3gp") != String::npos;
+  if (!CropOverrideNote.empty() && CropOverrideNote.find("Preset " + Id + " ") != 0) {
+    if (DeviceQueueHost().Withdraw)
+      DeviceQueueHost().Withdraw(CropOverrideNote);
+    else if (status->GetCaption() == CropOverrideNote)
+      status->SetCaption("");
+    CropOverrideNote.clear();
   }
+  if (Crops && !CropBefore3gp && !radiobutton3->GetChecked()) {
+    for (TskSkinCheckRadioBox* B : {radiobutton1, radiobutton2, radiobutton4x, radiobutton12})
+      if (B->GetChecked()) CropBefore3gp = B;
+    radiobutton3->SetChecked(true);
+    CropOverrideNote = "Preset " + Id + " crops to the device: \"Remove black bars from device\" is now ticked";
+    Report(this, CropOverrideNote);
+  } else if (!Crops && CropBefore3gp) {
+    // Untouched since the override: the user's choice comes back.
+    if (radiobutton3->GetChecked()) CropBefore3gp->SetChecked(true);
+    CropBefore3gp = nullptr;
+  }
+}
+
+TskSkinCheckRadioBox* TForm1::UserCropChoice() const
+{
+  if (CropBefore3gp && radiobutton3->GetChecked()) return CropBefore3gp;
+  for (TskSkinCheckRadioBox* B : {radiobutton1, radiobutton3, radiobutton2, radiobutton4x, radiobutton12})
+    if (B->GetChecked()) return B;
+  return nullptr;
 }
 
 void TForm1::screensizeChange(TObject*) { dq->SetCells(DeviceSizeCol, dq->GetRow(), screensize->GetText()); }

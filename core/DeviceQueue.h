@@ -48,6 +48,8 @@ struct TDeviceQueueHost {
   std::function<bool(const String& Text)> AskYes;
   // A cell the row display could not use.
   std::function<void(const String& Text)> Report;
+  // A report that no longer holds: it leaves the status line when that still shows it.
+  std::function<void(const String& Text)> Withdraw;
 };
 TDeviceQueueHost& DeviceQueueHost();
 

@@ -284,6 +284,13 @@ public:
 
   TWrennSpecialFolderInfo* SpecialFolderInfo;
 
+  // The crop choice a 3GP preset replaced with "Remove black bars from device" (nullptr while no
+  // preset overrides it): the user's own choice, which a device with another preset gets back
+  // and the settings keep.
+  TskSkinCheckRadioBox* CropBefore3gp = nullptr;
+  String CropOverrideNote;  // the status text that told of the override
+  TskSkinCheckRadioBox* UserCropChoice() const;
+
 private:
   // Makes the device panel's controls and wires their events (at creation).
   void MakeDevicePanel();

@@ -228,11 +228,13 @@ void SaveSettings()
   Add(L, !TivoMak.empty(), "Tivo:" + OneLine(TivoMak));
   Add(L, NoDeviceSubfolder, "NoAppend");
   L->Add("Prio:" + IntToStr(F->prioritybox1->GetItemIndex()));
-  Add(L, F->radiobutton1->GetChecked(), "Crop1");
+  // The user's crop choice, not a 3GP preset's override of it.
+  const TskSkinCheckRadioBox* Crop = F->UserCropChoice();
+  Add(L, Crop == F->radiobutton1, "Crop1");
   Add(L, F->finuse->GetChecked(), "ifinuse");
-  Add(L, F->radiobutton2->GetChecked(), "Crop2");
-  Add(L, F->radiobutton4x->GetChecked(), "Crop3");
-  Add(L, F->radiobutton12->GetChecked(), "Crop4");
+  Add(L, Crop == F->radiobutton2, "Crop2");
+  Add(L, Crop == F->radiobutton4x, "Crop3");
+  Add(L, Crop == F->radiobutton12, "Crop4");
   Add(L, F->checkbox4->GetChecked(), "DefaultAudio");
   Add(L, F->askscan->GetChecked(), "AskScan");
   L->Add("AudioLang1:" + IntToStr(F->combobox4->GetItemIndex()));

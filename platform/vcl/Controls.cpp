@@ -1501,6 +1501,39 @@ void TWinControl::GetTabOrderList(std::vector<TWinControl*>& List) {
   }
 }
 
+namespace {
+
+// Whether a shown windowed sibling above Control, or above one of its parents inside its form,
+// covers all of Control: nothing of it can be seen (a panel another one was brought in front of).
+bool HiddenBehindSibling(TWinControl* Control) {
+  TCustomForm* Form = GetParentForm(Control);
+  TWinControl* Parent = Control->GetParent();
+  if (!Form || !Parent || !Parent->HandleAllocated()) return false;
+  const TPoint Origin = Parent->GetClientOrigin();
+  TRect R = Control->GetBoundsRect();
+  OffsetRect(&R, Origin.x, Origin.y);
+  for (TControl* Level = Control; Level != Form && Level->GetParent(); Level = Level->GetParent()) {
+    TWinControl* P = Level->GetParent();
+    if (!P->HandleAllocated()) return false;
+    const TPoint O = P->GetClientOrigin();
+    bool Above = false;
+    for (int I = 0; I < P->GetControlCount(); ++I) {
+      TControl* Sibling = P->GetControl(I);
+      if (Sibling == Level) {
+        Above = true;
+        continue;
+      }
+      if (!Above || !Sibling->GetVisible() || !dynamic_cast<TWinControl*>(Sibling)) continue;
+      TRect S = Sibling->GetBoundsRect();
+      OffsetRect(&S, O.x, O.y);
+      if (S.left <= R.left && S.top <= R.top && S.right >= R.right && S.bottom >= R.bottom) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 TWinControl* TWinControl::FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop,
                                           bool CheckParent) {
   std::vector<TWinControl*> List;
@@ -1518,7 +1551,10 @@ TWinControl* TWinControl::FindNextControl(TWinControl* CurControl, bool GoForwar
       --I;
     }
     TWinControl* C = List[static_cast<size_t>(I)];
-    if (C->CanFocus() && (!CheckTabStop || C->FTabStop) && (!CheckParent || C->FParent == this)) return C;
+    // Tab passes by what the user cannot see.
+    if (C->CanFocus() && (!CheckTabStop || (C->FTabStop && !HiddenBehindSibling(C))) &&
+        (!CheckParent || C->FParent == this))
+      return C;
   } while (I != Start);
   return nullptr;
 }

@@ -445,6 +445,16 @@ void TskSkinCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X,
         if (HandleAllocated()) ::SetTimer(GetHandle(), SelectTimer, SelectTimerPeriod, nullptr);
       }
     }
+  } else if (Button == mbRight) {
+    // The context menu acts on what the pointer is on: a cell outside the selection becomes the
+    // selected one first; a press inside the selection keeps it whole.
+    const TGridCoord Cell = CalcCoordFromPoint(X, Y);
+    if (Cell.X >= FFixedCols && Cell.Y >= FFixedRows && Cell.X < FColCount && Cell.Y < FRowCount) {
+      const TGridRect Sel = GetSelection();
+      const bool Inside = Cell.Y >= Sel.Top && Cell.Y <= Sel.Bottom &&
+                          ((FOptions & goRowSelect) || (Cell.X >= Sel.Left && Cell.X <= Sel.Right));
+      if (!Inside) FocusCell(Cell.X, Cell.Y, true);
+    }
   }
   try {
     TskSkinControl::MouseDown(Button, Shift, X, Y);

@@ -172,10 +172,12 @@ TskOpenDlgForm::TskOpenDlgForm(TComponent* AOwner, bool ToolButtonsTransparent, 
   FileTypeBox->SetAnchors(akLeft | akTop | akRight);
   OpenButton = Make<TskSkinButton>(bottom, this);
   OpenButton->SetCaption(FSaveMode ? text("MSG_BTN_SAVE", "&Save") : text("MSG_BTN_OPEN", "&Open"));
+  OpenButton->SetTabStop(true);
   OpenButton->SetBounds(cw - 80, 10, 70, 25);
   OpenButton->SetAnchors(akTop | akRight);
   CancelButton = Make<TskSkinButton>(bottom, this);
   CancelButton->SetCaption(text("MSG_BTN_CANCEL", "Cancel"));
+  CancelButton->SetTabStop(true);
   CancelButton->SetBounds(cw - 80, 45, 70, 25);
   CancelButton->SetAnchors(akTop | akRight);
   CancelButton->SetModalResult(mrCancel);

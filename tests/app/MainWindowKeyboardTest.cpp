@@ -7,7 +7,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "app/OptionPages.h"
 #include "app/QueueEditPanel.h"
@@ -88,6 +90,73 @@ TEST_F(TMainWindowKeyboard, TabReachesTheButtonsAndCheckBoxesAndSpacePressesGo)
   const bool Was = M->QueueEdit->checkbox3->GetChecked();
   Key(VK_SPACE);
   EXPECT_NE(M->QueueEdit->checkbox3->GetChecked(), Was);
+}
+
+// Tab stops only where the user can see: with the editing panel, the add panel or the device
+// panel in front, every control Tab gives the focus to is the window at its own middle (no panel
+// lies over it), and its picture changes with the focus. Digits typed into the device panel
+// behind the editing panel therefore change nothing.
+TEST_F(TMainWindowKeyboard, TabStopsOnlyAtControlsThatShowAndEachShowsItsFocus)
+{
+  TMainWindow* M = W();
+  const struct {
+    const char* Name;
+    TControl* Front;
+  } Fronts[] = {{"editing panel", M->QueueEdit->modify}, {"add panel", M->addstuff}, {"device panel", M->Panel18}};
+  auto Grab = [&](std::vector<std::uint32_t>& Pixels) {
+    int Wd = 0, Ht = 0;
+    M->Repaint();
+    Pump();
+    EXPECT_TRUE(Display->ReadPixels(GetDisplayWindow(M->GetHandle()), Pixels, Wd, Ht));
+    return Wd;
+  };
+  const String Video = M->dq->GetCells(2, 1);
+  for (const auto& F : Fronts) {
+    SCOPED_TRACE(F.Name);
+    F.Front->BringToFront();
+    M->StringGrid1->SetFocus();
+    Pump();
+    std::vector<TWinControl*> Stops;
+    std::vector<std::uint32_t> Before, After;
+    int Wd = Grab(Before);
+    for (int I = 0; I < 300; ++I) {
+      TWinControl* Was = M->GetActiveControl();
+      Key(VK_TAB);
+      TWinControl* A = M->GetActiveControl();
+      if (!A || A == M->StringGrid1 || std::find(Stops.begin(), Stops.end(), A) != Stops.end()) break;
+      Stops.push_back(A);
+      Grab(After);
+      // The focused control is what lies at its own middle on the screen.
+      const TPoint Mid = A->ClientToScreen(Point(A->GetWidth() / 2, A->GetHeight() / 2));
+      HWND Top = WindowFromPoint(POINT{Mid.x, Mid.y});
+      EXPECT_TRUE(Top == A->GetHandle() || IsChild(A->GetHandle(), Top))
+          << A->GetName() << " took the focus behind another control";
+      // Its picture changed with the focus (the previous stop's too, which lost it).
+      for (TWinControl* C : {A, Was}) {
+        if (!C || C == M->StringGrid1) continue;
+        const TPoint S = C->ClientToScreen(Point(0, 0));
+        const int L = S.x - M->GetLeft(), T = S.y - M->GetTop();
+        int Changed = 0;
+        for (int Y = std::max(T, 0); Y < T + C->GetHeight(); ++Y)
+          for (int X = std::max(L, 0); X < L + C->GetWidth() && X < Wd; ++X) {
+            const std::size_t K = static_cast<std::size_t>(Y) * static_cast<std::size_t>(Wd) + static_cast<std::size_t>(X);
+            if (K < Before.size() && K < After.size() && Before[K] != After[K]) ++Changed;
+          }
+        EXPECT_GT(Changed, 0) << C->GetName() << " looks the same with and without the focus";
+      }
+      Before.swap(After);
+    }
+    EXPECT_FALSE(Stops.empty());
+    // Digits typed at every stop leave the device's rates alone unless the device panel shows.
+    if (F.Front != M->Panel18) {
+      for (TWinControl* C : Stops) {
+        C->SetFocus();
+        Pump();
+        Key('9');
+      }
+      EXPECT_EQ(M->dq->GetCells(2, 1), Video) << "a key typed at an unseen control changed the video rate";
+    }
+  }
 }
 
 TEST_F(TMainWindowKeyboard, TheQueuesContextMenuOpensByMouseShiftF10AndTheMenuKey)

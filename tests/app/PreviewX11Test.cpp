@@ -10,6 +10,7 @@
 #include <cmath>
 #include <set>
 
+#include "app/QueueEditPanel.h"
 #include "core/DvdScan.h"
 #include "core/RunControl.h"
 #include "core/qv_detect.h"
@@ -129,6 +130,37 @@ TEST_F(TPreviewX11, AClipPlaysInsideTheWindowAndASeekMovesIt)
     for (int Y = Video.top; Y < Video.bottom; Y += 4)
       for (int X = Video.left; X < Video.right; X += 4) Changed += At(Playing, Wd, X, Y) != At(Later, Wd, X, Y);
     EXPECT_GT(Changed, 20);
+  }, false);
+  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
+}
+
+// A click on the seek bar beside the thumb puts the thumb where the pointer is: three quarters
+// along the bar of a ten-minute source is near 7:30, not a page step from the start.
+TEST_F(TPreviewX11, AClickOnTheSeekBarMovesItThere)
+{
+  const TXvfbChild Where = RunOnXvfbChild("QV_PREVIEW_SEEK_CLICK_X11", [&](const char* Server, TDisplayBackend* Display) {
+    TXTestInput Input(Server);
+    ASSERT_TRUE(Input.Ok());
+    StartProgram();
+    PutSource(Dir + "media/clip.avi", "600");
+    W()->QueueEdit->StringGridClick(nullptr);
+    TForm2* F = ProgramPreviewWindow();
+    F->SetBounds(0, 0, 560, 600);
+    F->Show();
+    TXcTrackBar* Bar = F->trackbar2;
+    ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return IsWindowVisible(Bar->GetHandle()) != FALSE; }));
+    ASSERT_EQ(Bar->GetMax(), 600);
+    ASSERT_EQ(Bar->GetPosition(), 0);
+    RECT Channel{};
+    SendMessageA(Bar->GetHandle(), TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&Channel));
+    const TPoint P = Bar->ClientToScreen(
+        Point(Channel.left + (Channel.right - Channel.left) * 3 / 4, Bar->GetHeight() / 2));
+    Input.Click(P.x, P.y, 1);
+    EXPECT_TRUE(PumpDisplayUntil(Display, [&] { return std::abs(Bar->GetPosition() - 450) <= 6; }))
+        << "the thumb is at " << Bar->GetPosition();
+    PumpDisplay(Display, 10);
+    EXPECT_NEAR(Bar->GetPosition(), 450, 6) << "the thumb went on moving";
+    F->Close();
   }, false);
   if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
 }

@@ -30,6 +30,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/display/Screenshot.h"
 #include "platform/vcl/Timer.h"
+#include "tests/support/X11Probe.h"
 #include "tests/support/XTestInput.h"
 #include "tests/support/ShellCommands.h"
 #include "tests/support/TempDirTest.h"
@@ -161,11 +162,18 @@ TEST_F(TProgramX11, DeviceChosenWithTheMouseAndKeysConvertsWithProgressShown)
     std::pair<std::uint32_t, std::uint32_t> RunEnds{0, 0};
     int ShotValue = 0;
     const String Idle = W->status->GetCaption();
+    // The window's name as a task bar reads it from the server.
+    TX11Probe Probe(Server);
+    ASSERT_TRUE(Probe.Connected());
+    const std::uint64_t Xid = GetDisplayBackend().NativeId(GetDisplayWindow(W->GetHandle()));
+    const std::string IdleName = Probe.Name(Xid);
+    std::set<std::string> Names;
     TTimer Eye(nullptr);
     Eye.SetInterval(20);
     Eye.SetOnTimer([&](TObject*) {
       if (W->StringGrid1->GetCells(scConvert, 1) == "Done") return;
       Captions.insert(W->status->GetCaption());
+      Names.insert(Probe.Name(Xid));
       Gauge = std::max(Gauge, W->progressbar1->GetValue());
       GaugeMax = W->progressbar1->GetMaxValue();
       // Once the gauge stands well inside its range, the window as the user sees it joins the
@@ -201,6 +209,15 @@ TEST_F(TProgramX11, DeviceChosenWithTheMouseAndKeysConvertsWithProgressShown)
     std::string All;
     for (const String& C : Captions) All += C + "\n";
     EXPECT_NE(All.find(" of "), std::string::npos) << "no progress in the status line:\n" << All;
+    // The window's name carries the run's progress ("1 of 1 : 12.34% (5.67x)") for the task bar,
+    // and is the window's own again after the run.
+    std::string AllNames;
+    for (const std::string& N : Names) AllNames += N + "\n";
+    EXPECT_TRUE(std::any_of(Names.begin(), Names.end(), [](const std::string& N) {
+      return N.rfind("1 of 1 : ", 0) == 0 && N.find("% (") != std::string::npos;
+    })) << "the window's name showed no progress:\n" << AllNames;
+    EXPECT_TRUE(PumpFor(Display, 20, [&] { return Probe.Name(Xid) == IdleName; }))
+        << "after the run the window is named \"" << Probe.Name(Xid) << "\", not \"" << IdleName << "\"";
     bool Written = false;
     for (const auto& E : std::filesystem::directory_iterator(Dir + "media"))
       if (E.path().extension() == ".avi" && std::filesystem::file_size(E.path()) > 10000) Written = true;

@@ -9,7 +9,12 @@
 #include "core/SourceRow.h"
 #include "platform/display/Screenshot.h"
 #include "platform/rtl/Convert.h"
+#include "skin/frame/SkinnedForm.h"
+#include "skin/input/SkinMenu.h"
+#include "skin/input/SkinMenuItem.h"
+#include "skin/input/SkinPopupWindow.h"
 #include "tests/app/ProgramHomeTest.h"
+#include "tests/support/X11Probe.h"
 #include "tests/support/XTestInput.h"
 #include "tests/support/XvfbChildRun.h"
 
@@ -27,6 +32,8 @@ void ClickCentre(TXTestInput& Input, TControl* C)
 {
   ClickAt(Input, C, Point(C->GetWidth() / 2, C->GetHeight() / 2));
 }
+
+TPoint Panel3Origin(TMainWindow* M) { return M->Panel3->ClientToScreen(Point(0, 0)); }
 
 class TQueueEditX11 : public TProgramHomeTest {};
 
@@ -122,6 +129,168 @@ TEST_F(TQueueEditX11, ARowEditedRenamedAndAnOptionTickedWithThePointerAndKeys)
     DestroyProgramWindows();
     const std::string Settings = ReadBytes(Home + ".local/share/Quelvo3/settings.txt");
     EXPECT_NE(Settings.find("DontEject\r\n"), std::string::npos) << Settings;
+  }, false);
+  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
+}
+
+// The status line ends where the progress gauge starts: a long message does not run under the
+// gauge, ends in "...", and its whole text is the hint over the line; a preset's "_" shows (the
+// gallery keeps the bar as "app-status-line.png").
+TEST_F(TQueueEditX11, ALongStatusMessageEndsBeforeTheGaugeWithItsWholeTextAsHint)
+{
+  const TXvfbChild Where = RunOnXvfbChild(ServerVariable, [&](const char* Server, TDisplayBackend* Display) {
+    TX11Probe Probe(Server);
+    ASSERT_TRUE(Probe.Connected());
+    ASSERT_TRUE(Start()) << Failure;
+    TMainWindow* M = W();
+    M->SetBounds(0, 0, M->GetWidth(), M->GetHeight());
+    M->Show();
+    PumpDisplay(Display, 30);
+    TControl* Gauge = M->progressbar1;
+    auto Pixels = [&](TControl* C) {
+      M->Repaint();
+      PumpDisplay(Display, 10);
+      std::vector<std::uint32_t> All, Out;
+      int Wd = 0, Ht = 0;
+      EXPECT_TRUE(Display->ReadPixels(GetDisplayWindow(M->GetHandle()), All, Wd, Ht));
+      const TPoint S = C->ClientToScreen(Point(0, 0));
+      for (int Y = S.y - M->GetTop(); Y < S.y - M->GetTop() + C->GetHeight(); ++Y)
+        for (int X = S.x - M->GetLeft(); X < S.x - M->GetLeft() + C->GetWidth(); ++X)
+          Out.push_back(All[static_cast<std::size_t>(Y) * static_cast<std::size_t>(Wd) + static_cast<std::size_t>(X)]);
+      return Out;
+    };
+    M->status->SetCaption("");
+    const auto Clear = Pixels(Gauge);
+    const String Long =
+        "Left out of the folder scan: 2 files of 1,024,000 bytes or less (perhaps samples or pictures); "
+        "\"Add file(s)\" adds them one by one";
+    M->status->SetCaption(Long);
+    EXPECT_EQ(Pixels(Gauge), Clear) << "the message runs under the gauge";
+    EXPECT_LE(M->status->ClientToScreen(Point(M->status->GetWidth(), 0)).x, Gauge->ClientToScreen(Point(0, 0)).x)
+        << "the status line reaches under the gauge";
+    // The line's last characters are an ellipsis: the same picture as a text cut short by hand
+    // with "..." at the same place would be, so only check that the line is written to its end.
+    const auto Line = Pixels(M->status);
+    int RightInk = 0;
+    const int LineW = M->status->GetWidth(), LineH = M->status->GetHeight();
+    for (int Y = 0; Y < LineH; ++Y)
+      for (int X = LineW - 24; X < LineW; ++X)
+        RightInk += Line[static_cast<std::size_t>(Y * LineW + X)] != Line[static_cast<std::size_t>(LineW - 1)];
+    EXPECT_GT(RightInk, 0) << "the long line shows nothing at its end";
+    EXPECT_EQ(M->status->GetCaption(), Long);
+
+    // The hint over the line is the whole message.
+    String Hinted;
+    Application->OnShowHint = [&](String& HintStr, bool&, THintInfo&) { Hinted = HintStr; };
+    const TPoint Over = M->status->ClientToScreen(Point(40, M->status->GetHeight() / 2));
+    Probe.MoveTo(Over.x, Over.y);
+    EXPECT_TRUE(PumpDisplayUntil(Display, [&] { return Hinted == Long; })) << "hint: " << Hinted;
+    Application->OnShowHint = nullptr;
+
+    // A "_" shows: the text with one at its end looks different from the text without it (the
+    // characters before it stay where they are).
+    M->status->SetCaption("Preset 3gp1");
+    const auto Blank = Pixels(M->status);
+    M->status->SetCaption("Preset 3gp1_");
+    const auto Underscore = Pixels(M->status);
+    EXPECT_NE(Blank, Underscore) << "the \"_\" does not show";
+    M->status->SetCaption(Long);
+    PumpDisplay(Display, 10);
+    const TPoint Bar = Panel3Origin(M);
+    EXPECT_EQ(0, system(("import -display " + std::string(Server) + " -window root -crop " +
+                         std::to_string(M->Panel3->GetWidth()) + "x" + std::to_string(M->Panel3->GetHeight()) + "+" +
+                         std::to_string(Bar.x) + "+" + std::to_string(Bar.y) + " +repage '" +
+                         std::string(QV_TEST_BIN_DIR) + "/../app-status-line.png' 2>/dev/null")
+                            .c_str()));
+    DestroyProgramWindows();
+  }, false);
+  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
+}
+
+// The right button acts on the row under the pointer: with row 1 selected, a right click on row 2
+// of the source queue selects row 2, and "Remove from queue" of the menu it opens removes row 2;
+// in the job list the right click selects its row the same way. A right click inside a selection
+// of several rows keeps them all.
+TEST_F(TQueueEditX11, ARightClickSelectsTheRowUnderThePointerBeforeItsMenuActs)
+{
+  const TXvfbChild Where = RunOnXvfbChild(ServerVariable, [&](const char* Server, TDisplayBackend* Display) {
+    TXTestInput Input(Server);
+    ASSERT_TRUE(Input.Ok());
+    ASSERT_TRUE(Start()) << Failure;
+    TMainWindow* M = W();
+    TskSkinStringGrid* G = M->StringGrid1;
+    G->SetRowCount(4);
+    for (int R = 1; R < 4; ++R) {
+      G->SetCells(scNumber, R, IntToStr(R));
+      G->SetCells(scType, R, "VIDEO");
+      G->SetCells(scOutputName, R, "clip" + IntToStr(R));
+      G->SetCells(scConvert, R, "Yes");
+    }
+    M->SetBounds(0, 0, M->GetWidth(), M->GetHeight());
+    M->Show();
+    PumpDisplay(Display, 30);
+    auto CellCentre = [](TskSkinStringGrid* Grid, int Col, int Row) {
+      const TRect R = Grid->CellRect(Col, Row);
+      return Grid->ClientToScreen(Point((R.left + R.right) / 2, (R.top + R.bottom) / 2));
+    };
+    TskSkinMenu* Menu = GetSkinnedForm(M)->GetSkinMenu();
+    auto OpenLevel = [&]() -> TskSkinPopupWindow* {
+      TskSkinPopupWindow* Level = Menu->LastLevel();
+      return Level && Level->GetVisible() ? Level : nullptr;
+    };
+
+    TPoint P = CellCentre(G, scOutputName, 1);
+    Input.Click(P.x, P.y, 1);
+    ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return G->GetRow() == 1; }));
+    P = CellCentre(G, scOutputName, 2);
+    Input.Click(P.x, P.y, 3);
+    ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return OpenLevel() != nullptr; })) << "no context menu";
+    EXPECT_EQ(G->GetSelection().Top, 2);
+    EXPECT_EQ(G->GetSelection().Bottom, 2);
+    TskSkinPopupWindow* Level = OpenLevel();
+    TskSkinMenuItem* Remove = nullptr;
+    for (int I = 0; I < Level->ItemCount(); ++I)
+      if (Level->Item(I)->MenuItem->GetCaption() == "Remove from queue") Remove = Level->Item(I);
+    ASSERT_NE(Remove, nullptr);
+    const TRect R = Remove->ObjectRect;
+    const TPoint At = Level->ClientToScreen(Point((R.left + R.right) / 2, (R.top + R.bottom) / 2));
+    Input.Click(At.x, At.y, 1);
+    ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return G->GetRowCount() == 3; })) << "nothing was removed";
+    EXPECT_EQ(G->GetCells(scOutputName, 1), "clip1");
+    EXPECT_EQ(G->GetCells(scOutputName, 2), "clip3") << "another row than the one clicked went";
+    PumpDisplayUntil(Display, [&] { return OpenLevel() == nullptr; });
+
+    // Both rows selected: a right click on one of them keeps the two.
+    P = CellCentre(G, scOutputName, 1);
+    Input.Click(P.x, P.y, 1);
+    ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return G->GetRow() == 1; }));
+    P = CellCentre(G, scOutputName, 2);
+    Input.Click(P.x, P.y, 1, TXTestInput::Shift);
+    ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return G->GetSelection().Bottom == 2; }));
+    ASSERT_EQ(G->GetSelection().Top, 1);
+    Input.Click(P.x, P.y, 3);
+    ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return OpenLevel() != nullptr; }));
+    EXPECT_EQ(G->GetSelection().Top, 1);
+    EXPECT_EQ(G->GetSelection().Bottom, 2);
+    Input.Key("Escape");
+    PumpDisplayUntil(Display, [&] { return OpenLevel() == nullptr; });
+
+    // The job list.
+    TskSkinStringGrid* J = M->convertgrid;
+    J->SetRowCount(3);
+    J->SetCells(0, 1, "00001");
+    J->SetCells(0, 2, "00002");
+    M->g2->BringToFront();
+    PumpDisplay(Display, 10);
+    P = CellCentre(J, 0, 1);
+    Input.Click(P.x, P.y, 1);
+    ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return J->GetRow() == 1; }));
+    P = CellCentre(J, 0, 2);
+    Input.Click(P.x, P.y, 3);
+    EXPECT_TRUE(PumpDisplayUntil(Display, [&] { return J->GetRow() == 2; })) << "the job list kept row 1";
+    Input.Key("Escape");
+    PumpDisplay(Display, 10);
+    DestroyProgramWindows();
   }, false);
   if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
 }

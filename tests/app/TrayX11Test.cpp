@@ -163,6 +163,63 @@ TEST_F(TTrayX11, MinimizedToTheTrayTheIconShowsInTrayerAndAClickBringsTheWindowB
   }
 }
 
+// While "Minimize to tray" is ticked every minimise goes to the tray, also after the window came
+// back from it by a click on the icon or by the tray menu's "Restore": three rounds, each with the
+// icon docked and the window gone from the screen.
+TEST_F(TTrayX11, EveryMinimiseGoesToTheTrayWhileTheBoxIsTicked)
+{
+  constexpr const char* ServerVariable = "QV_TRAY_ROUNDS_X11";
+  if (!getenv(ServerVariable) && !qvtest::IsInstalled("trayer")) GTEST_SKIP() << "trayer is not installed";
+  const std::string Home = Dir + "home/";
+  const TXvfbChild Where = RunOnXvfbChild(ServerVariable, [&](const char* Server, TDisplayBackend* Display) {
+    setenv("HOME", Home.c_str(), 1);
+    setenv("XDG_DATA_HOME", (Home + ".local/share").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (Home + ".config").c_str(), 1);
+    std::filesystem::create_directories(Home + "Videos");
+    SetDialogHandler([](TDialogRequest&) { return mrOk; });
+    TX11Probe Probe(Server);
+    ASSERT_TRUE(Probe.Connected());
+    TTrayer Tray(Server);
+    ASSERT_TRUE(PumpFor(Display, 30, [&] { return Probe.SelectionOwned("_NET_SYSTEM_TRAY_S0"); }))
+        << "trayer did not take the tray";
+    String Failure;
+    ASSERT_TRUE(CreateProgramWindows({}, Failure)) << Failure;
+    TMainWindow* W = ProgramMainWindow();
+    W->Show();
+    ASSERT_TRUE(PumpFor(Display, 20, [&] { return IsWindowVisible(W->GetHandle()) != FALSE; }));
+    const std::uint64_t Xid = GetDisplayBackend().NativeId(GetDisplayWindow(W->GetHandle()));
+    TskSkinnedForm* Frame = GetSkinnedForm(W);
+    ASSERT_NE(Frame, nullptr);
+    TXTestInput Input(Server);
+    ASSERT_TRUE(Input.Ok());
+    W->skSkinCheckRadioBox6->SetChecked(true);
+
+    for (int Round = 1; Round <= 3; ++Round) {
+      SCOPED_TRACE("round " + std::to_string(Round));
+      Frame->SetSkinWindowState(wsMinimized);  // as the minimise button does
+      RECT Icon{};
+      ASSERT_TRUE(PumpFor(Display, 20, [&] {
+        Icon = DockedBounds(Probe);
+        return !W->GetVisible() && !Probe.Viewable(Xid) && Icon.right - Icon.left >= 16;
+      })) << "no icon in the tray (" << GetTrayIcons().size() << " icons), the window "
+          << (Probe.Viewable(Xid) ? "still on the screen" : "gone") << (IsIconic(W->GetHandle()) ? ", iconic" : "");
+      if (Round == 2) {
+        // The tray menu's "Restore".
+        TMenuItem* Restore = Frame->GetTrayMenu()->GetItems()->GetItem(0);
+        Restore->Click();
+      } else {
+        Input.Click((Icon.left + Icon.right) / 2, (Icon.top + Icon.bottom) / 2, 1);
+      }
+      ASSERT_TRUE(PumpFor(Display, 20, [&] {
+        return W->GetVisible() && !IsIconic(W->GetHandle()) && Probe.Viewable(Xid) && GetTrayIcons().empty();
+      })) << "the window did not come back from the tray";
+    }
+    DestroyProgramWindows();
+    SetDialogHandler(nullptr);
+  });
+  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
+}
+
 // Without a window manager nothing keeps a minimised window: the main window, minimised, leaves
 // a stand-in with its title at the bottom left of the screen (the gallery keeps it as
 // "minimized-stand-in.png"); a click on it brings the window back whole, at its place.

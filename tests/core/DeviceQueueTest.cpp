@@ -10,6 +10,7 @@
 #include "core/DeviceTables.h"
 #include "core/GridFiles.h"
 #include "core/qv_functions.h"
+#include "core/qv_settings.h"
 #include "core/qv_scan.h"
 #include "platform/rtl/Convert.h"
 #include "platform/vcl/Dialogs.h"
@@ -391,6 +392,35 @@ TEST_F(DeviceQueue, A3gpPresetOverridingNoCroppingSaysSo)
   Reports.clear();
   Form->codec->SetItemIndex(IndexOf(Form->codec, "3gp2_aac"));
   EXPECT_TRUE(Reports.empty());
+}
+
+// The 3GP override belongs to the 3GP device: walking the brand box past a 3GP model and on to
+// an iPhone gives the user's own crop choice back and takes the note off the status line; the
+// settings keep the user's choice while the override holds; a choice the user makes while a
+// 3GP device is shown is theirs and stays.
+TEST_F(DeviceQueue, A3gpDevicesCropOverrideEndsWithTheDevice)
+{
+  std::vector<String> Withdrawn;
+  DeviceQueueHost().Withdraw = [&](const String& Text) { Withdrawn.push_back(Text); };
+  Choose("Apple", "iPhone");
+  Form->radiobutton1->SetChecked(true);
+  Reports.clear();
+  Choose("Nokia", "Nokia 3GP");
+  EXPECT_TRUE(Form->radiobutton3->GetChecked());
+  ASSERT_EQ(Reports.size(), 1u);
+  SaveSettings();
+  const String Saved = Form->settings->GetLines()->GetText();
+  EXPECT_NE(Saved.find("Crop1"), String::npos) << Saved;
+  Choose("Apple", "iPhone");
+  EXPECT_TRUE(Form->radiobutton1->GetChecked()) << "the user's \"No cropping\" did not come back";
+  EXPECT_FALSE(Form->radiobutton3->GetChecked());
+  EXPECT_EQ(Withdrawn, std::vector<String>{Reports[0]});
+
+  Choose("Nokia", "Nokia 3GP");
+  EXPECT_TRUE(Form->radiobutton3->GetChecked());
+  Form->radiobutton4x->SetChecked(true);  // the user's own choice while the 3GP device shows
+  Choose("Apple", "iPhone");
+  EXPECT_TRUE(Form->radiobutton4x->GetChecked());
 }
 
 TEST_F(DeviceQueue, TheOpenPreviewWindowShowsTheRowsBrightnessAndContrast)

@@ -115,6 +115,30 @@ bool TX11Probe::Shape(std::uint64_t Window, std::vector<int>& Rects)
   return true;
 }
 
+std::string TX11Probe::Name(std::uint64_t Window)
+{
+  Display* d = X(FDisplay);
+  const auto W = static_cast<::Window>(Window);
+  Atom Type = None;
+  int Format = 0;
+  unsigned long Count = 0, After = 0;
+  unsigned char* Data = nullptr;
+  std::string Result;
+  if (XGetWindowProperty(d, W, XInternAtom(d, "_NET_WM_NAME", False), 0, 4096, False, AnyPropertyType, &Type, &Format,
+                         &Count, &After, &Data) == Success &&
+      Data && Format == 8)
+    Result.assign(reinterpret_cast<const char*>(Data), Count);
+  if (Data) XFree(Data);
+  if (Result.empty()) {
+    char* Plain = nullptr;
+    if (XFetchName(d, W, &Plain) && Plain) {
+      Result = Plain;
+      XFree(Plain);
+    }
+  }
+  return Result;
+}
+
 bool TX11Probe::SelectionOwned(const char* Selection)
 {
   Display* d = X(FDisplay);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // X keysyms the tests press.
@@ -34,6 +35,9 @@ public:
   // The window's bounding shape as rectangles (left, top, right, bottom in window coordinates,
   // four numbers each); false when the window is not shaped.
   bool Shape(std::uint64_t Window, std::vector<int>& Rects);
+
+  // The window's name as task bars read it (_NET_WM_NAME, else WM_NAME); empty when it has none.
+  std::string Name(std::uint64_t Window);
 
   // Whether the selection (a tray's "_NET_SYSTEM_TRAY_S0" ...) has an owner.
   bool SelectionOwned(const char* Selection);

@@ -3,7 +3,9 @@
 // cancel, back, new folder, patterns) with names that hold any bytes a Linux name may hold.
 #include <filesystem>
 #include <fstream>
+#include <set>
 
+#include "platform/display/HeadlessDisplay.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
 #include "platform/vcl/Dialogs.h"
@@ -249,6 +251,33 @@ TEST_F(SkinOpenDialogTest, ATypedNameIsAcceptedExactly)
     EXPECT_EQ(d.GetFileName(), k.Result);
     EXPECT_EQ(Lines(d.GetFiles()), std::vector<std::string>{k.Result});
   }
+}
+
+// Tab from the file name walks through the dialog's controls and reaches "Open" and "Cancel".
+TEST_F(SkinOpenDialogTest, TabReachesOpenAndCancel)
+{
+  auto* Display = dynamic_cast<THeadlessDisplay*>(&GetDisplayBackend());
+  if (!Display) GTEST_SKIP() << "keys are injected on the headless display";
+  Touch("a.avi");
+  TskSkinOpenDialog d(nullptr);
+  d.InitialDir = Dir;
+  std::set<TWinControl*> Reached;
+  TWinControl *Open = nullptr, *Cancel = nullptr;
+  RunDialog(d, [&](TskOpenDlgForm* f) {
+    Open = f->OpenButton;
+    Cancel = f->CancelButton;
+    Display->InjectFocus(GetDisplayWindow(f->GetHandle()));
+    f->FileNameEdit->SetFocus();
+    for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+    for (int i = 0; i < 20; ++i) {
+      Display->InjectKey(VK_TAB, true);
+      Display->InjectKey(VK_TAB, false);
+      for (int k = 0; k < 5; ++k) Application->ProcessMessages();
+      if (TWinControl* A = f->GetActiveControl()) Reached.insert(A);
+    }
+  });
+  EXPECT_TRUE(Reached.count(Open)) << "Tab never reached Open (" << Reached.size() << " controls reached)";
+  EXPECT_TRUE(Reached.count(Cancel)) << "Tab never reached Cancel";
 }
 
 TEST_F(SkinOpenDialogTest, CancelKeepsTheChoiceButStoresFilterViewAndSize)
