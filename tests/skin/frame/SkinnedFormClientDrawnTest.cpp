@@ -1,7 +1,8 @@
-// The client-drawn frame's size grip and roll-up picture, and what a new skin does to a form
-// that is rolled up in it.
+// The client-drawn frame's size grip and roll-up picture, what a new skin does to a form that
+// is rolled up in it, and what the component and a new skin do to any skinned form.
 #include "platform/vcl/ExtCtrls.h"
 #include "skin/foundation/SkinCustomControlRecords.h"
+#include "skin/foundation/SkinLayered.h"
 #include "tests/skin/frame/SkinFrameTestSupport.h"
 
 namespace {
@@ -131,4 +132,20 @@ TEST_F(TClientDrawnTest, TheComponentSwitchesTheFormsAutoSizeOff)
   form->SetAutoSize(true);
   new TskSkinnedForm(form);
   EXPECT_FALSE(form->GetAutoSize());
+}
+
+// A new skin takes the glows of the old one away.
+TEST_F(TClientDrawnTest, ANewSkinHidesTheGlowLayers)
+{
+  TskSkinnedForm* frame = FramedForm(PlainFrameSkin(clNavy, clSilver));
+  frame->OwnerForm()->Show();
+  Pump();
+  auto glow = SolidPicture(10, 10, clWhite);
+  for (int i = 0; i < 2; ++i) {
+    frame->GetLayerManager(i)->Show(10, 10, glow.get(), nullptr, 200);
+    ASSERT_TRUE(frame->GetLayerManager(i)->GetShown());
+  }
+  frame->SetSkinData(PlainFrameSkin(clGreen, clSilver));
+  EXPECT_FALSE(frame->GetLayerManager(0)->GetShown());
+  EXPECT_FALSE(frame->GetLayerManager(1)->GetShown());
 }

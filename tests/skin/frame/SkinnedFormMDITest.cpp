@@ -696,12 +696,10 @@ TEST_F(TSkinnedFormMDITest, ApplyingTheMainFormsSkinRefitsMaximisedChildren)
 {
   TForm* max = Child("Max");
   Frame(max)->SetSkinWindowState(wsMaximized);
-  const TRect free = GetMainFormFreeClientRect();
   max->SetBounds(3, 3, 40, 40);
   MainFrame->SetSkinData(PlainFrameSkin(clNavy, clSilver));
-  EXPECT_EQ(Rect(0, 0, RectWidth(GetMainFormFreeClientRect()), RectHeight(GetMainFormFreeClientRect())),
-            max->GetBoundsRect());
-  (void)free;
+  const TRect free = GetMainFormFreeClientRect();
+  EXPECT_EQ(Rect(0, 0, RectWidth(free), RectHeight(free)), max->GetBoundsRect());
 }
 
 // The default frame of an MDI form with a maximised child names the child: " - [child]".
