@@ -170,6 +170,13 @@ public:
 
   virtual void SetClipboardText(const String& Text) = 0;
   virtual bool GetClipboardText(String& Text) = 0;
+  // The clipboard's picture as PNG bytes, beside its text (an empty Png takes the picture away).
+  virtual void SetClipboardPicture(const String& Png) { (void)Png; }
+  virtual bool GetClipboardPicture(String& Png)
+  {
+    (void)Png;
+    return false;
+  }
 
   virtual void Beep() = 0;
 

@@ -412,6 +412,21 @@ bool THeadlessDisplay::GetClipboardText(String& Text)
   return true;
 }
 
+void THeadlessDisplay::SetClipboardPicture(const String& Png)
+{
+  std::lock_guard<std::recursive_mutex> lock(FLock);
+  FClipboardPicture = Png;
+}
+
+bool THeadlessDisplay::GetClipboardPicture(String& Png)
+{
+  std::lock_guard<std::recursive_mutex> lock(FLock);
+  if (FClipboardPicture.empty())
+    return false;
+  Png = FClipboardPicture;
+  return true;
+}
+
 void THeadlessDisplay::Beep()
 {
   std::lock_guard<std::recursive_mutex> lock(FLock);

@@ -75,6 +75,8 @@ public:
 
   void SetClipboardText(const String& Text) override;
   bool GetClipboardText(String& Text) override;
+  void SetClipboardPicture(const String& Png) override;
+  bool GetClipboardPicture(String& Png) override;
 
   void Beep() override;
 
@@ -160,5 +162,6 @@ private:
   std::set<unsigned> FKeys;
   bool FHasClipboard = false;
   String FClipboard;
+  String FClipboardPicture;
   int FBeeps = 0;
 };

@@ -301,6 +301,10 @@ public:
 
   void SetClipboardText(const String& Text) override;
   bool GetClipboardText(String& Text) override;
+  void SetClipboardPicture(const String& Png) override;
+  bool GetClipboardPicture(String& Png) override;
+  // Makes the helper window the CLIPBOARD's owner for what FClipboard and FClipboardPng hold.
+  void TakeClipboard();
 
   void Beep() override;
 
@@ -364,7 +368,7 @@ private:
         NetWmState, NetWmStateAbove, NetWmStateSkipTaskbar, NetWmStateSkipPager, NetWmWindowType,
         NetWmWindowTypeNormal, NetWmWindowTypeUtility, NetWmWindowTypePopupMenu, NetWmWindowOpacity, MotifWmHints,
         NetActiveWindow, NetSupported, NetSupportingWmCheck, NetWorkarea, NetCurrentDesktop, NetWmCmS, Clipboard,
-        Targets, Text, Multiple, Timestamp, Incr, TextPlainUtf8, QvSelection, QvTimestamp, XdndAware, XdndEnter,
+        Targets, Text, Multiple, Timestamp, Incr, TextPlainUtf8, ImagePng, QvSelection, QvTimestamp, XdndAware, XdndEnter,
         XdndPosition, XdndStatus, XdndLeave, XdndDrop, XdndFinished, XdndSelection, XdndTypeList, XdndActionCopy,
         UriList, NetSystemTrayS, NetSystemTrayOpcode, XEmbedInfo, Manager, NetWmMoveResize;
   };
@@ -447,6 +451,7 @@ private:
   std::set<unsigned> FKeysDown; // keycodes, to tell auto-repeat
   std::map<int, Cursor> FCursors;
   String FClipboard;
+  String FClipboardPng; // the picture offered as "image/png" beside the text
   bool FOwnClipboard = false;
   Time FClipboardTime = CurrentTime;
   Time FLastTime = CurrentTime;
@@ -529,6 +534,7 @@ void TX11Display::Init()
       {&A.Timestamp, "TIMESTAMP"},
       {&A.Incr, "INCR"},
       {&A.TextPlainUtf8, "text/plain;charset=utf-8"},
+      {&A.ImagePng, "image/png"},
       {&A.QvSelection, "QV_SELECTION"},
       {&A.QvTimestamp, "QV_TIMESTAMP"},
       {&A.XdndAware, "XdndAware"},
@@ -1821,10 +1827,46 @@ bool TX11Display::WaitForEvent(XEvent& Ev, Bool (*Predicate)(Display*, XEvent*, 
   }
 }
 
+void TX11Display::SetClipboardPicture(const String& Png)
+{
+  TQueueCheck check(this);
+  if (!FOwnClipboard)
+    FClipboard.clear();
+  FClipboardPng = Png;
+  TakeClipboard();
+}
+
+bool TX11Display::GetClipboardPicture(String& Png)
+{
+  TQueueCheck check(this);
+  Window owner = XGetSelectionOwner(FDisplay, A.Clipboard);
+  if (owner == None)
+    return false;
+  if (owner == FHelper) {
+    Png = FClipboardPng;
+    return !Png.empty();
+  }
+  String data;
+  Atom type = None;
+  bool timedOut = false;
+  if (ConvertSelection(A.Clipboard, A.ImagePng, data, type, timedOut) && type == A.ImagePng && !data.empty()) {
+    Png = data;
+    return true;
+  }
+  return false;
+}
+
 void TX11Display::SetClipboardText(const String& Text)
 {
   TQueueCheck check(this);
+  if (!FOwnClipboard)
+    FClipboardPng.clear();
   FClipboard = Text;
+  TakeClipboard();
+}
+
+void TX11Display::TakeClipboard()
+{
   FClipboardTime = FLastTime != CurrentTime ? FLastTime : ServerTime();
   XSetSelectionOwner(FDisplay, A.Clipboard, FHelper, FClipboardTime);
   FOwnClipboard = XGetSelectionOwner(FDisplay, A.Clipboard) == FHelper;
@@ -1943,15 +1985,27 @@ void TX11Display::OnSelectionRequest(const XSelectionRequestEvent& Ev)
     TErrorTrap trap(FDisplay);
     long maxBytes = std::max(XExtendedMaxRequestSize(FDisplay), XMaxRequestSize(FDisplay)) * 4 - 256;
     if (Ev.target == A.Targets) {
-      Atom targets[] = {A.Targets, A.Timestamp, A.Utf8String, A.TextPlainUtf8, XA_STRING, A.Text};
+      std::vector<Atom> targets = {A.Targets, A.Timestamp};
+      if (!FClipboard.empty() || FClipboardPng.empty())
+        targets.insert(targets.end(), {A.Utf8String, A.TextPlainUtf8, XA_STRING, A.Text});
+      if (!FClipboardPng.empty())
+        targets.push_back(A.ImagePng);
       XChangeProperty(FDisplay, Ev.requestor, property, XA_ATOM, 32, PropModeReplace,
-                      reinterpret_cast<unsigned char*>(targets), static_cast<int>(std::size(targets)));
+                      reinterpret_cast<unsigned char*>(targets.data()), static_cast<int>(targets.size()));
       reply.xselection.property = property;
     } else if (Ev.target == A.Timestamp) {
       long time = static_cast<long>(FClipboardTime);
       XChangeProperty(FDisplay, Ev.requestor, property, XA_INTEGER, 32, PropModeReplace,
                       reinterpret_cast<unsigned char*>(&time), 1);
       reply.xselection.property = property;
+    } else if (Ev.target == A.ImagePng && !FClipboardPng.empty()) {
+      // Larger than one request would take: refused rather than cut.
+      if (static_cast<long>(FClipboardPng.size()) <= maxBytes) {
+        XChangeProperty(FDisplay, Ev.requestor, property, A.ImagePng, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(FClipboardPng.data()),
+                        static_cast<int>(FClipboardPng.size()));
+        reply.xselection.property = property;
+      }
     } else if (Ev.target == A.Utf8String || Ev.target == A.TextPlainUtf8 || Ev.target == XA_STRING ||
                Ev.target == A.Text) {
       bool latin1 = Ev.target == XA_STRING || Ev.target == A.Text;
@@ -2293,6 +2347,7 @@ void TX11Display::Translate(XEvent& Ev)
     if (Ev.xselectionclear.selection == A.Clipboard && Ev.xselectionclear.window == FHelper) {
       FOwnClipboard = false;
       FClipboard.clear();
+      FClipboardPng.clear();
     }
     return;
   case SelectionNotify:

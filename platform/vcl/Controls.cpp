@@ -338,7 +338,9 @@ bool TControl::CanResize(int& NewWidth, int& NewHeight) {
 
 bool TControl::CanAutoSize(int&, int&) { return true; }
 
-void TControl::ConstrainedResize(int&, int&, int&, int&) {}
+void TControl::ConstrainedResize(int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight) {
+  if (OnConstrainedResize) OnConstrainedResize(this, MinWidth, MinHeight, MaxWidth, MaxHeight);
+}
 
 void TControl::Resize() {
   if (OnResize) OnResize(this);
@@ -1301,6 +1303,43 @@ void TWinControl::Dispatch(TMessage& Message) {
     case WM_NCDESTROY: WMNCDestroy(Message); break;
     case WM_PRINTCLIENT: WMPrintClient(Message); break;
     case WM_GETMINMAXINFO: WMGetMinMaxInfo(Message); break;
+    case WM_NCCALCSIZE:
+      TControl::Dispatch(Message);
+      if (FBevelKind != bkNone && Message.LParam) {
+        RECT& R = reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)->rgrc[0];
+        const int Edge = BevelEdgeSize();
+        if (FBevelEdges & beLeft) R.left += Edge;
+        if (FBevelEdges & beTop) R.top += Edge;
+        if (FBevelEdges & beRight) R.right -= Edge;
+        if (FBevelEdges & beBottom) R.bottom -= Edge;
+      }
+      break;
+    case WM_NCPAINT:
+      TControl::Dispatch(Message);
+      if (FBevelKind != bkNone && FHandle) {
+        // The bevel lies around the client area (and the window's own scroll bars).
+        RECT Window{}, Client{};
+        GetWindowRect(FHandle, &Window);
+        ::GetClientRect(FHandle, &Client);
+        POINT Origin{0, 0};
+        ::ClientToScreen(FHandle, &Origin);
+        OffsetRect(&Client, Origin.x - Window.left, Origin.y - Window.top);
+        const LONG Style = GetWindowLongA(FHandle, GWL_STYLE);
+        if (Style & WS_VSCROLL) Client.right += GetSystemMetrics(SM_CXVSCROLL);
+        if (Style & WS_HSCROLL) Client.bottom += GetSystemMetrics(SM_CYHSCROLL);
+        const int Edge = BevelEdgeSize();
+        if (FBevelEdges & beLeft) Client.left -= Edge;
+        if (FBevelEdges & beTop) Client.top -= Edge;
+        if (FBevelEdges & beRight) Client.right += Edge;
+        if (FBevelEdges & beBottom) Client.bottom += Edge;
+        static constexpr UINT Inner[] = {0, BDR_SUNKENINNER, BDR_RAISEDINNER, 0};
+        static constexpr UINT Outer[] = {0, BDR_SUNKENOUTER, BDR_RAISEDOUTER, 0};
+        static constexpr UINT Kind[] = {0, 0, BF_SOFT, BF_FLAT};
+        HDC DC = GetWindowDC(FHandle);
+        DrawEdge(DC, &Client, Inner[FBevelInner] | Outer[FBevelOuter], FBevelEdges | Kind[FBevelKind]);
+        ReleaseDC(FHandle, DC);
+      }
+      break;
     case WM_SYSCOLORCHANGE: WMSysColorChange(Message); break;
     case WM_CONTEXTMENU: {
       // A graphic child under the point gets the first say.
@@ -2268,6 +2307,46 @@ void TWinControl::WMPrintClient(TMessage& Message) {
     throw;
   }
   RestoreDC(DC, Saved);
+}
+
+int TWinControl::BevelEdgeSize() const {
+  return (FBevelInner != bvNone ? FBevelWidth : 0) + (FBevelOuter != bvNone ? FBevelWidth : 0);
+}
+
+void TWinControl::BevelChanged() {
+  if (FHandle)
+    SetWindowPos(FHandle, nullptr, 0, 0, 0, 0,
+                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void TWinControl::SetBevelKind(TBevelKind Value) {
+  if (FBevelKind == Value) return;
+  FBevelKind = Value;
+  BevelChanged();
+}
+
+void TWinControl::SetBevelEdges(TBevelEdges Value) {
+  if (FBevelEdges == (Value & beAllEdges)) return;
+  FBevelEdges = Value & beAllEdges;
+  BevelChanged();
+}
+
+void TWinControl::SetBevelInner(TBevelCut Value) {
+  if (FBevelInner == Value) return;
+  FBevelInner = Value;
+  BevelChanged();
+}
+
+void TWinControl::SetBevelOuter(TBevelCut Value) {
+  if (FBevelOuter == Value) return;
+  FBevelOuter = Value;
+  BevelChanged();
+}
+
+void TWinControl::SetBevelWidth(int Value) {
+  if (Value < 1 || FBevelWidth == Value) return;
+  FBevelWidth = Value;
+  BevelChanged();
 }
 
 void TWinControl::WMGetMinMaxInfo(TMessage& Message) {

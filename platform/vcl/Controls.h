@@ -164,6 +164,30 @@ using TDragOverEvent =
 using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
 // Target is null (and X, Y 0) when the drag was cancelled or nothing took the drop.
 using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
+// The limits a resize is held to; the handler may change them (see ConstrainedResize).
+using TConstrainedResizeEvent =
+    std::function<void(TObject* Sender, int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight)>;
+
+// Docking and input-method editors: this platform has neither, so the members below are stored
+// for forms that set them and nothing raises the docking events.
+class TControl;
+class TDragDockObject;
+using TStartDockEvent = std::function<void(TObject* Sender, TDragDockObject*& DragObject)>;
+using TDockDropEvent = std::function<void(TObject* Sender, TDragDockObject* Source, int X, int Y)>;
+using TDockOverEvent = std::function<void(TObject* Sender, TDragDockObject* Source, int X, int Y, TDragState State,
+                                          bool& Accept)>;
+using TUnDockEvent = std::function<void(TObject* Sender, TControl* Client, TWinControl* NewTarget, bool& Allow)>;
+using TGetSiteInfoEvent = std::function<void(TObject* Sender, TControl* DockClient, TRect& InfluenceRect,
+                                             TPoint MousePos, bool& CanDock)>;
+// The bevel a windowed control draws in its non-client area (BevelKind other than bkNone).
+enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+enum TBevelKind { bkNone, bkTile, bkSoft, bkFlat };
+using TBevelEdges = unsigned;  // the edges with a bevel, as DrawEdge's BF_ flags
+constexpr TBevelEdges beLeft = 0x1, beTop = 0x2, beRight = 0x4, beBottom = 0x8;
+constexpr TBevelEdges beAllEdges = beLeft | beTop | beRight | beBottom;
+
+enum TImeMode { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese,
+                imSHanguel, imHanguel };
 
 class TControl : public TComponent {
 public:
@@ -331,6 +355,11 @@ public:
   TDragOverEvent OnDragOver;
   TDragDropEvent OnDragDrop;
   TEndDragEvent OnEndDrag;
+  // Raised while a new size is checked against the Constraints, with the limits it may change.
+  TConstrainedResizeEvent OnConstrainedResize;
+  // Never raised (no docking here).
+  TStartDockEvent OnStartDock;
+  TEndDragEvent OnEndDock;
 
   // The drag machinery calls these (a descendant overrides them).
   // A drag is starting: OnStartDrag, which may give a drag object of its own.
@@ -519,6 +548,29 @@ public:
   void ScrollBy(int DeltaX, int DeltaY);
   bool GetDoubleBuffered() const { return FDoubleBuffered; }
   void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
+  // Stored only: no docking and no input-method editor here (see TDragDockObject above).
+  bool GetUseDockManager() const { return FUseDockManager; }
+  void SetUseDockManager(bool Value) { FUseDockManager = Value; }
+  TImeMode GetImeMode() const { return FImeMode; }
+  void SetImeMode(TImeMode Value) { FImeMode = Value; }
+  const String& GetImeName() const { return FImeName; }
+  void SetImeName(const String& Value) { FImeName = Value; }
+  // A bevel inside the window's border on the chosen edges: BevelInner and BevelOuter (each
+  // BevelWidth wide unless bvNone) in the style of BevelKind; bkNone draws none.
+  TBevelKind GetBevelKind() const { return FBevelKind; }
+  void SetBevelKind(TBevelKind Value);
+  TBevelEdges GetBevelEdges() const { return FBevelEdges; }
+  void SetBevelEdges(TBevelEdges Value);
+  TBevelCut GetBevelInner() const { return FBevelInner; }
+  void SetBevelInner(TBevelCut Value);
+  TBevelCut GetBevelOuter() const { return FBevelOuter; }
+  void SetBevelOuter(TBevelCut Value);
+  int GetBevelWidth() const { return FBevelWidth; }
+  void SetBevelWidth(int Value);
+  TDockDropEvent OnDockDrop;
+  TDockOverEvent OnDockOver;
+  TUnDockEvent OnUnDock;
+  TGetSiteInfoEvent OnGetSiteInfo;
   TBrush* GetBrush() const { return FBrush.get(); }
   // The 3-D look flags of the class library (kept and passed on to children that follow their
   // parent; the plain look does not use them).
@@ -657,6 +709,17 @@ private:
   HWND FParentWindow = nullptr;
   bool FTabStop = false;
   bool FDoubleBuffered = false;
+  TBevelKind FBevelKind = bkNone;
+  TBevelEdges FBevelEdges = beAllEdges;
+  TBevelCut FBevelInner = bvRaised;
+  TBevelCut FBevelOuter = bvLowered;
+  int FBevelWidth = 1;
+  // The bevel's thickness on each edge that has one.
+  int BevelEdgeSize() const;
+  void BevelChanged();
+  bool FUseDockManager = false;
+  TImeMode FImeMode = imDontCare;
+  String FImeName;
   bool FTrackingMouse = false;
   int FAlignLevel = 0;
   std::unique_ptr<TBrush> FBrush;

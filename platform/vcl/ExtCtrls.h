@@ -80,7 +80,6 @@ private:
   TBevelStyle FStyle = bsLowered;
 };
 
-enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 using TPanelBevel = TBevelCut;
 using TBevelWidth = int;
 using TBorderWidth = int;

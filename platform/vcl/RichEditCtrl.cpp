@@ -110,12 +110,15 @@ void TCustomRichEdit::CreateParams(TCreateParams& Params) {
   if (FScrollBars == ssVertical || FScrollBars == ssBoth) Params.Style |= WS_VSCROLL;
   if ((FScrollBars == ssHorizontal || FScrollBars == ssBoth) && !FWordWrap) Params.Style |= WS_HSCROLL;
   if (FBorderStyle == bsSingle) Params.ExStyle |= WS_EX_CLIENTEDGE;
+  if (FAlignment == taCenter) Params.Style |= ES_CENTER;
+  else if (FAlignment == taRightJustify) Params.Style |= ES_RIGHT;
   // The content goes in after creation, parsed.
   Params.Caption.clear();
 }
 
 void TCustomRichEdit::CreateWnd() {
   TWinControl::CreateWnd();
+  SendMessageA(FHandle, EM_SETEVENTMASK, 0, ENM_CHANGE | ENM_SELCHANGE | ENM_REQUESTRESIZE | ENM_PROTECTED);
   ApplyColors();
   if (!FContent.empty()) {
     String Saved = FContent;
@@ -203,6 +206,32 @@ void TCustomRichEdit::SetWordWrap(bool Value) {
   if (FHandle) RecreateWnd();
 }
 
+void TCustomRichEdit::SetAlignment(TAlignment Value) {
+  if (FAlignment == Value) return;
+  FAlignment = Value;
+  if (FHandle) RecreateWnd();
+}
+
+void TCustomRichEdit::RequestSize(const TRect& Rect) {
+  if (OnResizeRequest) OnResizeRequest(this, Rect);
+}
+
+void TCustomRichEdit::SelectionChange() {
+  if (OnSelectionChange) OnSelectionChange(this);
+}
+
+bool TCustomRichEdit::ProtectChange(int StartPos, int EndPos) {
+  bool Allow = false;
+  if (OnProtectChange) OnProtectChange(this, StartPos, EndPos, Allow);
+  return Allow;
+}
+
+bool TCustomRichEdit::SaveClipboard(int NumObjects, int NumChars) {
+  bool Save = true;
+  if (OnSaveClipboard) OnSaveClipboard(this, NumObjects, NumChars, Save);
+  return Save;
+}
+
 void TCustomRichEdit::SetScrollBars(TScrollStyle Value) {
   if (FScrollBars == Value) return;
   FScrollBars = Value;
@@ -227,6 +256,25 @@ void TCustomRichEdit::WndProc(TMessage& Message) {
         return;
       }
       break;
+    case CN_NOTIFY: {
+      const auto* Header = reinterpret_cast<const NMHDR*>(Message.LParam);
+      switch (Header ? Header->code : 0) {
+        case EN_REQUESTRESIZE: RequestSize(reinterpret_cast<const REQRESIZE*>(Header)->rc); return;
+        case EN_SELCHANGE: SelectionChange(); return;
+        case EN_PROTECTED: {
+          const auto* P = reinterpret_cast<const ENPROTECTED*>(Header);
+          Message.Result = ProtectChange(P->cpMin, P->cpMax) ? 0 : 1;
+          return;
+        }
+        case EN_SAVECLIPBOARD: {
+          const auto* C = reinterpret_cast<const ENSAVECLIPBOARD*>(Header);
+          Message.Result = SaveClipboard(C->cObjectCount, C->cch) ? 0 : 1;
+          return;
+        }
+        default: break;
+      }
+      break;
+    }
     case CM_COLORCHANGED:
     case CM_FONTCHANGED:
       TWinControl::WndProc(Message);

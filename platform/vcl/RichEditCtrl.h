@@ -2,6 +2,7 @@
 // class: a read-only view of plain text or a small RTF subset, with its lines as a string list.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/rtl/StringList.h"
@@ -13,6 +14,14 @@
 void RegisterRichEditClass();
 
 class TCustomRichEdit;
+
+// OnResizeRequest: the size the content needs (bottom: its height).
+using TRichEditResizeEvent = std::function<void(TObject* Sender, TRect Rect)>;
+// OnProtectChange: protected text StartPos..EndPos is about to change; AllowChange false refuses.
+using TRichEditProtectChange = std::function<void(TObject* Sender, int StartPos, int EndPos, bool& AllowChange)>;
+// OnSaveClipboard: the edit goes while its data is on the clipboard; SaveClipboard false drops it.
+using TRichEditSaveClipboard =
+    std::function<void(TObject* Sender, int NumObjects, int NumChars, bool& SaveClipboard)>;
 
 // The lines of a rich edit: reading gives the plain text line by line; loading a file or a
 // stream takes RTF (or plain text when it is not RTF, or with PlainText); any edit through the
@@ -63,11 +72,20 @@ public:
   void SetWantReturns(bool Value) { FWantReturns = Value; }
   int GetMaxLength() const { return FMaxLength; }
   void SetMaxLength(int Value) { FMaxLength = Value; }
+  // The alignment of paragraphs that do not set their own (an RTF paragraph can).
+  TAlignment GetAlignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
   // Shows Content: RTF when it starts as RTF (and PlainText is off), else plain text.
   void SetContent(const String& Content);
   void Clear() { SetContent(""); }
 
   TNotifyEvent OnChange;
+  TRichEditResizeEvent OnResizeRequest;
+  // This view has no selection, no protected text and puts nothing on the clipboard: nothing
+  // raises these three, which are kept for forms that set them.
+  TNotifyEvent OnSelectionChange;
+  TRichEditProtectChange OnProtectChange;
+  TRichEditSaveClipboard OnSaveClipboard;
 
 protected:
   void CreateParams(TCreateParams& Params) override;
@@ -76,6 +94,10 @@ protected:
   void WndProc(TMessage& Message) override;
   // The text changed (OnChange).
   virtual void Change();
+  virtual void RequestSize(const TRect& Rect);
+  virtual void SelectionChange();
+  virtual bool ProtectChange(int StartPos, int EndPos);
+  virtual bool SaveClipboard(int NumObjects, int NumChars);
   String GetTextValue() override;
   void SetTextValue(const String& Value) override;
 
@@ -93,6 +115,7 @@ private:
   int FMaxLength = 0;
   bool FWantTabs = false;
   bool FWantReturns = true;
+  TAlignment FAlignment = taLeftJustify;
 };
 
 class TRichEdit : public TCustomRichEdit {

@@ -36,7 +36,7 @@ struct TRun {
 };
 
 struct TPara {
-  int Align = 0;  // 0 left, 1 centre, 2 right
+  int Align = -1;  // 0 left, 1 centre, 2 right, -1 as the window's style says
   std::vector<TRun> Runs;
 };
 
@@ -62,6 +62,8 @@ struct TRichState {
   bool Dirty = true;
   int LaidWidth = -1;
   int WheelRest = 0;  // wheel turns not yet scrolled
+  LPARAM EventMask = 0;
+  int RequestedHeight = -1;  // the content height last asked for with EN_REQUESTRESIZE
 };
 
 std::map<HWND, std::unique_ptr<TRichState>>& States() {
@@ -240,7 +242,7 @@ public:
       } else if (Word == "plain") {
         Fmt = TFmt{};
       } else if (Word == "pard") {
-        Align = 0;
+        Align = -1;
       } else if (Word == "qc") {
         Align = 1;
       } else if (Word == "qr") {
@@ -332,6 +334,8 @@ void Layout(HWND Wnd, TRichState& S) {
   GetClientRect(Wnd, &C);
   bool Wrap = !(GetWindowLongA(Wnd, GWL_STYLE) & ES_AUTOHSCROLL);
   int Avail = std::max(1, static_cast<int>(C.right) - 4);
+  const DWORD Style = static_cast<DWORD>(GetWindowLongA(Wnd, GWL_STYLE));
+  const int WindowAlign = (Style & ES_CENTER) ? 1 : (Style & ES_RIGHT) ? 2 : 0;
   if (!S.Dirty && S.LaidWidth == (Wrap ? Avail : -2)) return;
   S.Dirty = false;
   S.LaidWidth = Wrap ? Avail : -2;
@@ -350,7 +354,8 @@ void Layout(HWND Wnd, TRichState& S) {
     };
     auto Finish = [&] {
       if (Line.Height == 0) Metrics(P.Runs.empty() ? TFmt{} : P.Runs.front().Fmt, Line.Height, Line.Ascent);
-      int Shift = P.Align == 1 ? (Avail - Line.Width) / 2 : P.Align == 2 ? Avail - Line.Width : 0;
+      const int Align = P.Align >= 0 ? P.Align : WindowAlign;
+      int Shift = Align == 1 ? (Avail - Line.Width) / 2 : Align == 2 ? Avail - Line.Width : 0;
       if (Wrap && Shift > 0)
         for (TPiece& Pc : Line.Pieces) Pc.X += Shift;
       Line.Y = Y;
@@ -438,12 +443,31 @@ void Paint(HWND Wnd, HDC DC, TRichState& S) {
   SelectObject(DC, Old);
 }
 
+// With ENM_REQUESTRESIZE, tells the parent the size the content needs: when that height
+// changed, or always when Force is set (EM_REQUESTRESIZE).
+void RequestResize(HWND Wnd, TRichState& S, bool Force) {
+  if (!(S.EventMask & ENM_REQUESTRESIZE)) return;
+  Layout(Wnd, S);
+  if (!Force && S.ContentHeight == S.RequestedHeight) return;
+  S.RequestedHeight = S.ContentHeight;
+  HWND Parent = GetParent(Wnd);
+  if (!Parent) return;
+  REQRESIZE R;
+  R.nmhdr.hwndFrom = Wnd;
+  R.nmhdr.idFrom = static_cast<UINT_PTR>(GetWindowLongPtrA(Wnd, GWLP_ID));
+  R.nmhdr.code = EN_REQUESTRESIZE;
+  GetClientRect(Wnd, &R.rc);
+  R.rc.bottom = R.rc.top + S.ContentHeight;
+  SendMessageA(Parent, WM_NOTIFY, static_cast<WPARAM>(R.nmhdr.idFrom), reinterpret_cast<LPARAM>(&R));
+}
+
 void SetContent(HWND Wnd, TRichState& S, const String& Text, bool Rtf) {
   S.Doc = Rtf ? TRtfReader(Text).Read() : ReadPlain(Text);
   S.Dirty = true;
   S.ScrollX = S.ScrollY = 0;
   UpdateScroll(Wnd, S);
   InvalidateRect(Wnd, nullptr, TRUE);
+  RequestResize(Wnd, S, false);
 }
 
 int LineStep(TRichState& S) { return S.Lines.empty() ? 16 : std::max(1, S.Lines.front().Height); }
@@ -537,15 +561,21 @@ LRESULT RichEditProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
       SetWindowLongA(Wnd, GWL_STYLE, WParam ? (Style | static_cast<LONG>(ES_READONLY)) : (Style & ~static_cast<LONG>(ES_READONLY)));
       return TRUE;
     }
-    case EM_EXLIMITTEXT:
-    case EM_SETEVENTMASK:
-    case EM_GETEVENTMASK: return 0;
+    case EM_EXLIMITTEXT: return 0;
+    case EM_SETEVENTMASK: {
+      const LPARAM Old = S.EventMask;
+      S.EventMask = LParam;
+      return Old;
+    }
+    case EM_GETEVENTMASK: return S.EventMask;
+    case EM_REQUESTRESIZE: RequestResize(Wnd, S, true); return 0;
     case WM_SETFONT:
       S.Font = reinterpret_cast<HFONT>(WParam);
       FreeFonts(S);
       S.Dirty = true;
       UpdateScroll(Wnd, S);
       if (LOWORD(LParam)) InvalidateRect(Wnd, nullptr, TRUE);
+      RequestResize(Wnd, S, false);
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(S.Font);
     case WM_STYLECHANGED:

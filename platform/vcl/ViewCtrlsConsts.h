@@ -356,6 +356,43 @@ constexpr UINT EM_STREAMOUT = WM_USER + 74;
 constexpr UINT EM_GETTEXTRANGE = WM_USER + 75;
 constexpr UINT EM_SETEVENTMASK = WM_USER + 69;
 constexpr UINT EM_GETEVENTMASK = WM_USER + 59;
+constexpr UINT EM_REQUESTRESIZE = WM_USER + 65;
+
+// The notifications the event mask lets through, and their WM_NOTIFY codes.
+constexpr LPARAM ENM_CHANGE = 0x00000001;
+constexpr LPARAM ENM_REQUESTRESIZE = 0x00040000;
+constexpr LPARAM ENM_SELCHANGE = 0x00080000;
+constexpr LPARAM ENM_PROTECTED = 0x00200000;
+constexpr UINT EN_REQUESTRESIZE = 0x0701;
+constexpr UINT EN_SELCHANGE = 0x0702;
+constexpr UINT EN_PROTECTED = 0x0704;
+constexpr UINT EN_SAVECLIPBOARD = 0x0708;
+
+// EN_REQUESTRESIZE: the size the content needs.
+struct REQRESIZE {
+  NMHDR nmhdr;
+  RECT rc{};
+};
+// EN_SELCHANGE: the new selection.
+struct SELCHANGE {
+  NMHDR nmhdr;
+  LONG cpMin = 0, cpMax = 0;
+  WORD seltyp = 0;
+};
+// EN_PROTECTED: a change of protected text, refused when the answer is not 0.
+struct ENPROTECTED {
+  NMHDR nmhdr;
+  UINT msg = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+  LONG cpMin = 0, cpMax = 0;
+};
+// EN_SAVECLIPBOARD: the edit goes while its data is on the clipboard; not 0 drops it.
+struct ENSAVECLIPBOARD {
+  NMHDR nmhdr;
+  LONG cObjectCount = 0;
+  LONG cch = 0;
+};
 
 constexpr WPARAM SF_TEXT = 0x0001;
 constexpr WPARAM SF_RTF = 0x0002;

@@ -1,11 +1,13 @@
 // System services of the window layer: monitors, system metrics and parameters, the standard
-// scroll bars of a window, the clipboard (text) with global memory, message boxes, the tray
+// scroll bars of a window, the clipboard (text and pictures) with global memory, message boxes, the tray
 // icon model.
 #include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <set>
 
+#include "platform/gdi/BmpFile.h"
+#include "platform/gdi/PngFile.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Thread.h"
 #include "platform/win/WinInternal.h"
@@ -64,6 +66,7 @@ struct TClip {
   bool Open = false;
   DWORD OpenThread = 0;
   HGLOBAL Text = nullptr;  // owned by the clipboard
+  HGLOBAL Picture = nullptr;  // CF_DIB, owned by the clipboard
 };
 
 TClip& Clip()
@@ -779,6 +782,7 @@ HGLOBAL GlobalFree(HGLOBAL Mem)
       return Mem;
     }
     if (Clip().Text == Mem) Clip().Text = nullptr;
+    if (Clip().Picture == Mem) Clip().Picture = nullptr;
     Clip().Blocks.erase(B);
   }
   delete B;
@@ -822,13 +826,77 @@ BOOL EmptyClipboard()
     C.Text = nullptr;
     GlobalFree(T);
   }
+  if (C.Picture != nullptr) {
+    HGLOBAL P = C.Picture;
+    C.Picture = nullptr;
+    GlobalFree(P);
+  }
   GetDisplayBackend().SetClipboardText(String());
+  GetDisplayBackend().SetClipboardPicture(String());
   return TRUE;
 }
+
+namespace {
+
+// A packed DIB (the info header, colours and bits of a bitmap file) as a whole bitmap file:
+// an offset of 0 puts the bits right after the colours.
+std::vector<std::uint8_t> DibToBmpFile(const char* Dib, std::size_t Size)
+{
+  std::vector<std::uint8_t> file(14 + Size, 0);
+  file[0] = 'B';
+  file[1] = 'M';
+  const std::size_t total = file.size();
+  for (int i = 0; i < 4; ++i) file[2 + i] = static_cast<std::uint8_t>(total >> (8 * i));
+  std::memcpy(file.data() + 14, Dib, Size);
+  return file;
+}
+
+// The display's picture (PNG) as a packed DIB in a new global block; nullptr when it holds none
+// or the picture cannot be read.
+HGLOBAL PictureAsDib()
+{
+  String png;
+  if (!GetDisplayBackend().GetClipboardPicture(png)) return nullptr;
+  std::vector<std::uint8_t> file;
+  try {
+    file = SaveBmpToBytes(LoadPngFromBytes(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
+  } catch (const Exception&) {
+    return nullptr;
+  }
+  HGLOBAL H = GlobalAlloc(GMEM_MOVEABLE, file.size() - 14);
+  if (H == nullptr) return nullptr;
+  std::memcpy(Block(H)->Data.data(), file.data() + 14, file.size() - 14);
+  return H;
+}
+
+// A CF_DIB block handed to the clipboard: the display offers it as a PNG picture.
+HANDLE SetClipboardPicture(HANDLE Mem)
+{
+  auto& C = Clip();
+  TGlobalBlock* B = Block(Mem);
+  if (B == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  std::vector<std::uint8_t> png;
+  try {
+    png = SavePngToBytes(LoadBmpFromBytes(DibToBmpFile(B->Data.data(), B->Data.size())), false);
+  } catch (const Exception&) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if (C.Picture != nullptr && C.Picture != Mem) GlobalFree(C.Picture);
+  C.Picture = Mem;
+  GetDisplayBackend().SetClipboardPicture(String(png.begin(), png.end()));
+  return Mem;
+}
+
+}  // namespace
 
 HANDLE SetClipboardData(UINT Format, HANDLE Mem)
 {
   auto& C = Clip();
+  if (C.Open && Format == CF_DIB) return SetClipboardPicture(Mem);
   if (!C.Open || (Format != CF_TEXT && Format != CF_OEMTEXT)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -851,6 +919,16 @@ HANDLE SetClipboardData(UINT Format, HANDLE Mem)
 HANDLE GetClipboardData(UINT Format)
 {
   auto& C = Clip();
+  if (C.Open && Format == CF_DIB) {
+    // Read anew each time: another program may have put a picture there since.
+    if (C.Picture != nullptr) {
+      HGLOBAL P = C.Picture;
+      C.Picture = nullptr;
+      GlobalFree(P);
+    }
+    C.Picture = PictureAsDib();
+    return C.Picture;
+  }
   if (!C.Open || (Format != CF_TEXT && Format != CF_OEMTEXT)) return nullptr;
   String Text;
   if (!GetDisplayBackend().GetClipboardText(Text)) return nullptr;
@@ -872,6 +950,10 @@ HANDLE GetClipboardData(UINT Format)
 
 BOOL IsClipboardFormatAvailable(UINT Format)
 {
+  if (Format == CF_DIB) {
+    String Png;
+    return GetDisplayBackend().GetClipboardPicture(Png) ? TRUE : FALSE;
+  }
   if (Format != CF_TEXT && Format != CF_OEMTEXT) return FALSE;
   String Text;
   return GetDisplayBackend().GetClipboardText(Text) && !Text.empty() ? TRUE : FALSE;

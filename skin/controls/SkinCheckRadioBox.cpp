@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/vcl/Actions.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
 #include "skin/controls/ComponentReference.h"
 #include "skin/foundation/SkinEffectBmp.h"
@@ -127,8 +129,9 @@ void TskSkinCheckRadioBox::Notification(TComponent* AComponent, TOperation Opera
 
 void TskSkinCheckRadioBox::ActionChange(TObject* Sender, bool CheckDefaults)
 {
-  // The class library here has no checkable actions: nothing to copy.
   TskSkinCustomControl::ActionChange(Sender, CheckDefaults);
+  if (auto* action = dynamic_cast<TCustomAction*>(Sender); action && !(CheckDefaults && FChecked))
+    SetChecked(action->GetChecked());
 }
 
 // --- skin ------------------------------------------------------------------------------------

@@ -91,11 +91,12 @@ void ReadStoredSkinBitmap(TStream* Stream, TBitmap* Bitmap, std::int64_t* Pictur
   file.WriteBuffer(header, sizeof header);
   file.CopyFrom(Stream, static_cast<Int64>(fileSize) - static_cast<Int64>(sizeof header));
   if (PictureBudget) {
-    const std::int64_t bytes =
-        4 * ClaimedPixels(static_cast<const std::uint8_t*>(file.GetMemory()), static_cast<std::size_t>(file.GetSize()));
-    if (bytes > *PictureBudget)
+    // A header may claim up to 2^62 pixels: compare before multiplying by the pixel's bytes.
+    const std::int64_t pixels =
+        ClaimedPixels(static_cast<const std::uint8_t*>(file.GetMemory()), static_cast<std::size_t>(file.GetSize()));
+    if (pixels > *PictureBudget / 4)
       throw EReadError(Format("The skin's pictures need more than %d MB", {static_cast<int>(StoredSkinMaxPictureBytes >> 20)}));
-    *PictureBudget -= bytes;
+    *PictureBudget -= 4 * pixels;
   }
   file.SetPosition(0);
   Bitmap->LoadFromStream(&file);

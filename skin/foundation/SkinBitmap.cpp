@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/rtl/MathUtils.h"
+#include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Picture.h"
 #include "platform/win/WinUser.h"
 #include "skin/foundation/PngImage.h"
@@ -592,6 +593,12 @@ void TskBitmap::AssignTo(TPersistent* Dest)
     target = picture->GetBitmap();
   else
     target = dynamic_cast<TBitmap*>(Dest);
+  if (auto* clipboard = dynamic_cast<TClipboard*>(Dest)) {
+    TBitmap copy;
+    AssignTo(&copy);
+    clipboard->Assign(&copy);
+    return;
+  }
   if (!target) {
     TPersistent::AssignTo(Dest);
     return;

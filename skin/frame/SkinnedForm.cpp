@@ -58,6 +58,7 @@ TskSkinnedForm::TskSkinnedForm(TComponent* AOwner) : TskSkinMenuHost(RequireForm
   FAnimateTimer = makeTimer(25, &TskSkinnedForm::AnimateTimerTick);
 
   FOwnerForm->SetBorderIcons(0);
+  FOwnerForm->SetAutoSize(false);
   FOwnerForm->SetAutoScroll(false);
   CreateFormMenus();
   FLayerBorder = new TskFormLayerBorder(this);
@@ -309,6 +310,12 @@ void TskSkinnedForm::ApplySkin()
   FActiveObject = FOldActiveObject = FCaptureObject = -1;
   TskSkinData* skin = GetSkinData();
   FSkinLoaded = skin && !skin->Empty;
+  // The glows and the layered border of the old skin go; the border comes back below.
+  for (TskLayerManager* layer : FLayerManagers)
+    if (layer)
+      layer->Hide();
+  if (FLayerBorder->Shown)
+    FLayerBorder->HideBorder();
   if (FSupportNCArea) {
     // A skin without a frame picture or client rectangle gives the default frame.
     if (IsNCSkinned() && FFormSkinnable) {
@@ -340,9 +347,16 @@ void TskSkinnedForm::ApplySkin()
       UpdateFrame(true);
     else
       SendNCPaint();
-    if (FOwnerForm->HandleAllocated())
+    if (IsMDIForm()) {
+      // The MDI client's background and the children's frames follow the new skin.
+      if (FOwnerForm->HandleAllocated() && FOwnerForm->GetClientHandle())
+        RedrawWindow(FOwnerForm->GetClientHandle(), nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE);
+      RefitMDIChildren();
+    } else if (FOwnerForm->HandleAllocated()) {
       FOwnerForm->Invalidate();
-    UpdateCaptionActivity(true);
+    }
+    // A maximised MDI child shows its caption in the MDI form's: no active look of its own.
+    UpdateCaptionActivity(!(IsMDIChild() && FSkinWindowState == wsMaximized));
     FMouseTimer->SetEnabled(true);
     ReloadLayerBorder();
     if (OnChangeSkinData)
@@ -354,6 +368,11 @@ void TskSkinnedForm::ApplySkin()
         FOwnerForm->SetClientHeight(ClientHeight);
     }
   } else if (FSkinLoaded) {
+    // A skin without a roll-up picture cannot show the form rolled up.
+    if (FRollUpState && skin->rolluppicture->Empty()) {
+      FRollUpState = false;
+      ClientDrawnRollDown();
+    }
     if (!FRollUpState && !skin->picture->Empty()) {
       const int pw = skin->picture->GetWidth(), ph = skin->picture->GetHeight();
       if (IsStretchableSkin()) {
@@ -369,6 +388,8 @@ void TskSkinnedForm::ApplySkin()
     }
     CreateSkinObjects();
     UpdateObjectStates();
+    if (FRollUpState)
+      ClientDrawnRollUp(); // rolled up again, in the new skin's picture
     RegisterAreaControls();
     ReloadLayerBorder();
     if (OnChangeSkinData)

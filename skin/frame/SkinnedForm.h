@@ -209,6 +209,10 @@ public:
   void PaintSkinnedNC(HDC DC, bool UseDC);
   void PaintDefaultNC(HDC DC, bool UseDC);
   void PaintClientDrawn(HDC DC);
+  // CM_CANCELMODE to the skinned edits and combo boxes of a visible MDI form (a menu closes).
+  void CancelModeOfMDIEdits();
+  // The skin's status-bar grip drawn at SizeGripRect (client-drawn frame, normal state).
+  void DrawClientSizeGrip(TCanvas* Canvas);
   void PaintBackground(HDC DC);
   void PaintClientPicture(HDC DC);
   void PaintPlainBackground(HDC DC);

@@ -11,6 +11,7 @@
 #include "skin/foundation/SkinGlyphs.h"
 #include "skin/foundation/SkinImages.h"
 #include "skin/foundation/SkinLayered.h"
+#include "skin/foundation/SkinStripImages.h"
 #include "skin/frame/SkinLayerBorder.h"
 #include "skin/frame/SkinnedForm.h"
 
@@ -236,7 +237,7 @@ void TskSkinnedForm::PaintDefaultNC(HDC DC, bool UseDC)
   c->SetFont(active ? FDefCaptionFont.get() : FDefInActiveCaptionFont.get());
   if (skin && skin->GetResourceStrData())
     c->GetFont()->SetCharset(skin->GetResourceStrData()->CharSet);
-  String text = FOwnerForm->GetText();
+  String text = CaptionText();
   if (OnCaptionPaint) {
     OnCaptionPaint(c, TRect{lc, 0, bw - rc - 3, ch}, active);
   } else if (!text.empty()) {
@@ -311,13 +312,46 @@ void TskSkinnedForm::PaintClientDrawn(HDC DC)
     } else {
       image.Assign(skin->picture);
     }
+  } else if (skin->rollupleftpoint.x < skin->rolluprightpoint.x) {
+    // Stretched to the form's width between its fixed left and right parts.
+    TBitmap* roll = skin->rolluppicture;
+    BuildHorzSkinBitmap(skin->rollupleftpoint.x, roll->GetWidth() - skin->rolluprightpoint.x, &image, roll,
+                        TRect{0, 0, roll->GetWidth(), roll->GetHeight()}, FOwnerForm->GetWidth(), roll->GetHeight(),
+                        true);
   } else {
     image.Assign(skin->rolluppicture);
   }
   for (TskActiveSkinObject* obj : FObjectList)
     if (obj->Visible && obj->RollUp == FRollUpState)
       obj->Draw(image.GetCanvas(), false);
+  if (FSkinWindowState == wsNormal)
+    DrawClientSizeGrip(image.GetCanvas());
   canvas->Draw(0, 0, &image);
+}
+
+void TskSkinnedForm::DrawClientSizeGrip(TCanvas* Canvas)
+{
+  // The grip of the skin's status bar record ("statusbarname"), at the frame's size-grip place.
+  TskSkinData* skin = GetSkinData();
+  if (!skin || IsNullRect(SizeGripRect))
+    return;
+  const int index = skin->GetControlIndex(skin->statusbarname);
+  auto* record = index < 0 ? nullptr
+                           : dynamic_cast<TskDataSkinPanelControl*>(skin->ControlList[static_cast<std::size_t>(index)]);
+  if (!record || IsNullRect(record->gripperrect) || record->pictureindex < 0 ||
+      record->pictureindex >= static_cast<int>(skin->ActivePictures.size()))
+    return;
+  const TRect r = record->gripperrect;
+  TBitmap grip;
+  grip.SetSize(RectWidth(r), RectHeight(r));
+  grip.GetCanvas()->CopyRect(TRect{0, 0, RectWidth(r), RectHeight(r)},
+                             skin->ActivePictures[static_cast<std::size_t>(record->pictureindex)]->GetCanvas(), r);
+  if (record->grippertransparent) {
+    grip.SetTransparentMode(tmFixed);
+    grip.SetTransparentColor(record->grippertransparentcolor);
+    grip.SetTransparent(true);
+  }
+  Canvas->Draw(SizeGripRect.left, SizeGripRect.top, &grip);
 }
 
 // ---- Backgrounds ----

@@ -8,6 +8,8 @@
 #include "skin/controls/SkinControl.h"
 #include "skin/controls/SkinStdLabels.h"
 #include "skin/foundation/SkinDrawUtils.h"
+#include "skin/input/SkinComboBox.h"
+#include "skin/input/SkinCustomEdit.h"
 #include "skin/input/SkinEdit.h"
 #include "skin/input/SkinHint.h"
 #include "skin/input/SkinListView.h"
@@ -92,10 +94,25 @@ void TskSkinnedForm::NewWndProc(TMessage& Message)
 {
   if (IsMenuCloseMessage(Message.Msg) && ShowObjectHint && FSkinHint)
     FSkinHint->HideHint();
+  if (IsMenuCloseMessage(Message.Msg))
+    CancelModeOfMDIEdits();
   const bool consumed = BeforeSaved(Message);
   if (!consumed && FOldWindowProc)
     FOldWindowProc(Message);
   AfterSaved(Message);
+}
+
+void TskSkinnedForm::CancelModeOfMDIEdits()
+{
+  // The drop-downs and menus of a visible MDI form's skinned edits and combo boxes close as well.
+  if (!IsMDIForm() || !FOwnerForm->GetVisible() || (FOwnerForm->GetComponentState() & (csLoading | csDesigning)))
+    return;
+  for (int i = 0; i < FOwnerForm->GetComponentCount(); ++i) {
+    auto* control = dynamic_cast<TControl*>(FOwnerForm->GetComponent(i));
+    if (control && control->GetVisible() && control->GetEnabled() &&
+        (dynamic_cast<TskCustomEdit*>(control) || dynamic_cast<TskSkinCustomComboBox*>(control)))
+      control->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(FOwnerForm));
+  }
 }
 
 // The first table: answers whether the message is consumed.
@@ -615,7 +632,12 @@ void TskSkinnedForm::ClientMouse(TMessage& Message)
       ObjectMouseDown(mbLeft, p.x, p.y);
     break;
   case WM_LBUTTONUP:
-    ObjectMouseUp(mbLeft, clientDrawn ? p.x : -1, clientDrawn ? p.y : -1);
+    // The release of a press the frame captured: as on the frame itself, what the button runs
+    // must not break the message loop.
+    try {
+      ObjectMouseUp(mbLeft, clientDrawn ? p.x : -1, clientDrawn ? p.y : -1);
+    } catch (...) {
+    }
     break;
   case WM_LBUTTONDBLCLK:
     ObjectMouseDown(mbLeft, p.x, p.y);
@@ -628,7 +650,10 @@ void TskSkinnedForm::ClientMouse(TMessage& Message)
       ObjectMouseDown(mbRight, p.x, p.y);
     break;
   case WM_RBUTTONUP:
-    ObjectMouseUp(mbRight, clientDrawn ? p.x : -1, clientDrawn ? p.y : -1);
+    try {
+      ObjectMouseUp(mbRight, clientDrawn ? p.x : -1, clientDrawn ? p.y : -1);
+    } catch (...) {
+    }
     break;
   case WM_RBUTTONDBLCLK: ObjectMouseDown(mbRight, p.x, p.y); break;
   default: break;

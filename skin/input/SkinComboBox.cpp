@@ -269,6 +269,23 @@ void TskSkinCustomComboBox::SetOnListBoxDrawItem(TskDrawSkinItemEvent Value)
   FListBox->OnDrawItem = Value;
 }
 
+bool TskSkinCustomComboBox::GetListBoxUseSkinItemHeight() const { return FListBox->GetUseSkinItemHeight(); }
+void TskSkinCustomComboBox::SetListBoxUseSkinItemHeight(bool Value) { FListBox->SetUseSkinItemHeight(Value); }
+bool TskSkinCustomComboBox::GetListBoxUseSkinFont() const { return FListBox->GetUseSkinFont(); }
+void TskSkinCustomComboBox::SetListBoxUseSkinFont(bool Value) { FListBox->SetUseSkinFont(Value); }
+TFont* TskSkinCustomComboBox::GetListBoxDefaultFont() const { return FListBox->GetDefaultFont(); }
+void TskSkinCustomComboBox::SetListBoxDefaultFont(TFont* Value) { FListBox->SetDefaultFont(Value); }
+TFont* TskSkinCustomComboBox::GetListBoxDefaultCaptionFont() const { return FListBox->GetDefaultCaptionFont(); }
+void TskSkinCustomComboBox::SetListBoxDefaultCaptionFont(TFont* Value) { FListBox->SetDefaultCaptionFont(Value); }
+int TskSkinCustomComboBox::GetListBoxDefaultItemHeight() const { return FListBox->GetDefaultItemHeight(); }
+void TskSkinCustomComboBox::SetListBoxDefaultItemHeight(int Value) { FListBox->SetDefaultItemHeight(Value); }
+String TskSkinCustomComboBox::GetListBoxCaption() const { return FListBox->GetCaption(); }
+void TskSkinCustomComboBox::SetListBoxCaption(const String& Value) { FListBox->SetCaption(Value); }
+bool TskSkinCustomComboBox::GetListBoxCaptionMode() const { return FListBox->GetCaptionMode(); }
+void TskSkinCustomComboBox::SetListBoxCaptionMode(bool Value) { FListBox->SetCaptionMode(Value); }
+TAlignment TskSkinCustomComboBox::GetListBoxCaptionAlignment() const { return FListBox->GetAlignment(); }
+void TskSkinCustomComboBox::SetListBoxCaptionAlignment(TAlignment Value) { FListBox->SetAlignment(Value); }
+
 void TskSkinCustomComboBox::SetToolButtonStyle(bool Value)
 {
   if (FToolButtonStyle == Value)

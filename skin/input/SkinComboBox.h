@@ -111,6 +111,23 @@ public:
   void SetListBoxAlphaBlendValue(Byte Value) { FListBoxAlphaBlendValue = Value; }
   const TskDrawSkinItemEvent& GetOnListBoxDrawItem() const { return FOnListBoxDrawItem; }
   void SetOnListBoxDrawItem(TskDrawSkinItemEvent Value);
+  // Passed straight to the drop-down list.
+  bool GetListBoxUseSkinItemHeight() const;
+  void SetListBoxUseSkinItemHeight(bool Value);
+  bool GetListBoxUseSkinFont() const;
+  void SetListBoxUseSkinFont(bool Value);
+  TFont* GetListBoxDefaultFont() const;
+  void SetListBoxDefaultFont(TFont* Value);
+  TFont* GetListBoxDefaultCaptionFont() const;
+  void SetListBoxDefaultCaptionFont(TFont* Value);
+  int GetListBoxDefaultItemHeight() const;
+  void SetListBoxDefaultItemHeight(int Value);
+  String GetListBoxCaption() const;
+  void SetListBoxCaption(const String& Value);
+  bool GetListBoxCaptionMode() const;
+  void SetListBoxCaptionMode(bool Value);
+  TAlignment GetListBoxCaptionAlignment() const;
+  void SetListBoxCaptionAlignment(TAlignment Value);
 
   TskPopupListBox* GetListBox() const { return FListBox; }
   TskCustomEdit* GetEdit() const { return FEdit; }

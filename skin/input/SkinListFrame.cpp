@@ -189,6 +189,22 @@ TPopupMenu* TskSkinListFrame::GetListBoxPopupMenu() const { return FListBox->Get
 void TskSkinListFrame::SetListBoxPopupMenu(TPopupMenu* Value) { FListBox->SetPopupMenu(Value); }
 bool TskSkinListFrame::GetListBoxTabStop() const { return FListBox->GetTabStop(); }
 void TskSkinListFrame::SetListBoxTabStop(bool Value) { FListBox->SetTabStop(Value); }
+int TskSkinListFrame::GetListBoxTabOrder() const { return FListBox->GetTabOrder(); }
+void TskSkinListFrame::SetListBoxTabOrder(int Value) { FListBox->SetTabOrder(Value); }
+TDragMode TskSkinListFrame::GetListBoxDragMode() const { return FListBox->GetDragMode(); }
+void TskSkinListFrame::SetListBoxDragMode(TDragMode Value) { FListBox->SetDragMode(Value); }
+TDragKind TskSkinListFrame::GetListBoxDragKind() const { return FListBox->GetDragKind(); }
+void TskSkinListFrame::SetListBoxDragKind(TDragKind Value) { FListBox->SetDragKind(Value); }
+TCursor TskSkinListFrame::GetListBoxDragCursor() const { return FListBox->GetDragCursor(); }
+void TskSkinListFrame::SetListBoxDragCursor(TCursor Value) { FListBox->SetDragCursor(Value); }
+TDragDropEvent TskSkinListFrame::GetOnListBoxDragDrop() const { return FListBox->OnDragDrop; }
+void TskSkinListFrame::SetOnListBoxDragDrop(TDragDropEvent Value) { FListBox->OnDragDrop = std::move(Value); }
+TDragOverEvent TskSkinListFrame::GetOnListBoxDragOver() const { return FListBox->OnDragOver; }
+void TskSkinListFrame::SetOnListBoxDragOver(TDragOverEvent Value) { FListBox->OnDragOver = std::move(Value); }
+TStartDragEvent TskSkinListFrame::GetOnListBoxStartDrag() const { return FListBox->OnStartDrag; }
+void TskSkinListFrame::SetOnListBoxStartDrag(TStartDragEvent Value) { FListBox->OnStartDrag = std::move(Value); }
+TEndDragEvent TskSkinListFrame::GetOnListBoxEndDrag() const { return FListBox->OnEndDrag; }
+void TskSkinListFrame::SetOnListBoxEndDrag(TEndDragEvent Value) { FListBox->OnEndDrag = std::move(Value); }
 
 void TskSkinListFrame::Clear()
 {

@@ -121,6 +121,23 @@ public:
   void SetListBoxPopupMenu(TPopupMenu* Value);
   bool GetListBoxTabStop() const;
   void SetListBoxTabStop(bool Value);
+  // The inner list's tab order, drag settings and drag events, read and written on it directly.
+  int GetListBoxTabOrder() const;
+  void SetListBoxTabOrder(int Value);
+  TDragMode GetListBoxDragMode() const;
+  void SetListBoxDragMode(TDragMode Value);
+  TDragKind GetListBoxDragKind() const;
+  void SetListBoxDragKind(TDragKind Value);
+  TCursor GetListBoxDragCursor() const;
+  void SetListBoxDragCursor(TCursor Value);
+  TDragDropEvent GetOnListBoxDragDrop() const;
+  void SetOnListBoxDragDrop(TDragDropEvent Value);
+  TDragOverEvent GetOnListBoxDragOver() const;
+  void SetOnListBoxDragOver(TDragOverEvent Value);
+  TStartDragEvent GetOnListBoxStartDrag() const;
+  void SetOnListBoxStartDrag(TStartDragEvent Value);
+  TEndDragEvent GetOnListBoxEndDrag() const;
+  void SetOnListBoxEndDrag(TEndDragEvent Value);
 
   // The inner list's operations.
   virtual void Clear();

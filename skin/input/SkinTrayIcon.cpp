@@ -65,6 +65,7 @@ TskTrayIcon::TskTrayIcon(TComponent* AOwner) : TComponent(AOwner)
 TskTrayIcon::~TskTrayIcon()
 {
   SetIconVisible(false);
+  SetDesignPreview(false);
   Unsubclass(FOwnerWindow);
   Unsubclass(FAppWindow);
   delete FAnimateTimer;
@@ -197,9 +198,23 @@ bool TskTrayIcon::Notify(DWORD Message)
   return Shell_NotifyIconA(Message, &FIconData) != FALSE;
 }
 
+void TskTrayIcon::SetDesignPreview(bool Value)
+{
+  FDesignPreview = Value;
+  FPreviewSwitch = true;
+  if (Value)
+    ShowIcon();
+  else
+    HideIcon();
+  FPreviewSwitch = false;
+}
+
 bool TskTrayIcon::ShowIcon()
 {
-  FIconVisible = true;
+  if (!FPreviewSwitch)
+    FIconVisible = true;
+  if ((GetComponentState() & csDesigning) && !FPreviewSwitch)
+    return false;
   if (FShown)
     return ModifyIcon();
   FShown = Notify(NIM_ADD);
@@ -208,14 +223,22 @@ bool TskTrayIcon::ShowIcon()
 
 bool TskTrayIcon::HideIcon()
 {
-  FIconVisible = false;
+  if (!FPreviewSwitch)
+    FIconVisible = false;
+  if ((GetComponentState() & csDesigning) && !FPreviewSwitch)
+    return false;
   if (!FShown)
     return false;
   FShown = false;
   return Notify(NIM_DELETE);
 }
 
-bool TskTrayIcon::ModifyIcon() { return FShown && Notify(NIM_MODIFY); }
+bool TskTrayIcon::ModifyIcon()
+{
+  if ((GetComponentState() & csDesigning) && !FPreviewSwitch && !FDesignPreview)
+    return false;
+  return FShown && Notify(NIM_MODIFY);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Events

@@ -52,6 +52,9 @@ public:
   void SetIcon(TIcon* Value);
   bool GetIconVisible() const { return FIconVisible; }
   void SetIconVisible(bool Value);
+  // At design time the icon is shown only as this preview; switching it leaves IconVisible.
+  bool GetDesignPreview() const { return FDesignPreview; }
+  void SetDesignPreview(bool Value);
   int GetIconIndex() const { return FIconIndex; }
   void SetIconIndex(int Value);
   TskSkinPopupMenu* GetPopupMenu() const { return FPopupMenu; }
@@ -118,6 +121,8 @@ private:
   bool FShowHint = true;
   std::unique_ptr<TIcon> FIcon;
   bool FIconVisible = true;
+  bool FDesignPreview = false;
+  bool FPreviewSwitch = false;  // inside SetDesignPreview
   bool FShown = false;  // the notification area holds the icon
   int FIconIndex = 0;
   TskSkinPopupMenu* FPopupMenu = nullptr;

@@ -43,7 +43,7 @@ TXcEdit* AddEdit(TForm* Form, int Y, const char* Name)
 
 // The looks a form shows: a plain text, the placeholder, a centred command line, a right-aligned
 // one, a password, a read-only one with a selection, and disabled ones in the window's and in
-// their own colours.
+// their own colours, and one with a bevel.
 void AddGallery(TForm* Form)
 {
   AddEdit(Form, 80, "plain")->SetText("plain text");
@@ -72,6 +72,12 @@ void AddGallery(TForm* Form)
   TXcEdit* Flat = AddEdit(Form, 320, "flat");
   Flat->SetText("hot-tracked (flat until the mouse comes)");
   Flat->SetHotTrack(true);
+  TXcEdit* Bevelled = AddEdit(Form, 352, "bevelled");
+  Bevelled->SetText("bevelled (lowered outside, raised inside)");
+  Bevelled->SetBorderStyle(bsNone);
+  Bevelled->SetBevelKind(bkTile);
+  Bevelled->SetBevelInner(bvRaised);
+  Bevelled->SetBevelOuter(bvLowered);
 }
 
 void TypeCutPasteAndUseTheMenu(const char* Server, TDisplayBackend* Display)
@@ -81,7 +87,7 @@ void TypeCutPasteAndUseTheMenu(const char* Server, TDisplayBackend* Display)
   UsePlainPopupMenus(true);
   auto* Form = new TForm(nullptr);
   Form->SetBorderStyle(bsNone);
-  Form->SetBounds(40, 40, 300, 355);
+  Form->SetBounds(40, 40, 300, 385);
   Form->SetColor(clBtnFace);
   Form->BeginLoad();
   TXcEdit* First = AddEdit(Form, 10, "first");

@@ -435,3 +435,10 @@ std::vector<TSkinRequirement> ParseSkinRequirements(const String& Text)
   }
   return result;
 }
+
+String DumpPictureName(const String& Name, const String& Fallback)
+{
+  const std::size_t cut = Name.find_last_of("/\\");
+  const String last = cut == String::npos ? Name : Name.substr(cut + 1);
+  return last.empty() || last == "." || last == ".." ? Fallback : last;
+}

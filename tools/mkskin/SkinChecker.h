@@ -28,3 +28,8 @@ String SkinTextLoadError(const String& Text, int ActivePictureCount);
 
 // Reads "name kind" or "object name kind" lines (blank lines and "#" comments skipped).
 std::vector<TSkinRequirement> ParseSkinRequirements(const String& Text);
+
+// The file name under which `mkskin dump` writes a picture that the skin text names Name: only
+// the name's last part (after the last "/" or "\\"), so that a picture never lands outside the
+// dump's folder; Fallback when nothing usable is left ("", "." or "..").
+String DumpPictureName(const String& Name, const String& Fallback);

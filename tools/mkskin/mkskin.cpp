@@ -171,16 +171,13 @@ int Dump(const String& ContainerName, const String& Folder)
   TMemIniFile ini("");
   ini.SetStrings(&lines);
   for (auto& [key, bitmap] : frameBitmaps) {
-    String name = ini.ReadString("PICTURES", key, "");
-    SaveBitmap(*bitmap, Folder, name.empty() ? key + ".bmp" : name);
+    SaveBitmap(*bitmap, Folder, DumpPictureName(ini.ReadString("PICTURES", key, ""), key + ".bmp"));
   }
   TStringList names;
   ReadStrings(&ini, "PICTURES", "activepictures", &names);
   for (std::size_t i = 0; i < active.size(); ++i) {
-    const String name = static_cast<int>(i) < names.GetCount() && !names.Get(static_cast<int>(i)).empty()
-                            ? names.Get(static_cast<int>(i))
-                            : "active" + std::to_string(i) + ".bmp";
-    SaveBitmap(*active[i], Folder, name);
+    const String named = static_cast<int>(i) < names.GetCount() ? names.Get(static_cast<int>(i)) : String();
+    SaveBitmap(*active[i], Folder, DumpPictureName(named, "active" + std::to_string(i) + ".bmp"));
   }
   std::cout << "version " << version << ", " << active.size() << " active pictures, " << lines.GetCount()
             << " lines of text\n";

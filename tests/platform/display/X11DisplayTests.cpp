@@ -471,6 +471,43 @@ TEST_F(TX11Test, AnotherProcessDrawsIntoANativeChild)
   EXPECT_EQ(Backend->NativeId(child), 0u);
 }
 
+// A picture on the clipboard is offered as "image/png" beside the text and read by another
+// connection byte for byte.
+TEST_F(TX11Test, ClipboardPictureGoesBetweenTwoConnectionsAsPng)
+{
+  String error;
+  std::unique_ptr<TDisplayBackend> other = CreateX11Display(Server, error);
+  ASSERT_TRUE(other) << error;
+  auto whilePumping = [](TDisplayBackend& Owner, const std::function<bool()>& Read) {
+    std::atomic<bool> stop{false};
+    std::thread pump([&] {
+      TRecorder sink;
+      while (!stop) {
+        pollfd p{Owner.EventFd(), POLLIN, 0};
+        poll(&p, 1, 10);
+        Owner.PumpEvents(sink);
+      }
+    });
+    const bool ok = Read();
+    stop = true;
+    pump.join();
+    return ok;
+  };
+  const String png = String("\x89PNG\r\n\x1a\n", 8) + String(5000, '\x01');
+  Backend->SetClipboardPicture(png);
+  Backend->SetClipboardText("beside it");
+  String got, text;
+  ASSERT_TRUE(whilePumping(*Backend, [&] { return other->GetClipboardPicture(got); }));
+  EXPECT_EQ(got, png);
+  ASSERT_TRUE(whilePumping(*Backend, [&] { return other->GetClipboardText(text); }));
+  EXPECT_EQ(text, "beside it");
+
+  // Text alone from another program: no picture.
+  other->SetClipboardText("only text");
+  got.clear();
+  EXPECT_FALSE(whilePumping(*other, [&] { return Backend->GetClipboardPicture(got); }));
+}
+
 TEST_F(TX11Test, ClipboardTextGoesBetweenTwoConnections)
 {
   String error;

@@ -554,4 +554,67 @@ TEST_F(StdEdit, PrintsItsTextIntoAGivenDC) {
   DeleteDC(Mem);
 }
 
+// A bevel takes its width from the client area on the chosen edges and is drawn there: a
+// lowered outer cut is shadow at the top left and highlight at the bottom right.
+TEST_F(StdEditControl, BevelsNarrowTheClientAndAreDrawn) {
+  struct TCase {
+    const char* Name;
+    TBevelKind Kind;
+    TBevelCut Inner, Outer;
+    TBevelEdges Edges;
+    int Width;
+    int Left, Top, Right, Bottom;  // the client area's inset on each edge
+  } Cases[] = {
+      {"none", bkNone, bvRaised, bvLowered, beAllEdges, 1, 0, 0, 0, 0},
+      {"flat, two cuts", bkFlat, bvRaised, bvLowered, beAllEdges, 1, 2, 2, 2, 2},
+      {"soft, outer only, top left", bkSoft, bvNone, bvLowered, beLeft | beTop, 1, 1, 1, 0, 0},
+      {"tile, wide space", bkTile, bvSpace, bvNone, beAllEdges, 3, 3, 3, 3, 3},
+      {"tile, lowered, bottom", bkTile, bvNone, bvLowered, beBottom, 2, 0, 0, 0, 2},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto* E = Add<TEdit>(Form, "E", 10, 10, 150, 24);
+    E->SetBorderStyle(bsNone);
+    E->HandleNeeded();
+    E->SetBevelWidth(C.Width);
+    E->SetBevelInner(C.Inner);
+    E->SetBevelOuter(C.Outer);
+    E->SetBevelEdges(C.Edges);
+    E->SetBevelKind(C.Kind);
+    RECT Client{}, Window{};
+    GetClientRect(E->GetHandle(), &Client);
+    GetWindowRect(E->GetHandle(), &Window);
+    POINT Origin{0, 0};
+    ClientToScreen(E->GetHandle(), &Origin);
+    EXPECT_EQ(Origin.x - Window.left, C.Left);
+    EXPECT_EQ(Origin.y - Window.top, C.Top);
+    EXPECT_EQ(Window.right - Origin.x - Client.right, C.Right);
+    EXPECT_EQ(Window.bottom - Origin.y - Client.bottom, C.Bottom);
+    delete E;
+  }
+  auto* E = Add<TEdit>(Form, "E", 10, 10, 150, 24);
+  E->SetBorderStyle(bsNone);
+  E->SetColor(clYellow);
+  E->SetBevelInner(bvNone);
+  E->SetBevelOuter(bvLowered);
+  E->SetBevelKind(bkTile);
+  E->HandleNeeded();
+  Form->Repaint();
+  Pump();
+  std::vector<std::uint32_t> Pixels;
+  int W = 0, H = 0;
+  Display()->ReadPixels(GetDisplayWindow(Form->GetHandle()), Pixels, W, H);
+  auto At = [&](int X, int Y) {
+    const std::uint32_t P = Pixels[static_cast<size_t>(Y * W + X)];
+    return RGB((P >> 16) & 0xFF, (P >> 8) & 0xFF, P & 0xFF);
+  };
+  const int Bottom = 10 + E->GetHeight() - 1;
+  EXPECT_EQ(At(10, 10), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(At(80, 10), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(At(10, 15), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(At(159, 15), GetSysColor(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(At(80, Bottom), GetSysColor(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(At(80, 15), ColorToRGB(clYellow)) << "the client inside";
+}
+
 }  // namespace

@@ -214,4 +214,40 @@ TEST_F(StdRichEdit, WantTabsAndReturnsDecideWhoGetsTheKeys) {
   }
 }
 
+// Alignment places the paragraphs that do not set their own; an RTF paragraph's own stays.
+TEST_F(StdRichEdit, AlignmentPlacesParagraphsWithoutTheirOwn) {
+  struct TCase {
+    const char* Name;
+    TAlignment Alignment;
+    const char* Content;
+    int MinLeft, MaxLeft;  // where the text's first dark pixel may lie
+  } Cases[] = {
+      {"left", taLeftJustify, "mmmm", 0, 12},
+      {"centred", taCenter, "mmmm", 100, 160},
+      {"right", taRightJustify, "mmmm", 200, 290},
+      {"RTF paragraph without its own", taRightJustify, "{\\rtf1\\pard mmmm\\par}", 200, 290},
+      {"RTF paragraph's own left stays", taRightJustify, "{\\rtf1\\ql mmmm\\par}", 0, 12},
+  };
+  TForm* F = MakeEdit(300, 60);
+  F->SetColor(clWhite);
+  Edit->SetColor(clWhite);
+  Edit->GetFont()->SetColor(clBlack);
+  F->Show();
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Edit->SetAlignment(C.Alignment);
+    EXPECT_EQ(Edit->GetAlignment(), C.Alignment);
+    Edit->SetContent(C.Content);
+    Edit->Invalidate();
+    Pump();
+    int Left = 1000;
+    TSnapshot Shot = Snap(F);
+    for (int Y = 0; Y < 30; ++Y)
+      for (int X = 0; X < 300; ++X)
+        if (GetRValue(Shot.At(X, Y)) < 100) Left = std::min(Left, X);
+    EXPECT_GE(Left, C.MinLeft);
+    EXPECT_LE(Left, C.MaxLeft);
+  }
+}
+
 }  // namespace

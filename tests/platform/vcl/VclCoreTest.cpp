@@ -304,6 +304,32 @@ TEST_F(VclCore, TheConstraintsAreTheWindowsSizeLimits) {
   EXPECT_EQ(Info.ptMaxTrackSize.y, 400);
 }
 
+// OnConstrainedResize sees the Constraints' limits whenever a size is checked (a new size, the
+// window system's tracking limits) and may change them for that check.
+TEST_F(VclCore, OnConstrainedResizeMayChangeTheLimitsOfTheCheck) {
+  TForm* F = NewForm();
+  F->GetConstraints()->SetMaxWidth(500);
+  std::vector<std::vector<int>> Seen;
+  F->OnConstrainedResize = [&](TObject* Sender, int& MinW, int& MinH, int& MaxW, int& MaxH) {
+    EXPECT_EQ(Sender, F);
+    Seen.push_back({MinW, MinH, MaxW, MaxH});
+    MaxW = 250;
+    MinH = 120;
+  };
+  F->SetBounds(0, 0, 400, 100);
+  EXPECT_EQ(F->GetWidth(), 250);
+  EXPECT_EQ(F->GetHeight(), 120);
+  ASSERT_FALSE(Seen.empty());
+  EXPECT_EQ(Seen.back(), (std::vector<int>{0, 0, 500, 0}));
+  F->Show();
+  Pump();
+  MINMAXINFO Info{};
+  Info.ptMaxTrackSize = POINT{2000, 2001};
+  SendMessageA(F->GetHandle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&Info));
+  EXPECT_EQ(Info.ptMaxTrackSize.x, 250);
+  EXPECT_EQ(Info.ptMinTrackSize.y, 120);
+}
+
 TEST_F(VclCore, ACursorChangeShowsAtOnceUnderThePointer) {
   TForm* F = NewForm(100, 100, 300, 200);
   TBox* Box = Add<TBox>(F, "Box", 10, 10, 30, 30);

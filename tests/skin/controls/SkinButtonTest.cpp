@@ -3,8 +3,11 @@
 #include <functional>
 #include <map>
 
+#include "platform/vcl/Actions.h"
 #include "platform/vcl/EditCtrls.h"
+#include "platform/vcl/ImgList.h"
 #include "skin/controls/SkinButton.h"
+#include "skin/controls/SkinSpeedButton.h"
 #include "tests/skin/support/SkinTestSupport.h"
 
 namespace {
@@ -530,6 +533,72 @@ TEST_F(SkinButtonTest, TheProgramsSkinShowsItsStatePictures)
       EXPECT_EQ(BitmapPixel(picture, c.Cell.left + x, c.Cell.top + y), BitmapPixel(image.get(), x, y))
           << c.Name << " at " << x << "," << y;
     delete b;
+  }
+}
+
+// An action whose list has images gives an empty glyph of the push button and of the speed
+// button its image, on the transparent clFuchsia; a glyph of the button's own stays.
+TEST_F(SkinButtonTest, AnActionsImageBecomesAnEmptyGlyph)
+{
+  TImageList images(nullptr);
+  images.SetWidth(16);
+  images.SetHeight(12);
+  TBitmap red;
+  red.SetSize(16, 12);
+  red.GetCanvas()->GetBrush()->SetColor(clRed);
+  red.GetCanvas()->FillRect(Rect(0, 0, 16, 12));
+  red.GetCanvas()->GetBrush()->SetColor(clFuchsia);
+  red.GetCanvas()->FillRect(Rect(0, 0, 2, 2));
+  images.Add(&red, nullptr);
+  TBitmap own;
+  own.SetSize(8, 8);
+  struct TCase {
+    const char* Name;
+    bool WithImages;
+    int Index;
+    bool OwnGlyph;
+    int ExpectedWidth;
+  };
+  const TCase cases[] = {
+      {"image 0", true, 0, false, 16},      {"no image", true, -1, false, 0}, {"past the list", true, 1, false, 0},
+      {"list without images", false, 0, false, 0}, {"own glyph stays", true, 0, true, 8},
+  };
+  for (const bool speed : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << (speed ? "speed button, " : "button, ") << c.Name);
+      TActionList list(nullptr);
+      if (c.WithImages)
+        list.SetImages(&images);
+      TAction action(nullptr);
+      action.SetActionList(&list);
+      action.SetImageIndex(c.Index);
+      std::unique_ptr<TControl> control;
+      TBitmap* glyph = nullptr;
+      if (speed) {
+        auto* b = new TskSkinSpeedButton(nullptr);
+        control.reset(b);
+        b->SetParent(Form);
+        if (c.OwnGlyph)
+          b->SetGlyph(&own);
+        b->SetAction(&action);
+        glyph = b->GetGlyph();
+      } else {
+        auto* b = new TskSkinButton(nullptr);
+        control.reset(b);
+        b->SetParent(Form);
+        if (c.OwnGlyph)
+          b->SetGlyph(&own);
+        b->SetAction(&action);
+        glyph = b->GetGlyph();
+      }
+      EXPECT_EQ(glyph->GetWidth(), c.ExpectedWidth);
+      if (c.ExpectedWidth == 16) {
+        EXPECT_EQ(glyph->GetHeight(), 12);
+        EXPECT_EQ(glyph->GetCanvas()->GetPixels(3, 3), clRed);
+        EXPECT_EQ(glyph->GetCanvas()->GetPixels(0, 0), clFuchsia);
+      }
+      control.reset();
+    }
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/vcl/Actions.h"
+
 #include <functional>
 
 #include "skin/controls/SkinCheckRadioBox.h"
@@ -321,6 +323,41 @@ TEST_F(SkinCheckRadioBoxTest, TheProgramsSkinShowsItsCheckImages)
       const int top = b->GetHeight() / 2 - RectHeight(record->checkimagerect) / 2;
       EXPECT_EQ(BitmapPixel(picture, c.Cell.left + 8, c.Cell.top + 8), BitmapPixel(image.get(), 3 + 8, top + 8))
           << name << " checked " << c.Checked << " hot " << c.Hot << " enabled " << c.Enabled;
+      delete b;
+    }
+  }
+}
+
+// A box takes its action's Checked, except while the defaults are checked (the action linked
+// as the form loads) and the box is already checked.
+TEST_F(SkinCheckRadioBoxTest, ABoxTakesItsActionsChecked)
+{
+  struct TCase {
+    const char* Name;
+    bool Loading;
+    bool BoxChecked;
+    bool ActionChecked;
+    bool Expected;
+  };
+  const TCase cases[] = {
+      {"linked, action checked", false, false, true, true},
+      {"linked, action unchecked", false, true, false, false},
+      {"loading, box unchecked", true, false, true, true},
+      {"loading, box checked stays", true, true, false, true},
+  };
+  for (const bool radio : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << (radio ? "radio, " : "check, ") << c.Name);
+      TAction action(nullptr);
+      action.SetChecked(c.ActionChecked);
+      auto* b = Box(radio);
+      b->SetChecked(c.BoxChecked);
+      if (c.Loading)
+        action.BeginLoad();
+      b->SetAction(&action);
+      if (c.Loading)
+        action.EndLoad();
+      EXPECT_EQ(b->GetChecked(), c.Expected);
       delete b;
     }
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "platform/rtl/Files.h"
 #include "skin/foundation/CompressedStoredSkin.h"
 #include "skin/foundation/ZCompress.h"
@@ -167,6 +169,37 @@ TEST(ZCompress, StoredSkinRefusesAPayloadAboveItsLimit)
   TMemoryStream payload;
   EXPECT_THROW(skin.DecompressToStream(&payload), EZDecompressionError);
   EXPECT_LE(payload.GetSize(), StoredSkinMaxPayload);
+}
+
+// A BMP header claiming a huge picture is refused by the picture budget before anything is
+// decoded, whatever the claimed sides multiply to (|-2^31| squared times 4 leaves 64 bits).
+TEST(StoredSkinPicture, HugeClaimedSidesExhaustTheBudget)
+{
+  struct Case { std::int32_t Width, Height; };
+  for (const Case c : {Case{INT32_MIN, INT32_MIN}, Case{INT32_MAX, INT32_MAX}, Case{INT32_MIN, 2}, Case{70000, 70000}}) {
+    SCOPED_TRACE(testing::Message() << c.Width << "x" << c.Height);
+    std::uint8_t file[54] = {'B', 'M', 54, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+      file[18 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(c.Width) >> (8 * i));
+      file[22 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(c.Height) >> (8 * i));
+    }
+    file[26] = 1;
+    file[28] = 32;
+    TMemoryStream in;
+    in.WriteBuffer(file, sizeof file);
+    in.SetPosition(0);
+    TBitmap bitmap;
+    std::int64_t budget = StoredSkinMaxPictureBytes;
+    try {
+      ReadStoredSkinBitmap(&in, &bitmap, &budget);
+      ADD_FAILURE() << "the picture was read";
+    } catch (const EReadError& e) {
+      EXPECT_NE(e.Message().find("need more than"), String::npos) << e.Message();
+    } catch (const Exception& e) {
+      ADD_FAILURE() << "refused by the reader, not the budget: " << e.Message();
+    }
+    EXPECT_EQ(budget, StoredSkinMaxPictureBytes);
+  }
 }
 
 TEST(SkinList, ItemsAreNamedByTheirIndexAtCreation)

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/display/DisplayBackend.h"
+#include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Picture.h"
 #include "skin/foundation/PngImage.h"
 #include "skin/foundation/SkinBitmap.h"
@@ -405,4 +407,35 @@ TEST(SkinBitmap, CanvasDrawsIntoThePixels)
   b.SetSize(4, 4); // the canvas follows the new DC
   canvas->FillRect(TRect{3, 3, 4, 4});
   EXPECT_EQ(0x00FF00u, b.GetPixel(3, 3) & 0xFFFFFF);
+}
+
+// Assigned to the clipboard, the picture is on the display's clipboard for other programs
+// (as PNG), and a bitmap assigned from the clipboard gets the same pixels back.
+TEST(SkinBitmap, AssignToTheClipboardAndBack)
+{
+  TskBitmap source;
+  source.SetSize(2, 2);
+  const std::uint32_t pixels[2][2] = {{0xFF102030, 0xFF405060}, {0xFF708090, 0xFFA0B0C0}};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x)
+      source.SetPixel(x, y, pixels[y][x]);
+  Clipboard()->Clear();
+  ASSERT_FALSE(Clipboard()->HasFormat(CF_DIB));
+  Clipboard()->Assign(&source);
+  EXPECT_TRUE(Clipboard()->HasFormat(CF_DIB));
+  String png;
+  ASSERT_TRUE(GetDisplayBackend().GetClipboardPicture(png));
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+
+  TBitmap back;
+  back.Assign(Clipboard());
+  ASSERT_EQ(back.GetWidth(), 2);
+  ASSERT_EQ(back.GetHeight(), 2);
+  TskBitmap again;
+  again.Assign(&back);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x)
+      EXPECT_EQ(again.GetPixel(x, y) & 0xFFFFFF, pixels[y][x] & 0xFFFFFF) << x << "," << y;
+  Clipboard()->Clear();
+  EXPECT_FALSE(Clipboard()->HasFormat(CF_DIB));
 }

@@ -430,3 +430,120 @@ TEST_F(TFrameObjectsTest, ObjectsGoWithTheSkinTheyWereMadeFrom)
   for (TskActiveSkinObject* obj : frame->Objects())
     EXPECT_EQ(nullptr, obj->SkinData) << obj->IDName;
 }
+
+// With UseFormCursorInNCArea the caption and the buttons take the client's cursor (the hit code
+// that reaches the form becomes HTCLIENT); the sizing borders keep their own.
+TEST_F(TFrameObjectsTest, FormCursorInTheFrameButNotOnTheBorders)
+{
+  TskSkinnedForm* frame = ObjectForm();
+  TForm* form = frame->OwnerForm();
+  std::vector<WORD> reached;
+  TWndMethod framed = form->WindowProc;
+  form->WindowProc = [&reached, framed](TMessage& M) {
+    framed(M);
+    if (M.Msg == WM_SETCURSOR)
+      reached.push_back(LOWORD(static_cast<std::uintptr_t>(M.LParam)));
+  };
+  struct TCase {
+    bool Use;
+    WORD Hit, Reaches;
+  } const cases[] = {
+      {true, HTCAPTION, HTCLIENT},  {true, HTOBJECT, HTCLIENT},        {true, HTSYSMENU, HTCLIENT},
+      {true, HTCLIENT, HTCLIENT},   {true, HTLEFT, HTLEFT},            {true, HTTOP, HTTOP},
+      {true, HTBOTTOMRIGHT, HTBOTTOMRIGHT},                            {false, HTCAPTION, HTCAPTION},
+      {false, HTOBJECT, HTOBJECT},
+  };
+  for (const TCase& c : cases) {
+    frame->UseFormCursorInNCArea = c.Use;
+    reached.clear();
+    SendMessageA(form->GetHandle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(form->GetHandle()),
+                 MAKELPARAM(c.Hit, WM_MOUSEMOVE));
+    ASSERT_EQ(reached.size(), 1u);
+    EXPECT_EQ(reached[0], c.Reaches) << c.Use << " " << c.Hit;
+  }
+  form->WindowProc = framed;
+}
+
+// A change of the skin's strings reaches the buttons' hints.
+TEST_F(TFrameObjectsTest, HintsFollowTheSkinsStrings)
+{
+  TskSkinnedForm* frame = ObjectForm();
+  EXPECT_EQ("Close", FrameObject(frame, "closebutton")->Hint);
+  auto* strings = new TskResourceStrData(Holder);
+  frame->GetSkinData()->SetResourceStrData(strings);
+  strings->GetResStrings()->SetValue("CLOSEBUTTON_HINT", "Fermer");
+  strings->GetResStrings()->SetValue("RESTORE_HINT", "Restaurer");
+  SendMessageA(frame->OwnerForm()->GetHandle(), SkinStringsChangedMessage, 0, 0);
+  EXPECT_EQ("Fermer", FrameObject(frame, "closebutton")->Hint);
+  EXPECT_EQ("Restaurer", FrameObject<TskSkinStdButtonObject>(frame, "maxbutton")->RestoreHint);
+}
+
+// A display that became smaller than a form lays the form's frame out anew; a form that still
+// fits is left alone.
+TEST_F(TFrameObjectsTest, ASmallerDisplayLaysATooWideFormOutAnew)
+{
+  for (const bool tooWide : {true, false}) {
+    SCOPED_TRACE(tooWide ? "too wide" : "fits");
+    TskSkinnedForm* frame = ObjectForm();
+    TForm* form = frame->OwnerForm();
+    form->SetBounds(0, 0, tooWide ? 1000 : 600, 400);
+    Pump();
+    int calcs = 0;
+    TWndMethod framed = form->WindowProc;
+    form->WindowProc = [&calcs, framed](TMessage& M) {
+      if (M.Msg == WM_NCCALCSIZE)
+        ++calcs;
+      framed(M);
+    };
+    Display()->SetMonitors({TDisplayMonitor{RECT{0, 0, 800, 600}, RECT{0, 0, 800, 580}, true}});
+    SendMessageA(form->GetHandle(), WM_DISPLAYCHANGE, 32, MAKELPARAM(800, 600));
+    EXPECT_EQ(calcs > 0, tooWide);
+    form->WindowProc = framed;
+    Display()->SetMonitors({TDisplayMonitor{RECT{0, 0, 1280, 1024}, RECT{0, 0, 1280, 1000}, true}});
+  }
+}
+
+// An exception thrown by what a caption button's release runs stays in the frame: the
+// application's exception handler never hears of it and the form goes on working.
+TEST_F(TFrameObjectsTest, AnExceptionFromAButtonsReleaseStaysInTheFrame)
+{
+  TskSkinnedForm* frame = ObjectForm();
+  int reported = 0;
+  Application->OnException = [&reported](TObject*, Exception*) { ++reported; };
+  int ups = 0;
+  frame->OnMouseUpEvent = [&ups](const String&, int, int, const TRect&, TMouseButton) {
+    ++ups;
+    throw Exception("from the handler");
+  };
+  MoveTo(frame, 325, 10); // the tray button: no tray icon, no command of its own
+  Press(frame, 325, 10, true);
+  Press(frame, 325, 10, false);
+  Application->OnException = nullptr;
+  EXPECT_EQ(ups, 1);
+  EXPECT_EQ(reported, 0);
+  MoveTo(frame, 389, 10);
+  EXPECT_EQ("closebutton", ActiveName(frame)) << "the frame still follows the pointer";
+}
+
+// While the form is moved or sized the hit test answers by position: a button that was hot when
+// the move began does not take the border's place.
+TEST_F(TFrameObjectsTest, DuringAMoveTheHitTestAnswersByPosition)
+{
+  TskSkinnedForm* frame = ObjectForm();
+  TForm* form = frame->OwnerForm();
+  MoveTo(frame, 389, 10);
+  ASSERT_EQ("closebutton", ActiveName(frame));
+  SendMessageA(form->GetHandle(), WM_ENTERSIZEMOVE, 0, 0);
+  const TRect b = form->GetBoundsRect();
+  auto hit = [&](int X, int Y) {
+    return SendMessageA(form->GetHandle(), WM_NCHITTEST, 0, MAKELPARAM(b.left + X, b.top + Y));
+  };
+  EXPECT_EQ(hit(1, 150), HTLEFT);
+  EXPECT_EQ(hit(200, 150), HTCLIENT);
+  MoveTo(frame, 389, 10);
+  EXPECT_EQ("none", ActiveName(frame)) << "nothing lights up during the move";
+  EXPECT_EQ(hit(1, 150), HTLEFT);
+  SendMessageA(form->GetHandle(), WM_EXITSIZEMOVE, 0, 0);
+  MoveTo(frame, 389, 10);
+  EXPECT_EQ("closebutton", ActiveName(frame));
+}

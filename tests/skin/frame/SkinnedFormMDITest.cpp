@@ -9,6 +9,8 @@
 #include "skin/frame/SkinFormLookup.h"
 #include "skin/frame/SkinMDITabsBar.h"
 #include "skin/frame/SkinMainMenuBar.h"
+#include "skin/input/SkinComboBox.h"
+#include "skin/input/SkinEdit.h"
 #include "tests/skin/frame/SkinFrameTestSupport.h"
 
 namespace {
@@ -688,3 +690,79 @@ TEST_F(TSkinnedFormMDITest, TheLastChildClosingEmptiesTheMenuAndTheBars)
 }
 
 } // namespace
+
+// Applying a skin to the MDI form refits its maximised children to the free client area.
+TEST_F(TSkinnedFormMDITest, ApplyingTheMainFormsSkinRefitsMaximisedChildren)
+{
+  TForm* max = Child("Max");
+  Frame(max)->SetSkinWindowState(wsMaximized);
+  max->SetBounds(3, 3, 40, 40);
+  MainFrame->SetSkinData(PlainFrameSkin(clNavy, clSilver));
+  const TRect free = GetMainFormFreeClientRect();
+  EXPECT_EQ(Rect(0, 0, RectWidth(free), RectHeight(free)), max->GetBoundsRect());
+}
+
+// The default frame of an MDI form with a maximised child names the child: " - [child]".
+TEST_F(TSkinnedFormMDITest, TheDefaultCaptionNamesTheMaximisedChild)
+{
+  Main->SetCaption("M");
+  TForm* child = Child("C", "Child window");
+  // The width the caption's text takes: the span of pixels of neither stripe colour in the
+  // caption's rows, between the form's icon and its buttons.
+  auto textWidth = [&] {
+    ProcessPendingMessages();
+    Main->Perform(WM_NCPAINT, 1, 0);
+    ProcessPendingMessages();
+    int left = 10000, right = -1;
+    for (int y = 6; y < 18; ++y)
+      for (int x = 40; x < 480; ++x) {
+        const COLORREF p = Pixel(Main, x, y);
+        if (p != ColorToRGB(clBtnFace) && p != ColorToRGB(clBtnHighlight) && p != ColorToRGB(clBtnShadow)) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+      }
+    return right < left ? 0 : right - left;
+  };
+  const int alone = textWidth();
+  Frame(child)->SetSkinWindowState(wsMaximized);
+  ProcessPendingMessages();
+  ASSERT_TRUE(MainFrame->GetChildMaximizedMark());
+  const int named = textWidth();
+  EXPECT_GT(alone, 0);
+  EXPECT_GT(named, alone + 60) << "\"M - [Child window]\" is much wider than \"M\"";
+}
+
+// A menu-closing message to the visible MDI form cancels the modes of its own skinned edits and
+// combo boxes (their drop-downs and menus), not those of hidden or disabled ones.
+TEST_F(TSkinnedFormMDITest, AMenuClosingMessageCancelsTheModesOfTheFormsEdits)
+{
+  std::vector<String> cancelled;
+  auto edit = [&](const char* Name, bool Visible, bool Enabled) {
+    auto* e = new TskSkinEdit(Main);
+    e->SetName(Name);
+    e->SetParent(Main);
+    e->SetVisible(Visible);
+    e->SetEnabled(Enabled);
+    e->OnCancelMode = [&cancelled, Name](TObject* Sender) {
+      cancelled.push_back(String(Name) + (Sender ? "" : " (no sender)"));
+    };
+    return e;
+  };
+  std::unique_ptr<TskSkinEdit> edits[] = {std::unique_ptr<TskSkinEdit>(edit("shown", true, true)),
+                                          std::unique_ptr<TskSkinEdit>(edit("hidden", false, true)),
+                                          std::unique_ptr<TskSkinEdit>(edit("disabled", true, false))};
+  std::unique_ptr<TskSkinComboBox> owned(new TskSkinComboBox(Main));
+  TskSkinComboBox* combo = owned.get();
+  combo->SetParent(Main);
+  combo->GetItems()->Add("one");
+  combo->DropDown();
+  ASSERT_TRUE(combo->GetDroppedDown());
+  cancelled.clear();
+  SendMessageA(Main->GetHandle(), WM_CANCELMODE, 0, 0);
+  ASSERT_FALSE(cancelled.empty());
+  EXPECT_EQ(std::count(cancelled.begin(), cancelled.end(), String("shown")),
+            static_cast<std::ptrdiff_t>(cancelled.size()))
+      << "only the visible, enabled edit, with the form as sender";
+  EXPECT_FALSE(combo->GetDroppedDown());
+}

@@ -320,4 +320,41 @@ TEST_F(SkinComboEditTest, BackToFixedStyleGivesTheComboItsTabStop)
   EXPECT_TRUE(c->GetTabStop());
 }
 
+// The combo's list properties are the drop-down list's own: set on either, read on both.
+TEST_F(SkinComboBoxTest, ListBoxPropertiesPassStraightToTheDropDownList)
+{
+  auto* c = NewCombo({"a", "b"});
+  TskPopupListBox* list = c->GetListBox();
+  c->SetListBoxUseSkinItemHeight(false);
+  EXPECT_FALSE(list->GetUseSkinItemHeight());
+  list->SetUseSkinItemHeight(true);
+  EXPECT_TRUE(c->GetListBoxUseSkinItemHeight());
+  c->SetListBoxUseSkinFont(false);
+  EXPECT_FALSE(list->GetUseSkinFont());
+  EXPECT_FALSE(c->GetListBoxUseSkinFont());
+  TFont font;
+  font.SetName("Courier New");
+  font.SetHeight(19);
+  c->SetListBoxDefaultFont(&font);
+  EXPECT_EQ(list->GetDefaultFont()->GetName(), "Courier New");
+  EXPECT_EQ(c->GetListBoxDefaultFont(), list->GetDefaultFont());
+  font.SetHeight(23);
+  c->SetListBoxDefaultCaptionFont(&font);
+  EXPECT_EQ(list->GetDefaultCaptionFont()->GetHeight(), 23);
+  EXPECT_EQ(c->GetListBoxDefaultCaptionFont(), list->GetDefaultCaptionFont());
+  EXPECT_EQ(c->GetListBoxDefaultItemHeight(), 20) << "the list's default";
+  c->SetListBoxDefaultItemHeight(31);
+  EXPECT_EQ(list->GetDefaultItemHeight(), 31);
+  c->SetListBoxCaption("Pick one");
+  EXPECT_EQ(list->GetCaption(), "Pick one");
+  EXPECT_EQ(c->GetListBoxCaption(), "Pick one");
+  EXPECT_FALSE(c->GetListBoxCaptionMode());
+  c->SetListBoxCaptionMode(true);
+  EXPECT_TRUE(list->GetCaptionMode());
+  EXPECT_EQ(c->GetListBoxCaptionAlignment(), taLeftJustify);
+  c->SetListBoxCaptionAlignment(taCenter);
+  EXPECT_EQ(list->GetAlignment(), taCenter);
+  EXPECT_EQ(c->GetCaption(), String()) << "the combo's own caption is another";
+}
+
 } // namespace

@@ -288,6 +288,20 @@ TEST_F(SkinNumEdit, TypingKeepsOnlyValidCharacters)
   EXPECT_EQ(Num->GetText(), "1-2");
 }
 
+// Every refused key beeps once; accepted keys are silent.
+TEST_F(SkinNumEdit, ARefusedKeyBeeps)
+{
+  Num->SetText("");
+  const int before = Display()->BeepCount();
+  Type("12");
+  EXPECT_EQ(Display()->BeepCount(), before);
+  Type("a");
+  EXPECT_EQ(Display()->BeepCount(), before + 1);
+  Type("x.");
+  EXPECT_EQ(Display()->BeepCount(), before + 3) << "a letter and the separator of a whole number";
+  EXPECT_EQ(Num->GetText(), "12");
+}
+
 TEST_F(SkinNumEdit, ArrowKeysAndTheWheelBecomeUpAndDownNotifications)
 {
   std::vector<String> log;

@@ -315,6 +315,47 @@ TEST_F(SkinListCaptionTest, LeavingTheControlClearsEveryHotButton)
     EXPECT_FALSE(l->GetCaptionButton(i).MouseIn);
 }
 
+// The list box's tab order, drag settings and drag events are the inner list's own.
+TEST_F(SkinListBoxTest, TabOrderAndDraggingAreTheInnerListsOwn)
+{
+  auto* l = NewList(3);
+  auto* inner = l->GetListBox();
+  auto* other = Add<TTestListBox>(Form, "Other", 200, 10, 100, 60);
+  (void)other;
+  EXPECT_EQ(l->GetListBoxTabOrder(), inner->GetTabOrder());
+  l->SetListBoxTabOrder(0);
+  EXPECT_EQ(inner->GetTabOrder(), 0);
+  l->SetListBoxDragMode(dmAutomatic);
+  EXPECT_EQ(inner->GetDragMode(), dmAutomatic);
+  EXPECT_EQ(l->GetListBoxDragMode(), dmAutomatic);
+  l->SetListBoxDragKind(dkDock);
+  EXPECT_EQ(inner->GetDragKind(), dkDock);
+  EXPECT_EQ(l->GetListBoxDragKind(), dkDock);
+  l->SetListBoxDragCursor(crMultiDrag);
+  EXPECT_EQ(inner->GetDragCursor(), crMultiDrag);
+  EXPECT_EQ(l->GetListBoxDragCursor(), crMultiDrag);
+
+  std::vector<std::string> ran;
+  l->SetOnListBoxDragDrop([&](TObject* Sender, TObject*, int, int) { ran.push_back(Sender == inner ? "drop" : "?"); });
+  l->SetOnListBoxDragOver([&](TObject*, TObject*, int, int, TDragState, bool& Accept) {
+    ran.push_back("over");
+    Accept = true;
+  });
+  l->SetOnListBoxStartDrag([&](TObject*, TDragObject*&) { ran.push_back("start"); });
+  l->SetOnListBoxEndDrag([&](TObject*, TObject*, int, int) { ran.push_back("end"); });
+  ASSERT_TRUE(inner->OnDragDrop && inner->OnDragOver && inner->OnStartDrag && inner->OnEndDrag);
+  EXPECT_TRUE(l->GetOnListBoxDragDrop() && l->GetOnListBoxDragOver() && l->GetOnListBoxStartDrag() &&
+              l->GetOnListBoxEndDrag());
+  TDragObject* object = nullptr;
+  bool accept = false;
+  inner->OnStartDrag(inner, object);
+  inner->OnDragOver(inner, inner, 1, 1, dsDragMove, accept);
+  inner->OnDragDrop(inner, inner, 1, 1);
+  inner->OnEndDrag(inner, inner, 1, 1);
+  EXPECT_EQ(ran, (std::vector<std::string>{"start", "over", "drop", "end"}));
+  EXPECT_TRUE(accept);
+}
+
 } // namespace
 
 // --- the program's own scroll bar --------------------------------------------------------------

@@ -227,4 +227,58 @@ TEST_F(SkinTrayIconTest, MinimisingToTheTrayStillWorksAfterTheFormMadeANewWindow
   Application->SetMainForm(nullptr);
 }
 
+class TDesignedTrayIcon : public TskTrayIcon {
+public:
+  explicit TDesignedTrayIcon(TComponent* AOwner) : TskTrayIcon(AOwner) { SetComponentStateFlags(csDesigning, true); }
+};
+
+// At design time only the preview shows the icon, and switching it leaves IconVisible alone;
+// at run time the preview switch shows and hides the icon as well.
+TEST_F(SkinTrayIconTest, OnlyTheDesignPreviewShowsTheIconAtDesignTime)
+{
+  delete Tray;
+  auto* designed = new TDesignedTrayIcon(Form);
+  Tray = designed;
+  Tray->SetIconVisible(true);
+  EXPECT_EQ(Shown(), nullptr) << "IconVisible alone shows nothing while designing";
+  EXPECT_TRUE(Tray->GetIconVisible());
+  Tray->SetIconVisible(false);
+  Tray->SetDesignPreview(true);
+  EXPECT_NE(Shown(), nullptr);
+  EXPECT_TRUE(Tray->GetDesignPreview());
+  EXPECT_FALSE(Tray->GetIconVisible()) << "the preview leaves IconVisible as it was";
+  Tray->SetHint("changed");
+  ASSERT_NE(Shown(), nullptr);
+  EXPECT_EQ(String(Shown()->Tip), "changed") << "a previewed icon follows its changes";
+  Tray->SetDesignPreview(false);
+  EXPECT_EQ(Shown(), nullptr);
+  delete Tray;
+
+  Tray = new TskTrayIcon(Form);
+  Tray->SetIconVisible(false);
+  Tray->SetDesignPreview(true);
+  EXPECT_NE(Shown(), nullptr);
+  EXPECT_FALSE(Tray->GetIconVisible());
+  Tray->SetDesignPreview(false);
+  EXPECT_EQ(Shown(), nullptr);
+}
+
+// MinimizedOnStart: once its form is loaded the icon shows, the main form is not shown by the
+// application's start and the application's window is hidden.
+TEST_F(SkinTrayIconTest, MinimizedOnStartShowsTheIconAndNotTheForm)
+{
+  delete Tray;
+  Tray = new TskTrayIcon(Form);
+  Tray->BeginLoad();
+  Tray->SetIconVisible(false);
+  Tray->MinimizedOnStart = true;
+  Tray->EndLoad();
+  EXPECT_NE(Shown(), nullptr);
+  EXPECT_TRUE(Tray->GetIconVisible());
+  EXPECT_TRUE(Tray->MinimizeToTray);
+  EXPECT_FALSE(Application->GetShowMainForm());
+  EXPECT_FALSE(IsWindowVisible(Application->GetHandle()));
+  Application->SetShowMainForm(true);
+}
+
 } // namespace

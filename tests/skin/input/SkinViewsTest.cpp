@@ -160,6 +160,37 @@ TEST_F(SkinViews, RichEditBarIsDisabledUntilTheTextOverflows)
   EXPECT_EQ(v->Page, static_cast<int>(si.nPage));
 }
 
+// The skinned rich edit asks for the height its content needs (OnResizeRequest) whenever that
+// height changes, and when asked to (EM_REQUESTRESIZE).
+TEST_F(SkinViews, RichEditAsksForTheHeightOfItsContent)
+{
+  auto* edit = Add<TskSkinRichEdit>(Form, "Edit", 0, 0, 200, 100);
+  std::vector<TRect> asked;
+  edit->OnResizeRequest = [&](TObject* Sender, TRect R) {
+    EXPECT_EQ(Sender, edit);
+    asked.push_back(R);
+  };
+  edit->SetContent("one");
+  ASSERT_EQ(asked.size(), 1u);
+  const int line = asked[0].bottom - asked[0].top;
+  EXPECT_GT(line, 5);
+  EXPECT_EQ(asked[0].right - asked[0].left, edit->GetClientWidth());
+  edit->SetContent("two");
+  EXPECT_EQ(asked.size(), 1u) << "the same height is not asked for again";
+  edit->SetContent("one\ntwo\nthree");
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1].bottom - asked[1].top, 3 * line);
+  SendMessageA(edit->GetHandle(), EM_REQUESTRESIZE, 0, 0);
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[2].bottom - asked[2].top, 3 * line);
+  // Kept for forms that set them; this view raises none of them.
+  edit->OnSelectionChange = [](TObject*) {};
+  edit->OnProtectChange = [](TObject*, int, int, bool&) {};
+  edit->OnSaveClipboard = [](TObject*, int, int, bool&) {};
+  edit->SetAlignment(taCenter);
+  EXPECT_EQ(edit->GetAlignment(), taCenter);
+}
+
 TEST_F(SkinViews, RichEditBarButtonsScrollByTheEditsLines)
 {
   auto* edit = Add<TskSkinRichEdit>(Form, "Edit", 0, 0, 200, 100);

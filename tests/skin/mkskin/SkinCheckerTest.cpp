@@ -126,3 +126,20 @@ TEST(SkinChecker, RequiredRecordsMustExistWithTheirKind)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SkinDump, PictureNamesStayInsideTheFolder)
+{
+  struct Case { const char* Name; const char* Written; };
+  const Case cases[] = {
+      {"frame.bmp", "frame.bmp"},          {"../x.bmp", "x.bmp"},         {"..\\..\\x.bmp", "x.bmp"},
+      {"/etc/x.bmp", "x.bmp"},             {"sub/dir/x.bmp", "x.bmp"},    {"", "picture.bmp"},
+      {"..", "picture.bmp"},               {"a/..", "picture.bmp"},       {"a/", "picture.bmp"},
+      {"-x \"q\".bmp", "-x \"q\".bmp"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DumpPictureName(c.Name, "picture.bmp"), c.Written) << c.Name;
+}
+
+} // namespace
