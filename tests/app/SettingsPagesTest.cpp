@@ -11,6 +11,7 @@
 #include "app/OptionPages.h"
 #include "app/QueueEditPanel.h"
 #include "platform/vcl/Image.h"
+#include "core/RunControl.h"
 #include "core/SourceRow.h"
 #include "core/qv_functions.h"
 #include "core/qv_scan.h"
@@ -141,6 +142,23 @@ TEST_F(TOptionPagesTest, AreasComeToTheFrontAsTheActionsSay)
   O()->modifyclick(nullptr);
   Converting = false;
   EXPECT_TRUE(Front(M->g2));
+}
+
+TEST_F(TOptionPagesTest, AfterARunTheLowerAreaShowsWhatTheUserHadInFront)
+{
+  TMainWindow* M = W();
+  auto Front = [](TControl* C) {
+    TWinControl* Parent = C->GetParent();
+    return Parent->GetControl(Parent->GetControlCount() - 1) == C;
+  };
+  for (TControl* Before : {static_cast<TControl*>(M->QueueEdit->modify), static_cast<TControl*>(M->addstuff)}) {
+    Before->BringToFront();
+    RunHooks.RunPanels(true, true);
+    EXPECT_TRUE(Front(M->g2));
+    RunHooks.RunPanels(false, true);  // a job did not finish: the job list stays in front
+    EXPECT_TRUE(Front(Before)) << Before->GetName() << " is not back in front";
+    EXPECT_TRUE(M->Panel18->GetVisible());
+  }
 }
 
 TEST_F(TOptionPagesTest, EveryStoredOptionTickedInTheWindowIsThereAfterARestart)

@@ -146,7 +146,7 @@ TEST_F(TEndToEndRealTools, ClipThroughIntakeIdentificationAndThreeDevices)
     SCOPED_TRACE(Job(jcDeviceTitle, R));
     Folder = Job(jcOutFolder, R);
     const std::string File = Folder + Job(jcFileName, R);
-    EXPECT_EQ(Job(jcStatus, R).substr(0, 9), "Finished ") << JobFailureReason(R) << Form->log->GetText();
+    EXPECT_EQ(Job(jcStatus, R).substr(0, 8), "Finished") << JobFailureReason(R) << Form->log->GetText();
     ASSERT_TRUE(std::filesystem::exists(File));
     EXPECT_NEAR(atof(Probe(File, "-show_entries format=duration -of csv=p=0").c_str()), 5.0, 1.0);
     std::string Size = Job(jcOutputSize, R);
@@ -311,7 +311,7 @@ TEST_F(TEndToEndRealTools, DevicesChosenInTheDevicePanelAreConverted)
   for (int R = 1; R <= 2; ++R) {
     SCOPED_TRACE(Job(jcDeviceTitle, R));
     const std::string File = Job(jcOutFolder, R) + Job(jcFileName, R);
-    EXPECT_EQ(Job(jcStatus, R).substr(0, 9), "Finished ") << JobFailureReason(R) << Form->log->GetText();
+    EXPECT_EQ(Job(jcStatus, R).substr(0, 8), "Finished") << JobFailureReason(R) << Form->log->GetText();
     ASSERT_TRUE(std::filesystem::exists(File));
     EXPECT_EQ(File.rfind(OutFolder, 0), 0u) << "the panel's output folder";
     std::string Size = Job(jcOutputSize, R);
