@@ -1,8 +1,9 @@
 // What the window says about a run, on a private Xvfb with the program's windows as start-up makes
 // them and the real tools (clips made at test time): without mencoder on PATH the status line
-// names the missing tool from the start, also after the command line's clip was scanned, and
-// after Go the failed job's row says why; when the run has ended the lower area shows again the
-// add buttons or the editing panel, whichever was in front before. The job list after the run joins the gallery ("program-failed-job-reason.png").
+// names the missing tool from the start, also after the command line's clip was scanned; after
+// Go the failed job's row says why (the pointer over its status shows it whole); when the run has
+// ended the lower area shows again the add buttons or the editing panel, whichever was in front
+// before. The job list after the run joins the gallery ("program-failed-job-reason.png").
 // Skipped when Xvfb or a tool is missing.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -139,6 +140,14 @@ TEST_F(TRunStatusX11, WithoutMencoderTheWindowSaysSoAndTheFailedRowSaysWhy)
     EXPECT_EQ(Row.rfind("Failed: mencoder is not installed", 0), 0u) << Row;
     EXPECT_NE(W->log->GetText().find("Failed: Short clip.avi: mencoder is not installed"), std::string::npos)
         << "the log has the whole reason:\n" << W->log->GetText();
+    // The cell is narrower than the reason: the pointer over it shows the whole text.
+    String Hinted;
+    Application->OnShowHint = [&](String& Text, bool&, THintInfo&) { Hinted = Text; };
+    const TRect Cell = Jobs->CellRect(jcStatus, 1);
+    const TPoint At = Jobs->ClientToScreen(Point((Cell.left + Cell.right) / 2, (Cell.top + Cell.bottom) / 2));
+    Input.Click(At.x, At.y, 1);
+    EXPECT_TRUE(PumpFor(Display, 10, [&] { return Hinted == Row; })) << "hint: \"" << Hinted << "\"";
+    Application->OnShowHint = nullptr;
     // The lower area shows that panel again, not the run's empty work panel.
     EXPECT_EQ(LowerPanelInFront(W), Lower) << LowerPanelInFront(W)->GetName();
     W->Repaint();
