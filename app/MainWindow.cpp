@@ -252,10 +252,10 @@ void TMainWindow::WireHosts()
       blank2->BringToFront();
       g2->BringToFront();
     } else {
-      (KeepJobs ? g2 : g1)->BringToFront();
       // The work panels give the lower area back to the add buttons or the editing panel,
       // whichever the user had in front when the run began.
       (FLowerPanel ? FLowerPanel : addstuff)->BringToFront();
+      (KeepJobs ? g2 : g1)->BringToFront();
     }
   };
 

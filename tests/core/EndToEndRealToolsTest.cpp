@@ -238,7 +238,7 @@ TEST_F(TEndToEndRealTools, AFullOutputDiskFailsTheJobAndKeepsEarlierOutputs)
       const std::string First = Job(jcOutFolder, 1) + Job(jcFileName, 1);
       Check(Job(jcStatus, 1).rfind("Finished", 0) == 0, "job 1 reads " + Job(jcStatus, 1));
       Check(std::filesystem::exists(First) && std::filesystem::file_size(First) > 0, "job 1 output kept: " + First);
-      Check(Job(jcStatus, 2) == "Failed", "job 2 reads " + Job(jcStatus, 2));
+      Check(Job(jcStatus, 2) == "Failed: " + JobFailureReason(2), "job 2 reads " + Job(jcStatus, 2));
       Check(Job(jcState, 2) == "Failed", "job 2's state reads " + Job(jcState, 2));
       const std::string Full = "the disk is full: \"" + Job(jcOutFolder, 2) + "\": There is not enough space on the disk. (";
       Check(JobFailureReason(2).rfind(Full, 0) == 0, "job 2's reason names the full disk and its folder");
