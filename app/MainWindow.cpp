@@ -250,13 +250,15 @@ void TMainWindow::WireHosts()
     Panel18->SetVisible(!Running);
     b4->SetVisible(true);
     if (Running) {
+      FLowerPanel = FrontLowerPanel();
       blank1->BringToFront();
       blank2->BringToFront();
       g2->BringToFront();
-    } else if (KeepJobs) {
-      g2->BringToFront();
     } else {
-      g1->BringToFront();
+      // The work panels give the lower area back to the add buttons or the editing panel,
+      // whichever the user had in front when the run began.
+      (FLowerPanel ? FLowerPanel : addstuff)->BringToFront();
+      (KeepJobs ? g2 : g1)->BringToFront();
     }
   };
 
@@ -479,6 +481,15 @@ void TMainWindow::SaveKept(TGrid* Grid, const String& File, bool Stream, const S
     Note(What + " was not saved: " + Why);
 }
 
+TControl* TMainWindow::FrontLowerPanel()
+{
+  TControl* Front = addstuff;
+  const TControl* Editing = QueueEdit ? QueueEdit->modify : nullptr;
+  for (int I = 0; I < p1->GetControlCount(); ++I)
+    if (p1->GetControl(I) == addstuff || p1->GetControl(I) == Editing) Front = p1->GetControl(I);
+  return Front;
+}
+
 void TMainWindow::CheckTools()
 {
   for (const auto& [Name, Tool] : {std::pair<const char*, const char*>{"mplayer.exe", "mplayer"},
@@ -492,6 +503,8 @@ void TMainWindow::CheckTools()
       Note(Text);
       FMissingTools += (FMissingTools.empty() ? "" : " ") + Text;
     }
+  // The notice stays on the status line: a scan puts it back when it ends.
+  ScanHost().IdleStatus = FMissingTools;
 }
 
 void TMainWindow::FormCreate(TObject*)

@@ -147,6 +147,10 @@ private:
   String FStartFailure;
   std::vector<String> FStartNotes;
   String FMissingTools;  // the start notes of tools that are not installed
+  // The lower area's panel (add buttons or editing panel) in front when the run began; the work
+  // panels cover it during the run and give it back at its end.
+  TControl* FLowerPanel = nullptr;
+  TControl* FrontLowerPanel();
   String FGuardFailure;  // why the single-instance guard could not start ("" when it did)
   bool FExited = false;
 };

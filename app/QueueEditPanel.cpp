@@ -8,6 +8,7 @@
 #include "core/OptionControls.h"
 #include "core/qv_detect.h"
 #include "core/qv_functions.h"
+#include "core/qv_joblist.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StrUtils.h"
@@ -483,6 +484,8 @@ void TQueueEditPanel::grids()
   constexpr int TypeWidth = 56;
   // The job list shows device names in capitals: "ODD PLAYER" needs about 85 pixels.
   constexpr int DeviceWidth = 100;
+  // A finished job's status with its speed ("Finished (12.34x)") needs about 105 pixels.
+  constexpr int StatusWidth = 110;
   TskSkinStringGrid* Q = G;
   for (int C = 2; C < Q->GetColCount(); ++C) Q->SetColWidths(C, 0);
   const struct {
@@ -510,11 +513,24 @@ void TQueueEditPanel::grids()
   } Jobs[] = {{0, "#", 40},          {1, "tool", 0},      {2, "code", 0},     {3, "ext", 0},
               {4, "aspect/fps", 0},  {5, "vf", 0},        {6, "infile", 0},   {7, "outfolder", 0},
               {8, "outfile", 0},     {11, "Filename", 100}, {70, "", 50},     {71, "Device", DeviceWidth},
-              {72, "", 80},          {73, "Status", 90},  {74, "Started", 60}, {75, "Finished", 60}};
+              {72, "", 80},          {73, "Status", StatusWidth}, {74, "Started", 60}, {75, "Finished", 60}};
   for (const auto& S : Jobs) {
     J->SetCells(S.Col, 0, S.Title);
     J->SetColWidths(S.Col, S.Width);
   }
+  // A job's status may be longer than its cell (why a job failed): the pointer over it shows the
+  // whole text as the hint.
+  J->SetShowHint(true);
+  J->OnMouseMove = [J](TObject*, TShiftState, int X, int Y) {
+    const TGridCoord Cell = J->CalcCoordFromPoint(X, Y);
+    const int Col = Cell.X, Row = Cell.Y;
+    const String Text = Col == jcStatus && Row >= 1 && Row < J->GetRowCount() ? J->GetCells(Col, Row) : String();
+    if (Text == J->GetHint()) return;
+    J->SetHint(Text);
+    // The hint of the cell now under the pointer comes after the usual pause.
+    Application->CancelHint();
+    if (!Text.empty()) Application->HintMouseMessage(J);
+  };
 
   TskSkinStringGrid* D = F->dq;
   D->SetRow(D->GetRowCount() - 1);

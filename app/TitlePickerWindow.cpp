@@ -49,6 +49,7 @@ TForm5::TForm5(TComponent* AOwner) : TForm(AOwner)
   skSkinButton1->OnClick = [this](TObject* Sender) { skSkinButton1Click(Sender); };
   skSkinButton2->OnClick = [this](TObject* Sender) { skSkinButton2Click(Sender); };
   skSkinButton3->OnClick = [this](TObject* Sender) { skSkinButton3Click(Sender); };
+  skSkinButton3->SetCancel(true);  // Escape answers as "Cancel" does
   OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
   OnResize = [this](TObject* Sender) { FormResize(Sender); };
   SkinForm(this);

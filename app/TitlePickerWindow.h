@@ -2,8 +2,8 @@
 // the DVD title scan lists a disc's titles here and waits (WaitForTrackSelection) until the
 // user answers. Each title is one line ("DVD - Movie_1 - 1:45:03"), added unticked; the user
 // ticks the titles to keep and may play the selected title in the picker's own video area
-// first. "OK" keeps the ticked titles, "Cancel" keeps none of this disc (the source queue stays
-// as it was). The picker runs its own player through its own runner.
+// first. "OK" keeps the ticked titles, "Cancel" (or Escape) keeps none of this disc (the source
+// queue stays as it was, and the status line says so). The picker runs its own player through its own runner.
 //
 // The player draws into the native window behind videowindow1 ("-wid") with the X11 output
 // "x11" and "-zoom" (standing for the Windows program's unaccelerated DirectX output); without a display it

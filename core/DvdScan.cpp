@@ -102,7 +102,7 @@ void ReadStreamKeys(int Row, bool WithLength)
       {"ID_AUDIO_CODEC", scAudioCodec, -1},     {"ID_AUDIO_BITRATE", scAudioBitrate, -1},
       {"ID_AUDIO_RATE", scAudioRate, -1},       {"ID_AUDIO_NCH", scAudioChannels, -1},
   };
-  for (int I = 0; I < Log()->GetCount() && !StopRequested; ++I) {
+  for (int I = 0; I < Log()->GetCount() && !StopHolds(); ++I) {
     const String Line = Log()->Get(I);
     if (WithLength && IsKeyLine(Line, "ID_LENGTH")) SetLengthColumns(KeyValue(Line, "ID_LENGTH"), Set);
     for (const TKey& K : Keys) {
@@ -192,7 +192,7 @@ void ScanTitle(int Q, const String& ScanName)
   ToolStalled = false;
   DetectionStatus("Scanning " + ScanName + ", track " + Track);
   RunDetectionTool(CommandLine, true);
-  if (ToolStalled && !StopRequested) {
+  if (ToolStalled && !StopHolds()) {
     ToolRunning = true;
     DetectionStatus("Scanning restarted for " + ScanName + ", track " + Track);
     CommandLine = ReplaceFirst(CommandLine, "dvd:", "dvdnav:");
@@ -315,7 +315,7 @@ void DvdTitlePickerClosed(bool Ok, const std::vector<bool>& Checked)
 
 void ScanDvd(const String& Path, const String& ScanName)
 {
-  if (StopRequested || !Form1) return;
+  if (StopHolds() || !Form1) return;
   TDetectionHost& Host = DetectionHost();
   if (Host.ShowCaption) Host.ShowCaption(WindowTitle);
   DetectMode = "dvd";
@@ -360,13 +360,21 @@ void ScanDvdTitles(const String& Volume, const String& Path, const String& ScanN
   Form1->Memo2->GetLines()->Clear();
   if (R >= 0 && R < Titles->GetRowCount()) ReadStreamKeys(R, true);
 
-  for (int A = 0; A < Titles->GetRowCount() && !StopRequested; ++A) DescribeTitle(A, Volume, Path);
+  for (int A = 0; A < Titles->GetRowCount() && !StopHolds(); ++A) DescribeTitle(A, Volume, Path);
 
   // The row ScanDvd appended held only what the identify run wrote.
   auto* Queue = Form1->StringGrid1;
-  if (DetectRow >= 1 && DetectRow < Queue->GetRowCount())
+  if (DetectRow >= 1 && DetectRow < Queue->GetRowCount()) {
     for (int C = 0; C < Queue->GetColCount(); ++C) Queue->SetCells(C, DetectRow, "");
+    // The titles append rows of their own: a disc that queues none leaves no blank row behind.
+    if (DetectRow > 1 && DetectRow == Queue->GetRowCount() - 1) Queue->SetRowCount(DetectRow);
+  }
   DetectRow = 0;
+  // Says why a disc queued nothing (the status line at the scan's end, and the log).
+  const String Disc = CleanTitle(Trim(RemoveFirst(Volume, "*")));
+  auto NothingQueued = [&Disc](const String& Why) {
+    if (!StopHolds()) ScanNote("DVD" + (Disc.empty() ? String() : " " + Disc) + ": " + Why);
+  };
 
   PickerOpen = false;
   if (Host.AskTitles && Host.Picker) {
@@ -384,6 +392,7 @@ void ScanDvdTitles(const String& Volume, const String& Path, const String& ScanN
       // Cancel: nothing of this disc is scanned or queued, and the queue stays as it was.
       for (int Row = 0; Row < Titles->GetRowCount(); ++Row)
         for (int C = 0; C < Titles->GetColCount(); ++C) Titles->SetCells(C, Row, "");
+      NothingQueued("no title chosen");
       return;
     }
     for (int A = 0; A < Titles->GetRowCount(); ++A) {
@@ -393,12 +402,20 @@ void ScanDvdTitles(const String& Volume, const String& Path, const String& ScanN
     }
   }
 
-  for (int Q = 0; Q < Titles->GetRowCount() && !StopRequested; ++Q) {
+  for (int Q = 0; Q < Titles->GetRowCount() && !StopHolds(); ++Q) {
     const String Len = Titles->GetCells(scLength, Q);
     if (Len.empty() || !(Length(Len) > Limit) || !Titles->GetCells(scVideoFormat, Q).empty()) continue;
     ScanTitle(Q, ScanName);
   }
+  auto Used = [Queue] {
+    int N = 0;
+    for (int Row = 1; Row < Queue->GetRowCount(); ++Row) N += Queue->GetCells(scNumber, Row).empty() ? 0 : 1;
+    return N;
+  };
+  const int Before = Used();
   SelectDvdTitles();
+  if (Used() == Before)
+    NothingQueued(Limit > 0 ? "no title longer than " + SecondsToHMS(MinTitleSeconds) : String("no title chosen"));
 }
 
 void SelectDvdTitles()

@@ -58,6 +58,8 @@ bool NoDeviceSubfolder = false;
 bool SettingsSaveDisabled = false;
 String TivoMak;
 
+bool StopHolds() { return StopRequested && (Converting || GoBusy || (Application && Application->GetTerminated())); }
+
 void ResetRunState()
 {
   ResetRunReport();

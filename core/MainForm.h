@@ -326,7 +326,7 @@ extern const char* const DefaultWmvExtensions[7];
 extern bool Converting;      // a conversion run is active
 extern bool GoBusy;          // a Go is in progress
 extern bool BatchRunning;    // a scan, frame grab or conversion is busy (on during creation)
-extern bool StopRequested;   // Stop or Exit was pressed
+extern bool StopRequested;   // Stop or Exit was pressed; on until the next run starts
 extern bool SkipRequested;   // Skip was pressed during the current run
 extern bool PlaybackMode;    // the running tool is no identify run
 extern bool SeekDragging;    // the preview seek bar is held
@@ -342,6 +342,10 @@ struct TSpeedStats {
   int Samples = 0;       // number of samples
 };
 extern TSpeedStats SpeedStats;
+// Whether a Stop (or Exit) holds back identification, title scans and frame grabs now: while the
+// run it stopped goes on, and for good once the program ends. After a stopped run what the user
+// adds is identified as ever; StopRequested itself stays on, so that no automatic Go follows.
+bool StopHolds();
 extern String SpeedText;            // "1.23x"
 extern String ProgressTitlePrefix;  // "2 of 5 : "
 extern int DetectRow;               // the source-queue row identification fills

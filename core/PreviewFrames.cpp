@@ -152,7 +152,7 @@ int PositionInsideSource(TskSkinStringGrid* Grid, int Row, int Position)
 
 bool GrabSourceRowFrame(int Row, int Position)
 {
-  if (StopRequested) return false;
+  if (StopHolds()) return false;
   TskSkinStringGrid* Grid = Form1->StringGrid1;
   const String Input = Grid->GetCells(scInputArgs, Row);
   if (Pos("dvr-ms", Input) > 0 && Position > 20) Position = 20;
@@ -321,7 +321,7 @@ void BuildCropOptions()
 
 bool GrabJobFrame(int Position, int JobRow)
 {
-  if (StopRequested) return false;
+  if (StopHolds()) return false;
   TskSkinStringGrid* Jobs = Form1->convertgrid;
   TskSkinStringGrid* Sources = Form1->StringGrid1;
   const String Input = Jobs->GetCells(jobInput, JobRow);
@@ -364,7 +364,7 @@ void BuildJobCropOptions(int JobRow)
 
 void MakeOutputThumbnail(int JobRow)
 {
-  if (StopRequested) return;
+  if (StopHolds()) return;
   TskSkinStringGrid* Jobs = Form1->convertgrid;
   const String Output = Jobs->GetCells(jobOutFolder, JobRow) + Jobs->GetCells(jobOutName, JobRow) + "." +
                         Jobs->GetCells(jobExtension, JobRow);

@@ -34,7 +34,7 @@
 class TskSkinStringGrid;
 
 // The frame at Position (whole seconds) of the selected source row into the frame image. Does
-// nothing when StopRequested is set. A source whose input part (column 22) holds "dvr-ms" is
+// nothing while a Stop holds (StopHolds). A source whose input part (column 22) holds "dvr-ms" is
 // grabbed at 20 seconds at most; a position at or past the last second of the row's length
 // (column 3) is grabbed one second before the end. Whether a frame was loaded.
 bool GrabPreviewFrame(int Position);
@@ -63,7 +63,7 @@ bool GrabJobFrame(int Position, int JobRow);
 // UiSync is set.
 void BuildJobCropOptions(int JobRow);
 // A 160 x 120 JPEG of the output file of JobRow (column 7 + column 8 + "." + column 3) next to
-// it, with the extension ".jpg"; made by ffmpeg at 5 seconds. Does nothing when StopRequested.
+// it, with the extension ".jpg"; made by ffmpeg at 5 seconds. Does nothing while a Stop holds.
 void MakeOutputThumbnail(int JobRow);
 
 // The temporary files of the grabs, in the work folder's "temp" folder.

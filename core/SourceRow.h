@@ -9,6 +9,7 @@
 // compared only against "Yes"); "YES"/"NO" in 29, 55, 56; column 34 also holds "Done".
 #pragma once
 
+#include "platform/rtl/Convert.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/System.h"
@@ -116,6 +117,20 @@ void ClearGridRows(TGrid* Grid)
 // The "#" text of a queue row: "%5.5d" (row 3 gives "00003").
 inline String SourceRowNumberText(int Row) { return Format("%5.5d", Row); }
 
+// The "#" text for a new queue row Row: its row number, or one above the highest number another
+// row shows when that is higher (rows removed from the queue keep their numbers, so the row
+// count alone would repeat one of them).
+template <class TQueueGrid>
+String NewSourceRowNumberText(TQueueGrid* Queue, int Row)
+{
+  int Next = Row;
+  for (int R = 1; R < Queue->GetRowCount(); ++R) {
+    int Shown = 0;
+    if (R != Row && TryStrToInt(Queue->GetCells(scNumber, R), Shown) && Shown >= Next && Shown < 99999999) Next = Shown + 1;
+  }
+  return SourceRowNumberText(Next);
+}
+
 // Copies a title row of dvdgrid into a queue row: only non-empty cells of columns 0..69 are
 // copied (a column the title leaves empty keeps what the queue row held), and column 0 gets
 // the queue's own row number.
@@ -126,7 +141,7 @@ void CopyTitleRowToQueue(TTitleGrid* Titles, int TitleRow, TQueueGrid* Queue, in
     const String Text = Titles->GetCells(C, TitleRow);
     if (!Text.empty()) Queue->SetCells(C, QueueRow, Text);
   }
-  Queue->SetCells(scNumber, QueueRow, SourceRowNumberText(QueueRow));
+  Queue->SetCells(scNumber, QueueRow, NewSourceRowNumberText(Queue, QueueRow));
 }
 
 // A title row can be selected into the queue only when its video format (column 4) is known.

@@ -344,6 +344,8 @@ void FailJob(int R, const String& Reason)
   const String Missing = JobBuildFault(R).empty() ? MissingToolsOf(R, Reason) : String();
   const String Full = Missing.empty() ? Reason : Missing + ": " + Reason;
   FailureReasons()[R] = Full;
+  // The job's row says why; the log has the whole line.
+  SetJ(jcStatus, R, "Failed: " + Full);
   const String Line = "Failed: " + J(jcFileName, R) + ": " + Full;
   AppendLog(Line);
   ReportJobFailure(Line);
@@ -364,11 +366,13 @@ void FinishJob(int R, int S, bool Ran, const std::vector<String>& Outputs, Strin
         }
       }
   if (NeverFails) Failed = false;
-  String State = "Finished (" + SpeedText + ")", Shown = State;
+  // A job that ends before the first speed sample has no speed to show.
+  const String Speed = SpeedText.empty() ? String() : " (" + SpeedText + ")";
+  String State = "Finished" + Speed, Shown = State;
   if (Failed) State = Shown = "Failed";
   if (SkipRequested) State = Shown = "Skipped";
   if (StopRequested) {
-    State = "Stopped (" + SpeedText + ")";
+    State = "Stopped" + Speed;
     Shown = "Stopped";
   }
   SetJ(jcState, R, State);

@@ -398,7 +398,7 @@ void ParseToolOutputLine(const String& Line)
 
 void DetectFile(const String& Path)
 {
-  if (StopRequested || !Form1) return;
+  if (StopHolds() || !Form1) return;
   TDetectionHost& Host = DetectionHost();
   auto* Grid = Form1->StringGrid1;
   const String FileName = SourceFileName(Path);
@@ -429,7 +429,7 @@ void DetectFile(const String& Path)
   for (int C : {scWidth, scHeight, scConvertSeconds})
     if (Grid->GetCells(C, Row) == "0") IdentifyIncomplete = true;
 
-  if (IdentifyIncomplete && FfmpegAddonPresent && !StopRequested) {
+  if (IdentifyIncomplete && FfmpegAddonPresent && !StopHolds()) {
     Grid->SetCells(scType, Row, "VIDEO*");
     ToolRunning = true;
     Lines(Form1->dvdlog)->Clear();
@@ -446,7 +446,7 @@ void DetectFile(const String& Path)
   }
   DetectRow = 0;
 
-  Grid->SetCells(scNumber, Row, SourceRowNumberText(Row));
+  Grid->SetCells(scNumber, Row, NewSourceRowNumberText(Grid, Row));
   const String ExtWithDot = SourceFileExt(FileName);
   const String Name = WithoutExtension(FileName, ExtWithDot);
   Grid->SetCells(scName, Row, Name);

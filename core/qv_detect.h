@@ -63,8 +63,8 @@ struct TDetectionHost {
 };
 TDetectionHost& DetectionHost();
 
-// Adds and fills one source row for the video file Path; does nothing while StopRequested is
-// set.
+// Adds and fills one source row for the video file Path; does nothing while a Stop holds
+// (StopHolds: during the stopped run, or once the program ends).
 void DetectFile(const String& Path);
 
 // One output line, with one blank in front of the tool's text.

@@ -39,6 +39,13 @@ void Report(const String& Text)
 
 void StartScanTimer() { Form1->ScanTimer->SetEnabled(true); }
 
+// The last note of the running scan, shown when it ends.
+String& LastScanNote()
+{
+  static String Note;
+  return Note;
+}
+
 TStrings* Pending() { return Form1->ListBox1->GetItems(); }
 
 // The history panel holds the skip list; without a window of its own to tell, the main window's
@@ -338,12 +345,19 @@ void ConnectDiscWatch(TDiscWatch& Watch, std::function<void(std::function<void()
   };
 }
 
+void ScanNote(const String& Text)
+{
+  if (!Form1) return;
+  Report(Text);
+  if (BatchRunning) LastScanNote() = Text;
+}
+
 // ---- Timers and the pipeline ----
 
 void ScanTimerTimer()
 {
   if (!Form1) return;
-  if (Converting || GoBusy || ToolRunning || StopRequested) return;
+  if (Converting || GoBusy || ToolRunning) return;
   if (ScanHost().RememberFolders && Form3) {
     TStrings* Folders = Form3->track->GetItems();
     for (int I = 0; I < Folders->GetCount(); ++I) Pending()->Add(Folders->Get(I));
@@ -352,6 +366,7 @@ void ScanTimerTimer()
   if (ScanHost().BringToFront) ScanHost().BringToFront(false);
   Form1->ScanTimer->SetEnabled(false);
   BatchRunning = true;
+  LastScanNote().clear();
   TListBox* Work = Form1->ListBox2;
   Work->SetSorted(false);
   Work->GetItems()->Assign(Pending());
@@ -516,7 +531,8 @@ void ScanDVD(TStrings* Candidates)
   Form1->b1->SetVisible(true);
   Form1->cbuttons->SetVisible(true);
   Form1->SetCaption(WindowTitle);
-  Status("");
+  Status(LastScanNote().empty() ? ScanHost().IdleStatus : LastScanNote());
+  LastScanNote().clear();
   if (Small > 0)
     Report("Left out of the folder scan: " + FileCount(Small) +
            " of 1,024,000 bytes or less (perhaps still being copied); a file added by name is taken whatever its size");

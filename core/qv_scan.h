@@ -11,8 +11,9 @@
 // - Nothing is examined when it arrives; arrival only appends and switches ScanTimer on (the
 //   command line of start-up appends without switching it on: AddCommandLineInputs).
 // - Dropped names are taken whole, whatever their length; a name that is only blanks is left out.
-// - A tick blocked by Converting, GoBusy, ToolRunning or StopRequested leaves the timer on; a tick
-//   that scans switches it off first. After every scan filelist, filelist2, folderlist, videobox,
+// - A tick blocked by Converting, GoBusy or ToolRunning leaves the timer on; a tick that scans
+//   switches it off first. After a stopped run the scan takes what was added as ever; only the
+//   automatic Go of "Convert automatically" waits for the next run started by hand. After every scan filelist, filelist2, folderlist, videobox,
 //   dvdbox and voblist are empty and BatchRunning is off.
 // - A folder (or part of its tree) that cannot be listed is passed over with a status message
 //   naming it; the rest of the scan goes on. Symbolic links to folders are not followed.
@@ -89,8 +90,15 @@ struct TScanHost {
   std::function<void(Cardinal Ms)> Sleep;
   // Replaces the identification of one source (DetectFile for "vid", ScanDvd for "dvd") when set.
   std::function<void(const String& Kind, const String& Item)> Identify;
+  // What the status line says when a scan ends with nothing to report: a standing notice (a tool
+  // that is not installed), or empty.
+  String IdleStatus;
 };
 TScanHost& ScanHost();
+
+// Why a source of the scan queued nothing (a disc without a title to queue): on the status line
+// and in the log at once, and on the status line again when the running scan ends.
+void ScanNote(const String& Text);
 
 // ---- Intake ----
 

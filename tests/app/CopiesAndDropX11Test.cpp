@@ -3,6 +3,8 @@
 // arguments of second starts, handed over to the copy that runs. The program's windows run in a
 // child on a private Xvfb; a second start is this test program again, in the role of
 // QV_SECOND_START (its arguments in the file that variable names), running the program's start.
+// After a run the user stopped, a second start and a drop are queued as ever (the real tools
+// identify clips made at test time; skipped without them).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -20,8 +22,13 @@
 
 #include "app/MainWindow.h"
 #include "app/ProgramMain.h"
+#include "core/SourceRow.h"
+#include "core/qv_scan.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Timer.h"
+#include "tests/support/ShellCommands.h"
 #include "tests/support/TempDirTest.h"
+#include "tests/support/XTestInput.h"
 #include "tests/support/XvfbChildRun.h"
 
 namespace {
@@ -172,6 +179,7 @@ protected:
     }
     return Code;
   }
+  std::string Home() const { return Dir + "home/"; }
   void Finish()
   {
     DestroyProgramWindows();
@@ -309,6 +317,106 @@ TEST_F(TCopiesAndDrop, AFloodOfStartsAndBadPeersLoseNoArgument)
     for (int Fd : Peers) close(Fd);
     Finish();
   });
+  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
+}
+
+// The program's own loop, its scan timer left alone, until Done holds or Seconds pass.
+bool RunUntil(TDisplayBackend* Display, double Seconds, const std::function<bool()>& Done)
+{
+  const auto End = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
+  while (std::chrono::steady_clock::now() < End) {
+    Application->ProcessMessages();
+    Display->Flush();
+    if (Done()) return true;
+    usleep(10000);
+  }
+  return Done();
+}
+
+// The source-queue row of the source Path (0 when it is not queued).
+int QueuedRow(TMainWindow* W, const std::string& Path)
+{
+  for (int R = 1; R < W->StringGrid1->GetRowCount(); ++R)
+    if (!W->StringGrid1->GetCells(scNumber, R).empty() && W->StringGrid1->GetCells(scSourcePath, R) == Path) return R;
+  return 0;
+}
+
+void ClickCentre(TXTestInput& Input, TControl* C)
+{
+  const TPoint P = C->ClientToScreen(Point(C->GetWidth() / 2, C->GetHeight() / 2));
+  Input.Click(P.x, P.y, 1);
+}
+
+TEST_F(TCopiesAndDrop, AfterAStoppedRunASecondStartAndADropAreQueued)
+{
+  RunAsSecondStartWhenAsked(Dir);
+  const bool Child = getenv(ServerVariable) != nullptr;
+  if (!Child)
+    for (const char* Tool : {"mplayer", "mencoder", "ffmpeg"})
+      if (!qvtest::IsInstalled(Tool)) GTEST_SKIP() << Tool << " is not installed";
+  const TXvfbChild Where = RunOnXvfbChild(ServerVariable, [&](const char* Server, TDisplayBackend* Display) {
+    TMainWindow* W = StartFirst(Display);
+    ASSERT_NE(W, nullptr);
+    std::filesystem::create_directories(Home() + ".mplayer");
+    WriteBytes(Home() + ".mplayer/config", "ao=null\nlirc=no\n");
+    // A clip long enough to be stopped, and two short ones added after the stop.
+    const std::string Media = Dir + "media/", Long = Media + "long run.mpg";
+    const std::string Handed = Media + "handed over.mpg", Dropped = Media + "dropped.mpg";
+    std::filesystem::create_directories(Media);
+    const std::string Make = "ffmpeg -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -f lavfi -i "
+                             "sine=frequency=440:sample_rate=44100 -c:v mpeg2video -q:v 2 -c:a mp2 -ac 2 ";
+    ASSERT_EQ(0, system((Make + "-t 90 '" + Long + "'").c_str()));
+    ASSERT_EQ(0, system((Make + "-t 3 '" + Handed + "'").c_str()));
+    std::filesystem::copy_file(Handed, Dropped);
+    W->videofolder->SetChecked(true);  // the output goes beside the clip
+    AddPendingInput(Long);
+    ASSERT_TRUE(RunUntil(Display, 60, [&] { return QueuedRow(W, Long) == 1 && !BatchRunning; }))
+        << "the clip was not queued: " << W->status->GetCaption();
+
+    // Go, then Stop as soon as the run offers it.
+    TXTestInput Input(Server);
+    ASSERT_TRUE(Input.Ok());
+    bool Stopped = false;
+    TTimer Eye(nullptr);
+    Eye.SetInterval(50);
+    Eye.SetOnTimer([&](TObject*) {
+      if (Stopped || !GoBusy || !W->b3->GetVisible()) return;
+      Stopped = true;
+      ClickCentre(Input, W->b3);
+    });
+    Eye.SetEnabled(true);
+    ClickCentre(Input, W->b1);
+    ASSERT_TRUE(RunUntil(Display, 120, [&] { return Stopped && !GoBusy; })) << "the run was not stopped";
+    Eye.SetEnabled(false);
+    EXPECT_EQ(W->StringGrid1->GetCells(scConvert, 1), "No");
+
+    // A second start with a file, and a drop: both are queued, and no run starts by itself.
+    const pid_t Second = StartSecond(Dir + "args", {Handed});
+    EXPECT_EQ(PumpUntilExit(W, Display, Second, 20), 0) << "the second start was not taken";
+    W->ScanTimer->SetEnabled(true);  // the wait above holds the scan back
+    const pid_t Drag = fork();
+    if (Drag == 0) {
+      const std::string Tool = std::string(QV_TEST_BIN_DIR) + "/qv_xdnddrag";
+      const std::string Target = std::to_string(Display->NativeId(GetDisplayWindow(W->GetHandle())));
+      execl(Tool.c_str(), "qv_xdnddrag", Server, Target.c_str(), Dropped.c_str(), nullptr);
+      _exit(127);
+    }
+    int DragCode = -1;
+    EXPECT_TRUE(RunUntil(Display, 20, [&] { return (DragCode = ExitCode(Drag)) != -1; }));
+    if (DragCode == -1) {
+      kill(Drag, SIGKILL);
+      waitpid(Drag, nullptr, 0);
+    }
+    EXPECT_EQ(DragCode, 0) << "the program did not take the drop";
+    EXPECT_TRUE(RunUntil(Display, 60, [&] { return QueuedRow(W, Handed) > 0 && QueuedRow(W, Dropped) > 0 && !BatchRunning; }))
+        << "pending: " << W->ListBox1->GetItems()->GetCount() << ", status \"" << W->status->GetCaption() << "\"";
+    EXPECT_FALSE(GoBusy) << "a run started by itself after a stopped one";
+    for (const std::string& Clip : {Handed, Dropped}) {
+      const int Row = QueuedRow(W, Clip);
+      EXPECT_EQ(W->StringGrid1->GetCells(scConvert, Row), Row > 0 ? "Yes" : "") << Clip;
+    }
+    Finish();
+  }, false);
   if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/QueueEditPanel.h"
 #include "core/SourceRow.h"
+#include "core/qv_joblist.h"
 #include "core/ToolProcesses.h"
 #include "core/qv_functions.h"
 #include "platform/rtl/StringList.h"
@@ -426,6 +427,8 @@ TEST_F(TQueueEdit, TheJobListsColumnsShowTheirLongestTextsWhole)
     const char* Text;
   } Cases[] = {{"job number", 0, false, "00001"},   {"device name", 71, false, "ODD PLAYER"},
                {"picture size", 72, false, "1920 x 1080"}, {"status", 73, false, "Converting"},
+               {"finished with its speed", 73, false, "Finished (99.99x)"},
+               {"stopped with its speed", 73, false, "Stopped (99.99x)"},
                {"start time", 74, false, "23:59:59"}, {"end time", 75, false, "23:59:59"},
                {"end title", 75, true, "Finished"}};
   for (const auto& C : Cases) {
@@ -435,6 +438,26 @@ TEST_F(TQueueEdit, TheJobListsColumnsShowTheirLongestTextsWhole)
     EXPECT_LE(Measure.GetCanvas()->TextWidth(C.Text) + 4, J->GetColWidths(C.Col))
         << C.Name << ": \"" << C.Text << "\" is clipped";
   }
+}
+
+TEST_F(TQueueEdit, APointerOverAJobsStatusShowsItWholeAsTheHint)
+{
+  TskSkinStringGrid* J = W()->convertgrid;
+  J->SetRowCount(3);
+  const String Why = "Failed: mencoder is not installed (Debian package \"mencoder\"): the tool ended without output";
+  J->SetCells(jcStatus, 1, Why);
+  J->SetCells(jcStatus, 2, "Finished (1.25x)");
+  J->SetCells(jcDevice, 1, "NMT XVID");
+  auto Over = [J](int Col, int Row) {
+    const TRect R = J->CellRect(Col, Row);
+    J->OnMouseMove(J, {}, (R.left + R.right) / 2, (R.top + R.bottom) / 2);
+    return J->GetHint();
+  };
+  EXPECT_TRUE(J->GetShowHint());
+  EXPECT_EQ(Over(jcStatus, 1), Why);
+  EXPECT_EQ(Over(jcStatus, 2), "Finished (1.25x)");
+  EXPECT_EQ(Over(jcDevice, 1), "") << "only the status shows as a hint";
+  EXPECT_EQ(Over(jcStatus, 0), "") << "the column's title is no job";
 }
 
 TEST_F(TQueueEdit, TheTablesHaveTheirTitlesAndTheNameColumnsFillThePage)

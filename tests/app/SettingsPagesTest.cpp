@@ -11,6 +11,7 @@
 #include "app/OptionPages.h"
 #include "app/QueueEditPanel.h"
 #include "platform/vcl/Image.h"
+#include "core/RunControl.h"
 #include "core/SourceRow.h"
 #include "core/qv_functions.h"
 #include "core/qv_scan.h"
@@ -141,6 +142,34 @@ TEST_F(TOptionPagesTest, AreasComeToTheFrontAsTheActionsSay)
   O()->modifyclick(nullptr);
   Converting = false;
   EXPECT_TRUE(Front(M->g2));
+}
+
+TEST_F(TOptionPagesTest, AfterARunTheLowerAreaShowsWhatTheUserHadInFront)
+{
+  TMainWindow* M = W();
+  auto Front = [](TControl* C) {
+    TWinControl* Parent = C->GetParent();
+    return Parent->GetControl(Parent->GetControlCount() - 1) == C;
+  };
+  // The one of the lower area's panels that the user sees.
+  auto LowerFront = [M] {
+    TControl* Front = nullptr;
+    for (int I = 0; I < M->p1->GetControlCount(); ++I) {
+      TControl* C = M->p1->GetControl(I);
+      if (C == M->addstuff || C == M->blank1 || C == M->blank2 || C == M->QueueEdit->modify) Front = C;
+    }
+    return Front;
+  };
+  for (TControl* Before : {static_cast<TControl*>(M->QueueEdit->modify), static_cast<TControl*>(M->addstuff)}) {
+    Before->BringToFront();
+    RunHooks.RunPanels(true, true);
+    EXPECT_TRUE(Front(M->g2));
+    EXPECT_EQ(LowerFront(), M->blank2);
+    RunHooks.RunPanels(false, true);  // a job did not finish: the job list stays in front
+    EXPECT_TRUE(Front(M->g2));
+    EXPECT_EQ(LowerFront(), Before) << Before->GetName() << " is not back in front";
+    EXPECT_TRUE(M->Panel18->GetVisible());
+  }
 }
 
 TEST_F(TOptionPagesTest, EveryStoredOptionTickedInTheWindowIsThereAfterARestart)

@@ -7,6 +7,7 @@
 
 #include "core/DvdScan.h"
 #include "core/qv_detect.h"
+#include "platform/display/HeadlessDisplay.h"
 #include "tests/app/PreviewTestSupport.h"
 #include "tests/core/RunnerTestSupport.h"
 
@@ -109,6 +110,15 @@ TEST_F(TTitlePicker, CancelAndClosingKeepNoTitleAndTheQueueAsItWas)
   } Cases[] = {
       {"Cancel", [](TForm5* F) { F->skSkinButton3Click(F->skSkinButton3); }},
       {"closed by its frame", [](TForm5* F) { F->Close(); }},
+      {"Escape",
+       [](TForm5* F) {
+         auto* Display = dynamic_cast<THeadlessDisplay*>(&GetDisplayBackend());
+         ASSERT_NE(Display, nullptr);
+         Display->InjectFocus(GetDisplayWindow(F->GetHandle()));
+         F->skSkinCheckListBox1->SetFocus();
+         Display->InjectKey(VK_ESCAPE, true);
+         Display->InjectKey(VK_ESCAPE, false);
+       }},
   };
   for (const auto& C : Cases) {
     PutEarlierSource();
@@ -120,12 +130,22 @@ TEST_F(TTitlePicker, CancelAndClosingKeepNoTitleAndTheQueueAsItWas)
           C.Answer(P);
           return true;
         },
-    });
+        [&] { return !PickerOpen; },
+    }, 20, 500, [&] { P->skSkinButton3Click(P->skSkinButton3); });  // an unanswered picker would hold the test
     Scan();
+    for (int I = 0; I < 200 && !Steps.Done(); ++I) {
+      Application->ProcessMessages();
+      usleep(10000);
+    }
     EXPECT_TRUE(Steps.Done()) << C.Name;
     EXPECT_FALSE(PickerOpen) << C.Name;
     EXPECT_FALSE(P->GetVisible()) << C.Name;
     EXPECT_EQ(Queued(), (std::vector<std::string>{"earlier"})) << C.Name;
+    // The status line says why nothing of the disc was queued.
+    const std::string Said = W()->status->GetCaption();
+    EXPECT_EQ(Said.rfind("DVD ", 0), 0u) << C.Name << ": " << Said;
+    EXPECT_NE(Said.find(": no title chosen"), std::string::npos) << C.Name << ": " << Said;
+    W()->status->SetCaption("");
   }
 }
 

@@ -226,7 +226,8 @@ TEST_F(TUnattendedProgram, OnXvfbAFailedJobStaysInSightWhenTheRunEnds)
     ASSERT_TRUE(PumpFor(Display, 120, Ended)) << W->status->GetCaption() << "\n" << W->log->GetText();
     PumpFor(Display, 1, [] { return false; });
     std::set<std::string> States{Jobs->GetCells(jcStatus, 1), Jobs->GetCells(jcStatus, 2)};
-    EXPECT_TRUE(States.count("Failed")) << *States.begin();
+    // The failed job's row says why.
+    EXPECT_EQ(States.begin()->rfind("Failed: ", 0), 0u) << *States.begin();
     EXPECT_EQ(W->status->GetCaption(), "Conversions completed: 1 finished, 1 failed");
     // The job list is the page in front, with its "Status" button.
     EXPECT_TRUE(W->g2->GetVisible());

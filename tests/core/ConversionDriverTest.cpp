@@ -115,10 +115,21 @@ TEST_F(TConversionDriverTest, AConversionClosesThePreviewWindow)
   bool ClosedWhileConverting = true;  // stays set when the window is never closed
   Preview->OnClose = [&](TObject*, TCloseAction&) { ClosedWhileConverting = Converting; };
   GoClick();
-  EXPECT_EQ(Job(jcStatus, 1).substr(0, 10), "Finished (");
+  EXPECT_EQ(Job(jcStatus, 1).substr(0, 8), "Finished");
   EXPECT_FALSE(Preview->GetVisible());
   EXPECT_FALSE(ClosedWhileConverting) << "the window was not closed before the encoders started";
   delete Preview;
+}
+
+TEST_F(TConversionDriverTest, AJobEndedBeforeItsFirstSpeedSampleShowsNoEmptyBrackets)
+{
+  AddDevice({});
+  AddSource("Clip");
+  Script("file $after:-o 5000");
+  GoClick();
+  EXPECT_EQ(Job(jcStatus, 1), "Finished") << JobFailureReason(1);
+  EXPECT_EQ(Job(jcState, 1), "Finished");
+  EXPECT_EQ(Form->StringGrid1->GetCells(scConvert, 1), "Done");
 }
 
 TEST_F(TConversionDriverTest, SecondRunChoosesAFreeNameAndKeepsThePlaylist)
@@ -152,7 +163,8 @@ TEST_F(TConversionDriverTest, FailuresReadFailedWithTheToolsReason)
     Form->StringGrid1->SetCells(scConvert, 1, "Yes");
     Script(C.Script);
     GoClick();
-    EXPECT_EQ(Job(jcStatus, 1), "Failed");
+    // The row says why.
+    EXPECT_EQ(Job(jcStatus, 1), "Failed: " + JobFailureReason(1));
     EXPECT_EQ(Job(jcState, 1), "Failed");
     EXPECT_NE(JobFailureReason(1).find(C.Reason), std::string::npos) << JobFailureReason(1);
     EXPECT_EQ(JobFailureReason(1).find("disk is full"), std::string::npos) << "the output disk has room";
@@ -169,7 +181,7 @@ TEST_F(TConversionDriverTest, MissingToolFailsTheJobAndTheRunEndsCleanly)
   AddDevice({});
   AddSource("Clip");
   GoClick();
-  EXPECT_EQ(Job(jcStatus, 1), "Failed");
+  EXPECT_EQ(Job(jcStatus, 1), "Failed: " + JobFailureReason(1));
   EXPECT_NE(JobFailureReason(1).find("cannot start"), std::string::npos) << JobFailureReason(1);
   EXPECT_FALSE(ToolRunning);
   EXPECT_FALSE(Converting);
@@ -182,8 +194,8 @@ TEST_F(TConversionDriverTest, BadCellsFailOnlyThatJob)
   AddSource("Good");
   Script(Progressing);
   GoClick();
-  EXPECT_EQ(Job(jcStatus, 1), "Failed");
-  EXPECT_EQ(Job(jcStatus, 2).substr(0, 9), "Finished ");
+  EXPECT_EQ(Job(jcStatus, 1), "Failed: " + JobFailureReason(1));
+  EXPECT_EQ(Job(jcStatus, 2).substr(0, 8), "Finished");
   EXPECT_FALSE(GoBusy);
 }
 
@@ -215,7 +227,7 @@ TEST_F(TConversionDriverTest, SkipEndsOnlyTheRunningJob)
   GoClick();
   EXPECT_EQ(Job(jcStatus, 1), "Skipped");
   EXPECT_FALSE(ConversionOptions.ConvertAutomatically);
-  EXPECT_EQ(Job(jcStatus, 2).substr(0, 9), "Finished ") << JobFailureReason(2);
+  EXPECT_EQ(Job(jcStatus, 2).substr(0, 8), "Finished") << JobFailureReason(2);
 }
 
 TEST_F(TConversionDriverTest, TwoPassJobsShareOneFreeName)
@@ -232,7 +244,7 @@ TEST_F(TConversionDriverTest, TwoPassJobsShareOneFreeName)
   EXPECT_EQ(Job(jcOutName, 1), "Clip(1)");
   EXPECT_EQ(Job(jcOutName, 2), "Clip(1)");
   EXPECT_EQ(ReadFile(OutFolder + "Clip.avi"), "older file");
-  EXPECT_EQ(Job(jcStatus, 2).substr(0, 9), "Finished ");
+  EXPECT_EQ(Job(jcStatus, 2).substr(0, 8), "Finished");
 }
 
 TEST_F(TConversionDriverTest, SplitPartsAreCheckedAndListedEach)
@@ -241,7 +253,7 @@ TEST_F(TConversionDriverTest, SplitPartsAreCheckedAndListedEach)
   AddSource("Film", {{scSplitParts, "Yes"}, {scChapters, "5"}, {scChaptersPerPart, "2"}});
   Script(Progressing);
   GoClick();
-  EXPECT_EQ(Job(jcStatus, 1).substr(0, 9), "Finished ") << JobFailureReason(1);
+  EXPECT_EQ(Job(jcStatus, 1).substr(0, 8), "Finished") << JobFailureReason(1);
   EXPECT_EQ(ReadFile(OutFolder + "playlist.m3u"),
             OutFolder + "Film01.avi\r\n" + OutFolder + "Film02.avi\r\n" + OutFolder + "Film03.avi\r\n");
 }
@@ -349,8 +361,8 @@ TEST_F(TConversionSideStepTest, TivoKeyRejectedThenGivenDecodesForEveryDevice)
   EXPECT_TRUE(std::filesystem::exists(Decoded));
   EXPECT_EQ(Job(jcInput, 1), "\"" + Decoded + "\"");
   EXPECT_EQ(Job(jcInput, 2), "\"" + Decoded + "\"");
-  EXPECT_EQ(Job(jcStatus, 1).substr(0, 9), "Finished ") << JobFailureReason(1);
-  EXPECT_EQ(Job(jcStatus, 2).substr(0, 9), "Finished ") << JobFailureReason(2);
+  EXPECT_EQ(Job(jcStatus, 1).substr(0, 8), "Finished") << JobFailureReason(1);
+  EXPECT_EQ(Job(jcStatus, 2).substr(0, 8), "Finished") << JobFailureReason(2);
   EXPECT_EQ(TivoMak, "good");
 }
 
@@ -365,7 +377,7 @@ TEST_F(TConversionSideStepTest, CancelledTivoKeyAbandonsTheStep)
     return false;
   });
   GoClick();
-  EXPECT_EQ(Job(jcStatus, 1), "Failed");
+  EXPECT_EQ(Job(jcStatus, 1), "Failed: " + JobFailureReason(1));
   EXPECT_NE(JobFailureReason(1).find("TiVo key"), std::string::npos);
   EXPECT_EQ(Asked, 2);  // when the list is built, and once after the rejected run
   EXPECT_FALSE(Converting);
@@ -405,13 +417,13 @@ TEST_F(TConversionSideStepTest, ARunLeftToItselfNeverAsksForTheTivoKey)
     GoClick();
     const std::string Err = testing::internal::GetCapturedStderr();
     SetEchoToStandardError(false);
-    EXPECT_EQ(Job(jcStatus, 1), "Failed");
+    EXPECT_EQ(Job(jcStatus, 1), "Failed: " + JobFailureReason(1));
     const std::string Reason = JobFailureReason(1);
     EXPECT_NE(Reason.find(C.Reason), std::string::npos) << Reason;
     // The reason tells where the key is set.
     EXPECT_NE(Reason.find("\"Tivo:\" followed by the key into \"" + WorkFolder + "settings.txt\""), std::string::npos) << Reason;
     EXPECT_EQ(Runs("tivo.exe"), C.DecoderRuns);
-    EXPECT_EQ(Job(jcStatus, 2).substr(0, 9), "Finished ") << JobFailureReason(2);
+    EXPECT_EQ(Job(jcStatus, 2).substr(0, 8), "Finished") << JobFailureReason(2);
     EXPECT_EQ(SessionExitCode(), ExitJobsNotFinished);
     EXPECT_NE(Form->log->GetText().find(C.Reason), std::string::npos) << Form->log->GetText();
     EXPECT_EQ(Err.find("Quelvo 3: Failed: Show.avi: ") != std::string::npos, C.NoDisplay) << Err;
@@ -468,12 +480,12 @@ TEST_F(TConversionSideStepTest, ATivoKeyThatWouldChangeTheDecoderLineNeverReache
       }
     EXPECT_EQ(DecoderArguments, std::vector<int>(DecoderArguments.size(), 5)) << Log;
     if (*C.Reason == '\0') {
-      EXPECT_EQ(Job(jcStatus, 1).substr(0, 9), "Finished ") << JobFailureReason(1);
+      EXPECT_EQ(Job(jcStatus, 1).substr(0, 8), "Finished") << JobFailureReason(1);
       EXPECT_NE(Log.find("arg 1 --mak\narg 2 good\narg 3 --out\n"), std::string::npos) << Log;
       EXPECT_TRUE(Messages.empty());
       continue;
     }
-    EXPECT_EQ(Job(jcStatus, 1), "Failed");
+    EXPECT_EQ(Job(jcStatus, 1), "Failed: " + JobFailureReason(1));
     EXPECT_NE(JobFailureReason(1).find(C.Reason), std::string::npos) << JobFailureReason(1);
     // A typed key is refused at the prompt where it was typed: when the list is built and
     // after the run without a key.
@@ -505,7 +517,7 @@ TEST_F(TConversionSideStepTest, AFailedTivoDecodeIsReportedAsTheDecoderFailing)
     AddSource("Show", {{scInputArgs, "\"/media/Show.TiVo\" "}});
     TivoMak = "good";
     GoClick();
-    EXPECT_EQ(Job(jcStatus, 1), "Failed");
+    EXPECT_EQ(Job(jcStatus, 1), "Failed: " + JobFailureReason(1));
     EXPECT_NE(JobFailureReason(1).find(C.Reason), std::string::npos) << JobFailureReason(1);
     EXPECT_EQ(TivoMak, "good");
   }
@@ -521,7 +533,7 @@ TEST_F(TConversionSideStepTest, FfmpegWithTwoAudioTracksReadsAnIntermediateAvi)
   AddDevice(D);
   AddSource("Clip", {{scAudioTracks, "128 English\r\n129 French"}, {scAudioCodec, "a52"}});
   GoClick();
-  EXPECT_EQ(Job(jcStatus, 1).substr(0, 9), "Finished ") << JobFailureReason(1);
+  EXPECT_EQ(Job(jcStatus, 1).substr(0, 8), "Finished") << JobFailureReason(1);
   const std::string Log = ReadFile(Dir + "tool.log");
   EXPECT_NE(Log.find("-af volume=10 -ofps 25.000"), std::string::npos) << Log;  // a52: volume 5 + 5
   // The intermediate file never is the job's own output (both would be Clip.avi here).
@@ -537,7 +549,7 @@ TEST_F(TConversionSideStepTest, Mp4xOutputIsRewrapped)
   AddDevice(D);
   AddSource("Clip");
   GoClick();
-  EXPECT_EQ(Job(jcStatus, 1).substr(0, 9), "Finished ") << JobFailureReason(1);
+  EXPECT_EQ(Job(jcStatus, 1).substr(0, 8), "Finished") << JobFailureReason(1);
   EXPECT_EQ(Job(jcExtension, 1), "mp4");
   EXPECT_TRUE(std::filesystem::exists(OutFolder + "Clip.mp4"));
   EXPECT_FALSE(std::filesystem::exists(OutFolder + "temp.mp4x"));
@@ -569,7 +581,7 @@ TEST_F(TConversionSideStepTest, SilentToolIsRestartedOnceThenTheJobFails)
     TTimer* Guard = PressLater(40000, StopClick);
     GoClick();
     Guard->SetEnabled(false);
-    EXPECT_EQ(Job(jcStatus, 1), "Failed");
+    EXPECT_EQ(Job(jcStatus, 1), "Failed: " + JobFailureReason(1));
     EXPECT_NE(JobFailureReason(1).find("watchdog"), std::string::npos) << JobFailureReason(1);
     EXPECT_NE(std::find(Statuses.begin(), Statuses.end(), "Possible DVD issue, restarted conversion"), Statuses.end());
     EXPECT_EQ(Runs("mencoder.exe"), 2);
@@ -587,7 +599,7 @@ TEST_F(TConversionSideStepTest, FileJobKilledAfterProgressReadsFailed)
   AddDevice({});
   AddSource("Clip");
   GoClick();
-  EXPECT_EQ(Job(jcStatus, 1), "Failed");
+  EXPECT_EQ(Job(jcStatus, 1), "Failed: " + JobFailureReason(1));
   EXPECT_NE(JobFailureReason(1).find("watchdog"), std::string::npos) << JobFailureReason(1);
   EXPECT_EQ(Form->StringGrid1->GetCells(scConvert, 1), "No");
 }
@@ -616,7 +628,7 @@ TEST_F(TConversionSideStepTest, AMissingTivoDecoderIsReportedAsMissing)
   AddDevice({});
   AddSource("Show", {{scInputArgs, "\"/media/Show.TiVo\" "}});
   GoClick();
-  EXPECT_EQ(Job(jcStatus, 1), "Failed");
+  EXPECT_EQ(Job(jcStatus, 1), "Failed: " + JobFailureReason(1));
   EXPECT_NE(JobFailureReason(1).find("TiVo decoder \"tivo.exe\" is missing"), std::string::npos) << JobFailureReason(1);
   EXPECT_EQ(TivoMak, "good");
   TivoMak.clear();
@@ -689,7 +701,7 @@ TEST_F(TConversionDriverTest, ProgressOfTheLastJobIsNotThisJobs)
   GoClick();
   unsetenv("QV_FAKETOOL_SCENARIO");
   EXPECT_EQ(Job(jcStatus, 1).substr(0, 10), "Finished (") << JobFailureReason(1);
-  EXPECT_EQ(Job(jcState, 2), "Finished ()") << "no progress line came from the second job: no speed";
+  EXPECT_EQ(Job(jcState, 2), "Finished") << "no progress line came from the second job: no speed";
   for (const std::string& T : Titles) EXPECT_NE(T.rfind("2 of 2 : ", 0), 0u) << T;
 }
 
@@ -715,7 +727,7 @@ TEST_F(TConversionDriverTest, SplitPartsTakeOneBaseNoPartOfWhichExists)
     Form->StringGrid1->SetCells(scConvert, 1, "Yes");
     GoClick();
     EXPECT_EQ(Job(jcOutName, 1), C.Base);
-    EXPECT_EQ(Job(jcStatus, 1).substr(0, 9), "Finished ") << JobFailureReason(1);
+    EXPECT_EQ(Job(jcStatus, 1).substr(0, 8), "Finished") << JobFailureReason(1);
     for (const std::string& F : C.Existing) EXPECT_EQ(ReadFile(OutFolder + F), "earlier") << F;
     for (const char* K : {"01", "02", "03"})
       EXPECT_EQ(std::filesystem::file_size(OutFolder + C.Base + K + ".avi"), 5000u) << K;
@@ -733,7 +745,7 @@ TEST_F(TConversionDriverTest, OutputFolderIsMadeOnlyForJobsThatWriteIntoIt)
   Script(Progressing);
   GoClick();
   NoDeviceSubfolder = false;
-  EXPECT_EQ(Job(jcStatus, 1).substr(0, 9), "Finished ") << JobFailureReason(1);
+  EXPECT_EQ(Job(jcStatus, 1).substr(0, 8), "Finished") << JobFailureReason(1);
   EXPECT_TRUE(std::filesystem::exists(Dir + "new/deeper/Clip.avi"));
 }
 
@@ -792,7 +804,7 @@ TEST_F(TConversionSideStepTest, SourceFolderOutputNeverWritesOverTheSource)
     AddSource(Base, Cells);
     GoClick();
     EXPECT_EQ(ReadFile(Media + C.Source), "the source");
-    EXPECT_EQ(Job(jcStatus, 1).substr(0, 9), "Finished ") << JobFailureReason(1);
+    EXPECT_EQ(Job(jcStatus, 1).substr(0, 8), "Finished") << JobFailureReason(1);
     EXPECT_EQ(Job(jcOutFolder, 1), Media);
     EXPECT_EQ(Job(jcFileName, 1), C.Output);
     EXPECT_TRUE(std::filesystem::exists(Media + C.Output));
@@ -877,7 +889,7 @@ TEST_F(TConversionSideStepTest, IntermediateFileThatWasNotMadeFailsTheJob)
     Scenario(std::string("[mencoder.exe]\n") + C.Intermediate + "\n[ffmpeg.exe]\nfile $last 5000\n");
     Form->StringGrid1->SetCells(scConvert, 1, "Yes");
     GoClick();
-    EXPECT_EQ(Job(jcStatus, 1), "Failed");
+    EXPECT_EQ(Job(jcStatus, 1), "Failed: " + JobFailureReason(1));
     EXPECT_NE(JobFailureReason(1).find("intermediate"), std::string::npos) << JobFailureReason(1);
     EXPECT_NE(JobFailureReason(1).find(C.Reason), std::string::npos) << JobFailureReason(1);
     EXPECT_EQ(Runs("ffmpeg.exe"), 0);
@@ -915,7 +927,7 @@ TEST_F(TConversionSideStepTest, IntermediateFolderIsBuiltFromItsParts)
     AddSource("Clip", {{scAudioTracks, "128 English\r\n129 French"}});
     GoClick();
     EXPECT_TRUE(std::filesystem::exists(Dir + C.Intermediate));
-    for (int R = 1; R <= JobRows(); ++R) EXPECT_EQ(Job(jcStatus, R).substr(0, 9), "Finished ") << JobFailureReason(R);
+    for (int R = 1; R <= JobRows(); ++R) EXPECT_EQ(Job(jcStatus, R).substr(0, 8), "Finished") << JobFailureReason(R);
   }
 }
 
@@ -936,7 +948,7 @@ TEST_F(TConversionSideStepTest, GoDuringARunDoesNothingAndStaysHidden)
   EXPECT_EQ(Runs("mencoder.exe"), 2);
   EXPECT_EQ(Runs("mp4box.exe"), 2);
   ASSERT_EQ(JobRows(), 2);
-  for (int R = 1; R <= 2; ++R) EXPECT_EQ(Job(jcStatus, R).substr(0, 9), "Finished ") << JobFailureReason(R);
+  for (int R = 1; R <= 2; ++R) EXPECT_EQ(Job(jcStatus, R).substr(0, 8), "Finished") << JobFailureReason(R);
   ASSERT_FALSE(GoShown.empty());
   EXPECT_TRUE(GoShown.back()) << "Go comes back when the run ends";
   EXPECT_EQ(std::count(GoShown.begin(), GoShown.end(), true), 1) << "and not before";
@@ -954,7 +966,7 @@ TEST_F(TConversionSideStepTest, WindowsMediaMessageSaysWhatHappens)
        "Windows Media Encoder 9 not found\rand is required for the selected conversion\rThe Windows Media jobs of this run "
        "will fail",
        "Failed"},
-      {"script_host_present", true, nullptr, "Finished "},
+      {"script_host_present", true, nullptr, "Finished"},
   };
   Scenario("[qvcscript.exe]\nprint Encoded: 1.0s Elapsed 1s\nsleep 1100\nprint Encoded: 2.0s Elapsed 2s\n"
            "file $after:-output 5000\n");
@@ -1071,11 +1083,11 @@ TEST_F(TConversionSideStepTest, DeviceCellsReachTheToolsOnlyAsWholeNumbers)
     Form->dq->SetCells(C.Column, Row, Kept);
     if (C.Clean) {
       EXPECT_EQ(Args.size(), CleanCount);
-      EXPECT_EQ(Job(jcStatus, 1).substr(0, 9), "Finished ") << JobFailureReason(1);
+      EXPECT_EQ(Job(jcStatus, 1).substr(0, 8), "Finished") << JobFailureReason(1);
       continue;
     }
     EXPECT_TRUE(Args.empty()) << "the tool ran";
-    EXPECT_EQ(Job(jcStatus, 1), "Failed");
+    EXPECT_EQ(Job(jcStatus, 1), "Failed: " + JobFailureReason(1));
     EXPECT_EQ(Job(jcOptions, 1), "");
     const std::string Shown = "Device 1: \"" + std::string(C.Payload) + "\" in column " + std::to_string(C.Column) + " is not a whole number";
     std::string Expected = Shown;
@@ -1237,10 +1249,10 @@ TEST_F(TConversionDriverTest, HostileCellsOfAKeptQueueRefuseTheirRowAndReachNoTo
     AddSource("Good");
     Script(Progressing);
     GoClick();
-    EXPECT_EQ(Job(jcStatus, 1), "Failed");
+    EXPECT_EQ(Job(jcStatus, 1), "Failed: " + JobFailureReason(1));
     EXPECT_NE(JobFailureReason(1).find(C.Named), std::string::npos) << JobFailureReason(1);
     EXPECT_NE(Form->log->GetText().find(C.Named), std::string::npos);
-    EXPECT_EQ(Job(jcStatus, 2).substr(0, 9), "Finished ");
+    EXPECT_EQ(Job(jcStatus, 2).substr(0, 8), "Finished");
     const std::string Runs = ReadFile(Log);
     EXPECT_EQ(Runs.find("Bad"), std::string::npos) << Runs;
     EXPECT_EQ(Runs.find(Outside), std::string::npos) << Runs;

@@ -132,9 +132,9 @@ TEST_F(TConversionRealToolsTest, TwoPassSplitPartsAndAnFfmpegPresetGivePlayableF
   for (const auto& E : Expected) {
     SCOPED_TRACE(Job(jcDeviceTitle, E.Row));
     const std::string State = Job(jcState, E.Row);
-    EXPECT_EQ(State.substr(0, 10), "Finished (") << JobFailureReason(E.Row) << Form->log->GetText();
+    EXPECT_EQ(State.substr(0, 8), "Finished") << JobFailureReason(E.Row) << Form->log->GetText();
     if (E.Speed) {
-      EXPECT_NE(State, "Finished ()") << "the tool's progress gave a speed";
+      EXPECT_EQ(State.substr(0, 10), "Finished (") << "the tool's progress gave a speed";
     }
     std::string Size = Job(jcOutputSize, E.Row);
     Size.replace(Size.find(" x "), 3, "x");
@@ -169,7 +169,7 @@ TEST_F(TConversionRealToolsTest, DvdTitleOutputEndsWithItsTitle)
   RunHooks.AddToHistory = [](int) {};
   GoClick();
   const std::string File = Job(jcOutFolder, 1) + Job(jcFileName, 1);
-  EXPECT_EQ(Job(jcStatus, 1).substr(0, 9), "Finished ") << JobFailureReason(1) << Form->log->GetText();
+  EXPECT_EQ(Job(jcStatus, 1).substr(0, 8), "Finished") << JobFailureReason(1) << Form->log->GetText();
   ASSERT_TRUE(std::filesystem::exists(File));
   EXPECT_NEAR(Duration(File), 4.0, 0.5);
 }
@@ -191,7 +191,7 @@ TEST_F(TConversionRealToolsTest, SourceFolderOutputKeepsTheSource)
   EXPECT_NEAR(Duration(Clip), 5.0, 0.5);
   const std::string File = Dir + "media/My Clip(1).avi";
   EXPECT_EQ(Job(jcOutFolder, 1) + Job(jcFileName, 1), File);
-  EXPECT_EQ(Job(jcStatus, 1).substr(0, 9), "Finished ") << JobFailureReason(1) << Form->log->GetText();
+  EXPECT_EQ(Job(jcStatus, 1).substr(0, 8), "Finished") << JobFailureReason(1) << Form->log->GetText();
   ASSERT_TRUE(std::filesystem::exists(File));
   EXPECT_NEAR(Duration(File), 5.0, 1.0);
   EXPECT_EQ(FrameSize(File), "320x240");
@@ -207,7 +207,7 @@ TEST_F(TConversionRealToolsTest, UnwritableOutputFolderFailsWithTheToolsReason)
   AddClip();
   GoClick();
   SetDialogHandler(nullptr);
-  EXPECT_EQ(Job(jcStatus, 1), "Failed");
+  EXPECT_EQ(Job(jcStatus, 1), "Failed: " + JobFailureReason(1));
   EXPECT_FALSE(JobFailureReason(1).empty());
   EXPECT_EQ(Form->StringGrid1->GetCells(scConvert, 1), "No");
   EXPECT_FALSE(Converting);
@@ -234,7 +234,7 @@ TEST_F(TConversionRealToolsTest, DeviceCellWithOptionsNeverReachesFfmpeg)
   std::ifstream In(Victim);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(In), {}), "kept");
   ASSERT_EQ(JobRows(), 2);
-  EXPECT_EQ(Job(jcStatus, 1).substr(0, 9), "Finished ") << JobFailureReason(1) << Form->log->GetText();
-  EXPECT_EQ(Job(jcStatus, 2), "Failed");
+  EXPECT_EQ(Job(jcStatus, 1).substr(0, 8), "Finished") << JobFailureReason(1) << Form->log->GetText();
+  EXPECT_EQ(Job(jcStatus, 2), "Failed: " + JobFailureReason(2));
   EXPECT_EQ(JobFailureReason(2), "Device 2: \"" + D.VideoRate + "\" in column 2 is not a whole number");
 }

@@ -141,6 +141,33 @@ TEST_F(DetectFileTest, RecordedIdentifyFillsTheRowAndTheStatusLineEndsTheRun)
                                                "-wid", "0"}));
 }
 
+TEST_F(DetectFileTest, ANewRowsNumberRepeatsNoOtherRows)
+{
+  UseFakeTools(AviIdentify);
+  const struct {
+    const char* Name;
+    std::vector<std::string> Shown;  // the numbers of the rows already queued
+    const char* Expected;
+  } Cases[] = {
+      {"a fresh queue", {}, "00001"},
+      {"numbers in order", {"00001", "00002"}, "00003"},
+      {"row 2 of four removed", {"00001", "00003", "00004"}, "00005"},
+      {"renumbered by hand", {"00007", "00002"}, "00008"},
+  };
+  for (const auto& C : Cases) {
+    auto* Grid = Form->StringGrid1;
+    ClearGridRows(Grid);
+    for (std::size_t I = 0; I < C.Shown.size(); ++I) {
+      Grid->SetRowCount(static_cast<int>(I) + 2);
+      Grid->SetCells(scNumber, static_cast<int>(I) + 1, C.Shown[I]);
+    }
+    DetectFile(MakeSource("film.avi"));
+    const int Row = static_cast<int>(C.Shown.size()) + 1;
+    ASSERT_EQ(Grid->GetRowCount(), Row + 1) << C.Name;
+    EXPECT_EQ(CellOf(scNumber, Row), C.Expected) << C.Name;
+  }
+}
+
 TEST_F(DetectFileTest, APositionMarkInANameOrTitleDoesNotEndTheRun)
 {
   // The same answer for a file in "TV: Season 1" with a clip title holding "V:" and "A:": only
@@ -385,13 +412,22 @@ TEST_F(DetectFileTest, ToolsThatAreMissingHangOrCrashEndWithAClearRow)
   }
 }
 
-TEST_F(DetectFileTest, StopPendingAddsNothing)
+TEST_F(DetectFileTest, AStopHoldsOnlyWhileItsRunGoesOn)
 {
   UseFakeTools("[*]\nprint ID_VIDEO_FPS=25\nexit 0\n");
   StopRequested = true;
+  for (bool* Run : {&Converting, &GoBusy}) {
+    *Run = true;
+    DetectFile(MakeSource("a.avi"));
+    *Run = false;
+    EXPECT_EQ(UsedQueueRows(), 0);
+    EXPECT_TRUE(ToolRuns().empty());
+  }
+  // The stopped run has ended: what the user adds now is identified.
   DetectFile(MakeSource("a.avi"));
-  EXPECT_EQ(UsedQueueRows(), 0);
-  EXPECT_TRUE(ToolRuns().empty());
+  StopRequested = false;
+  EXPECT_EQ(UsedQueueRows(), 1);
+  EXPECT_FALSE(ToolRuns().empty());
 }
 
 TEST_F(DetectFileTest, ALineCutByAReadIsParsedWhole)

@@ -257,6 +257,40 @@ TEST_F(DvdScanTest, PickerCancelAddsNothingAndKeepsTheQueue)
   EXPECT_EQ(ToolRuns().size(), 1u) << "no title is scanned";
 }
 
+TEST_F(DvdScanTest, ADiscThatQueuesNoTitleLeavesNoBlankRowAndSaysWhy)
+{
+  const struct {
+    const char* Name;
+    bool Ask;
+    bool Ok;
+    int MinSeconds;
+    const char* Said;
+  } Cases[] = {
+      {"every title too short", false, false, 6000, "DVD My Disc: no title longer than 1:40:00"},
+      {"the picker cancelled", true, false, 600, "DVD My Disc: no title chosen"},
+      {"no title ticked", true, true, 600, "DVD My Disc: no title chosen"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ClearGridRows(Form->StringGrid1);
+    Form->StringGrid1->SetCells(scNumber, 1, "00001");
+    Form->StringGrid1->SetCells(scName, 1, "other source");
+    Form->log->GetLines()->Clear();
+    UseFakeTools(DiscIdentify());
+    TScriptedPicker Picker(C.Ok, {false, false, false});
+    DetectionHost().AskTitles = C.Ask;
+    DetectionHost().Picker = C.Ask ? &Picker : nullptr;
+    MinTitleSeconds = C.MinSeconds;
+    ScanDvd(Disc, "My Disc");
+    MinTitleSeconds = 600;
+    EXPECT_EQ(Form->StringGrid1->GetRowCount(), 2) << "a blank row was left in the queue";
+    EXPECT_EQ(CellOf(scName, 1), "other source");
+    EXPECT_EQ(Form->status->GetCaption(), C.Said);
+    EXPECT_EQ(Items(Form->log->GetLines()), std::vector<std::string>{C.Said});
+  }
+  DetectionHost().Picker = nullptr;
+}
+
 TEST_F(DvdScanTest, ADiscWithoutTitlesQueuesNothing)
 {
   UseFakeTools("[mplayer.exe -identify]\nprint libdvdread: Couldn't find device name.\nexit 1\n");
@@ -340,13 +374,19 @@ TEST_F(DvdScanTest, DvdAsVobsDetectsEveryVobFile)
   EXPECT_EQ(ToolRuns().size(), RunsBefore);
 }
 
-TEST_F(DvdScanTest, StopPendingScansNothing)
+TEST_F(DvdScanTest, AStopHoldsOnlyWhileItsRunGoesOn)
 {
   UseFakeTools(DiscIdentify());
   StopRequested = true;
+  GoBusy = true;
   ScanDvd(Disc, "My Disc");
+  GoBusy = false;
   EXPECT_EQ(UsedQueueRows(), 0);
   EXPECT_TRUE(ToolRuns().empty());
+  // The stopped run has ended: a disc added now is scanned.
+  ScanDvd(Disc, "My Disc");
+  StopRequested = false;
+  EXPECT_GT(UsedQueueRows(), 0);
 }
 
 // The selection rules over a title table filled by hand.

@@ -146,7 +146,7 @@ TEST_F(TEndToEndRealTools, ClipThroughIntakeIdentificationAndThreeDevices)
     SCOPED_TRACE(Job(jcDeviceTitle, R));
     Folder = Job(jcOutFolder, R);
     const std::string File = Folder + Job(jcFileName, R);
-    EXPECT_EQ(Job(jcStatus, R).substr(0, 9), "Finished ") << JobFailureReason(R) << Form->log->GetText();
+    EXPECT_EQ(Job(jcStatus, R).substr(0, 8), "Finished") << JobFailureReason(R) << Form->log->GetText();
     ASSERT_TRUE(std::filesystem::exists(File));
     EXPECT_NEAR(atof(Probe(File, "-show_entries format=duration -of csv=p=0").c_str()), 5.0, 1.0);
     std::string Size = Job(jcOutputSize, R);
@@ -238,7 +238,7 @@ TEST_F(TEndToEndRealTools, AFullOutputDiskFailsTheJobAndKeepsEarlierOutputs)
       const std::string First = Job(jcOutFolder, 1) + Job(jcFileName, 1);
       Check(Job(jcStatus, 1).rfind("Finished", 0) == 0, "job 1 reads " + Job(jcStatus, 1));
       Check(std::filesystem::exists(First) && std::filesystem::file_size(First) > 0, "job 1 output kept: " + First);
-      Check(Job(jcStatus, 2) == "Failed", "job 2 reads " + Job(jcStatus, 2));
+      Check(Job(jcStatus, 2) == "Failed: " + JobFailureReason(2), "job 2 reads " + Job(jcStatus, 2));
       Check(Job(jcState, 2) == "Failed", "job 2's state reads " + Job(jcState, 2));
       const std::string Full = "the disk is full: \"" + Job(jcOutFolder, 2) + "\": There is not enough space on the disk. (";
       Check(JobFailureReason(2).rfind(Full, 0) == 0, "job 2's reason names the full disk and its folder");
@@ -311,7 +311,7 @@ TEST_F(TEndToEndRealTools, DevicesChosenInTheDevicePanelAreConverted)
   for (int R = 1; R <= 2; ++R) {
     SCOPED_TRACE(Job(jcDeviceTitle, R));
     const std::string File = Job(jcOutFolder, R) + Job(jcFileName, R);
-    EXPECT_EQ(Job(jcStatus, R).substr(0, 9), "Finished ") << JobFailureReason(R) << Form->log->GetText();
+    EXPECT_EQ(Job(jcStatus, R).substr(0, 8), "Finished") << JobFailureReason(R) << Form->log->GetText();
     ASSERT_TRUE(std::filesystem::exists(File));
     EXPECT_EQ(File.rfind(OutFolder, 0), 0u) << "the panel's output folder";
     std::string Size = Job(jcOutputSize, R);

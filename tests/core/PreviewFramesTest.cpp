@@ -168,17 +168,23 @@ TEST_F(PreviewFrames, ToolThatCannotStartGivesNoFrame)
   EXPECT_EQ(ToolRuns(), std::vector<std::string>{"mencoder.exe"});
 }
 
-TEST_F(PreviewFrames, StopRequestedGrabsNothing)
+TEST_F(PreviewFrames, AStopGrabsNothingWhileItsRunGoesOn)
 {
   FakeGrab("copy " + Frame() + " $last");
   WriteLetterboxFrame();
   SetSourceRow(1, "VIDEO", 320, 240, 320, 240, "\"/videos/film.avi\"");
   Form->StringGrid1->SetCells(44, 1, "24");
   StopRequested = true;
+  GoBusy = true;
   EXPECT_FALSE(GrabPreviewFrame(3));
   MakeOutputThumbnail(1);
+  GoBusy = false;
   EXPECT_TRUE(ToolRuns().empty());
   EXPECT_EQ(Form->StringGrid1->GetCells(44, 1), "24");
+  // The stopped run has ended: the preview grabs its frame again.
+  EXPECT_TRUE(GrabPreviewFrame(3));
+  StopRequested = false;
+  EXPECT_FALSE(ToolRuns().empty());
 }
 
 TEST_F(PreviewFrames, BadSizeCellRaisesWithTheFlagsClear)

@@ -148,7 +148,7 @@ TEST_F(TRunAccount, AFailedJobNamesTheToolThatIsNotInstalled)
     Form->StringGrid1->SetCells(scConvert, 1, "Yes");
     Script("eprint mencoder: not found;exit 1");
     GoClick();
-    EXPECT_EQ(Job(jcStatus, 1), "Failed");
+    EXPECT_EQ(Job(jcStatus, 1), "Failed: " + JobFailureReason(1));
     EXPECT_EQ(JobFailureReason(1).find("mencoder is not installed") != std::string::npos, C.Named) << JobFailureReason(1);
     EXPECT_EQ(Form->log->GetText().find("mencoder is not installed") != std::string::npos, C.Named);
     Form->log->GetLines()->Clear();
@@ -168,14 +168,14 @@ TEST_F(TRunAccount, ADeviceWithAnUnknownPresetIsRefusedByName)
   Script(Progressing);
   GoClick();
   ASSERT_EQ(JobRows(), 2);
-  EXPECT_EQ(Job(jcStatus, 1), "Failed");
+  EXPECT_EQ(Job(jcStatus, 1), "Failed: " + JobFailureReason(1));
   EXPECT_NE(JobFailureReason(1).find("\"no_such_preset\""), std::string::npos) << JobFailureReason(1);
   // The log names the job by the name it shows, without an extension it will never be written with.
   EXPECT_NE(Form->log->GetText().find("Failed: Clip: "), std::string::npos) << Form->log->GetText();
   EXPECT_NE(Form->log->GetText().find("no_such_preset"), std::string::npos);
   // No file was made with another preset standing in.
   EXPECT_FALSE(std::filesystem::exists(OutFolder + "Odd Player/Clip.avi"));
-  EXPECT_EQ(Job(jcStatus, 2).substr(0, 9), "Finished ");
+  EXPECT_EQ(Job(jcStatus, 2).substr(0, 8), "Finished");
 }
 
 TEST_F(TRunAccount, ATwoPassJobIsOneHistoryEntry)
@@ -188,7 +188,7 @@ TEST_F(TRunAccount, ATwoPassJobIsOneHistoryEntry)
   Script(Progressing);
   GoClick();
   ASSERT_EQ(JobRows(), 2);
-  EXPECT_EQ(Job(jcStatus, 2).substr(0, 9), "Finished ");
+  EXPECT_EQ(Job(jcStatus, 2).substr(0, 8), "Finished");
   EXPECT_EQ(History, (std::vector<int>{2}));
   EXPECT_EQ(StatusText, "Conversions completed");
 }

@@ -111,7 +111,7 @@ TEST_F(ScanTick, ABusyProgramLeavesTheTimerOnAndReAddsNothing)
   struct TCase {
     const char* Name;
     bool* Flag;
-  } Cases[] = {{"converting", &Converting}, {"go", &GoBusy}, {"tool", &ToolRunning}, {"stop", &StopRequested}};
+  } Cases[] = {{"converting", &Converting}, {"go", &GoBusy}, {"tool", &ToolRunning}};
   ScanHost().RememberFolders = true;
   History->track->GetItems()->Add(Folder("kept/"));
   for (const auto& C : Cases) {
@@ -210,6 +210,24 @@ TEST_F(ScanTick, ConvertAutomaticallyPressesGoOnlyWithASourceToConvert)
   Pending()->Add(File("b.mkv"));
   ScanTimerTimer();
   EXPECT_EQ(Pressed, 1);
+}
+
+TEST_F(ScanTick, AfterAStoppedRunWhatIsAddedIsScannedButNoRunStartsByItself)
+{
+  int Pressed = 0;
+  ScanHost().ConvertAutomatically = true;
+  ScanHost().Go = [&] { ++Pressed; };
+  Form->StringGrid1->SetCells(34, 1, "Yes");
+  // Stop was pressed in the run that has ended: Converting and GoBusy are off again.
+  StopRequested = true;
+  const std::string Clip = File("after stop.mkv");
+  Pending()->Add(Clip);
+  Form->ScanTimer->SetEnabled(true);
+  ScanTimerTimer();
+  EXPECT_EQ(Calls, std::vector<std::string>{"vid " + Clip});
+  EXPECT_EQ(Pending()->GetCount(), 0);
+  EXPECT_EQ(Pressed, 0) << "a stopped run was followed by an automatic one";
+  StopRequested = false;
 }
 
 TEST_F(ScanTick, BadInputIsPassedOverAndTheScanFinishes)
