@@ -77,12 +77,12 @@ String DiskFullReason(const String& Folder, const String& Detail)
   return "the disk is full: \"" + Folder + "\": " + SysErrorMessage(ERROR_DISK_FULL) + " (" + Detail + ")";
 }
 
-String OutputCutShortReason(const String& Folder, const String& Output)
+String OutputCutShortReason(const String& Folder, const String& Output, bool KeepsPictures)
 {
   Int64 Size = 0;
   const bool Present = FileSizeOf(Output, Size);
   if (ToolSaidDiskFull()) return DiskFullReason(Folder, ToolDiskFullLine());
-  if (Present && ToolVideoBytesWritten() > Size)
+  if (Present && KeepsPictures && ToolVideoBytesWritten() > Size)
     return DiskFullReason(Folder, "\"" + Output + "\" holds " + IntToStr(Size) + " bytes where the tool wrote " +
                                       IntToStr(ToolVideoBytesWritten()) + " bytes of pictures: it was cut short");
   if (VolumeNearlyFull(Folder))

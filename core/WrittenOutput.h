@@ -14,7 +14,9 @@
 //   FullDiskSlack bytes left for this user; false when no volume can be asked.
 // - OutputCutShortReason: "" for an output that holds what its tool wrote; otherwise the reason
 //   of its job's failure, led by "the disk is full: " and the quoted folder: the tool said so,
-//   the volume is (nearly) full, or the file is smaller than the picture bytes of the summary.
+//   the volume is (nearly) full, or the file is smaller than the picture bytes of the summary
+//   (asked only of an output that KeepsPictures: a sound-only file such as "-of rawaudio"
+//   drops the pictures the summary counts).
 #pragma once
 
 #include "platform/rtl/System.h"
@@ -33,4 +35,4 @@ String ToolDiskFullLine();
 bool VolumeNearlyFull(const String& Folder);
 // "the disk is full: "<Folder>": <the system's disk-full text> (" + Detail + ")".
 String DiskFullReason(const String& Folder, const String& Detail);
-String OutputCutShortReason(const String& Folder, const String& Output);
+String OutputCutShortReason(const String& Folder, const String& Output, bool KeepsPictures = true);

@@ -476,7 +476,8 @@ void RunJob(int R)
           Outputs.push_back(Output);
           // A tool that went on when its writes found no room leaves a file cut short.
           if (Ran && !StopRequested && !SkipRequested && FileNonEmpty(Output))
-            if (const String Short = OutputCutShortReason(In.OutFolder, Output); !Short.empty()) {
+            if (const String Short = OutputCutShortReason(In.OutFolder, Output, !Has(In.Options, "rawaudio"));
+                !Short.empty()) {
               Ran = false;
               Reason = Short;
             }
