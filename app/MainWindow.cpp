@@ -560,6 +560,15 @@ void TMainWindow::FormCreate(TObject*)
       return;
     }
   XcCreateProcess1->SetCurrentDirectory(WorkFolder);
+  // A stored name that leads to a device, a FIFO or a socket is not one of our files: it is not
+  // opened now and not replaced at exit (the core's loaders say so for their own files).
+  for (const String& Name :
+       {String(ExtensionFiles[0]), String(ExtensionFiles[1]), String(ExtensionFiles[2]), String("laststatus.state"),
+        String("laststate_queue.state"), String("laststate_devices.state"), String("profiles/lastprofile.prf")}) {
+    String Why;
+    if (LeaveSpecialStoredFile(WorkFolder + Name, Why))
+      Note("\"" + WorkFolder + Name + "\" was not read (" + Why + "); it is left as it is and not written over at exit.");
+  }
   // 17-18
   TListBox* Lists[3] = {subVid, subISO, subWMV};
   for (int I = 0; I < 3; ++I) {

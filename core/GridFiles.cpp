@@ -1,5 +1,7 @@
 #include "core/GridFiles.h"
 
+#include "core/StoredFiles.h"
+
 #include <algorithm>
 
 #include "platform/rtl/Convert.h"
@@ -215,6 +217,10 @@ bool ReadGridFileBytes(const String& FileName, String& Bytes, bool& Missing, Str
   } SetUnreadable{NotRead, Unreadable};
   if (DirectoryExists(FileName)) {
     Why = "it is a folder";
+    return false;
+  }
+  if (StoredFileIsSpecial(FileName)) {
+    Why = NotRegularFileReason;
     return false;
   }
   if (!FileExists(FileName)) {

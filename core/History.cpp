@@ -75,8 +75,9 @@ bool IsFolderLine(const String& Line)
 void LoadFolders()
 {
   FoldersUnreadable = false;
-  // Something else in the file's place (a folder) cannot be read, and is not ours to replace.
-  if (!FileExists(FoldersFile()) && !DirectoryExists(FoldersFile())) return;
+  // Something else in the file's place (a folder, a device, a FIFO) cannot be read, and is not
+  // ours to replace.
+  if (!FileExists(FoldersFile()) && !DirectoryExists(FoldersFile()) && !StoredFileIsSpecial(FoldersFile())) return;
   String Bytes, Why;
   bool Missing = false, Unreadable = false;
   // No list of folders is that long: such a file is not read, and stays as it is.

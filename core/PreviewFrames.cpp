@@ -17,6 +17,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StrUtils.h"
+#include "platform/rtl/Streams.h"
 #include "platform/vcl/Jpeg.h"
 
 namespace {
@@ -370,8 +371,22 @@ void MakeOutputThumbnail(int JobRow)
                         Jobs->GetCells(jobExtension, JobRow);
   const String Thumbnail = ChangeFileExt(Output, ".jpg");
   StopRunningTool(false);
+  // ffmpeg writes the picture into the work folder; it then takes its place beside the output
+  // without following a link there (an output folder may be one other users can write into).
+  const String Grabbed = PreviewTempPath("thumbnail.jpg");
+  ForceDirectories(ExcludeTrailingPathDelimiter(PreviewTempPath("")));
+  DeleteFile(Grabbed);
   const String Line = ToolPath("ffmpeg.exe") + " -y -i " + qv::os::QuoteCommandLinePath(Output) +
-                      " -ss 5 -s 160x120 -f image2 -vframes 1 -an " + qv::os::QuoteCommandLinePath(Thumbnail);
+                      " -ss 5 -s 160x120 -f image2 -vframes 1 -an " + qv::os::QuoteCommandLinePath(Grabbed);
   ToolRunning = true;
   RunPreviewTool(ApplyFfmpegSwap(Line));
+  if (!FileExists(Grabbed)) return;
+  try {
+    TMemoryStream Picture;
+    Picture.LoadFromFile(Grabbed);
+    AtomicSaveToFile(Thumbnail, Picture.GetMemory(), static_cast<std::size_t>(Picture.GetSize()), false);
+  } catch (const Exception& E) {
+    Form1->log->GetLines()->Add("The thumbnail was not written: " + E.Message());
+  }
+  DeleteFile(Grabbed);
 }

@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "core/RunReport.h"
+#include "core/WrittenOutput.h"
 #include "core/qv_cmdline.h"
 #include "core/qv_convert.h"
 #include "core/qv_detect.h"
@@ -19,6 +20,7 @@ String StatusText;
 String ApplicationTitle;
 Cardinal LastToolExitCode = 0;
 bool ToolKilledByWatchdog = false;
+String ToolKilledWhy;
 
 namespace {
 
@@ -93,6 +95,7 @@ void ClearToolOutputTail()
 {
   Tail().clear();
   ErrorLines().clear();
+  ClearToolWriteNotes();
 }
 
 void SetStatus(const String& Text)
@@ -147,6 +150,7 @@ void XcCreateProcess1Read(const String& S, const TXcReader* Reader)
       if (!CurrentDvdName.empty()) SetStatus("Found : " + CurrentDvdName + " (" + N + " of " + DvdTitleCount + ")");
     }
     if (!IsProgressLine(R)) {
+      NoteToolWriteLine(R);
       Tail().push_back(R);
       if (Tail().size() > 6) Tail().pop_front();
       if (SaysWhy(R) && ErrorLines().size() < 6) ErrorLines().push_back(R);
@@ -178,6 +182,7 @@ bool StartTool(const String& Line)
   P->SetCommandLine(Line);
   Form1->Edit1->SetText(Line);
   ToolKilledByWatchdog = false;
+  ToolKilledWhy.clear();
   LastToolExitCode = 0;
   ClearToolOutputTail();
   // A progress line the last tool left behind is not this tool's progress.
@@ -323,6 +328,16 @@ void ConvertTimerTick()
   }
   if (ProgressLine.empty()) return;
   ShowButtons(false, true, true);
+  int Position = 0;
+  if (ParseProgressPosition(ProgressLine, Position) && RunsFarPastLength(Position, Form1->progressbar1->GetMaxValue()) &&
+      !ToolKilledByWatchdog) {
+    ToolKilledByWatchdog = true;
+    ToolKilledWhy = "the source kept growing: the conversion reached " + SecondsToHMS(Position) +
+                    " of a source that was " + SecondsToHMS(Form1->progressbar1->GetMaxValue()) +
+                    " long when it was added (another program may still be writing it)";
+    AppendLog(ToolKilledWhy);
+    KillRunningTool();
+  }
   GetLine(ProgressLine);
   ProgressLine.clear();
   TskSkinGauge* G = Form1->progressbar1;
@@ -393,6 +408,12 @@ bool ParseProgressPosition(const String& Line, int& Seconds)
     Take(UpTo(P, "s "));
   }
   return Found;
+}
+
+bool RunsFarPastLength(int Position, int Length)
+{
+  // Lengths that identification estimates (from a bit rate) can be short by a fair part.
+  return Length > 0 && Int64(Position) > Int64(Length) + Length / 2 + 120;
 }
 
 void GetLine(const String& Line)

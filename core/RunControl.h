@@ -9,8 +9,11 @@
 //   output lines, the watchdog ticks and Skip/Stop all run inside that wait and reach the driver
 //   only through the run flags (MainForm.h) and the few values below.
 // - Ctrl+C to a tool is SIGINT to that tool's own process group, never keystrokes to a window.
-// - A watchdog kill is recorded (ToolKilledByWatchdog) so the job it ends reads "Failed"; the
-//   kill reaches only the tool the runner started, never processes of other programs.
+// - A watchdog kill is recorded (ToolKilledByWatchdog, with the reason in ToolKilledWhy) so the
+//   job it ends reads "Failed"; the kill reaches only the tool the runner started, never
+//   processes of other programs. Besides a silent tool, the conversion watchdog kills one whose
+//   position runs far past the job's length (the gauge's maximum: the length identification
+//   found): a source another program keeps appending to would be converted without end.
 // - The window controls the option pages and the main window own (check boxes, the status bar,
 //   the tray icon) are reached through ConversionOptions and RunHooks; the windows fill them.
 #pragma once
@@ -80,6 +83,10 @@ extern String ApplicationTitle;
 // other than progress lines (the tool's own reason when it fails).
 extern Cardinal LastToolExitCode;
 extern bool ToolKilledByWatchdog;
+extern String ToolKilledWhy;
+// Whether a conversion at Position seconds has run far past a source of Length seconds (a
+// length of 0 is unknown: never).
+bool RunsFarPastLength(int Position, int Length);
 String LastToolOutputTail();
 void ClearToolOutputTail();
 

@@ -104,6 +104,7 @@ void TForm1::profileboxChange(TObject*)
     Tell(this, "The profile \"" + Name + "\" was not loaded: \"" + File + "\" is damaged (" + Fault + ").");
   } else if (!File.empty()) {
     const TGridLoadResult R = LoadGridText(dq, File);
+    if (R.Status == glUnreadable) LeaveStoredFile(File, R.Message);
     if (R.Status == glDamaged || R.Status == glUnreadable) ReportProblem(R.Message);
     const String Faults = DeviceNumberFaults(dq);
     if (!Faults.empty())

@@ -92,7 +92,7 @@ String SourceInputFault(const String& Input)
   };
   if (W.size() == 1 && Path(W[0])) return String();
   if (W.size() == 3 && Path(W[0]) && W[1] == "-fps" && IsToolRate(W[2])) return String();
-  if (W.size() == 3 && W[0] == "-dvd-device" && !W[1].empty() && Title(W[2])) return String();
+  if (W.size() == 3 && W[0] == "-dvd-device" && Path(W[1]) && Title(W[2])) return String();
   return Fault("the input", scInputArgs, Input, Must);
 }
 

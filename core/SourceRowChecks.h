@@ -6,8 +6,9 @@
 // Contract (an empty cell is no fault unless said):
 // - input (column 22): its arguments, split by the command-line rules, are one of
 //     <path>, <path> -fps <rate>, -dvd-device <device> dvdnav://<n> (or dvd://<n>)
-//   where <path> is not empty and does not start with "-", <rate> is a number or ratio and <n>
-//   digits; and its quoting ends with the cell (an open quote would take in what follows it);
+//   where <path> and <device> are not empty and do not start with "-", <rate> is a number or
+//   ratio and <n> digits; and its quoting ends with the cell (an open quote would take in what
+//   follows it);
 // - trim start and end (23, 24): a decimal number ("5", "12.48");
 // - output name (52): a name, not a path: no "/", not "." nor "..";
 // - crop filter (46) "crop=W:H:X:Y", clip arguments (67) "-v_clip L T R B" and crop arguments

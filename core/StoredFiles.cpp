@@ -51,6 +51,22 @@ String KeepStoredFileAside(const String& File, String& Why)
   return Target;
 }
 
+const char* const NotRegularFileReason = "it is not a regular file but a device, a FIFO or a socket";
+
+bool StoredFileIsSpecial(const String& File)
+{
+  const int Attr = File.empty() ? -1 : FileGetAttr(File);
+  return Attr != -1 && (Attr & faSysFile) != 0;
+}
+
+bool LeaveSpecialStoredFile(const String& File, String& Why)
+{
+  if (!StoredFileIsSpecial(File)) return false;
+  Why = NotRegularFileReason;
+  LeaveStoredFile(File, Why);
+  return true;
+}
+
 void LeaveStoredFile(const String& File, const String& Reason) { LeftFiles()[File] = Reason; }
 
 bool StoredFileWritable(const String& File, String* Reason)

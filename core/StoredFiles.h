@@ -14,6 +14,11 @@
 //   the rest of the run StoredFileWritable answers false for that name (with the reason that was
 //   given), and the savers leave the file as it is. ForgetLeftStoredFiles clears the marks (a
 //   new start of the main window, tests).
+// - StoredFileIsSpecial answers true when File is there (links followed) and is neither a
+//   regular file nor a folder: a device, a FIFO or a socket. Such a name is never opened (a FIFO
+//   waits for a writer, a device has no end), never replaced, and the start says so with
+//   NotRegularFileReason. LeaveSpecialStoredFile does both checks at once: a special file is
+//   marked left (see LeaveStoredFile) and the answer is true with the reason in Why.
 #pragma once
 
 #include "platform/rtl/System.h"
@@ -29,6 +34,10 @@ constexpr Int64 MaxRegistryFileBytes = 4 << 20;         // registry.ini
 
 bool StoredFileTooLarge(const String& File, Int64 Limit, String& Why);
 String KeepStoredFileAside(const String& File, String& Why);
+
+extern const char* const NotRegularFileReason;
+bool StoredFileIsSpecial(const String& File);
+bool LeaveSpecialStoredFile(const String& File, String& Why);
 
 void LeaveStoredFile(const String& File, const String& Reason);
 bool StoredFileWritable(const String& File, String* Reason = nullptr);

@@ -5,12 +5,15 @@
 #include <stdexcept>
 #include <sys/stat.h>
 
+#include "core/OutputPlaylist.h"
 #include "core/RunControl.h"
 #include "core/RunReport.h"
+#include "core/SideFileLine.h"
 #include "core/SourceRecognition.h"
 #include "core/SourceRow.h"
 #include "core/SourceRowChecks.h"
 #include "core/ToolOutputValues.h"
+#include "core/WrittenOutput.h"
 #include "core/qv_cmdline.h"
 #include "core/qv_functions.h"
 #include "core/qv_joblist.h"
@@ -292,34 +295,23 @@ bool RunPart(const String& BaseLine, int K, int N, int R, int S)
 // Why the last tool run did not end as expected, with the tool's own last words.
 String FailedRunReason()
 {
-  String Reason = ToolKilledByWatchdog ? String("stopped by the watchdog: the tool stalled")
+  const String Killed = ToolKilledWhy.empty() ? String("the tool stalled") : ToolKilledWhy;
+  String Reason = ToolKilledByWatchdog ? "stopped by the watchdog: " + Killed
                                        : "the tool ended with code " + IntToStr(LastToolExitCode);
   const String Tail = LastToolOutputTail();
   if (!Tail.empty()) Reason += ": " + Tail;
   return Reason;
 }
 
-// A tool that runs out of space has written every block that fitted: what is left on the volume
-// is less than one more write. Below this the output folder's disk counts as full.
-constexpr ULONGLONG FullDiskSlack = 1024 * 1024;
-
-// The reason of a failed job, led by the full disk when the output folder's volume has (almost)
-// no space left for this user: the folder is named and the tool's own words follow. A folder
-// that could not be made is asked through its nearest existing parent ("/" only separates).
-// Unchanged when there is room or no volume can be asked.
+// The reason of a failed job, led by the full disk when the tool said it found no room or the
+// output folder's volume has (almost) no space left for this user: the folder is named and the
+// tool's own words follow. Unchanged when there is room or no volume can be asked.
 String WithFullDiskReason(const String& Folder, const String& Reason)
 {
-  ULARGE_INTEGER Available{};
-  if (Folder.empty()) return Reason;
-  String Probe = Folder;
-  while (!GetDiskFreeSpaceExA(Probe.c_str(), &Available, nullptr, nullptr)) {
-    while (Probe.size() > 1 && Probe.back() == '/') Probe.pop_back();
-    const auto Slash = Probe.find_last_of('/');
-    if (Slash == String::npos || Probe == "/") return Reason;
-    Probe.erase(Slash == 0 ? 1 : Slash);
-  }
-  if (Available.QuadPart >= FullDiskSlack) return Reason;
-  return "the disk is full: \"" + Folder + "\": " + SysErrorMessage(ERROR_DISK_FULL) + " (" + Reason + ")";
+  if (Folder.empty() || Reason.rfind("the disk is full", 0) == 0) return Reason;
+  if (ToolSaidDiskFull()) return DiskFullReason(Folder, ToolDiskFullLine());
+  if (!VolumeNearlyFull(Folder)) return Reason;
+  return DiskFullReason(Folder, Reason);
 }
 
 // The system tools job row R needs that are not on PATH, named for its failure ("mencoder is
@@ -384,20 +376,7 @@ void FinishJob(int R, int S, bool Ran, const std::vector<String>& Outputs, Strin
     FailJob(R, WithFullDiskReason(J(jcOutFolder, R), Reason.empty() ? String("the tool ended without output") : Reason));
   if (!Failed && !SkipRequested && !StopRequested) {
     if (J(jcExtension, R) == "mp4x") SetJ(jcExtension, R, "mp4");
-    const String Folder = J(jcOutFolder, R);
-    TStrings* Items = Form1->playlist->GetItems();
-    Items->Clear();
-    if (FileExists(Folder + "playlist.m3u")) Items->LoadFromFile(Folder + "playlist.m3u");
-    for (const String& F : Outputs)
-      if (F.find_first_of("\r\n") != String::npos)
-        AppendLog("Left out of playlist.m3u (a playlist line cannot hold a line break): " + F);
-      else if (NotInList(F, Items))
-        Items->Add(F);
-    try {
-      Form1->playlist->SaveToFile(Folder + "playlist.m3u");
-    } catch (const std::exception& E) {
-      AppendLog(String("playlist not written: ") + E.what());
-    }
+    AddToPlaylist(J(jcOutFolder, R), Outputs);
     if (S > 0) Form1->StringGrid1->SetCells(scConvert, S, "Done");
     // One history entry per converted source and device: the second pass writes it.
     if (RunHooks.AddToHistory && !FirstPass) RunHooks.AddToHistory(R);
@@ -497,7 +476,16 @@ void RunJob(int R)
           if (!StopRequested) CompatibilityFix(PartOutputFile(In), Output, R);
         }
         // The first pass of a pair writes no output of its own worth checking.
-        if (J(jcNumber, R) != "Pass1") Outputs.push_back(Output);
+        if (J(jcNumber, R) != "Pass1") {
+          Outputs.push_back(Output);
+          // A tool that went on when its writes found no room leaves a file cut short.
+          if (Ran && !StopRequested && !SkipRequested && FileNonEmpty(Output))
+            if (const String Short = OutputCutShortReason(In.OutFolder, Output, !Has(In.Options, "rawaudio"));
+                !Short.empty()) {
+              Ran = false;
+              Reason = Short;
+            }
+        }
         if (ConversionOptions.EjectWhenDone && IsDriveRoot(J(jcSourcePath, R))) {
           EjectDone = false;
           bool Later = false;
@@ -822,16 +810,10 @@ String MakeInbetweenFile(const String& Input, const String& PartText, const Stri
   } else {
     const String Choice = Src(scSubtitleChoice, S);
     if (!Choice.empty() && !Has(Choice, "ile")) Options += Option("-sid", Id(Choice, "-sid"));
-    const String Tracks = Src(scSubtitleTracks, S);
-    const auto At = Tracks.find("SRT File:");
-    if (At != String::npos) {
-      const auto LineStart = Tracks.rfind('\n', At);
-      auto LineEnd = Tracks.find('\n', At);
-      if (LineEnd == String::npos) LineEnd = Tracks.size();
-      const size_t From = LineStart == String::npos ? 0 : LineStart + 1;
-      const String Line = Tracks.substr(From, LineEnd - From);
-      Options += " -sub " + qv::os::QuoteCommandLinePath(Trim(ReplaceFirst(Line, "SRT File:", "")));
-    }
+    String Refused;
+    const String Srt = SideFileOfTracks(Src(scSubtitleTracks, S), "SRT File:", &Refused);
+    if (!Refused.empty()) AppendLog(Refused);
+    if (!Srt.empty()) Options += " -sub " + qv::os::QuoteCommandLinePath(Srt);
   }
   if (Src(scAngleChosen, S) == "Yes") Options += Option("-angle", CheckedToolId(Src(scAngleNumber, S), "-angle"));
   const String CropFilter = Has(JobTexts.CropFilterText, "-vf") ? JobTexts.CropFilterText : " -vf " + JobTexts.CropFilterText;

@@ -1,5 +1,7 @@
 #include "core/qv_joblist.h"
 
+#include "core/SideFileLine.h"
+
 #include <map>
 
 #include "core/CodecPresets.h"
@@ -43,20 +45,14 @@ String TrackId(const String& Choice)
   return Blank == String::npos ? Choice : Choice.substr(0, Blank + 1);
 }
 
-// The side file named by the track line that holds Marker ("SRT File:"), marker removed and
-// trimmed; "" when no line holds it.
+// The side file named by the track line that holds Marker ("SRT File:"); "" when none does or
+// its path holds a line break (the log says so: it never reaches a tool cut at the break).
 String SideFile(const String& TrackLines, const String& Marker)
 {
-  size_t Start = 0;
-  while (Start <= TrackLines.size()) {
-    size_t End = TrackLines.find('\n', Start);
-    if (End == String::npos) End = TrackLines.size();
-    const String Line = TrackLines.substr(Start, End - Start);
-    const auto At = Line.find(Marker);
-    if (At != String::npos) return Trim(Line.substr(0, At) + Line.substr(At + Marker.size()));
-    Start = End + 1;
-  }
-  return "";
+  String Refused;
+  const String Path = SideFileOfTracks(TrackLines, Marker, &Refused);
+  if (!Refused.empty()) Form1->log->GetLines()->Add(Refused);
+  return Path;
 }
 
 String SubtitleFontPath() { return qv::os::QuoteCommandLinePath(SubPath(WorkFolder, "mplayer/subfont.ttf")); }

@@ -35,6 +35,8 @@ void Report(const String& Text)
 {
   Status(Text);
   Form1->log->GetLines()->Add(Text);
+  // A run without a display tells standard error as well (the status line is gone by its end).
+  EchoLine(Text);
 }
 
 void StartScanTimer() { Form1->ScanTimer->SetEnabled(true); }
@@ -465,6 +467,11 @@ void ScanFiles(TStrings* Files)
     if (String Trimmed = Trim(Entry); Trimmed.size() != Entry.size() && !FileExists(Entry)) Entry = std::move(Trimmed);
     if (Converted) {
       AddToSkipList(Form1->skiplist->GetItems(), SkipSeen, Entry);
+      continue;
+    }
+    // A file the user named that is not there is reported as such, whatever its extension.
+    if (IsNamedFile(Raw) && !FileExists(Entry) && !DirectoryExists(Entry)) {
+      RefuseSource("\"" + Entry + "\" was not found; it is not converted");
       continue;
     }
     const String Ext = LowerExtNoDot(Entry);

@@ -404,8 +404,12 @@ void LoadSubtitleScale()
     Report("\"" + Name + "\" could not be read: it is a folder.");
     return;
   }
-  if (!FileExists(Name)) return;
   String Why;
+  if (LeaveSpecialStoredFile(Name, Why)) {
+    Report("\"" + Name + "\" was not read (" + Why + "); it is left as it is and the subtitle scale keeps its default.");
+    return;
+  }
+  if (!FileExists(Name)) return;
   if (StoredFileTooLarge(Name, MaxEncoderConfigBytes, Why)) {
     LeaveStoredFile(Name, Why);
     Report("\"" + Name + "\" was not read (" + Why + "); it is left as it is and the subtitle scale keeps its default.");

@@ -1074,7 +1074,8 @@ void TX11Display::KeepTopmostAbove()
 
 String TX11Display::DisplayId() const
 {
-  // ":1", ":1.0" and "unix:1.0" name the same display; the screen number is dropped.
+  // ":1", ":01", ":1.0" and "unix:1.0" name the same display; the screen number and the
+  // number's leading zeros are dropped (Xlib reads the number as a number).
   String Name = XDisplayString(FDisplay);
   const std::size_t Colon = Name.rfind(':');
   if (Colon == String::npos)
@@ -1084,6 +1085,8 @@ String TX11Display::DisplayId() const
     Host.clear();
   if (const std::size_t Dot = Number.find('.'); Dot != String::npos)
     Number.erase(Dot);
+  while (Number.size() > 1 && Number[0] == '0')
+    Number.erase(0, 1);
   return Host + ":" + Number;
 }
 

@@ -510,12 +510,16 @@ int FileOpen(const String& FileName, unsigned Mode)
     case fmOpenReadWrite: flags = O_RDWR; break;
     default: return Fail(-1, EINVAL);
   }
+  const bool own = (Mode & fmNoFollow) != 0;
+  if (own) flags |= O_NOFOLLOW | O_NONBLOCK;
   int fd = open(FileName.c_str(), flags | O_CLOEXEC);
   if (fd < 0)
     return Fail(-1);
   // A folder opens for reading on Linux, but it is not a file: refuse it here.
   struct stat st;
-  const int error = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  int error = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (error == 0 && own && !S_ISREG(st.st_mode)) error = EINVAL;
+  if (error == 0 && own && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) error = errno;
   if (error != 0) {
     close(fd);
     return Fail(-1, error);

@@ -68,6 +68,10 @@ constexpr unsigned fmShareExclusive = 0x10;
 constexpr unsigned fmShareDenyWrite = 0x20;
 constexpr unsigned fmShareDenyRead = 0x30;
 constexpr unsigned fmShareDenyNone = 0x40;
+// With FileOpen and the file streams' open modes: the name itself must be a regular file. A link
+// is not followed (it fails with ELOOP) and a device, FIFO or socket is refused (EINVAL) without
+// waiting for it; for files in folders other users may write into.
+constexpr unsigned fmNoFollow = 0x100;
 
 // Handle routines over file descriptors (closed on exec). They return -1 (or false) on
 // failure and set GetLastError from errno.

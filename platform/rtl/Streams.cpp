@@ -116,7 +116,7 @@ int OpenFileStreamHandle(const String& FileName, unsigned Mode)
     return handle;
   }
   // Only the access bits: share modes have no meaning here.
-  const int handle = FileOpen(FileName, Mode & 0x0F);
+  const int handle = FileOpen(FileName, Mode & (0x0F | fmNoFollow));
   if (handle < 0) throw EFOpenError(RtlConsts::SFOpenErrorEx, {FileName, SysErrorMessage(GetLastError())});
   return handle;
 }
@@ -420,13 +420,22 @@ bool ResolveSaveTarget(const String& FileName, String& Target)
 
 }  // namespace
 
-void AtomicSaveToFile(const String& FileName, const void* Data, std::size_t Count)
+void AtomicSaveToFile(const String& FileName, const void* Data, std::size_t Count, bool FollowLink)
 {
-  String target;
-  if (!ResolveSaveTarget(FileName, target)) RaiseCreateError(FileName, errno);
+  String target = FileName;
+  if (FollowLink && !ResolveSaveTarget(FileName, target)) RaiseCreateError(FileName, errno);
   struct stat st;
+  if (!FollowLink && ::lstat(FileName.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    SetLastError(Win32ErrorOfErrno(ELOOP));
+    throw EFCreateError(RtlConsts::SFCreateErrorEx, {FileName, "It is a link, which is left as it is."});
+  }
   const bool exists = ::stat(target.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) RaiseCreateError(FileName, EISDIR);
+  // Only a regular file is ours to replace: a device, a FIFO or a socket stays as it is.
+  if (exists && !S_ISREG(st.st_mode)) {
+    SetLastError(Win32ErrorOfErrno(EPERM));
+    throw EFCreateError(RtlConsts::SFCreateErrorEx, {FileName, "It is not a regular file but a device, a FIFO or a socket."});
+  }
 
   TReplacementFile out(target);
   if (out.GetHandle() < 0) RaiseCreateError(FileName, errno);

@@ -154,6 +154,11 @@ private:
 // over FileName (a symbolic link is followed to the file it names, except that in a sticky
 // world-writable folder such as /tmp only a link of our own or of the folder's owner is
 // followed, as the kernel's rule for such folders says: "Permission denied" otherwise; an
-// existing file keeps its permission bits). On any failure the temporary file is removed, the
+// existing file keeps its permission bits). Only a regular file is replaced (or a missing one
+// made): a name that is, or leads to, a folder, a device, a FIFO or a socket raises and stays as
+// it is. On any failure the temporary file is removed, the
 // old file is untouched and EFCreateError "Cannot create file "name". <system text>" is raised.
-void AtomicSaveToFile(const String& FileName, const void* Data, std::size_t Count);
+// With FollowLink false a link at FileName itself is not followed: the save raises and leaves
+// it (a link placed later is replaced by the rename, never written through); for files in
+// folders other users may write into.
+void AtomicSaveToFile(const String& FileName, const void* Data, std::size_t Count, bool FollowLink = true);

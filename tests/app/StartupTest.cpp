@@ -4,6 +4,7 @@
 // state and restart commands.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -260,6 +261,36 @@ TEST_F(TStartup, HugeStoredFilesAreNotReadAndSurviveTheExit)
     std::string Head(18, '\0');
     In.read(Head.data(), 18);
     EXPECT_EQ(Head, "head of the file\r\n");
+  }
+}
+
+// Every stored file as a link to a FIFO: the start names it without opening it (a FIFO would
+// wait for a writer), and a start and a normal close leave the FIFO and the link as they were.
+TEST_F(TStartup, StoredNamesLinkedToAFifoAreNamedAtStartAndLeftAtExit)
+{
+  const char* Files[] = {"settings.txt", "supported_vid.txt", "supported_iso.txt", "supported_wmv.txt", "folders.db",
+                         "filelist.db", "laststatus.state", "laststate_queue.state", "laststate_devices.state",
+                         "profiles/lastprofile.prf", "mplayer/mencoder.conf"};
+  for (const char* File : Files) {
+    SCOPED_TRACE(File);
+    DestroyProgramWindows();
+    std::filesystem::remove_all(Work);
+    if (std::string(File) != "settings.txt")
+      Put("settings.txt", "Loadstate\r\nSavestate\r\nSavestatus\r\nProfile:lastprofile\r\n");
+    std::filesystem::create_directories(std::filesystem::path(Work + File).parent_path());
+    const std::string Fifo = Home + "fifo";
+    std::filesystem::remove(Fifo);
+    ASSERT_EQ(mkfifo(Fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink(Fifo, Work + File);
+    ASSERT_TRUE(Start()) << Failure;
+    const std::string Said = Notes() + "\n" + W()->log->GetText();
+    EXPECT_NE(Said.find(std::filesystem::path(File).filename().string()), std::string::npos) << Said;
+    EXPECT_NE(Said.find("not a regular file"), std::string::npos) << Said;
+    W()->convertgrid->SetCells(0, 1, "/media/clip.avi");
+    W()->StringGrid1->SetCells(0, 1, "00001");
+    W()->ExitApp();
+    EXPECT_TRUE(std::filesystem::is_symlink(Work + File)) << "the link was replaced";
+    EXPECT_TRUE(std::filesystem::is_fifo(Fifo)) << "the FIFO was replaced";
   }
 }
 

@@ -175,6 +175,102 @@ TEST_F(TConversionDriverTest, FailuresReadFailedWithTheToolsReason)
   EXPECT_TRUE(History.empty());
 }
 
+// A tool that goes on when its writes find no room (Debian's mencoder) ends with 0 and a file
+// cut short: the job fails with the full disk, stays out of the history and the playlist, and
+// its source is not "Done". A file that holds what the summary counts finishes.
+TEST_F(TConversionDriverTest, AnOutputCutShortByAFullDiskFails)
+{
+  const struct {
+    const char* Name;
+    const char* Script;
+    bool Fails;
+    const char* Says;
+  } Cases[] = {
+      {"ShorterThanMencodersSummary",
+       "file $after:-o 200000;print Video stream:  611.284 kbit/s  (76410 B/s)  size: 500000 bytes  19.843 secs  496 frames",
+       true, "holds 200000 bytes where the tool wrote 500000 bytes of pictures"},
+      {"ShorterThanFfmpegsSummary",
+       "file $after:-o 200000;print video:488kB audio:310kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: 0.5%",
+       true, "where the tool wrote 498688 bytes"},
+      {"TheToolSaidSo", "eprint Error writing: No space left on device;file $after:-o 200000", true,
+       "(Error writing: No space left on device)"},
+      {"WholeOutput",
+       "file $after:-o 600000;print Video stream:  611.284 kbit/s  (76410 B/s)  size: 500000 bytes  19.843 secs  496 frames",
+       false, ""},
+  };
+  AddDevice({});
+  AddSource("Clip");
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::filesystem::remove(OutFolder + "playlist.m3u");
+    std::filesystem::remove(OutFolder + "Clip.avi");
+    History.clear();
+    Form->StringGrid1->SetCells(scConvert, 1, "Yes");
+    Script(C.Script);
+    ResetRunReport();
+    GoClick();
+    if (!C.Fails) {
+      EXPECT_EQ(Job(jcStatus, 1).substr(0, 10), "Finished (") << JobFailureReason(1);
+      EXPECT_EQ(History, std::vector<int>{1});
+      continue;
+    }
+    EXPECT_EQ(Job(jcStatus, 1), "Failed");
+    EXPECT_EQ(JobFailureReason(1).rfind("the disk is full: \"" + OutFolder + "\": ", 0), 0u) << JobFailureReason(1);
+    EXPECT_NE(JobFailureReason(1).find(C.Says), std::string::npos) << JobFailureReason(1);
+    EXPECT_TRUE(History.empty());
+    EXPECT_EQ(ReadFile(OutFolder + "playlist.m3u").find("Clip.avi"), std::string::npos);
+    EXPECT_EQ(Form->StringGrid1->GetCells(scConvert, 1), "No");
+    EXPECT_EQ(SessionExitCode(), ExitJobsNotFinished);
+  }
+}
+
+// In an output folder other users may write into, "playlist.m3u" can be a link another user
+// planted towards a private file of ours: the job finishes, the link and its target stay as they
+// were, and the log says why the playlist was left.
+TEST_F(TConversionDriverTest, APlaylistThatIsALinkIsLeftAsItIs)
+{
+  AddDevice({});
+  AddSource("Clip");
+  Script("file $after:-o 5000");
+  std::filesystem::create_directories(OutFolder);
+  WriteBytes(Dir + "private.txt", "precious\n");
+  std::filesystem::create_symlink(Dir + "private.txt", OutFolder + "playlist.m3u");
+  GoClick();
+  EXPECT_EQ(Job(jcStatus, 1).substr(0, 10), "Finished (") << JobFailureReason(1);
+  EXPECT_EQ(ReadFile(Dir + "private.txt"), "precious\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(OutFolder + "playlist.m3u"));
+  EXPECT_NE(Form->log->GetText().find("playlist.m3u left as it is: \"" + OutFolder + "playlist.m3u\" is a link"),
+            std::string::npos)
+      << Form->log->GetText();
+}
+
+// A source another program keeps appending to: its tool never runs out of input. The watchdog
+// ends the job once its position runs far past the length found when the source was added (60 s
+// here), and the job fails with that reason; a run left to itself ends.
+TEST_F(TConversionDriverTest, ASourceThatKeepsGrowingIsNotConvertedWithoutEnd)
+{
+  AddDevice({});
+  AddSource("Growing");
+  Script("file $after:-o 5000;progress Pos:\\x20%d.0s\\x2025f\\x20Trem:\\x201min\\x201mb 10 3000 10 50");
+  GoClick();
+  EXPECT_EQ(Job(jcStatus, 1), "Failed");
+  EXPECT_NE(JobFailureReason(1).find("stopped by the watchdog: the source kept growing: the conversion reached "),
+            std::string::npos)
+      << JobFailureReason(1);
+  EXPECT_NE(JobFailureReason(1).find(" of a source that was 0:01:00 long"), std::string::npos) << JobFailureReason(1);
+  EXPECT_EQ(Form->StringGrid1->GetCells(scConvert, 1), "No");
+  EXPECT_FALSE(Converting);
+}
+
+TEST(RunsFarPastLength, AMarginPastTheLengthAndNoneForAnUnknownLength)
+{
+  EXPECT_FALSE(RunsFarPastLength(100000, 0));
+  EXPECT_FALSE(RunsFarPastLength(210, 60));
+  EXPECT_TRUE(RunsFarPastLength(211, 60));
+  EXPECT_FALSE(RunsFarPastLength(5400 + 2700 + 120, 5400));
+  EXPECT_TRUE(RunsFarPastLength(5400 + 2700 + 121, 5400));
+}
+
 TEST_F(TConversionDriverTest, MissingToolFailsTheJobAndTheRunEndsCleanly)
 {
   std::filesystem::remove(WorkFolder + "mencoder.exe");

@@ -26,6 +26,7 @@
 #include "core/DeviceTables.h"
 #include "core/History.h"
 #include "core/RunControl.h"
+#include "core/RunReport.h"
 #include "core/XcCreateProcess.h"
 #include "core/qv_convert.h"
 #include "core/qv_detect.h"
@@ -264,6 +265,86 @@ TEST_F(TEndToEndRealTools, AFullOutputDiskFailsTheJobAndKeepsEarlierOutputs)
   if (FullDiskChildCode == ChildSkips) GTEST_SKIP() << Text.str();
   EXPECT_EQ(FullDiskChildCode, 0) << Text.str();
   printf("%s", Text.str().c_str());
+}
+
+// The output file system holds a few kilobytes more than nothing when the run starts: mencoder
+// goes on when its writes fail and ends with 0, ffmpeg gives up. No job whose output is cut short
+// reads "Finished", none enters the history or the playlist, the source is not "Done", every
+// reason names the full disk, and the session's exit code says a job did not finish.
+TEST_F(TEndToEndRealTools, OutputsCutShortByAFullDiskAreNotFinished)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto Child = [this] {
+    FILE* Report = fopen(FullDiskReport(getppid()).c_str(), "w");
+    if (!Report) _exit(2);
+    std::filesystem::create_directories(OutFolder);
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("qvfull", OutFolder.c_str(), "tmpfs", 0, "size=8m") != 0) {
+      fprintf(Report, "cannot mount a small file system here: %s\n", strerror(errno));
+      fclose(Report);
+      _exit(ChildSkips);
+    }
+    const std::string Clip = MakeClip("Long Clip.avi");
+    const struct {
+      const char* Name;
+      const char* Preset;
+    } Devices[] = {{"Xvid Player", "xvid_mp3"}, {"Divx Player", "divx5_mp3"}, {"Flash Video", "flv_mp3"},
+                   {"Phone", "3gp1_aac"}};
+    for (const auto& D : Devices) {
+      TDevice Device;
+      Device.Name = D.Name;
+      Device.Preset = D.Preset;
+      Device.Screen = "320x240";
+      AddDevice(Device);
+    }
+    int Added = 0;
+    RunHooks.AddToHistory = [&Added](int) { ++Added; };
+    {
+      // All but 48 KB filled: each output gets a start and no more.
+      std::ofstream Filler(OutFolder + "filler", std::ios::binary);
+      static const std::string Block(4096, 'x');
+      while (Filler.write(Block.data(), Block.size()) && Filler.flush()) {
+      }
+    }
+    std::filesystem::resize_file(OutFolder + "filler", std::filesystem::file_size(OutFolder + "filler") - 48 * 1024);
+    ResetRunReport();
+    AddPendingInput(Clip);
+    ScanTimerTimer();
+    GoClick();
+    int Faults = 0;
+    const auto Check = [&Faults, Report](bool Ok, const std::string& What) {
+      if (!Ok) fprintf(Report, "%s\n", What.c_str()), ++Faults;
+    };
+    Check(JobRows() == 4, "four jobs");
+    for (int R = 1; R <= JobRows(); ++R) {
+      const std::string Reason = JobFailureReason(R);
+      Check(Job(jcStatus, R) == "Failed", "job " + std::to_string(R) + " reads " + Job(jcStatus, R));
+      Check(Reason.rfind("the disk is full: \"" + Job(jcOutFolder, R) + "\": ", 0) == 0,
+            "job " + std::to_string(R) + "'s reason: " + Reason);
+      const std::string Playlist = Job(jcOutFolder, R) + "playlist.m3u";
+      Check(!std::filesystem::exists(Playlist) || std::filesystem::file_size(Playlist) == 0,
+            "job " + std::to_string(R) + " is in the playlist");
+    }
+    Check(Added == 0, "the history got " + std::to_string(Added) + " entries");
+    Check(Form->StringGrid1->GetCells(scConvert, 1) != "Done", "the source reads Done");
+    Check(SessionExitCode() == ExitJobsNotFinished, "exit code " + std::to_string(SessionExitCode()));
+    fclose(Report);
+    umount2(OutFolder.c_str(), MNT_DETACH);
+    std::error_code Ignored;
+    std::filesystem::remove_all(Dir, Ignored);
+    _exit(Faults == 0 ? 0 : 1);
+  };
+  EXPECT_EXIT(Child(), [](int Status) {
+    FullDiskChildCode = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+    return FullDiskChildCode == 0 || FullDiskChildCode == ChildSkips;
+  }, "");
+  std::ifstream In(FullDiskReport(getpid()));
+  std::stringstream Text;
+  Text << In.rdbuf();
+  In.close();
+  std::filesystem::remove(FullDiskReport(getpid()));
+  if (FullDiskChildCode == ChildSkips) GTEST_SKIP() << Text.str();
+  EXPECT_EQ(FullDiskChildCode, 0) << Text.str();
 }
 
 namespace {

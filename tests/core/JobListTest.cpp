@@ -137,6 +137,17 @@ std::vector<TGoldenCase> GoldenCases()
     Cases.push_back(C);
   }
   {
+    // A side file whose path holds a line break is left out whole, never cut at the break.
+    TGoldenCase C{"SideFileWithALineBreakIsLeftOut",
+                  {},
+                  {{scSubtitlesOn, "YES"},
+                   {scSubtitleChoice, "3 English"},
+                   {scSubtitleTracks, "3 English\r\nSRT File: /media/Cl\nip.srt\r\n4 French"}},
+                  {}};
+    C.Rows = {{"00001", "", " -sid 3  -subfont-autoscale 1 -spuaa 4 -font " + Font}};
+    Cases.push_back(C);
+  }
+  {
     TGoldenCase C{"SideFileIgnoredWithSubtitlesOff",
                   {},
                   {{scSubtitlesOn, "NO"}, {scSubtitleTracks, "SRT File: /media/Clip.srt\r\nSUB File: /media/Clip"}},

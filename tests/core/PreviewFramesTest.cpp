@@ -328,8 +328,28 @@ TEST_F(JobFrames, ThumbnailLineQuotesTheOutputNames)
   MakeOutputThumbnail(1);
   EXPECT_EQ(Lines, std::vector<std::string>{"\"" + WorkFolder + "ffmpeg2.exe\" -y -i \"" + Dir +
                                             "out \"\"x\"\"/-Film.mp4\" -ss 5 -s 160x120 -f image2 -vframes 1 -an \"" +
-                                            Dir + "out \"\"x\"\"/-Film.jpg\""});
+                                            WorkFolder + "temp/thumbnail.jpg\""});
   EXPECT_TRUE(std::filesystem::exists(Folder + "-Film.jpg"));
+  EXPECT_FALSE(std::filesystem::exists(WorkFolder + "temp/thumbnail.jpg"));
+}
+
+// In an output folder other users may write into, the thumbnail's name can be a link another
+// user planted towards a private file of ours: the link and its target stay, and the log says so.
+TEST_F(JobFrames, AThumbnailNameThatIsALinkIsLeftAsItIs)
+{
+  UseFakeTools("[160x120]\njpeg $last\n");
+  TskSkinStringGrid* J = Form->convertgrid;
+  const std::string Folder = Dir + "shared/";
+  std::filesystem::create_directories(Folder);
+  WriteBytes(Dir + "private.txt", "precious");
+  std::filesystem::create_symlink(Dir + "private.txt", Folder + "Film.jpg");
+  J->SetCells(3, 1, "mp4");
+  J->SetCells(7, 1, Folder);
+  J->SetCells(8, 1, "Film");
+  MakeOutputThumbnail(1);
+  EXPECT_EQ(ReadBytes(Dir + "private.txt"), "precious");
+  EXPECT_TRUE(std::filesystem::is_symlink(Folder + "Film.jpg"));
+  EXPECT_NE(Form->log->GetText().find("The thumbnail was not written: "), std::string::npos) << Form->log->GetText();
 }
 
 struct TSwapCase {

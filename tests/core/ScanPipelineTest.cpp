@@ -247,17 +247,17 @@ TEST_F(ScanTick, BadInputIsPassedOverAndTheScanFinishes)
   ScanTimerTimer();
   chmod(Locked.c_str(), 0755);
 
-  // Single files come before the folders' trees; a missing file is identification's to report.
-  std::vector<std::string> Expected = {"vid " + Dir + "missing.avi", "vid " + Top + "bad\xff\xfe.avi", "vid " + Top + "new\nline.avi",
+  // A missing file the user named is reported as not found, never identified; the folders'
+  // trees follow.
+  std::vector<std::string> Expected = {"vid " + Top + "bad\xff\xfe.avi", "vid " + Top + "new\nline.avi",
                                        "vid " + Top + "z.mkv"};
   if (!Unreadable) Expected.push_back("vid " + Top + "locked/hidden.avi");
   EXPECT_EQ(Calls, Expected);
   EXPECT_FALSE(BatchRunning);
-  if (Unreadable) {
-    const std::vector<std::string> Log = Items(Form->log->GetLines());
-    ASSERT_EQ(Log.size(), 1u);
-    EXPECT_EQ(Log[0], "The folder \"" + Locked + "\" can not be read and is skipped");
-  }
+  const std::vector<std::string> Log = Items(Form->log->GetLines());
+  std::vector<std::string> Want = {"\"" + Dir + "missing.avi\" was not found; it is not converted"};
+  if (Unreadable) Want.insert(Want.begin(), "The folder \"" + Locked + "\" can not be read and is skipped");
+  EXPECT_EQ(Log, Want);
 }
 
 TEST_F(ScanTick, NamesReadFromTheFileSystemKeepTheirBlanksAndTypedOnesLoseThem)

@@ -59,6 +59,10 @@ TEST(SourceRowChecks, AnyOtherTextNamesTheCell)
       {"InputTwoFiles", {{scInputArgs, "\"/a.avi\" \"/b.avi\" "}}, "the input"},
       {"RateWithOption", {{scInputArgs, "\"/a.avi\" -fps 25 -o /x "}}, "the input"},
       {"DvdTitleNotANumber", {{scInputArgs, "-dvd-device \"/dev/sr0\" dvdnav://1;x "}}, "the input"},
+      // One rule for a path and a disc device: neither may start with "-".
+      {"PathLikeAnOption", {{scInputArgs, "\"-o\" "}}, "the input"},
+      {"DvdDeviceLikeAnOption", {{scInputArgs, "-dvd-device -o dvd://1 "}}, "the input"},
+      {"DvdDeviceQuotedLikeAnOption", {{scInputArgs, "-dvd-device \"-vf\" dvdnav://1 "}}, "the input"},
       {"OutputNameClimbsOut", {{scOutputName, "../../x"}}, "the output name (column 52)"},
       {"OutputNameDotDot", {{scOutputName, ".."}}, "the output name"},
       {"CropFilterWithOption", {{scCropFilter, "crop=1:1:0:0 -o /x.avi"}}, "the crop filter (column 46)"},

@@ -3,6 +3,11 @@
 // line breaks stay on their line, and mencoder.conf is written only when it changes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include <chrono>
 #include <filesystem>
@@ -132,6 +137,57 @@ TEST_F(StoredFiles, HugeStoredFilesAreNeitherReadNorWrittenOver)
     EXPECT_EQ(std::string(Head, sizeof Head), "DoIgnore\r\n");
     std::filesystem::remove(Path);
   }
+}
+
+// A stored name that is a FIFO, or a link to one or (as root) to a device node of our own: the
+// load says so without opening it (opening a FIFO would wait for a writer), and the saves leave
+// the node as it is.
+TEST_F(StoredFiles, StoredNamesOfDevicesAndFifosAreNotedAndLeftAsTheyAre)
+{
+  const struct {
+    const char* File;
+    void (*Load)();
+    void (*Save)();
+  } Files[] = {
+      {"settings.txt", [] { LoadSettings(); }, [] { SaveSettings(); }},
+      {"filelist.db", [] { HistoryFormCreate(); }, [] { HistorySave(); }},
+      {"folders.db", [] { HistoryFormCreate(); }, [] { HistorySave(); }},
+      {"mplayer/mencoder.conf", [] { LoadSubtitleScale(); }, [] { WriteMencoderConf(); }},
+  };
+  enum TKind { Fifo, LinkToFifo, LinkToDevice };
+  for (const TKind Kind : {Fifo, LinkToFifo, LinkToDevice})
+    for (const auto& C : Files) {
+      SCOPED_TRACE(std::string(C.File) + " kind " + std::to_string(Kind));
+      ForgetLeftStoredFiles();
+      const std::string Path = Dir + C.File, Node = Dir + "nodes/" + std::filesystem::path(C.File).filename().string();
+      std::filesystem::create_directories(std::filesystem::path(Path).parent_path());
+      std::filesystem::create_directories(Dir + "nodes");
+      std::filesystem::remove(Path);  // a save of the case before may have written it
+      if (Kind == LinkToDevice) {
+        // A node like /dev/zero, but ours: a save that replaced it would harm nothing else.
+        if (mknod(Node.c_str(), S_IFCHR | 0600, makedev(1, 5)) != 0) {
+          std::printf("no device node can be made here (%s): the device case is left out\n", std::strerror(errno));
+          break;
+        }
+      } else {
+        ASSERT_EQ(mkfifo((Kind == Fifo ? Path : Node).c_str(), 0600), 0);
+      }
+      if (Kind != Fifo) std::filesystem::create_symlink(Node, Path);
+      Messages.clear();
+      Form->status->SetCaption("");
+      C.Load();
+      const std::string Said = Form->status->GetCaption() + Form->log->GetText();
+      EXPECT_TRUE(Told("not a regular file") || Said.find("not a regular file") != std::string::npos) << Said;
+      C.Save();
+      struct stat St {};
+      ASSERT_EQ(stat(Path.c_str(), &St), 0);
+      EXPECT_TRUE(Kind == LinkToDevice ? S_ISCHR(St.st_mode) : S_ISFIFO(St.st_mode)) << "replaced";
+      if (Kind != Fifo) {
+        EXPECT_TRUE(std::filesystem::is_symlink(Path));
+      }
+      std::filesystem::remove(Path);
+      std::filesystem::remove(Node);
+    }
 }
 
 // Damaged files go aside by renaming, each under a name of its own: nothing is copied, and a

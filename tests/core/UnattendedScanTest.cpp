@@ -132,6 +132,25 @@ TEST_F(TUnattendedScan, NamedFilesAreTakenWhateverTheirSizeAndAFoldersSmallFiles
       << Form->log->GetText();
 }
 
+// Without a display the end of the run is on standard error only: a folder whose only clip is
+// under the size floor says so before "Nothing to convert".
+TEST_F(TUnattendedScan, AFolderOfOnlySmallClipsSaysWhyOnStandardError)
+{
+  Form->finuse->SetChecked(false);
+  File("small/clip.avi", std::string(1000, 'v'));
+  Unattended(true, true);
+  SetEchoToStandardError(true);
+  testing::internal::CaptureStderr();
+  AddPendingInput(Dir + "small/");
+  ScanTimerTimer();
+  const std::string Said = testing::internal::GetCapturedStderr();
+  SetEchoToStandardError(false);
+  EXPECT_EQ(Ended, 1);
+  const auto Floor = Said.find("Quelvo 3: Left out of the folder scan: 1 file of 1,024,000 bytes or less");
+  EXPECT_NE(Floor, std::string::npos) << Said;
+  EXPECT_LT(Floor, Said.find("Quelvo 3: Nothing to convert")) << Said;
+}
+
 TEST_F(TUnattendedScan, ANamedFileThatIsNoVideoOrMissingIsReported)
 {
   struct {
@@ -141,6 +160,7 @@ TEST_F(TUnattendedScan, ANamedFileThatIsNoVideoOrMissingIsReported)
   } Cases[] = {
       {"letter.txt", true, "is not a video file"},
       {"gone.txt", false, "was not found"},
+      {"gone.avi", false, "was not found"},  // not "could not be read as a video"
   };
   File("folder/readme.txt");  // a folder's other files are passed over without a word
   for (const auto& C : Cases) {

@@ -6,7 +6,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <string.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -61,6 +65,12 @@ protected:
 
   void Scenario(const std::string& Text) { WriteBytes(Dir + "scenario", Text); }
 
+  // Before the adapter starts, in its own process: SmallDisk (a folder) becomes a file system of
+  // 2 MB of its own (the child ends with SkipCode where that cannot be mounted), and
+  // PlantRunLinkTo is linked under the name "run-<pid>" in the temporary root.
+  std::string SmallDisk, PlantRunLinkTo;
+  static constexpr int SkipCode = 77;
+
   // Starts Work/Name with Args; output is read through Read.
   void Start(const std::string& Name, const std::vector<std::string>& Args)
   {
@@ -83,6 +93,18 @@ protected:
       setpgid(0, 0);
       dup2(Fds[1], 1);
       dup2(Fds[1], 2);
+      if (!SmallDisk.empty() &&
+          (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+           mount("qvsmall", SmallDisk.c_str(), "tmpfs", 0, "size=2m") != 0)) {
+        const std::string Why = "cannot mount a small file system here: " + std::string(strerror(errno)) + "\n";
+        if (write(2, Why.data(), Why.size()) < 0) {
+        }
+        _exit(SkipCode);
+      }
+      if (!PlantRunLinkTo.empty() &&
+          symlink(PlantRunLinkTo.c_str(),
+                  (Dir + "tmp/qv-tooladapter-" + std::to_string(getuid()) + "/run-" + std::to_string(getpid())).c_str()) != 0)
+        _exit(126);
       execve(Argv[0], Argv.data(), Envp.data());
       _exit(126);
     }
@@ -216,6 +238,72 @@ TEST_F(ToolAdapterRun, ATemporaryRootThatIsNotOursIsNamedWithTheReason)
   Start("mencoder.exe", {"/v/in.mkv", "-oac", "lavc", "-lavcopts", "acodec=libamr_nb", "-o", Dir + "out.3gp"});
   EXPECT_EQ(Wait(10000), 1) << Output;
   EXPECT_NE(Output.find("cannot make the temporary folder \"" + Root + "\": it is a link"), std::string::npos) << Output;
+}
+
+// The root of the temporary folders must be closed to other users, and a run's folder is always
+// a new one: an entry "run-<pid>" that another user planted as a link to their folder is never
+// written into.
+TEST_F(ToolAdapterRun, ATemporaryRootOpenToOthersIsRefusedAndARunsFolderIsAlwaysNew)
+{
+  const std::string Root = Dir + "tmp/qv-tooladapter-" + std::to_string(getuid());
+  const std::vector<std::string> Args = {"/v/in.mkv", "-ovc", "lavc", "-oac", "mp3lame", "-of", "lavf", "-o", Dir + "out.flv"};
+  Scenario("[mencoder]\nfile $after:-o 100\n[ffmpeg]\nfile $last 10\n");
+  std::filesystem::create_directories(Root);
+  ASSERT_EQ(chmod(Root.c_str(), 01777), 0);
+  Start("mencoder.exe", Args);
+  EXPECT_EQ(Wait(10000), 1) << Output;
+  EXPECT_NE(Output.find("cannot make the temporary folder \"" + Root + "\": other users may write into it"), std::string::npos)
+      << Output;
+  close(OutFd);
+  OutFd = -1;
+
+  ASSERT_EQ(chmod(Root.c_str(), 0700), 0);
+  std::filesystem::create_directories(Dir + "theirs");
+  PlantRunLinkTo = Dir + "theirs";
+  Output.clear();
+  Start("mencoder.exe", Args);
+  EXPECT_EQ(Wait(10000), 0) << Output;
+  EXPECT_TRUE(std::filesystem::is_empty(Dir + "theirs")) << "the run wrote into the planted folder";
+  EXPECT_EQ(ReadBytes(Dir + "out.flv").size(), 10u);
+}
+
+// A step whose writes find no room (the tool goes on and ends with 0, as Debian's mencoder
+// does) fails the run, in the temporary folder as in the output's, and the full disk is the
+// run's last line.
+TEST_F(ToolAdapterRun, AStepThatFillsItsDiskFailsWithTheFullDiskLast)
+{
+  const std::string Summary = "print Video stream:  600.000 kbit/s  (75000 B/s)  size: 3000000 bytes  20.000 secs  500 frames";
+  const struct {
+    const char* Name;
+    const char* Disk;
+    std::vector<std::string> Args;
+    std::string Scenario;
+  } Cases[] = {
+      {"TheTemporaryFolder", "tmp", {"/v/in.mkv", "-ovc", "lavc", "-oac", "mp3lame", "-of", "lavf", "-o", "OUT/out.flv"},
+       "[mencoder]\nfile $after:-o 3000000\n" + Summary + "\n[ffmpeg]\neprint Header missing\nfile $last 10\n"},
+      {"TheOutputFolder", "out", {"/v/in.mkv", "-ovc", "lavc", "-oac", "mp3lame", "-o", "OUT/out.avi"},
+       "[mencoder]\neprint Header missing\nfile $after:-o 3000000\n" + Summary + "\n"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::filesystem::create_directories(Dir + "out");
+    SmallDisk = Dir + C.Disk;
+    Scenario(C.Scenario);
+    std::vector<std::string> Args = C.Args;
+    Args.back().replace(0, 3, Dir + "out");
+    Output.clear();
+    Start("mencoder.exe", Args);
+    const int Code = Wait(10000);
+    if (Code == SkipCode) GTEST_SKIP() << Output;
+    EXPECT_EQ(Code, 1) << Output;
+    const std::string Folder = std::string(C.Disk) == "out" ? Dir + "out" : Dir + "tmp/qv-tooladapter-" + std::to_string(getuid()) + "/run-";
+    const std::string Last = "quelvo3 tool adapter: the disk is full: \"" + Folder;
+    ASSERT_NE(Output.rfind(Last), std::string::npos) << Output;
+    EXPECT_EQ(Output.substr(Output.rfind('\n', Output.size() - 2) + 1).rfind(Last, 0), 0u) << "the last line: " << Output;
+    EXPECT_NE(Output.find("No space left on device\n"), std::string::npos) << Output;
+    close(OutFd);
+    OutFd = -1;
+  }
 }
 
 TEST_F(ToolAdapterRun, KillingTheAdapterLeavesNoChild)

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -274,6 +275,43 @@ TStepResult RunStep(const TToolStep& Step, const std::vector<std::string>& Paths
   return Result;
 }
 
+// Below this much free space a volume counts as full: a tool that ran out of room has written
+// every block that fitted, and some (Debian's mencoder) go on and end with 0.
+constexpr unsigned long long FullDiskSlack = 1024 * 1024;
+
+bool NearlyFull(const std::string& Folder)
+{
+  struct statvfs Fs {};
+  if (statvfs(Folder.c_str(), &Fs) != 0) return false;
+  return static_cast<unsigned long long>(Fs.f_bavail) * Fs.f_frsize < FullDiskSlack;
+}
+
+// The folder among those the plan writes (the output's, the temporary folder) whose volume has
+// (almost) no room left after a step, or "".
+std::string FullFolderOf(const TToolPlan& Plan, const std::string& TempFolder)
+{
+  if (Plan.Output.empty()) return std::string();
+  const std::size_t Slash = Plan.Output.find_last_of('/');
+  const std::string OutFolder =
+      Slash == std::string::npos ? std::string(".") : Slash == 0 ? std::string("/") : Plan.Output.substr(0, Slash);
+  if (NearlyFull(OutFolder)) return OutFolder;
+  if (Plan.UsesTempFolder && !TempFolder.empty() && NearlyFull(TempFolder)) return TempFolder;
+  return std::string();
+}
+
+// What keeps Folder from being a folder of ours that nobody else may write into ("" when
+// nothing does): files the run keeps there must not be read or replaced by another user.
+std::string NotOurPrivateFolder(const std::string& Folder)
+{
+  struct stat St {};
+  if (lstat(Folder.c_str(), &St) != 0) return std::strerror(errno);
+  if (S_ISLNK(St.st_mode)) return "it is a link";
+  if (!S_ISDIR(St.st_mode)) return "it is not a folder";
+  if (St.st_uid != getuid()) return "it belongs to another user";
+  if (St.st_mode & (S_IWGRP | S_IWOTH)) return "other users may write into it";
+  return std::string();
+}
+
 bool OutputWritten(const std::string& Output, const timespec& Started)
 {
   struct stat St {};
@@ -326,6 +364,8 @@ int RunToolPlan(const TToolPlan& Plan, const std::string& TempFolder, const TExe
       Problem = Settings.TempProblem.empty() ? std::string("no folder for temporary files") : Settings.TempProblem;
     else if (mkdir(TempFolder.c_str(), 0700) != 0 && errno != EEXIST)
       Problem = "\"" + TempFolder + "\": " + std::strerror(errno);
+    else if (const std::string Wrong = NotOurPrivateFolder(TempFolder); !Wrong.empty())
+      Problem = "\"" + TempFolder + "\": " + Wrong;
     if (!Problem.empty()) {
       WriteAll(Settings.OutputFd, "quelvo3 tool adapter: cannot make the temporary folder " + Problem + "\n");
       return 1;
@@ -334,6 +374,7 @@ int RunToolPlan(const TToolPlan& Plan, const std::string& TempFolder, const TExe
   timespec Started {};
   clock_gettime(CLOCK_REALTIME, &Started);
   int Code = 0;
+  std::string FullFolder;
   {
     TSignalScope Signals;
     int InterruptsSeen = 0, TerminationsSeen = 0;
@@ -343,11 +384,23 @@ int RunToolPlan(const TToolPlan& Plan, const std::string& TempFolder, const TExe
       const TStepResult R = RunStep(Plan.Steps[S], Paths[S], Settings, InterruptsSeen, TerminationsSeen);
       Code = R.Code;
       if (R.Terminated && Code == 0) Code = 128 + SIGTERM;
+      // A step whose writes found no room lost what did not fit, whatever its code: the run
+      // fails, and the full disk is its last word (asked before the temporary files go).
+      FullFolder = FullFolderOf(Plan, TempFolder);
+      if (!FullFolder.empty()) {
+        if (Code == 0) Code = 1;
+        break;
+      }
     }
   }
   if (Plan.UsesTempFolder) {
     std::error_code Ignored;
     std::filesystem::remove_all(TempFolder, Ignored);
+  }
+  if (!FullFolder.empty()) {
+    WriteAll(Settings.OutputFd,
+             "quelvo3 tool adapter: the disk is full: \"" + FullFolder + "\": " + std::strerror(ENOSPC) + "\n");
+    return Code;
   }
   if (Code == 0 && !Plan.Output.empty() && !OutputWritten(Plan.Output, Started)) {
     WriteAll(Settings.OutputFd, "quelvo3 tool adapter: the tool ended without writing " + Plan.Output + "\n");
@@ -373,12 +426,20 @@ std::string TempRootFolder(std::string* Why)
     Problem = "it is not a folder";
   else if (St.st_uid != getuid())
     Problem = "it belongs to another user";
+  else if (St.st_mode & (S_IWGRP | S_IWOTH))
+    Problem = "other users may write into it";
   if (Problem.empty()) return Root;
   if (Why) *Why = "\"" + Root + "\": " + Problem;
   return std::string();
 }
 
-std::string RunTempFolder(const std::string& Root, long Pid) { return Root + "/run-" + std::to_string(Pid); }
+std::string MakeRunTempFolder(const std::string& Root, long Pid, std::string* Why)
+{
+  std::string Name = Root + "/run-" + std::to_string(Pid) + "-XXXXXX";
+  if (mkdtemp(Name.data())) return Name;
+  if (Why) *Why = "\"" + Root + "\": " + std::strerror(errno);
+  return std::string();
+}
 
 void SweepTempFolders(const std::string& Root)
 {
@@ -389,7 +450,7 @@ void SweepTempFolders(const std::string& Root)
     if (Name.rfind("run-", 0) != 0) continue;
     char* End = nullptr;
     const long Pid = std::strtol(Name.c_str() + 4, &End, 10);
-    if (Pid <= 0 || *End != '\0') continue;
+    if (Pid <= 0 || (*End != '\0' && *End != '-')) continue;
     if (kill(static_cast<pid_t>(Pid), 0) == 0 || errno != ESRCH) continue;
     std::error_code Ignored;
     std::filesystem::remove_all(Entry.path(), Ignored);

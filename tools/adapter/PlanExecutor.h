@@ -31,11 +31,14 @@ std::string FindTool(const std::string& Program, const TExecutorSettings& Settin
 int RunToolPlan(const TToolPlan& Plan, const std::string& TempFolder, const TExecutorSettings& Settings);
 
 // The folder that holds the runs' temporary folders ($TMPDIR or /tmp, then
-// "qv-tooladapter-<uid>"), made when missing; "" when it cannot be made or is not ours, with
-// the folder and the reason in *Why ("... belongs to another user", "... is a link").
+// "qv-tooladapter-<uid>"), made when missing; "" when it cannot be made, is not ours or other
+// users may write into it, with the folder and the reason in *Why ("... belongs to another
+// user", "... is a link", "... other users may write into it").
 std::string TempRootFolder(std::string* Why = nullptr);
-// The temporary folder of the run of process Pid.
-std::string RunTempFolder(const std::string& Root, long Pid);
+// Makes a new temporary folder for the run of process Pid under Root ("run-<pid>-" and six
+// characters of its own, mode 0700, never one that was there before); "" with the reason in *Why
+// when it cannot be made. RunToolPlan uses only a folder of ours that nobody else may write.
+std::string MakeRunTempFolder(const std::string& Root, long Pid, std::string* Why = nullptr);
 // Removes the run folders below Root whose process no longer runs.
 void SweepTempFolders(const std::string& Root);
 

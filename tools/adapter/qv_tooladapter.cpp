@@ -6,6 +6,8 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -31,14 +33,18 @@ int main(int argc, char** argv)
 
   const std::string Root = qv::tools::TempRootFolder(&Settings.TempProblem);
   qv::tools::SweepTempFolders(Root);
-  const std::string Temp = Root.empty() ? std::string() : qv::tools::RunTempFolder(Root, getpid());
   // A frame grab of a sample this adapter cut is a copy of the picture it kept (SampleGrab.h).
   if ((Name == "ffmpeg.exe" || Name == "ffmpeg2.exe") && qv::tools::ServeFrameGrab(Args)) return 0;
+  const std::string Temp = Root.empty() ? std::string() : qv::tools::MakeRunTempFolder(Root, getpid(), &Settings.TempProblem);
   qv::tools::TToolPlan Plan = qv::tools::TranslateToolCommand(Name, Args, Temp);
   if (!Plan.TrimSource.empty())
     qv::tools::KeepTrimInsideSource(Plan, qv::tools::SourceSeconds(Plan.TrimSource, Settings));
   qv::tools::ForgetSampleFrame(Plan.Output);
   const int Code = qv::tools::RunToolPlan(Plan, Temp, Settings);
+  if (!Temp.empty()) {
+    std::error_code Ignored;
+    std::filesystem::remove_all(Temp, Ignored);
+  }
   if (Code == 0 && Plan.WritesSampleFrame) qv::tools::RecordSampleFrame(Plan.Output);
   return Code;
 }

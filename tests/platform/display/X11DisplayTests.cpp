@@ -385,13 +385,13 @@ TEST_F(TX11Test, KeysArriveWithVirtualKeyAndText)
 }
 
 // Programs on one display see the same name for it whatever the display was called ("unix:N.0"
-// is ":N"); a screen number is no other display.
+// and ":0N" are ":N"); a screen number is no other display.
 TEST_F(TX11Test, TheDisplaysNameIsTheSameForEveryWayOfNamingIt)
 {
   EXPECT_EQ(Backend->DisplayId(), Server);
   String error;
   const std::string number = Server.substr(1);
-  for (const std::string& other : {"unix:" + number + ".0", ":" + number + ".0"}) {
+  for (const std::string& other : {"unix:" + number + ".0", ":" + number + ".0", ":0" + number, "unix:00" + number + ".0"}) {
     auto same = CreateX11Display(other, error);
     ASSERT_TRUE(same) << other << ": " << error;
     EXPECT_EQ(same->DisplayId(), Server) << other;

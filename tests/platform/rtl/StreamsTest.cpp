@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -337,6 +338,45 @@ TEST_F(FileStreamTest, SafeSaveWritesThroughASymbolicLink)
   AtomicSaveToFile(Dir + "link.ini", "new", 3);
   EXPECT_TRUE(std::filesystem::is_symlink(Dir + "link.ini"));
   EXPECT_EQ(ReadBytes(Dir + "real/target.ini"), "new");
+}
+
+// Only a regular file is replaced: a FIFO, or a link to one or (as root) to a device node of our
+// own, stays as it is and the save says why. Without following links, a link at the name itself
+// is left as well, and a file opened that way is read only when it is a regular file.
+TEST_F(FileStreamTest, SafeSaveReplacesOnlyRegularFilesAndCanRefuseALink)
+{
+  ASSERT_EQ(::mkfifo((Dir + "fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink(Dir + "fifo", Dir + "to-fifo");
+  const bool Device = ::mknod((Dir + "zero").c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0;
+  if (Device) std::filesystem::create_symlink(Dir + "zero", Dir + "to-zero");
+  for (const char* Name : {"fifo", "to-fifo", "to-zero"}) {
+    if (!Device && std::string(Name) == "to-zero") continue;
+    SCOPED_TRACE(Name);
+    try {
+      AtomicSaveToFile(Dir + Name, "saved", 5);
+      ADD_FAILURE() << "replaced";
+    } catch (const EFCreateError& e) {
+      EXPECT_EQ(e.Message(), "Cannot create file \"" + Dir + Name + "\". It is not a regular file but a device, a FIFO or a socket.");
+    }
+  }
+  struct stat st;
+  ASSERT_EQ(::stat((Dir + "to-fifo").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  if (Device) {
+    ASSERT_EQ(::stat((Dir + "to-zero").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+  }
+
+  WriteBytes(Dir + "private", "precious");
+  std::filesystem::create_symlink(Dir + "private", Dir + "list.m3u");
+  EXPECT_THROW(AtomicSaveToFile(Dir + "list.m3u", "saved", 5, false), EFCreateError);
+  EXPECT_THROW(TFileStream(Dir + "list.m3u", fmOpenRead | fmNoFollow), EFOpenError);
+  EXPECT_THROW(TFileStream(Dir + "fifo", fmOpenRead | fmNoFollow), EFOpenError) << "a FIFO is not waited for";
+  EXPECT_EQ(ReadBytes(Dir + "private"), "precious");
+  EXPECT_TRUE(std::filesystem::is_symlink(Dir + "list.m3u"));
+  AtomicSaveToFile(Dir + "own.m3u", "saved", 5, false);
+  TFileStream Own(Dir + "own.m3u", fmOpenRead | fmNoFollow);
+  EXPECT_EQ(Own.GetSize(), 5);
 }
 
 // In a sticky world-writable folder (/tmp) a save follows only links that are ours or the

@@ -1,0 +1,91 @@
+#include "core/WrittenOutput.h"
+
+#include <cctype>
+
+#include "platform/os/Drives.h"
+#include "platform/os/KernelObjects.h"
+#include "platform/rtl/Convert.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+
+namespace {
+
+Int64 VideoBytes = 0;
+String DiskFullLine;
+
+// The whole number that starts at At (digits only); -1 when none does.
+Int64 NumberAt(const String& S, std::size_t At)
+{
+  while (At < S.size() && S[At] == ' ') ++At;
+  Int64 N = 0;
+  std::size_t Digits = 0;
+  for (; At < S.size() && std::isdigit(static_cast<unsigned char>(S[At])) && Digits < 18; ++At, ++Digits)
+    N = N * 10 + (S[At] - '0');
+  return Digits == 0 ? -1 : N;
+}
+
+}  // namespace
+
+void NoteToolWriteLine(const String& Line)
+{
+  // The last such line: the adapter's own comes last and names the folder that filled.
+  if (Line.find("No space left on device") != String::npos || Line.find("the disk is full") != String::npos)
+    DiskFullLine = Line;
+  // mencoder: "Video stream:  611.284 kbit/s  (76410 B/s)  size: 1516197 bytes  19.843 secs  496 frames"
+  if (Line.rfind("Video stream:", 0) == 0) {
+    const auto At = Line.find("size:");
+    if (At != String::npos && Line.find("bytes", At) != String::npos) {
+      const Int64 N = NumberAt(Line, At + 5);
+      if (N >= 0) VideoBytes = N;
+    }
+    return;
+  }
+  // ffmpeg: "video:1481kB audio:310kB subtitle:0kB ..." (kB rounded: one less is sure)
+  if (Line.rfind("video:", 0) == 0 && Line.find(" audio:") != String::npos) {
+    const Int64 N = NumberAt(Line, 6);
+    if (N >= 0) VideoBytes = N > 0 ? (N - 1) * 1024 : 0;
+  }
+}
+
+void ClearToolWriteNotes()
+{
+  VideoBytes = 0;
+  DiskFullLine.clear();
+}
+
+Int64 ToolVideoBytesWritten() { return VideoBytes; }
+bool ToolSaidDiskFull() { return !DiskFullLine.empty(); }
+String ToolDiskFullLine() { return DiskFullLine; }
+
+bool VolumeNearlyFull(const String& Folder)
+{
+  if (Folder.empty()) return false;
+  ULARGE_INTEGER Available{};
+  String Probe = Folder;
+  // A folder that could not be made is asked through its nearest existing parent.
+  while (!GetDiskFreeSpaceExA(Probe.c_str(), &Available, nullptr, nullptr)) {
+    while (Probe.size() > 1 && Probe.back() == '/') Probe.pop_back();
+    const auto Slash = Probe.find_last_of('/');
+    if (Slash == String::npos || Probe == "/") return false;
+    Probe.erase(Slash == 0 ? 1 : Slash);
+  }
+  return Available.QuadPart < static_cast<ULONGLONG>(FullDiskSlack);
+}
+
+String DiskFullReason(const String& Folder, const String& Detail)
+{
+  return "the disk is full: \"" + Folder + "\": " + SysErrorMessage(ERROR_DISK_FULL) + " (" + Detail + ")";
+}
+
+String OutputCutShortReason(const String& Folder, const String& Output, bool KeepsPictures)
+{
+  Int64 Size = 0;
+  const bool Present = FileSizeOf(Output, Size);
+  if (ToolSaidDiskFull()) return DiskFullReason(Folder, ToolDiskFullLine());
+  if (Present && KeepsPictures && ToolVideoBytesWritten() > Size)
+    return DiskFullReason(Folder, "\"" + Output + "\" holds " + IntToStr(Size) + " bytes where the tool wrote " +
+                                      IntToStr(ToolVideoBytesWritten()) + " bytes of pictures: it was cut short");
+  if (VolumeNearlyFull(Folder))
+    return DiskFullReason(Folder, "no room is left after \"" + Output + "\", so it may be cut short");
+  return String();
+}

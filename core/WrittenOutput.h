@@ -1,0 +1,38 @@
+// Whether a conversion's output holds what its tool wrote. Some encoders (Debian's mencoder
+// among them) go on encoding when their writes fail on a full disk and end with code 0; their
+// file then stops where the disk filled, while the tool's own summary counts every picture.
+//
+// Contract:
+// - NoteToolWriteLine reads one line of a tool's output: the summaries of what it wrote
+//   (mencoder's "Video stream: ... size: N bytes ...", ffmpeg's "video:NkB audio:...") and the
+//   words of a write that found no room ("No space left on device", the adapter's "the disk is
+//   full"). ClearToolWriteNotes forgets them (each tool run starts clean).
+// - ToolVideoBytesWritten: the picture bytes the last summary counts (0 without one; a later
+//   summary replaces an earlier one). ToolSaidDiskFull: a line said the disk was full.
+//   ToolDiskFullLine: the last line that said so.
+// - VolumeNearlyFull: the volume of Folder (or of its nearest existing parent) has less than
+//   FullDiskSlack bytes left for this user; false when no volume can be asked.
+// - OutputCutShortReason: "" for an output that holds what its tool wrote; otherwise the reason
+//   of its job's failure, led by "the disk is full: " and the quoted folder: the tool said so,
+//   the volume is (nearly) full, or the file is smaller than the picture bytes of the summary
+//   (asked only of an output that KeepsPictures: a sound-only file such as "-of rawaudio"
+//   drops the pictures the summary counts).
+#pragma once
+
+#include "platform/rtl/System.h"
+
+// Below this much free space a volume counts as full: a tool that ran out of room has written
+// every block that fitted, so what is left is less than one more write.
+constexpr Int64 FullDiskSlack = 1024 * 1024;
+
+void NoteToolWriteLine(const String& Line);
+void ClearToolWriteNotes();
+Int64 ToolVideoBytesWritten();
+bool ToolSaidDiskFull();
+// The last line that said so ("" when none did).
+String ToolDiskFullLine();
+
+bool VolumeNearlyFull(const String& Folder);
+// "the disk is full: "<Folder>": <the system's disk-full text> (" + Detail + ")".
+String DiskFullReason(const String& Folder, const String& Detail);
+String OutputCutShortReason(const String& Folder, const String& Output, bool KeepsPictures = true);
