@@ -19,15 +19,24 @@ namespace {
 
 // One axis of the crop window: the picture left between the cuts (Size - Cut1 - Cut2) rounded
 // to a multiple of 16, centred on that picture so that the rounding is split between the two
-// sides, at an even offset (the colour planes' half resolution), and kept inside the frame.
+// sides, at an even offset (the colour planes' half resolution). A window rounded up reaches
+// into each cut by half the rounding; where that would leave the frame it is 16 shorter
+// instead. A negative cut is kept as the offset (no crop is made of it).
 void CropAxis(Int64 Size, Int64 Cut1, Int64 Cut2, Int64& Offset, Int64& Length)
 {
   const Int64 Picture = Size - Cut1 - Cut2;
   Length = Round(static_cast<double>(Picture) / 16) * 16;
-  if (Length > Size) Length = Size;
-  Offset = Cut1 + (Picture - Length) / 2;
-  Offset -= Offset % 2;
-  if (Offset + Length > Size) Offset = Size - Length;
+  if (Cut1 < 0 || Cut2 < 0) {
+    Offset = Cut1;
+    if (Length > Size) Length = Size;
+    return;
+  }
+  for (;;) {
+    Offset = Cut1 + (Picture - Length) / 2;
+    Offset -= Offset % 2;
+    if (Length <= 0 || (Offset >= 0 && Offset + Length <= Size)) return;
+    Length -= 16;
+  }
 }
 
 }  // namespace

@@ -14,8 +14,9 @@
 // bottom). On each axis the picture left between the cuts (SW - L - R, SH - T - B) is rounded
 // to a multiple of 16 (halves to even) and the window is centred on that picture, so that the
 // rounding is split between the two sides: a window rounded down cuts as much picture at one
-// side as at the other, one rounded up keeps as much of each side's cut. The offsets X and Y
-// are even and the window stays inside the frame (W at most SW, X + W at most SW).
+// side as at the other, one rounded up reaches as far into each side's cut (at most 4 pixels);
+// where that would leave the frame, the window is 16 shorter instead. The offsets X and Y are
+// even; a negative cut gives a negative offset (and no texts).
 // The texts stay empty when nothing is cut (L, R, T and B all 0), when W or H is not above 0,
 // or when X or Y is below 0; otherwise
 //   Filter   "crop=" W ":" H ":" X ":" Y            (mencoder's crop filter)

@@ -262,7 +262,7 @@ void ProbeTrueLength(int Row, const String& Path)
   LengthProbeRunning = true;
   ToolRunning = true;
   RunDetectionTool(qv::os::QuoteCommandLinePath(Probe) + LengthProbeArguments(ElementaryStreamDemuxer(IdentifyDemuxer)) +
-                       " " + qv::os::QuoteCommandLinePath("file:" + Path),
+                       " " + qv::os::QuoteCommandLinePath(Path),
                    true);
   LengthProbeRunning = false;
   const double Seconds = ProbedSourceLength(LengthProbeLines);

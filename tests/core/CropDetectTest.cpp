@@ -91,8 +91,8 @@ TEST_F(CropDetect, LetterboxedFramesGiveTheBarsInDisplayPixels)
   SetJobRow(1, "00001");
   EXPECT_EQ(AutoDetectCrop(1), TCropDetectResult::Measured);
   // Top: row 16 is the outermost picture row, T = 17, Round(8.5) * 4 = 32, + 2; bottom: 18,
-  // 36, + 2.
-  EXPECT_EQ(Crop(), (std::vector<std::string>{"10", "10", "34", "38", "crop=304:160:8:32", "304", "160",
+  // 36, + 2. The 168 rows between round to 160, 4 fewer at the top and at the bottom.
+  EXPECT_EQ(Crop(), (std::vector<std::string>{"10", "10", "34", "38", "crop=304:160:8:38", "304", "160",
                                                "-v_clip 10 34 10 38",
                                                "-croptop 34 -cropbottom 38 -cropleft 10 -cropright 10"}));
 }

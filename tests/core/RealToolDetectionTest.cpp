@@ -213,7 +213,9 @@ TEST_F(RealToolDetection, LengthsOfFilesWhoseLengthThePlayerGuesses)
     EXPECT_EQ(CellOf(scDuration, 1), SecondsToHMS(Number(scLength)));
     EXPECT_GT(Number(scWidth), 0);
     EXPECT_EQ(CellOf(scConvert, 1), "Yes");
-    if (C.Seconds == 12.0) EXPECT_EQ(CellOf(scDuration, 1), "0:00:12");
+    if (C.Seconds == 12.0) {
+      EXPECT_EQ(CellOf(scDuration, 1), "0:00:12");
+    }
   }
   if (GstTs.empty() || GstAsf.empty()) GTEST_SKIP() << "the GStreamer files were not made: " << Missing << " is not installed";
 }
