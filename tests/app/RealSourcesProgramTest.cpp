@@ -94,7 +94,7 @@ TEST_P(RealSourcesProgram, ConvertsWithMovingPicturesTheRightLengthAndStreamsTog
   EXPECT_LE(std::fabs(F.VideoStart - F.AudioStart), 0.15)
       << "the pictures start at " << F.VideoStart << " s, the sound at " << F.AudioStart << " s";
   EXPECT_TRUE(qvtest::KeepsAspect(F, In.Width > 0 ? static_cast<double>(In.Width) * In.SampleAspect / In.Height : 4.0 / 3));
-  EXPECT_LT(F.PeakDb, 0.0) << "no sound level";
+  EXPECT_GT(F.PeakDb, -40.0) << "no sound heard";
   // Moving pictures: at least ten a second, nearly all of them different.
   const qvtest::TPictureCount Pictures = qvtest::CountPictures(Made[0]);
   EXPECT_GE(Pictures.Decoded, 40);
