@@ -68,7 +68,8 @@ void ResetVoteTable(TStringGrid* Votes)
 // The positions of a job row's input (CropPositions).
 std::vector<int> JobCropPositions(TskSkinStringGrid* Jobs, int Row)
 {
-  return CropPositions(StrToFloatSafe(Jobs->GetCells(jobSeconds, Row)), Pos("dvr-ms", Jobs->GetCells(jobInput, Row)) > 0);
+  const bool DvrMs = Pos("dvr-ms", Jobs->GetCells(jobInput, Row)) > 0;
+  return CropPositions(StrToFloatSafe(Jobs->GetCells(jobSeconds, Row)), DvrMs);
 }
 
 // The frame image's borders by the batch measurement; the marked frame is saved as

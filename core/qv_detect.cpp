@@ -261,9 +261,8 @@ void ProbeTrueLength(int Row, const String& Path)
   LengthProbeLines.clear();
   LengthProbeRunning = true;
   ToolRunning = true;
-  RunDetectionTool(qv::os::QuoteCommandLinePath(Probe) + LengthProbeArguments(ElementaryStreamDemuxer(IdentifyDemuxer)) +
-                       " " + qv::os::QuoteCommandLinePath(Path),
-                   true);
+  const String Arguments = LengthProbeArguments(ElementaryStreamDemuxer(IdentifyDemuxer));
+  RunDetectionTool(qv::os::QuoteCommandLinePath(Probe) + Arguments + " " + qv::os::QuoteCommandLinePath(Path), true);
   LengthProbeRunning = false;
   const double Seconds = ProbedSourceLength(LengthProbeLines);
   auto* Grid = Form1->StringGrid1;

@@ -44,8 +44,8 @@ inline std::string GstMake(const std::string& Path, const std::vector<std::strin
   // 1024 samples of two 16-bit channels a buffer.
   const int Buffers = Seconds * Rate / 1024;
   const std::string Audio = "audiotestsrc num-buffers=" + std::to_string(Buffers) +
-                            " volume=0.125 blocksize=4096 ! audio/x-raw,format=S16LE,rate=" + std::to_string(Rate) + ",channels=2 ! audioconvert ! " +
-                            AudioTail;
+                            " volume=0.125 blocksize=4096 ! audio/x-raw,format=S16LE,rate=" + std::to_string(Rate) +
+                            ",channels=2 ! audioconvert ! " + AudioTail;
   std::string Out;
   RunCommand("timeout 120 gst-launch-1.0 -q -e " + Video + " " + Audio + " 2>&1", Out);
   if (!std::filesystem::exists(Path) || std::filesystem::file_size(Path) == 0) {
