@@ -15,15 +15,38 @@ double Divide(double A, double B)
 
 }  // namespace
 
+namespace {
+
+// One axis of the crop window: the picture left between the cuts (Size - Cut1 - Cut2) rounded
+// to a multiple of 16, centred on that picture so that the rounding is split between the two
+// sides, at an even offset (the colour planes' half resolution). A window rounded up reaches
+// into each cut by half the rounding; where that would leave the frame it is 16 shorter
+// instead. A negative cut is kept as the offset (no crop is made of it).
+void CropAxis(Int64 Size, Int64 Cut1, Int64 Cut2, Int64& Offset, Int64& Length)
+{
+  const Int64 Picture = Size - Cut1 - Cut2;
+  Length = Round(static_cast<double>(Picture) / 16) * 16;
+  if (Cut1 < 0 || Cut2 < 0) {
+    Offset = Cut1;
+    if (Length > Size) Length = Size;
+    return;
+  }
+  for (;;) {
+    Offset = Cut1 + (Picture - Length) / 2;
+    Offset -= Offset % 2;
+    if (Length <= 0 || (Offset >= 0 && Offset + Length <= Size)) return;
+    Length -= 16;
+  }
+}
+
+}  // namespace
+
 TCropTexts ComputeCropTexts(Int64 SW, Int64 SH, Int64 L, Int64 R, Int64 T, Int64 B)
 {
   TCropTexts Out;
-  const Int64 X = Round(static_cast<double>(L) / 8) * 8;
-  const Int64 Y = Round(static_cast<double>(T) / 8) * 8;
-  Int64 W = Round(static_cast<double>(SW - L - R) / 16) * 16;
-  Int64 H = Round(static_cast<double>(SH - T - B) / 16) * 16;
-  if (X + W > SW) W = SW - X;
-  if (Y + H > SH) H = SH - Y;
+  Int64 X = 0, Y = 0, W = 0, H = 0;
+  CropAxis(SW, L, R, X, W);
+  CropAxis(SH, T, B, Y, H);
   Out.Width = W;
   Out.Height = H;
   const bool NothingCut = L == 0 && R == 0 && T == 0 && B == 0;

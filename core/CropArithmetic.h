@@ -11,16 +11,18 @@
 #include "platform/rtl/System.h"
 
 // The crop of a stored picture of SW x SH pixels by L, R, T, B pixels (left, right, top,
-// bottom):
-//   X = Round(L / 8) * 8, Y = Round(T / 8) * 8,
-//   W = Round((SW - L - R) / 16) * 16, H = Round((SH - T - B) / 16) * 16,
-//   W = SW - X when X + W > SW, H = SH - Y when Y + H > SH.
+// bottom). On each axis the picture left between the cuts (SW - L - R, SH - T - B) is rounded
+// to a multiple of 16 (halves to even) and the window is centred on that picture, so that the
+// rounding is split between the two sides: a window rounded down cuts as much picture at one
+// side as at the other, one rounded up reaches as far into each side's cut (at most 4 pixels);
+// where that would leave the frame, the window is 16 shorter instead. The offsets X and Y are
+// even; a negative cut gives a negative offset (and no texts).
 // The texts stay empty when nothing is cut (L, R, T and B all 0), when W or H is not above 0,
 // or when X or Y is below 0; otherwise
 //   Filter   "crop=" W ":" H ":" X ":" Y            (mencoder's crop filter)
 //   ClipArgs "-v_clip " L " " T " " R " " B          (Windows Media Encoder's clip)
 //   CropArgs "-croptop " T " -cropbottom " B " -cropleft " L " -cropright " R  (ffmpeg's)
-// A crop whose rounded offsets are 0 (a letterbox without side bars) still gives its texts.
+// A crop whose offsets are 0 (a letterbox without side bars) still gives its texts.
 // Width and Height are W and H whether the texts are given or not.
 struct TCropTexts {
   String Filter;

@@ -1,7 +1,5 @@
 #include "core/CropDetect.h"
 
-#include <climits>
-
 #include "core/BorderMeasure.h"
 #include "core/CropArithmetic.h"
 #include "core/FrameImage.h"
@@ -67,17 +65,11 @@ void ResetVoteTable(TStringGrid* Votes)
     for (int C = 0; C < Votes->GetColCount(); ++C) Votes->SetCells(C, R, "0");
 }
 
-// The step between the positions: Random(Round(length / 16)), at most 300, at most 15 for a
-// "dvr-ms" input.
-int PositionStep(TskSkinStringGrid* Jobs, int Row)
+// The positions of a job row's input (CropPositions).
+std::vector<int> JobCropPositions(TskSkinStringGrid* Jobs, int Row)
 {
-  Randomize();
-  Int64 Bound = Round(StrToFloatSafe(Jobs->GetCells(jobSeconds, Row)) / 16);
-  if (Bound > INT_MAX) Bound = INT_MAX;
-  int Step = Random(static_cast<int>(Bound));
-  if (Step > 300) Step = 300;
-  if (Pos("dvr-ms", Jobs->GetCells(jobInput, Row)) > 0 && Step > 15) Step = 15;
-  return Step;
+  const bool DvrMs = Pos("dvr-ms", Jobs->GetCells(jobInput, Row)) > 0;
+  return CropPositions(StrToFloatSafe(Jobs->GetCells(jobSeconds, Row)), DvrMs);
 }
 
 // The frame image's borders by the batch measurement; the marked frame is saved as
@@ -106,27 +98,33 @@ Int64 ToDisplayPixels(int V)
 
 }  // namespace
 
-String VoteCropSide(TStringGrid* Votes, int ValueCol)
+std::vector<int> CropPositions(double Seconds, bool DvrMs)
 {
-  const int Rows = Votes->GetRowCount();
-  for (int R = 0; R < Rows; ++R) {
-    const String Value = Votes->GetCells(ValueCol, R);
-    if (Value.empty()) continue;
-    int Count = 0;
-    for (int Other = 0; Other < Rows; ++Other)
-      if (Votes->GetCells(ValueCol, Other) == Value) ++Count;
-    Votes->SetCells(ValueCol + 1, R, IntToStr(Count));
+  std::vector<int> Positions;
+  if (!(Seconds >= MinCropSeconds)) return Positions;
+  for (int K = 1; K <= PositionCount; ++K) {
+    double At = Seconds * K / (PositionCount + 1);
+    if (DvrMs && At > 15.0 * K) At = 15.0 * K;
+    const double Whole = static_cast<double>(Trunc(At));
+    Positions.push_back(static_cast<int>(Whole < 1 ? 1 : Whole));
   }
-  int Winner = 0;
-  int Best = StrToIntDef(Votes->GetCells(ValueCol + 1, 0), 0);
-  for (int R = 1; R < Rows; ++R) {
-    const int Count = StrToIntDef(Votes->GetCells(ValueCol + 1, R), 0);
-    if (Count > Best) {
-      Best = Count;
-      Winner = R;
+  return Positions;
+}
+
+String LeastCropSide(TStringGrid* Votes, int ValueCol)
+{
+  String Least;
+  Int64 LeastValue = 0;
+  for (int R = 1; R < Votes->GetRowCount(); ++R) {
+    const String Value = Votes->GetCells(ValueCol, R);
+    Int64 V = 0;
+    if (!TryStrToInt64(Value, V)) continue;
+    if (Least.empty() || V < LeastValue) {
+      Least = Value;
+      LeastValue = V;
     }
   }
-  return Votes->GetCells(ValueCol, Winner);
+  return Least.empty() ? String("0") : Least;
 }
 
 namespace {
@@ -137,13 +135,13 @@ bool DetectAndVote(TskSkinStringGrid* Jobs, int Row)
   Jobs->SetCells(jobStatus, Row, "Cropdetection");
   TStringGrid* Votes = Form1->cropgrid;
   ResetVoteTable(Votes);
-  const int Step = PositionStep(Jobs, Row);
+  const std::vector<int> Positions = JobCropPositions(Jobs, Row);
   bool AnyFrame = false;
-  for (int K = 1; K <= PositionCount; ++K) {
+  for (int K = 1; K <= static_cast<int>(Positions.size()); ++K) {
     if (StopRequested || SkipRequested) continue;
     Form1->status->SetCaption("Crop detection : scanning position " + IntToStr(K) + " of 5");
     TBorders B;
-    if (!GrabJobFrame(K * Step, Row) || !MeasurePosition(K, B)) {
+    if (!GrabJobFrame(Positions[static_cast<std::size_t>(K - 1)], Row) || !MeasurePosition(K, B)) {
       for (int C = 0; C < 8; C += 2) Votes->SetCells(C, K, "");  // no frame: no vote
       continue;
     }
@@ -155,7 +153,7 @@ bool DetectAndVote(TskSkinStringGrid* Jobs, int Row)
     }
   }
   String Winners[4];
-  for (int Side = 0; Side < 4; ++Side) Winners[Side] = VoteCropSide(Votes, 2 * Side);
+  for (int Side = 0; Side < 4; ++Side) Winners[Side] = LeastCropSide(Votes, 2 * Side);
   if (!AnyFrame) {
     for (int C : CropCells) Jobs->SetCells(C, Row, "0");
   } else if (!Form1->radiobutton1->GetChecked()) {

@@ -1,17 +1,18 @@
 // Batch crop detection: before a job is converted, AutoDetectCrop finds the black borders of
-// the job's input without the user. It grabs frames at five positions (step, 2 x step, ...
-// 5 x step seconds, step drawn at random below a sixteenth of the length, at most 300, at most
-// 15 for a "dvr-ms" input), measures each frame with the batch measurement (BorderMeasure.h),
-// lets the positions vote per side, writes the winning crop into the job row, enlarges it to
-// fill the device screen when "Remove black bars from device" is ticked (the zero crop too when
-// no position brought a frame), and builds the job's crop texts (PreviewFrames.h).
+// the job's input without the user. It grabs frames at five positions spread over the input
+// (CropPositions), measures each frame with the batch measurement (BorderMeasure.h), takes for
+// each side the least cut that every measured frame agrees is bar, writes that crop into the
+// job row, enlarges it to fill the device screen when "Remove black bars from device" is ticked
+// (the zero crop too when no position brought a frame), and builds the job's crop texts
+// (PreviewFrames.h). An input too short to give frames apart from each other is not measured:
+// a dark title or a fade at one moment is no bar.
 //
-// The vote (cropgrid, the main window's scratch table, rows 0..5): row 0 is the no-crop entry
-// (0 on every side), rows 1..5 the positions' entries in display pixels (Round(v / 2) * 4 of
-// the frame's value v). For each side every entry with a value gets as count the number of
-// entries holding the same text; the first entry with the highest count wins (so the no-crop
-// entry wins a tie). All five positions vote. A position whose grab brought no frame writes no
-// value and does not vote; it never measures a frame of an earlier grab.
+// The entries (cropgrid, the main window's scratch table, rows 0..5): row 0 stays 0 on every
+// side, rows 1..5 the positions' entries in display pixels (Round(v / 2) * 4 of the frame's
+// value v). A side's result is the least value among the positions' entries: a side is cut
+// only as far as every frame shows bar there (one frame dark at an edge cuts nothing the others
+// show as picture). A position whose grab brought no frame writes no value and does not count;
+// it never measures a frame of an earlier grab.
 //
 // Cells of the job row (convertgrid): 0 "Pass2" marks a second pass; 6 the input part;
 // 13 "Cropdetection" while measured; 15 the length (tolerant parse); 16 the screen "W x H";
@@ -24,6 +25,8 @@
 // positions, and after a stop the crop texts are not rebuilt.
 #pragma once
 
+#include <vector>
+
 #include "platform/rtl/System.h"
 
 class TStringGrid;
@@ -31,9 +34,11 @@ class TStringGrid;
 enum class TCropDetectResult {
   KeptCrop,    // a crop cell already held a number above 0: nothing was measured
   SecondPass,  // a "Pass2" row took the crop texts and sizes of the first pass above it
-  Measured,    // at least one position brought a frame; the vote's crop is in the row
-  NoFrame,     // no position brought a frame: the crop is 0 (enlarged to fill the screen when
-               // "Remove black bars from device" is ticked)
+  Measured,    // at least one position brought a frame; the least crop over the frames is in
+               // the row
+  NoFrame,     // no position brought a frame (or the input is too short to be measured): the
+               // crop is 0 (enlarged to fill the screen when "Remove black bars from device"
+               // is ticked)
   Stopped,     // StopRequested was set: the vote ran on what was measured, no texts were built
   BadRow,      // a size, crop or screen cell was no whole number, or a size was 0: the crop
                // is 0, the crop texts are empty, and the job cannot be converted
@@ -45,7 +50,16 @@ enum class TCropDetectResult {
 // the crop watchdog is off and ToolRunning is clear.
 TCropDetectResult AutoDetectCrop(int JobRow);
 
-// One side's vote over the rows of Votes: value column ValueCol, count column ValueCol + 1
-// (left 0, right 2, top 4, bottom 6). Writes the counts of the entries that hold a value and
-// returns the winner's value text.
-String VoteCropSide(TStringGrid* Votes, int ValueCol);
+// The inputs shorter than this many seconds are not measured.
+constexpr double MinCropSeconds = 3;
+
+// The positions (whole seconds) of an input of Seconds: the five points that divide it into six
+// equal parts, cut to whole seconds and at least 1 (a title's first picture is often black); a
+// "dvr-ms" input at 15, 30 ... 75 seconds at most (its seeks go wrong further in). Empty for an
+// input shorter than MinCropSeconds (or of unknown length).
+std::vector<int> CropPositions(double Seconds, bool DvrMs);
+
+// One side's result over the positions' entries (rows 1 on) of Votes, value column ValueCol
+// (left 0, right 2, top 4, bottom 6): the least value among the entries that hold a number,
+// "0" when none does.
+String LeastCropSide(TStringGrid* Votes, int ValueCol);

@@ -6,11 +6,13 @@
 #include "core/MainForm.h"
 #include "core/RunReport.h"
 #include "core/SideFileIndex.h"
+#include "core/SourceLength.h"
 #include "core/SourceRow.h"
 #include "core/ToolProcesses.h"
 #include "core/XcCreateProcess.h"
 #include "core/qv_functions.h"
 #include "platform/os/CommandLine.h"
+#include "platform/os/ToolLinks.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/MathUtils.h"
@@ -243,6 +245,31 @@ String WithoutExtension(const String& Name, const String& ExtWithDot)
 // whether the player's keys had come to an end before it ("" when none ended it).
 String IdentifyEndLine;
 bool IdentifyKeysEnded = false;
+// The demuxer the player read the file with ("ID_DEMUXER"), and whether the running tool is the
+// length probe, whose lines are kept apart.
+String IdentifyDemuxer;
+bool LengthProbeRunning = false;
+String LengthProbeLines;
+
+// The true length of a file whose identification only guessed it (SourceLength.h): the player's
+// MPEG and elementary stream demuxers, and ffmpeg's container length after the fallback. ffprobe
+// comes with ffmpeg; without it the row keeps what it has.
+void ProbeTrueLength(int Row, const String& Path)
+{
+  const String Probe = qv::os::FindProgramOnSystemPath("ffprobe");
+  if (Probe.empty() || StopRequested) return;
+  LengthProbeLines.clear();
+  LengthProbeRunning = true;
+  ToolRunning = true;
+  const String Arguments = LengthProbeArguments(ElementaryStreamDemuxer(IdentifyDemuxer));
+  RunDetectionTool(qv::os::QuoteCommandLinePath(Probe) + Arguments + " " + qv::os::QuoteCommandLinePath(Path), true);
+  LengthProbeRunning = false;
+  const double Seconds = ProbedSourceLength(LengthProbeLines);
+  auto* Grid = Form1->StringGrid1;
+  if (Seconds <= 0 || StopRequested) return;
+  if (FloatToStrF(Seconds, ffFixed, 15, 2) == Grid->GetCells(scLength, Row)) return;
+  SetLengthColumns(FloatToStrF(Seconds, ffFixed, 15, 2), [&](int C, const String& V) { Grid->SetCells(C, Row, V); });
+}
 
 // A row without a picture width was not read as a video by any tool (random bytes, a cut
 // file): it says so in its duration cell, is not marked for conversion, and the log names it.
@@ -360,6 +387,11 @@ TPreviewPlacement FitPreviewPicture(int PanelWidth, int PanelHeight, int Width, 
 void ParseToolOutputLine(const String& Line)
 {
   if (!Form1) return;
+  if (LengthProbeRunning) {
+    const String T = Trim(Line);
+    if (StartsWith(T, "stream|") || StartsWith(T, "format|")) LengthProbeLines += T + "\n";
+    return;
+  }
   String W = Line;
   // The preview player's output: the Windows outputs, the X11 ones the preview uses here, and
   // the null output of a preview without a display (only a playing preview runs with
@@ -376,6 +408,7 @@ void ParseToolOutputLine(const String& Line)
   AddToDvdLog(W);
   if (Has(W, "Audio: no sound") || Has(W, "Video: no video")) IdentifyIncomplete = true;
   IdentifyKeys(W);
+  if (IsKeyLine(W, "ID_DEMUXER")) IdentifyDemuxer = KeyValue(W, "ID_DEMUXER");
   NullOutputLine(W);
   TrackLines(W);
   VerboseLines(W);
@@ -408,6 +441,7 @@ void DetectFile(const String& Path)
   IdentifyIncomplete = false;
   IdentifyEndLine.clear();
   IdentifyKeysEnded = false;
+  IdentifyDemuxer.clear();
 
   const int Row = AppendGridRow(Grid, SourceQueueColCount);
   Lines(Form1->Memo1)->Clear();
@@ -429,7 +463,12 @@ void DetectFile(const String& Path)
   for (int C : {scWidth, scHeight, scConvertSeconds})
     if (Grid->GetCells(C, Row) == "0") IdentifyIncomplete = true;
 
-  if (IdentifyIncomplete && FfmpegAddonPresent && !StopHolds()) {
+  // ffmpeg is asked before a file is refused: the work folder always holds "ffmpeg2.exe"
+  // (a link to the tool adapter), so the fallback runs whether the add-on build came with the
+  // program or not.
+  const bool AskFfmpeg = FfmpegAddonPresent || qv::os::IsExecutableFile(WorkFolder + "ffmpeg2.exe");
+  const bool FfmpegAsked = IdentifyIncomplete && AskFfmpeg && !StopHolds();
+  if (FfmpegAsked) {
     Grid->SetCells(scType, Row, "VIDEO*");
     ToolRunning = true;
     Lines(Form1->dvdlog)->Clear();
@@ -437,6 +476,7 @@ void DetectFile(const String& Path)
     RunDetectionTool(qv::os::QuoteCommandLinePath(WorkFolder + "ffmpeg2.exe") + " -i " + Quoted, true);
     ReadFfmpegLog(Row);
   }
+  if (FfmpegAsked || DemuxerGuessesLength(IdentifyDemuxer)) ProbeTrueLength(Row, Path);
 
   if (Trim(Grid->GetCells(scFrameRate, Row)).empty()) {
     PlaybackMode = false;

@@ -27,6 +27,10 @@ packages=(
   mplayer mencoder ffmpeg sox libsox-fmt-base
   # the DVD-Video authoring tool the DVD scan tests build a small disc folder with
   dvdauthor
+  # GStreamer and its muxers and encoders: the tests make sources the way other programs write
+  # them (transport streams from mpegtsmux, ASF from asfmux)
+  gstreamer1.0-tools gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly
+  gstreamer1.0-libav
   # a locale with a decimal comma, so the tests can show that number texts ignore the locale
   locales
 )

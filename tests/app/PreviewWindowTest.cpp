@@ -379,8 +379,9 @@ TEST_F(TPreview, CropOverlaysAndRangesFollowTheBars)
   EXPECT_EQ(F->right->GetBoundsRect(), Rect(X + PW - RightW, Y, X + PW, Y + PH));
   EXPECT_EQ(F->top->GetBoundsRect(), Rect(X, Y, X + PW, Y + TopH));
   EXPECT_EQ(F->bottom->GetBoundsRect(), Rect(X, Y + PH - BottomH, X + PW, Y + PH));
-  // The crop texts and the device playback size: 476 x 225 scaled into 320 x 240.
-  EXPECT_EQ(W()->StringGrid1->GetCells(scCropFilter, 1), "crop=480:224:64:48");
+  // The crop texts and the device playback size: 476 x 225 scaled into 320 x 240. The window
+  // of 480 x 224 is centred on the 476 x 225 picture at even offsets.
+  EXPECT_EQ(W()->StringGrid1->GetCells(scCropFilter, 1), "crop=480:224:62:44");
   W()->screensize->SetText(" 320 x  240");
   F->resdisplay();
   EXPECT_EQ(F->GetCaption(), "Device playback resolution: 320 x 160");

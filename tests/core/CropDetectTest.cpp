@@ -79,7 +79,7 @@ TEST_F(CropDetect, FramesWithoutBordersGiveTenOnEverySide)
     EXPECT_EQ(Form->cropgrid->GetCells(0, K), "8") << K;
     EXPECT_TRUE(std::filesystem::exists(Temp(std::to_string(K) + ".jpg"))) << K;
   }
-  EXPECT_EQ(Positions(), (std::vector<int>{0, 0, 0, 0, 0}));  // 20 seconds: step Random(1) = 0
+  EXPECT_EQ(Positions(), (std::vector<int>{3, 6, 10, 13, 16}));  // 20 seconds in six parts
   EXPECT_FALSE(Form->b1->GetVisible());
   EXPECT_TRUE(Form->b3->GetVisible());
   ExpectIdleEnd();
@@ -91,8 +91,8 @@ TEST_F(CropDetect, LetterboxedFramesGiveTheBarsInDisplayPixels)
   SetJobRow(1, "00001");
   EXPECT_EQ(AutoDetectCrop(1), TCropDetectResult::Measured);
   // Top: row 16 is the outermost picture row, T = 17, Round(8.5) * 4 = 32, + 2; bottom: 18,
-  // 36, + 2.
-  EXPECT_EQ(Crop(), (std::vector<std::string>{"10", "10", "34", "38", "crop=304:160:8:32", "304", "160",
+  // 36, + 2. The 168 rows between round to 160, 4 fewer at the top and at the bottom.
+  EXPECT_EQ(Crop(), (std::vector<std::string>{"10", "10", "34", "38", "crop=304:160:8:38", "304", "160",
                                                "-v_clip 10 34 10 38",
                                                "-croptop 34 -cropbottom 38 -cropleft 10 -cropright 10"}));
 }
@@ -197,37 +197,37 @@ TEST_F(CropDetect, StopDuringPositionTwoSkipsTheRestAndBuildsNoTexts)
   ExpectIdleEnd();
 }
 
-TEST_F(CropDetect, PositionsAreMultiplesOfARandomStep)
+TEST_F(CropDetect, PositionsLieInsideTheInputSpreadOverItsLength)
 {
   struct {
     const char* Name;
-    const char* Seconds;
-    const char* Input;
-    int MaxStep;
-  } Cases[] = {{"long_input_capped_at_300", "7200", "\"/v/a.avi\"", 300},
-               {"dvr_ms_capped_at_15", "7200", "\"/v/a.dvr-ms\"", 15},
-               {"ten_minutes", "600,0", "\"/v/a.avi\"", 37},
-               {"short_input_all_at_zero", "23.9", "\"/v/a.avi\"", 0}};
+    double Seconds;
+    bool DvrMs;
+    std::vector<int> Positions;
+  } Cases[] = {{"two_hours", 7200, false, {1200, 2400, 3600, 4800, 6000}},
+               {"dvr_ms_at_most_15_apart", 7200, true, {15, 30, 45, 60, 75}},
+               {"ten_minutes", 600, false, {100, 200, 300, 400, 500}},
+               {"twenty_seconds", 20, false, {3, 6, 10, 13, 16}},
+               {"four_seconds", 4, false, {1, 1, 2, 2, 3}},
+               {"three_seconds", 3, false, {1, 1, 1, 2, 2}},
+               {"a_one_second_title_is_not_measured", 1, false, {}},
+               {"unknown_length", 0, false, {}}};
+  for (const auto& C : Cases) EXPECT_EQ(CropPositions(C.Seconds, C.DvrMs), C.Positions) << C.Name;
+  // The grabs are made at those positions.
   FakeFrames(0, 0, 0, 0);
-  for (const auto& C : Cases) {
-    // Four detections: a step drawn from 16 or more values is 0 in all four once in 65,536.
-    int Largest = 0;
-    for (int Try = 0; Try < 4; ++Try) {
-      Lines.clear();
-      SetJobRow(1, "00001", C.Seconds, C.Input);
-      for (int Col : {42, 43, 44, 45}) Form->convertgrid->SetCells(Col, 1, "");
-      AutoDetectCrop(1);
-      const std::vector<int> P = Positions();
-      ASSERT_EQ(P.size(), 5u) << C.Name;
-      const int Step = P[0];
-      EXPECT_LE(Step, C.MaxStep) << C.Name;
-      for (int K = 1; K <= 5; ++K) EXPECT_EQ(P[K - 1], K * Step) << C.Name;
-      Largest = std::max(Largest, Step);
-    }
-    if (C.MaxStep > 0) {
-      EXPECT_GT(Largest, 0) << C.Name << ": the positions are spread over the input";
-    }
-  }
+  SetJobRow(1, "00001", "600,0");
+  AutoDetectCrop(1);
+  EXPECT_EQ(Positions(), (std::vector<int>{100, 200, 300, 400, 500}));
+}
+
+TEST_F(CropDetect, AClipTooShortIsNotCropped)
+{
+  FakeFrames(0, 0, 16, 16);
+  SetJobRow(1, "00001", "1");
+  EXPECT_EQ(AutoDetectCrop(1), TCropDetectResult::NoFrame);
+  EXPECT_EQ(Cells(Form->convertgrid, 1, {42, 43, 44, 45, 46}), (std::vector<std::string>{"0", "0", "0", "0", ""}));
+  EXPECT_TRUE(Positions().empty());
+  ExpectIdleEnd();
 }
 
 TEST_F(CropDetect, BadCellsEndWithNoCropAndTheFlagsRestored)
@@ -256,32 +256,28 @@ TEST_F(CropDetect, BadCellsEndWithNoCropAndTheFlagsRestored)
   }
 }
 
-struct TVoteCase {
+struct TLeastCase {
   const char* Name;
   std::vector<const char*> Values;  // rows 0.. of one side; nullptr: no value (no frame)
-  const char* Winner;
-  std::vector<const char*> Counts;
+  const char* Result;
 };
 
-const TVoteCase VoteCases[] = {
-    {"all_different_no_crop_wins_the_tie", {"0", "8", "16", "24", "32", "40"}, "0", {"1", "1", "1", "1", "1", "1"}},
-    {"two_agree", {"0", "24", "16", "24", "32", "40"}, "24", {"1", "2", "1", "2", "1", "1"}},
-    {"majority_of_zero", {"0", "8", "0", "8", "0", "12"}, "0", {"3", "2", "3", "2", "3", "1"}},
-    {"later_equal_count_does_not_replace", {"0", "8", "8", "12", "12", "4"}, "8", {"1", "2", "2", "2", "2", "1"}},
-    {"positions_without_frame_do_not_vote", {"0", "", "8", "", "8", ""}, "8", {"1", "0", "2", "0", "2", "0"}},
+// Row 0 is the no-crop entry; the positions' entries follow.
+const TLeastCase LeastCases[] = {
+    {"all_agree", {"0", "24", "24", "24", "24", "24"}, "24"},
+    {"one_dark_frame_cuts_nothing_more", {"0", "8", "8", "120", "8", "8"}, "8"},
+    {"one_frame_of_picture_keeps_the_side", {"0", "24", "24", "8", "24", "24"}, "8"},
+    {"positions_without_frame_do_not_count", {"0", "", "16", "", "24", ""}, "16"},
+    {"no_position_measured", {"0", "", "", "", "", ""}, "0"},
 };
 
-TEST_F(CropDetect, VotePerSide)
+TEST_F(CropDetect, EachSideIsCutOnlyAsFarAsEveryFrameShowsBar)
 {
   TStringGrid* Votes = Form->cropgrid;
-  for (const auto& C : VoteCases) {
+  for (const auto& C : LeastCases) {
     Votes->SetRowCount(static_cast<int>(C.Values.size()));
-    for (size_t R = 0; R < C.Values.size(); ++R) {
-      Votes->SetCells(4, static_cast<int>(R), C.Values[R]);
-      Votes->SetCells(5, static_cast<int>(R), "0");
-    }
-    EXPECT_EQ(VoteCropSide(Votes, 4), C.Winner) << C.Name;
-    for (size_t R = 0; R < C.Counts.size(); ++R) EXPECT_EQ(Votes->GetCells(5, static_cast<int>(R)), C.Counts[R]) << C.Name << R;
+    for (size_t R = 0; R < C.Values.size(); ++R) Votes->SetCells(4, static_cast<int>(R), C.Values[R]);
+    EXPECT_EQ(LeastCropSide(Votes, 4), C.Result) << C.Name;
   }
 }
 

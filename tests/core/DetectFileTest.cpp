@@ -194,6 +194,7 @@ TEST_F(DetectFileTest, IncompleteAnswerIsIdentifiedAgainWithFfmpeg)
     std::string Ffmpeg;
     bool Addon;
     std::vector<std::pair<int, std::string>> Want;
+    bool Ffmpeg2InWorkFolder = true;  // the work folder's link to the tool adapter
   };
   const std::vector<TCase> Cases = {
       {"FfmpegFillsTheRow", FfmpegAnswer, true,
@@ -209,8 +210,12 @@ TEST_F(DetectFileTest, IncompleteAnswerIsIdentifiedAgainWithFfmpeg)
       {"ADurationThatIsNoTimeKeepsMplayersLength", FfmpegNoDuration, true,
        {{scType, "VIDEO*"}, {scLength, "12.50"}, {scConvertSeconds, "12"}, {scDuration, "0:00:12"},
         {scWidth, "640"}}},
-      {"WithoutTheAddonTheRowKeepsMplayersAnswer", FfmpegAnswer, false,
-       {{scType, "VIDEO"}, {scLength, "12.50"}, {scWidth, "0"}, {scFrameRate, "23.976"}}},
+      // The work folder's "ffmpeg2.exe" runs the system's ffmpeg: it is asked whether the
+      // add-on build came with the program or not.
+      {"WithoutTheAddonFfmpegIsAskedAsWell", FfmpegAnswer, false,
+       {{scType, "VIDEO*"}, {scLength, "5025"}, {scWidth, "640"}, {scFrameRate, "23.98 "}}},
+      {"WithoutFfmpegTheRowKeepsMplayersAnswer", FfmpegAnswer, false,
+       {{scType, "VIDEO"}, {scLength, "12.50"}, {scWidth, "0"}, {scFrameRate, "23.976"}}, false},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -218,13 +223,14 @@ TEST_F(DetectFileTest, IncompleteAnswerIsIdentifiedAgainWithFfmpeg)
     Statuses.clear();
     std::filesystem::remove(Dir + "tool.log");
     UseFakeTools(std::string(IncompleteIdentify) + C.Ffmpeg);
+    if (!C.Ffmpeg2InWorkFolder) std::filesystem::remove(Work + "ffmpeg2.exe");
     FfmpegAddonPresent = C.Addon;
     const std::string Path = MakeSource("film.avi");
     DetectFile(Path);
     for (const auto& [Col, Text] : C.Want) EXPECT_EQ(CellOf(Col, 1), Text) << "column " << Col;
     const auto Runs = ToolRuns();
-    ASSERT_EQ(Runs.size(), C.Addon ? 2u : 1u);
-    if (C.Addon) {
+    ASSERT_EQ(Runs.size(), C.Ffmpeg2InWorkFolder ? 2u : 1u);
+    if (C.Ffmpeg2InWorkFolder) {
       EXPECT_EQ(Runs[1], (std::vector<std::string>{"ffmpeg2.exe", "-i", Path}));
       EXPECT_EQ(Statuses.back(), "Scanning restarted for film.avi");
     }

@@ -44,7 +44,7 @@ TEST_F(PreviewFrames, DetectBlackBordersMeasuresTheGrabbedFrame)
   // Rows 0..15 black: the innermost uniform top row is 15, the bottom border 16 rows; doubled.
   // The letterbox has no side bars and is still cropped (offset X 0).
   EXPECT_EQ(Cells(Form->StringGrid1, 1, {42, 43, 44, 45, 46, 47, 48, 67, 68}),
-            (std::vector<std::string>{"0", "0", "30", "32", "crop=320:176:0:32", "320", "176", "-v_clip 0 30 0 32",
+            (std::vector<std::string>{"0", "0", "30", "32", "crop=320:176:0:30", "320", "176", "-v_clip 0 30 0 32",
                                       "-croptop 30 -cropbottom 32 -cropleft 0 -cropright 0"}));
   EXPECT_EQ(PreviewFrameImage()->GetWidth(), 160);
   EXPECT_EQ(PreviewFrameImage()->GetHeight(), 120);
@@ -217,7 +217,7 @@ TEST_F(PreviewFrames, BuildCropOptionsNeedsUiSyncAndFillsEmptyCells)
   G->SetCells(43, 1, "");
   G->SetCells(45, 1, "");
   BuildCropOptions();
-  EXPECT_EQ(Cells(G, 1, {43, 45, 46}), (std::vector<std::string>{"0", "0", "crop=704:504:8:72"}));
+  EXPECT_EQ(Cells(G, 1, {43, 45, 46}), (std::vector<std::string>{"0", "0", "crop=704:496:12:76"}));
   ResetCrop();
   EXPECT_EQ(Cells(G, 1, {42, 43, 44, 45, 46, 67, 68, 47, 48}),
             (std::vector<std::string>{"0", "0", "0", "0", "", "", "", "720", "576"}));
@@ -251,7 +251,7 @@ TEST_F(PreviewFrames, DetectBordersAndFillScreenEnlargesTheMeasuredCrop)
   // so the sides lose Round((320 - Trunc(178 / 240 * 320)) / 2) = Round(42.5) = 42 each.
   DetectBordersAndFillScreen(5);
   EXPECT_EQ(Cells(Form->StringGrid1, 1, {42, 43, 44, 45, 46}),
-            (std::vector<std::string>{"42", "42", "30", "32", "crop=240:176:40:32"}));
+            (std::vector<std::string>{"42", "42", "30", "32", "crop=240:176:40:30"}));
 }
 
 class JobFrames : public PreviewFrames {

@@ -12,6 +12,7 @@
 #include <map>
 #include <random>
 
+#include "tests/support/GstMedia.h"
 #include "tests/support/ShellCommands.h"
 #include "DetectionTestSupport.h"
 #include "core/SourceRow.h"
@@ -172,6 +173,51 @@ TEST_F(RealToolDetection, WithoutSoundTheFileIsIdentifiedAgainWithFfmpeg)
   EXPECT_EQ(CellOf(scType, 1), "VIDEO*");
   ExpectMatchesProbe(Path);
   EXPECT_EQ(CellOf(scDisplayWidth, 1), CellOf(scWidth, 1));
+}
+
+// mplayer guesses the length of MPEG program and transport streams and of elementary streams
+// from the bit rate (a 12 s DVD file shows 0:00:11, a TV recording 0:00:00), and finds no
+// picture in GStreamer's ASF; ffmpeg's container length of that ASF spans 1000 hours. Each file
+// gets its streams' own length, within half a second, and a picture size.
+TEST_F(RealToolDetection, LengthsOfFilesWhoseLengthThePlayerGuesses)
+{
+  WithSoundOutput();
+  struct TCase {
+    const char* Name;
+    std::string Path;
+    double Seconds;
+  };
+  std::vector<TCase> Cases = {
+      {"DvdProgramStream",
+       Make("dvd.mpg", "-f lavfi -i testsrc2=size=160x120:rate=25 -f lavfi -i sine=frequency=440:sample_rate=48000 "
+                       "-t 12 -target ntsc-dvd -b:v 800k"),
+       12.0},
+      {"Mpeg1ElementaryStream", Make("clip.m1v", "-f lavfi -i testsrc2=size=160x120:rate=25 -t 6 -c:v mpeg1video -f mpeg1video"),
+       6.0},
+      {"CamcorderTransportStream",
+       Make("00001.m2ts", "-f lavfi -i testsrc2=size=160x120:rate=25 -f lavfi -i sine=frequency=440:sample_rate=48000 "
+                          "-t 5 -c:v libx264 -c:a ac3 -f mpegts -mpegts_m2ts_mode 1"),
+       5.0},
+  };
+  std::string Missing;
+  const std::string GstTs = qvtest::GstTransportStream(Dir + "media/gst.ts", 4, &Missing);
+  const std::string GstAsf = qvtest::GstAsf(Dir + "media/gst.wmv", 4, &Missing);
+  if (!GstTs.empty()) Cases.push_back({"GStreamerTransportStream", GstTs, 4.0});
+  if (!GstAsf.empty()) Cases.push_back({"GStreamerAsf", GstAsf, 4.0});
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ClearGridRows(Form->StringGrid1);
+    DetectFile(C.Path);
+    EXPECT_NEAR(Number(scLength), C.Seconds, 0.5);
+    EXPECT_EQ(CellOf(scConvertSeconds, 1), IntToStr(static_cast<int>(std::lround(Number(scLength)))));
+    EXPECT_EQ(CellOf(scDuration, 1), SecondsToHMS(Number(scLength)));
+    EXPECT_GT(Number(scWidth), 0);
+    EXPECT_EQ(CellOf(scConvert, 1), "Yes");
+    if (C.Seconds == 12.0) {
+      EXPECT_EQ(CellOf(scDuration, 1), "0:00:12");
+    }
+  }
+  if (GstTs.empty() || GstAsf.empty()) GTEST_SKIP() << "the GStreamer files were not made: " << Missing << " is not installed";
 }
 
 TEST_F(RealToolDetection, UnreadableFilesGiveARowThatSaysSoAndIsNotConverted)

@@ -10,6 +10,7 @@
 #include "core/CodecPresets.h"
 #include "platform/os/CommandLine.h"
 #include "tools/adapter/ToolPlan.h"
+#include "tools/adapter/SourceProbe.h"
 #include "tools/adapter/TrimEnd.h"
 
 using qv::tools::DescribeToolPlan;
@@ -215,6 +216,16 @@ const TGoldenCase GoldenCases[] = {
     {"Mp4BoxRewrap", "\"/w/mp4box.exe\" -add \"/o/temp.mp4x\" \"/o/Film 1.mp4\"",
      "ffmpeg -nostdin -hide_banner -loglevel error -i /o/temp.mp4x -map 0 -c copy -f mp4 -y \"/o/Film 1.mp4\"",
      "/o/Film 1.mp4"},
+    // Transport streams (a camcorder's M2TS, a TV recording) are read through libavformat.
+    {"CamcorderTransportStreamThroughLibavformat",
+     "\"/w/mencoder.exe\" \"/v/00001.MTS\" -ofps 30 -vf harddup,scale=320:240, -ovc xvid -oac mp3lame -xvidencopts "
+     "bitrate=800 -aid 4352 -o \"/out/Clip.avi\"",
+     "mencoder -demuxer lavf /v/00001.MTS -ofps 30 -vf harddup,scale=320:240, -ovc xvid -oac mp3lame -xvidencopts bitrate=800 -aid 4352 -o /out/Clip.avi",
+     "/out/Clip.avi"},
+    {"BroadcastTransportStreamThroughLibavformat",
+     "\"/w/mencoder.exe\" \"/v/news.ts\" -ovc xvid -oac mp3lame -xvidencopts bitrate=800 -o \"/out/Clip.avi\"",
+     "mencoder -demuxer lavf /v/news.ts -ovc xvid -oac mp3lame -xvidencopts bitrate=800 -o /out/Clip.avi",
+     "/out/Clip.avi"},
     {"TivoHasNoDecoder", "\"/w/tivo.exe\" --mak 1234 --out \"/o/Show.mpg\" \"/v/show.tivo\"", "", ""},
 };
 // clang-format on
@@ -412,5 +423,45 @@ TEST(ToolPlanTrimEnd, ATrimReachingTheEndEndsInsideTheSource)
     ASSERT_NE(Endpos, Args.end());
     ASSERT_NE(Endpos + 1, Args.end());
     EXPECT_EQ(Endpos[1], C.Endpos);
+  }
+}
+
+// "-aid" names the track by its demuxer's id as identification gives it (a transport stream's
+// PID, an ASF stream's number); read through libavformat the track is its number among the
+// sound tracks, found from ffprobe's lines. Only lines read through libavformat are marked.
+TEST(ToolPlanLavfAudio, TheTracksIdBecomesItsNumber)
+{
+  EXPECT_EQ(qv::tools::AudioTrackIds("0,video,0x1011\n1,audio,0x1100\n2,subtitle,0x1200\n3,audio,0x1101\n4,audio,\n"),
+            (std::vector<long>{0x1100, 0x1101, -1}));
+  const struct {
+    const char* Name;
+    const char* Input;
+    const char* Aid;
+    bool Marked;
+    const char* After;  // the first step's -aid after the lookup, "" when it went
+  } Cases[] = {
+      {"SecondTrackByPid", "/v/rec.m2ts", "4353", true, "1"},
+      {"FirstTrackByPid", "/v/rec.ts", "4352", true, "0"},
+      {"AlreadyATrackNumber", "/v/rec.ts", "1", true, "1"},
+      {"NoSuchTrackGoes", "/v/rec.ts", "66", true, ""},
+      {"AsfStreamNumberThroughLibavformat", "/v/talk.wmv\" -demuxer \"lavf", "2", true, ""},
+      {"OwnDemuxerIsNotMarked", "/v/rec.mkv", "1", false, "1"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TToolPlan Plan = Translate(std::string("\"/w/mencoder.exe\" \"") + C.Input + "\" -ovc lavc -oac mp3lame -aid " + C.Aid +
+                               " -o \"/out/a.avi\"");
+    EXPECT_EQ(Plan.AudioIdSource.empty(), !C.Marked);
+    if (!Plan.AudioIdSource.empty()) qv::tools::ChooseLavfAudioTrack(Plan, {0x1100, 0x1101});
+    ASSERT_FALSE(Plan.Steps.empty());
+    const std::vector<std::string>& Args = Plan.Steps[0].Processes[0].Args;
+    const auto Aid = std::find(Args.begin(), Args.end(), "-aid");
+    if (*C.After == 0) {
+      EXPECT_EQ(Aid, Args.end());
+    } else {
+      ASSERT_NE(Aid, Args.end());
+      ASSERT_NE(Aid + 1, Args.end());
+      EXPECT_EQ(Aid[1], C.After);
+    }
   }
 }

@@ -132,6 +132,15 @@ constexpr const char* PictureTimesFromZero = "setts=ts=TS-STARTPTS";
 constexpr const char* DvdPictureTimes = "setts=ts=if(DURATION\\,round((TS-STARTDTS)/DURATION)*DURATION\\,TS-STARTDTS)";
 constexpr const char* DvdSoundTimes = "setts=ts=if(DURATION\\,N*DURATION\\,TS-STARTPTS)";
 
+// The names MPEG transport streams go by: broadcast recordings (".ts", ".tp", ".trp") and the
+// M2TS of camcorders and Blu-ray (".m2ts", ".mts", ".m2t").
+bool IsTransportStreamName(const std::string& Name)
+{
+  for (const char* E : {".ts", ".m2ts", ".mts", ".m2t", ".tp", ".trp"})
+    if (EndsWithNoCase(Name, E)) return true;
+  return false;
+}
+
 }  // namespace
 
 TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::string& Temp)
@@ -166,6 +175,18 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
       L.InsertFront("-demuxer", "lavf");
     }
   }
+
+  // mencoder's own transport stream demuxer reads H.264 (from a camcorder's M2TS or a TV
+  // recording) as a few pictures at wrong times: transport streams are read through
+  // libavformat.
+  if (!L.Has("-demuxer") && L.Words().size() == 1 && IsTransportStreamName(L.Words().front()))
+    L.InsertFront("-demuxer", "lavf");
+  // Identification names a sound track by its demuxer's id (a transport stream's PID, an ASF
+  // stream's number); read through libavformat, "-aid" is the track's number among the sound
+  // tracks (with an id no track has, mencoder writes no sound): it is found from the id before
+  // the plan runs.
+  if (L.LastValue("-demuxer") == "lavf" && L.Has("-aid") && L.Words().size() == 1)
+    Plan.AudioIdSource = L.Words().front();
 
   if (L.Has("-af")) L.Set("-af", MendPanDownmix(L.Value("-af")));
 

@@ -49,6 +49,10 @@ struct TToolPlan {
   std::string TrimSource;
   double TrimStart = 0;
   double TrimLength = 0;
+  // A source read through libavformat with "-aid" naming a track by the id identification gave
+  // it (a transport stream's PID): the first step's mencoder gets the track's number instead
+  // before the plan runs (SourceProbe.h). Empty when the line holds no such choice.
+  std::string AudioIdSource;
 };
 
 // ToolName is the name the adapter was started as (its path's last component); Args are

@@ -1,20 +1,11 @@
 // Keeping a mencoder trim's end inside its source (see TrimEnd.h).
 #include "tools/adapter/TrimEnd.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
-#include <vector>
+
+#include "tools/adapter/SourceProbe.h"
 
 namespace qv::tools {
 
@@ -41,64 +32,8 @@ double TrimSeconds(const std::string& Text)
 
 double SourceSeconds(const std::string& File, const TExecutorSettings& Settings)
 {
-  struct stat St {};
-  if (File.empty() || stat(File.c_str(), &St) != 0 || !S_ISREG(St.st_mode)) return -1;
-  const std::string Probe = FindTool("ffprobe", Settings);
-  if (Probe.empty()) return -1;
-  int Fds[2];
-  if (pipe2(Fds, O_CLOEXEC) != 0) return -1;
-  // "file:" keeps a name with a colon or a leading '-' a plain file name.
-  std::vector<std::string> ArgText = {"ffprobe", "-v", "error", "-show_entries", "format=duration:stream=duration",
-                                      "-of", "csv=p=0", "file:" + File};
-  std::vector<char*> Argv;
-  for (std::string& A : ArgText) Argv.push_back(A.data());
-  Argv.push_back(nullptr);
-  const pid_t Parent = getpid();
-  const pid_t Pid = fork();
-  if (Pid == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != Parent) _exit(127);
-    const int Null = open("/dev/null", O_RDWR);
-    if (Null >= 0) {
-      dup2(Null, 0);
-      dup2(Null, 2);
-    }
-    dup2(Fds[1], 1);
-    execv(Probe.c_str(), Argv.data());
-    _exit(127);
-  }
-  close(Fds[1]);
-  if (Pid < 0) {
-    close(Fds[0]);
-    return -1;
-  }
-  // A regular file is read in a moment; a probe that hangs is given up after a while.
   std::string Text;
-  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  bool TimedOut = false;
-  for (;;) {
-    const auto Left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now()).count();
-    if (Left <= 0) {
-      TimedOut = true;
-      break;
-    }
-    pollfd P = {Fds[0], POLLIN, 0};
-    const int N = poll(&P, 1, static_cast<int>(Left));
-    if (N < 0 && errno == EINTR) continue;
-    if (N <= 0) continue;
-    char Buffer[1024];
-    const ssize_t Got = read(Fds[0], Buffer, sizeof Buffer);
-    if (Got < 0 && errno == EINTR) continue;
-    if (Got <= 0) break;
-    if (Text.size() < 65536) Text.append(Buffer, static_cast<std::size_t>(Got));
-  }
-  close(Fds[0]);
-  if (TimedOut) kill(Pid, SIGKILL);
-  int Status = 0;
-  while (waitpid(Pid, &Status, 0) < 0 && errno == EINTR) {
-  }
-  if (TimedOut || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0) return -1;
+  if (!ProbeSource(File, "format=duration:stream=duration", Settings, Text)) return -1;
   double Shortest = -1;
   std::istringstream Lines(Text);
   for (std::string Line; std::getline(Lines, Line);) {

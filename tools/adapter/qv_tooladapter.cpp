@@ -13,6 +13,7 @@
 
 #include "tools/adapter/PlanExecutor.h"
 #include "tools/adapter/SampleGrab.h"
+#include "tools/adapter/SourceProbe.h"
 #include "tools/adapter/ToolPlan.h"
 #include "tools/adapter/TrimEnd.h"
 
@@ -39,6 +40,11 @@ int main(int argc, char** argv)
   qv::tools::TToolPlan Plan = qv::tools::TranslateToolCommand(Name, Args, Temp);
   if (!Plan.TrimSource.empty())
     qv::tools::KeepTrimInsideSource(Plan, qv::tools::SourceSeconds(Plan.TrimSource, Settings));
+  if (!Plan.AudioIdSource.empty()) {
+    std::string Tracks;
+    if (qv::tools::ProbeSource(Plan.AudioIdSource, "stream=index,codec_type,id", Settings, Tracks))
+      qv::tools::ChooseLavfAudioTrack(Plan, qv::tools::AudioTrackIds(Tracks));
+  }
   qv::tools::ForgetSampleFrame(Plan.Output);
   const int Code = qv::tools::RunToolPlan(Plan, Temp, Settings);
   if (!Temp.empty()) {

@@ -1,0 +1,105 @@
+// Sources the way other programs write them, each through the real program headless to the
+// device selected at start: a camcorder's M2TS (H.264 with B-frames and AC-3 from ffmpeg's
+// M2TS mode), a TV recording (H.264 and AAC from GStreamer's mpegtsmux, whose clock starts at
+// 3600 s) and a Windows Media file from GStreamer's asfmux (WMV2 and WMA2, the pictures stamped
+// 1000 hours after the sound, which mplayer's own ASF reader does not find). Each must convert
+// as a viewer wants it: moving pictures, the source's length within half a second, both streams
+// starting together (within 0.15 s) and the picture's shape within 5 %. Skipped, with the
+// reason, when a tool or a GStreamer element is missing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/DistinctPictures.h"
+#include "tests/support/GstMedia.h"
+#include "tests/support/MediaChecks.h"
+#include "tests/support/ShellCommands.h"
+#include "tests/support/TempDirTest.h"
+
+namespace {
+
+using qvtest::ShellQuoted;
+
+struct TSourceCase {
+  const char* Name;
+  const char* File;
+  // The ffmpeg arguments that make it (inputs and codecs), or "" for a GStreamer file.
+  const char* Ffmpeg;
+  std::string (*Gst)(const std::string&, int, std::string*);
+};
+
+const TSourceCase SourceCases[] = {
+    {"CamcorderM2tsH264Ac3", "00001.m2ts",
+     "-f lavfi -i testsrc2=size=320x240:rate=25 -f lavfi -i sine=frequency=440:sample_rate=48000 -t 4 "
+     "-c:v libx264 -bf 2 -c:a ac3 -ac 2 -f mpegts -mpegts_m2ts_mode 1",
+     nullptr},
+    {"GStreamerTransportStreamH264Aac", "news.ts", "", qvtest::GstTransportStream},
+    {"GStreamerAsfWmv2Wma2", "talk.wmv", "", qvtest::GstAsf},
+};
+
+class RealSourcesProgram : public TTempDirTest, public testing::WithParamInterface<TSourceCase> {
+protected:
+  void SetUp() override
+  {
+    TTempDirTest::SetUp();
+    Home = Dir + "home/";
+    Work = Home + ".local/share/Quelvo3/";
+    std::filesystem::create_directories(Work);
+    std::filesystem::create_directories(Home + ".mplayer");
+    std::filesystem::create_directories(Dir + "media");
+    WriteBytes(Home + ".mplayer/config", "ao=null\nlirc=no\n");
+    WriteBytes(Work + "settings.txt", "FullAuto\r\nselfexit\r\n");
+  }
+
+  std::string Home, Work;
+};
+
+}  // namespace
+
+TEST_P(RealSourcesProgram, ConvertsWithMovingPicturesTheRightLengthAndStreamsTogether)
+{
+  const TSourceCase& C = GetParam();
+  if (const char* Tool = qvtest::FirstMissingProgram({"mplayer", "mencoder", "ffmpeg", "ffprobe"}))
+    GTEST_SKIP() << Tool << " is not installed: no whole-program run";
+  const std::string Source = Dir + "media/" + C.File;
+  if (C.Gst) {
+    std::string Missing;
+    if (C.Gst(Source, 4, &Missing).empty()) GTEST_SKIP() << Missing << " is not installed: the file is not made";
+  } else {
+    std::string Log;
+    qvtest::RunCommand("ffmpeg -v error -y " + std::string(C.Ffmpeg) + " " + ShellQuoted(Source) + " 2>&1", Log);
+    ASSERT_TRUE(std::filesystem::exists(Source)) << Log;
+  }
+  const qvtest::TMediaFacts In = qvtest::ReadMediaFacts(Source);
+  std::string Output;
+  const int Exit = qvtest::RunCommand("cd " + ShellQuoted(Dir) + " && timeout 240 env HOME=" + ShellQuoted(Home) +
+                                          " XDG_DATA_HOME=" + ShellQuoted(Home + ".local/share") + " XDG_CONFIG_HOME=" +
+                                          ShellQuoted(Home + ".config") + " QV_DISPLAY=headless " + QV_PROGRAM + " " +
+                                          ShellQuoted(Source) + " 2>&1",
+                                      Output);
+  ASSERT_EQ(Exit, 0) << Output;
+  const std::string Stem = std::filesystem::path(C.File).stem().string();
+  std::vector<std::string> Made;
+  for (const auto& E : std::filesystem::recursive_directory_iterator(Home))
+    if (E.is_regular_file() && E.path().stem() == Stem && E.path().parent_path().string() + "/" != Work)
+      Made.push_back(E.path().string());
+  ASSERT_EQ(Made.size(), 1u) << Output;
+
+  const qvtest::TMediaFacts F = qvtest::ReadMediaFacts(Made[0]);
+  EXPECT_TRUE(qvtest::LastsAbout(F, 4.0, 0.5));
+  ASSERT_TRUE(F.HasVideo && F.HasAudio) << "video " << F.HasVideo << ", audio " << F.HasAudio;
+  EXPECT_LE(std::fabs(F.VideoStart - F.AudioStart), 0.15)
+      << "the pictures start at " << F.VideoStart << " s, the sound at " << F.AudioStart << " s";
+  EXPECT_TRUE(qvtest::KeepsAspect(F, In.Width > 0 ? static_cast<double>(In.Width) * In.SampleAspect / In.Height : 4.0 / 3));
+  EXPECT_GT(F.PeakDb, -40.0) << "no sound heard";
+  // Moving pictures: at least ten a second, nearly all of them different.
+  const qvtest::TPictureCount Pictures = qvtest::CountPictures(Made[0]);
+  EXPECT_GE(Pictures.Decoded, 40);
+  EXPECT_GE(Pictures.Distinct * 10, Pictures.Decoded * 9) << Pictures.Distinct << " of " << Pictures.Decoded;
+}
+
+INSTANTIATE_TEST_SUITE_P(Muxers, RealSourcesProgram, testing::ValuesIn(SourceCases),
+                         [](const testing::TestParamInfo<TSourceCase>& I) { return std::string(I.param.Name); });

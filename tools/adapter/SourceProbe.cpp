@@ -1,0 +1,130 @@
+// Reading a source with ffprobe (see SourceProbe.h).
+#include "tools/adapter/SourceProbe.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+
+#include "tools/adapter/OptionList.h"
+
+namespace qv::tools {
+
+bool ProbeSource(const std::string& File, const std::string& Entries, const TExecutorSettings& Settings,
+                 std::string& Output)
+{
+  Output.clear();
+  struct stat St {};
+  if (File.empty() || stat(File.c_str(), &St) != 0 || !S_ISREG(St.st_mode)) return false;
+  const std::string Probe = FindTool("ffprobe", Settings);
+  if (Probe.empty()) return false;
+  int Fds[2];
+  if (pipe2(Fds, O_CLOEXEC) != 0) return false;
+  // "file:" keeps a name with a colon or a leading '-' a plain file name.
+  std::vector<std::string> ArgText = {"ffprobe", "-v", "error", "-show_entries", Entries, "-of", "csv=p=0", "file:" + File};
+  std::vector<char*> Argv;
+  for (std::string& A : ArgText) Argv.push_back(A.data());
+  Argv.push_back(nullptr);
+  const pid_t Parent = getpid();
+  const pid_t Pid = fork();
+  if (Pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != Parent) _exit(127);
+    const int Null = open("/dev/null", O_RDWR);
+    if (Null >= 0) {
+      dup2(Null, 0);
+      dup2(Null, 2);
+    }
+    dup2(Fds[1], 1);
+    execv(Probe.c_str(), Argv.data());
+    _exit(127);
+  }
+  close(Fds[1]);
+  if (Pid < 0) {
+    close(Fds[0]);
+    return false;
+  }
+  // A regular file is read in a moment; a probe that hangs is given up after a while.
+  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  bool TimedOut = false;
+  for (;;) {
+    const auto Left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now()).count();
+    if (Left <= 0) {
+      TimedOut = true;
+      break;
+    }
+    pollfd P = {Fds[0], POLLIN, 0};
+    const int N = poll(&P, 1, static_cast<int>(Left));
+    if (N < 0 && errno == EINTR) continue;
+    if (N <= 0) continue;
+    char Buffer[1024];
+    const ssize_t Got = read(Fds[0], Buffer, sizeof Buffer);
+    if (Got < 0 && errno == EINTR) continue;
+    if (Got <= 0) break;
+    if (Output.size() < 65536) Output.append(Buffer, static_cast<std::size_t>(Got));
+  }
+  close(Fds[0]);
+  if (TimedOut) kill(Pid, SIGKILL);
+  int Status = 0;
+  while (waitpid(Pid, &Status, 0) < 0 && errno == EINTR) {
+  }
+  return !TimedOut && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+}
+
+std::vector<long> AudioTrackIds(const std::string& ProbeLines)
+{
+  std::vector<long> Pids;
+  std::istringstream Lines(ProbeLines);
+  for (std::string Line; std::getline(Lines, Line);) {
+    while (!Line.empty() && (Line.back() == '\r' || Line.back() == ',')) Line.pop_back();
+    std::vector<std::string> Fields;
+    std::istringstream F(Line);
+    for (std::string Field; std::getline(F, Field, ',');) Fields.push_back(Field);
+    if (Fields.size() < 2 || Fields[1] != "audio") continue;
+    long Pid = -1;
+    if (Fields.size() >= 3 && !Fields[2].empty()) {
+      char* End = nullptr;
+      const long V = std::strtol(Fields[2].c_str(), &End, 0);
+      if (End && *End == '\0' && V >= 0) Pid = V;
+    }
+    Pids.push_back(Pid);
+  }
+  return Pids;
+}
+
+void ChooseLavfAudioTrack(TToolPlan& Plan, const std::vector<long>& Pids)
+{
+  if (Plan.Steps.empty() || Plan.Steps[0].Processes.empty()) return;
+  TToolProcess& Mencoder = Plan.Steps[0].Processes[0];
+  if (Mencoder.Program != "mencoder") return;
+  std::vector<std::string>& A = Mencoder.Args;
+  std::size_t I = 0;
+  while (I + 1 < A.size()) {
+    if (A[I] != "-aid") {
+      ++I;
+      continue;
+    }
+    const long Asked = WholeNumber(A[I + 1], -1);
+    std::size_t Track = 0;
+    while (Track < Pids.size() && Pids[Track] != Asked) ++Track;
+    if (Track < Pids.size()) {
+      A[I + 1] = std::to_string(Track);
+      I += 2;
+    } else if (Asked < 0 || static_cast<std::size_t>(Asked) >= Pids.size()) {
+      A.erase(A.begin() + static_cast<std::ptrdiff_t>(I), A.begin() + static_cast<std::ptrdiff_t>(I + 2));
+    } else {
+      I += 2;
+    }
+  }
+}
+
+}  // namespace qv::tools

@@ -1,0 +1,29 @@
+// What ffprobe says about a source file, for the translations that need more than the command
+// line: a trim's end (TrimEnd.h) and the sound track of a source read through libavformat.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/adapter/PlanExecutor.h"
+#include "tools/adapter/ToolPlan.h"
+
+namespace qv::tools {
+
+// ffprobe's "-show_entries Entries -of csv=p=0" output for File, by the ffprobe found on the
+// settings' path; false when File is no regular file, there is no ffprobe, or it failed or hung.
+bool ProbeSource(const std::string& File, const std::string& Entries, const TExecutorSettings& Settings,
+                 std::string& Output);
+
+// The ids of a source's sound tracks (a transport stream's PIDs) in the order libavformat lists
+// them, read from ffprobe's "index,codec_type,id" lines; tracks without an id are -1.
+std::vector<long> AudioTrackIds(const std::string& ProbeLines);
+
+// libavformat numbers a source's sound tracks 0, 1 ... in their order, where the player's own
+// demuxers name them by their ids (a transport stream's PID, an ASF stream's number). The first
+// step's mencoder "-aid ID" becomes the track's number; a value that is no track's id stays
+// when it is already a track's number and goes otherwise (mencoder would write no sound at
+// all: without it, it takes the first track).
+void ChooseLavfAudioTrack(TToolPlan& Plan, const std::vector<long>& Pids);
+
+}  // namespace qv::tools
