@@ -257,7 +257,7 @@ String LengthProbeLines;
 void ProbeTrueLength(int Row, const String& Path)
 {
   const String Probe = qv::os::FindProgramOnSystemPath("ffprobe");
-  if (Probe.empty() || StopRequested) return;
+  if (Probe.empty() || StopHolds()) return;
   LengthProbeLines.clear();
   LengthProbeRunning = true;
   ToolRunning = true;
@@ -266,7 +266,7 @@ void ProbeTrueLength(int Row, const String& Path)
   LengthProbeRunning = false;
   const double Seconds = ProbedSourceLength(LengthProbeLines);
   auto* Grid = Form1->StringGrid1;
-  if (Seconds <= 0 || StopRequested) return;
+  if (Seconds <= 0 || StopHolds()) return;
   if (FloatToStrF(Seconds, ffFixed, 15, 2) == Grid->GetCells(scLength, Row)) return;
   SetLengthColumns(FloatToStrF(Seconds, ffFixed, 15, 2), [&](int C, const String& V) { Grid->SetCells(C, Row, V); });
 }
