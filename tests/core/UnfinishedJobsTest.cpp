@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -208,12 +209,14 @@ TEST_F(TUnfinishedJobs, AnUnfinishedJobTakesAwayOnlyWhatItMade)
     TEnd End;
     bool Intermediate;  // an ffmpeg job of a source with two sound tracks makes one first
     const char* Words;
+    bool OlderIntermediate = false;  // the intermediate file was there before the job
   } Cases[] = {
       {"failed", Fail, false, "Failed"},
       {"skipped", Skip, false, "Skipped"},
       {"stopped", Stop, false, "Stopped"},
       {"failed_after_its_intermediate_file", Fail, true, "Failed"},
       {"stopped_after_its_intermediate_file", Stop, true, "Stopped"},
+      {"failed_over_an_older_intermediate_file", Fail, true, "Failed", true},
   };
   AddPreset("ff_plain", "ffmpeg", "-y -vcodec mpeg4 -b $vbrk", "avi");
   for (const auto& C : Cases) {
@@ -222,6 +225,12 @@ TEST_F(TUnfinishedJobs, AnUnfinishedJobTakesAwayOnlyWhatItMade)
     // A file of the same name was there before: the job writes Clip(1).avi, and leaves Clip.avi.
     std::filesystem::create_directories(OutFolder);
     std::ofstream(OutFolder + "Clip.avi") << "older file";
+    std::set<std::string> Left = {"Clip.avi"};
+    if (C.OlderIntermediate) {
+      std::filesystem::create_directories(OutFolder + "Inbetween File");
+      std::ofstream(OutFolder + "Inbetween File/Clip(1).avi") << "older intermediate file";
+      Left.insert("Inbetween File/Clip(1).avi");
+    }
     // The encoder writes part of its file; it then fails, or waits for Skip or Stop.
     const std::string Encoder = C.End == Fail ? "file $last 86000\neprint Conversion failed!\nexit 1\n"
                                               : "file $last 86000\nprint frame= 1 fps= 1 q=2.0 size= 1kB time=1.00 "
@@ -243,7 +252,7 @@ TEST_F(TUnfinishedJobs, AnUnfinishedJobTakesAwayOnlyWhatItMade)
     GoClick();
     EXPECT_EQ(Job(jcStatus, 1), C.Words) << JobFailureReason(1);
     EXPECT_EQ(Job(jcOutName, 1), "Clip(1)");
-    EXPECT_EQ(OutputFiles(), std::set<std::string>{"Clip.avi"});
+    EXPECT_EQ(OutputFiles(), Left);
     EXPECT_EQ(ReadFile(OutFolder + "Clip.avi"), "older file");
     EXPECT_EQ(Form->StringGrid1->GetCells(scConvert, 1), "No");
     EXPECT_NE(Form->log->GetText().find("Removed the unfinished output \"" + OutFolder + "Clip(1).avi\""), std::string::npos)
@@ -346,8 +355,10 @@ TEST_F(TUnfinishedJobs, AJobOfUnknownLengthShowsNoEndlessPercentage)
   int WithPercent = 0;
   for (const std::string& T : Titles) {
     if (T.find('%') != std::string::npos) ++WithPercent;
-    EXPECT_EQ(T.find("inf"), std::string::npos) << T;
-    EXPECT_EQ(T.find("nan"), std::string::npos) << T;
+    std::string Lower = T;
+    std::transform(Lower.begin(), Lower.end(), Lower.begin(), [](unsigned char C) { return std::tolower(C); });
+    EXPECT_EQ(Lower.find("inf"), std::string::npos) << T;
+    EXPECT_EQ(Lower.find("nan"), std::string::npos) << T;
   }
   EXPECT_GT(WithPercent, 0) << "no progress was shown";
 }
