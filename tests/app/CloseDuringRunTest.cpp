@@ -117,6 +117,12 @@ TEST_F(TCloseDuringRun, TheCloseAsksAndAStoppedRunIsSavedAsStopped)
     Closer->SetEnabled(true);
     M->b1->OnClick(M->b1);
     Closer->SetEnabled(false);
+    // The close ends the message loop with a quit message: it goes, so that the later tests'
+    // modal loops run.
+    MSG Quit;
+    while (PeekMessageA(&Quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    ASSERT_FALSE(Application->GetTerminated());
     EXPECT_EQ(Asked, C.Asked ? std::vector<String>{Question} : std::vector<String>{});
     if (C.Closes) {
       EXPECT_EQ(Job(jcStatus, 1), "Stopped");
