@@ -26,6 +26,7 @@
 #include "core/OptionControls.h"
 #include "core/PreviewFrames.h"
 #include "core/RunControl.h"
+#include "core/RunReport.h"
 #include "core/SavedProfiles.h"
 #include "core/SkinnedQuestions.h"
 #include "core/StoredFiles.h"
@@ -97,6 +98,7 @@ TMainWindow::TMainWindow(TComponent* AOwner) : TForm1(AOwner)
   MakeEditingAndOptions();
   OnShow = [this](TObject* Sender) { FormShow(Sender); };
   OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
+  OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
   FormCreate(this);
 }
 
@@ -348,9 +350,14 @@ void TMainWindow::WireHosts()
 
   ScanTimer->SetOnTimer([](TObject*) { ScanTimerTimer(); });
   MonitorTimer->SetOnTimer([](TObject*) { MonitorTimerTimer(); });
-  b1->OnClick = [](TObject*) {
+  b1->OnClick = [this](TObject*) {
     ApplyOptionControls();
     GoClick();
+    // A close asked for during the run comes now that the run has ended.
+    if (FCloseAfterRun && !GoBusy && !Converting) {
+      FCloseAfterRun = false;
+      Close();
+    }
   };
   b2->OnClick = [](TObject*) { SkipClick(); };
   b3->OnClick = [](TObject*) { StopClick(); };
@@ -694,6 +701,22 @@ void TMainWindow::FormShow(TObject*)
 
 void TMainWindow::FormClose(TObject*, TCloseAction&) { ExitApp(); }
 
+void TMainWindow::FormCloseQuery(TObject*, bool& CanClose)
+{
+  CanClose = true;
+  if (!GoBusy && !Converting) return;
+  CanClose = false;
+  if (FCloseAfterRun) return;  // the run is already being stopped
+  if (!RunsUnattended() && !AskQuelvo("A conversion is running.\rStop it and close Quelvo 3?")) return;
+  // The run may have ended while the question was up.
+  if (!GoBusy && !Converting) {
+    CanClose = true;
+    return;
+  }
+  FCloseAfterRun = true;
+  StopClick();
+}
+
 void TMainWindow::ExitApp()
 {
   if (FExited) return;
@@ -719,6 +742,11 @@ void TMainWindow::ExitApp()
 
 void TMainWindow::Exit2Click(TObject*)
 {
+  // During a run the close asks first and stops the run itself.
+  if (GoBusy || Converting) {
+    Close();
+    return;
+  }
   StopRequested = true;
   KillAllTools();
   WaitForTool();

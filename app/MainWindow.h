@@ -103,6 +103,11 @@ public:
   void FormCreate(TObject* Sender);
   void FormShow(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);
+  // A close during a run: asks (skinned box, not in a run left to itself) whether to stop the
+  // run; on Yes the run is stopped and the window closes once it has ended, so the unfinished
+  // job is marked "Stopped" and its files removed before the job list is saved. False while
+  // the run goes on.
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
   void ExitApp();
   void Exit2Click(TObject* Sender);
   void Savestate1Click(TObject* Sender);
@@ -153,6 +158,7 @@ private:
   TControl* FrontLowerPanel();
   String FGuardFailure;  // why the single-instance guard could not start ("" when it did)
   bool FExited = false;
+  bool FCloseAfterRun = false;  // a close waits for the stopped run to end
 };
 
 // Starts a new copy of the program (our own executable, no arguments) and ends this one

@@ -44,6 +44,46 @@ struct EJobFailed : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The files the running job made that were not there before it (a two-pass pair is one job):
+// a job that does not finish takes them away again, so that nothing half-written stays under a
+// name a player would take for a whole file.
+std::vector<String>& JobMadeFiles()
+{
+  static std::vector<String> Files;
+  return Files;
+}
+
+// Notes Path as the job's own when nothing stands there yet (called before a tool writes it).
+void NoteJobFile(const String& Path)
+{
+  struct stat St{};
+  if (Path.empty() || lstat(Path.c_str(), &St) == 0) return;
+  auto& Files = JobMadeFiles();
+  if (std::find(Files.begin(), Files.end(), Path) == Files.end()) Files.push_back(Path);
+}
+
+// A file the job made that it keeps whatever the job's end (the encode a failed rewrap leaves).
+void KeepJobFile(const String& Path)
+{
+  auto& Files = JobMadeFiles();
+  Files.erase(std::remove(Files.begin(), Files.end(), Path), Files.end());
+}
+
+// Removes what the unfinished job made; only regular files, never anything that was there
+// before the job.
+void RemoveJobFiles()
+{
+  for (const String& F : JobMadeFiles()) {
+    struct stat St{};
+    if (lstat(F.c_str(), &St) != 0 || !S_ISREG(St.st_mode)) continue;
+    if (DeleteFile(F))
+      AppendLog("Removed the unfinished output \"" + F + "\"");
+    else
+      AppendLog("The unfinished output \"" + F + "\" could not be removed: " + SysErrorMessage(GetLastError()));
+  }
+  JobMadeFiles().clear();
+}
+
 TskSkinStringGrid* Jobs() { return Form1->convertgrid; }
 String J(int Col, int Row) { return Jobs()->GetCells(Col, Row); }
 void SetJ(int Col, int Row, const String& Text) { Jobs()->SetCells(Col, Row, Text); }
@@ -343,6 +383,30 @@ void FailJob(int R, const String& Reason)
   ReportJobFailure(Line);
 }
 
+// Whether job row R is the second pass of a two-pass pair.
+bool SecondOfPair(int R)
+{
+  return R > 1 && R < Jobs()->GetRowCount() && J(jcNumber, R) == "Pass2" && J(jcNumber, R - 1) == "Pass1";
+}
+
+// The mark of the source of job row R after that job: "Done" when every job of the source in
+// the job list finished (a two-pass pair counted by its second row), "No" when none did,
+// "Partly" when some did and others did not, or have not run yet.
+String SourceMark(int R)
+{
+  const String Source = J(jcSourceRow, R);
+  int Jobs = 0, Finished = 0;
+  for (int Row = 1; Row < Form1->convertgrid->GetRowCount(); ++Row) {
+    if (J(jcSourceRow, Row) != Source) continue;
+    // A row the driver passes over without a word (no video codec, not refused) is no job.
+    if (J(jcVideoCodec, Row).empty() && JobBuildFault(Row).empty()) continue;
+    if (J(jcNumber, Row) == "Pass1" && SecondOfPair(Row + 1)) continue;
+    ++Jobs;
+    if (J(jcState, Row).rfind("Finished", 0) == 0) ++Finished;
+  }
+  return Finished == Jobs ? "Done" : Finished == 0 ? "No" : "Partly";
+}
+
 void FinishJob(int R, int S, bool Ran, const std::vector<String>& Outputs, String Reason, bool NeverFails)
 {
   SetJ(jcEndTime, R, TimeText());
@@ -369,21 +433,28 @@ void FinishJob(int R, int S, bool Ran, const std::vector<String>& Outputs, Strin
   }
   SetJ(jcState, R, State);
   SetJ(jcStatus, R, Shown);
-  // A two-pass pair is one job: its first pass counts only when it did not finish.
+  // A two-pass pair is one job: its first pass counts only when it did not finish, its second
+  // only after a finished first pass.
   const bool FirstPass = J(jcNumber, R) == "Pass1";
-  if (!FirstPass || Failed || SkipRequested || StopRequested) CountJob(State);
-  if (Failed && !SkipRequested && !StopRequested)
-    FailJob(R, WithFullDiskReason(J(jcOutFolder, R), Reason.empty() ? String("the tool ended without output") : Reason));
-  if (!Failed && !SkipRequested && !StopRequested) {
+  const bool FirstPassEnded = SecondOfPair(R) && J(jcState, R - 1).rfind("Finished", 0) != 0;
+  const bool Finished = !Failed && !SkipRequested && !StopRequested;
+  if (FirstPassEnded) {
+    // The first pass has told why already; the second row keeps the reason.
+    if (Failed && !SkipRequested && !StopRequested) FailureReasons()[R] = JobFailureReason(R - 1);
+  } else {
+    if (!FirstPass || !Finished) CountJob(State);
+    if (Failed && !SkipRequested && !StopRequested)
+      FailJob(R, WithFullDiskReason(J(jcOutFolder, R), Reason.empty() ? String("the tool ended without output") : Reason));
+  }
+  if (!Finished) RemoveJobFiles();
+  if (Finished) {
     if (J(jcExtension, R) == "mp4x") SetJ(jcExtension, R, "mp4");
     AddToPlaylist(J(jcOutFolder, R), Outputs);
-    if (S > 0) Form1->StringGrid1->SetCells(scConvert, S, "Done");
     // One history entry per converted source and device: the second pass writes it.
     if (RunHooks.AddToHistory && !FirstPass) RunHooks.AddToHistory(R);
     if (Has(J(jcDeviceTitle, R), "laystat") && RunHooks.MakeOutputThumbnail) RunHooks.MakeOutputThumbnail(R);
-  } else if (S > 0) {
-    Form1->StringGrid1->SetCells(scConvert, S, "No");
   }
+  if (S > 0) Form1->StringGrid1->SetCells(scConvert, S, SourceMark(R));
   SetStatus(SkipRequested ? String() : StopRequested ? String("Stopped") : String("Conversions completed"));
 }
 
@@ -392,7 +463,9 @@ void RunJob(int R)
   if (J(jcVideoCodec, R).empty() && JobBuildFault(R).empty()) return;
   // Skip ends the job it was pressed in, whichever of its steps was running; the second pass of
   // a skipped first pass is skipped with it.
-  SkipRequested = J(jcNumber, R) == "Pass2" && R > 1 && J(jcNumber, R - 1) == "Pass1" && J(jcStatus, R - 1) == "Skipped";
+  SkipRequested = SecondOfPair(R) && J(jcStatus, R - 1) == "Skipped";
+  // The second pass goes on with the files its first pass made.
+  if (!SecondOfPair(R)) JobMadeFiles().clear();
   Jobs()->SetRow(R);
   SetJ(jcStartTime, R, TimeText());
   SetJ(jcStarted, R, TimeText());
@@ -406,6 +479,8 @@ void RunJob(int R)
   try {
     if (!JobBuildFault(R).empty()) throw EJobFailed(JobBuildFault(R));
     S = SourceRowOf(R);
+    // A second pass reads the log of a whole first pass: after a failed one it does not run.
+    if (SecondOfPair(R) && J(jcState, R - 1).rfind("Failed", 0) == 0) throw EJobFailed(JobFailureReason(R - 1));
     // A kept queue can hold any text: the cells bound for the command lines must have their form.
     if (const String Fault = JobCellFault(R, S); !Fault.empty()) throw EJobFailed(Fault);
     bool Encode = true;
@@ -459,6 +534,7 @@ void RunJob(int R)
         In.ClipOptionsText = T.ClipOptionsText;
         In.CropOptionsText = T.CropOptionsText;
         const String Line = BuildPartCommandLine(In);
+        NoteJobFile(PartOutputFile(In));
         if (!StopRequested && !SkipRequested) {
           if (!RunPart(Line, K, N, R, S)) {
             Ran = false;
@@ -836,12 +912,12 @@ String MakeInbetweenFile(const String& Input, const String& PartText, const Stri
   StallTicks = 0;
   ToolStalled = false;
   ToolRunning = false;
+  const String Made = Base + ".avi";
+  NoteJobFile(Made);
   RunWatched(Line, R, O, true);
-  Form1->XcCreateProcess1->SetCurrentDirectory("");
   SetStatus("");
   // Only a whole intermediate file goes on to the encoder: a skipped, stopped, failed or killed
   // run ends the job here (the driver reads Skip and Stop before the failure).
-  const String Made = Base + ".avi";
   if (SkipRequested || StopRequested) throw EJobFailed("the intermediate file was not finished");
   if (LastToolExitCode != 0 || ToolKilledByWatchdog) throw EJobFailed("the intermediate file was not made: " + FailedRunReason());
   if (!FileNonEmpty(Made)) {
@@ -861,7 +937,24 @@ void CompatibilityFix(const String& TemporaryFile, const String& FinalFile, int 
   SetJ(jcState, R, "Compatibility Fix");
   if (FileExists(FinalFile)) DeleteFile(FinalFile);
   SetStatus("Modifying file to increase compatibility.");
-  if (StartTool(CompatibilityFixCommandLine(TemporaryFile, FinalFile))) WaitForTool();
+  NoteJobFile(FinalFile);
+  const bool Started = StartTool(CompatibilityFixCommandLine(TemporaryFile, FinalFile));
+  if (Started) WaitForTool();
+  // Stopped or skipped, the job's files go as every unfinished job's do.
+  if (StopRequested || SkipRequested) return;
+  // The encode is the work of the whole run: when the rewrap made nothing it stays, and the job
+  // fails with the rewrap's reason.
+  if (!Started || LastToolExitCode != 0 || !FileNonEmpty(FinalFile)) {
+    String Reason = !Started ? String("the MP4 rewrap (mp4box.exe) could not be started")
+                    : LastToolExitCode != 0 ? "the MP4 rewrap ended with code " + IntToStr(LastToolExitCode)
+                                            : "the MP4 rewrap made no file: " + FinalFile;
+    if (const String Tail = LastToolOutputTail(); !Tail.empty()) Reason += ": " + Tail;
+    if (FileNonEmpty(TemporaryFile)) {
+      KeepJobFile(TemporaryFile);
+      Reason += "; the encode is kept as \"" + TemporaryFile + "\"";
+    }
+    throw EJobFailed(Reason);
+  }
   SetJ(jcState, R, "Done");
   DeleteFile(TemporaryFile);
 }

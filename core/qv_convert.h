@@ -11,8 +11,14 @@
 //   When the output folder's volume has (almost) no space left, the reason begins with
 //   "the disk is full: ", the quoted folder and the system's disk-full text, the tool's words
 //   following in brackets; the statuses stay as they are.
-//   Skip gives "Skipped", Stop "Stopped (speed)" / "Stopped"; the source row gets "Done" only
-//   for a finished job, else "No".
+//   Skip gives "Skipped", Stop "Stopped (speed)" / "Stopped". After each job its source row
+//   reads "Done" when every job of that source in the job list finished, "No" when none did,
+//   "Partly" otherwise (some jobs failed, were skipped or stopped, or are still to run).
+// - A job that does not finish (failed, skipped, stopped, also by a close of the window)
+//   removes the files it made: its outputs, parts and intermediate file that were not there
+//   before it (a two-pass pair is one job); a file that stood there before is never touched.
+//   A failed first pass ends its pair: the second pass does not run and reads "Failed" too
+//   (the pair counts once, no history entry).
 // - The output folder is chosen first (the source's own folder with "(VIDEO) Use source folder
 //   as output folder"), then a free name in it: no file of any part exists under it and none is
 //   one of the job's inputs (resolved paths and hard links compared). Two-pass jobs share one
@@ -44,6 +50,8 @@ bool ConvertTivoToMpeg(int JobRow);
 // Raises when the intermediate file was not made whole (see the contract above).
 String MakeInbetweenFile(const String& Input, const String& PartText, const String& OutputBase, int SourceRow,
                          int JobRow);
+// Rewraps the encode into the final ".mp4". When the rewrap makes no file (or fails), the
+// encode is kept under its temporary name and the job fails with the rewrap's reason.
 void CompatibilityFix(const String& TemporaryFile, const String& FinalFile, int JobRow);
 
 // The reason a job of the last run failed ("" when it did not).

@@ -315,7 +315,9 @@ public:
   explicit TApplication(TComponent* AOwner);
   ~TApplication() override;
 
-  void Initialize() {}
+  // A start of the program's windows: a loop that an earlier Terminate ended (a restart, a
+  // close) runs again, and its modal boxes wait for an answer.
+  void Initialize() { FTerminate = false; }
   // Makes a form; the first one becomes the main form.
   template <class T>
   void CreateForm(T*& Reference) {

@@ -26,7 +26,9 @@
 #include "core/qv_scan.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Timer.h"
+#include "skin/frame/SkinnedForm.h"
 #include "tests/support/ShellCommands.h"
+#include "tests/support/X11Probe.h"
 #include "tests/support/TempDirTest.h"
 #include "tests/support/XTestInput.h"
 #include "tests/support/XvfbChildRun.h"
@@ -251,6 +253,36 @@ TEST_F(TCopiesAndDrop, SecondStartsHandTheirArgumentsToTheFirstCopyInOrder)
       PumpUntil(W, Display, 3, [&] { return Pending(W).size() >= Expected.size(); });
     }
     EXPECT_EQ(Pending(W), Expected);
+    Finish();
+  });
+  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
+}
+
+TEST_F(TCopiesAndDrop, ASecondStartRestoresAndRaisesAMinimisedFirstCopy)
+{
+  RunAsSecondStartWhenAsked(Dir);
+  const TXvfbChild Where = RunOnXvfbChild(ServerVariable, [&](const char* Server, TDisplayBackend* Display) {
+    TMainWindow* W = StartFirst(Display);
+    ASSERT_NE(W, nullptr);
+    TX11Probe Probe(Server);
+    ASSERT_TRUE(Probe.Connected());
+    const std::uint64_t Xid = Display->NativeId(GetDisplayWindow(W->GetHandle()));
+    // Minimised as its minimise button does it, another window of the program in front.
+    GetSkinnedForm(W)->SetSkinWindowState(wsMinimized);
+    ASSERT_TRUE(PumpUntil(W, Display, 20, [&] { return IsIconic(W->GetHandle()) && !Probe.Viewable(Xid); }));
+    ASSERT_NE(Form3, nullptr);
+    Form3->Show();
+    SetForegroundWindow(Form3->GetHandle());
+    ASSERT_TRUE(PumpUntil(W, Display, 20, [&] { return GetForegroundWindow() == Form3->GetHandle(); }));
+
+    const pid_t Second = StartSecond(Dir + "args", {"again.avi"});
+    EXPECT_EQ(PumpUntilExit(W, Display, Second, 20), 0);
+    EXPECT_TRUE(PumpUntil(W, Display, 20, [&] {
+      return !IsIconic(W->GetHandle()) && Probe.Viewable(Xid) && GetForegroundWindow() == W->GetHandle();
+    })) << "minimised " << IsIconic(W->GetHandle()) << ", on the screen " << Probe.Viewable(Xid) << ", in front "
+        << (GetForegroundWindow() == W->GetHandle());
+    EXPECT_EQ(Pending(W), std::vector<String>{Received("again.avi")});
+    Form3->Hide();
     Finish();
   });
   if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";

@@ -87,6 +87,7 @@ TEST_F(TPreview, CommandLineFollowsTheRow)
     const char* Name;
     String Length, Aspect, Audio, SubtitlesOn, Subtitle;
     std::vector<std::string> Present, Absent;
+    bool ClosedCaptions = false;  // "Enable Closed Caption (if available)"
   } Cases[] = {
       {"known length, no aspect", "120", "0", "", "NO", "", {" -noautosub -forcedsubsonly"}, {"-identify", "-aspect", "-aid"}},
       {"no length asks for identification", "", "", "", "NO", "", {" -identify"}, {}},
@@ -102,6 +103,9 @@ TEST_F(TPreview, CommandLineFollowsTheRow)
       {"aspect with more in it", "120", "1.78 -dumpstream", "", "NO", "", {}, {"-aspect", "dumpstream"}},
       {"audio number with more in it", "120", "", "1-dumpstream English", "NO", "", {}, {"-aid", "dumpstream"}},
       {"subtitle number with more in it", "120", "", "", "YES", "2-dumpstream German", {}, {"-sid", "dumpstream"}},
+      {"closed captions after the subtitles", "120", "", "", "NO", "",
+       {" -noautosub -forcedsubsonly -subcc -subfont-autoscale 1 -spuaa 4"}, {}, true},
+      {"closed captions not ticked", "120", "", "", "NO", "", {}, {"-subcc"}, false},
   };
   for (const auto& C : Cases) {
     PutSource(Clip, C.Length);
@@ -110,6 +114,7 @@ TEST_F(TPreview, CommandLineFollowsTheRow)
     G->SetCells(scAudioChoice, 1, C.Audio);
     G->SetCells(scSubtitlesOn, 1, C.SubtitlesOn);
     G->SetCells(scSubtitleChoice, 1, C.Subtitle);
+    W()->cc->SetChecked(C.ClosedCaptions);
     const std::string Line = PreviewCommandLine();
     EXPECT_EQ(Line.rfind("\"" + Work + "mplayer.exe\" \"" + Clip + "\" -vo null -slave -nokeepaspect", 0), 0u)
         << C.Name << ": " << Line;

@@ -1,6 +1,8 @@
 // The text and stream grid files: their bytes, loading into grids of other sizes, damaged
 // and missing files, the limits, and saves that never leave a half-written file.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -232,6 +234,33 @@ TEST_F(GridFiles, AFailedSaveKeepsTheOldFile)
   }
   // No temporary file is left behind either way.
   for (const auto& Name : DirEntries()) EXPECT_TRUE(Name == "keep.state" || Name == "home") << Name;
+
+  // A save that fails while it writes, as a full disk makes it fail, also for root: the limit
+  // on the size of the files this process writes holds for every user.
+  using TSave = bool (*)(TStringGrid*, const String&, String*);
+  const struct {
+    const char* Form;
+    TSave Save;
+  } Forms[] = {{"text", &SaveGridText<TStringGrid>}, {"stream", &SaveGridStream<TStringGrid>}};
+  for (const auto& F : Forms) {
+    WriteBytes(Dir + "keep.state", "old");
+    struct rlimit Before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Before), 0);
+    struct sigaction Ignore{}, OldAction{};
+    Ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &Ignore, &OldAction);
+    struct rlimit Small = Before;
+    Small.rlim_cur = 8;  // the new grid is longer, the old file shorter
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Small), 0);
+    String Why;
+    const bool Saved = F.Save(G, Dir + "keep.state", &Why);
+    setrlimit(RLIMIT_FSIZE, &Before);
+    sigaction(SIGXFSZ, &OldAction, nullptr);
+    EXPECT_FALSE(Saved) << F.Form;
+    EXPECT_FALSE(Why.empty()) << F.Form;
+    EXPECT_EQ(ReadBytes(Dir + "keep.state"), "old") << F.Form;
+    for (const auto& Name : DirEntries()) EXPECT_TRUE(Name == "keep.state" || Name == "home") << F.Form << ": " << Name;
+  }
 }
 
 }  // namespace

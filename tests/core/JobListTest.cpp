@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "JobListTestSupport.h"
+#include "core/qv_cmdline.h"
 #include "platform/vcl/Dialogs.h"
 
 using namespace jobtest;
@@ -432,4 +433,51 @@ TEST_F(TJobListTest, OnlyATivoRecordingAsksForTheKey)
   }
   SetAskTextProc(nullptr);
   TivoMak.clear();
+}
+
+TEST_F(TJobListTest, ClosedCaptionOptionsGoOnTheEncoderLine)
+{
+  const std::string Cc = " -subcc -subfont-autoscale 1 -spuaa 4";
+  struct {
+    const char* Name;
+    bool Ticked;
+    const char* Preset;
+    const char* Subtitles;
+    bool OnTheLine;
+  } Cases[] = {
+      {"ticked", true, "xvid_mp3", "NO", true},
+      {"ticked_with_subtitles_on", true, "xvid_mp3", "YES", true},
+      {"not_ticked", false, "xvid_mp3", "NO", false},
+      // A sound-only file has no picture to show captions in.
+      {"ticked_sound_only", true, "audio_mp3", "NO", false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ClearGridRows(Form->dq);
+    ClearGridRows(Form->StringGrid1);
+    ClosedCaptionsEnabled = C.Ticked;
+    TDevice D;
+    D.Preset = C.Preset;
+    AddDevice(D);
+    AddSource("Clip", {{scSubtitlesOn, C.Subtitles}});
+    BuildJobList(true, false);
+    ASSERT_EQ(JobRows(), 1);
+    const std::string Options = Job(jcInputOptions, 1);
+    EXPECT_EQ(Options.find(Cc) != std::string::npos, C.OnTheLine) << Options;
+    if (C.OnTheLine) {
+      EXPECT_EQ(Options.substr(Options.size() - Cc.size()), Cc) << "after the subtitle options";
+    }
+    TPartLineInputs In;
+    In.Tool = Job(jcTool, 1);
+    In.Options = Job(jcOptions, 1);
+    In.Extension = Job(jcExtension, 1);
+    In.InputOptions = Options;
+    In.Input = Job(jcInput, 1);
+    In.OutFolder = OutFolder;
+    In.OutName = "Clip";
+    In.PartText = " ";
+    const std::string Line = BuildPartCommandLine(In);
+    EXPECT_EQ(Line.find(Cc) != std::string::npos, C.OnTheLine) << Line;
+  }
+  ClosedCaptionsEnabled = false;
 }

@@ -149,3 +149,44 @@ TEST_F(TRunEndTest, BeforeCommandRunsFirstAndAfterCommandBeforeTheEnd)
   };
   EXPECT_EQ(Events, Expected);
 }
+
+TEST_F(TRunEndTest, ASessionWithAStoppedOrSkippedJobEndsTheProgramWithCodeTwo)
+{
+  enum TPress { Stop, Skip };
+  struct {
+    const char* Name;
+    TPress Press;
+    const char* Words;
+  } Cases[] = {
+      // Skip ends the first job only: the second finishes, and the run ends the program.
+      {"skipped_then_finished", Skip, "Skipped"},
+      // Stop ends the run without ending the program; the next run finishes and ends it.
+      {"stopped_then_a_finished_run", Stop, "Stopped"},
+  };
+  AddDevice({});
+  AddSource("One");
+  AddSource("Two");
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ResetRunReport();
+    for (int R = 1; R <= 2; ++R) Form->StringGrid1->SetCells(scConvert, R, "Yes");
+    ConversionOptions.SelfExit = true;
+    Events.clear();
+    Pressed = false;
+    PressWhenShown(C.Press == Stop ? StopClick : SkipClick);
+    setenv("QV_FAKETOOL_SCRIPT",
+           "print Pos: 1.0s 25f Trem: 1min 1mb;sleep 300;print Pos: 2.0s 50f Trem: 1min 1mb;file $after:-o 5000", 1);
+    GoClick();
+    EXPECT_EQ(Job(jcStatus, 1), C.Words) << JobFailureReason(1);
+    if (C.Press == Stop) {
+      EXPECT_TRUE(Events.empty()) << "a stopped run does not end the program";
+      RunHooks.ShowButtons = nullptr;
+      setenv("QV_FAKETOOL_SCRIPT", Finishing, 1);
+      for (int R = 1; R <= 2; ++R) Form->StringGrid1->SetCells(scConvert, R, "Yes");
+      GoClick();
+    }
+    EXPECT_EQ(Job(jcStatus, 2).substr(0, 9), "Finished ") << JobFailureReason(2);
+    EXPECT_EQ(Events, std::vector<std::string>{"end"});
+    EXPECT_EQ(ProgramExitCode(), ExitJobsNotFinished);
+  }
+}

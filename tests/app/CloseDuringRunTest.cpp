@@ -1,0 +1,144 @@
+// Closing the main window while a conversion runs, in process with a fake encoder: the window
+// asks first (skinned box); "No" lets the run go on; "Yes", and a run left to itself without a
+// question, stop the run, and the window closes once the run has ended: the job reads
+// "Stopped", its half-written file is gone, and the job list saved at the close says
+// "Stopped", never "Converting".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "app/MainWindow.h"
+#include "core/DeviceProfiles.h"
+#include "core/RunControl.h"
+#include "core/SourceRow.h"
+#include "core/qv_joblist.h"
+#include "platform/vcl/Timer.h"
+#include "tests/app/ProgramHomeTest.h"
+#include "tests/core/RunnerTestSupport.h"
+
+namespace {
+
+std::string ReadFile(const std::string& Path)
+{
+  std::ifstream In(Path, std::ios::binary);
+  std::stringstream S;
+  S << In.rdbuf();
+  return S.str();
+}
+
+class TCloseDuringRun : public TProgramHomeTest {
+protected:
+  void SetUp() override
+  {
+    TProgramHomeTest::SetUp();
+    runnertest::EnsureHeadlessDisplay();
+    Out = Dir + "out/";
+  }
+  void TearDown() override
+  {
+    unsetenv("QV_FAKETOOL_SCRIPT");
+    TProgramHomeTest::TearDown();
+  }
+  // The program with one device writing into Out through the fake encoder, and two sources.
+  void StartWithTwoSources()
+  {
+    ASSERT_TRUE(Start()) << Failure;
+    std::filesystem::remove(WorkFolder + "mencoder.exe");
+    std::filesystem::create_symlink(std::string(QV_TEST_BIN_DIR) + "/qv_faketool", WorkFolder + "mencoder.exe");
+    TMainWindow* M = W();
+    M->radiobutton1->SetChecked(true);          // "No cropping"
+    M->skSkinCheckRadioBox4->SetChecked(false);  // "Open video folder when done"
+    M->savestatus->SetChecked(true);            // "Save conversion status on close"
+    M->dq->SetRowCount(2);
+    const std::map<int, std::string> Device = {{DeviceNameCol, "Test Player"}, {DeviceSizeCol, "480x272"},
+                                               {DevicePresetCol, "xvid_mp3"},  {DevicePassesCol, "1"},
+                                               {DeviceFolderCol, Out},          {DeviceFrameRateCol, "25"}};
+    for (const auto& [C, T] : Device) M->dq->SetCells(C, 1, T);
+    M->StringGrid1->SetRowCount(3);
+    for (int R = 1; R <= 2; ++R) {
+      const std::string Name = R == 1 ? "One" : "Two";
+      const std::map<int, std::string> Cells = {
+          {scNumber, SourceRowNumberText(R)}, {scType, "VIDEO"}, {scName, Name}, {scLength, "60"},
+          {scVideoCodec, "mpeg4"}, {scWidth, "640"}, {scHeight, "480"}, {scFrameRate, "25.000"}, {scAspect, "0"},
+          {scAudioCodec, "mp3"}, {scSourcePath, "/media/" + Name + ".avi"}, {scInputArgs, "\"/media/" + Name + ".avi\" "},
+          {scTrimStart, "0"}, {scTrimEnd, "60"}, {scSubtitlesOn, "NO"}, {scZero32, "0"}, {scZero33, "0"},
+          {scConvert, "Yes"}, {scConvertSeconds, "60"}, {scOutputName, Name}, {scDisplayWidth, "640"},
+          {scDisplayHeight, "480"}};
+      for (const auto& [C, T] : Cells) M->StringGrid1->SetCells(C, R, T);
+    }
+  }
+  std::string Job(int Col, int Row) { return W()->convertgrid->GetCells(Col, Row); }
+
+  std::string Out;
+};
+
+}  // namespace
+
+TEST_F(TCloseDuringRun, TheCloseAsksAndAStoppedRunIsSavedAsStopped)
+{
+  const String Question = "A conversion is running.\rStop it and close Quelvo 3?";
+  struct {
+    const char* Name;
+    bool LeftToItself;  // "Shutdown Quelvo when done"
+    int Answer;
+    bool Asked, Closes;
+  } Cases[] = {
+      {"answered_no", false, mrNo, true, false},
+      {"answered_yes", false, mrYes, true, true},
+      {"left_to_itself", true, mrNo, false, true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::filesystem::remove_all(Home);
+    std::filesystem::remove_all(Out);
+    std::filesystem::create_directories(Home + ".config");
+    StartWithTwoSources();
+    TMainWindow* M = W();
+    M->selfexit->SetChecked(C.LeftToItself);
+    Answer = C.Answer;
+    Asked.clear();
+    const std::string Status = WorkFolder + "laststatus.state";
+    std::filesystem::remove(Status);
+    // The encoder writes its file at once and takes a few seconds for the rest.
+    setenv("QV_FAKETOOL_SCRIPT",
+           "file $after:-o 5000;print Pos: 1.0s 25f Trem: 1min 1mb;sleep 2500;print Pos: 2.0s 50f Trem: 1min 1mb", 1);
+    // The window is closed while the first job's encoder runs.
+    auto* Closer = new TTimer(M);
+    Closer->SetInterval(50);
+    Closer->SetOnTimer([&](TObject*) {
+      if (!std::filesystem::exists(Out + "One.avi")) return;
+      Closer->SetEnabled(false);
+      M->Close();
+    });
+    Closer->SetEnabled(true);
+    M->b1->OnClick(M->b1);
+    Closer->SetEnabled(false);
+    // The close ends the message loop with a quit message: it goes, so that the later tests'
+    // modal loops run.
+    MSG Quit;
+    while (PeekMessageA(&Quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    ASSERT_FALSE(Application->GetTerminated());
+    EXPECT_EQ(Asked, C.Asked ? std::vector<String>{Question} : std::vector<String>{});
+    if (C.Closes) {
+      EXPECT_EQ(Job(jcStatus, 1), "Stopped");
+      EXPECT_EQ(Job(jcStatus, 2), "Stopped");
+      EXPECT_FALSE(std::filesystem::exists(Out + "One.avi")) << "the stopped job left its file";
+      EXPECT_NE(M->StringGrid1->GetCells(scConvert, 1), "Done");
+      ASSERT_TRUE(std::filesystem::exists(Status)) << "the close did not save the job list";
+      const std::string Saved = ReadFile(Status);
+      EXPECT_NE(Saved.find("Stopped"), std::string::npos);
+      EXPECT_EQ(Saved.find("Converting"), std::string::npos);
+    } else {
+      EXPECT_EQ(Job(jcStatus, 1).substr(0, 9), "Finished ");
+      EXPECT_EQ(Job(jcStatus, 2).substr(0, 9), "Finished ");
+      EXPECT_TRUE(std::filesystem::exists(Out + "One.avi"));
+      EXPECT_FALSE(std::filesystem::exists(Status)) << "the window closed after \"No\"";
+    }
+    DestroyProgramWindows();
+  }
+}
