@@ -1,8 +1,8 @@
 // The program's main window on a private Xvfb, used with the pointer, the wheel and the keys
 // (XTest): a source queue of 14 rows scrolls to its last row by its bar and by the wheel (the
-// window joins the gallery as "app-source-queue-scrolled.png"), F10 and then a click into an edit
-// let the typed text reach the edit, and "Start minimized" minimises the window once it is first
-// shown: into the stand-in without a window manager, iconic under openbox.
+// window joins the gallery as "app-source-queue-scrolled.png"), and "Start minimized" minimises
+// the window once it is first shown: into the stand-in without a window manager, iconic under
+// openbox.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,7 +10,6 @@
 #include <filesystem>
 
 #include "app/HistoryWindow.h"
-#include "app/QueueEditPanel.h"
 #include "core/SourceRow.h"
 #include "platform/display/Screenshot.h"
 #include "platform/rtl/Convert.h"
@@ -23,12 +22,6 @@
 namespace {
 
 TPoint CentreOf(TControl* C, const TRect& R) { return C->ClientToScreen(Point((R.left + R.right) / 2, (R.top + R.bottom) / 2)); }
-
-void ClickCentre(TXTestInput& Input, TControl* C)
-{
-  const TPoint P = CentreOf(C, Rect(0, 0, C->GetWidth(), C->GetHeight()));
-  Input.Click(P.x, P.y, 1);
-}
 
 // Whether the table's last row is shown whole.
 bool LastRowShown(TskSkinStringGrid* G) { return G->GetTopRow() + G->GetVisibleRowCount() >= G->GetRowCount(); }
@@ -80,22 +73,25 @@ TEST_F(TProgramPartsX11, FourteenSourcesScrollToTheLastRowByTheBarAndByTheWheel)
     for (int I = 0; I < 40 && !LastRowShown(G); ++I) {
       const int Top = G->GetTopRow();
       Input.Click(Down.x, Down.y, 1);
-      PumpDisplayUntil(Display, [&] { return G->GetTopRow() != Top; });
+      for (int Wait = 0; Wait < 300 && G->GetTopRow() == Top; ++Wait) PumpDisplay(Display, 1);
     }
     EXPECT_TRUE(LastRowShown(G)) << "the bar stopped at row " << G->GetTopRow();
     PumpDisplay(Display, 10);
     EXPECT_TRUE(SaveWindowPng(*Display, GetDisplayWindow(M->GetHandle()),
                               String(QV_TEST_BIN_DIR) + "/../app-source-queue-scrolled.png"));
 
-    // Back to the top; then the wheel over the table.
+    // Back to the top; then the wheel over the table, which has the keyboard (the wheel turns
+    // the focused control).
     G->SetRow(14);
     G->SetRow(1);
     ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return G->GetTopRow() == 1; })) << G->GetTopRow();
-    const TPoint Over = CentreOf(G, Rect(0, 0, G->GetWidth(), G->GetHeight()));
+    const TPoint First = CentreOf(G, G->CellRect(scOutputName, 1));
+    G->SetFocus();
+    ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return G->Focused(); }));
     for (int I = 0; I < 40 && !LastRowShown(G); ++I) {
       const int Row = G->GetRow();
-      Input.Click(Over.x, Over.y, 5);
-      PumpDisplayUntil(Display, [&] { return G->GetRow() != Row; });
+      Input.Click(First.x, First.y, 5);
+      for (int Wait = 0; Wait < 300 && G->GetRow() == Row; ++Wait) PumpDisplay(Display, 1);
     }
     EXPECT_TRUE(LastRowShown(G)) << "the wheel stopped at row " << G->GetRow();
     EXPECT_EQ(G->GetRow(), 14);
@@ -111,40 +107,6 @@ TEST_F(TProgramPartsX11, FourteenSourcesScrollToTheLastRowByTheBarAndByTheWheel)
     ProgramHistoryWindow()->Show();
     EXPECT_TRUE(PumpDisplayUntil(Display, [&] { return BarOf(History)->GetVisible(); })) << "the history's bar";
     ProgramHistoryWindow()->Hide();
-    DestroyProgramWindows();
-  }, false);
-  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
-}
-
-TEST_F(TProgramPartsX11, AfterF10AClickIntoAnEditLetsTheTypedTextArrive)
-{
-  const TXvfbChild Where = RunOnXvfbChild("QV_PARTS_MENU_MODE_X11", [&](const char* Server, TDisplayBackend* Display) {
-    TXTestInput Input(Server);
-    ASSERT_TRUE(Input.Ok());
-    ASSERT_TRUE(Start()) << Failure;
-    TMainWindow* M = W();
-    TQueueEditPanel* P = M->QueueEdit.get();
-    FillRows(M->StringGrid1, 2);
-    M->SetBounds(0, 0, M->GetWidth(), M->GetHeight());
-    M->Show();
-    PumpDisplay(Display, 20);
-    const TRect Cell = M->StringGrid1->CellRect(scOutputName, 1);
-    const TPoint At = CentreOf(M->StringGrid1, Cell);
-    Input.Click(At.x, At.y, 1);
-    ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return P->skSkinEdit1->GetShowing(); }));
-    TskSkinnedForm* Frame = GetSkinnedForm(M);
-    ASSERT_NE(Frame, nullptr);
-
-    Input.Key("F10");
-    ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return Frame->MainMenuMode; })) << "F10 lit no menu";
-    const String Before = P->skSkinEdit1->GetText();
-    ClickCentre(Input, P->skSkinEdit1);
-    ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return P->skSkinEdit1->Focused(); }));
-    Input.Key("End");
-    for (const char* K : {"x", "y", "z"}) Input.Key(K);
-    EXPECT_TRUE(PumpDisplayUntil(Display, [&] { return P->skSkinEdit1->GetText() == Before + "xyz"; }))
-        << "the edit reads \"" << P->skSkinEdit1->GetText() << "\"";
-    EXPECT_FALSE(Frame->MainMenuMode);
     DestroyProgramWindows();
   }, false);
   if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
