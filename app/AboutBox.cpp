@@ -2,6 +2,7 @@
 
 #include "app/AboutPicture.h"
 #include "app/FormSkin.h"
+#include "skin/frame/SkinnedForm.h"
 #include "core/MainForm.h"
 #include "platform/os/Shell.h"
 #include "platform/rtl/Streams.h"
@@ -45,6 +46,8 @@ Tabout::Tabout(TComponent* AOwner) : TForm(AOwner)
   skPngImageView2->SetParent(this);
   OnClose = [](TObject*, TCloseAction& Action) { Action = caHide; };
   SkinForm(this);
+  // A box to read and close: no minimise, maximise or roll-up button.
+  if (TskSkinnedForm* Frame = GetSkinnedForm(this)) Frame->SetBorderIcons(biSystemMenu);
   FormCreate(this);
 }
 

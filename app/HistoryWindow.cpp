@@ -1,6 +1,7 @@
 #include "app/HistoryWindow.h"
 
 #include "app/FormSkin.h"
+#include "skin/frame/SkinnedForm.h"
 #include "app/WindowParts.h"
 #include "core/History.h"
 
@@ -13,8 +14,7 @@ THistoryWindow::THistoryWindow(TComponent* AOwner) : TForm3(AOwner)
   auto* Converted = MakePart<TskSkinStdLabel>(this, Panel1, "converted", "Previously converted files", 8, 10, 300, 18);
   (void)Converted;
   button1 = MakePart<TskSkinButton>(this, Panel1, "button1", "Clear", 552, 6, 80, 24);
-  database->SetParent(Panel1);
-  database->SetBounds(8, 34, 624, 250);
+  PlaceTable(database, MakePart<TskSkinPanel>(this, Panel1, "Panel2", "", 8, 34, 624, 250));
   auto* Monitor = MakePart<TskSkinStdLabel>(this, Panel1, "monitored", "Monitor folders", 8, 298, 300, 18);
   (void)Monitor;
   XcSpeedButton3 = MakePart<TskSkinSpeedButton>(this, Panel1, "XcSpeedButton3", "Delete", 466, 294, 80, 24);
@@ -30,6 +30,11 @@ THistoryWindow::THistoryWindow(TComponent* AOwner) : TForm3(AOwner)
   };
   OnResize = [](TObject*) { HistoryFormResize(); };
   SkinForm(this);
+  // Close and maximise; no minimise or roll-up button; the program's icon in the caption.
+  if (TskSkinnedForm* Frame = GetSkinnedForm(this)) {
+    Frame->SetBorderIcons(biSystemMenu | biMaximize);
+    Frame->SetShowIcon(true);
+  }
   // The sections fill the client area inside the skinned frame.
   SetClientWidth(640);
   SetClientHeight(520);

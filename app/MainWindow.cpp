@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <cmath>
+#include <memory>
 
 #include "app/FormSkin.h"
 #include "skin/controls/SkinGauge.h"
 #include "skin/frame/SkinMessages.h"
 #include "skin/input/SkinRichEdit.h"
+#include "app/ProgramMain.h"
 #include "app/ProgramOpenDialog.h"
 #include "platform/os/DiscWatch.h"
 #include "platform/os/Drives.h"
@@ -41,6 +43,7 @@
 #include "platform/os/ToolLinks.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/Thread.h"
 #include "platform/vcl/Dialogs.h"
 #include "skin/frame/SkinnedForm.h"
 
@@ -56,6 +59,16 @@ std::function<void(const String&)>& RestartProc()
 {
   static std::function<void(const String&)> Proc;
   return Proc;
+}
+
+// How often the disc watch reads the volume table (a small read while nothing changes).
+constexpr Cardinal DiscWatchIntervalMs = 1000;
+
+// Lives while the main window's disc watch runs (read and reset on the GUI thread only).
+std::shared_ptr<int>& DiscWatchToken()
+{
+  static std::shared_ptr<int> Token;
+  return Token;
 }
 
 const char* const ExtensionFiles[3] = {"supported_vid.txt", "supported_iso.txt", "supported_wmv.txt"};
@@ -104,6 +117,7 @@ TMainWindow::TMainWindow(TComponent* AOwner) : TForm1(AOwner)
 
 TMainWindow::~TMainWindow()
 {
+  StopDiscWatch();
   SetSettingsMessageProc(nullptr);
   DetectionHost() = TDetectionHost();
   ScanHost() = TScanHost();
@@ -240,6 +254,11 @@ void TMainWindow::WireHosts()
   RunHooks.MessageBox = [](const String& Text) { AskSkinned("Quelvo 3", Text, false); };
   RunHooks.ShellOpen = [](const String& File, const String& Verb) {
     ShellExecuteA(Application->GetHandle(), Verb.c_str(), File.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  };
+  // After "Windows Media Encoder 9 not found": the page on Windows Media on this system (a run
+  // left to itself opens nothing).
+  RunHooks.ShowWmvInfo = [] {
+    if (!RunsUnattended()) OpenUrlInBrowser(ProgramFolder + "wme.html");
   };
   RunHooks.AddToHistory = [](int Row) { Add2FileList(Row); };
   RunHooks.MakeOutputThumbnail = [](int Row) { MakeOutputThumbnail(Row); };
@@ -413,6 +432,11 @@ void TMainWindow::MakeEditingAndOptions()
   Q->grids();
   Q->FormResize(this);
   SkinForm(this);
+  // Close, minimise and maximise, no roll-up button; the program's icon in the caption.
+  if (TskSkinnedForm* Frame = GetSkinnedForm(this)) {
+    Frame->SetBorderIcons(biSystemMenu | biMinimize | biMaximize);
+    Frame->SetShowIcon(true);
+  }
   FollowWindowSize();
   // The skinned message box of the program's questions and notices: frame and controls in the
   // window's skin, the message in Arial 14 bold, the buttons in Arial 14.
@@ -681,7 +705,9 @@ void TMainWindow::FormCreate(TObject*)
       LoadStored(Profile, [this] { profileboxChange(this); });
     }
   }
-  if (skSkinCheckRadioBox5->GetChecked()) SetWindowState(wsMinimized);
+  // "Start minimized": the window is minimised through its frame once it is first shown (a
+  // window that was never shown has no place to come back to).
+  FMinimizeOnShow = skSkinCheckRadioBox5->GetChecked();
   if (skSkinCheckRadioBox6->GetChecked()) skTrayIcon1->MinimizeToTray = true;
   // 38-40
   BatchRunning = false;
@@ -691,12 +717,47 @@ void TMainWindow::FormCreate(TObject*)
   ApplyOptionControls();
   // The later steps wrote the status line over it: a missing tool is what the user must see.
   if (!FMissingTools.empty()) status->SetCaption(FMissingTools);
+  StartDiscWatch();
+}
+
+void TMainWindow::StartDiscWatch()
+{
+  FDiscWatch = std::make_unique<TDiscWatch>();
+  // The watch tells from its own thread: the notification runs on the GUI thread, and only while
+  // the watch that told it still runs (a change told just before the exit is dropped).
+  DiscWatchToken() = std::make_shared<int>(0);
+  ConnectDiscWatch(*FDiscWatch, [Alive = std::weak_ptr<int>(DiscWatchToken())](std::function<void()> Call) {
+    TThread::ForceQueue(nullptr, [Alive, Call = std::move(Call)] {
+      if (!Alive.expired()) Call();
+    });
+  });
+  FDiscWatch->Poll();  // the drives as they are now; changes from here on are told
+  FDiscWatch->Start(DiscWatchIntervalMs);
+}
+
+void TMainWindow::StopDiscWatch()
+{
+  if (!FDiscWatch) return;
+  FDiscWatch->Stop();
+  FDiscWatch.reset();
+  DiscWatchToken().reset();
 }
 
 void TMainWindow::FormShow(TObject*)
 {
   SetLeft(0);
   SetTop(0);
+  if (!FMinimizeOnShow) return;
+  FMinimizeOnShow = false;
+  // Once the show is done: by then the window is on the screen and its frame knows its place.
+  TThread::ForceQueue(nullptr, [H = GetHandle()] {
+    TMainWindow* W = ProgramMainWindow();
+    if (!W || !W->HandleAllocated() || W->GetHandle() != H || !W->GetVisible()) return;
+    if (TskSkinnedForm* Frame = GetSkinnedForm(W))
+      Frame->SetSkinWindowState(wsMinimized);
+    else
+      W->SetWindowState(wsMinimized);
+  });
 }
 
 void TMainWindow::FormClose(TObject*, TCloseAction&) { ExitApp(); }
@@ -721,6 +782,7 @@ void TMainWindow::ExitApp()
 {
   if (FExited) return;
   FExited = true;
+  StopDiscWatch();
   StopRequested = true;
   KillAllTools();
   if (skSkinCheckRadioBox12->GetChecked()) Savestate1Click(this);

@@ -159,6 +159,11 @@ private:
   String FGuardFailure;  // why the single-instance guard could not start ("" when it did)
   bool FExited = false;
   bool FCloseAfterRun = false;  // a close waits for the stopped run to end
+  bool FMinimizeOnShow = false;  // "Start minimized": the first show minimises the window
+  // Disc arrival and removal ("Monitor DVD's on insert"), polled from start-up to exit.
+  std::unique_ptr<TDiscWatch> FDiscWatch;
+  void StartDiscWatch();
+  void StopDiscWatch();
 };
 
 // Starts a new copy of the program (our own executable, no arguments) and ends this one

@@ -181,8 +181,8 @@ void TMainWindow::LayOut()
   Place(p1, Panel2, 0, 0, PageWidth, PageHeight);
   Place(g1, p1, 0, 0, PageWidth, GridHeight);
   Place(g2, p1, 0, 0, PageWidth, GridHeight);
-  Place(StringGrid1, g1, 0, 0, PageWidth, GridHeight);
-  Place(convertgrid, g2, 0, 0, PageWidth, GridHeight);
+  PlaceTable(StringGrid1, g1);
+  PlaceTable(convertgrid, g2);
   g1->BringToFront();
   Place(log, blank1, 4, 4, 372, LowerHeight - 36);
   Place(Edit1, blank1, 4, LowerHeight - 28, 372, 22);

@@ -198,7 +198,7 @@ void TOptionPages::MakeMenus()
   Item(File, "Exit", [M](TObject* S) { M->Exit2Click(S); });
   TMenuItem* Edit = Item(Root, "Edit");
   TMenuItem* Profile = Item(Edit, "Profile");
-  Item(Profile, "Reload selected profile", [M](TObject* S) { M->profileboxChange(S); });
+  Item(Profile, "Reload selected profile", [M](TObject* S) { M->ResetProfile1Click(S); });
   Item(Profile, "Save settings as profile", [M](TObject* S) { M->skSkinSpeedButton10Click(S); });
   Item(Profile, "Rename selected profile", [M](TObject* S) { M->RenameProfile1Click(S); });
   Item(Profile, "Delete selected profile", [M](TObject* S) { M->DeleteProfile1Click(S); });
@@ -266,6 +266,16 @@ void TOptionPages::MakeMenus()
   Item(PHelp, "Reset Quelvo", [M](TObject* S) { M->skSkinSpeedButton11Click(S); });
   W->SetPopupMenu(PopupMenu1);
   W->StringGrid1->SetPopupMenu(PopupMenu1);
+
+  // The device panel's own menu: the queue back to one row, the selected profile deleted or
+  // renamed.
+  auto* DeviceMenu = new TskSkinPopupMenu(W);
+  DeviceMenu->SetName("PopupMenu2");
+  TMenuItem* D = DeviceMenu->GetItems();
+  Item(D, "Reset Profile", [M](TObject* S) { M->ResetProfile1Click(S); });
+  Item(D, "Delete Profile", [M](TObject* S) { M->DeleteProfile1Click(S); });
+  Item(D, "Rename Profile", [M](TObject* S) { M->RenameProfile1Click(S); });
+  W->Panel18->SetPopupMenu(DeviceMenu);
 }
 
 void TOptionPages::Bind()
@@ -400,7 +410,8 @@ void TOptionPages::tcpmpClick(TObject*)
   OpenUrlInBrowser(ProgramFolder + (W->tcpmp->GetCaption().find("CPMP") != String::npos ? "tcpmp.html" : "wme.html"));
 }
 
-void TOptionPages::skSkinSpeedButton7Click(TObject*) { OpenUrlInBrowser(ProgramFolder + "manual.pdf"); }
+// The user guide ships as a web page beside the program (no PDF tool joins the build for it).
+void TOptionPages::skSkinSpeedButton7Click(TObject*) { OpenUrlInBrowser(ProgramFolder + "manual.html"); }
 
 void TOptionPages::skSkinSpinEdit5Change(TObject* Sender)
 {

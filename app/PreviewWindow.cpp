@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/FormSkin.h"
+#include "skin/frame/SkinnedForm.h"
 #include "app/MainWindow.h"
 #include "app/QueueEditPanel.h"
 #include "app/WindowParts.h"
@@ -255,6 +256,11 @@ TForm2::TForm2(TComponent* AOwner) : TForm(AOwner)
   // The bottom crop starts at 1 (its handler shows it; no source row is selected yet).
   bt->SetPosition(1);
   SkinForm(this);
+  // Close and maximise; no minimise or roll-up button; the program's icon in the caption.
+  if (TskSkinnedForm* Frame = GetSkinnedForm(this)) {
+    Frame->SetBorderIcons(biSystemMenu | biMaximize);
+    Frame->SetShowIcon(true);
+  }
   SetPosition(poScreenCenter);
   Form2 = this;
   PreviewSeekBar = trackbar2;

@@ -1,5 +1,6 @@
 #include "app/ProgramUnits.h"
 
+#include "extctrls/XcAppStoragePropertyEngines.h"
 #include "extctrls/XcDrawUtils.h"
 #include "extctrls/XcUrlGrabbers.h"
 #include "platform/rtl/Exceptions.h"
@@ -37,6 +38,7 @@ void StartProgramUnits()
       break;  // no registry here: the program runs without it
     }
   }
+  CreateEngineRegistry();
   RegisterXclCursors();
   XcRegisterUrlGrabbers();
 }
@@ -48,4 +50,5 @@ void EndProgramUnits()
   } catch (const Exception&) {
   }
   CloseUnitRegistry();
+  DestroyEngineRegistry();
 }

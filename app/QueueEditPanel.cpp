@@ -218,7 +218,12 @@ void TQueueEditPanel::StringGridClick(TObject* Sender)
   // 1-2
   if (Sender == G) modify->BringToFront();
   if (!UiSync) return;
-  // 3
+  // 3: the queue keeps the keyboard and the wheel it had when the row is loaded.
+  const bool HadFocus = G->Focused();
+  auto Enable = [this, HadFocus] {
+    G->SetEnabled(true);
+    if (HadFocus && !G->Focused() && G->CanFocus()) G->SetFocus();
+  };
   G->SetEnabled(false);
   if (G->GetRowCount() < 2) G->SetRowCount(2);
   if (G->GetRow() == 0) G->SetRow(1);
@@ -226,7 +231,7 @@ void TQueueEditPanel::StringGridClick(TObject* Sender)
   const int Row = G->GetRow();
   auto Cell = [&](int Col) { return G->GetCells(Col, Row); };
   if (Cell(scNumber).empty()) {
-    G->SetEnabled(true);
+    Enable();
     return;
   }
   // 5-7
@@ -295,7 +300,7 @@ void TQueueEditPanel::StringGridClick(TObject* Sender)
   }
   // 16-17: a preview player stops; an identification or title scan that runs goes on.
   if (ToolRunning && PlaybackMode && StopPreview) StopPreview();
-  G->SetEnabled(true);
+  Enable();
   UiSync = true;
   if (ModifyClick) ModifyClick();
 }

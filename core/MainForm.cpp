@@ -112,17 +112,68 @@ TStringGrid* MakeTable(TForm* Form, const char* Name, int Cols, int Rows)
   return G;
 }
 
-// A visible table with its header row: two rows, row 1 blank.
-TskSkinStringGrid* MakeVisibleTable(TForm* Form, const char* Name, int Cols, int Top)
+// The program's visible tables and what each is set to.
+enum class TTableKind { SourceQueue, JobList, DeviceQueue, History };
+
+// A vertical skinned scroll bar for a table, hidden until the table's rows pass its height.
+TskSkinScrollBar* MakeTableBar(TForm* Form, const char* Name)
+{
+  auto* B = new TskSkinScrollBar(Form);
+  B->SetName(Name);
+  B->SetKind(sbVertical);
+  B->SetSkinDataName("vscrollbar");
+  B->SetDefaultWidth(B->GetDefaultHeight());
+  B->SetDefaultHeight(0);
+  B->SetVisible(false);
+  B->SetParent(Form);
+  B->SetAlign(alRight);
+  return B;
+}
+
+// A visible table with its header row: two rows, row 1 blank, skinned, without grid lines,
+// each kind with its options and (but the device queue, which sits at the bottom of its panel)
+// its scroll bar.
+TskSkinStringGrid* MakeVisibleTable(TForm* Form, const char* Name, int Cols, int Top, TTableKind Kind)
 {
   auto* G = new TskSkinStringGrid(Form);
   G->SetName(Name);
   G->SetBounds(8, Top, 600, 120);
   G->SetParent(Form);
+  G->SetSkinDataName("grid");
+  G->SetTransparent(true);
+  G->SetUseSkinFont(true);
+  G->SetUseSkinCellHeight(true);
+  G->SetGridLineColor(clWindowText);
+  G->SetGridLineWidth(0);
   G->SetColCount(Cols);
   G->SetRowCount(2);
   G->SetFixedCols(0);
   G->SetFixedRows(1);
+  const char* BarName = nullptr;
+  switch (Kind) {
+    case TTableKind::SourceQueue:
+      G->SetOptions(goRangeSelect | goColSizing | goRowSelect);
+      BarName = "skSkinScrollBar1";
+      break;
+    case TTableKind::JobList:
+      G->SetOptions(goRangeSelect | goColSizing | goRowSelect);
+      G->SetTabStop(false);
+      G->SetBorderStyle(bsNone);
+      G->SetDefaultColWidth(0);
+      BarName = "skSkinScrollBar4";
+      break;
+    case TTableKind::DeviceQueue:
+      G->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect | goRowSelect);
+      G->SetAlign(alBottom);
+      break;
+    case TTableKind::History:
+      G->SetOptions(goRangeSelect | goRowSelect);
+      G->SetDefaultColWidth(0);
+      BarName = "skSkinScrollBar2";
+      break;
+  }
+  // The table fills its place beside the bar once it is put there (PlaceTable).
+  if (BarName) G->SetVScrollBar(MakeTableBar(Form, BarName));
   return G;
 }
 
@@ -226,9 +277,9 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
 {
   SetName("Form1");
   SetBounds(0, 0, 880, 420);
-  StringGrid1 = MakeVisibleTable(this, "StringGrid1", SourceQueueColCount, 8);
-  convertgrid = MakeVisibleTable(this, "convertgrid", JobListColCount, 136);
-  dq = MakeVisibleTable(this, "dq", DeviceQueueColCount, 264);
+  StringGrid1 = MakeVisibleTable(this, "StringGrid1", SourceQueueColCount, 8, TTableKind::SourceQueue);
+  convertgrid = MakeVisibleTable(this, "convertgrid", JobListColCount, 136, TTableKind::JobList);
+  dq = MakeVisibleTable(this, "dq", DeviceQueueColCount, 264, TTableKind::DeviceQueue);
   devices = MakeTable(this, "devices", DeviceTableColCount, 1);
   codecgrid = MakeTable(this, "codecgrid", PresetTableColCount, 1);
   dvdgrid = MakeTable(this, "dvdgrid", TitleTableColCount, 1);
@@ -524,7 +575,11 @@ TForm1::~TForm1()
 
 void TForm1::monitorvalueChange(TObject*)
 {
-  MonitorTimer->SetInterval(static_cast<Cardinal>(std::lround(monitorvalue->GetValue())) * 60000u);
+  const long Ms = std::max(0L, std::lround(monitorvalue->GetValue() * 60000.0));
+  MonitorTimer->SetInterval(static_cast<Cardinal>(Ms));
+  // The window's label beside "Minutes" shows the interval as h:mm:ss.
+  if (auto* Shown = dynamic_cast<TskSkinStdLabel*>(FindComponent("skSkinStdLabel14")))
+    Shown->SetCaption("(" + SecondsToHMS(static_cast<double>(Ms / 1000)) + ")");
 }
 
 void TForm1::skSkinSpinEdit5Change(TObject*) { MinTitleSeconds = static_cast<int>(std::lround(skSkinSpinEdit5->GetValue())); }
@@ -551,11 +606,22 @@ void TForm1::DisplaySpecialFolders()
   FillSpecialFolderLists(SpecialFolderInfo, shlfld1->GetItems(), shlfld2->GetItems(), shlfld3->GetItems());
 }
 
+void PlaceTable(TskSkinStringGrid* Grid, TWinControl* Parent)
+{
+  IskScrollBarLink* Link = Grid->GetVScrollBar();
+  if (auto* Bar = Link ? dynamic_cast<TControl*>(Link->LinkComponent()) : nullptr) {
+    Bar->SetParent(Parent);
+    Bar->SetAlign(alRight);
+  }
+  Grid->SetParent(Parent);
+  Grid->SetAlign(Link ? alClient : Grid->GetAlign());
+}
+
 TForm3::TForm3(TComponent* AOwner) : TForm(AOwner)
 {
   SetName("Form3");
   SetBounds(0, 0, 620, 300);
-  database = MakeVisibleTable(this, "database", HistoryColCount, 8);
+  database = MakeVisibleTable(this, "database", HistoryColCount, 8, TTableKind::History);
   track = MakeShown<TskSkinListBox>(this, this, "track", TRect{8, 136, 608, 290});
   if (!Form3) Form3 = this;
 }

@@ -47,6 +47,7 @@
 #include "skin/input/SkinMemo.h"
 #include "skin/input/SkinSpinEdit.h"
 #include "skin/input/SkinTrayIcon.h"
+#include "skin/controls/SkinScrollBar.h"
 #include "skin/shell/SkinGrids.h"
 
 // The option combo boxes: Items, ItemIndex (set from code selects the item, shows its text and
@@ -316,6 +317,9 @@ extern TForm1* Form1;
 extern TForm3* Form3;
 // The program's window of that form name ("Form2" the preview window ...), when it exists.
 TForm* FindProgramForm(const String& Name);
+// Puts a table into Parent: its scroll bar (when it has one) along the right edge, the table in
+// the rest, so that the table takes the bar's room while the bar is hidden.
+void PlaceTable(TskSkinStringGrid* Grid, TWinControl* Parent);
 
 // The factory contents of the extension lists (start-up replaces them from files when present).
 extern const char* const DefaultVideoExtensions[30];

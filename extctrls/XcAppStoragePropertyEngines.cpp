@@ -6,13 +6,6 @@ namespace {
 
 TXcAppStoragePropertyEngineList* Registry = nullptr;
 
-// Start-up and shutdown of the registry with the program.
-struct TRegistryLifetime {
-  TRegistryLifetime() { CreateEngineRegistry(); }
-  ~TRegistryLifetime() { DestroyEngineRegistry(); }
-};
-const TRegistryLifetime RegistryLifetime;
-
 }  // namespace
 
 TXcAppStoragePropertyEngineList::~TXcAppStoragePropertyEngineList()
@@ -24,7 +17,10 @@ TXcAppStoragePropertyEngineList::~TXcAppStoragePropertyEngineList()
   }
 }
 
-void CreateEngineRegistry() { Registry = new TXcAppStoragePropertyEngineList(); }
+void CreateEngineRegistry()
+{
+  if (!Registry) Registry = new TXcAppStoragePropertyEngineList();
+}
 
 void DestroyEngineRegistry()
 {

@@ -24,7 +24,8 @@ private:
   std::vector<TObject*> FItems;
 };
 
-// Made at start-up and freed at shutdown (both once); nil outside that time.
+// Made at the program's start-up and freed at its shutdown (app/ProgramUnits); nil outside that
+// time. A second creation keeps the registry there is.
 void CreateEngineRegistry();
 void DestroyEngineRegistry();
 TXcAppStoragePropertyEngineList* GetPropertyEngineRegistry();

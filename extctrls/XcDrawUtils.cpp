@@ -40,11 +40,17 @@ int DrawTextRaw(TCanvas* Canvas, const String& Text, int Count, UINT Format, REC
 
 String EllipsizeToWidth(const String& Text, TCanvas* Canvas, int MaxWidth)
 {
+  // The text counts in characters: where each UTF-8 character starts (a continuation byte
+  // 10xxxxxx starts none), so a shortened text never ends inside a sequence.
+  std::vector<std::size_t> Starts;
+  for (std::size_t I = 0; I < Text.size(); ++I)
+    if ((static_cast<unsigned char>(Text[I]) & 0xC0) != 0x80) Starts.push_back(I);
+  const int Length = static_cast<int>(Starts.size());
   String Result = Text;
-  const int Length = static_cast<int>(Text.size());
   for (int N = 1; N <= Length && Canvas->TextWidth(Result) > MaxWidth;) {
     ++N;
-    Result = Text.substr(0, static_cast<std::size_t>(std::max(0, Length - N))) + "...";
+    const int Keep = std::max(0, Length - N);
+    Result = Text.substr(0, Keep < Length ? Starts[static_cast<std::size_t>(Keep)] : Text.size()) + "...";
   }
   return Result;
 }

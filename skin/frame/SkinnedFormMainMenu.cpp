@@ -66,8 +66,14 @@ bool TskSkinnedForm::KeyMenu(LPARAM Key)
         return true;
     return false;
   }();
-  if (!FMainMenuBar && !hasObjects)
-    return false;
+  if (!FMainMenuBar && !hasObjects) {
+    // No menu to enter: Alt or F10 alone is told (each time) and the mode stays off.
+    if (Key != 0)
+      return false;
+    if (OnMainMenuEnter)
+      OnMainMenuEnter(this);
+    return true;
+  }
   if (Key == 0) {
     if (MainMenuMode)
       EndMainMenu();

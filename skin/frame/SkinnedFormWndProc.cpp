@@ -92,10 +92,30 @@ void TskSkinnedForm::ResetSkinOfControls(TskSkinData* ChangedSkin, TComponent* R
 
 void TskSkinnedForm::NewWndProc(TMessage& Message)
 {
-  if (IsMenuCloseMessage(Message.Msg) && ShowObjectHint && FSkinHint)
-    FSkinHint->HideHint();
-  if (IsMenuCloseMessage(Message.Msg))
+  // A message that closes menus (a click, focus loss, deactivation, a move): the hint goes; an
+  // open skinned menu closes; keyboard menu mode without an open menu ends, so the keys reach
+  // the control again. An MDI form passes the message to its active child's frame.
+  auto CheckMenuCloseMessage = [](auto& Self, TskSkinnedForm* Frame, TMessage& Msg) -> void {
+    if (Frame->ShowObjectHint && Frame->FSkinHint)
+      Frame->FSkinHint->HideHint();
+    if (!Frame->MainMenuMode || Frame->FMenuOpenFlag) {
+      if (TskSkinMenu* Engine = Frame->GetSkinMenu(); Engine && Engine->Visible) {
+        Engine->CloseMenu();
+      } else if (Frame->MenuMode()) {
+        Frame->SkinMenuClose();
+      } else if (Frame->IsMDIForm() && Frame->FOwnerForm->GetVisible()) {
+        if (TForm* Child = Frame->FOwnerForm->GetActiveMDIChild())
+          if (TskSkinnedForm* ChildFrame = GetSkinnedForm(Child); ChildFrame && ChildFrame != Frame)
+            Self(Self, ChildFrame, Msg);
+      }
+    } else {
+      Frame->EndMainMenu();
+    }
+  };
+  if (IsMenuCloseMessage(Message.Msg)) {
+    CheckMenuCloseMessage(CheckMenuCloseMessage, this, Message);
     CancelModeOfMDIEdits();
+  }
   const bool consumed = BeforeSaved(Message);
   if (!consumed && FOldWindowProc)
     FOldWindowProc(Message);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/ProgramUnits.h"
+#include "extctrls/XcAppStoragePropertyEngines.h"
 #include "extctrls/XcUrlGrabbers.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/vcl/Forms.h"
@@ -17,6 +18,8 @@ TEST(ProgramUnits, StartUpRegistersEveryRevisionAndTheDragCursors)
   TUnitVersioning* Registry = ProcessUnitRegistry();
   if (!Registry) GTEST_SKIP() << "the revision registry of this process was closed by an earlier test";
   StartProgramUnits();
+  ASSERT_NE(GetPropertyEngineRegistry(), nullptr) << "start-up makes the property-engine registry";
+  EXPECT_EQ(GetPropertyEngineRegistry()->GetCount(), 0);
 
   // Every unit of the system library, once, under the program's instance.
   TUnitVersioningModule* Module = nullptr;
@@ -44,4 +47,5 @@ TEST(ProgramUnits, StartUpRegistersEveryRevisionAndTheDragCursors)
 
   EndProgramUnits();
   EXPECT_EQ(ProcessUnitRegistry(), nullptr);
+  EXPECT_EQ(GetPropertyEngineRegistry(), nullptr) << "shutdown frees the property-engine registry";
 }

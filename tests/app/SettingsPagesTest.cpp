@@ -303,13 +303,13 @@ TEST_F(TOptionPagesTest, HelpLinksAndTheMailGoToTheDesktopsOpener)
   RecordOpener();
   ProgramFolder = Dir + "program/";
   std::filesystem::create_directories(ProgramFolder);
-  for (const char* F : {"manual.pdf", "tcpmp.html", "wme.html"}) WriteBytes(ProgramFolder + F, "x");
+  for (const char* F : {"manual.html", "tcpmp.html", "wme.html"}) WriteBytes(ProgramFolder + F, "x");
   const struct {
     const char* What;
     std::function<void()> Do;
     std::string Opened;
   } Cases[] = {
-      {"User Guide", [&] { O()->skSkinSpeedButton7->OnClick(nullptr); }, ProgramFolder + "manual.pdf"},
+      {"User Guide", [&] { O()->skSkinSpeedButton7->OnClick(nullptr); }, ProgramFolder + "manual.html"},
       {"TCPMP info", [&] { O()->PopupItem({"Help", "TCPMP info"})->Click(); }, ProgramFolder + "tcpmp.html"},
       {"WMV info", [&] { O()->PopupItem({"Help", "WMV info"})->Click(); }, ProgramFolder + "wme.html"},
       {"info button", [&] {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "extctrls/XcDrawUtils.h"
 #include "ExtctrlsTestSupport.h"
@@ -80,6 +82,16 @@ TEST(XcDrawUtils, EllipsisAndTrackFonts)
   ASSERT_LT(Wide, Canvas->TextWidth("abcdefghWW"));
   const String Short = EllipsizeToWidth("abcdefghWW", Canvas, Wide);
   EXPECT_EQ(Short, "abcdefgh...");
+  // UTF-8 text is shortened by characters: "\xCE\xA9" (an omega) is one character, kept whole or
+  // dropped whole, at every width.
+  const String Omega = "ab\xCE\xA9" "cd";
+  EXPECT_EQ(EllipsizeToWidth(Omega, Canvas, Canvas->TextWidth("ab\xCE\xA9...")), "ab\xCE\xA9...");
+  const std::vector<String> Whole = {Omega, "ab\xCE\xA9...", "ab...", "a...", "..."};
+  for (int Width = 0; Width <= Canvas->TextWidth(Omega); ++Width) {
+    const String Short = EllipsizeToWidth(Omega, Canvas, Width);
+    EXPECT_NE(std::find(Whole.begin(), Whole.end(), Short), Whole.end()) << Width << ": " << Short;
+  }
+  EXPECT_EQ(EllipsizeToWidth("\xCE\xA9\xCE\xA9\xCE\xA9", Canvas, 0), "...");
   EXPECT_GT(CanvasFontHeight(Canvas), 0);
 
   TFont Source;

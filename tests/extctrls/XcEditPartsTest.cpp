@@ -474,10 +474,16 @@ public:
   int Id;
 };
 
-TEST(XcAppStoragePropertyEngines, TheRegistryExistsAndFreesItsEnginesLastFirst)
+TEST(XcAppStoragePropertyEngines, TheRegistryLivesFromCreationToDestructionAndFreesItsEnginesLastFirst)
 {
-  ASSERT_NE(GetPropertyEngineRegistry(), nullptr) << "made at start-up";
-  EXPECT_EQ(GetPropertyEngineRegistry()->GetCount(), 0);
+  CreateEngineRegistry();
+  TXcAppStoragePropertyEngineList* Made = GetPropertyEngineRegistry();
+  ASSERT_NE(Made, nullptr);
+  EXPECT_EQ(Made->GetCount(), 0);
+  CreateEngineRegistry();
+  EXPECT_EQ(GetPropertyEngineRegistry(), Made) << "a second creation keeps the registry";
+  DestroyEngineRegistry();
+  EXPECT_EQ(GetPropertyEngineRegistry(), nullptr);
   std::vector<int> Order;
   {
     TXcAppStoragePropertyEngineList List;

@@ -1,0 +1,242 @@
+// The program's windows as start-up makes them (headless): the frame buttons and caption icon of
+// each window, the device panel's menu and the profile reload, the Windows Media page after a
+// missing encoder, the help pages beside the program, the monitor interval's label, and the disc
+// watch the main window runs from start-up to exit ("Monitor DVD's on insert").
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/AboutBox.h"
+#include "app/HistoryWindow.h"
+#include "app/OptionPages.h"
+#include "app/PreviewWindow.h"
+#include "core/RunControl.h"
+#include "core/SourceRow.h"
+#include "platform/os/Shell.h"
+#include "platform/os/Volumes.h"
+#include "skin/frame/SkinFrameButtons.h"
+#include "skin/frame/SkinnedForm.h"
+#include "tests/app/ProgramHomeTest.h"
+#include "tests/platform/os/VolumeFakeTree.h"
+
+namespace {
+
+class TProgramParts : public TProgramHomeTest {
+protected:
+  // An opener that writes its arguments, one a line, into the file "opened".
+  void UseRecordingOpener()
+  {
+    WriteBytes(Dir + "opener", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + Dir +
+                                   "opened.tmp' && mv '" + Dir + "opened.tmp' '" + Dir + "opened'\n");
+    std::filesystem::permissions(Dir + "opener", std::filesystem::perms::owner_all);
+    SetShellOpener(Dir + "opener");
+  }
+  void TearDown() override
+  {
+    SetShellOpener("xdg-open");
+    TProgramHomeTest::TearDown();
+  }
+  std::string WaitOpened()
+  {
+    for (int I = 0; I < 1000 && !std::filesystem::exists(Dir + "opened"); ++I) usleep(10000);
+    return std::filesystem::exists(Dir + "opened") ? ReadBytes(Dir + "opened") : std::string();
+  }
+};
+
+// Whether the frame shows a caption button with the command.
+bool ButtonShown(TskSkinnedForm* Frame, TskButtonCommand Command)
+{
+  for (TskActiveSkinObject* Obj : Frame->Objects())
+    if (auto* B = dynamic_cast<TskSkinStdButtonObject*>(Obj); B && B->Command == Command) return B->Visible;
+  return false;
+}
+
+TEST_F(TProgramParts, EachWindowHasTheCaptionButtonsAndIconItIsGiven)
+{
+  ASSERT_TRUE(Start()) << Failure;
+  struct TCase {
+    const char* Name;
+    TForm* Form;
+    bool Minimize, Maximize, ShowIcon;
+  } const Cases[] = {
+      {"main window", W(), true, true, true},
+      {"preview", ProgramPreviewWindow(), false, true, true},
+      {"history", ProgramHistoryWindow(), false, true, true},
+      {"about box", ProgramAboutBox(), false, false, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ASSERT_NE(C.Form, nullptr);
+    TskSkinnedForm* Frame = GetSkinnedForm(C.Form);
+    ASSERT_NE(Frame, nullptr);
+    Frame->UpdateObjectStates();
+    EXPECT_TRUE(ButtonShown(Frame, cmClose));
+    EXPECT_EQ(ButtonShown(Frame, cmMinimize), C.Minimize);
+    EXPECT_EQ(ButtonShown(Frame, cmMaximize), C.Maximize);
+    EXPECT_FALSE(ButtonShown(Frame, cmRollUp)) << "no window rolls up";
+    EXPECT_EQ(Frame->GetShowIcon(), C.ShowIcon);
+  }
+}
+
+TEST_F(TProgramParts, TheDevicePanelMenuAndTheProfileReloadResetTheDeviceQueue)
+{
+  ASSERT_TRUE(Start()) << Failure;
+  TMainWindow* M = W();
+  TPopupMenu* Menu = M->Panel18->GetPopupMenu();
+  ASSERT_NE(Menu, nullptr) << "the device panel has no menu";
+  ASSERT_EQ(Menu->GetItems()->GetCount(), 3);
+  const char* const Captions[] = {"Reset Profile", "Delete Profile", "Rename Profile"};
+  for (int I = 0; I < 3; ++I) EXPECT_EQ(Menu->GetItems()->GetItem(I)->GetCaption(), Captions[I]);
+
+  // "Reset Profile" and Edit > Profile > "Reload selected profile" empty the queue to one row.
+  for (TMenuItem* Item : {Menu->GetItems()->GetItem(0),
+                          M->Options->MenuItem({"Edit", "Profile", "Reload selected profile"})}) {
+    ASSERT_NE(Item, nullptr);
+    SCOPED_TRACE(Item->GetCaption());
+    M->dq->SetRowCount(4);
+    for (int R = 1; R < 4; ++R) M->dq->SetCells(0, R, "Device " + std::to_string(R));
+    M->Panel11->SetVisible(true);
+    Item->Click();
+    EXPECT_EQ(M->dq->GetRowCount(), 2);
+    EXPECT_EQ(M->dq->GetCells(0, 2), "");
+    EXPECT_FALSE(M->Panel11->GetVisible()) << "the multi-device list stays";
+  }
+  // "Delete Profile" asks as "Delete selected profile" does.
+  Answer = mrNo;
+  Asked.clear();
+  M->Options->MenuItem({"Edit", "Profile", "Delete selected profile"})->Click();
+  Menu->GetItems()->GetItem(1)->Click();
+  ASSERT_EQ(Asked.size(), 2u);
+  EXPECT_EQ(Asked[0], Asked[1]);
+}
+
+TEST_F(TProgramParts, AMissingWindowsMediaEncoderOpensTheWindowsMediaPageUnlessTheRunIsLeftToItself)
+{
+  ASSERT_TRUE(Start()) << Failure;
+  ASSERT_TRUE(RunHooks.ShowWmvInfo) << "nothing shows the Windows Media page";
+  UseRecordingOpener();
+  ProgramFolder = Dir;  // the page as the program folder holds it
+  WriteBytes(Dir + "wme.html", "<h1>Windows Media</h1>\n");
+  W()->checkbox2->SetChecked(true);  // "Convert automatically": nobody reads a page
+  RunHooks.ShowWmvInfo();
+  usleep(300000);
+  EXPECT_FALSE(std::filesystem::exists(Dir + "opened"));
+  W()->checkbox2->SetChecked(false);
+  RunHooks.ShowWmvInfo();
+  EXPECT_EQ(WaitOpened(), ProgramFolder + "wme.html\n");
+}
+
+TEST_F(TProgramParts, TheHelpPagesTheMenusOpenLieBesideTheProgram)
+{
+  const std::string Folder = std::filesystem::path(QV_PROGRAM).parent_path().string() + "/";
+  for (const char* Page : {"wme.html", "tcpmp.html", "manual.html"}) {
+    const std::string Text = ReadBytes(Folder + Page);
+    EXPECT_NE(Text.find("<h1>"), std::string::npos) << Page << " is missing or empty";
+  }
+}
+
+TEST_F(TProgramParts, TheMonitorIntervalIsShownBesideMinutes)
+{
+  ASSERT_TRUE(Start()) << Failure;
+  const struct {
+    double Minutes;
+    Cardinal Ms;
+    const char* Shown;
+  } Cases[] = {{3, 180000, "(0:03:00)"}, {90, 5400000, "(1:30:00)"}, {1440, 86400000, "(24:00:00)"}};
+  for (const auto& C : Cases) {
+    W()->monitorvalue->SetValue(C.Minutes);
+    W()->monitorvalueChange(W());
+    EXPECT_EQ(W()->MonitorTimer->GetInterval(), C.Ms);
+    EXPECT_EQ(W()->skSkinStdLabel14->GetCaption(), C.Shown);
+  }
+}
+
+// The start-up disc tests' drive tree: D holds "MY_MOVIE"; E is an empty optical drive until a
+// disc goes in.
+class TProgramDiscs : public TProgramParts {
+protected:
+  void SetUp() override
+  {
+    TProgramParts::SetUp();
+    Root = Dir + "root/";
+    for (const char* D : {"proc/self", "sys/block/sr0", "sys/block/sr1", "dev"})
+      std::filesystem::create_directories(Root + D);
+    std::filesystem::create_directories(Dir + "m/disc/VIDEO_TS");
+    WriteBytes(Dir + "m/disc/VIDEO_TS/VTS_01_0.IFO", "ifo");
+    WriteBytes(Root + "sys/block/sr0/dev", "11:0\n");
+    WriteBytes(Root + "sys/block/sr1/dev", "11:1\n");
+    WriteBytes(Root + "dev/sr0", IsoImage("MY_MOVIE"));
+    Mount(false);
+    Volumes().SetRoot(Root);
+  }
+  void TearDown() override
+  {
+    TProgramParts::TearDown();
+    Volumes().SetRoot("/");
+  }
+  void Mount(bool WithE)
+  {
+    std::string T = "20 1 8:1 / / rw - ext4 /dev/sda1 rw\n23 20 11:0 / " + Dir + "m/disc ro - iso9660 /dev/sr0 ro\n";
+    if (WithE) T += "29 20 11:1 / " + Dir + "m/disc2 ro - iso9660 /dev/sr1 ro\n";
+    WriteBytes(Root + "proc/self/mountinfo", T);
+  }
+  void Insert()
+  {
+    std::filesystem::create_directories(Dir + "m/disc2/VIDEO_TS");
+    WriteBytes(Dir + "m/disc2/VIDEO_TS/VTS_01_0.IFO", "ifo");
+    WriteBytes(Root + "dev/sr1", IsoImage("NEW_DISC"));
+    Mount(true);
+  }
+  void Remove()
+  {
+    std::filesystem::remove(Root + "dev/sr1");
+    Mount(false);
+  }
+  bool PumpUntil(const std::function<bool()>& Done)
+  {
+    for (int I = 0; I < 3000; ++I) {
+      Application->ProcessMessages();
+      if (Done()) return true;
+      usleep(10000);
+    }
+    return false;
+  }
+  std::string Root;
+};
+
+TEST_F(TProgramDiscs, AnInsertedDiscIsQueuedAndARemovedOneMarkedWhileTheProgramRuns)
+{
+  ASSERT_TRUE(Start()) << Failure;
+  TMainWindow* M = W();
+  ASSERT_TRUE(M->checkbox10->GetChecked()) << "\"Monitor DVD's on insert\" is ticked by default";
+  M->ScanTimer->SetEnabled(false);
+  M->ListBox1->GetItems()->Clear();
+  TskSkinStringGrid* Q = M->StringGrid1;
+  Q->SetCells(scName, 1, "New Disc - Title 1");
+  Q->SetCells(scSourcePath, 1, "E:\\");
+  Q->SetCells(scConvert, 1, "Yes");
+
+  Insert();
+  ASSERT_TRUE(PumpUntil([&] { return M->status->GetCaption() == "Drive New Disc added"; }))
+      << "the inserted disc was not taken up: " << M->status->GetCaption();
+  M->ScanTimer->SetEnabled(false);  // the scan of the disc is not this test's business
+  EXPECT_EQ(M->ListBox1->GetItems()->IndexOf("E:\\"), 0);
+
+  EjectDone = false;
+  Remove();
+  ASSERT_TRUE(PumpUntil([&] { return M->status->GetCaption() == "Drive E removed"; })) << M->status->GetCaption();
+  EXPECT_TRUE(EjectDone);
+  EXPECT_EQ(Q->GetCells(scConvert, 1), "No");
+
+  // After the exit nothing watches any more.
+  M->ExitApp();
+  M->status->SetCaption("");
+  Insert();
+  for (int I = 0; I < 300; ++I) {
+    Application->ProcessMessages();
+    usleep(10000);
+  }
+  EXPECT_EQ(M->status->GetCaption(), "");
+}
+
+}  // namespace
