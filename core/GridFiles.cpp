@@ -186,6 +186,12 @@ bool CheckGridStream(const String& Bytes, int& Rows, String& Why)
   return WalkGridStream(Bytes, Why, false, [&](std::vector<String>&&) { ++Rows; });
 }
 
+String& gridfiles_detail::SaveBuffer()
+{
+  thread_local String Buffer;
+  return Buffer;
+}
+
 bool GridFitsFile(int Cols, int Rows, size_t Bytes, String& Why)
 {
   if (Cols > MaxGridFileCols || Rows > MaxGridFileRows ||

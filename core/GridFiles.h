@@ -28,6 +28,7 @@
 //   (the class library's string grid, the skinned string grid).
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/System.h"
@@ -81,30 +82,41 @@ bool ReadGridFileBytes(const String& FileName, String& Bytes, bool& Missing, Str
 bool WriteGridFileBytes(const String& FileName, const String& Bytes, String& Why);
 
 namespace gridfiles_detail {
-// The file's bytes straight from the grid's cells (no copy of the whole table first).
+// A cell read without a copy where the grid offers it.
 template <class TGrid>
-String GridTextBytesOf(TGrid* Grid)
+decltype(auto) CellOf(TGrid* Grid, int C, int R)
+{
+  if constexpr (requires { Grid->GetCellRef(C, R); })
+    return Grid->GetCellRef(C, R);
+  else
+    return Grid->GetCells(C, R);
+}
+// The file's bytes straight from the grid's cells (no copy of the whole table first), into
+// Out (emptied first, its room kept).
+template <class TGrid>
+void GridTextBytesInto(TGrid* Grid, String& Out)
 {
   const int Cols = Grid->GetColCount(), Rows = Grid->GetRowCount();
-  String Out = GridTextHead(Cols, Rows);
+  Out.assign(GridTextHead(Cols, Rows));
   for (int R = 0; R < Rows; ++R)
-    for (int C = 0; C < Cols; ++C) AppendGridTextCell(Out, Grid->GetCells(C, R));
-  return Out;
+    for (int C = 0; C < Cols; ++C) AppendGridTextCell(Out, CellOf(Grid, C, R));
 }
 template <class TGrid>
-String GridStreamBytesOf(TGrid* Grid)
+void GridStreamBytesInto(TGrid* Grid, String& Out)
 {
   const int Cols = Grid->GetColCount(), Rows = Grid->GetRowCount();
-  String Out;
+  Out.clear();
   for (int R = 0; R < Rows; ++R) {
     for (int C = 0; C < Cols; ++C) {
-      AppendGridStreamCell(Out, Grid->GetCells(C, R));
+      AppendGridStreamCell(Out, CellOf(Grid, C, R));
       if (C < Cols - 1) Out += '\0';
     }
     Out += '\1';
   }
-  return Out;
 }
+// The buffer every save of this thread builds its bytes in: a large table is saved again and
+// again, and its room is taken once instead of grown afresh each time.
+String& SaveBuffer();
 inline TGridLoadResult Damaged(const String& FileName, const String& Why)
 {
   return {glDamaged, "The file \"" + FileName + "\" is damaged and was not loaded (" + Why + ")."};
@@ -124,7 +136,8 @@ bool SaveGridText(TGrid* Grid, const String& FileName, String* Message = nullptr
   const int Cols = Grid->GetColCount(), Rows = Grid->GetRowCount();
   bool Ok = GridFitsFile(Cols, Rows, 0, Why);
   if (Ok) {
-    const String Bytes = gridfiles_detail::GridTextBytesOf(Grid);
+    String& Bytes = gridfiles_detail::SaveBuffer();
+    gridfiles_detail::GridTextBytesInto(Grid, Bytes);
     Ok = GridFitsFile(Cols, Rows, Bytes.size(), Why) && WriteGridFileBytes(FileName, Bytes, Why);
   }
   if (!Ok && Message) *Message = Why;
@@ -147,8 +160,8 @@ TGridLoadResult LoadGridText(TGrid* Grid, const String& FileName)
   const int Cols = Grid->GetColCount(), Rows = Grid->GetRowCount();
   for (int R = 0; R < Rows; ++R)
     for (int C = 0; C < Cols; ++C) {
-      const String Cell = Next < Text.CellLines.size() ? Text.CellLines[Next++] : String();
-      if (!Cell.empty() || !Grid->GetCells(C, R).empty()) Grid->SetCells(C, R, Cell);
+      String Cell = Next < Text.CellLines.size() ? std::move(Text.CellLines[Next++]) : String();
+      if (!Cell.empty() || !gridfiles_detail::CellOf(Grid, C, R).empty()) Grid->SetCells(C, R, std::move(Cell));
     }
   return {glLoaded, String()};
 }
@@ -160,7 +173,8 @@ bool SaveGridStream(TGrid* Grid, const String& FileName, String* Message = nullp
   const int Cols = Grid->GetColCount(), Rows = Grid->GetRowCount();
   bool Ok = GridFitsFile(Cols, Rows, 0, Why);
   if (Ok) {
-    const String Bytes = gridfiles_detail::GridStreamBytesOf(Grid);
+    String& Bytes = gridfiles_detail::SaveBuffer();
+    gridfiles_detail::GridStreamBytesInto(Grid, Bytes);
     Ok = GridFitsFile(Cols, Rows, Bytes.size(), Why) && WriteGridFileBytes(FileName, Bytes, Why);
   }
   if (!Ok && Message) *Message = Why;
@@ -182,7 +196,7 @@ TGridLoadResult LoadGridStream(TGrid* Grid, const String& FileName)
   Grid->SetRowCount(Stored);
   const int Cols = Grid->GetColCount(), RowCount = Grid->GetRowCount();
   const auto Store = [&](int C, int R, const String& Cell) {
-    if (!Cell.empty() || !Grid->GetCells(C, R).empty()) Grid->SetCells(C, R, Cell);
+    if (!Cell.empty() || !gridfiles_detail::CellOf(Grid, C, R).empty()) Grid->SetCells(C, R, Cell);
   };
   int R = 0, C = 0;
   size_t Start = 0;

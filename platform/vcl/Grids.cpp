@@ -1181,15 +1181,23 @@ String TStringGrid::GetCells(int ACol, int ARow) const {
   return R ? R->Get(ACol) : String();
 }
 
+const String& TStringGrid::GetCellRef(int ACol, int ARow) const {
+  static const String None;
+  TStringSparseList* R = FindRow(ARow);
+  return R ? R->GetRef(ACol) : None;
+}
+
 void TStringGrid::CellChanged(int ACol, int ARow) {
   InvalidateCell(ACol, ARow);
   // A program's write to the cell being edited shows in the editor.
   if (!FEditUpdate && GetEditorMode() && ACol == GetCol() && ARow == GetRow()) UpdateEdit();
 }
 
-void TStringGrid::SetCells(int ACol, int ARow, const String& Value) {
+void TStringGrid::SetCells(int ACol, int ARow, const String& Value) { SetCells(ACol, ARow, String(Value)); }
+
+void TStringGrid::SetCells(int ACol, int ARow, String&& Value) {
   if (ACol >= GetColCount()) FCellsPastColumns = true;
-  EnsureRow(ARow)->Put(ACol, Value);
+  EnsureRow(ARow)->PutMoved(ACol, std::move(Value));
   CellChanged(ACol, ARow);
 }
 

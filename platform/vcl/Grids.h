@@ -342,7 +342,10 @@ public:
   // the old cells). A negative row, or a negative column of a row that holds cells, raises
   // EListError "List index out of bounds (%d)"; nothing is stored then.
   String GetCells(int ACol, int ARow) const;
+  // The cell's text without a copy; valid until the cell is written or its row deleted.
+  const String& GetCellRef(int ACol, int ARow) const;
   void SetCells(int ACol, int ARow, const String& Value);
+  void SetCells(int ACol, int ARow, String&& Value);
   TObject* GetObjects(int ACol, int ARow) const;
   void SetObjects(int ACol, int ARow, TObject* Value);
   // A view of column ACol (row ARow); the grid owns it.

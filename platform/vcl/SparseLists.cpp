@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "platform/rtl/RtlConsts.h"
 
@@ -268,18 +269,26 @@ String TStringSparseList::Get(int Index) const {
   return P ? P->FString : String();
 }
 
+const String& TStringSparseList::GetRef(int Index) const {
+  static const String None;
+  auto* P = static_cast<TStrItem*>(FList->Get(Index));
+  return P ? P->FString : None;
+}
+
 TObject* TStringSparseList::GetObject(int Index) const {
   auto* P = static_cast<TStrItem*>(FList->Get(Index));
   return P ? P->FObject : nullptr;
 }
 
-void TStringSparseList::Put(int Index, const String& S) {
+void TStringSparseList::Put(int Index, const String& S) { PutMoved(Index, String(S)); }
+
+void TStringSparseList::PutMoved(int Index, String&& S) {
   auto* Old = static_cast<TStrItem*>(FList->Get(Index));
   TObject* Obj = Old ? Old->FObject : nullptr;
   if (S.empty() && !Obj) {
     FList->Put(Index, nullptr);
   } else {
-    auto* Item = new TStrItem{Obj, S};
+    auto* Item = new TStrItem{Obj, std::move(S)};
     try {
       FList->Put(Index, Item);
     } catch (...) {

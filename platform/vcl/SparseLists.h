@@ -123,7 +123,11 @@ public:
   ~TStringSparseList() override;
 
   String Get(int Index) const override;
+  // The item's text without a copy ("" for none); valid until the item is written or deleted.
+  const String& GetRef(int Index) const;
   void Put(int Index, const String& S) override;
+  // Put that takes the text over instead of copying it.
+  void PutMoved(int Index, String&& S);
   TObject* GetObject(int Index) const override;
   // Sets the object of an existing item; makes an item only for a non-nil object.
   void PutObject(int Index, TObject* AObject) override;

@@ -274,7 +274,9 @@ bool TskSkinnedForm::IsToolWindowStyle() const
 
 void TskSkinnedForm::SendNCPaint()
 {
-  if (FOwnerForm->HandleAllocated())
+  // A hidden window's frame is not painted: showing it invalidates the whole window, frame
+  // included, and its first paint draws the frame once, for the size and title it has then.
+  if (FOwnerForm->HandleAllocated() && IsWindowVisible(FOwnerForm->GetHandle()))
     SendMessage(FOwnerForm->GetHandle(), WM_NCPAINT, 1, 0);
 }
 

@@ -415,7 +415,10 @@ public:
   ~TskSkinStringGrid() override;
 
   String GetCells(int ACol, int ARow) const;
+  // The cell's text without a copy; valid until the cell is written or its row deleted.
+  const String& GetCellRef(int ACol, int ARow) const;
   void SetCells(int ACol, int ARow, const String& Value);
+  void SetCells(int ACol, int ARow, String&& Value);
   TObject* GetObjects(int ACol, int ARow) const;
   void SetObjects(int ACol, int ARow, TObject* Value);
   TStrings* GetRows(int ARow);

@@ -216,9 +216,17 @@ String TskSkinStringGrid::GetCells(int ACol, int ARow) const {
   return L ? L->Get(ACol) : String();
 }
 
-void TskSkinStringGrid::SetCells(int ACol, int ARow, const String& Value) {
+const String& TskSkinStringGrid::GetCellRef(int ACol, int ARow) const {
+  static const String None;
+  auto* L = static_cast<TStringSparseList*>(FData->Get(ARow));
+  return L ? L->GetRef(ACol) : None;
+}
+
+void TskSkinStringGrid::SetCells(int ACol, int ARow, const String& Value) { SetCells(ACol, ARow, String(Value)); }
+
+void TskSkinStringGrid::SetCells(int ACol, int ARow, String&& Value) {
   if (ACol >= GetColCount()) FCellsPastColumns = true;
-  EnsureDataRow(ARow)->Put(ACol, Value);
+  EnsureDataRow(ARow)->PutMoved(ACol, std::move(Value));
   EnsureColRow(ACol, ARow);
   CellUpdated(ACol, ARow);
 }

@@ -372,3 +372,36 @@ TEST_F(TSkinFrameTest, NotSkinnableSkinKeepsTheOrdinaryFrame)
   frame->ApplySkin();
   EXPECT_EQ(TBorderIcons(biMaximize), form->GetBorderIcons());
 }
+
+namespace {
+int NCPaints = 0;
+WNDPROC PreviousProc = nullptr;
+LRESULT CountingProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
+{
+  if (Msg == WM_NCPAINT) ++NCPaints;
+  return CallWindowProc(PreviousProc, Wnd, Msg, WParam, LParam);
+}
+} // namespace
+
+TEST_F(TSkinFrameTest, AHiddenFrameIsPaintedOnceItIsShown)
+{
+  TskSkinnedForm* frame = FramedForm(PlainFrameSkin(RGB(200, 0, 0), clGreen), 200, 100);
+  TForm* form = frame->OwnerForm();
+  HWND wnd = form->GetHandle();
+  NCPaints = 0;
+  PreviousProc = reinterpret_cast<WNDPROC>(SetWindowLongPtr(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingProc)));
+  // What a start does to a window before it is shown: sizes, titles, activation.
+  for (int i = 0; i < 3; ++i) {
+    form->SetBounds(100, 100, 200 + 10 * i, 100 + 10 * i);
+    form->SetCaption("Title " + std::to_string(i));
+    SendMessage(wnd, WM_ACTIVATE, WA_ACTIVE, 0);
+  }
+  Pump();
+  EXPECT_EQ(0, NCPaints);
+  form->Show();
+  Pump();
+  EXPECT_GE(NCPaints, 1);
+  EXPECT_EQ(RGB(200, 0, 0), Pixel(form, 50, 2));
+  EXPECT_EQ(Rgb(clGreen), Pixel(form, 100, 50));
+  SetWindowLongPtr(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PreviousProc));
+}
