@@ -440,7 +440,10 @@ void FinishJob(int R, int S, bool Ran, const std::vector<String>& Outputs, Strin
   const bool Finished = !Failed && !SkipRequested && !StopRequested;
   if (FirstPassEnded) {
     // The first pass has told why already; the second row keeps the reason.
-    if (Failed && !SkipRequested && !StopRequested) FailureReasons()[R] = JobFailureReason(R - 1);
+    if (Failed && !SkipRequested && !StopRequested) {
+      FailureReasons()[R] = JobFailureReason(R - 1);
+      SetJ(jcStatus, R, "Failed: " + JobFailureReason(R - 1));
+    }
   } else {
     if (!FirstPass || !Finished) CountJob(State);
     if (Failed && !SkipRequested && !StopRequested)

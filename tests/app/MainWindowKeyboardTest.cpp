@@ -17,6 +17,7 @@
 #include "skin/frame/SkinMainMenuBar.h"
 #include "skin/frame/SkinMenuBarObjects.h"
 #include "skin/frame/SkinnedForm.h"
+#include "skin/input/SkinEdit.h"
 #include "skin/input/SkinMenu.h"
 #include "skin/input/SkinMenuItem.h"
 #include "skin/input/SkinPopupWindow.h"
@@ -239,3 +240,27 @@ TEST_F(TMainWindowKeyboard, HoveringAnotherTitleWhileAMenuIsOpenSwitchesMenus)
 }
 
 }  // namespace
+
+// F10 puts the menu bar in keyboard mode; a click into an edit ends that mode, and what is typed
+// then goes into the edit (not to the menu bar, whose mode would swallow it until Escape).
+TEST_F(TMainWindowKeyboard, AClickAfterF10EndsTheMenuModeAndTheTypedTextArrives)
+{
+  TMainWindow* M = W();
+  M->QueueEdit->modify->BringToFront();
+  TskSkinEdit* E = M->QueueEdit->skSkinEdit1;
+  E->SetText("");
+  M->StringGrid1->SetFocus();
+  Pump();
+  Key(VK_F10);
+  TskSkinnedForm* F = GetSkinnedForm(M);
+  ASSERT_NE(F, nullptr);
+  EXPECT_TRUE(F->MainMenuMode) << "F10 did not enter the menu bar's keyboard mode";
+  const TPoint P = E->ClientToScreen(Point(E->GetWidth() / 2, E->GetHeight() / 2));
+  Display->InjectButton(P.x, P.y, 1, true);
+  Display->InjectButton(P.x, P.y, 1, false);
+  Pump();
+  EXPECT_FALSE(F->MainMenuMode) << "the click did not end the menu mode";
+  EXPECT_TRUE(E->Focused()) << "the click did not focus the edit";
+  for (unsigned C : {'X', 'Y', 'Z'}) Key(C);
+  EXPECT_EQ(LowerCase(E->GetText()), "xyz");
+}

@@ -210,11 +210,11 @@ TEST_F(TConversionDriverTest, AnOutputCutShortByAFullDiskFails)
     ResetRunReport();
     GoClick();
     if (!C.Fails) {
-      EXPECT_EQ(Job(jcStatus, 1).substr(0, 10), "Finished (") << JobFailureReason(1);
+      EXPECT_EQ(Job(jcStatus, 1).rfind("Finished", 0), 0u) << JobFailureReason(1);
       EXPECT_EQ(History, std::vector<int>{1});
       continue;
     }
-    EXPECT_EQ(Job(jcStatus, 1), "Failed");
+    EXPECT_EQ(Job(jcStatus, 1), "Failed: " + JobFailureReason(1));
     EXPECT_EQ(JobFailureReason(1).rfind("the disk is full: \"" + OutFolder + "\": ", 0), 0u) << JobFailureReason(1);
     EXPECT_NE(JobFailureReason(1).find(C.Says), std::string::npos) << JobFailureReason(1);
     EXPECT_TRUE(History.empty());
@@ -236,7 +236,7 @@ TEST_F(TConversionDriverTest, APlaylistThatIsALinkIsLeftAsItIs)
   WriteBytes(Dir + "private.txt", "precious\n");
   std::filesystem::create_symlink(Dir + "private.txt", OutFolder + "playlist.m3u");
   GoClick();
-  EXPECT_EQ(Job(jcStatus, 1).substr(0, 10), "Finished (") << JobFailureReason(1);
+  EXPECT_EQ(Job(jcStatus, 1).rfind("Finished", 0), 0u) << JobFailureReason(1);
   EXPECT_EQ(ReadFile(Dir + "private.txt"), "precious\n");
   EXPECT_TRUE(std::filesystem::is_symlink(OutFolder + "playlist.m3u"));
   EXPECT_NE(Form->log->GetText().find("playlist.m3u left as it is: \"" + OutFolder + "playlist.m3u\" is a link"),
@@ -253,7 +253,7 @@ TEST_F(TConversionDriverTest, ASourceThatKeepsGrowingIsNotConvertedWithoutEnd)
   AddSource("Growing");
   Script("file $after:-o 5000;progress Pos:\\x20%d.0s\\x2025f\\x20Trem:\\x201min\\x201mb 10 3000 10 50");
   GoClick();
-  EXPECT_EQ(Job(jcStatus, 1), "Failed");
+  EXPECT_EQ(Job(jcStatus, 1), "Failed: " + JobFailureReason(1));
   EXPECT_NE(JobFailureReason(1).find("stopped by the watchdog: the source kept growing: the conversion reached "),
             std::string::npos)
       << JobFailureReason(1);
@@ -796,7 +796,7 @@ TEST_F(TConversionDriverTest, ProgressOfTheLastJobIsNotThisJobs)
   AddSource("Two");
   GoClick();
   unsetenv("QV_FAKETOOL_SCENARIO");
-  EXPECT_EQ(Job(jcStatus, 1).substr(0, 10), "Finished (") << JobFailureReason(1);
+  EXPECT_EQ(Job(jcStatus, 1).rfind("Finished", 0), 0u) << JobFailureReason(1);
   EXPECT_EQ(Job(jcState, 2), "Finished") << "no progress line came from the second job: no speed";
   for (const std::string& T : Titles) EXPECT_NE(T.rfind("2 of 2 : ", 0), 0u) << T;
 }

@@ -318,7 +318,7 @@ TEST_F(TEndToEndRealTools, OutputsCutShortByAFullDiskAreNotFinished)
     Check(JobRows() == 4, "four jobs");
     for (int R = 1; R <= JobRows(); ++R) {
       const std::string Reason = JobFailureReason(R);
-      Check(Job(jcStatus, R) == "Failed", "job " + std::to_string(R) + " reads " + Job(jcStatus, R));
+      Check(Job(jcStatus, R) == "Failed: " + JobFailureReason(R), "job " + std::to_string(R) + " reads " + Job(jcStatus, R));
       Check(Reason.rfind("the disk is full: \"" + Job(jcOutFolder, R) + "\": ", 0) == 0,
             "job " + std::to_string(R) + "'s reason: " + Reason);
       const std::string Playlist = Job(jcOutFolder, R) + "playlist.m3u";

@@ -185,7 +185,7 @@ TEST_F(TRunEndTest, ASessionWithAStoppedOrSkippedJobEndsTheProgramWithCodeTwo)
       for (int R = 1; R <= 2; ++R) Form->StringGrid1->SetCells(scConvert, R, "Yes");
       GoClick();
     }
-    EXPECT_EQ(Job(jcStatus, 2).substr(0, 9), "Finished ") << JobFailureReason(2);
+    EXPECT_EQ(Job(jcStatus, 2).rfind("Finished", 0), 0u) << JobFailureReason(2);
     EXPECT_EQ(Events, std::vector<std::string>{"end"});
     EXPECT_EQ(ProgramExitCode(), ExitJobsNotFinished);
   }

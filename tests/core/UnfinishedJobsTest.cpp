@@ -152,7 +152,7 @@ TEST_F(TUnfinishedJobs, AFailedFirstPassEndsItsPair)
     EXPECT_EQ(Runs("mencoder.exe"), 1) << "the second pass ran after a failed first pass";
     for (int R = 1; R <= 2; ++R) {
       EXPECT_EQ(Job(jcState, R), "Failed") << R;
-      EXPECT_EQ(Job(jcStatus, R), "Failed") << R;
+      EXPECT_EQ(Job(jcStatus, R), "Failed: " + JobFailureReason(R)) << R;
       EXPECT_NE(JobFailureReason(R).find("Cannot write the first pass"), std::string::npos) << R << ": " << JobFailureReason(R);
     }
     EXPECT_TRUE(History.empty());
@@ -250,7 +250,7 @@ TEST_F(TUnfinishedJobs, AnUnfinishedJobTakesAwayOnlyWhatItMade)
     if (C.End != Fail)
       PressWhen([this] { return std::filesystem::exists(OutFolder + "Clip(1).avi"); }, C.End == Skip ? SkipClick : StopClick);
     GoClick();
-    EXPECT_EQ(Job(jcStatus, 1), C.Words) << JobFailureReason(1);
+    EXPECT_EQ(Job(jcStatus, 1).rfind(C.Words, 0), 0u) << Job(jcStatus, 1) << ": " << JobFailureReason(1);
     EXPECT_EQ(Job(jcOutName, 1), "Clip(1)");
     EXPECT_EQ(OutputFiles(), Left);
     EXPECT_EQ(ReadFile(OutFolder + "Clip.avi"), "older file");
@@ -298,7 +298,7 @@ TEST_F(TUnfinishedJobs, ARewrapThatMakesNothingKeepsTheEncodeAndFailsWithItsReas
     AddDevice(D);
     AddSource("Clip");
     GoClick();
-    EXPECT_EQ(Job(jcStatus, 1), "Failed");
+    EXPECT_EQ(Job(jcStatus, 1), "Failed: " + JobFailureReason(1));
     EXPECT_NE(JobFailureReason(1).find("rewrap"), std::string::npos) << JobFailureReason(1);
     EXPECT_NE(JobFailureReason(1).find(C.Reason), std::string::npos) << JobFailureReason(1);
     EXPECT_NE(JobFailureReason(1).find(OutFolder + "temp.mp4x"), std::string::npos) << JobFailureReason(1);
