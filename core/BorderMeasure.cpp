@@ -1,5 +1,9 @@
 #include "core/BorderMeasure.h"
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/MathUtils.h"
 
@@ -134,18 +138,53 @@ TBorders MeasureBordersBatch(const TPixelReader& Pixel, int W, int H)
 
 void MarkBorders(TCanvas* Canvas, int W, int H, const TBorders& B)
 {
+  // Each line is a rectangle one pixel thick filled in red: the palette entry for red is looked
+  // up once per line, not once per pixel. The canvas's brush is left as it was.
   constexpr TColor Red = 255;
-  for (int X = 0; X <= W; ++X) {
-    Canvas->SetPixels(X, B.Top, Red);
-    Canvas->SetPixels(X, H - B.Bottom, Red);
-  }
-  for (int Y = 0; Y <= H; ++Y) {
-    Canvas->SetPixels(B.Left, Y, Red);
-    Canvas->SetPixels(W - B.Right, Y, Red);
-  }
+  TBrush* Brush = Canvas->GetBrush();
+  const TColor OldColor = Brush->GetColor();
+  const TBrushStyle OldStyle = Brush->GetStyle();
+  Brush->SetStyle(bsSolid);
+  Brush->SetColor(Red);
+  Canvas->FillRect(TRect{0, B.Top, W + 1, B.Top + 1});
+  Canvas->FillRect(TRect{0, H - B.Bottom, W + 1, H - B.Bottom + 1});
+  Canvas->FillRect(TRect{B.Left, 0, B.Left + 1, H + 1});
+  Canvas->FillRect(TRect{W - B.Right, 0, W - B.Right + 1, H + 1});
+  Brush->SetColor(OldColor);
+  Brush->SetStyle(OldStyle);
 }
 
 TPixelReader CanvasPixelReader(TCanvas* Canvas)
 {
   return [Canvas](int X, int Y) { return Canvas->GetPixels(X, Y); };
+}
+
+TPixelReader BitmapPixelReader(TBitmap* Bitmap)
+{
+  const TPixelFormat Format = Bitmap->GetPixelFormat();
+  const int W = Bitmap->GetWidth();
+  const int H = Bitmap->GetHeight();
+  if ((Format != pf8bit && Format != pf24bit && Format != pf32bit) || W <= 0 || H <= 0)
+    return CanvasPixelReader(Bitmap->GetCanvas());
+  TColor Table[256] = {};
+  if (Format == pf8bit) {
+    RGBQUAD Quads[256] = {};
+    const UINT Count = GetDIBColorTable(Bitmap->GetCanvas()->GetHandle(), 0, 256, Quads);
+    for (UINT I = 0; I < Count && I < 256; ++I) Table[I] = RGB(Quads[I].rgbRed, Quads[I].rgbGreen, Quads[I].rgbBlue);
+  }
+  auto Colours = std::make_shared<std::vector<TColor>>(static_cast<std::size_t>(W) * static_cast<std::size_t>(H));
+  TColor* Out = Colours->data();
+  const int Step = Format == pf8bit ? 1 : (Format == pf24bit ? 3 : 4);
+  for (int Y = 0; Y < H; ++Y) {
+    const auto* Row = static_cast<const std::uint8_t*>(Bitmap->ScanLine(Y));
+    if (Step == 1) {
+      for (int X = 0; X < W; ++X) *Out++ = Table[Row[X]];
+    } else {
+      for (int X = 0; X < W; ++X, Row += Step) *Out++ = RGB(Row[2], Row[1], Row[0]);
+    }
+  }
+  return [Colours, W, H](int X, int Y) -> TColor {
+    if (X < 0 || Y < 0 || X >= W || Y >= H) return static_cast<TColor>(CLR_INVALID);
+    return (*Colours)[static_cast<std::size_t>(Y) * static_cast<std::size_t>(W) + static_cast<std::size_t>(X)];
+  };
 }

@@ -33,6 +33,7 @@
 
 #include <functional>
 
+#include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Canvas.h"
 
 struct TBorders {
@@ -60,3 +61,8 @@ void MarkBorders(TCanvas* Canvas, int W, int H, const TBorders& B);
 
 // A reader over a canvas's pixels.
 TPixelReader CanvasPixelReader(TCanvas* Canvas);
+
+// A reader with the answers of CanvasPixelReader(Bitmap->GetCanvas()), taken from the bitmap's
+// rows at once (a copy of its colours: later changes to the bitmap are not seen). Bitmaps of 8,
+// 24 and 32 bits per pixel are read from their memory, others through the canvas.
+TPixelReader BitmapPixelReader(TBitmap* Bitmap);

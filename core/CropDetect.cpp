@@ -81,7 +81,7 @@ bool MeasurePosition(int K, TBorders& B)
   if (!Canvas) return false;
   const int W = Image->GetWidth();
   const int H = Image->GetHeight();
-  B = MeasureBordersBatch(CanvasPixelReader(Canvas), W, H);
+  B = MeasureBordersBatch(FramePixelReader(Image), W, H);
   MarkBorders(Canvas, W, H, B);
   try {
     Image->SaveToFile(PreviewTempPath(IntToStr(K) + ".jpg"));

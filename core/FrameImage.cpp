@@ -51,3 +51,9 @@ void SetPreviewFrameImage(TFrameImage* Image)
 {
   InstalledImage = Image;
 }
+
+TPixelReader FramePixelReader(TFrameImage* Image)
+{
+  TBitmap* Picture = Image->GetBitmap();
+  return Picture && !Picture->Empty() ? BitmapPixelReader(Picture) : CanvasPixelReader(Image->GetCanvas());
+}

@@ -16,6 +16,7 @@
 
 #include <memory>
 
+#include "core/BorderMeasure.h"
 #include "platform/vcl/Bitmap.h"
 
 class TFrameImage {
@@ -32,6 +33,9 @@ public:
   // The picture's canvas (reads and writes go to the picture). Null while the image is empty.
   virtual TCanvas* GetCanvas() = 0;
   virtual void SaveToFile(const String& FileName) = 0;
+  // The bitmap that holds the picture, when the picture lives in one (its pixels can then be
+  // read from memory); null otherwise.
+  virtual TBitmap* GetBitmap() const { return nullptr; }
 };
 
 // The hidden image: the picture lives in a bitmap; repainting has nothing to show.
@@ -47,7 +51,7 @@ public:
   TCanvas* GetCanvas() override;
   void SaveToFile(const String& FileName) override;
 
-  TBitmap* GetBitmap() const { return FBitmap.get(); }
+  TBitmap* GetBitmap() const override { return FBitmap.get(); }
 
 private:
   std::unique_ptr<TBitmap> FBitmap;
@@ -57,3 +61,7 @@ private:
 TFrameImage* PreviewFrameImage();
 // Installs the preview window's image (not owned); null goes back to the hidden one.
 void SetPreviewFrameImage(TFrameImage* Image);
+
+// A reader over the image's pixels for the border measurements: from the bitmap's memory when
+// the picture lives in one, else through its canvas (which must exist).
+TPixelReader FramePixelReader(TFrameImage* Image);

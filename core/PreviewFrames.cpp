@@ -204,7 +204,7 @@ void MeasureIntoRow(int Row)
   const int H = Image->GetHeight();
   TCanvas* Canvas = Image->GetCanvas();
   if (!Canvas) return;
-  const TBorders B = MeasureBorders(CanvasPixelReader(Canvas), W, H);
+  const TBorders B = MeasureBorders(FramePixelReader(Image), W, H);
   MarkBorders(Canvas, W, H, B);
   try {
     Image->SaveToFile(PreviewTempPath("temp2.jpg"));

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiInternal.h"
@@ -64,6 +65,12 @@ bool ValidDepth(int Bpp) { return Bpp == 1 || Bpp == 4 || Bpp == 8 || Bpp == 24 
 // The nearest index of each colour in one colour table, remembered: a picture converted to a
 // palette repeats its colours a lot, and each search looks at the whole table. The table the
 // answers belong to is kept with them; another table starts afresh.
+//
+// A colour not yet remembered is searched among the candidates of its cell (the colour cube cut
+// into 16 x 16 x 16 cells): the entries that can be nearest to some colour of the cell, those no
+// farther from the cell than the farthest point of the cell is from the entry nearest to it.
+// They are kept in table order, so the answer is that of the whole table's search, the first of
+// equals included; a cell's candidates are found on its first use.
 class TNearestIndexCache {
 public:
   // Whether To has a table of at most 256 colours; then IndexOf answers for it.
@@ -75,30 +82,118 @@ public:
       Reset(To);
     return true;
   }
-  std::uint32_t IndexOf(const TSurface& To, COLORREF Color)
+  std::uint32_t IndexOf(const TSurface&, COLORREF Color)
   {
     TEntry& E = FEntries[(static_cast<std::uint32_t>(Color) * 2654435761u) >> (32 - SlotBits)];
-    if (!E.Used || E.Color != Color) E = {Color, To.ColorToRaw(Color), true};
+    if (!E.Used || E.Color != Color) E = {Color, Search(Color), true};
     return E.Index;
   }
 
 private:
   static constexpr int SlotBits = 12;
+  static constexpr int CellBits = 4;  // per channel
+  static constexpr int CellSide = 256 >> CellBits;
   struct TEntry {
     COLORREF Color = 0;
     std::uint32_t Index = 0;
     bool Used = false;
+  };
+  struct TCell {
+    bool Ready = false;
+    std::vector<std::uint8_t> Candidates;
   };
   void Reset(const TSurface& To)
   {
     FCount = To.ColorCount;
     std::memcpy(FColors, To.Colors, sizeof(RGBQUAD) * static_cast<std::size_t>(FCount));
     for (TEntry& E : FEntries) E.Used = false;
+    FCells.assign(std::size_t(1) << (3 * CellBits), TCell{});
+  }
+  static long Square(long V) { return V * V; }
+  // Squared distances from a channel value to the nearest and the farthest point of [Low, Low + CellSide - 1].
+  static long Nearest(int V, int Low)
+  {
+    if (V < Low) return Square(Low - V);
+    return V > Low + CellSide - 1 ? Square(V - (Low + CellSide - 1)) : 0;
+  }
+  static long Farthest(int V, int Low)
+  {
+    const long A = Square(V - Low), B = Square(V - (Low + CellSide - 1));
+    return A > B ? A : B;
+  }
+  const TCell& CellOf(int R, int G, int B)
+  {
+    TCell& Cell = FCells[(static_cast<std::size_t>(R >> (8 - CellBits)) << (2 * CellBits)) |
+                         (static_cast<std::size_t>(G >> (8 - CellBits)) << CellBits) |
+                         static_cast<std::size_t>(B >> (8 - CellBits))];
+    if (Cell.Ready) return Cell;
+    const int R0 = R & ~(CellSide - 1), G0 = G & ~(CellSide - 1), B0 = B & ~(CellSide - 1);
+    long Bound = -1;
+    for (int I = 0; I < FCount; ++I) {
+      const RGBQUAD& Q = FColors[I];
+      const long Far = Farthest(Q.rgbRed, R0) + Farthest(Q.rgbGreen, G0) + Farthest(Q.rgbBlue, B0);
+      if (Bound < 0 || Far < Bound) Bound = Far;
+    }
+    for (int I = 0; I < FCount; ++I) {
+      const RGBQUAD& Q = FColors[I];
+      if (Nearest(Q.rgbRed, R0) + Nearest(Q.rgbGreen, G0) + Nearest(Q.rgbBlue, B0) <= Bound)
+        Cell.Candidates.push_back(static_cast<std::uint8_t>(I));
+    }
+    Cell.Ready = true;
+    return Cell;
+  }
+  std::uint32_t Search(COLORREF Color)
+  {
+    const int R = GetRValue(Color), G = GetGValue(Color), B = GetBValue(Color);
+    int Best = 0;
+    long BestDistance = -1;
+    for (std::uint8_t I : CellOf(R, G, B).Candidates) {
+      const RGBQUAD& Q = FColors[I];
+      const long D = Square(Q.rgbRed - R) + Square(Q.rgbGreen - G) + Square(Q.rgbBlue - B);
+      if (BestDistance < 0 || D < BestDistance) {
+        Best = I;
+        BestDistance = D;
+      }
+    }
+    return static_cast<std::uint32_t>(Best);
   }
   int FCount = -1;
   RGBQUAD FColors[256] = {};
   TEntry FEntries[1 << SlotBits] = {};
+  std::vector<TCell> FCells;
 };
+
+// Row Sy of a 24- or 32-bpp surface into row Dy of a 24- or 32-bpp one, or of an 8-bpp one with
+// a remembered table (Nearest), read and written in memory: the per-pixel path's answers, a
+// row at a time. False (nothing done) for other layouts.
+bool DirectRow(const TSurface& From, const TSurface& To, int Sy, int Dy, int W, TNearestIndexCache* Nearest)
+{
+  const int FromStep = From.BitsPerPixel / 8;
+  if (From.BitsPerPixel != 24 && From.BitsPerPixel != 32) return false;
+  const bool ToIndexed = To.BitsPerPixel == 8 && Nearest;
+  if (To.BitsPerPixel != 24 && To.BitsPerPixel != 32 && !ToIndexed) return false;
+  const std::uint8_t* In = From.Row(Sy);
+  std::uint8_t* Out = To.Row(Dy);
+  const bool KeepAlpha = From.BitsPerPixel == 32 && To.BitsPerPixel == 32;
+  for (int X = 0; X < W; ++X, In += FromStep) {
+    const std::uint8_t B = In[0], G = In[1], R = In[2];
+    if (ToIndexed) {
+      *Out++ = static_cast<std::uint8_t>(Nearest->IndexOf(To, RGB(R, G, B)));
+    } else if (To.BitsPerPixel == 24) {
+      Out[0] = B;
+      Out[1] = G;
+      Out[2] = R;
+      Out += 3;
+    } else {
+      Out[0] = B;
+      Out[1] = G;
+      Out[2] = R;
+      Out[3] = KeepAlpha ? In[3] : 0;
+      Out += 4;
+    }
+  }
+  return true;
+}
 
 // Copies between two surfaces of the same size, converting formats (indices when both tables
 // match, colours otherwise; alpha only between 32-bpp surfaces).
@@ -125,6 +220,7 @@ void ConvertRows(const TSurface& From, const TSurface& To, int FromY, int ToY, i
         To.SetRaw(X, Dy, From.GetRaw(X, Sy));
       continue;
     }
+    if (DirectRow(From, To, Sy, Dy, W, Cached ? &Nearest : nullptr)) continue;
     for (int X = 0; X < W; ++X) {
       std::uint32_t Raw = From.GetRaw(X, Sy);
       const COLORREF Color = From.RawToColor(Raw);

@@ -213,4 +213,24 @@ TEST(BorderMeasure, MarkingDrawsRedLinesAtTheBorders)
   EXPECT_EQ(Canvas->GetPixels(10, 5), 0u);
 }
 
+TEST(BorderMeasure, ReadingTheBitmapsMemoryAnswersAsItsCanvas)
+{
+  for (TPixelFormat Format : {pf8bit, pf24bit, pf32bit}) {
+    SCOPED_TRACE(static_cast<int>(Format));
+    TBitmap Bitmap(13, 7, pf24bit);
+    TCanvas* Canvas = Bitmap.GetCanvas();
+    for (int Y = 0; Y < 7; ++Y)
+      for (int X = 0; X < 13; ++X)
+        Canvas->SetPixels(X, Y, static_cast<TColor>(RGB(X * 19, Y * 37, (X * Y * 11) & 0xFF)));
+    Bitmap.SetPixelFormat(Format);
+    const TPixelReader FromMemory = BitmapPixelReader(&Bitmap);
+    const TPixelReader FromCanvas = CanvasPixelReader(Bitmap.GetCanvas());
+    int Wrong = 0;
+    for (int Y = -1; Y <= 7; ++Y)
+      for (int X = -1; X <= 13; ++X) Wrong += FromMemory(X, Y) != FromCanvas(X, Y);
+    EXPECT_EQ(Wrong, 0);
+    EXPECT_EQ(FromMemory(13, 3), static_cast<TColor>(CLR_INVALID));
+  }
+}
+
 }  // namespace

@@ -246,11 +246,22 @@ TEST(GdiDib, ColoursIntoAColourTableTakeTheNearestEntryWhateverTableCameBefore)
   }
   std::vector<RGBQUAD> Warm = TestPalette(8), Cool = TestPalette(8), Small = TestPalette(4);
   for (RGBQUAD& Q : Cool) std::swap(Q.rgbRed, Q.rgbBlue);
+  std::vector<RGBQUAD> Halftone(256);
+  HPALETTE Half = CreateHalftonePalette(nullptr);
+  PALETTEENTRY Entries[256] = {};
+  ASSERT_EQ(GetPaletteEntries(Half, 0, 256, Entries), 256u);
+  DeleteObject(Half);
+  for (int I = 0; I < 256; ++I) Halftone[I] = RGBQUAD{Entries[I].peBlue, Entries[I].peGreen, Entries[I].peRed, 0};
+  // Equal entries and entries at equal distances: the first of them is the answer.
+  std::vector<RGBQUAD> Ties(256);
+  for (int I = 0; I < 256; ++I)
+    Ties[I] = RGBQUAD{static_cast<BYTE>((I % 8) * 36), static_cast<BYTE>((I / 8 % 4) * 85), static_cast<BYTE>((I / 32) * 36), 0};
   const struct {
     const char* Name;
     int Bpp;
     const std::vector<RGBQUAD>* Table;
-  } Cases[] = {{"warm", 8, &Warm}, {"cool", 8, &Cool}, {"warm again", 8, &Warm}, {"16 colours", 4, &Small}};
+  } Cases[] = {{"warm", 8, &Warm}, {"cool", 8, &Cool}, {"warm again", 8, &Warm}, {"16 colours", 4, &Small},
+                 {"halftone", 8, &Halftone}, {"ties", 8, &Ties}};
   std::vector<std::uint8_t> InfoBuf;
   BITMAPINFO* Info = Info32(InfoBuf, W, H);
   for (const auto& Case : Cases) {
