@@ -20,6 +20,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <cstring>
+
 #include <filesystem>
 #include <map>
 #include <set>
@@ -165,11 +167,13 @@ const TPresetRow DvdFrameRows[] = {
     {"mpeg2_mp2",  "320x240", ScopeStereo, "mpeg", "", "mpeg2video", "mp2", true, 2, "", "Preset Device", "0",     "SmallScreenScope"},
 };
 
-// A PAL clip's pictures through the DVD presets, and 10-second clips: the pictures run evenly at
-// the line's rate to the clip's end, the sound with them.
+// A PAL clip's pictures through the DVD presets (one in 25 left out for the film rate), a 15 a
+// second clip's (repeated to the film rate), and 10-second clips: the pictures run evenly at the
+// line's rate to the clip's end, the sound with them.
 const TPresetRow DvdRateRows[] = {
     {"mpeg2_copy",    "720x480", Surround, "mpeg", "", "mpeg2video", "ac3", true, 6, "", "to MPEG Copy", "0", "Pal",        "No", "25",         5},
     {"mpeg2_copy_hq", "720x480", Surround, "mpeg", "", "mpeg2video", "ac3", true, 6, "", "to MPEG Copy", "0", "HqPal",      "No", "25",         5},
+    {"mpeg2_copy",    "720x480", Surround, "mpeg", "", "mpeg2video", "ac3", true, 6, "", "to MPEG Copy", "0", "Slow15",     "No", "15",         5},
     {"mpeg2_mp2",     "720x480", Stereo,   "mpeg", "", "mpeg2video", "mp2", true, 2, "", "to MPEG",      "0", "Mp2Pal10s",  "No", "25",         10},
     {"mpeg2_mp2",     "720x480", Stereo,   "mpeg", "", "mpeg2video", "mp2", true, 2, "", "to MPEG",      "0", "Mp2Ntsc10s", "No", "30000/1001", 10},
 };
@@ -247,10 +251,13 @@ TEST_P(TPresetTableRealTools, MakesTheFileThePresetIsWrittenFor)
   AddDevice(D);
   const std::string W = std::to_string(Width), H = std::to_string(Height);
   const std::string Seconds = std::to_string(Row.Seconds), Length = Seconds + ".00";
-  const double SourceRate = std::string(Row.SourceRate) == "25" ? 25 : 30000.0 / 1001;
+  const char* RateSlash = std::strchr(Row.SourceRate, '/');
+  const double SourceRate = std::atof(Row.SourceRate) / (RateSlash ? std::atof(RateSlash + 1) : 1);
+  char RateText[16];
+  std::snprintf(RateText, sizeof RateText, "%.3f", SourceRate);
   AddSource("My Clip", {{scLength, Length}, {scWidth, W}, {scHeight, H}, {scDisplayWidth, W},
                         {scDisplayHeight, H}, {scTrimEnd, Length}, {scConvertSeconds, Seconds}, {scSourcePath, Clip},
-                        {scFrameRate, SourceRate == 25 ? "25.000" : "29.970"}, {scAspect, Row.SourceAspect},
+                        {scFrameRate, RateText}, {scAspect, Row.SourceAspect},
                         {scInputArgs, qv::os::QuoteCommandLinePath(Clip) + " "}});
   GoClick();
   ASSERT_GE(JobRows(), 1);
@@ -296,7 +303,12 @@ TEST_P(TPresetTableRealTools, MakesTheFileThePresetIsWrittenFor)
     }
     const qvtest::TPictureCount Pictures = qvtest::CountPictures(File);
     EXPECT_GE(Pictures.Decoded, 10 * Row.Seconds) << "pictures decoded from a " << Row.Seconds << "-second clip";
-    EXPECT_EQ(Pictures.Distinct, Pictures.Decoded) << "every decoded picture differs from the others";
+    if (SourceRate < 20) {
+      // Repeated to the film rate: every one of the clip's pictures is still seen.
+      EXPECT_GE(Pictures.Distinct, SourceRate * Row.Seconds - 2) << "of " << Pictures.Decoded << " decoded pictures";
+    } else {
+      EXPECT_EQ(Pictures.Distinct, Pictures.Decoded) << "every decoded picture differs from the others";
+    }
     if (Row.Profile[0]) {
       EXPECT_EQ(Media.Profile, Row.Profile);
       EXPECT_EQ(Media.BFrames, 0) << "no B-frames";
