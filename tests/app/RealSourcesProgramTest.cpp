@@ -2,7 +2,9 @@
 // device selected at start: a camcorder's M2TS (H.264 with B-frames and AC-3 from ffmpeg's
 // M2TS mode), a TV recording (H.264 and AAC from GStreamer's mpegtsmux, whose clock starts at
 // 3600 s) and a Windows Media file from GStreamer's asfmux (WMV2 and WMA2, the pictures stamped
-// 1000 hours after the sound, which mplayer's own ASF reader does not find). Each must convert
+// 1000 hours after the sound, which mplayer's own ASF reader does not find), an MP4 with
+// B-frames, H.264 and Vorbis in Matroska from GStreamer's matroskamux, a camera's AVI of MJPEG
+// and PCM, an FLV and a phone's 3GP. Each must convert
 // as a viewer wants it: moving pictures, the source's length within half a second, both streams
 // starting together (within 0.15 s) and the picture's shape within 5 %. Skipped, with the
 // reason, when a tool or a GStreamer element is missing.
@@ -31,13 +33,19 @@ struct TSourceCase {
   std::string (*Gst)(const std::string&, int, std::string*);
 };
 
+// Four seconds of a moving picture and a tone, for ffmpeg's lines.
+#define QV_CLIP(Size, Rate) "-f lavfi -i testsrc2=size=" Size ":rate=" Rate " -f lavfi -i sine=frequency=440:sample_rate=48000 -t 4 "
+
 const TSourceCase SourceCases[] = {
-    {"CamcorderM2tsH264Ac3", "00001.m2ts",
-     "-f lavfi -i testsrc2=size=320x240:rate=25 -f lavfi -i sine=frequency=440:sample_rate=48000 -t 4 "
-     "-c:v libx264 -bf 2 -c:a ac3 -ac 2 -f mpegts -mpegts_m2ts_mode 1",
+    {"CamcorderM2tsH264Ac3", "00001.m2ts", QV_CLIP("320x240", "25") "-c:v libx264 -bf 2 -c:a ac3 -ac 2 -f mpegts -mpegts_m2ts_mode 1",
      nullptr},
     {"GStreamerTransportStreamH264Aac", "news.ts", "", qvtest::GstTransportStream},
     {"GStreamerAsfWmv2Wma2", "talk.wmv", "", qvtest::GstAsf},
+    {"Mp4H264BFramesAac", "holiday.mp4", QV_CLIP("320x240", "30000/1001") "-c:v libx264 -bf 3 -c:a aac -movflags +faststart", nullptr},
+    {"GStreamerMatroskaH264Vorbis", "film.mkv", "", qvtest::GstMatroska},
+    {"AviMjpegPcm", "camera.avi", QV_CLIP("320x240", "15") "-c:v mjpeg -q:v 4 -pix_fmt yuvj420p -c:a pcm_s16le -ac 1", nullptr},
+    {"FlvH264Mp3", "clip.flv", QV_CLIP("320x240", "25") "-c:v libx264 -bf 0 -c:a libmp3lame -ar 44100", nullptr},
+    {"ThreeGpMpeg4Aac", "phone.3gp", QV_CLIP("176x144", "15") "-c:v mpeg4 -c:a aac -ar 16000 -ac 1", nullptr},
 };
 
 class RealSourcesProgram : public TTempDirTest, public testing::WithParamInterface<TSourceCase> {
