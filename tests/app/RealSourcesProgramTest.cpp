@@ -125,5 +125,28 @@ TEST_P(RealSourcesProgram, ConvertsWithMovingPicturesTheRightLengthAndStreamsTog
   EXPECT_GE(Pictures.Distinct * 10, Pictures.Decoded * 9) << Pictures.Distinct << " of " << Pictures.Decoded;
 }
 
+// A playable file under an extension that the built-in lists do not hold is refused, with the
+// reason, and the program ends with the code of a refused input.
+TEST_F(RealSourcesProgram, AnUnlistedExtensionIsRefusedWithAReason)
+{
+  if (const char* Tool = qvtest::FirstMissingProgram({"mplayer", "mencoder", "ffmpeg"}))
+    GTEST_SKIP() << Tool << " is not installed: no whole-program run";
+  const std::string Source = Dir + "media/holiday.qzv";
+  std::string Output;
+  qvtest::RunCommand("ffmpeg -v error -y " QV_CLIP("320x240", "25") "-t 2 -c:v libx264 -c:a aac -f mp4 " +
+                         ShellQuoted(Source) + " 2>&1",
+                     Output);
+  ASSERT_TRUE(std::filesystem::exists(Source)) << Output;
+  const int Exit = qvtest::RunCommand("cd " + ShellQuoted(Dir) + " && timeout 240 env HOME=" + ShellQuoted(Home) +
+                                          " XDG_DATA_HOME=" + ShellQuoted(Home + ".local/share") + " XDG_CONFIG_HOME=" +
+                                          ShellQuoted(Home + ".config") + " QV_DISPLAY=headless " + QV_PROGRAM + " " +
+                                          ShellQuoted(Source) + " 2>&1",
+                                      Output);
+  EXPECT_EQ(Exit, 3) << Output;
+  EXPECT_NE(Output.find("holiday.qzv\" is not a video file"), std::string::npos) << Output;
+  for (const auto& E : std::filesystem::recursive_directory_iterator(Home))
+    EXPECT_NE(E.path().stem(), "holiday") << "nothing is written: " << E.path();
+}
+
 INSTANTIATE_TEST_SUITE_P(Muxers, RealSourcesProgram, testing::ValuesIn(SourceCases),
                          [](const testing::TestParamInfo<TSourceCase>& I) { return std::string(I.param.Name); });
