@@ -4,7 +4,8 @@
 // 3600 s) and a Windows Media file from GStreamer's asfmux (WMV2 and WMA2, the pictures stamped
 // 1000 hours after the sound, which mplayer's own ASF reader does not find), an MP4 with
 // B-frames, H.264 and Vorbis in Matroska from GStreamer's matroskamux, a camera's AVI of MJPEG
-// and PCM, an FLV, a phone's 3GP, a 0.3-second clip and a letterboxed clip (whose bars may go).
+// and PCM, an FLV, a phone's 3GP, a 0.3-second clip, a letterboxed clip (whose bars may go) and
+// an MPEG-1 elementary stream (pictures only).
 // Each must convert
 // as a viewer wants it: moving pictures, the source's length within half a second, both streams
 // starting together (within 0.15 s) and the picture's shape within 5 %. Skipped, with the
@@ -35,6 +36,7 @@ struct TSourceCase {
   std::string (*Gst)(const std::string&, int, std::string*);
   double Seconds = 4;
   double PictureShape = 0;  // the picture's shape inside bars that may go (0: none)
+  bool Sound = true;        // false: a stream of pictures only
 };
 
 // Four seconds of a moving picture and a tone, for ffmpeg's lines.
@@ -55,6 +57,8 @@ const TSourceCase SourceCases[] = {
      "-f lavfi -i testsrc2=size=320x180:rate=25,pad=320:240:0:30 -f lavfi -i sine=frequency=440:sample_rate=48000 "
      "-c:v mpeg4 -q:v 3 -c:a libmp3lame",
      nullptr, 4, 16.0 / 9},
+    {"Mpeg1ElementaryStream", "title.m1v", "-f lavfi -i testsrc2=size=352x240:rate=30000/1001 -c:v mpeg1video -q:v 4 -f mpeg1video",
+     nullptr, 4, 0, false},
 };
 
 class RealSourcesProgram : public TTempDirTest, public testing::WithParamInterface<TSourceCase> {
@@ -109,16 +113,20 @@ TEST_P(RealSourcesProgram, ConvertsWithMovingPicturesTheRightLengthAndStreamsTog
 
   const qvtest::TMediaFacts F = qvtest::ReadMediaFacts(Made[0]);
   EXPECT_TRUE(qvtest::LastsAbout(F, C.Seconds, 0.5));
-  ASSERT_TRUE(F.HasVideo && F.HasAudio) << "video " << F.HasVideo << ", audio " << F.HasAudio;
-  EXPECT_LE(std::fabs(F.VideoStart - F.AudioStart), 0.15)
-      << "the pictures start at " << F.VideoStart << " s, the sound at " << F.AudioStart << " s";
+  ASSERT_TRUE(F.HasVideo && (F.HasAudio || !C.Sound)) << "video " << F.HasVideo << ", audio " << F.HasAudio;
+  if (C.Sound) {
+    EXPECT_LE(std::fabs(F.VideoStart - F.AudioStart), 0.15)
+        << "the pictures start at " << F.VideoStart << " s, the sound at " << F.AudioStart << " s";
+  }
   const double Shape = In.Width > 0 ? static_cast<double>(In.Width) * In.SampleAspect / In.Height : 4.0 / 3;
   if (C.PictureShape > 0 && !qvtest::KeepsAspect(F, Shape)) {
     EXPECT_TRUE(qvtest::KeepsAspect(F, C.PictureShape)) << "the bars cut, or the frame kept";
   } else {
     EXPECT_TRUE(qvtest::KeepsAspect(F, Shape));
   }
-  EXPECT_GT(F.PeakDb, -40.0) << "no sound heard";
+  if (C.Sound) {
+    EXPECT_GT(F.PeakDb, -40.0) << "no sound heard";
+  }
   // Moving pictures: at least ten a second (two of a short clip), nearly all of them different.
   const qvtest::TPictureCount Pictures = qvtest::CountPictures(Made[0]);
   EXPECT_GE(Pictures.Decoded, std::max(2.0, 10 * C.Seconds));
