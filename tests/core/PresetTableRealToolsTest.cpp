@@ -7,7 +7,8 @@
 // and the H.264 profile its devices play. A line per file tells what it holds.
 // The 5.1 presets and the DVD presets with copied sound read a clip with 5.1 AC-3 sound; the
 // DVD presets' files author into a DVD-Video folder with dvdauthor, their sound ending with the
-// pictures. Two phone presets also take a 16:9 clip, and the DVD presets put a 4:3, a 16:9 and a
+// pictures, which run evenly at the line's rate to the clip's end (from 10-second clips at 25 and
+// 29.97 pictures a second too). Two phone presets also take a 16:9 clip, and the DVD presets put a 4:3, a 16:9 and a
 // 2.35:1 clip into the DVD frame of a "to MPEG" device, shown at 4:3 or 16:9 (the square measured
 // in the pixels of the shape the stream declares), and a 2.35:1 clip into a small screen's frame
 // of square pixels; ffmpeg's lines put a 4:3 and a 16:9 clip on screens whose aligned frame has
@@ -18,6 +19,8 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
+
+#include <cstring>
 
 #include <filesystem>
 #include <map>
@@ -63,6 +66,8 @@ struct TPresetRow {
   const char* SourceAspect = "0";  // the display aspect identification stored ("0": none)
   const char* Name = "";          // the test's name where the preset's own is taken
   const char* Upscaling = "No";   // the device row's "allow upscaling"
+  const char* SourceRate = "30000/1001";  // the clip's picture rate
+  int Seconds = 5;                        // the clip's length
 };
 
 std::ostream& operator<<(std::ostream& Out, const TPresetRow& Row) { return Out << Row.Id; }
@@ -161,6 +166,17 @@ const TPresetRow DvdFrameRows[] = {
     {"mpeg2_mp2",  "720x480", WideStereo,  "mpeg", "", "mpeg2video", "mp2", true, 2, "", "to MPEG",      "1.7778", "Ntsc16x9GivenAspect"},
     {"mpeg2_mp2",  "320x240", ScopeStereo, "mpeg", "", "mpeg2video", "mp2", true, 2, "", "Preset Device", "0",     "SmallScreenScope"},
 };
+
+// A PAL clip's pictures through the DVD presets (one in 25 left out for the film rate), a 15 a
+// second clip's (repeated to the film rate), and 10-second clips: the pictures run evenly at the
+// line's rate to the clip's end, the sound with them.
+const TPresetRow DvdRateRows[] = {
+    {"mpeg2_copy",    "720x480", Surround, "mpeg", "", "mpeg2video", "ac3", true, 6, "", "to MPEG Copy", "0", "Pal",        "No", "25",         5},
+    {"mpeg2_copy_hq", "720x480", Surround, "mpeg", "", "mpeg2video", "ac3", true, 6, "", "to MPEG Copy", "0", "HqPal",      "No", "25",         5},
+    {"mpeg2_copy",    "720x480", Surround, "mpeg", "", "mpeg2video", "ac3", true, 6, "", "to MPEG Copy", "0", "Slow15",     "No", "15",         5},
+    {"mpeg2_mp2",     "720x480", Stereo,   "mpeg", "", "mpeg2video", "mp2", true, 2, "", "to MPEG",      "0", "Mp2Pal10s",  "No", "25",         10},
+    {"mpeg2_mp2",     "720x480", Stereo,   "mpeg", "", "mpeg2video", "mp2", true, 2, "", "to MPEG",      "0", "Mp2Ntsc10s", "No", "30000/1001", 10},
+};
 // clang-format on
 
 // ffprobe's answers: the format's name and brand, the first video and audio stream's codec and
@@ -198,10 +214,10 @@ protected:
     // A dark square framed in white in the middle of the moving test pattern.
     const std::string Left = std::to_string((Width - 136) / 2), Top = std::to_string((Height - 136) / 2);
     qvtest::CommandOutput("ffmpeg -nostdin -v error -y -f lavfi -i \"testsrc=size=" + std::to_string(Width) + "x" +
-                          std::to_string(Height) + ":rate=30000/1001,drawbox=x=" + Left + ":y=" + Top +
+                          std::to_string(Height) + ":rate=" + GetParam().SourceRate + ",drawbox=x=" + Left + ":y=" + Top +
                           ":w=136:h=136:color=white:t=fill,drawbox=x=" + Left + "+8:y=" + Top +
                           "+8:w=120:h=120:color=black:t=fill\" " + Sound +
-            " -t 5 -c:v mpeg4 -q:v 3 " + qvtest::ShellQuoted(Clip));
+            " -t " + std::to_string(GetParam().Seconds) + " -c:v mpeg4 -q:v 3 " + qvtest::ShellQuoted(Clip));
     ASSERT_TRUE(std::filesystem::exists(Clip));
     ConversionOptions = TConversionOptions();
     ConversionOptions.NoCropping = true;
@@ -234,9 +250,14 @@ TEST_P(TPresetTableRealTools, MakesTheFileThePresetIsWrittenFor)
   D.Upscaling = Row.Upscaling;
   AddDevice(D);
   const std::string W = std::to_string(Width), H = std::to_string(Height);
-  AddSource("My Clip", {{scLength, "5.00"}, {scWidth, W}, {scHeight, H}, {scDisplayWidth, W},
-                        {scDisplayHeight, H}, {scTrimEnd, "5.00"}, {scConvertSeconds, "5"}, {scSourcePath, Clip},
-                        {scFrameRate, "29.970"}, {scAspect, Row.SourceAspect},
+  const std::string Seconds = std::to_string(Row.Seconds), Length = Seconds + ".00";
+  const char* RateSlash = std::strchr(Row.SourceRate, '/');
+  const double SourceRate = std::atof(Row.SourceRate) / (RateSlash ? std::atof(RateSlash + 1) : 1);
+  char RateText[16];
+  std::snprintf(RateText, sizeof RateText, "%.3f", SourceRate);
+  AddSource("My Clip", {{scLength, Length}, {scWidth, W}, {scHeight, H}, {scDisplayWidth, W},
+                        {scDisplayHeight, H}, {scTrimEnd, Length}, {scConvertSeconds, Seconds}, {scSourcePath, Clip},
+                        {scFrameRate, RateText}, {scAspect, Row.SourceAspect},
                         {scInputArgs, qv::os::QuoteCommandLinePath(Clip) + " "}});
   GoClick();
   ASSERT_GE(JobRows(), 1);
@@ -281,8 +302,13 @@ TEST_P(TPresetTableRealTools, MakesTheFileThePresetIsWrittenFor)
       EXPECT_TRUE(qvtest::ShowsSquareSquare(File, Square, 2.5)) << "taken in square pixels";
     }
     const qvtest::TPictureCount Pictures = qvtest::CountPictures(File);
-    EXPECT_GE(Pictures.Decoded, 50) << "pictures decoded from a 5-second clip";
-    EXPECT_EQ(Pictures.Distinct, Pictures.Decoded) << "every decoded picture differs from the others";
+    EXPECT_GE(Pictures.Decoded, 10 * Row.Seconds) << "pictures decoded from a " << Row.Seconds << "-second clip";
+    if (SourceRate < 20) {
+      // Repeated to the film rate: every one of the clip's pictures is still seen.
+      EXPECT_GE(Pictures.Distinct, SourceRate * Row.Seconds - 2) << "of " << Pictures.Decoded << " decoded pictures";
+    } else {
+      EXPECT_EQ(Pictures.Distinct, Pictures.Decoded) << "every decoded picture differs from the others";
+    }
     if (Row.Profile[0]) {
       EXPECT_EQ(Media.Profile, Row.Profile);
       EXPECT_EQ(Media.BFrames, 0) << "no B-frames";
@@ -290,10 +316,19 @@ TEST_P(TPresetTableRealTools, MakesTheFileThePresetIsWrittenFor)
   }
   EXPECT_EQ(Media.Channels, Row.Channels);
   EXPECT_TRUE(qvtest::StartTogether(Media));
-  EXPECT_TRUE(qvtest::LastsAbout(Media, 5));
+  EXPECT_TRUE(qvtest::LastsAbout(Media, Row.Seconds));
   EXPECT_TRUE(qvtest::PeakBelowFullScale(Media)) << "the last second included";
   if (Row.Dvd) {
     EXPECT_TRUE(qvtest::SoundEndsWithPictures(File));
+    // At the rate the line names: the preset's 29.97, or the film rate a slower source gets.
+    const std::string Line = Form->Edit1->GetText();
+    const std::size_t Ofps = Line.rfind("-ofps ");
+    ASSERT_NE(Ofps, std::string::npos) << Line;
+    const std::string Rate = Line.substr(Ofps + 6, Line.find(' ', Ofps + 6) - Ofps - 6);
+    const std::size_t Slash = Rate.find('/');
+    const double Pictures = Slash == std::string::npos ? std::atof(Rate.c_str())
+                                                       : std::atof(Rate.c_str()) / std::atof(Rate.c_str() + Slash + 1);
+    EXPECT_TRUE(qvtest::PicturesEvenlyTimed(File, Pictures, Row.Seconds)) << "at " << Rate;
   }
   if (Row.Dvd) {
     const std::string Disc = Dir + "disc";
@@ -321,6 +356,7 @@ INSTANTIATE_TEST_SUITE_P(Presets, TPresetTableRealTools, ::testing::ValuesIn(Row
 INSTANTIATE_TEST_SUITE_P(WideSources, TPresetTableRealTools, ::testing::ValuesIn(WideRows), RowName);
 INSTANTIATE_TEST_SUITE_P(SmallScreens, TPresetTableRealTools, ::testing::ValuesIn(SmallScreenRows), RowName);
 INSTANTIATE_TEST_SUITE_P(DvdFrames, TPresetTableRealTools, ::testing::ValuesIn(DvdFrameRows), RowName);
+INSTANTIATE_TEST_SUITE_P(DvdRates, TPresetTableRealTools, ::testing::ValuesIn(DvdRateRows), RowName);
 
 // The table covers the built-in presets one to one.
 TEST(PresetTableRealToolsRows, OneRowPerBuiltInPreset)

@@ -71,4 +71,12 @@ inline std::string GstAsf(const std::string& Path, int Seconds, std::string* Mis
                  "avenc_wmav2 ! queue ! mux.", 44100, Seconds, 320, 240, Missing);
 }
 
+// H.264 (with B-frames) and Vorbis in Matroska from matroskamux.
+inline std::string GstMatroska(const std::string& Path, int Seconds, std::string* Missing)
+{
+  return GstMake(Path, {"x264enc", "h264parse", "matroskamux", "vorbisenc"},
+                 "x264enc bframes=2 ! h264parse ! queue ! matroskamux name=mux ! filesink location=" + ShellQuoted(Path),
+                 "vorbisenc ! queue ! mux.", 44100, Seconds, 320, 240, Missing);
+}
+
 }  // namespace qvtest

@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "tests/support/ShellCommands.h"
 
@@ -175,6 +177,36 @@ inline double StreamEnd(const std::string& File, const char* Kind)
     if (std::isnan(End) || T > End) End = T;
   }
   return End;
+}
+
+// The first video stream's pictures follow each other at Rate a second, none missing: sorted by
+// the times a player shows them at (the decoded pictures' times: a program stream's packets carry
+// a time only where one starts a packet of the stream), no step between two is over one and a half
+// frame durations (a picture left out, or a hole where a player holds the last picture), and they
+// cover Seconds within 0.2 s.
+inline ::testing::AssertionResult PicturesEvenlyTimed(const std::string& File, double Rate, double Seconds)
+{
+  std::istringstream In(CommandOutput("ffprobe -v error -select_streams v:0 -show_entries "
+                                      "frame=best_effort_timestamp_time -of csv=p=0 " + ShellQuoted(File)));
+  std::vector<double> Times;
+  std::string Line;
+  while (std::getline(In, Line))
+    if (!Line.empty() && (std::isdigit(static_cast<unsigned char>(Line[0])) || Line[0] == '-'))
+      Times.push_back(std::atof(Line.c_str()));
+  if (Times.size() < 2) return ::testing::AssertionFailure() << Times.size() << " pictures with a time";
+  std::sort(Times.begin(), Times.end());
+  double Widest = 0, At = 0;
+  for (std::size_t I = 1; I < Times.size(); ++I)
+    if (Times[I] - Times[I - 1] > Widest) {
+      Widest = Times[I] - Times[I - 1];
+      At = Times[I - 1] - Times.front();
+    }
+  const double Covered = Times.back() - Times.front() + 1 / Rate;
+  if (Widest > 1.5 / Rate || std::fabs(Covered - Seconds) > 0.2)
+    return ::testing::AssertionFailure() << Times.size() << " pictures over " << Covered << " s, not " << Seconds
+                                         << " s at " << Rate << " a second; the widest step is " << Widest << " s, "
+                                         << At << " s in";
+  return ::testing::AssertionSuccess();
 }
 
 // The sound lasts as long as the pictures, within Tolerance seconds, and decodes whole: a last
