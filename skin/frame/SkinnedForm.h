@@ -356,6 +356,9 @@ public:
   // A key while a menu is open or the keyboard mode is on.
   void MenuKeyDown(Word Key);
   void MenuKey(Word Key) override { MenuKeyDown(Key); }
+  // A press outside the menu bar ends keyboard menu mode (no menu open), so that the clicked
+  // control gets the keys that follow.
+  void MenuModePress(const MSG& Msg) override;
   // WM_SYSCOMMAND SC_KEYMENU (LParam: the key with Alt, 0 for Alt or F10 alone); true when the
   // main menu took it.
   bool KeyMenu(LPARAM Key);

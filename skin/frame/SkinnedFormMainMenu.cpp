@@ -130,6 +130,24 @@ void TskSkinnedForm::EndMainMenu()
     OnMainMenuExit(this);
 }
 
+void TskSkinnedForm::MenuModePress(const MSG& Msg)
+{
+  if (!MainMenuMode || FMenuOpenFlag)
+    return;
+  // The frame's own caption and menu items handle presses in its non-client area.
+  if (Msg.message == WM_NCLBUTTONDOWN || Msg.message == WM_NCRBUTTONDOWN || Msg.message == WM_NCMBUTTONDOWN)
+    return;
+  POINT At{GET_X_LPARAM(Msg.lParam), GET_Y_LPARAM(Msg.lParam)};
+  if (Msg.hwnd)
+    ::ClientToScreen(Msg.hwnd, &At);
+  if (TskSkinMainMenuBar* bar = FMainMenuBar ? FMainMenuBar : FMenuModeBar; bar && bar->GetVisible()) {
+    const TPoint O = bar->ClientToScreen(Point(0, 0));
+    if (At.x >= O.x && At.y >= O.y && At.x < O.x + bar->GetWidth() && At.y < O.y + bar->GetHeight())
+      return;
+  }
+  EndMainMenu();
+}
+
 bool TskSkinnedForm::MainMenuAccel(Word Key)
 {
   if (FMainMenuBar)

@@ -389,6 +389,18 @@ void TskSkinMenuHost::HookApplicationMessages()
       Handled = true;
       return;
     }
+    switch (Msg.message) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCMBUTTONDOWN:
+      MenuModePress(Msg);
+      break;
+    default:
+      break;
+    }
     FAppHook.CallNext(Msg, Handled);
   });
 }

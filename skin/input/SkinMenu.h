@@ -131,6 +131,9 @@ public:
   bool MenuMode() const { return FMenuMode; }
   // The menu mode's key handling: forwards Key to the last open level.
   virtual void MenuKey(Word Key);
+  // The menu mode sees a mouse button pressed anywhere in the application (the press goes on to
+  // its window); the base does nothing.
+  virtual void MenuModePress(const MSG& Msg) { (void)Msg; }
   // While hooked, WM_KEYDOWN of the application goes to MenuKey and is swallowed with the mouse
   // wheel; the application's own handler is put back on unhooking. Both are idempotent.
   void HookApplicationMessages();

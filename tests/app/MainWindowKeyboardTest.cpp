@@ -14,6 +14,7 @@
 #include "app/OptionPages.h"
 #include "app/QueueEditPanel.h"
 #include "platform/display/HeadlessDisplay.h"
+#include "platform/rtl/StrUtils.h"
 #include "skin/frame/SkinMainMenuBar.h"
 #include "skin/frame/SkinMenuBarObjects.h"
 #include "skin/frame/SkinnedForm.h"

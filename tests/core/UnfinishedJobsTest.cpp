@@ -318,7 +318,7 @@ TEST_F(TUnfinishedJobs, TheIntermediateStepLeavesTheRunnerInTheWorkFolder)
   AddSource("Clip", {{scAudioTracks, "128 English\r\n129 French"}});
   Form->XcCreateProcess1->SetCurrentDirectory(WorkFolder);
   GoClick();
-  EXPECT_EQ(Job(jcStatus, 1).substr(0, 9), "Finished ") << JobFailureReason(1);
+  EXPECT_EQ(Job(jcStatus, 1).rfind("Finished", 0), 0u) << JobFailureReason(1);
   EXPECT_EQ(Runs("mencoder.exe"), 1);
   EXPECT_EQ(Form->XcCreateProcess1->GetCurrentDirectory(), WorkFolder);
 }
@@ -351,7 +351,7 @@ TEST_F(TUnfinishedJobs, AJobOfUnknownLengthShowsNoEndlessPercentage)
   AddDevice({});
   AddSource("Clip", {{scConvertSeconds, "0"}, {scLength, "0"}, {scTrimEnd, "0"}});
   GoClick();
-  EXPECT_EQ(Job(jcStatus, 1).substr(0, 9), "Finished ") << JobFailureReason(1);
+  EXPECT_EQ(Job(jcStatus, 1).rfind("Finished", 0), 0u) << JobFailureReason(1);
   int WithPercent = 0;
   for (const std::string& T : Titles) {
     if (T.find('%') != std::string::npos) ++WithPercent;
