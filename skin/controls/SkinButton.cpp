@@ -5,6 +5,7 @@
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
+#include "skin/controls/ActionGlyph.h"
 #include "skin/controls/ComponentReference.h"
 #include "skin/controls/SkinClickRepeat.h"
 
@@ -530,17 +531,8 @@ void TskSkinButton::DoClick()
 void TskSkinButton::ActionChange(TObject* Sender, bool CheckDefaults)
 {
   TskSkinCustomControl::ActionChange(Sender, CheckDefaults);
-  auto* action = dynamic_cast<TCustomAction*>(Sender);
-  TCustomImageList* images = action && action->GetActionList() ? action->GetActionList()->GetImages() : nullptr;
-  if (!images || !FGlyph->Empty() || action->GetImageIndex() < 0 || action->GetImageIndex() >= images->GetCount())
-    return;
-  // The image on clFuchsia, the colour glyphs are drawn transparent by.
-  FGlyph->SetSize(images->GetWidth(), images->GetHeight());
-  TCanvas* canvas = FGlyph->GetCanvas();
-  canvas->GetBrush()->SetColor(clFuchsia);
-  canvas->FillRect(Rect(0, 0, FGlyph->GetWidth(), FGlyph->GetHeight()));
-  images->Draw(canvas, 0, 0, action->GetImageIndex());
-  Repaint();
+  if (GlyphFromAction(FGlyph.get(), Sender))
+    Repaint();
 }
 
 void TskSkinButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)

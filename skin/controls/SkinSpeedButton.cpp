@@ -5,6 +5,7 @@
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
+#include "skin/controls/ActionGlyph.h"
 #include "skin/controls/ComponentReference.h"
 #include "skin/controls/SkinClickRepeat.h"
 
@@ -127,17 +128,8 @@ void TskSkinSpeedButton::Notification(TComponent* AComponent, TOperation Operati
 void TskSkinSpeedButton::ActionChange(TObject* Sender, bool CheckDefaults)
 {
   TskGraphicSkinCustomControl::ActionChange(Sender, CheckDefaults);
-  auto* action = dynamic_cast<TCustomAction*>(Sender);
-  TCustomImageList* images = action && action->GetActionList() ? action->GetActionList()->GetImages() : nullptr;
-  if (!images || !FGlyph->Empty() || action->GetImageIndex() < 0 || action->GetImageIndex() >= images->GetCount())
-    return;
-  // The image on clFuchsia, the colour glyphs are drawn transparent by.
-  FGlyph->SetSize(images->GetWidth(), images->GetHeight());
-  TCanvas* canvas = FGlyph->GetCanvas();
-  canvas->GetBrush()->SetColor(clFuchsia);
-  canvas->FillRect(Rect(0, 0, FGlyph->GetWidth(), FGlyph->GetHeight()));
-  images->Draw(canvas, 0, 0, action->GetImageIndex());
-  Repaint();
+  if (GlyphFromAction(FGlyph.get(), Sender))
+    Repaint();
 }
 
 bool TskSkinSpeedButton::GetImagesMenuContent(TCustomImageList*&, int&, String&) { return false; }
