@@ -71,6 +71,28 @@ inline std::string GstAsf(const std::string& Path, int Seconds, std::string* Mis
                  "avenc_wmav2 ! queue ! mux.", 44100, Seconds, 320, 240, Missing);
 }
 
+// WMV2 and two WMA2 tracks in ASF from asfmux: the first a tone of LowHz, the second of HighHz.
+inline std::string GstAsfTwoTones(const std::string& Path, int Seconds, int LowHz, int HighHz, std::string* Missing)
+{
+  if (!GstElementsInstalled({"avenc_wmv2", "avenc_wmav2", "asfmux"}, Missing)) return "";
+  std::filesystem::create_directories(std::filesystem::path(Path).parent_path());
+  auto Tone = [&](int Hz) {
+    return "audiotestsrc num-buffers=" + std::to_string(Seconds * 44100 / 1024) + " freq=" + std::to_string(Hz) +
+           " volume=0.25 blocksize=4096 ! audio/x-raw,format=S16LE,rate=44100,channels=2 ! audioconvert ! "
+           "avenc_wmav2 ! queue ! mux. ";
+  };
+  std::string Out;
+  RunCommand("timeout 120 gst-launch-1.0 -q -e videotestsrc num-buffers=" + std::to_string(Seconds * 25) +
+                 " pattern=ball ! video/x-raw,width=320,height=240,framerate=25/1 ! videoconvert ! avenc_wmv2 ! queue ! "
+                 "asfmux name=mux ! filesink location=" + ShellQuoted(Path) + " " + Tone(LowHz) + Tone(HighHz) + "2>&1",
+             Out);
+  if (!std::filesystem::exists(Path) || std::filesystem::file_size(Path) == 0) {
+    if (Missing) *Missing = "a GStreamer pipeline that failed: " + Out;
+    return "";
+  }
+  return Path;
+}
+
 // H.264 (with B-frames) and Vorbis in Matroska from matroskamux.
 inline std::string GstMatroska(const std::string& Path, int Seconds, std::string* Missing)
 {

@@ -54,6 +54,17 @@ inline double PeakDbOf(const std::string& File, double Seconds = 0)
   return At == std::string::npos ? NAN : std::atof(Out.c_str() + At + 11);
 }
 
+// The mean level of File's first sound stream in dBFS, through the audio filters Filters when
+// given (two "highpass=f=1500" take a tone of 300 Hz down by some 50 dB); NAN when there is none.
+inline double MeanDbOf(const std::string& File, const std::string& Filters = "")
+{
+  const std::string Out = CommandOutput("ffmpeg -nostdin -hide_banner -i " + ShellQuoted(File) + " -map 0:a:0 -af " +
+                                        ShellQuoted(Filters.empty() ? "volumedetect" : Filters + ",volumedetect") +
+                                        " -f null - 2>&1");
+  const std::size_t At = Out.find("mean_volume:");
+  return At == std::string::npos ? NAN : std::atof(Out.c_str() + At + 12);
+}
+
 // ffprobe's "key=value" lines of the first video stream that is no cover picture and of the
 // first audio stream; ffmpeg's volumedetect for the peak.
 inline TMediaFacts ReadMediaFacts(const std::string& File)

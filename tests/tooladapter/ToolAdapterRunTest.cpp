@@ -23,6 +23,7 @@
 
 #include "tests/support/ShellCommands.h"
 #include "tests/support/DistinctPictures.h"
+#include "tests/support/GstMedia.h"
 #include "tests/support/MediaChecks.h"
 #include "tests/support/TempDirTest.h"
 
@@ -677,5 +678,64 @@ TEST_F(ToolAdapterRealTools, ATrimEndingAtTheSourcesEndEnds)
     EXPECT_TRUE(qvtest::StartTogether(F));
     EXPECT_TRUE(qvtest::LastsAbout(F, 3));
     EXPECT_GT(qvtest::CountPictures(Out).Distinct, 60) << "moving pictures to the end";
+  }
+}
+
+// A source with two sound tracks, a low tone and a high one, read through libavformat, whose
+// tracks identification names by the player's ids (ASF's stream numbers 2 and 3 after the
+// picture's 1, AVI's stream numbers 1 and 2): the chosen track is the one heard, from an ASF of
+// ffmpeg's and of GStreamer's and from an AVI.
+TEST_F(ToolAdapterRealTools, TheChosenOfTwoSoundTracksIsTheOneHeard)
+{
+  constexpr int Low = 300, High = 3000;
+  const std::string Tones = "-f lavfi -i sine=frequency=" + std::to_string(Low) +
+                            ":sample_rate=44100 -f lavfi -i sine=frequency=" + std::to_string(High) +
+                            ":sample_rate=44100 -map 0 -map 1 -map 2 -t 2 ";
+  const std::string Picture = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=320x240:rate=25 ";
+  const std::string FfmpegAsf = Dir + "two tones.wmv", Avi = Dir + "two tones.avi", GstAsf = Dir + "gst tones.wmv";
+  qvtest::CommandOutput(Picture + Tones + "-c:v wmv2 -c:a wmav2 -b:a 64k " + qvtest::ShellQuoted(FfmpegAsf));
+  qvtest::CommandOutput(Picture + Tones + "-c:v mpeg4 -c:a libmp3lame -b:a 128k " + qvtest::ShellQuoted(Avi));
+  std::string Missing;
+  const bool Gst = !qvtest::GstAsfTwoTones(GstAsf, 2, Low, High, &Missing).empty();
+  const struct {
+    const char* Name;
+    std::string Source;
+    std::vector<std::string> Demuxer;  // the options the program's line reads the source with
+    const char* Aid;
+    bool HighTone;
+  } Cases[] = {
+      {"FfmpegAsfSecond", FfmpegAsf, {"-demuxer", "lavf"}, "3", true},
+      {"FfmpegAsfFirst", FfmpegAsf, {"-demuxer", "lavf"}, "2", false},
+      {"GStreamerAsfSecond", GstAsf, {"-demuxer", "lavf"}, "3", true},
+      {"AviSecond", Avi, {}, "2", true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    if (C.Source == GstAsf && !Gst) {
+      std::printf("[ SKIPPED  ] %s: %s is not installed\n", C.Name, Missing.c_str());
+      continue;
+    }
+    ASSERT_TRUE(std::filesystem::exists(C.Source));
+    const std::string Out = Dir + C.Name + ".avi";
+    std::vector<std::string> Args = {C.Source};
+    Args.insert(Args.end(), C.Demuxer.begin(), C.Demuxer.end());
+    for (const char* A : {"-vf", "harddup,scale=320:240,", "-ovc", "lavc", "-oac", "mp3lame", "-lameopts",
+                          "vbr=0:cbr:br=128", "-lavcopts", "vcodec=mpeg4:vbitrate=400", "-aid"})
+      Args.push_back(A);
+    Args.push_back(C.Aid);
+    Args.push_back("-o");
+    Args.push_back(Out);
+    Output.clear();
+    Start("mencoder.exe", Args);
+    ASSERT_EQ(Wait(60000), 0) << Output.substr(Output.size() > 2000 ? Output.size() - 2000 : 0);
+    close(OutFd);
+    OutFd = -1;
+    const double Whole = qvtest::MeanDbOf(Out), Above = qvtest::MeanDbOf(Out, "highpass=f=1500,highpass=f=1500");
+    ASSERT_GT(Whole, -40.0) << "sound heard";
+    if (C.HighTone) {
+      EXPECT_GT(Above, Whole - 3) << "the high tone of the second track: " << Above << " dBFS of " << Whole;
+    } else {
+      EXPECT_LT(Above, Whole - 20) << "the low tone of the first track: " << Above << " dBFS of " << Whole;
+    }
   }
 }

@@ -428,31 +428,43 @@ TEST(ToolPlanTrimEnd, ATrimReachingTheEndEndsInsideTheSource)
 
 // "-aid" names the track by its demuxer's id as identification gives it (a transport stream's
 // PID, an ASF stream's number); read through libavformat the track is its number among the
-// sound tracks, found from ffprobe's lines. Only lines read through libavformat are marked.
+// sound tracks, found from ffprobe's lines, or, where ffprobe gives no ids (ASF, AVI), from the
+// order of the ids in the player's identification. Only lines read through libavformat are
+// marked.
 TEST(ToolPlanLavfAudio, TheTracksIdBecomesItsNumber)
 {
   EXPECT_EQ(qv::tools::AudioTrackIds("0,video,0x1011\n1,audio,0x1100\n2,subtitle,0x1200\n3,audio,0x1101\n4,audio,\n"),
             (std::vector<long>{0x1100, 0x1101, -1}));
+  EXPECT_EQ(qv::tools::PlayerAudioIds("ID_VIDEO_ID=1\nID_AUDIO_ID=2\r\nID_AUDIO_ID=3\nID_AUDIO_ID=2\nID_AUDIO_ID=x\n"
+                                      "ID_AUDIO_CODEC=ffwmav2\n"),
+            (std::vector<long>{2, 3}));
+  const std::vector<long> TsPids = {0x1100, 0x1101}, NoIds = {-1, -1};
   const struct {
     const char* Name;
     const char* Input;
     const char* Aid;
     bool Marked;
     const char* After;  // the first step's -aid after the lookup, "" when it went
+    std::vector<long> Pids, PlayerIds;
   } Cases[] = {
-      {"SecondTrackByPid", "/v/rec.m2ts", "4353", true, "1"},
-      {"FirstTrackByPid", "/v/rec.ts", "4352", true, "0"},
-      {"AlreadyATrackNumber", "/v/rec.ts", "1", true, "1"},
-      {"NoSuchTrackGoes", "/v/rec.ts", "66", true, ""},
-      {"AsfStreamNumberThroughLibavformat", "/v/talk.wmv\" -demuxer \"lavf", "2", true, ""},
-      {"OwnDemuxerIsNotMarked", "/v/rec.mkv", "1", false, "1"},
+      {"SecondTrackByPid", "/v/rec.m2ts", "4353", true, "1", TsPids, {}},
+      {"FirstTrackByPid", "/v/rec.ts", "4352", true, "0", TsPids, {}},
+      {"AlreadyATrackNumber", "/v/rec.ts", "1", true, "1", TsPids, {}},
+      {"NoSuchTrackGoes", "/v/rec.ts", "66", true, "", TsPids, {}},
+      {"AsfStreamNumberThroughLibavformat", "/v/talk.wmv\" -demuxer \"lavf", "2", true, "", TsPids, {}},
+      {"SecondAsfStreamByThePlayersOrder", "/v/talk.wmv\" -demuxer \"lavf", "3", true, "1", NoIds, {2, 3}},
+      {"FirstAsfStreamByThePlayersOrder", "/v/talk.wmv\" -demuxer \"lavf", "2", true, "0", NoIds, {2, 3}},
+      {"FirstAviStreamByThePlayersOrder", "/v/cam.avi", "1", true, "0", NoIds, {1, 2}},
+      {"SecondAviStreamByThePlayersOrder", "/v/cam.avi", "2", true, "1", NoIds, {1, 2}},
+      {"PlayersIdPastLibavformatsTracksGoes", "/v/cam.avi", "3", true, "", NoIds, {1, 2, 3}},
+      {"OwnDemuxerIsNotMarked", "/v/rec.mkv", "1", false, "1", TsPids, {}},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     TToolPlan Plan = Translate(std::string("\"/w/mencoder.exe\" \"") + C.Input + "\" -ovc lavc -oac mp3lame -aid " + C.Aid +
                                " -o \"/out/a.avi\"");
     EXPECT_EQ(Plan.AudioIdSource.empty(), !C.Marked);
-    if (!Plan.AudioIdSource.empty()) qv::tools::ChooseLavfAudioTrack(Plan, {0x1100, 0x1101});
+    if (!Plan.AudioIdSource.empty()) qv::tools::ChooseLavfAudioTrack(Plan, C.Pids, C.PlayerIds);
     ASSERT_FALSE(Plan.Steps.empty());
     const std::vector<std::string>& Args = Plan.Steps[0].Processes[0].Args;
     const auto Aid = std::find(Args.begin(), Args.end(), "-aid");

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -18,18 +19,20 @@
 
 namespace qv::tools {
 
-bool ProbeSource(const std::string& File, const std::string& Entries, const TExecutorSettings& Settings,
+namespace {
+
+// Runs Tool (found on the settings' path) with Args, its output (the first 64 KiB) in Output;
+// its exit code, -1 when it could not start or hung.
+int RunForOutput(const std::string& Tool, const std::vector<std::string>& Args, const TExecutorSettings& Settings,
                  std::string& Output)
 {
   Output.clear();
-  struct stat St {};
-  if (File.empty() || stat(File.c_str(), &St) != 0 || !S_ISREG(St.st_mode)) return false;
-  const std::string Probe = FindTool("ffprobe", Settings);
-  if (Probe.empty()) return false;
+  const std::string Path = FindTool(Tool, Settings);
+  if (Path.empty()) return -1;
   int Fds[2];
-  if (pipe2(Fds, O_CLOEXEC) != 0) return false;
-  // "file:" keeps a name with a colon or a leading '-' a plain file name.
-  std::vector<std::string> ArgText = {"ffprobe", "-v", "error", "-show_entries", Entries, "-of", "csv=p=0", "file:" + File};
+  if (pipe2(Fds, O_CLOEXEC) != 0) return -1;
+  std::vector<std::string> ArgText = {Tool};
+  ArgText.insert(ArgText.end(), Args.begin(), Args.end());
   std::vector<char*> Argv;
   for (std::string& A : ArgText) Argv.push_back(A.data());
   Argv.push_back(nullptr);
@@ -44,13 +47,13 @@ bool ProbeSource(const std::string& File, const std::string& Entries, const TExe
       dup2(Null, 2);
     }
     dup2(Fds[1], 1);
-    execv(Probe.c_str(), Argv.data());
+    execv(Path.c_str(), Argv.data());
     _exit(127);
   }
   close(Fds[1]);
   if (Pid < 0) {
     close(Fds[0]);
-    return false;
+    return -1;
   }
   // A regular file is read in a moment; a probe that hangs is given up after a while.
   const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -77,7 +80,37 @@ bool ProbeSource(const std::string& File, const std::string& Entries, const TExe
   int Status = 0;
   while (waitpid(Pid, &Status, 0) < 0 && errno == EINTR) {
   }
-  return !TimedOut && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+  return !TimedOut && WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+}
+
+bool IsRegularFile(const std::string& File)
+{
+  struct stat St {};
+  return !File.empty() && stat(File.c_str(), &St) == 0 && S_ISREG(St.st_mode);
+}
+
+}  // namespace
+
+bool ProbeSource(const std::string& File, const std::string& Entries, const TExecutorSettings& Settings,
+                 std::string& Output)
+{
+  Output.clear();
+  if (!IsRegularFile(File)) return false;
+  // "file:" keeps a name with a colon or a leading '-' a plain file name.
+  return RunForOutput("ffprobe", {"-v", "error", "-show_entries", Entries, "-of", "csv=p=0", "file:" + File}, Settings,
+                      Output) == 0;
+}
+
+bool IdentifySource(const std::string& File, const TExecutorSettings& Settings, std::string& Output)
+{
+  Output.clear();
+  if (!IsRegularFile(File)) return false;
+  // The demuxer's header is read, no picture is written. A name with a leading '-' is no option.
+  const std::string Name = File[0] == '-' ? "./" + File : File;
+  RunForOutput("mencoder", {"-msglevel", "all=-1:identify=6", "-nosound", "-ovc", "copy", "-frames", "0", "-o",
+                            "/dev/null", Name},
+               Settings, Output);
+  return Output.find("ID_") != std::string::npos;
 }
 
 std::vector<long> AudioTrackIds(const std::string& ProbeLines)
@@ -101,7 +134,20 @@ std::vector<long> AudioTrackIds(const std::string& ProbeLines)
   return Pids;
 }
 
-void ChooseLavfAudioTrack(TToolPlan& Plan, const std::vector<long>& Pids)
+std::vector<long> PlayerAudioIds(const std::string& IdentifyLines)
+{
+  std::vector<long> Ids;
+  std::istringstream Lines(IdentifyLines);
+  for (std::string Line; std::getline(Lines, Line);) {
+    while (!Line.empty() && Line.back() == '\r') Line.pop_back();
+    if (Line.rfind("ID_AUDIO_ID=", 0) != 0) continue;
+    const long Id = WholeNumber(Line.substr(12), -1);
+    if (Id >= 0 && std::find(Ids.begin(), Ids.end(), Id) == Ids.end()) Ids.push_back(Id);
+  }
+  return Ids;
+}
+
+void ChooseLavfAudioTrack(TToolPlan& Plan, const std::vector<long>& Pids, const std::vector<long>& PlayerIds)
 {
   if (Plan.Steps.empty() || Plan.Steps[0].Processes.empty()) return;
   TToolProcess& Mencoder = Plan.Steps[0].Processes[0];
@@ -116,6 +162,12 @@ void ChooseLavfAudioTrack(TToolPlan& Plan, const std::vector<long>& Pids)
     const long Asked = WholeNumber(A[I + 1], -1);
     std::size_t Track = 0;
     while (Track < Pids.size() && Pids[Track] != Asked) ++Track;
+    if (Track == Pids.size()) {
+      // Without libavformat's ids, the player's order of the ids gives the track's number.
+      const auto At = std::find(PlayerIds.begin(), PlayerIds.end(), Asked);
+      if (At != PlayerIds.end() && static_cast<std::size_t>(At - PlayerIds.begin()) < Pids.size())
+        Track = static_cast<std::size_t>(At - PlayerIds.begin());
+    }
     if (Track < Pids.size()) {
       A[I + 1] = std::to_string(Track);
       I += 2;
@@ -125,6 +177,22 @@ void ChooseLavfAudioTrack(TToolPlan& Plan, const std::vector<long>& Pids)
       I += 2;
     }
   }
+}
+
+void ChooseSourceAudioTrack(TToolPlan& Plan, const TExecutorSettings& Settings)
+{
+  if (Plan.AudioIdSource.empty()) return;
+  std::string Tracks;
+  if (!ProbeSource(Plan.AudioIdSource, "stream=index,codec_type,id", Settings, Tracks)) return;
+  const std::vector<long> Ids = AudioTrackIds(Tracks);
+  std::vector<long> PlayerIds;
+  // A container without ids in libavformat (ASF, AVI, Matroska) and more than one track: the
+  // player's own demuxer tells which id is which track.
+  if (Ids.size() > 1 && std::find(Ids.begin(), Ids.end(), -1) != Ids.end()) {
+    std::string Lines;
+    if (IdentifySource(Plan.AudioIdSource, Settings, Lines)) PlayerIds = PlayerAudioIds(Lines);
+  }
+  ChooseLavfAudioTrack(Plan, Ids, PlayerIds);
 }
 
 }  // namespace qv::tools

@@ -1,5 +1,6 @@
-// What ffprobe says about a source file, for the translations that need more than the command
-// line: a trim's end (TrimEnd.h) and the sound track of a source read through libavformat.
+// What ffprobe and mencoder's identification say about a source file, for the translations that
+// need more than the command line: a trim's end (TrimEnd.h) and the sound track of a source read
+// through libavformat.
 #pragma once
 
 #include <string>
@@ -19,11 +20,24 @@ bool ProbeSource(const std::string& File, const std::string& Entries, const TExe
 // them, read from ffprobe's "index,codec_type,id" lines; tracks without an id are -1.
 std::vector<long> AudioTrackIds(const std::string& ProbeLines);
 
+// mencoder's identification lines ("ID_AUDIO_ID=2") for File, through the player's own
+// demuxers, as the program's identification numbers the tracks; false when there are none.
+bool IdentifySource(const std::string& File, const TExecutorSettings& Settings, std::string& Output);
+
+// The sound tracks' ids in identification's "ID_AUDIO_ID=N" lines, in their order, each once.
+std::vector<long> PlayerAudioIds(const std::string& IdentifyLines);
+
 // libavformat numbers a source's sound tracks 0, 1 ... in their order, where the player's own
 // demuxers name them by their ids (a transport stream's PID, an ASF stream's number). The first
-// step's mencoder "-aid ID" becomes the track's number; a value that is no track's id stays
-// when it is already a track's number and goes otherwise (mencoder would write no sound at
-// all: without it, it takes the first track).
-void ChooseLavfAudioTrack(TToolPlan& Plan, const std::vector<long>& Pids);
+// step's mencoder "-aid ID" becomes the track's number: the place of ID among libavformat's ids
+// (Pids), else, where libavformat gives none (ASF, AVI), its place among the player's ids
+// (PlayerIds, in the same order as the tracks). A value that is no track's id stays when it is
+// already a track's number and goes otherwise (mencoder would write no sound at all: without
+// it, it takes the first track).
+void ChooseLavfAudioTrack(TToolPlan& Plan, const std::vector<long>& Pids, const std::vector<long>& PlayerIds = {});
+
+// The above for Plan.AudioIdSource, with ffprobe's ids and, where those are missing and there
+// is more than one track, mencoder's identification; the plan stays as it is when ffprobe fails.
+void ChooseSourceAudioTrack(TToolPlan& Plan, const TExecutorSettings& Settings);
 
 }  // namespace qv::tools

@@ -40,11 +40,7 @@ int main(int argc, char** argv)
   qv::tools::TToolPlan Plan = qv::tools::TranslateToolCommand(Name, Args, Temp);
   if (!Plan.TrimSource.empty())
     qv::tools::KeepTrimInsideSource(Plan, qv::tools::SourceSeconds(Plan.TrimSource, Settings));
-  if (!Plan.AudioIdSource.empty()) {
-    std::string Tracks;
-    if (qv::tools::ProbeSource(Plan.AudioIdSource, "stream=index,codec_type,id", Settings, Tracks))
-      qv::tools::ChooseLavfAudioTrack(Plan, qv::tools::AudioTrackIds(Tracks));
-  }
+  qv::tools::ChooseSourceAudioTrack(Plan, Settings);
   qv::tools::ForgetSampleFrame(Plan.Output);
   const int Code = qv::tools::RunToolPlan(Plan, Temp, Settings);
   if (!Temp.empty()) {
