@@ -7,8 +7,8 @@
 // and the H.264 profile its devices play. A line per file tells what it holds.
 // The 5.1 presets and the DVD presets with copied sound read a clip with 5.1 AC-3 sound; the
 // DVD presets' files author into a DVD-Video folder with dvdauthor, their sound ending with the
-// pictures, which run evenly at the line's rate to the clip's end (from 10-second clips at 25 and
-// 29.97 pictures a second too). Two phone presets also take a 16:9 clip, and the DVD presets put a 4:3, a 16:9 and a
+// pictures and its packets read at even times, the pictures running evenly at the line's rate to
+// the clip's end (from 10-second clips at 25 and 29.97 pictures a second too). Two phone presets also take a 16:9 clip, and the DVD presets put a 4:3, a 16:9 and a
 // 2.35:1 clip into the DVD frame of a "to MPEG" device, shown at 4:3 or 16:9 (the square measured
 // in the pixels of the shape the stream declares), and a 2.35:1 clip into a small screen's frame
 // of square pixels; ffmpeg's lines put a 4:3 and a 16:9 clip on screens whose aligned frame has
@@ -169,9 +169,11 @@ const TPresetRow DvdFrameRows[] = {
 
 // A PAL clip's pictures through the DVD presets (one in 25 left out for the film rate), a 15 a
 // second clip's (repeated to the film rate), and 10-second clips: the pictures run evenly at the
-// line's rate to the clip's end, the sound with them.
+// line's rate to the clip's end, the sound with them. The 10-second PAL clip's copied AC-3 is
+// long enough for a packet cut within a frame's header (near 7.8 s): its frames still read at
+// even times.
 const TPresetRow DvdRateRows[] = {
-    {"mpeg2_copy",    "720x480", Surround, "mpeg", "", "mpeg2video", "ac3", true, 6, "", "to MPEG Copy", "0", "Pal",        "No", "25",         5},
+    {"mpeg2_copy",    "720x480", Surround, "mpeg", "", "mpeg2video", "ac3", true, 6, "", "to MPEG Copy", "0", "Pal10s",     "No", "25",         10},
     {"mpeg2_copy_hq", "720x480", Surround, "mpeg", "", "mpeg2video", "ac3", true, 6, "", "to MPEG Copy", "0", "HqPal",      "No", "25",         5},
     {"mpeg2_copy",    "720x480", Surround, "mpeg", "", "mpeg2video", "ac3", true, 6, "", "to MPEG Copy", "0", "Slow15",     "No", "15",         5},
     {"mpeg2_mp2",     "720x480", Stereo,   "mpeg", "", "mpeg2video", "mp2", true, 2, "", "to MPEG",      "0", "Mp2Pal10s",  "No", "25",         10},
@@ -320,6 +322,7 @@ TEST_P(TPresetTableRealTools, MakesTheFileThePresetIsWrittenFor)
   EXPECT_TRUE(qvtest::PeakBelowFullScale(Media)) << "the last second included";
   if (Row.Dvd) {
     EXPECT_TRUE(qvtest::SoundEndsWithPictures(File));
+    EXPECT_TRUE(qvtest::SoundEvenlyTimed(File));
     // At the rate the line names: the preset's 29.97, or the film rate a slower source gets.
     const std::string Line = Form->Edit1->GetText();
     const std::size_t Ofps = Line.rfind("-ofps ");

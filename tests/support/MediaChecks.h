@@ -220,6 +220,31 @@ inline ::testing::AssertionResult PicturesEvenlyTimed(const std::string& File, d
   return ::testing::AssertionSuccess();
 }
 
+// The first sound stream's packets, in the order a player reads them, each start where the one
+// before ends (within a millisecond): none read with another's time (a step back, or two at
+// one time, where the sound skips), none left out.
+inline ::testing::AssertionResult SoundEvenlyTimed(const std::string& File)
+{
+  std::istringstream In(CommandOutput("ffprobe -v error -select_streams a:0 -show_entries packet=pts_time,duration_time "
+                                      "-of csv=p=0 " + ShellQuoted(File)));
+  std::vector<std::pair<double, double>> Packets;
+  std::string Line;
+  while (std::getline(In, Line)) {
+    const std::size_t Comma = Line.find(',');
+    if (Comma == std::string::npos || !std::isdigit(static_cast<unsigned char>(Line[0]))) continue;
+    Packets.emplace_back(std::atof(Line.c_str()), std::atof(Line.c_str() + Comma + 1));
+  }
+  if (Packets.size() < 2) return ::testing::AssertionFailure() << Packets.size() << " sound packets with a time";
+  for (std::size_t I = 1; I < Packets.size(); ++I) {
+    const double Expected = Packets[I - 1].first + Packets[I - 1].second;
+    if (std::fabs(Packets[I].first - Expected) > 0.001)
+      return ::testing::AssertionFailure() << "sound packet " << I << " of " << Packets.size() << " is read at "
+                                           << Packets[I].first << " s, the one before at " << Packets[I - 1].first
+                                           << " s for " << Packets[I - 1].second << " s";
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // The sound lasts as long as the pictures, within Tolerance seconds, and decodes whole: a last
 // frame cut short makes the decoder complain (and can sound as a click).
 inline ::testing::AssertionResult SoundEndsWithPictures(const std::string& File, double Tolerance = 0.2)

@@ -293,6 +293,7 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
       for (const char* A : {"-map", "0:v?", "-map", "0:a?", "-c", "copy", "-bsf:v", DvdPictureTimes, "-bsf:a",
                             DvdSoundTimes})
         Copy.push_back(A);
+      Plan.MendsAc3Times = true;
     } else {
       for (const char* A : {"-map", "0", "-c", "copy", "-bsf:v", PictureTimesFromZero, "-bsf:a", PictureTimesFromZero})
         Copy.push_back(A);

@@ -53,6 +53,9 @@ struct TToolPlan {
   // it (a transport stream's PID): the first step's mencoder gets the track's number instead
   // before the plan runs (SourceProbe.h). Empty when the line holds no such choice.
   std::string AudioIdSource;
+  // The output is a DVD program stream: after a run that succeeded, its AC-3 packets whose time
+  // libavformat's readers would give the frame before lose it (Ac3PacketTimes.h).
+  bool MendsAc3Times = false;
 };
 
 // ToolName is the name the adapter was started as (its path's last component); Args are

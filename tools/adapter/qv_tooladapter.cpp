@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/adapter/Ac3PacketTimes.h"
 #include "tools/adapter/PlanExecutor.h"
 #include "tools/adapter/SampleGrab.h"
 #include "tools/adapter/SourceProbe.h"
@@ -42,7 +43,16 @@ int main(int argc, char** argv)
     qv::tools::KeepTrimInsideSource(Plan, qv::tools::SourceSeconds(Plan.TrimSource, Settings));
   qv::tools::ChooseSourceAudioTrack(Plan, Settings);
   qv::tools::ForgetSampleFrame(Plan.Output);
-  const int Code = qv::tools::RunToolPlan(Plan, Temp, Settings);
+  int Code = qv::tools::RunToolPlan(Plan, Temp, Settings);
+  if (Code == 0 && Plan.MendsAc3Times) {
+    std::string Why;
+    if (qv::tools::MendAc3PacketTimes(Plan.Output, &Why) < 0) {
+      const std::string Message = "quelvo3 tool adapter: cannot mend the sound's times in " + Why + "\n";
+      if (write(1, Message.data(), Message.size()) < 0) {
+      }
+      Code = 1;
+    }
+  }
   if (!Temp.empty()) {
     std::error_code Ignored;
     std::filesystem::remove_all(Temp, Ignored);
