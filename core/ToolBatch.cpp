@@ -30,6 +30,8 @@ struct TToolBatch::TChain {
   bool Pending = false;  // its next line waits for a free place
   bool Running = false;
   bool Killed = false;
+  bool Stalled = false;
+  int Silent = 0;  // watchdog ticks without output
   std::unique_ptr<TXcCreateProcess> Runner;
 };
 
@@ -64,6 +66,11 @@ bool TToolBatch::Killed(int Chain) const
   return Chain >= 0 && Chain < static_cast<int>(FChains.size()) && FChains[static_cast<std::size_t>(Chain)]->Killed;
 }
 
+bool TToolBatch::Stalled(int Chain) const
+{
+  return Chain >= 0 && Chain < static_cast<int>(FChains.size()) && FChains[static_cast<std::size_t>(Chain)]->Stalled;
+}
+
 TToolBatch* TToolBatch::Active() { return ActiveBatch(); }
 
 void TToolBatch::StartStep(TChain& C)
@@ -82,11 +89,13 @@ void TToolBatch::StartStep(TChain& C)
     }
     TChain* Chain = &C;
     R->SetOnRead([this, Chain, R](TObject*, const String& S, bool) {
+      Chain->Silent = 0;
       if (OnRead) OnRead(Chain->Index, S, R->GetOutputReader());
     });
     R->OnTerminate = [this, Chain](TObject*, Cardinal Code) { Ended(*Chain, Code); };
   }
   const String& Line = C.Lines[C.Step];
+  C.Silent = 0;
   if (OnStart) OnStart(C.Index, Line);
   C.Runner->SetCurrentDirectory(FFolder);
   C.Runner->SetCommandLine(Line);
@@ -160,15 +169,32 @@ void TToolBatch::Interrupt()
     }
 }
 
+void TToolBatch::KillChain(int Chain, bool Stalled)
+{
+  if (Chain < 0 || Chain >= static_cast<int>(FChains.size())) return;
+  TChain& C = *FChains[static_cast<std::size_t>(Chain)];
+  if (!C.Running || !C.Runner) return;
+  C.Killed = true;
+  if (Stalled) C.Stalled = true;
+  try {
+    C.Runner->KillProcess();
+  } catch (const Exception&) {
+    // Ended just now: its end is on its way.
+  }
+}
+
 void TToolBatch::Kill()
 {
+  for (auto& C : FChains) KillChain(C->Index);
+}
+
+int TToolBatch::TickSilence(int Limit)
+{
+  int Most = 0;
   for (auto& C : FChains) {
-    if (!C->Running || !C->Runner) continue;
-    C->Killed = true;
-    try {
-      C->Runner->KillProcess();
-    } catch (const Exception&) {
-      // Ended just now: its end is on its way.
-    }
+    if (!C->Running) continue;
+    Most = std::max(Most, ++C->Silent);
+    if (C->Silent > Limit) KillChain(C->Index, true);
   }
+  return Most;
 }

@@ -46,9 +46,18 @@ public:
   // start (when MayStart lets them).
   void Kill();
 
-  // Whether the chain started, and whether a tool of it was ended by Kill.
+  // The running tool of one chain is killed (its chain goes no further); with Stalled the
+  // chain counts as stalled.
+  void KillChain(int Chain, bool Stalled = false);
+  // One tick of a watchdog: every running tool's silent ticks grow by one (its output sets them
+  // to 0); a tool silent for more than Limit ticks is killed as stalled. The most silent ticks
+  // of a running tool.
+  int TickSilence(int Limit);
+
+  // Whether the chain started, whether a tool of it was killed, whether it stalled.
   bool Started(int Chain) const;
   bool Killed(int Chain) const;
+  bool Stalled(int Chain) const;
   // The most tools that ran at the same time during Run.
   int MostAtOnce() const { return FMostAtOnce; }
 

@@ -4,7 +4,6 @@
 // command line the routines show in Edit1, and fixture frames written as JPEG files.
 #pragma once
 
-#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "MainFormTestSupport.h"
+#include "ToolSpans.h"
 #include "core/FrameImage.h"
 #include "core/MainForm.h"
 #include "core/SourceRow.h"
@@ -91,45 +91,8 @@ protected:
     return Runs;
   }
 
-  // The runs of the fake tools that log "stamp" first and last: name, start and end.
-  struct TToolSpan {
-    std::string Name, Tag;
-    long long Start = -1, End = -1;
-  };
-  std::map<long, TToolSpan> ToolSpans() const
-  {
-    std::map<long, TToolSpan> Spans;
-    std::istringstream Log(ReadBytes(Dir + "tool.log"));
-    std::string Word;
-    std::string Line;
-    while (std::getline(Log, Line)) {
-      std::istringstream W(Line);
-      long Pid = 0;
-      W >> Word >> Pid;
-      if (Word == "run") {
-        W >> Spans[Pid].Name;
-      } else if (Word == "stamp") {
-        long long Us = 0;
-        W >> Us >> Spans[Pid].Tag;
-        (Spans[Pid].Start < 0 ? Spans[Pid].Start : Spans[Pid].End) = Us;
-      }
-    }
-    return Spans;
-  }
-  // The most runs (of those stamped) that went on at the same time.
-  static int MostAtOnce(const std::map<long, TToolSpan>& Spans)
-  {
-    std::vector<std::pair<long long, int>> Events;
-    for (const auto& [Pid, S] : Spans)
-      if (S.Start >= 0 && S.End >= 0) {
-        Events.emplace_back(S.Start, 1);
-        Events.emplace_back(S.End, -1);
-      }
-    std::sort(Events.begin(), Events.end());  // an end before a start at the same moment
-    int Now = 0, Most = 0;
-    for (const auto& E : Events) Most = std::max(Most, Now += E.second);
-    return Most;
-  }
+  std::map<long, qv::test::TToolSpan> ToolSpans() const { return qv::test::ToolSpans(Dir + "tool.log"); }
+  static int MostAtOnce(const std::map<long, qv::test::TToolSpan>& Spans) { return qv::test::MostAtOnce(Spans); }
 
   // The command lines shown in Edit1 that start the named tool.
   std::vector<std::string> LinesOf(const std::string& Tool) const

@@ -41,7 +41,8 @@
 // longer PATH, "{after:WORD}" stands for the argument after the first WORD ("frame-{after:-ss}.jpg"
 // names a file by the position the tool was asked for).
 //
-// Log: when QV_FAKETOOL_LOG names a file, each run appends (one write per line):
+// Log: when QV_FAKETOOL_LOG names a file, each run appends (one write per line; the start's lines
+// "run" to "cmd" in one write):
 //   run PID NAME / arg I TEXT (argv[1] on) / cmd COMMAND-LINE / stdin LINE / exit CODE
 #include <fcntl.h>
 #include <signal.h>
@@ -408,9 +409,10 @@ int main(int Argc, char** Argv)
   if (const char* L = std::getenv("QV_FAKETOOL_LOG")) LogPath = L;
   signal(SIGINT, SIG_DFL);
   signal(SIGTERM, SIG_DFL);
-  Log("run " + std::to_string(getpid()) + " " + BaseName(Args[0]));
-  for (std::size_t I = 1; I < Args.size(); ++I) Log("arg " + std::to_string(I) + " " + Args[I]);
-  Log("cmd " + CommandLine());
+  // One write: the lines of runs that start at the same time never mix.
+  std::string Start = "run " + std::to_string(getpid()) + " " + BaseName(Args[0]);
+  for (std::size_t I = 1; I < Args.size(); ++I) Start += "\narg " + std::to_string(I) + " " + Args[I];
+  Log(Start + "\ncmd " + CommandLine());
 
   std::vector<std::string> Lines;
   bool Found = false;
