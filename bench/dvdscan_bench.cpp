@@ -1,13 +1,15 @@
-// The DVD title scan's player runs against the peer users pick instead, HandBrake's command-line
-// tool, scanning the same DVD-Video folder of three titles ("--scan -t 0": every title). The
-// program's scan is four separate player starts, each with the command line it uses: the
-// identify run of the disc, then per title a verbose run from 90 seconds in; every run is ended
-// at its first playback status line, as the program's line parser does. Each run goes through
-// the process runner and is timed apart, so that the print shows where the time goes; the sum
-// against the peer's scan is the ratio (median and spread over alternating pairs, goal beside
-// it); a bare player start on a plain file shows the part of every run that no disc causes. The folder is authored at run time by ffmpeg and dvdauthor (three 100-second titles) in
-// a scratch folder that is removed at the end. Needs mplayer, ffmpeg, dvdauthor and
-// HandBrakeCLI; says so and ends without them. QV_BENCH_PAIRS sets the number of pairs (5).
+// The program's DVD title scan (ScanDvd, as the scan pipeline calls it: the identify run of the
+// disc, then the scans of the titles the identify run did not describe, each ended at its first
+// playback status line by the line parser) against the peer users pick instead, HandBrake's
+// command-line tool, scanning the same DVD-Video folder of three titles ("--scan -t 0": every
+// title). The folder is authored at run time by ffmpeg and dvdauthor (three 100-second titles)
+// in a scratch folder that is removed at the end; the program's minimum title length is set
+// below 100 seconds, so the scan makes the runs it makes on such a disc: the identify run and
+// the scans of titles 2 and 3 (title 1 is the one the identify run describes). The print gives
+// the median ratio and its spread over alternating pairs (goal beside it), the player runs per
+// scan, and a bare player start on a plain file (the part of every run that no disc causes).
+// Needs mplayer, ffmpeg, dvdauthor and HandBrakeCLI; says so and ends without them.
+// QV_BENCH_PAIRS sets the number of pairs (5).
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -24,6 +26,9 @@
 
 #include "QuietRun.h"
 #include "ScratchFolder.h"
+#include "core/DvdScan.h"
+#include "core/MainForm.h"
+#include "core/qv_detect.h"
 #include "core/XcCreateProcess.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/os/ToolLinks.h"
@@ -114,30 +119,52 @@ int main()
   }
 
   SetDisplayBackend(std::make_unique<THeadlessDisplay>());
-  // The command lines the scan gives the player (a folder path: the device part in quotes).
-  const std::string Player = "\"" + Work + "mplayer.exe\"", Device = "\"" + Disc + "\" ";
-  std::vector<std::string> Commands{Player + " -af volume=-200 -vo null -identify -dvd-device " + Device +
-                                    " dvd:// -wid 0"};
-  for (int N = 1; N <= 3; ++N)
-    Commands.push_back(Player + " -ss 90 -af volume=-200 -vo null -dvd-device " + Device + " dvd://" + std::to_string(N) +
-                       "  -v 2 -wid 0");
-  const char* const Names[] = {"  identify run of the disc", "  title 1 from 90 s, verbose", "  title 2 from 90 s, verbose",
-                               "  title 3 from 90 s, verbose"};
+  ResetRunState();
+  WorkFolder = Work;
+  MinTitleSeconds = 60;
+  auto* Form = new TForm1(nullptr);
+  // The runner as the main window wires it for detection: its lines go to the line parser, its
+  // end clears ToolRunning.
+  TXcCreateProcess* Runner = Form->XcCreateProcess1;
+  Runner->GetStartupInfo()->ShowWindow = swHide;
+  Runner->GetStartupInfo()->DefaultWindowState = false;
+  Runner->SetConsoleOptions({coOwnerData, coRedirect});
+  TDetectionLineFeed Feed;
+  Runner->SetOnRead([&](TObject*, const String& S, bool) {
+    ToolRunning = true;
+    StallTicks = 0;
+    Feed.Report(S, Runner->GetOutputReader());
+  });
+  Runner->OnTerminate = [&](TObject*, Cardinal) {
+    Feed.Flush();
+    ToolRunning = false;
+  };
+  int PlayerRuns = 0;
+  TDetectionHost& Host = DetectionHost();
+  Host = TDetectionHost();
+  Host.Runner = Runner;
+  Host.ShowCommandLine = [&](const String&) { ++PlayerRuns; };
+  const std::string Player = "\"" + Work + "mplayer.exe\"";
 
-  std::vector<std::vector<double>> RunMs(Commands.size());
   std::vector<double> Ours, Peer, Ratios, OursCpu, PeerCpu;
+  std::vector<int> Runs;
+  int Queued = 0;
   bool Failed = false;
   auto RunOurs = [&] {
+    TskSkinStringGrid* Queue = Form->StringGrid1;
+    for (int C = 0; C < Queue->GetColCount(); ++C) Queue->SetCells(C, 1, "");
+    Queue->SetRowCount(2);
+    PlayerRuns = 0;
     const double C0 = ChildCpuMs();
-    double Sum = 0;
-    for (std::size_t I = 0; I < Commands.size(); ++I) {
-      const double Ms = PlayerRun(Commands[I], Work);
-      Failed |= Ms < 0;
-      RunMs[I].push_back(Ms);
-      Sum += Ms;
-    }
+    const auto T0 = Clock::now();
+    ScanDvd(Disc, "DISC");
+    const double Ms = Since(T0);
     OursCpu.push_back(ChildCpuMs() - C0);
-    return Sum;
+    Runs.push_back(PlayerRuns);
+    Queued = 0;
+    for (int R = 1; R < Queue->GetRowCount(); ++R) Queued += Queue->GetCells(0, R).empty() ? 0 : 1;
+    Failed |= Queued != 3;
+    return Ms;
   };
   auto RunPeer = [&] {
     const double C0 = ChildCpuMs();
@@ -160,17 +187,20 @@ int main()
     Peer.push_back(P);
     Ratios.push_back(P > 0 ? O / P : 0);
   }
-  std::printf("%-44s %9.2f ms vs %9.2f ms  ratio %.2f (%.2f-%.2f)  goal <= 1.2 where fewer or cheaper runs are "
-              "allowed\n",
-              "DVD title scan (4 player runs) vs the peer's", Median(Ours), Median(Peer), Median(Ratios),
+  std::printf("%-44s %9.2f ms vs %9.2f ms  ratio %.2f (%.2f-%.2f)  goal <= 1.2\n",
+              "DVD title scan of the program vs the peer's", Median(Ours), Median(Peer), Median(Ratios),
               *std::min_element(Ratios.begin(), Ratios.end()), *std::max_element(Ratios.begin(), Ratios.end()));
-  for (std::size_t I = 0; I < Commands.size(); ++I) std::printf("%-44s %9.2f ms\n", Names[I], Median(RunMs[I]));
+  std::printf("  player runs per scan: %d (the identify run and the titles it did not describe); titles queued: %d\n",
+              Runs.empty() ? 0 : Runs.back(), Queued);
   // The floor of every run: the player started on a plain file, ended after opening it.
   std::vector<double> Bare;
   for (int I = 0; I < Pairs; ++I) Bare.push_back(PlayerRun(Player + " -vo null -ao null -frames 0 \"" + Dir + "a.mpg\"", Work));
   std::printf("%-44s %9.2f ms\n", "  a bare player start (plain file, no disc)", Median(Bare));
   std::printf("  processor time of the tools per scan: ours %.0f ms, the peer %.0f ms\n", Median(OursCpu),
               Median(PeerCpu));
-  if (Failed) std::printf("a player run or a peer scan failed\n");
+  double Load[3] = {0, 0, 0};
+  if (getloadavg(Load, 3) > 0) std::printf("  machine load: %.1f %.1f %.1f\n", Load[0], Load[1], Load[2]);
+  delete Form;
+  if (Failed) std::printf("a scan that did not queue the three titles, or a peer scan that failed\n");
   return Failed ? 1 : 0;
 }

@@ -1,15 +1,19 @@
 #include "core/CropDetect.h"
 
+#include <algorithm>
+
 #include "core/BorderMeasure.h"
 #include "core/CropArithmetic.h"
 #include "core/FrameImage.h"
 #include "core/MainForm.h"
 #include "core/PreviewFrames.h"
 #include "core/SourceRow.h"
+#include "core/ToolBatch.h"
 #include "core/qv_functions.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/MathErrors.h"
 #include "platform/rtl/MathUtils.h"
+#include "platform/rtl/Paths.h"
 #include "platform/rtl/StrUtils.h"
 
 namespace {
@@ -129,6 +133,43 @@ String LeastCropSide(TStringGrid* Votes, int ValueCol)
 
 namespace {
 
+// The folder of position K's clip and frame: grabs that run side by side never share a file.
+String GrabFolder(int K)
+{
+  return IncludeTrailingPathDelimiter(PreviewTempPath("grab" + IntToStr(K)));
+}
+
+// The grabs of the positions, side by side (at most Grabs' bound at once); Chains gets each
+// position's chain in Grabs (-1: not grabbed). A position is started only while no Stop or Skip
+// holds; a Stop ends every started tool.
+void RunGrabs(TToolBatch& Grabs, const std::vector<int>& Positions, int Row, std::vector<int>& Chains)
+{
+  if (StopRequested || SkipRequested) return;
+  for (std::size_t I = 0; I < Positions.size(); ++I)
+    Chains[I] = Grabs.Add(JobGrabLines(Positions[I], Row, GrabFolder(static_cast<int>(I) + 1)));
+  if (Positions.empty()) return;
+  StopToolBeforeGrabs();
+  Grabs.MayStart = [&Chains](int Chain) {
+    if (StopRequested || SkipRequested) return false;
+    const auto At = std::find(Chains.begin(), Chains.end(), Chain) - Chains.begin();
+    Form1->status->SetCaption("Crop detection : scanning position " + IntToStr(At + 1) + " of 5");
+    return true;
+  };
+  Grabs.OnStart = [](int, const String& Line) {
+    Form1->Edit1->SetText(Line);
+    StallTicks = 0;
+  };
+  Grabs.OnRead = [](int, const String&, const TXcReader*) { StallTicks = 0; };
+  Form1->croptimer->SetEnabled(true);
+  try {
+    Grabs.Run();
+  } catch (...) {
+    Form1->croptimer->SetEnabled(false);
+    throw;
+  }
+  Form1->croptimer->SetEnabled(false);
+}
+
 // Steps 4 to 11; whether any position brought a frame.
 bool DetectAndVote(TskSkinStringGrid* Jobs, int Row)
 {
@@ -136,12 +177,15 @@ bool DetectAndVote(TskSkinStringGrid* Jobs, int Row)
   TStringGrid* Votes = Form1->cropgrid;
   ResetVoteTable(Votes);
   const std::vector<int> Positions = JobCropPositions(Jobs, Row);
+  std::vector<int> Grabbed(Positions.size(), -1);
+  TToolBatch Grabs(Form1->XcCreateProcess1, WorkFolder, ToolRunBound());
+  RunGrabs(Grabs, Positions, Row, Grabbed);
   bool AnyFrame = false;
   for (int K = 1; K <= static_cast<int>(Positions.size()); ++K) {
-    if (StopRequested || SkipRequested) continue;
-    Form1->status->SetCaption("Crop detection : scanning position " + IntToStr(K) + " of 5");
+    const int Chain = Grabbed[static_cast<std::size_t>(K - 1)];
+    if (!Grabs.Started(Chain)) continue;
     TBorders B;
-    if (!GrabJobFrame(Positions[static_cast<std::size_t>(K - 1)], Row) || !MeasurePosition(K, B)) {
+    if (Grabs.Killed(Chain) || !LoadJobGrab(GrabFolder(K)) || !MeasurePosition(K, B)) {
       for (int C = 0; C < 8; C += 2) Votes->SetCells(C, K, "");  // no frame: no vote
       continue;
     }

@@ -20,9 +20,12 @@
 // 54, 67, 68 the crop texts, cropped and display size.
 //
 // The conversion driver calls AutoDetectCrop(job row) once per job, before it builds the job's
-// command line. It runs on the GUI thread; the grabs wait in the message-pumping wait, so
-// Skip, Stop and the crop watchdog are served in between; a stop or a skip skips the remaining
-// positions, and after a stop the crop texts are not rebuilt.
+// command line. It runs on the GUI thread. The five grabs run side by side (TToolBatch, one tool
+// per processor at most), each into a folder of its own ("temp/grab<k>/"), and the frames are
+// measured afterwards in the positions' order; the wait pumps messages, so Skip, Stop and the
+// crop watchdog are served in between. A stop or a skip starts no further grab, a stop ends
+// every tool that runs (a grab it ended brings no frame), and after a stop the crop texts are
+// not rebuilt.
 #pragma once
 
 #include <vector>

@@ -1,6 +1,7 @@
 #include "core/DetectionWatchdog.h"
 
 #include "core/MainForm.h"
+#include "core/ToolBatch.h"
 #include "core/ToolProcesses.h"
 #include "core/XcCreateProcess.h"
 #include "platform/rtl/Convert.h"
@@ -8,6 +9,14 @@
 
 void DetectionWatchdogTick(TXcCreateProcess* Runner, const std::function<void(const String&)>& Log)
 {
+  if (TToolBatch* Batch = TToolBatch::Active()) {
+    // Scans side by side: each tool's own silence counts, and only a silent one ends (its
+    // chain is marked stalled; the caller decides what a stall means for it).
+    const int Silent = Batch->TickSilence(10);
+    if (Silent > 1 && Log) Log("Bad count:" + IntToStr(Silent));
+    if (Silent > 10 && Log) Log("killed");
+    return;
+  }
   ++StallTicks;
   if (StallTicks > 1 && Log) Log("Bad count:" + IntToStr(StallTicks));
   if (StallTicks <= 10) return;

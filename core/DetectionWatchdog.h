@@ -28,7 +28,9 @@ public:
 // (nothing is logged without it). The stalled tool is the runner's own child when Runner is
 // given and runs one: that child is ended (whatever tool it is, so a silent ffmpeg fallback run
 // ends as well), and players of other programs are left alone. Otherwise the players are ended
-// by name (KillPlayers). A tick never waits for the end it asked for.
+// by name (KillPlayers). While tools run side by side (TToolBatch), each one's silence counts
+// on its own and a tool silent for more than 10 ticks is killed and marked stalled in its batch
+// (ToolStalled is left alone). A tick never waits for the end it asked for.
 void DetectionWatchdogTick(TXcCreateProcess* Runner, const std::function<void(const String&)>& Log);
 
 // The watchdog on a timer (the main window's detecttimer1): Start and Stop switch the timer,

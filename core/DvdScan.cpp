@@ -1,11 +1,14 @@
 #include "core/DvdScan.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "core/DetectText.h"
+#include "core/DetectionWatchdog.h"
 #include "core/MainForm.h"
 #include "core/SourceRecognition.h"
 #include "core/SourceRow.h"
+#include "core/ToolBatch.h"
 #include "core/ToolProcesses.h"
 #include "core/TrackChoice.h"
 #include "core/qv_detect.h"
@@ -171,32 +174,100 @@ int ScanSeekSeconds(const String& LengthText)
   return Seconds >= 180 ? 90 : static_cast<int>(std::max(0.0, Seconds) / 2);
 }
 
-// The scan of one title row Q: the player from 90 seconds into the title (less in a short
-// one), verbose; once more with "dvdnav:" when the scan stalled.
-void ScanTitle(int Q, const String& ScanName)
+// The scan's command line of title row Q: the player from 90 seconds into the title (less in a
+// short one), verbose.
+String TitleScanLine(int Q)
 {
-  TDetectionHost& Host = DetectionHost();
   TStringGrid* Titles = Form1->dvdgrid;
-  const String Track = IntToStr(Q + 1);
-  DetectionStatus("Scanning track " + Track);
-  Log()->Clear();
   const String Input = ReplaceFirst(StripVideoTs(Titles->GetCells(scInputArgs, Q), vtFirst), "dvdnav", "dvd");
   const String Seek = IntToStr(ScanSeekSeconds(Titles->GetCells(scLength, Q)));
-  String CommandLine = DetectionToolPath("mplayer.exe") + " -ss " + Seek + " -af volume=-200 -vo null " + Input +
-                       " -v 2 -wid " + UIntToStr(static_cast<UInt64>(Host.VideoWindow));
+  return DetectionToolPath("mplayer.exe") + " -ss " + Seek + " -af volume=-200 -vo null " + Input + " -v 2 -wid " +
+         UIntToStr(static_cast<UInt64>(DetectionHost().VideoWindow));
+}
+
+bool IsStatusLine(const String& Line)
+{
+  const String T = TrimLeft(Line);
+  return T.rfind("A:", 0) == 0 || T.rfind("V:", 0) == 0;
+}
+
+// One title's scan while the scans run side by side: the lines its player printed up to its
+// first status line (where the scan ends it), and whether it stalled (silent too long, or a
+// broken cell or angle reported).
+struct TTitleScan {
+  int Row = 0;
+  String Line;
+  std::vector<String> Output;
+  bool Ended = false;
+  bool Stalled = false;
+};
+
+// The scans of the title rows, side by side (one player per processor at most). Each player's
+// lines are kept apart and ended at its first status line; nothing is read into the log here.
+void RunTitleScans(std::vector<TTitleScan>& Scans, const String& ScanName)
+{
+  TDetectionHost& Host = DetectionHost();
+  if (!Host.Runner || Scans.empty()) return;
+  TToolBatch Batch(Host.Runner, WorkFolder, ToolRunBound());
+  std::vector<std::unique_ptr<TDetectionLineFeed>> Feeds;
+  for (std::size_t I = 0; I < Scans.size(); ++I) {
+    Batch.Add({Scans[I].Line});
+    Feeds.push_back(std::make_unique<TDetectionLineFeed>([&Scans, &Batch, I](const String& L) {
+      TTitleScan& Scan = Scans[I];
+      if (Scan.Ended) return;
+      if (Has(L, "END OF CELL !!!") || Has(L, "angle_seek")) {
+        Scan.Stalled = true;
+        Batch.KillChain(static_cast<int>(I), true);
+      }
+      Scan.Output.push_back(L);
+      if (IsStatusLine(L)) {
+        Scan.Ended = true;
+        Batch.KillChain(static_cast<int>(I));
+      }
+    }));
+  }
+  Batch.MayStart = [&Scans, &ScanName](int I) {
+    if (StopHolds()) return false;
+    const String Track = IntToStr(Scans[static_cast<std::size_t>(I)].Row + 1);
+    DetectionStatus("Scanning track " + Track);
+    DetectionStatus("Scanning " + ScanName + ", track " + Track);
+    return true;
+  };
+  Batch.OnStart = [&Host](int, const String& Line) {
+    if (Host.ShowCommandLine) Host.ShowCommandLine(Line);
+  };
+  Batch.OnRead = [&Feeds](int I, const String& S, const TXcReader* Reader) {
+    StallTicks = 0;
+    Feeds[static_cast<std::size_t>(I)]->Report(S, Reader);
+  };
+  Batch.OnEnd = [&Feeds](int I, Cardinal) { Feeds[static_cast<std::size_t>(I)]->Flush(); };
   PlaybackMode = false;
-  ToolRunning = true;
+  StallTicks = 0;
+  if (Host.Watchdog) Host.Watchdog->Start();
+  Batch.Run();
+  if (Host.Watchdog) Host.Watchdog->Stop();
+  for (std::size_t I = 0; I < Scans.size(); ++I)
+    if (Batch.Stalled(static_cast<int>(I))) Scans[I].Stalled = true;
+}
+
+// A title's scan into its row, as if it had run alone: its lines go through the line parser
+// into the emptied log (its status line, where the scan ended it, ends nothing here); a stalled
+// scan runs once more with "dvdnav:"; then the log is read into the row.
+void ReadTitleScan(const TTitleScan& Scan, const String& ScanName)
+{
+  TStringGrid* Titles = Form1->dvdgrid;
+  const int Q = Scan.Row;
+  const String Track = IntToStr(Q + 1);
+  Log()->Clear();
   Form1->Memo1->GetLines()->Clear();
   Form1->Memo2->GetLines()->Clear();
-  // A stall of an earlier title (or an earlier run) says nothing about this one.
-  ToolStalled = false;
-  DetectionStatus("Scanning " + ScanName + ", track " + Track);
-  RunDetectionTool(CommandLine, true);
+  for (const String& L : Scan.Output)
+    if (!IsStatusLine(L)) ParseToolOutputLine(L);
+  ToolStalled = Scan.Stalled;
   if (ToolStalled && !StopHolds()) {
     ToolRunning = true;
     DetectionStatus("Scanning restarted for " + ScanName + ", track " + Track);
-    CommandLine = ReplaceFirst(CommandLine, "dvd:", "dvdnav:");
-    RunDetectionTool(CommandLine, true);
+    RunDetectionTool(ReplaceFirst(Scan.Line, "dvd:", "dvdnav:"), true);
   }
   bool ReadError = false;
   for (int I = 0; I < Log()->GetCount(); ++I)
@@ -402,10 +473,20 @@ void ScanDvdTitles(const String& Volume, const String& Path, const String& ScanN
     }
   }
 
+  // The title scans run side by side; each is read into its row afterwards, in row order.
+  std::vector<TTitleScan> Scans;
   for (int Q = 0; Q < Titles->GetRowCount() && !StopHolds(); ++Q) {
     const String Len = Titles->GetCells(scLength, Q);
     if (Len.empty() || !(Length(Len) > Limit) || !Titles->GetCells(scVideoFormat, Q).empty()) continue;
-    ScanTitle(Q, ScanName);
+    TTitleScan Scan;
+    Scan.Row = Q;
+    Scan.Line = TitleScanLine(Q);
+    Scans.push_back(std::move(Scan));
+  }
+  RunTitleScans(Scans, ScanName);
+  for (const TTitleScan& Scan : Scans) {
+    if (StopHolds()) break;
+    ReadTitleScan(Scan, ScanName);
   }
   auto Used = [Queue] {
     int N = 0;

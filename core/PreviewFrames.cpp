@@ -77,23 +77,31 @@ void StopRunningTool(bool ByRunner)
 
 // Removes what an earlier grab left, so that a failed tool of this grab can never hand over an
 // older clip or frame (of another source, perhaps).
-void PrepareTempFolder()
+// Folder: where a grab's clip and frame lie ("temp/" of the work folder, or a grab's own
+// folder inside it), ending with a delimiter.
+void PrepareTempFolder(const String& Folder = PreviewTempPath(""))
 {
-  ForceDirectories(ExcludeTrailingPathDelimiter(PreviewTempPath("")));
-  DeleteFile(PreviewTempPath("temp.avi"));
-  DeleteFile(PreviewTempPath("temp.jpg"));
+  ForceDirectories(ExcludeTrailingPathDelimiter(Folder));
+  DeleteFile(Folder + "temp.avi");
+  DeleteFile(Folder + "temp.jpg");
 }
 
-// The clip of steps 6 to 9: mencoder cuts five frames at Position, scaled to W x H.
-void MakeClip(int W, int H, const String& AspectCell, int Position, const String& Input, const String& Kind)
+// The clip line of steps 6 to 8: mencoder cuts five frames at Position, scaled to W x H.
+String ClipLine(int W, int H, const String& AspectCell, int Position, const String& Input, const String& Folder)
 {
   const String Value = AspectGiven(AspectCell) ? CheckedToolRate(AspectCell, "-aspect") : String();
   const String Aspect = Value.empty() ? String() : " -aspect " + Value;
   String Line = ToolPath("mencoder.exe") + " -vf scale=" + IntToStr(W) + ":" + IntToStr(H) + " " + Aspect +
                 " -frames 5 -ss " + IntToStr(Position) + " -oac mp3lame -ovc lavc -lavcopts vcodec=mpeg4 " + Input +
-                " -o " + qv::os::QuoteCommandLinePath(PreviewTempPath("temp.avi"));
+                " -o " + qv::os::QuoteCommandLinePath(Folder + "temp.avi");
   if (Pos(".vob", LowerCase(Line)) == 0) Line = StripVideoTs(Line, vtAfterDriveRoot);
-  Line += Aspect;
+  return Line + Aspect;
+}
+
+// The clip of step 9.
+void MakeClip(int W, int H, const String& AspectCell, int Position, const String& Input, const String& Kind)
+{
+  const String Line = ClipLine(W, H, AspectCell, Position, Input, PreviewTempPath(""));
   Form1->Edit1->SetText(Line);
   PlaybackMode = true;
   BatchRunning = true;
@@ -101,17 +109,17 @@ void MakeClip(int W, int H, const String& AspectCell, int Position, const String
   RunPreviewTool(ApplyMencoderSwaps(Line, Kind));
 }
 
-String FrameFromClipLine()
+String FrameFromClipLine(const String& Folder = PreviewTempPath(""))
 {
-  return ToolPath("ffmpeg.exe") + " -y -i " + qv::os::QuoteCommandLinePath(PreviewTempPath("temp.avi")) +
-         " -f image2 -vframes 1 -an " + qv::os::QuoteCommandLinePath(PreviewTempPath("temp.jpg"));
+  return ToolPath("ffmpeg.exe") + " -y -i " + qv::os::QuoteCommandLinePath(Folder + "temp.avi") +
+         " -f image2 -vframes 1 -an " + qv::os::QuoteCommandLinePath(Folder + "temp.jpg");
 }
 
 // Step 11: the frame file into the frame image. False (nothing changed) when there is no
 // usable frame.
-bool LoadGrabbedFrame()
+bool LoadGrabbedFrame(const String& Folder = PreviewTempPath(""))
 {
-  const String FrameFile = PreviewTempPath("temp.jpg");
+  const String FrameFile = Folder + "temp.jpg";
   if (!FileExists(FrameFile)) return false;
   auto Frame = std::make_unique<TBitmap>();
   try {
@@ -125,7 +133,7 @@ bool LoadGrabbedFrame()
   }
   if (Frame->Empty()) return false;
   PreviewFrameImage()->ShowFrame(Frame.get());
-  DeleteFile(PreviewTempPath("temp.avi"));
+  DeleteFile(Folder + "temp.avi");
   DeleteFile(FrameFile);
   SeekDragging = false;
   return true;
@@ -320,15 +328,23 @@ void BuildCropOptions()
   BuildCropOptionsAt(Form1->StringGrid1->GetRow());
 }
 
-bool GrabJobFrame(int Position, int JobRow)
+namespace {
+
+struct TJobGrab {
+  String FrameLine;  // the frame grab, swapped
+  String Clip;       // the sample cut (unswapped), empty for a "VIDEO*" source
+  String Kind;
+};
+
+// Steps of a job grab before its tools run: the dvr-ms limit, the job row's crop cells
+// := "0", the display cells filled, the folder emptied, the command lines.
+TJobGrab PrepareJobGrab(int Position, int JobRow, const String& Folder)
 {
-  if (StopHolds()) return false;
   TskSkinStringGrid* Jobs = Form1->convertgrid;
   TskSkinStringGrid* Sources = Form1->StringGrid1;
   const String Input = Jobs->GetCells(jobInput, JobRow);
   if (Pos("dvr-ms", Input) > 0 && Position > 200) Position = 200;
   ZeroCrop(Jobs, JobRow);
-  StopRunningTool(true);
   const int SourceRow = JobSourceRow(JobRow);
   if (Trim(Jobs->GetCells(scDisplayWidth, JobRow)).empty())
     Jobs->SetCells(scDisplayWidth, JobRow, Sources->GetCells(scWidth, SourceRow));
@@ -336,25 +352,66 @@ bool GrabJobFrame(int Position, int JobRow)
     Jobs->SetCells(scDisplayHeight, JobRow, Sources->GetCells(scHeight, SourceRow));
   const int W = StrToInt(Jobs->GetCells(scDisplayWidth, JobRow)) / 2;
   const int H = StrToInt(Jobs->GetCells(scDisplayHeight, JobRow)) / 2;
-  const String Kind = Sources->GetCells(scType, SourceRow);
-  PrepareTempFolder();
-  String FrameLine;
+  TJobGrab Grab;
+  Grab.Kind = Sources->GetCells(scType, SourceRow);
+  PrepareTempFolder(Folder);
+  if (Grab.Kind == "VIDEO*") {
+    Grab.FrameLine = ToolPath("ffmpeg.exe") + " -y -i " + Input + " -s " + IntToStr(W) + ":" + IntToStr(H) +
+                     " -ss " + IntToStr(Position) + " -f image2 -vframes 1 -an " +
+                     qv::os::QuoteCommandLinePath(Folder + "temp.jpg");
+  } else {
+    Grab.Clip = ClipLine(W, H, Jobs->GetCells(jobAspect, JobRow), Position, Input, Folder);
+    Grab.FrameLine = FrameFromClipLine(Folder);
+  }
+  Grab.FrameLine = ApplyFfmpegSwap(Grab.FrameLine);
+  return Grab;
+}
+
+}  // namespace
+
+bool GrabJobFrame(int Position, int JobRow)
+{
+  if (StopHolds()) return false;
+  StopRunningTool(true);
+  const TJobGrab Grab = PrepareJobGrab(Position, JobRow, PreviewTempPath(""));
   try {
-    if (Kind == "VIDEO*") {
-      FrameLine = ToolPath("ffmpeg.exe") + " -y -i " + Input + " -s " + IntToStr(W) + ":" + IntToStr(H) + " -ss " +
-                  IntToStr(Position) + " -f image2 -vframes 1 -an " +
-                  qv::os::QuoteCommandLinePath(PreviewTempPath("temp.jpg"));
-    } else {
-      MakeClip(W, H, Jobs->GetCells(jobAspect, JobRow), Position, Input, Kind);
-      FrameLine = FrameFromClipLine();
+    if (!Grab.Clip.empty()) {
+      Form1->Edit1->SetText(Grab.Clip);
+      PlaybackMode = true;
+      BatchRunning = true;
+      ToolRunning = true;
+      RunPreviewTool(ApplyMencoderSwaps(Grab.Clip, Grab.Kind));
     }
     ToolRunning = true;
-    RunPreviewTool(ApplyFfmpegSwap(FrameLine));
+    RunPreviewTool(Grab.FrameLine);
   } catch (...) {
     ToolRunning = false;
     throw;
   }
   return LoadGrabbedFrame();
+}
+
+std::vector<String> JobGrabLines(int Position, int JobRow, const String& Folder)
+{
+  const TJobGrab Grab = PrepareJobGrab(Position, JobRow, Folder);
+  std::vector<String> Lines;
+  if (!Grab.Clip.empty()) {
+    PlaybackMode = true;
+    BatchRunning = true;
+    Lines.push_back(ApplyMencoderSwaps(Grab.Clip, Grab.Kind));
+  }
+  Lines.push_back(Grab.FrameLine);
+  return Lines;
+}
+
+bool LoadJobGrab(const String& Folder)
+{
+  return LoadGrabbedFrame(Folder);
+}
+
+void StopToolBeforeGrabs()
+{
+  StopRunningTool(true);
 }
 
 void BuildJobCropOptions(int JobRow)

@@ -29,6 +29,8 @@
 //   in a ratio with EZeroDivide; cells written before keep their values.
 #pragma once
 
+#include <vector>
+
 #include "platform/rtl/System.h"
 
 class TskSkinStringGrid;
@@ -59,6 +61,15 @@ void BuildCropOptions();
 // stored size first. BatchRunning is left as it is (the conversion run holds it). Whether a
 // frame was loaded.
 bool GrabJobFrame(int Position, int JobRow);
+// GrabJobFrame in parts, for grabs that run side by side, each in a folder of its own (ending
+// with a delimiter) where its clip ("temp.avi") and frame ("temp.jpg") lie. StopToolBeforeGrabs
+// stops a tool that runs (once, before the grabs). JobGrabLines does what GrabJobFrame does
+// before its tools run (the job row's cells 42..45 := "0", the display cells filled, the folder
+// made and emptied) and gives the command lines, tool swaps applied, to be run one after the
+// other. LoadJobGrab loads the frame the lines left in the folder; whether one was loaded.
+void StopToolBeforeGrabs();
+std::vector<String> JobGrabLines(int Position, int JobRow, const String& Folder);
+bool LoadJobGrab(const String& Folder);
 // The crop texts of job row JobRow from its columns 27, 28 and 42..45. Does nothing unless
 // UiSync is set.
 void BuildJobCropOptions(int JobRow);

@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "core/RunReport.h"
+#include "core/ToolBatch.h"
 #include "core/WrittenOutput.h"
 #include "core/qv_cmdline.h"
 #include "core/qv_convert.h"
@@ -202,12 +203,16 @@ bool StartTool(const String& Line)
 
 void InterruptTool()
 {
+  // Tools running side by side (the grabs of a crop detection, the title scans of a disc) get
+  // it as well.
+  if (TToolBatch* Batch = TToolBatch::Active()) Batch->Interrupt();
   const DWORD Pid = Form1->XcCreateProcess1->GetProcessInformation().dwProcessId;
   if (Pid != 0) GenerateConsoleCtrlEvent(CTRL_C_EVENT, Pid);
 }
 
 void KillRunningTool()
 {
+  if (TToolBatch* Batch = TToolBatch::Active()) Batch->Kill();
   try {
     Form1->XcCreateProcess1->KillProcess();
   } catch (const std::exception&) {

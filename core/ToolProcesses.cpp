@@ -5,6 +5,7 @@
 
 #include "core/MainForm.h"
 #include "core/SxSysUtils.h"
+#include "core/ToolBatch.h"
 #include "platform/os/Eject.h"
 #include "platform/os/Process.h"
 #include "platform/os/ProcessLookup.h"
@@ -379,6 +380,8 @@ void SetToolLookupFolder(const String& Folder) { LookupFolder() = Folder; }
 
 void KillAllTools()
 {
+  // The tools of a batch may be several of one name; they are ours and all end.
+  if (TToolBatch* Batch = TToolBatch::Active()) Batch->Kill();
   static const char* const Names[] = {"ffmpeg.exe",  "ffmpeg2.exe", "qvcscript.exe", "tivo.exe",     "mp4box.exe",
                                       "mplayer.exe", "mplayer2.exe", "mencoder.exe", "mencoder2.exe"};
   for (const char* Name : Names) CloseFirstOfName(Name);

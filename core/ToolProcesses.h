@@ -76,7 +76,7 @@ Integer FindProcessIdByExeName(const String& FileName);
 Integer CloseOrKillProcess(DWORD ProcessId, DWORD Milliseconds);
 
 // Every tool, and the players: the first process of each name is ended (WM_CLOSE, then killed
-// after 50 ms).
+// after 50 ms); every tool of a batch that runs (TToolBatch) is killed.
 void KillAllTools();
 void KillPlayers();
 // Where the kill routines look for the tools by name: only the tools started from that folder

@@ -2,8 +2,15 @@
 // frame, or none), and the per-side vote as a table.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
+
 #include "CropTestSupport.h"
 #include "core/CropDetect.h"
+#include "core/RunControl.h"
+#include "core/ToolBatch.h"
+#include "platform/vcl/Timer.h"
 
 namespace {
 
@@ -194,6 +201,66 @@ TEST_F(CropDetect, StopDuringPositionTwoSkipsTheRestAndBuildsNoTexts)
   EXPECT_FALSE(Form->b2->GetVisible());
   EXPECT_FALSE(Form->b3->GetVisible());
   EXPECT_TRUE(Form->b4->GetVisible());
+  ExpectIdleEnd();
+}
+
+TEST_F(CropDetect, EachPositionIsMeasuredFromItsOwnGrabWhileTheGrabsRunSideBySide)
+{
+  // Each position's picture has a top bar of its own: the sample cut writes the picture of the
+  // position it was asked for as its clip, the frame grab hands over its own clip as the frame.
+  const int At[] = {3, 6, 10, 13, 16};
+  for (int I = 0; I < 5; ++I)
+    WriteFrameJpeg(Dir + "frame-" + std::to_string(At[I]) + ".jpg", 160, 120, 0, 0, 8 * (I + 1), 0);
+  UseFakeTools("[mencoder.exe]\nstamp\nsleep 300\ncopy " + Dir +
+               "frame-{after:-ss}.jpg $after:-o\nstamp\n[ffmpeg.exe]\nstamp\ncopy $after:-i $last\nstamp\n");
+  SetJobRow(1, "00001");
+  EXPECT_EQ(AutoDetectCrop(1), TCropDetectResult::Measured);
+  EXPECT_EQ(Positions(), (std::vector<int>{3, 6, 10, 13, 16}));
+  // The entries' top values rise with the position: every entry is its own position's picture.
+  TStringGrid* Votes = Form->cropgrid;
+  for (int K = 2; K <= 5; ++K)
+    EXPECT_LT(std::stoi(Votes->GetCells(4, K - 1)), std::stoi(Votes->GetCells(4, K))) << K;
+  EXPECT_EQ(Form->convertgrid->GetCells(44, 1), std::to_string(std::stoi(Votes->GetCells(4, 1)) + 2));
+  const auto Spans = ToolSpans();
+  EXPECT_EQ(Spans.size(), 10u);
+  const int Most = MostAtOnce(Spans);
+  EXPECT_LE(Most, ToolRunBound());
+  if (ToolRunBound() > 1) {
+    EXPECT_GT(Most, 1);
+  }
+  ExpectIdleEnd();
+}
+
+TEST_F(CropDetect, StopEndsEveryGrabThatRuns)
+{
+  // Sample cuts that only a kill ends.
+  UseFakeTools("[mencoder.exe]\nsigint ignore\nsigterm ignore\nstall\n[ffmpeg.exe]\njpeg $last\n");
+  SetJobRow(1, "00001");
+  const std::size_t Started = static_cast<std::size_t>(std::min(5, ToolRunBound()));
+  bool Pressed = false;
+  const auto Begin = std::chrono::steady_clock::now();
+  TTimer Press(nullptr);
+  Press.SetInterval(20);
+  Press.SetOnTimer([&](TObject*) {
+    const auto Spans = ToolSpans();
+    if (!Pressed && Spans.size() >= Started) {
+      Pressed = true;  // once every grab that may start runs
+      StopClick();
+    }
+    if (std::chrono::steady_clock::now() - Begin > std::chrono::seconds(20)) {
+      ADD_FAILURE() << "the sample cuts were not stopped";
+      for (const auto& [Pid, S] : Spans) kill(static_cast<pid_t>(Pid), SIGKILL);
+    }
+  });
+  Press.SetEnabled(true);
+  EXPECT_EQ(AutoDetectCrop(1), TCropDetectResult::Stopped);
+  Press.SetEnabled(false);
+  EXPECT_TRUE(Pressed);
+  // No frame grab followed the stopped cuts, and none of them runs on.
+  EXPECT_EQ(ToolRuns(), std::vector<std::string>(Started, "mencoder.exe"));
+  for (const auto& [Pid, S] : ToolSpans()) EXPECT_NE(kill(static_cast<pid_t>(Pid), 0), 0) << Pid;
+  // No position brought a frame: no crop.
+  EXPECT_EQ(Cells(Form->convertgrid, 1, {42, 43, 44, 45}), (std::vector<std::string>{"0", "0", "0", "0"}));
   ExpectIdleEnd();
 }
 

@@ -5,10 +5,13 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "MainFormTestSupport.h"
+#include "ToolSpans.h"
 #include "core/FrameImage.h"
 #include "core/MainForm.h"
 #include "core/SourceRow.h"
@@ -87,6 +90,9 @@ protected:
       if (Line.rfind("run ", 0) == 0) Runs.push_back(Line.substr(Line.find(' ', 4) + 1));
     return Runs;
   }
+
+  std::map<long, qv::test::TToolSpan> ToolSpans() const { return qv::test::ToolSpans(Dir + "tool.log"); }
+  static int MostAtOnce(const std::map<long, qv::test::TToolSpan>& Spans) { return qv::test::MostAtOnce(Spans); }
 
   // The command lines shown in Edit1 that start the named tool.
   std::vector<std::string> LinesOf(const std::string& Tool) const

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "DetectionTestSupport.h"
+#include "ToolSpans.h"
 #include "../support/FileWriterProcess.h"
 #include "core/SourceRow.h"
+#include "core/ToolBatch.h"
 #include "platform/vcl/Timer.h"
 
 using namespace detecttest;
@@ -182,6 +184,37 @@ stall
   EXPECT_EQ(CellOf(scVideoFormat, 1), "MPEG2");
   EXPECT_EQ(CellOf(scAudioTracks, 1), "audio stream: 0 format: ac3 (stereo) language: fr aid: 129.\r\n")
       << "the lines of both scans stand once";
+}
+
+TEST_F(DvdScanTest, TitleScansRunSideBySideAndEachTitleKeepsItsOwnTracks)
+{
+  std::string Scenario = R"([mplayer.exe -identify -dvd-device]
+print ID_DVD_TITLES=3
+print ID_DVD_TITLE_1_LENGTH=700.0
+print ID_DVD_TITLE_2_LENGTH=800.0
+print ID_DVD_TITLE_3_LENGTH=900.0
+write V:   0.0\r
+stall
+)";
+  // Title N's player takes a while (never silent long enough for the watchdog), then prints a track of language "l<N>" and its picture.
+  for (int N = 1; N <= 3; ++N)
+    Scenario += "[mplayer.exe -ss 90 dvd://" + std::to_string(N) + "]\nstamp\nsleep 100\nprint Playing.\nsleep 100\nprint audio stream: 0 format: "
+                "ac3 (stereo) language: l" + std::to_string(N) + " aid: 129.\nprint VIDEO:  MPEG2  720x576  (aspect 2)  "
+                "25.000 fps  8000.0 kbps (1000.0 kbyte/s)\nstamp\nwrite A:  90.0 V:  90.0\r\nstall\n";
+  UseFakeTools(Scenario);
+  ScanDvd(Disc, "My Disc");
+  ASSERT_EQ(UsedQueueRows(), 3);
+  for (int N = 1; N <= 3; ++N) {
+    EXPECT_EQ(CellOf(scTitleNumber, N), std::to_string(N));
+    EXPECT_EQ(CellOf(scVideoFormat, N), "MPEG2") << N;
+    EXPECT_EQ(CellOf(scAudioTracks, N), "audio stream: 0 format: ac3 (stereo) language: l" + std::to_string(N) + " aid: 129.\r\n");
+  }
+  const auto Spans = qv::test::ToolSpans(Dir + "tool.log");
+  const int Most = qv::test::MostAtOnce(Spans);
+  EXPECT_LE(Most, ToolRunBound());
+  if (ToolRunBound() > 1) {
+    EXPECT_GT(Most, 1);
+  }
 }
 
 TEST_F(DvdScanTest, AReadErrorExcludesOnlyTheTitleItNames)

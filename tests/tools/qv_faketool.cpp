@@ -33,11 +33,16 @@
 //   file PATH SIZE       writes a file of SIZE bytes
 //   jpeg PATH            writes a small real JPEG (32 x 24 pixels)
 //   copy SRC PATH        copies a file
+//   stamp [PATH]         logs "stamp PID MICROSECONDS [PATH]" (the monotonic clock): the start and
+//                        end of runs that go on at the same time, told apart by PID
 //   exit CODE            ends at once with CODE (the end of the script ends with 0)
 // TEXT takes the escapes \r \n \t \b \a \0 \\ and \xHH. A PATH may be "$N" (argument N),
-// "$last" (the last argument) or "$after:WORD" (the argument after the first WORD).
+// "$last" (the last argument) or "$after:WORD" (the argument after the first WORD); inside a
+// longer PATH, "{after:WORD}" stands for the argument after the first WORD ("frame-{after:-ss}.jpg"
+// names a file by the position the tool was asked for).
 //
-// Log: when QV_FAKETOOL_LOG names a file, each run appends (one write per line):
+// Log: when QV_FAKETOOL_LOG names a file, each run appends (one write per line; the start's lines
+// "run" to "cmd" in one write):
 //   run PID NAME / arg I TEXT (argv[1] on) / cmd COMMAND-LINE / stdin LINE / exit CODE
 #include <fcntl.h>
 #include <signal.h>
@@ -47,6 +52,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -159,8 +165,19 @@ std::string CommandLine()
   return Line;
 }
 
+std::string ArgumentAfter(const std::string& Word)
+{
+  for (std::size_t I = 1; I + 1 < Args.size(); ++I)
+    if (Args[I] == Word) return Args[I + 1];
+  return std::string();
+}
+
 std::string ResolvePath(const std::string& Given)
 {
+  if (const auto At = Given.find("{after:"); At != std::string::npos && Given.find('}', At) != std::string::npos) {
+    const auto End = Given.find('}', At);
+    return Given.substr(0, At) + ArgumentAfter(Given.substr(At + 7, End - At - 7)) + Given.substr(End + 1);
+  }
   if (Given == "$last") return Args.size() > 1 ? Args.back() : std::string();
   if (Given.rfind("$after:", 0) == 0) {
     const std::string Word = Given.substr(7);
@@ -324,6 +341,14 @@ void Run(const std::string& RawLine)
     std::stringstream Content;
     Content << In.rdbuf();
     WriteFile(ResolvePath(Path), Content.str());
+  } else if (Cmd == "stamp") {
+    timespec Now{};
+    clock_gettime(CLOCK_MONOTONIC, &Now);
+    std::string Tag;
+    Words >> Tag;
+    Log("stamp " + std::to_string(getpid()) + " " +
+        std::to_string(static_cast<long long>(Now.tv_sec) * 1000000 + Now.tv_nsec / 1000) +
+        (Tag.empty() ? std::string() : " " + ResolvePath(Tag)));
   } else if (Cmd == "exit") {
     Exit(std::atoi(Rest.c_str()));
   } else {
@@ -384,9 +409,10 @@ int main(int Argc, char** Argv)
   if (const char* L = std::getenv("QV_FAKETOOL_LOG")) LogPath = L;
   signal(SIGINT, SIG_DFL);
   signal(SIGTERM, SIG_DFL);
-  Log("run " + std::to_string(getpid()) + " " + BaseName(Args[0]));
-  for (std::size_t I = 1; I < Args.size(); ++I) Log("arg " + std::to_string(I) + " " + Args[I]);
-  Log("cmd " + CommandLine());
+  // One write: the lines of runs that start at the same time never mix.
+  std::string Start = "run " + std::to_string(getpid()) + " " + BaseName(Args[0]);
+  for (std::size_t I = 1; I < Args.size(); ++I) Start += "\narg " + std::to_string(I) + " " + Args[I];
+  Log(Start + "\ncmd " + CommandLine());
 
   std::vector<std::string> Lines;
   bool Found = false;
