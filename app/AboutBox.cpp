@@ -12,15 +12,30 @@ const char* const MakerWebSite = "http://www.quelvo.com";
 namespace {
 
 Tabout* AboutBox = nullptr;
+bool AboutBoxOffered = false;
 
 }  // namespace
 
-Tabout* ProgramAboutBox() { return AboutBox; }
-void SetProgramAboutBox(Tabout* Box) { AboutBox = Box; }
+Tabout* ProgramAboutBox()
+{
+  // Unpacking the picture and skinning the box cost the start a noticeable part of its time for
+  // a box few open: it is made when it is first asked for.
+  if (!AboutBox && AboutBoxOffered) Application->CreateForm(AboutBox);
+  return AboutBox;
+}
+
+void OfferProgramAboutBox() { AboutBoxOffered = true; }
+
+void FreeProgramAboutBox()
+{
+  AboutBoxOffered = false;
+  delete AboutBox;
+  AboutBox = nullptr;
+}
 
 void ShowAboutBox()
 {
-  if (AboutBox) AboutBox->Show();
+  if (Tabout* Box = ProgramAboutBox()) Box->Show();
 }
 
 Tabout::Tabout(TComponent* AOwner) : TForm(AOwner)

@@ -3,9 +3,10 @@
 // The box takes the size of its picture and is centred on the screen when it first shows; a click
 // on the picture opens the maker's web site with the desktop's opener.
 //
-// Contract: the program makes one about box at start-up, after the history window. ShowAboutBox
-// shows it without making it modal (the Help menu's "About" calls it); it does nothing before the
-// box exists. Closing it only hides it.
+// Contract: start-up offers one about box, which is made when it is first asked for
+// (ProgramAboutBox, ShowAboutBox) and kept until the end. ShowAboutBox shows it without making it
+// modal (the Help menu's "About" calls it); it does nothing before start-up or after the end.
+// Closing it only hides it.
 #pragma once
 
 #include "platform/vcl/Forms.h"
@@ -25,8 +26,11 @@ public:
   void skPngImageView2Click(TObject* Sender);
 };
 
-// The program's about box (nullptr before start-up made it or after the end).
+// The program's about box, made on the first call after start-up offered it (nullptr before
+// start-up or after the end).
 Tabout* ProgramAboutBox();
-void SetProgramAboutBox(Tabout* Box);
+void OfferProgramAboutBox();
+// The end: frees the box when it was made; none is offered any more.
+void FreeProgramAboutBox();
 // Help > "About": shows the box, not modal.
 void ShowAboutBox();

@@ -624,7 +624,11 @@ void TMainWindow::FormCreate(TObject*)
   OpenDialogFilter =
       "Supported Files|" + Video + Image + "|Video Files|" + Video + "|ISO Files|" + Image + "|All Files|*.*";
   // 19-20: the tools in the work folder, then the add-on builds.
-  if (!FileInUse(WorkFolder + "mplayer.exe") && !FileInUse(WorkFolder + "mencoder.exe")) ExtractPlay(WorkFolder);
+  // The tools are links to the installed programs: providing them never writes into a tool
+  // (a link is replaced in one step, a file the user put there is left alone), so a tool that
+  // another copy or program runs meanwhile is never disturbed, and nobody's use of it needs to
+  // be looked for first.
+  ExtractPlay(WorkFolder);
   CheckTools();
   const struct {
     const char* Source;

@@ -58,9 +58,7 @@ bool CreateProgramWindows(const std::vector<String>& Args, String& Failure)
   }
   Application->CreateForm(PreviewWindow);
   Application->CreateForm(HistoryWindow);
-  Tabout* About = nullptr;
-  Application->CreateForm(About);
-  SetProgramAboutBox(About);
+  OfferProgramAboutBox();
   Application->CreateForm(TitlePicker);
   WirePreviewAndPicker();
   ReleaseProblems();
@@ -71,8 +69,7 @@ void DestroyProgramWindows()
 {
   delete TitlePicker;
   TitlePicker = nullptr;
-  delete ProgramAboutBox();
-  SetProgramAboutBox(nullptr);
+  FreeProgramAboutBox();
   delete PreviewWindow;
   PreviewWindow = nullptr;
   delete HistoryWindow;

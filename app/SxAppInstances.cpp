@@ -221,6 +221,9 @@ void TSxAppInstances::DropStaleEntries()
 
 bool TSxAppInstances::RegisterInstance(std::uint16_t MaxInstances)
 {
+  // A copy that finds this one in the list looks for its windows next (the application
+  // window, the guard's): they are listed for the other copies before this one joins.
+  if (auto* Own = qv::os::TInstanceChannel::Current()) Own->WritePending();
   int Before = 0, Max = 0;
   {
     TRecordLock Guard(FLock);

@@ -550,9 +550,21 @@ const TDeviceProfileDefinition* DeviceProfileDefinitions() { return Names; }
 
 void AppendDeviceProfiles(TStringGrid* Grid)
 {
+  // The rows the append rule gives are worked out first and the grid grows once: grown row by
+  // row it was a noticeable part of start-up.
+  std::vector<int> Rows;
+  Rows.reserve(std::size(Names));
+  int Count = Grid->GetRowCount();
+  bool LastEmpty = Grid->GetCells(0, Count - 1).empty();
   for (const TDeviceProfileDefinition& P : std::span(Names)) {
-    if (!Grid->GetCells(0, Grid->GetRowCount() - 1).empty()) Grid->SetRowCount(Grid->GetRowCount() + 1);
-    const int Row = Grid->GetRowCount() - 1;
+    if (!LastEmpty) ++Count;
+    Rows.push_back(Count - 1);
+    LastEmpty = String(P.Name).empty();  // column 0 is the name
+  }
+  if (Count != Grid->GetRowCount()) Grid->SetRowCount(Count);
+  std::size_t Next = 0;
+  for (const TDeviceProfileDefinition& P : std::span(Names)) {
+    const int Row = Rows[Next++];
     Grid->SetCells(DeviceNameCol, Row, P.Name);
     Grid->SetCells(DeviceSizeCol, Row, P.Size);
     Grid->SetCells(DeviceVideoRateCol, Row, std::to_string(P.VideoRate));

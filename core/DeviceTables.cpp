@@ -22,11 +22,10 @@ void LoadCodecTable()
 void LoadDeviceTable()
 {
   TForm1* F = Form1;
-  TStrings* Sizes = F->screensize->GetItems();
-  AddScreenSizeCandidates(Sizes);
-  F->screensize->SetItemIndex(0);
+  // The box sorts before the candidates arrive: sorting a full box makes its list anew.
   F->screensize->SetSorted(true);
-  F->screensize->SetItemIndex(0);  // sorting keeps the selected item; the box starts at its first
+  AddScreenSizeCandidates(F->screensize->GetItems());
+  F->screensize->SetItemIndex(0);  // the box starts at its first
 
   AppendDeviceProfiles(F->devices);
   ApplyDeviceDefaults(F->devices);
@@ -51,9 +50,20 @@ void LoadDeviceTable()
     if (!InProfileGroup(R)) All.Add(Line(R));
   F->devicelist->Clear();
   F->devicelist->GetItems()->AddStrings(&All);
+  // A profile counts once unless its name is part of a line taken before. The lines taken are
+  // kept joined as well, so that each name is one search (a name without a line break cannot
+  // match across two lines), not one per line.
   TStringList Unique;
-  for (int R = 0; R < Table->GetRowCount(); ++R)
-    if (NotContainedInList(Table->GetCells(DeviceNameCol, R), &Unique) && !InProfileGroup(R)) Unique.Add(Line(R));
+  String Taken;
+  for (int R = 0; R < Table->GetRowCount(); ++R) {
+    const String Name = Table->GetCells(DeviceNameCol, R);
+    const bool New = Name.find('\n') == String::npos ? Name.empty() || Taken.find(Name) == String::npos
+                                                      : NotContainedInList(Name, &Unique);
+    if (New && !InProfileGroup(R)) {
+      Unique.Add(Line(R));
+      Taken += Line(R) + "\n";
+    }
+  }
   TStrings* Scratch = F->skSkinListBox1->GetItems();
   F->skSkinListBox1->Clear();
   Scratch->AddStrings(&Unique);

@@ -2,7 +2,7 @@
 // once, from the main window's creation, before any device is queued:
 // - LoadCodecTable clears UiSync, appends the 53 presets to codecgrid (CodecPresets.h), sorts
 //   them by id, lists the ids in the codec box in table order and calls LoadDeviceTable.
-// - LoadDeviceTable adds the generated screen sizes to the screen-size box (then sorted, item 0
+// - LoadDeviceTable sorts the screen-size box and adds the generated screen sizes (item 0
 //   selected), appends the 461 profiles to devices with their column defaults, fills the brand
 //   box with every group once, selects "Apple" (which fills the model box), fills the device
 //   list page (every profile outside the "Profile" groups as group, blank, name) and its count

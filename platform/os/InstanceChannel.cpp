@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "platform/os/KernelObjectInternal.h"
 #include "platform/os/OsInit.h"
@@ -276,9 +278,16 @@ struct TInstanceChannel::TImpl {
   std::size_t Reserved = 0;  // the known sizes of the requests on all connections together
   Cardinal OwnerThread = 0;
   TInstanceHandler Handler;
+  // The windows as registered, those the directory file lists now, and whether the two differ.
+  // A window system registers dozens of windows while a program starts; the file is written
+  // once they are all there (WritePending), not once per window.
+  mutable std::mutex WindowsLock;
   std::vector<TRemoteWindow> Windows;
+  std::set<HWND> Written;
+  std::atomic<bool> Pending{false};
   std::map<int, TConnection> Connections;
 
+  // With WindowsLock held.
   bool WriteDirectory()
   {
     String Text = "QVINST 1\n";
@@ -314,9 +323,22 @@ struct TInstanceChannel::TImpl {
     if (Error != 0) {
       unlink(Temp.c_str());
       SetLastError(Error == ENOSPC || Error == EDQUOT ? ERROR_DISK_FULL : ERROR_ACCESS_DENIED);
+      Pending = true;
       return false;
     }
+    Written.clear();
+    for (const TRemoteWindow& W : Windows)
+      Written.insert(W.Window);
+    Pending = false;
     return true;
+  }
+
+  // With WindowsLock held: a change to a window the file lists is written at once (a title
+  // another copy looks for, a window that is gone); any other waits for WritePending.
+  BOOL Changed(HWND Window)
+  {
+    Pending = true;
+    return Written.count(Window) == 0 || WriteDirectory() ? TRUE : FALSE;
   }
 
   void Watch(int Fd, bool On)
@@ -495,6 +517,7 @@ struct TInstanceChannel::TImpl {
   {
     if (!Window)
       return false;
+    std::lock_guard<std::mutex> Guard(WindowsLock);
     for (const TRemoteWindow& W : Windows)
       if (W.Window == Window)
         return true;
@@ -581,6 +604,7 @@ TInstanceChannel::TInstanceChannel() : FImpl(std::make_unique<TImpl>())
       Fail(ERROR_NOT_ENOUGH_MEMORY);
     I.Watch(I.TimerFd, true);
     I.SetListening(true);
+    std::lock_guard<std::mutex> Guard(I.WindowsLock);
     if (!I.WriteDirectory()) {
       const DWORD Error = GetLastError();
       unlink(I.SocketPath.c_str());
@@ -619,36 +643,52 @@ int TInstanceChannel::Pump() { return FImpl->Pump(); }
 
 BOOL TInstanceChannel::RegisterWindow(HWND Window, const String& ClassName, const String& Title, DWORD ThreadId)
 {
-  for (TRemoteWindow& W : FImpl->Windows)
+  TImpl& I = *FImpl;
+  std::lock_guard<std::mutex> Guard(I.WindowsLock);
+  for (TRemoteWindow& W : I.Windows)
     if (W.Window == Window) {
+      if (W.ClassName == ClassName && W.Title == Title && W.ThreadId == ThreadId)
+        return TRUE;
       W.ClassName = ClassName;
       W.Title = Title;
       W.ThreadId = ThreadId;
-      return FImpl->WriteDirectory() ? TRUE : FALSE;
+      return I.Changed(Window);
     }
-  FImpl->Windows.push_back(TRemoteWindow{static_cast<DWORD>(getpid()), ThreadId, Window, ClassName, Title});
-  return FImpl->WriteDirectory() ? TRUE : FALSE;
+  I.Windows.push_back(TRemoteWindow{static_cast<DWORD>(getpid()), ThreadId, Window, ClassName, Title});
+  return I.Changed(Window);
 }
 
 BOOL TInstanceChannel::SetWindowTitle(HWND Window, const String& Title)
 {
-  bool Changed = false;
-  for (TRemoteWindow& W : FImpl->Windows)
+  TImpl& I = *FImpl;
+  std::lock_guard<std::mutex> Guard(I.WindowsLock);
+  for (TRemoteWindow& W : I.Windows)
     if (W.Window == Window && W.Title != Title) {
       W.Title = Title;
-      Changed = true;
+      return I.Changed(Window);
     }
-  return !Changed || FImpl->WriteDirectory() ? TRUE : FALSE;
+  return TRUE;
 }
 
 BOOL TInstanceChannel::UnregisterWindow(HWND Window)
 {
-  auto& Windows = FImpl->Windows;
+  TImpl& I = *FImpl;
+  std::lock_guard<std::mutex> Guard(I.WindowsLock);
+  auto& Windows = I.Windows;
   auto It = std::remove_if(Windows.begin(), Windows.end(), [&](const TRemoteWindow& W) { return W.Window == Window; });
   if (It == Windows.end())
     return TRUE;
   Windows.erase(It, Windows.end());
-  return FImpl->WriteDirectory() ? TRUE : FALSE;
+  return I.Changed(Window);
+}
+
+BOOL TInstanceChannel::WritePending()
+{
+  TImpl& I = *FImpl;
+  if (!I.Pending)
+    return TRUE;
+  std::lock_guard<std::mutex> Guard(I.WindowsLock);
+  return !I.Pending || I.WriteDirectory() ? TRUE : FALSE;
 }
 
 bool TInstanceChannel::IsListed(HWND Window) const { return FImpl->IsListed(Window); }
@@ -666,6 +706,10 @@ std::vector<TRemoteWindow> FindRemoteWindows(LPCSTR ClassName, LPCSTR Title, boo
   const String Folder = InstanceFolder();
   if (Folder.empty())
     return Result;
+  // Our own entry is read like the others': it is brought up to date first.
+  if (IncludeSelf)
+    if (TInstanceChannel* Own = TInstanceChannel::Current())
+      Own->WritePending();
   std::vector<DWORD> Pids;
   if (DIR* Dir = opendir(Folder.c_str())) {
     while (dirent* Entry = readdir(Dir)) {

@@ -77,12 +77,19 @@ public:
   // Whether the calling thread opened the channel (only that thread pumps it).
   bool OwnedByCallingThread() const;
 
-  // The directory of this copy's windows, as other copies see it. FALSE with the last error
-  // (ERROR_DISK_FULL ...) when the entry could not be rewritten; the list kept in memory has
-  // the change, and the next successful write carries it.
+  // The directory of this copy's windows, as other copies see it. A window registered anew
+  // is listed for the other copies by the next WritePending (the window system calls it when
+  // its loop has nothing left to do, before it waits): a start that makes dozens of windows
+  // writes the entry once. A change to a window the entry lists already (its title, its class,
+  // its end) is written at once. FALSE with the last error (ERROR_DISK_FULL ...) when the
+  // entry could not be rewritten; the list kept in memory has the change, and the next
+  // successful write carries it.
   BOOL RegisterWindow(HWND Window, const String& ClassName, const String& Title, DWORD ThreadId);
   BOOL SetWindowTitle(HWND Window, const String& Title);
   BOOL UnregisterWindow(HWND Window);
+  // Writes the entry when the list kept in memory has changes it does not show yet; TRUE when
+  // there were none. FindRemoteWindows with IncludeSelf calls it first.
+  BOOL WritePending();
   // Whether Window is listed (only listed windows receive requests).
   bool IsListed(HWND Window) const;
   // Open connections (for tests of the limits).

@@ -60,6 +60,19 @@ void ProvideScriptPlaceholder(const String& Folder)
                            "' and does not read this file.\n";
 }
 
+// Makes LinkPath a link to Target in one step: a link made beside it takes the name over, so a
+// job that starts a tool meanwhile (another copy of the program may be running one) finds the
+// old link or the new one, never no tool. A tool that runs is not touched either way.
+bool PlaceLink(const String& Target, const String& LinkPath)
+{
+  const String Fresh = LinkPath + ".new-" + std::to_string(getpid());
+  unlink(Fresh.c_str());  // left by an earlier process that had our id
+  if (symlink(Target.c_str(), Fresh.c_str()) != 0) return false;
+  if (rename(Fresh.c_str(), LinkPath.c_str()) == 0) return true;
+  unlink(Fresh.c_str());
+  return false;
+}
+
 }  // namespace
 
 const char* const ToolAdapterName = "qv-tooladapter";
@@ -148,7 +161,7 @@ TToolLinkResult ProvideToolLinks(const String& WorkFolder, const String& PathLis
         Result.Linked.push_back(Link.LinkName);
         continue;
       }
-      if (unlink(LinkPath.c_str()) != 0) {
+      if (Target.empty() && unlink(LinkPath.c_str()) != 0) {
         Result.Failed.push_back(Link.LinkName);
         continue;
       }
@@ -157,7 +170,7 @@ TToolLinkResult ProvideToolLinks(const String& WorkFolder, const String& PathLis
       Result.Missing.push_back(Link.LinkName);
       continue;
     }
-    if (!FolderOk || symlink(Target.c_str(), LinkPath.c_str()) != 0) {
+    if (!FolderOk || !PlaceLink(Target, LinkPath)) {
       Result.Failed.push_back(Link.LinkName);
     } else {
       if (Link.LinkName == "qvcscript.exe") ProvideScriptPlaceholder(Folder);

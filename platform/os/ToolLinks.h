@@ -10,7 +10,8 @@
 // A link that leads to an executable regular file is kept, whether it is ours or one the user
 // made to a tool build of their own (even when the tool is not on PATH), except a link of ours
 // that is out of date: one to the system's tool where the adapter is now due, or to an adapter
-// elsewhere. A dangling link, or one to a folder or to a file that can't run, is replaced. A
+// elsewhere. A dangling link, or one to a folder or to a file that can't run, is replaced (in
+// one step: a job that starts the tool meanwhile finds the old link or the new one). A
 // regular file of that name (a build the user copied there) is never touched, nor is a folder
 // of that name (reported as failed: a folder is no tool). When a tool is not there its names
 // are left absent.

@@ -205,6 +205,9 @@ void InstallRemoteFind();
 void RemoteWindowCreated(TWnd* W);
 void RemoteWindowRetitled(TWnd* W);
 void RemoteWindowDestroyed(TWnd* W);
+// Lists the windows made since the loop last ran dry for the other copies (the GUI thread,
+// when its queue is empty).
+void PublishRemoteWindows();
 bool IsRemoteProxy(HWND Wnd);
 bool RemoteClassName(HWND Wnd, String& ClassName);
 bool RemoteSend(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, DWORD Timeout, LRESULT* Result, BOOL* Ok);

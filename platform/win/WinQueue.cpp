@@ -236,6 +236,7 @@ bool WaitForInput(TThreadQueue& Queue, DWORD Timeout)
   // readable again: look before sleeping.
   if (Gui && DisplayEventsWaiting()) return true;
   if (Gui) {
+    PublishRemoteWindows();
     int Fd = GetDisplayBackend().EventFd();
     if (Fd >= 0) P.push_back(pollfd{Fd, POLLIN, 0});
     for (auto& F : LoopFds()) P.push_back(pollfd{F.Fd, POLLIN, 0});
@@ -313,7 +314,10 @@ bool PeekInternal(MSG* Out, HWND Filter, UINT Min, UINT Max, UINT Remove)
       return true;
     }
   }
-  if (IsGuiThread()) PresentAll();
+  if (IsGuiThread()) {
+    PresentAll();
+    PublishRemoteWindows();
+  }
   return false;
 }
 

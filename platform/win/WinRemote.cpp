@@ -122,6 +122,12 @@ void RemoteWindowDestroyed(TWnd* W)
   if (Channel != nullptr && Channel == R().Hooked && W->IsTopLevel()) Channel->UnregisterWindow(W->Handle);
 }
 
+void PublishRemoteWindows()
+{
+  auto* Channel = qv::os::TInstanceChannel::Current();
+  if (Channel != nullptr && Channel == R().Hooked) Channel->WritePending();
+}
+
 bool IsRemoteProxy(HWND Wnd)
 {
   auto& T = R();

@@ -19,6 +19,7 @@
 #include "platform/os/InstanceChannel.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/WinUser.h"
+#include "tests/core/RunnerTestSupport.h"
 #include "tests/platform/display/XvfbServer.h"
 #include "tests/support/TempDirTest.h"
 
@@ -203,6 +204,60 @@ TEST_F(TCopyList, AFullCopyListRefusesMoreRegistrationsWithoutGrowing)
   ASSERT_TRUE(WIFEXITED(Status));
   EXPECT_EQ(WEXITSTATUS(Status), 0) << "1: a full list took copies, 2: a full list took a copy, "
                                        "3: the count left the record, 4: unregistering failed, 5: raised";
+}
+
+// A copy that is still making its windows (its loop has not run yet) is already in the list of
+// copies: a second start that finds it there must find its application and guard windows too,
+// or it would take itself for the only copy.
+TEST_F(TCopyList, ACopyInTheListHasItsWindowsListedBeforeItsLoopRuns)
+{
+  std::filesystem::create_directories(Dir + "run");
+  std::filesystem::permissions(Dir + "run", std::filesystem::perms::owner_all);
+  runnertest::EnsureHeadlessDisplay();
+  int Ready[2], Done[2];
+  ASSERT_EQ(pipe(Ready), 0);
+  ASSERT_EQ(pipe(Done), 0);
+  const pid_t Child = fork();
+  if (Child == 0) {
+    close(Ready[0]);
+    close(Done[1]);
+    setenv("XDG_RUNTIME_DIR", (Dir + "run").c_str(), 1);
+    if (qv::os::TInstanceChannel::Current() != nullptr) _exit(77);  // an earlier test's channel
+    TXcAppInstances::ResetFirstGuard();
+    new TXcAppInstances(nullptr);  // the guard joins the list; the loop never runs here
+    const char Byte = 1;
+    if (write(Ready[1], &Byte, 1) != 1) _exit(2);
+    char Ignored;
+    while (read(Done[0], &Ignored, 1) > 0) {
+    }
+    _exit(0);
+  }
+  close(Ready[1]);
+  close(Done[0]);
+  char Byte = 0;
+  const bool Up = read(Ready[0], &Byte, 1) == 1;
+  std::vector<qv::os::TRemoteWindow> Guards, Apps;
+  if (Up) {
+    const char* Saved = getenv("XDG_RUNTIME_DIR");
+    const std::string Kept = Saved ? Saved : "";
+    setenv("XDG_RUNTIME_DIR", (Dir + "run").c_str(), 1);
+    Guards = qv::os::FindRemoteWindows(XcAppInstancesWindowClass, nullptr);
+    Apps = qv::os::FindRemoteWindows("TApplication", nullptr);
+    if (Saved)
+      setenv("XDG_RUNTIME_DIR", Kept.c_str(), 1);
+    else
+      unsetenv("XDG_RUNTIME_DIR");
+  }
+  close(Done[1]);
+  close(Ready[0]);
+  int Status = 0;
+  ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+  if (WIFEXITED(Status) && WEXITSTATUS(Status) == 77) GTEST_SKIP() << "this process opened a channel before";
+  ASSERT_TRUE(Up) << "the copy did not come up";
+  ASSERT_EQ(Guards.size(), 1u) << "the copy's guard window is not listed";
+  EXPECT_EQ(Guards[0].ProcessId, static_cast<DWORD>(Child));
+  ASSERT_EQ(Apps.size(), 1u) << "the copy's application window is not listed";
+  EXPECT_EQ(Apps[0].ProcessId, static_cast<DWORD>(Child));
 }
 
 TEST_F(TProgramCopies, ASecondStartHandsOverAndEndsWhileTheFirstRuns)

@@ -3,8 +3,11 @@
 // read, how the option lines of the settings file reach what the core reads, and the shut-down,
 // state and restart commands.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,6 +27,7 @@
 #include "core/qv_scan.h"
 #include "core/qv_settings.h"
 #include "platform/os/Shell.h"
+#include "platform/os/ToolLinks.h"
 #include "platform/vcl/Dialogs.h"
 #include "tests/core/RunnerTestSupport.h"
 #include "tests/app/ProgramHomeTest.h"
@@ -89,6 +93,37 @@ TEST_F(TStartup, AWorkFolderThatCannotBeMadeEndsTheStartWithAReason)
   EXPECT_FALSE(Start());
   EXPECT_NE(Failure.find("could not be made"), String::npos) << Failure;
   EXPECT_EQ(ProgramMainWindow(), nullptr);
+}
+
+// The start renews a link of an earlier start that leads to the system's encoder where the tool
+// adapter is due, also while that encoder runs (another program converting): renewing a link
+// never touches the running tool.
+TEST_F(TStartup, AnOutdatedToolLinkIsRenewedWhileItsToolRuns)
+{
+  const std::string Adapter = qv::os::FindToolAdapter();
+  if (Adapter.empty()) GTEST_SKIP() << "the tool adapter is not built";
+  const std::string Bin = Dir + "bin/", Encoder = Bin + "mencoder";
+  std::filesystem::create_directories(Bin);
+  std::filesystem::copy_file("/bin/sleep", Encoder);  // a real program under the encoder's name
+  std::filesystem::permissions(Encoder, std::filesystem::perms::owner_all);
+  setenv("PATH", (Bin + ":" + getenv("PATH")).c_str(), 1);
+  std::filesystem::create_directories(Work);
+  ASSERT_EQ(symlink(Encoder.c_str(), (Work + "mencoder.exe").c_str()), 0);
+  const pid_t Running = fork();
+  if (Running == 0) {
+    execl(Encoder.c_str(), "mencoder", "60", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(Running, 0);
+  const std::string Exe = "/proc/" + std::to_string(Running) + "/exe";
+  std::error_code Error;
+  for (int I = 0; I < 1000 && std::filesystem::read_symlink(Exe, Error) != Encoder; ++I) usleep(10000);
+  const bool Started = Start();
+  kill(Running, SIGKILL);
+  waitpid(Running, nullptr, 0);
+  ASSERT_TRUE(Started) << Failure;
+  EXPECT_EQ(std::filesystem::canonical(Work + "mencoder.exe", Error), std::filesystem::canonical(Adapter, Error))
+      << "the outdated link was left while the encoder ran";
 }
 
 TEST_F(TStartup, MissingToolsAreNamedAtStart)
@@ -476,6 +511,7 @@ TEST_F(TStartup, TheAboutBoxShowsItsPictureUnderTheBuildAndOpensTheSiteOnAClick)
 {
   ShowAboutBox();  // before start-up: nothing to show, no crash
   ASSERT_TRUE(Start()) << Failure;
+  EXPECT_EQ(FindProgramForm("about"), nullptr) << "the box is made when first asked for, not at start-up";
   Tabout* About = ProgramAboutBox();
   ASSERT_NE(About, nullptr);
   EXPECT_EQ(About->GetCaption(), "Quelvo 3 Build 3.83.1");

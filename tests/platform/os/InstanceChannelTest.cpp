@@ -45,6 +45,7 @@ const bool Registered = [] {
     TInstanceChannel Channel;
     Channel.RegisterWindow(ChildHidden, "XcAppInstances_WindowClass", "child", 77);
     Channel.RegisterWindow(ChildApp, "TApplication", "Quelvo 3", 77);
+    Channel.WritePending();  // as a window system does once its loop has nothing to do
     bool Quit = false;
     Channel.SetHandler([&](HWND Target, UINT Msg, WPARAM wParam, LPARAM lParam, const std::vector<char>& Data) {
       if (Msg == qv::os::WM_COPYDATA_MESSAGE) {
@@ -86,6 +87,7 @@ const bool Registered = [] {
   RegisterChildAction("no-descriptors", [](const String&) {
     TInstanceChannel Channel;
     Channel.RegisterWindow(ChildApp, "TApplication", "starved", 77);
+    Channel.WritePending();
     rlimit Limit{};
     getrlimit(RLIMIT_NOFILE, &Limit);
     int Highest = 0;
@@ -104,6 +106,11 @@ const bool Registered = [] {
       }
     }
     Say("wakes " + std::to_string(Wakes) + "\n");
+    return 0;
+  });
+  // Another copy looking: the titles of the windows of class Class, one a line.
+  RegisterChildAction("find", [](const String& Class) {
+    for (const TRemoteWindow& W : qv::os::FindRemoteWindows(Class.c_str(), nullptr)) Say(W.Title + "\n");
     return 0;
   });
   RegisterChildAction("msg-number", [](const String& Name) {
@@ -199,6 +206,46 @@ TEST_F(InstanceChannelTest, RegisteredMessagesAgreeAcrossProcesses)
   ASSERT_TRUE(Run.Started);
   EXPECT_EQ(Run.Out, std::to_string(Mine) + "\n");
   EXPECT_EQ(qv::os::RegisterSharedMessage(""), 0u);
+}
+
+// A start registers dozens of windows: they are listed for the other copies together, when
+// the loop first has nothing to do; a change to a window already listed shows at once.
+TEST_F(InstanceChannelTest, NewWindowsAreListedTogetherAndChangesToListedOnesAtOnce)
+{
+  TInstanceChannel Own;
+  auto Handle = [](int I) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x100 + I)); };
+  // The titles another copy sees for the class, one a line.
+  auto SeenElsewhere = [] {
+    TChildRun Run = RunChild(ChildModeCommand("find", "StartClass"));
+    EXPECT_TRUE(Run.Started);
+    return Run.Out;
+  };
+  String All;
+  for (int I = 0; I < 40; ++I) {
+    Own.RegisterWindow(Handle(I), "StartClass", "w" + std::to_string(I), 1);
+    All += "w" + std::to_string(I) + "\n";
+  }
+  EXPECT_EQ(SeenElsewhere(), "") << "each new window rewrote the entry";
+  // A look that includes this copy sees what it registered.
+  EXPECT_EQ(qv::os::FindRemoteWindows("StartClass", nullptr, true).size(), 40u);
+  EXPECT_EQ(SeenElsewhere(), All);
+
+  // A listed window's new title and its end are written at once; a new window waits.
+  Own.SetWindowTitle(Handle(0), "renamed");
+  String Now = "renamed\n" + All.substr(All.find('\n') + 1);
+  EXPECT_EQ(SeenElsewhere(), Now);
+  Own.UnregisterWindow(Handle(39));
+  Now = Now.substr(0, Now.size() - 4);
+  EXPECT_EQ(SeenElsewhere(), Now);
+  Own.RegisterWindow(Handle(40), "StartClass", "late", 1);
+  EXPECT_EQ(SeenElsewhere(), Now);
+  EXPECT_TRUE(Own.WritePending());
+  EXPECT_EQ(SeenElsewhere(), Now + "late\n");
+  // A window made and gone before anything was written never shows.
+  Own.RegisterWindow(Handle(41), "StartClass", "brief", 1);
+  Own.UnregisterWindow(Handle(41));
+  EXPECT_TRUE(Own.WritePending());
+  EXPECT_EQ(SeenElsewhere(), Now + "late\n");
 }
 
 namespace {

@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <thread>
 
 #include "platform/os/ToolLinks.h"
 #include "tests/platform/os/ProcessTestHelpers.h"
@@ -83,6 +86,31 @@ TEST_F(ToolLinksTest, LinksToolsKeepsGoodOnesAndReplacesStaleOnes)
   EXPECT_EQ(ReadBytes(Work + "/mencoder2.exe"), "faster build");
   struct stat Gone {};
   EXPECT_NE(lstat((Work + "/mp4box.exe").c_str(), &Gone), 0) << "a missing tool leaves its name absent";
+}
+
+// Another copy of the program may start a job while this one replaces a link: the name leads
+// to a tool at every moment, the old one or the new one.
+TEST_F(ToolLinksTest, AReplacedLinkNeverLeavesTheNameWithoutATool)
+{
+  ASSERT_TRUE(qv::os::ProvideToolLinks(Work, Path).Failed.empty());
+  const String Name = Work + "/ffmpeg.exe", Stale = Work + "/stale";
+  std::atomic<bool> Stop{false};
+  std::atomic<int> Missing{0};
+  std::thread Watcher([&] {
+    struct stat St {};
+    while (!Stop)
+      if (lstat(Name.c_str(), &St) != 0) ++Missing;
+  });
+  for (int I = 0; I < 2000 && Missing == 0; ++I) {
+    ASSERT_EQ(symlink("/no/such/ffmpeg", Stale.c_str()), 0);
+    ASSERT_EQ(rename(Stale.c_str(), Name.c_str()), 0);
+    ASSERT_TRUE(qv::os::ProvideToolLinks(Work, Path).Failed.empty());
+  }
+  Stop = true;
+  Watcher.join();
+  EXPECT_EQ(Missing, 0) << "the name was gone while its link was replaced";
+  EXPECT_EQ(LinkTarget(Name), A + "/ffmpeg");
+  EXPECT_FALSE(std::filesystem::exists(Name + ".new-" + std::to_string(getpid()))) << "nothing is left beside it";
 }
 
 TEST_F(ToolLinksTest, ExtractPlayLetsCommandLinesRunUnchanged)

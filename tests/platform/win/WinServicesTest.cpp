@@ -1,6 +1,10 @@
 // The services around windows: waiting for kernel objects and messages together, requests
 // from another copy of the program, the standard scroll bars, the clipboard, the tray model,
 // the caret, message boxes, system metrics.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -16,6 +20,18 @@ using namespace WinTest;
 namespace {
 
 class WinServicesTest : public TWinTest {};
+
+// How many windows of this class and title another copy of the program finds here (a process
+// of its own, which reads what this one listed).
+int ListedElsewhere(LPCSTR ClassName, LPCSTR Title)
+{
+  const pid_t Child = fork();
+  if (Child == 0)
+    _exit(static_cast<int>(std::min<std::size_t>(qv::os::FindRemoteWindows(ClassName, Title).size(), 100)));
+  int Status = 0;
+  if (Child < 0 || waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status)) return -1;
+  return WEXITSTATUS(Status);
+}
 
 TEST_F(WinServicesTest, WaitsForMessagesWakeForAWorkerThreadsReport)
 {
@@ -82,6 +98,7 @@ TEST_F(WinServicesTest, RequestsThroughTheInstanceChannelArriveAsSentMessages)
   }
   HWND W = CreateWindowExA(0, RecordClass, "QvRemoteTarget", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   Pump();  // the loop hooks the channel and lists the window
+  EXPECT_EQ(ListedElsewhere(RecordClass, "QvRemoteTarget"), 1) << "the loop ran dry and left the window unlisted";
   auto Found = qv::os::FindRemoteWindows(RecordClass, "QvRemoteTarget", true);
   ASSERT_EQ(Found.size(), 1u);
   EXPECT_EQ(Found[0].Window, W);
@@ -135,7 +152,11 @@ TEST_F(WinServicesTest, RequestsThroughTheInstanceChannelArriveAsSentMessages)
   char Text[64] = {};
   GetWindowTextA(W, Text, sizeof Text);
   EXPECT_STREQ(Text, "QvRemoteTarget");
+  // A listed window's new title and its end reach the other copies at once, without the loop.
+  SetWindowTextA(W, "QvRenamedTarget");
+  EXPECT_EQ(ListedElsewhere(RecordClass, "QvRenamedTarget"), 1);
   DestroyWindow(W);
+  EXPECT_EQ(ListedElsewhere(RecordClass, nullptr), 0);
   EXPECT_TRUE(qv::os::FindRemoteWindows(RecordClass, "QvRemoteTarget", true).empty());
 }
 
