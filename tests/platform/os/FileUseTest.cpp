@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -53,7 +56,9 @@ TEST_F(TFileUseSnapshotTest, AnswersAsAFreshLookWouldForWritersBeforeAndAfter)
   ASSERT_TRUE(Before.Started());
   TFileWriterProcess Reader(Dir + "read.avi", TFileHold::Reads);
   ASSERT_TRUE(Reader.Started());
-  std::ofstream Own(Dir + "own.avi", std::ios::app);
+  // Our own descriptor, kept from the writers started below (they would hold it too).
+  const int Own = open((Dir + "own.avi").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(Own, 0);
   std::vector<String> Noted;
   for (const char* F : {"free.avi", "read.avi", "before.avi", "after.avi", "own.avi", "gone.avi"})
     Noted.push_back(Dir + F);
@@ -73,6 +78,7 @@ TEST_F(TFileUseSnapshotTest, AnswersAsAFreshLookWouldForWritersBeforeAndAfter)
     EXPECT_EQ(Snapshot.UsedByOtherProcess(Dir + C.Name), C.InUse) << C.Name;
     EXPECT_EQ(FileUsedByOtherProcess(Dir + C.Name), C.InUse) << C.Name;
   }
+  close(Own);
 }
 
 }  // namespace
