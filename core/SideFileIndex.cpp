@@ -1,20 +1,10 @@
 #include "core/SideFileIndex.h"
 
+#include <algorithm>
+
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StrUtils.h"
-
-namespace {
-
-// A name with the part from its last dot in lower case; "" for a name without a dot.
-String ExtensionKey(const String& Name)
-{
-  const auto Dot = Name.rfind('.');
-  if (Dot == String::npos) return String();
-  return Name.substr(0, Dot) + LowerCase(Name.substr(Dot));
-}
-
-}  // namespace
 
 TSideFileIndex*& TSideFileIndex::ActiveSlot()
 {
@@ -24,20 +14,19 @@ TSideFileIndex*& TSideFileIndex::ActiveSlot()
 
 TSideFileIndex* TSideFileIndex::Active() { return ActiveSlot(); }
 
-const TSideFileIndex::TFolderNames& TSideFileIndex::Listing(const String& Folder)
+const std::vector<TFolderEntry>& TSideFileIndex::Listing(const String& Folder)
 {
   auto [It, Added] = FFolders.try_emplace(Folder);
-  if (!Added) return It->second;
-  ++FListings;
-  TFolderNames& Names = It->second;
-  TSearchRec F;
-  for (int R = FindFirst(Folder + "*", faReadOnly | faHidden | faArchive, F); R == 0; R = FindNext(F)) {
-    Names.All.push_back(F.Name);
-    const String Key = ExtensionKey(F.Name);
-    if (!Key.empty()) Names.ByKey[Key].push_back(F.Name);
+  if (Added) {
+    ++FListings;
+    ReadFolderEntries(Folder, It->second);  // a folder that cannot be listed has no side files
   }
-  FindClose(F);
-  return Names;
+  return It->second;
+}
+
+void TSideFileIndex::Keep(const String& Folder, std::vector<TFolderEntry>&& Entries)
+{
+  FFolders.try_emplace(Folder, std::move(Entries));
 }
 
 String TSideFileIndex::Find(const String& Base, const String& Ext)
@@ -46,19 +35,16 @@ String TSideFileIndex::Find(const String& Base, const String& Ext)
   const auto Slash = Base.rfind('/');
   const String Folder = Slash == String::npos ? String() : Base.substr(0, Slash + 1);
   const String Stem = NativeFileName(Base);
-  const TFolderNames& Names = Listing(Folder);
-  // An extension of one dot ends every name it can end at that name's last dot: one lookup.
-  if (!Ext.empty() && Ext[0] == '.' && Ext.find('.', 1) == String::npos) {
-    const auto It = Names.ByKey.find(Stem + Ext);
-    if (It == Names.ByKey.end()) return String();
-    for (const String& Name : It->second)
-      if (FileExists(Folder + Name)) return Folder + Name;
-    return String();
-  }
-  for (const String& Name : Names.All)
-    if (Name.size() == Stem.size() + Ext.size() && Name.compare(0, Stem.size(), Stem) == 0 &&
-        LowerCase(Name.substr(Stem.size())) == Ext && FileExists(Folder + Name))
+  const std::vector<TFolderEntry>& Names = Listing(Folder);
+  // The names that begin with the stem stand together in the sorted listing, in folder order.
+  auto It = std::lower_bound(Names.begin(), Names.end(), Stem,
+                             [](const TFolderEntry& E, const String& S) { return E.Name < S; });
+  for (; It != Names.end() && It->Name.compare(0, Stem.size(), Stem) == 0; ++It) {
+    const String& Name = It->Name;
+    if (Name.size() == Stem.size() + Ext.size() && LowerCase(Name.substr(Stem.size())) == Ext &&
+        FileExists(Folder + Name))
       return Folder + Name;
+  }
   return String();
 }
 

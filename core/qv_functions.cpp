@@ -6,6 +6,7 @@
 #include <limits>
 #include <thread>
 
+#include "core/SideFileIndex.h"
 #include "core/SkinnedQuestions.h"
 #include "core/GridFiles.h"
 #include "core/StoredFiles.h"
@@ -24,6 +25,7 @@
 #include "platform/os/Shortcuts.h"
 #include "platform/os/Volumes.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/FolderEntries.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Thread.h"
@@ -214,22 +216,23 @@ bool FileInUse(const String& Path) { return FileExists(Path) && FileUsedByOtherP
 
 namespace {
 
-// One listing per folder gives both its matching files and its subfolders, in name order.
+// One listing per folder gives both its matching files and its subfolders, in name order. The
+// listing reads names and entry types only; within a scan it is handed to the scan's side-file
+// index, so that the clips found here do not list their folder again.
 void SearchTree(const String& Folder, const String& Mask, TStrings* List, int Depth,
                 const std::function<void(const String&)>& Unreadable)
 {
   std::vector<String> Subfolders;
-  TSearchRec F;
-  // A listable folder always shows "." and "..": nothing found means it cannot be read.
-  if (FindFirst(Folder + "*", faDirectory | faHidden | faSysFile | faReadOnly | faArchive, F) == 0) {
-    do {
-      if (!(F.Attr & faDirectory)) {
-        if (MatchesFindPattern(F.Name, Mask)) List->Add(Folder + F.Name);
-      } else if (!(F.Attr & faSymLink) && F.Name != "." && F.Name != "..") {
-        Subfolders.push_back(Folder + F.Name + "/");
+  std::vector<TFolderEntry> Entries;
+  if (ReadFolderEntries(Folder, Entries)) {
+    for (const TFolderEntry& E : Entries) {
+      if (!E.Folder) {
+        if (MatchesFindPattern(E.Name, Mask)) List->Add(Folder + E.Name);
+      } else if (!E.Link) {
+        Subfolders.push_back(Folder + E.Name + "/");
       }
-    } while (FindNext(F) == 0);
-    FindClose(F);
+    }
+    if (TSideFileIndex* Sides = TSideFileIndex::Active()) Sides->Keep(Folder, std::move(Entries));
   } else if (Unreadable && Depth <= 256) {
     Unreadable(Folder);
   }

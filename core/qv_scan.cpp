@@ -1,6 +1,8 @@
 #include "core/qv_scan.h"
 
+#include <optional>
 #include <unordered_set>
+#include <vector>
 
 #include "core/DvdScan.h"
 #include "core/History.h"
@@ -88,6 +90,41 @@ int& FolderFilesInUse()
   static int Count = 0;
   return Count;
 }
+
+// The file-in-use check of the running scan's clips: one sweep over the other processes'
+// descriptors for all of them, taken when the first clip is checked (a scan that identifies
+// nothing takes none), instead of one sweep per clip. A clip that changed since the sweep is
+// looked at afresh. Outside the clip step every check takes its own sweep.
+class TClipUseCheck {
+public:
+  explicit TClipUseCheck(TStrings* Clips) : FClips(Clips), FOuter(Active()) { Active() = this; }
+  ~TClipUseCheck() { Active() = FOuter; }
+  TClipUseCheck(const TClipUseCheck&) = delete;
+  TClipUseCheck& operator=(const TClipUseCheck&) = delete;
+
+  static bool InUse(const String& File)
+  {
+    TClipUseCheck* Check = Active();
+    if (!Check) return FileInUse(File);
+    if (!Check->FSnapshot) {
+      std::vector<String> Clips;
+      for (int I = 0; I < Check->FClips->GetCount(); ++I) Clips.push_back(Check->FClips->Get(I));
+      Check->FSnapshot.emplace(Clips);
+    }
+    return Check->FSnapshot->UsedByOtherProcess(File);
+  }
+
+private:
+  static TClipUseCheck*& Active()
+  {
+    static TClipUseCheck* Current = nullptr;
+    return Current;
+  }
+
+  TStrings* FClips;
+  TClipUseCheck* FOuter;
+  std::optional<TFileUseSnapshot> FSnapshot;
+};
 
 String FileCount(int N) { return IntToStr(N) + (N == 1 ? " file" : " files"); }
 
@@ -527,6 +564,7 @@ void ScanDVD(TStrings* Candidates)
   // The size floor keeps out files of a folder that may still be being copied; a file the user
   // named is taken whatever its size. What the floor leaves out is counted.
   int Small = 0;
+  TClipUseCheck ClipUse(Video);
   for (int I = 0; I < Video->GetCount(); ++I) {
     const String V = Video->Get(I);
     if (IsFileOverLimit(V) || IsNamedFile(V))
@@ -569,7 +607,7 @@ void Detect(const String& Kind, const String& Item)
   } else if (Kind == "vid") {
     // Another program still writes the file: it is not identified half-written. A file the user
     // named is refused with a word; one of a folder is counted and left for a later scan.
-    if (FileInUse(Item)) {
+    if (TClipUseCheck::InUse(Item)) {
       if (IsNamedFile(Item))
         RefuseSource("\"" + Item + "\" is still being written by another program; it is not converted: add it again when it is complete");
       else

@@ -72,6 +72,67 @@ bool FileUsedByOtherProcess(const String& FileName)
   return Used;
 }
 
+bool TFileUseSnapshot::StampOf(const String& FileName, TStamp& Stamp)
+{
+  struct stat S {};
+  if (stat(FileName.c_str(), &S) != 0 || !S_ISREG(S.st_mode)) return false;
+  const auto Nanoseconds = [](const timespec& T) { return std::int64_t(T.tv_sec) * 1000000000 + T.tv_nsec; };
+  Stamp = {std::uint64_t(S.st_dev), std::uint64_t(S.st_ino), std::uint64_t(S.st_size), Nanoseconds(S.st_mtim),
+           Nanoseconds(S.st_ctim)};
+  return true;
+}
+
+TFileUseSnapshot::TFileUseSnapshot(const std::vector<String>& Files)
+{
+  // The files first, the sweep after: a writer that wrote in between is seen by the sweep, one
+  // that writes later changes the file's stamp.
+  for (const String& F : Files) {
+    TStamp Stamp;
+    if (StampOf(F, Stamp)) FNoted.emplace(F, Stamp);
+  }
+  if (FNoted.empty()) return;
+  const std::string Self = std::to_string(getpid());
+  DIR* Proc = opendir("/proc");
+  if (!Proc) return;
+  const auto Add = [this](const struct stat& S) {
+    if (S_ISREG(S.st_mode)) FInUse.emplace(std::uint64_t(S.st_dev), std::uint64_t(S.st_ino));
+  };
+  while (dirent* Entry = readdir(Proc)) {
+    if (!IsPid(Entry->d_name) || Self == Entry->d_name) continue;
+    const int ProcessFd = openat(dirfd(Proc), Entry->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (ProcessFd < 0) continue;
+    struct stat S {};
+    if (fstatat(ProcessFd, "exe", &S, 0) == 0) Add(S);
+    const int FdsFd = openat(ProcessFd, "fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(ProcessFd);
+    if (FdsFd < 0) continue;
+    DIR* Fds = fdopendir(FdsFd);
+    if (!Fds) {
+      close(FdsFd);
+      continue;
+    }
+    while (dirent* Fd = readdir(Fds)) {
+      if (!IsPid(Fd->d_name)) continue;
+      // The link of a descriptor carries its access mode: the owner's write bit for a
+      // descriptor open for writing. Only those are followed.
+      struct stat Link {};
+      if (fstatat(FdsFd, Fd->d_name, &Link, AT_SYMLINK_NOFOLLOW) != 0 || !(Link.st_mode & S_IWUSR)) continue;
+      if (fstatat(FdsFd, Fd->d_name, &S, 0) == 0) Add(S);
+    }
+    closedir(Fds);
+  }
+  closedir(Proc);
+}
+
+bool TFileUseSnapshot::UsedByOtherProcess(const String& FileName) const
+{
+  TStamp Now;
+  if (!StampOf(FileName, Now)) return false;
+  const auto It = FNoted.find(FileName);
+  if (It == FNoted.end() || !(It->second == Now)) return FileUsedByOtherProcess(FileName);
+  return FInUse.count({Now.Device, Now.Inode}) > 0;
+}
+
 bool SameFileOnDisk(const String& A, const String& B)
 {
   if (A.empty() || B.empty()) return false;

@@ -4,11 +4,39 @@
 // files of the user's own folders.
 #pragma once
 
+#include <cstdint>
+#include <set>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 #include "platform/rtl/System.h"
 
 // True when a process other than the caller has FileName open for writing (or reading and
 // writing) or runs it as its executable. False for a missing file.
 bool FileUsedByOtherProcess(const String& FileName);
+
+// FileUsedByOtherProcess for many files at the cost of one sweep over the other processes'
+// descriptors, taken when the snapshot is made, instead of one sweep per file. The files named
+// then are noted first (their identity, size and times); a file asked about later that is not
+// one of them, or that was replaced or changed since, is looked at afresh with a sweep of its
+// own, so a writer that began after the snapshot and has written since is not missed.
+class TFileUseSnapshot {
+public:
+  explicit TFileUseSnapshot(const std::vector<String>& Files);
+  bool UsedByOtherProcess(const String& FileName) const;
+
+private:
+  struct TStamp {
+    std::uint64_t Device = 0, Inode = 0, Size = 0;
+    std::int64_t Modified = 0, Changed = 0;  // nanoseconds
+    bool operator==(const TStamp&) const = default;
+  };
+  static bool StampOf(const String& FileName, TStamp& Stamp);
+
+  std::unordered_map<String, TStamp> FNoted;
+  std::set<std::pair<std::uint64_t, std::uint64_t>> FInUse;  // (device, inode)
+};
 
 // True when A and B name one file: the same path once links, "." and ".." are resolved (also
 // for a file that does not exist yet), or two existing names of one file (hard links).

@@ -640,6 +640,8 @@ size_t Utf8Length(const String& S, size_t Index)
 
 bool MatchesFindPattern(const String& Name, const String& Pattern)
 {
+  if (Pattern == "*" || Pattern == "*.*")
+    return true;  // every name, without building the matcher
   // Tokens as the Windows search reads the pattern: a '*' before a '.' stops at the last
   // dot of the name; a '.' before '*', '?' or at the end also matches the end of the name.
   enum Kind { Literal, Star, StarToLastDot, Question, DotOrEnd };

@@ -11,6 +11,7 @@
 #include "DetectionTestSupport.h"
 #include "core/SideFileIndex.h"
 #include "core/SourceRow.h"
+#include "core/qv_functions.h"
 
 using namespace detecttest;
 
@@ -476,6 +477,55 @@ TEST_F(DetectFileTest, ClipsOfOneFolderShareTheScansListing)
   EXPECT_EQ(CellOf(scSubtitleTracks, 1), "SRT File:" + Dir + "many/a.SRT");
   EXPECT_EQ(CellOf(scSubtitleTracks, 2), "SUB File:" + Dir + "many/b.Sub");
   EXPECT_EQ(CellOf(scSubtitleTracks, 3), "SRT File:" + Dir + "many/c.srt");
+}
+
+// The scan's walk of a folder is the listing its clips find their side files in: the folder is
+// not listed again, and names of any bytes still match (a line break leaves its side file out).
+TEST_F(DetectFileTest, ClipsFoundByTheScansWalkUseItsListingWhateverTheirNames)
+{
+  UseFakeTools("[*]\nprint ID_VIDEO_FPS=25\nexit 0\n");
+  struct TCase {
+    std::string Clip;
+    std::vector<std::string> SideFiles;
+    std::string Want;  // "SRT File:"/"SUB File:" + the name in the folder, or none
+  };
+  const std::vector<TCase> Cases = {
+      {"-dash.avi", {"-dash.SRT"}, "SRT File:-dash.SRT"},
+      {"say \"hi\".avi", {"say \"hi\".Ssa"}, "SRT File:say \"hi\".Ssa"},
+      {"back\\slash 'q'.avi", {"back\\slash 'q'.sub", "back\\slash 'q'.IDX"}, "SUB File:back\\slash 'q'.sub"},
+      {"bad\xff\xfe.avi", {"bad\xff\xfe.Srt"}, "SRT File:bad\xff\xfe.Srt"},
+      {"new\nline.avi", {"new\nline.SRT"}, ""},
+      {"two.dots.avi", {"two.dots.srt.SRT", "two.dots.sRt"}, "SRT File:two.dots.sRt"},
+      {"z.avi", {"z.Srt.d/", "z.SRT/"}, ""},  // folders are no side files
+  };
+  const std::string Folder = Dir + "odd/";
+  std::filesystem::create_directories(Folder);
+  for (const TCase& C : Cases) {
+    WriteFile(Folder + C.Clip, "x");
+    for (const std::string& S : C.SideFiles)
+      if (S.back() == '/')
+        std::filesystem::create_directories(Folder + S);
+      else
+        WriteFile(Folder + S, "x");
+  }
+  std::filesystem::create_symlink(Folder + "missing", Folder + "z.ssa");  // leads nowhere
+  const TSideFileScanScope Scan;
+  TStringList Found;
+  FindFilesRecursive(Folder, "*.avi", &Found);
+  ASSERT_EQ(Found.GetCount(), int(Cases.size()));
+  for (int I = 0; I < Found.GetCount(); ++I) DetectFile(Found.Get(I));
+  EXPECT_EQ(TSideFileIndex::Active()->ListingCount(), 0);
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Clip);
+    int Row = 1;
+    while (Row < Form->StringGrid1->GetRowCount() && CellOf(scSourcePath, Row) != Folder + C.Clip) ++Row;
+    std::string Want = C.Want;
+    if (!Want.empty()) Want.insert(Want.find(':') + 1, Folder);
+    EXPECT_EQ(CellOf(scSubtitleTracks, Row), Want);
+  }
+  int LeftOut = 0;
+  for (const std::string& S : Statuses) LeftOut += S.find("Subtitle file left out") != std::string::npos;
+  EXPECT_EQ(LeftOut, 1);
 }
 
 // Outside a scan a clip lists its folder once for all of its side files; scopes nest.

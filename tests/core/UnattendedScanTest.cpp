@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "../support/FileWriterProcess.h"
 #include "ScanTestSupport.h"
@@ -213,6 +214,32 @@ TEST_F(TUnattendedScan, AFileAnotherProgramStillWritesIsRefusedWhenNamedAndCount
     EXPECT_EQ(Ended, 1);
     EXPECT_EQ(SessionExitCode(), C.ExitCode);
   }
+}
+
+// A folder's clips are checked for writers together, yet each as it is reached: one written
+// before the scan is left out, and so is one that another program began writing while the
+// scan identified the clips before it.
+TEST_F(TUnattendedScan, AFolderScanLeavesOutClipsWrittenBeforeOrDuringTheScan)
+{
+  Form->finuse->SetChecked(false);
+  const std::string Big(1024001, 'v');
+  const std::string Free = File("rec/a free.mpg", Big), Early = File("rec/b early.mpg", Big),
+                    Late = File("rec/c late.mpg", Big), Last = File("rec/d free.mpg", Big);
+  TFileWriterProcess EarlyWriter(Early);
+  ASSERT_TRUE(EarlyWriter.Started());
+  std::unique_ptr<TFileWriterProcess> LateWriter;
+  const auto Identify = ScanHost().Identify;
+  ScanHost().Identify = [&](const String& Kind, const String& Item) {
+    if (!LateWriter) LateWriter = std::make_unique<TFileWriterProcess>(Late, TFileHold::Appends);
+    Identify(Kind, Item);
+  };
+  AddPendingInput(Dir + "rec/");
+  ScanTimerTimer();
+  ASSERT_TRUE(LateWriter && LateWriter->Started());
+  EXPECT_EQ(Calls, (std::vector<std::string>{"vid " + Free, "vid " + Last}));
+  const std::string Log = Form->log->GetText();
+  EXPECT_NE(Log.find("Left out of the folder scan: 2 files still being written by another program"), std::string::npos)
+      << Log;
 }
 
 TEST_F(TUnattendedScan, OneFileUnderSeveralNamesIsQueuedOnce)
