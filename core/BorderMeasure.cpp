@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
@@ -122,17 +123,25 @@ TBorders MeasureBordersBatch(const TPixelReader& Pixel, int W, int H)
   auto ColumnUniform = [&](int X) { return ColumnMatches(Pixel, X, H, SameColour) >= ColumnNeed; };
   auto RowUniform = [&](int Y) { return RowMatches(Pixel, Y, W, SameColour) >= RowNeed; };
 
+  // Each walk ends on the first uniform line; one that ends on the line just outside the
+  // picture (or walks past the edge) met no bar on that side, which is then not cut at all.
   TBorders B;
-  for (int X = W / 3; X >= 0 && !ColumnUniform(X); --X) B.Left = X + 1;
+  int X = W / 3;
+  for (; X >= 0 && !ColumnUniform(X); --X) B.Left = X + 1;
+  const bool LeftBar = X >= 0;
   int Right = W;
-  for (int X = 2 * (W / 3); X <= W && !ColumnUniform(X); ++X) Right = X - 1;
+  for (X = 2 * (W / 3); X <= W && !ColumnUniform(X); ++X) Right = X - 1;
+  const bool RightBar = X < W;
   B.Right = W - Right;
-  for (int Y = H / 3; Y >= 0 && !RowUniform(Y); --Y) B.Top = Y + 1;
+  int Y = H / 3;
+  for (; Y >= 0 && !RowUniform(Y); --Y) B.Top = Y + 1;
+  const bool TopBar = Y >= 0;
   int Bottom = H;
-  for (int Y = 2 * (H / 3); Y <= H && !RowUniform(Y); ++Y) Bottom = Y - 1;
+  for (Y = 2 * (H / 3); Y <= H && !RowUniform(Y); ++Y) Bottom = Y - 1;
+  const bool BottomBar = Y < H;
   B.Bottom = H - Bottom;
-  for (int* V : {&B.Left, &B.Right, &B.Top, &B.Bottom})
-    if (*V < 4) *V = 4;
+  for (auto [V, Bar] : {std::pair{&B.Left, LeftBar}, {&B.Right, RightBar}, {&B.Top, TopBar}, {&B.Bottom, BottomBar}})
+    *V = !Bar ? 0 : (*V < 4 ? 4 : *V);
   return B;
 }
 

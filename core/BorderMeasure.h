@@ -29,6 +29,8 @@
 // MeasureBordersBatch (the batch measurement) walks outwards from a third of the picture over
 // the non-uniform lines until the first uniform line; Left/Top are one more than the outermost
 // non-uniform line, Right/Bottom W (H) minus one less than it; any result below 4 becomes 4.
+// A side whose walk meets no uniform line inside the picture (it reaches the edge over picture)
+// has no bar and gives 0: nothing of it is cut.
 #pragma once
 
 #include <functional>
