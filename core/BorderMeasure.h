@@ -64,7 +64,7 @@ void MarkBorders(TCanvas* Canvas, int W, int H, const TBorders& B);
 // A reader over a canvas's pixels.
 TPixelReader CanvasPixelReader(TCanvas* Canvas);
 
-// A reader with the answers of CanvasPixelReader(Bitmap->GetCanvas()), taken from the bitmap's
-// rows at once (a copy of its colours: later changes to the bitmap are not seen). Bitmaps of 8,
-// 24 and 32 bits per pixel are read from their memory, others through the canvas.
+// A reader with the answers of CanvasPixelReader(Bitmap->GetCanvas()). Bitmaps of 8, 24 and 32
+// bits per pixel are read from their memory where it lies (nothing is copied: the bitmap must
+// keep its picture, size and format while the reader is used), others through the canvas.
 TPixelReader BitmapPixelReader(TBitmap* Bitmap);
