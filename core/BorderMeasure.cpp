@@ -1,8 +1,10 @@
 #include "core/BorderMeasure.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
+#include <utility>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/MathUtils.h"
@@ -122,17 +124,25 @@ TBorders MeasureBordersBatch(const TPixelReader& Pixel, int W, int H)
   auto ColumnUniform = [&](int X) { return ColumnMatches(Pixel, X, H, SameColour) >= ColumnNeed; };
   auto RowUniform = [&](int Y) { return RowMatches(Pixel, Y, W, SameColour) >= RowNeed; };
 
+  // Each walk ends on the first uniform line; one that ends on the line just outside the
+  // picture (or walks past the edge) met no bar on that side, which is then not cut at all.
   TBorders B;
-  for (int X = W / 3; X >= 0 && !ColumnUniform(X); --X) B.Left = X + 1;
+  int X = W / 3;
+  for (; X >= 0 && !ColumnUniform(X); --X) B.Left = X + 1;
+  const bool LeftBar = X >= 0;
   int Right = W;
-  for (int X = 2 * (W / 3); X <= W && !ColumnUniform(X); ++X) Right = X - 1;
+  for (X = 2 * (W / 3); X <= W && !ColumnUniform(X); ++X) Right = X - 1;
+  const bool RightBar = X < W;
   B.Right = W - Right;
-  for (int Y = H / 3; Y >= 0 && !RowUniform(Y); --Y) B.Top = Y + 1;
+  int Y = H / 3;
+  for (; Y >= 0 && !RowUniform(Y); --Y) B.Top = Y + 1;
+  const bool TopBar = Y >= 0;
   int Bottom = H;
-  for (int Y = 2 * (H / 3); Y <= H && !RowUniform(Y); ++Y) Bottom = Y - 1;
+  for (Y = 2 * (H / 3); Y <= H && !RowUniform(Y); ++Y) Bottom = Y - 1;
+  const bool BottomBar = Y < H;
   B.Bottom = H - Bottom;
-  for (int* V : {&B.Left, &B.Right, &B.Top, &B.Bottom})
-    if (*V < 4) *V = 4;
+  for (auto [V, Bar] : {std::pair{&B.Left, LeftBar}, {&B.Right, RightBar}, {&B.Top, TopBar}, {&B.Bottom, BottomBar}})
+    *V = !Bar ? 0 : (*V < 4 ? 4 : *V);
   return B;
 }
 
@@ -166,25 +176,24 @@ TPixelReader BitmapPixelReader(TBitmap* Bitmap)
   const int H = Bitmap->GetHeight();
   if ((Format != pf8bit && Format != pf24bit && Format != pf32bit) || W <= 0 || H <= 0)
     return CanvasPixelReader(Bitmap->GetCanvas());
-  TColor Table[256] = {};
+  // The rows are read where they lie: the first row's address and the distance between rows
+  // (negative for a bitmap kept bottom row first).
+  const auto* Row0 = static_cast<const std::uint8_t*>(Bitmap->ScanLine(0));
+  const std::ptrdiff_t Stride = H > 1 ? static_cast<const std::uint8_t*>(Bitmap->ScanLine(1)) - Row0 : 0;
   if (Format == pf8bit) {
+    auto Table = std::make_shared<std::array<TColor, 256>>();
     RGBQUAD Quads[256] = {};
     const UINT Count = GetDIBColorTable(Bitmap->GetCanvas()->GetHandle(), 0, 256, Quads);
-    for (UINT I = 0; I < Count && I < 256; ++I) Table[I] = RGB(Quads[I].rgbRed, Quads[I].rgbGreen, Quads[I].rgbBlue);
+    for (UINT I = 0; I < Count && I < 256; ++I) (*Table)[I] = RGB(Quads[I].rgbRed, Quads[I].rgbGreen, Quads[I].rgbBlue);
+    return [Table, Row0, Stride, W, H](int X, int Y) -> TColor {
+      if (X < 0 || Y < 0 || X >= W || Y >= H) return static_cast<TColor>(CLR_INVALID);
+      return (*Table)[Row0[Y * Stride + X]];
+    };
   }
-  auto Colours = std::make_shared<std::vector<TColor>>(static_cast<std::size_t>(W) * static_cast<std::size_t>(H));
-  TColor* Out = Colours->data();
-  const int Step = Format == pf8bit ? 1 : (Format == pf24bit ? 3 : 4);
-  for (int Y = 0; Y < H; ++Y) {
-    const auto* Row = static_cast<const std::uint8_t*>(Bitmap->ScanLine(Y));
-    if (Step == 1) {
-      for (int X = 0; X < W; ++X) *Out++ = Table[Row[X]];
-    } else {
-      for (int X = 0; X < W; ++X, Row += Step) *Out++ = RGB(Row[2], Row[1], Row[0]);
-    }
-  }
-  return [Colours, W, H](int X, int Y) -> TColor {
+  const int Step = Format == pf24bit ? 3 : 4;
+  return [Row0, Stride, Step, W, H](int X, int Y) -> TColor {
     if (X < 0 || Y < 0 || X >= W || Y >= H) return static_cast<TColor>(CLR_INVALID);
-    return (*Colours)[static_cast<std::size_t>(Y) * static_cast<std::size_t>(W) + static_cast<std::size_t>(X)];
+    const std::uint8_t* P = Row0 + Y * Stride + X * Step;
+    return RGB(P[2], P[1], P[0]);
   };
 }

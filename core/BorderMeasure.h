@@ -29,6 +29,8 @@
 // MeasureBordersBatch (the batch measurement) walks outwards from a third of the picture over
 // the non-uniform lines until the first uniform line; Left/Top are one more than the outermost
 // non-uniform line, Right/Bottom W (H) minus one less than it; any result below 4 becomes 4.
+// A side whose walk meets no uniform line inside the picture (it reaches the edge over picture)
+// has no bar and gives 0: nothing of it is cut.
 #pragma once
 
 #include <functional>
@@ -62,7 +64,7 @@ void MarkBorders(TCanvas* Canvas, int W, int H, const TBorders& B);
 // A reader over a canvas's pixels.
 TPixelReader CanvasPixelReader(TCanvas* Canvas);
 
-// A reader with the answers of CanvasPixelReader(Bitmap->GetCanvas()), taken from the bitmap's
-// rows at once (a copy of its colours: later changes to the bitmap are not seen). Bitmaps of 8,
-// 24 and 32 bits per pixel are read from their memory, others through the canvas.
+// A reader with the answers of CanvasPixelReader(Bitmap->GetCanvas()). Bitmaps of 8, 24 and 32
+// bits per pixel are read from their memory where it lies (nothing is copied: the bitmap must
+// keep its picture, size and format while the reader is used), others through the canvas.
 TPixelReader BitmapPixelReader(TBitmap* Bitmap);

@@ -201,7 +201,11 @@ bool DetectAndVote(TskSkinStringGrid* Jobs, int Row)
   if (!AnyFrame) {
     for (int C : CropCells) Jobs->SetCells(C, Row, "0");
   } else if (!Form1->radiobutton1->GetChecked()) {
-    for (int Side = 0; Side < 4; ++Side) Jobs->SetCells(CropCells[Side], Row, IntToStr(StrToInt(Winners[Side]) + 2));
+    // A side cut at all is cut 2 pixels past the bar (its softened edge); one without bar stays.
+    for (int Side = 0; Side < 4; ++Side) {
+      const int Cut = StrToInt(Winners[Side]);
+      Jobs->SetCells(CropCells[Side], Row, IntToStr(Cut > 0 ? Cut + 2 : Cut));
+    }
     ClampNegativeCrop(Jobs, Row);
   }
   // Filling the screen needs no frame: without one it enlarges the zero crop.

@@ -16,8 +16,8 @@
 //
 // Cells of the job row (convertgrid): 0 "Pass2" marks a second pass; 6 the input part;
 // 13 "Cropdetection" while measured; 15 the length (tolerant parse); 16 the screen "W x H";
-// 27, 28 the stored size; 42..45 the crop (read first, written last: winner + 2); 46..48, 53,
-// 54, 67, 68 the crop texts, cropped and display size.
+// 27, 28 the stored size; 42..45 the crop (read first, written last: winner + 2, or 0 for a
+// side without bar); 46..48, 53, 54, 67, 68 the crop texts, cropped and display size.
 //
 // The conversion driver calls AutoDetectCrop(job row) once per job, before it builds the job's
 // command line. It runs on the GUI thread. The five grabs run side by side (TToolBatch, one tool

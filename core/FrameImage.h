@@ -62,6 +62,12 @@ TFrameImage* PreviewFrameImage();
 // Installs the preview window's image (not owned); null goes back to the hidden one.
 void SetPreviewFrameImage(TFrameImage* Image);
 
+// The frame as the grab makes it from a JPEG file: decoded and reduced to 8 bits per pixel
+// with the halftone palette (each pixel the nearest palette colour, as a bitmap's change of
+// pixel format to 8 bits gives it), decoded once and mapped straight from the decoder's rows.
+// Raises EInvalidGraphic for damaged data and EFOpenError for a file that cannot be opened.
+std::unique_ptr<TBitmap> DecodeFrameJpeg(const String& FileName);
+
 // A reader over the image's pixels for the border measurements: from the bitmap's memory when
 // the picture lives in one, else through its canvas (which must exist).
 TPixelReader FramePixelReader(TFrameImage* Image);

@@ -18,7 +18,6 @@
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/Streams.h"
-#include "platform/vcl/Jpeg.h"
 
 namespace {
 
@@ -121,17 +120,13 @@ bool LoadGrabbedFrame(const String& Folder = PreviewTempPath(""))
 {
   const String FrameFile = Folder + "temp.jpg";
   if (!FileExists(FrameFile)) return false;
-  auto Frame = std::make_unique<TBitmap>();
+  std::unique_ptr<TBitmap> Frame;
   try {
-    TJPEGImage Jpeg;
-    Jpeg.LoadFromFile(FrameFile);
-    if (Jpeg.GetWidth() <= 0 || Jpeg.GetHeight() <= 0) return false;
-    Frame->Assign(&Jpeg);
-    Frame->SetPixelFormat(pf8bit);
+    Frame = DecodeFrameJpeg(FrameFile);
   } catch (const Exception&) {
     return false;  // a damaged or truncated file is no frame
   }
-  if (Frame->Empty()) return false;
+  if (Frame->Empty() || Frame->GetWidth() <= 0 || Frame->GetHeight() <= 0) return false;
   PreviewFrameImage()->ShowFrame(Frame.get());
   DeleteFile(Folder + "temp.avi");
   DeleteFile(FrameFile);

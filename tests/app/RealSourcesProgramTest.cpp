@@ -4,7 +4,7 @@
 // 3600 s) and a Windows Media file from GStreamer's asfmux (WMV2 and WMA2, the pictures stamped
 // 1000 hours after the sound, which mplayer's own ASF reader does not find), an MP4 with
 // B-frames, H.264 and Vorbis in Matroska from GStreamer's matroskamux, a camera's AVI of MJPEG
-// and PCM, an FLV, a phone's 3GP, a 0.3-second clip, a letterboxed clip (whose bars may go) and
+// and PCM, a 16:9 FLV without bars, a phone's 3GP, a 0.3-second clip, a letterboxed clip (whose bars may go) and
 // an MPEG-1 elementary stream (pictures only).
 // Each must convert
 // as a viewer wants it: moving pictures, the source's length within half a second, both streams
@@ -50,7 +50,8 @@ const TSourceCase SourceCases[] = {
     {"Mp4H264BFramesAac", "holiday.mp4", QV_CLIP("320x240", "30000/1001") "-c:v libx264 -bf 3 -c:a aac -movflags +faststart", nullptr},
     {"GStreamerMatroskaH264Vorbis", "film.mkv", "", qvtest::GstMatroska},
     {"AviMjpegPcm", "camera.avi", QV_CLIP("320x240", "15") "-c:v mjpeg -q:v 4 -pix_fmt yuvj420p -c:a pcm_s16le -ac 1", nullptr},
-    {"FlvH264Mp3", "clip.flv", QV_CLIP("320x240", "25") "-c:v libx264 -bf 0 -c:a libmp3lame -ar 44100", nullptr},
+    // 16:9 without bars: the crop detection must leave its picture whole.
+    {"FlvH264Mp3", "clip.flv", QV_CLIP("320x180", "25") "-c:v libx264 -bf 0 -c:a libmp3lame -ar 44100", nullptr},
     {"ThreeGpMpeg4Aac", "phone.3gp", QV_CLIP("176x144", "15") "-c:v mpeg4 -c:a aac -ar 16000 -ac 1", nullptr},
     {"ShortClip", "blink.mp4", QV_CLIP("320x240", "25") "-c:v libx264 -c:a aac", nullptr, 0.3},
     {"Letterboxed", "wide.avi",

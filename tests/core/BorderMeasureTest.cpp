@@ -71,11 +71,16 @@ std::vector<TMeasureCase> MeasureCases()
   return {
       // Interactive: innermost uniform index 9 on the left; batch: from W/3 = 13 down to 10
       // the columns vary, so L = 10 + 1.
-      {"ten_black_columns_left", TPicture(40, 20).Columns(0, 9, Black), {9, 0, 0, 0}, {11, 4, 4, 4}},
+      {"ten_black_columns_left", TPicture(40, 20).Columns(0, 9, Black), {9, 0, 0, 0}, {11, 0, 0, 0}},
       // Interactive: r reaches 30, R = 10; batch: from 26 up to 29 vary, r = 28, R = 12.
-      {"ten_black_columns_right", TPicture(40, 20).Columns(30, 39, Black), {0, 10, 0, 0}, {4, 12, 4, 4}},
-      // Batch without borders: 1 and 2 before the minimum of 4.
-      {"no_borders", TPicture(40, 20), {0, 0, 0, 0}, {4, 4, 4, 4}},
+      {"ten_black_columns_right", TPicture(40, 20).Columns(30, 39, Black), {0, 10, 0, 0}, {0, 12, 0, 0}},
+      // Batch without borders: every walk reaches the edge over picture and meets no bar, so no
+      // side is cut (not the 1 and 2 lines the walks end on, nor a least cut).
+      {"no_borders", TPicture(40, 20), {0, 0, 0, 0}, {0, 0, 0, 0}},
+      // A bar of one line is a bar: the batch cuts it by its least crop, where a side without bar
+      // (top, bottom) is not cut.
+      {"one_black_column_at_each_side", TPicture(40, 20).Columns(0, 0, Black).Columns(39, 39, Black), {0, 1, 0, 0},
+       {4, 4, 0, 0}},
       // All black (a dark scene): the preview's walks meet in the middle and find no picture
       // between bars, so nothing is cut; the batch stops at its first line.
       {"all_black_is_no_bars", TPicture(41, 21).Fill(Black), {0, 0, 0, 0}, {4, 4, 4, 4}},
@@ -85,21 +90,21 @@ std::vector<TMeasureCase> MeasureCases()
        TPicture(42, 20).Columns(0, 5, 0xC0C0C0).Columns(6, 11, 0x00C0C0).Columns(12, 17, 0xC0C000)
            .Columns(18, 23, 0x00C000).Columns(24, 29, 0xC000C0).Columns(30, 35, 0x0000C0).Columns(36, 41, 0xC00000),
        {0, 0, 0, 0},
-       {4, 4, 4, 4}},
-      {"sky_rows_are_picture", TPicture(40, 30).Rows(0, 9, 0xFFCC99), {0, 0, 0, 0}, {4, 4, 4, 4}},
-      {"dark_grey_edge_is_picture", TPicture(40, 20).Columns(0, 5, 0x333333), {0, 0, 0, 0}, {4, 4, 4, 4}},
+       {0, 0, 0, 0}},
+      {"sky_rows_are_picture", TPicture(40, 30).Rows(0, 9, 0xFFCC99), {0, 0, 0, 0}, {0, 0, 0, 0}},
+      {"dark_grey_edge_is_picture", TPicture(40, 20).Columns(0, 5, 0x333333), {0, 0, 0, 0}, {0, 0, 0, 0}},
       // A black bar beside a bar of colour: only the black is cut.
       {"black_bar_then_colour_bar", TPicture(40, 20).Columns(0, 3, Black).Columns(4, 9, 0x0000FF), {3, 0, 0, 0},
-       {5, 4, 4, 4}},
+       {5, 0, 0, 0}},
       // Letterbox of a half-size PAL frame: 16 black rows top and bottom.
-      {"letterbox_rows", TPicture(160, 120).Rows(0, 15, Black).Rows(104, 119, Black), {0, 0, 15, 16}, {4, 4, 17, 18}},
+      {"letterbox_rows", TPicture(160, 120).Rows(0, 15, Black).Rows(104, 119, Black), {0, 0, 15, 16}, {0, 0, 17, 18}},
       // Bars on all sides.
       {"bars_on_four_sides",
        TPicture(160, 120).Rows(0, 11, Black).Rows(108, 119, Black).Columns(0, 7, Black).Columns(150, 159, Black),
        {7, 10, 11, 12},
        {9, 12, 13, 14}},
       // Near-black bars of a colour other than black count the same: uniform is "one colour".
-      {"grey_bars_count_too", TPicture(40, 20).Columns(0, 5, 0x202020), {5, 0, 0, 0}, {7, 4, 4, 4}},
+      {"grey_bars_count_too", TPicture(40, 20).Columns(0, 5, 0x202020), {5, 0, 0, 0}, {7, 0, 0, 0}},
       // A compressed letterbox: the bar lines next to the picture carry noise of the palette
       // entries next to black (7 of 161 reads, more than the 3 % a uniform line may miss). The
       // preview takes them as bar; the batch, exact, takes them as picture (and its two lines).
@@ -114,12 +119,12 @@ std::vector<TMeasureCase> MeasureCases()
            .SpeckleRow(104, 7, 0x003300)
            .SpeckleRow(105, 7, 0x181818),
        {0, 0, 15, 16},
-       {4, 4, 13, 16}},
+       {0, 0, 13, 16}},
       // Noise one level further from the bar's colour than a palette step is picture: the
       // preview stops before it.
       {"noise_beyond_one_palette_step", TPicture(160, 120).Columns(0, 9, Black).SpeckleColumn(6, 7, 0x340000),
        {5, 0, 0, 0},
-       {11, 4, 4, 4}},
+       {11, 0, 0, 0}},
   };
 }
 
@@ -154,8 +159,8 @@ TEST(BorderMeasure, ColumnUniformityAtTheThreshold)
     TColor Bar;
     int InteractiveLeft;
     int BatchLeft;
-  } Cases[] = {{232, Black, 0, 4}, {233, Black, 0, 7}, {234, Black, 5, 7}, {240, Black, 5, 7},
-               {233, White, 0, 4}, {240, White, 0, 4}};
+  } Cases[] = {{232, Black, 0, 0}, {233, Black, 0, 7}, {234, Black, 5, 7}, {240, Black, 5, 7},
+               {233, White, 0, 0}, {240, White, 0, 0}};
   for (const auto& C : Cases) {
     TPicture P(20, 240);
     for (int X = 0; X <= 5; ++X)

@@ -71,19 +71,17 @@ protected:
   }
 };
 
-TEST_F(CropDetect, FramesWithoutBordersGiveTenOnEverySide)
+TEST_F(CropDetect, FramesWithoutBordersAreNotCut)
 {
   FakeFrames(0, 0, 0, 0);
   SetJobRow(1, "00001");
   EXPECT_EQ(AutoDetectCrop(1), TCropDetectResult::Measured);
-  // 1, 2, 1, 2 measured, 4 each at least; Round(4 / 2) * 4 = 8 display pixels; + 2.
-  EXPECT_EQ(Crop(), (std::vector<std::string>{"10", "10", "10", "10", "crop=304:224:8:8", "304", "224",
-                                               "-v_clip 10 10 10 10",
-                                               "-croptop 10 -cropbottom 10 -cropleft 10 -cropright 10"}));
+  // No side shows a bar: no side loses a line of picture, and no crop reaches the tools.
+  EXPECT_EQ(Crop(), (std::vector<std::string>{"0", "0", "0", "0", "", "320", "240", "", ""}));
   EXPECT_EQ(Form->convertgrid->GetCells(13, 1), "Cropdetection");
   EXPECT_EQ(Form->cropgrid->GetRowCount(), 6);
   for (int K = 1; K <= 5; ++K) {
-    EXPECT_EQ(Form->cropgrid->GetCells(0, K), "8") << K;
+    EXPECT_EQ(Form->cropgrid->GetCells(0, K), "0") << K;
     EXPECT_TRUE(std::filesystem::exists(Temp(std::to_string(K) + ".jpg"))) << K;
   }
   EXPECT_EQ(Positions(), (std::vector<int>{3, 6, 10, 13, 16}));  // 20 seconds in six parts
@@ -98,10 +96,11 @@ TEST_F(CropDetect, LetterboxedFramesGiveTheBarsInDisplayPixels)
   SetJobRow(1, "00001");
   EXPECT_EQ(AutoDetectCrop(1), TCropDetectResult::Measured);
   // Top: row 16 is the outermost picture row, T = 17, Round(8.5) * 4 = 32, + 2; bottom: 18,
-  // 36, + 2. The 168 rows between round to 160, 4 fewer at the top and at the bottom.
-  EXPECT_EQ(Crop(), (std::vector<std::string>{"10", "10", "34", "38", "crop=304:160:8:38", "304", "160",
-                                               "-v_clip 10 34 10 38",
-                                               "-croptop 34 -cropbottom 38 -cropleft 10 -cropright 10"}));
+  // 36, + 2. The 168 rows between round to 160, 4 fewer at the top and at the bottom. The sides
+  // without bars keep all their columns.
+  EXPECT_EQ(Crop(), (std::vector<std::string>{"0", "0", "34", "38", "crop=320:160:0:38", "320", "160",
+                                               "-v_clip 0 34 0 38",
+                                               "-croptop 34 -cropbottom 38 -cropleft 0 -cropright 0"}));
 }
 
 TEST_F(CropDetect, RemoveBlackBarsFromDeviceEnlargesTheCropToFillTheScreen)
@@ -109,19 +108,24 @@ TEST_F(CropDetect, RemoveBlackBarsFromDeviceEnlargesTheCropToFillTheScreen)
   struct {
     const char* Name;
     bool NoFrame;
+    int Bars;  // black rows at the top and the bottom of the frame
     TCropDetectResult Result;
     std::vector<std::string> Crop;
   } Cases[] = {
-      // 720 x 576 shown as 1024 x 576: crop 10 each leaves 996 x 556 display pixels; on 320 x
-      // 240 that is 320 x 178, so the sides lose Round(255 / 2.844) = 90, Round(90 / 4) * 4 =
-      // 88 more.
-      {"measured_crop", false, TCropDetectResult::Measured, {"98", "98", "10", "10", "crop=528:560:96:8"}},
+      // 720 x 576 shown as 1024 x 576, frames without bars: nothing measured to cut; the whole
+      // picture on 4:3 loses 256 display pixels of width, 90 stored pixels a side, Round(90 / 4)
+      // * 4 = 88.
+      {"measured_no_bars", false, 0, TCropDetectResult::Measured, {"88", "88", "0", "0", "crop=544:576:88:0"}},
+      // Bars of 16 frame lines top and bottom: 34 and 38 cut leave 1024 x 504 display pixels,
+      // 320 x 157 on the screen; the sides lose Round((1024 - 672) / 2 / 1.422) = 124. The
+      // window's rounding (472 to 480, 504 to 512) is split between the two sides.
+      {"measured_letterbox", false, 16, TCropDetectResult::Measured, {"124", "124", "34", "38", "crop=480:512:120:30"}},
       // Filling the screen needs no frame: the whole 1024 x 576 picture on 4:3 loses 256
       // display pixels of width, 90 stored pixels a side, Round(90 / 4) * 4 = 88.
-      {"no_frame_zero_crop", true, TCropDetectResult::NoFrame, {"88", "88", "0", "0", "crop=544:576:88:0"}},
+      {"no_frame_zero_crop", true, 0, TCropDetectResult::NoFrame, {"88", "88", "0", "0", "crop=544:576:88:0"}},
   };
   for (const auto& C : Cases) {
-    FakeFrames(0, 0, 0, 0, C.NoFrame);
+    FakeFrames(0, 0, C.Bars, C.Bars, C.NoFrame);
     SetJobRow(1, "00001");
     for (int Col : {42, 43, 44, 45}) Form->convertgrid->SetCells(Col, 1, "");
     for (auto [Col, Value] : {std::pair{27, "720"}, {28, "576"}, {53, "1024"}, {54, "576"}})
@@ -195,8 +199,8 @@ TEST_F(CropDetect, StopDuringPositionTwoSkipsTheRestAndBuildsNoTexts)
   };
   EXPECT_EQ(AutoDetectCrop(1), TCropDetectResult::Stopped);
   EXPECT_EQ(LinesOf("mencoder.exe").size(), 2u);
-  // Rows 3 to 5 kept the "0" of the reset: with the no-crop entry they outvote positions 1, 2.
-  EXPECT_EQ(Cells(Form->convertgrid, 1, {42, 43, 44, 45, 46}), (std::vector<std::string>{"2", "2", "2", "2", "old"}));
+  // Rows 3 to 5 kept the "0" of the reset: the least cut is none.
+  EXPECT_EQ(Cells(Form->convertgrid, 1, {42, 43, 44, 45, 46}), (std::vector<std::string>{"0", "0", "0", "0", "old"}));
   EXPECT_TRUE(Form->b1->GetVisible());
   EXPECT_FALSE(Form->b2->GetVisible());
   EXPECT_FALSE(Form->b3->GetVisible());

@@ -139,12 +139,13 @@ TEST_F(RealToolsCrop, AGrabWithoutAPictureKeepsTheCropAndSaysSo)
 
 // Both measurements on clips made by ffmpeg: black bars are cut, nothing else is. Edges of one
 // colour that is not black (a sky above the picture, a colour bar beside it) stay, and a dark
-// scene without bars keeps its picture. The preview gives 0 on a side without bars, the batch
-// its least crop (4 lines of the frame: 10 display pixels).
+// scene without bars keeps its picture. Both give 0 on a side without bars; a clip without any
+// gets no crop, whatever its shape.
 struct TClipCase {
   const char* Name;
-  const char* Picture;  // ffmpeg's filter graph of a 320 x 240 picture
+  const char* Picture;  // ffmpeg's filter graph of a Width x Height picture
   TBars Bars;           // the black bars drawn
+  int Width = 320, Height = 240;
 };
 
 const TClipCase ClipCases[] = {
@@ -157,6 +158,7 @@ const TClipCase ClipCases[] = {
      {0, 0, 0, 0}},
     {"dark_scene", "nullsrc=size=320x240:rate=25,geq=lum='45+20*sin(X/7)*cos(Y/5+T)+random(1)*10':cb=128:cr=128",
      {0, 0, 0, 0}},
+    {"wide_none", "testsrc=size=320x180:rate=25", {0, 0, 0, 0}, 320, 180},
 };
 
 TEST_F(RealToolsCrop, OnlyBlackBarsAreCut)
@@ -167,22 +169,30 @@ TEST_F(RealToolsCrop, OnlyBlackBarsAreCut)
     const std::string Command = std::string("ffmpeg -v error -y -f lavfi -i \"") + C.Picture +
                                 "\" -t 3 -c:v mpeg4 -q:v 2 -an \"" + Clip + "\" </dev/null";
     ASSERT_EQ(std::system(Command.c_str()), 0);
-    SetSourceRow(1, "VIDEO", 320, 240, 320, 240, "\"" + Clip + "\"");
+    const std::string W = std::to_string(C.Width), H = std::to_string(C.Height);
+    SetSourceRow(1, "VIDEO", C.Width, C.Height, C.Width, C.Height, "\"" + Clip + "\"");
     DetectBlackBorders(1);
     ExpectPreviewCrop(Form->StringGrid1, 1, C.Bars);
 
     TskSkinStringGrid* J = Form->convertgrid;
     for (int Col = 42; Col <= 48; ++Col) J->SetCells(Col, 1, "");
-    for (auto [Col, Value] : {std::pair{0, "00001"}, {15, "3"}, {16, "320x240"}, {27, "320"}, {28, "240"},
-                              {53, "320"}, {54, "240"}, {58, "1"}})
+    for (auto [Col, Value] : {std::pair{0, std::string("00001")}, {15, "3"}, {16, "320x240"}, {27, W}, {28, H},
+                              {53, W}, {54, H}, {58, "1"}})
       J->SetCells(Col, 1, Value);
     J->SetCells(6, 1, "\"" + Clip + "\"");
     EXPECT_EQ(AutoDetectCrop(1), TCropDetectResult::Measured);
     const int Drawn[4] = {C.Bars.Left, C.Bars.Right, C.Bars.Top, C.Bars.Bottom};
     for (int Side = 0; Side < 4; ++Side) {
       const int Value = Cell(J, 1, 42 + Side);
-      EXPECT_GE(Value, Drawn[Side]) << "side " << Side;
-      EXPECT_LE(Value, Drawn[Side] + 10) << "side " << Side;
+      if (Drawn[Side] == 0) {
+        EXPECT_EQ(Value, 0) << "side " << Side << ": a side without bar loses no picture";
+      } else {
+        EXPECT_GE(Value, Drawn[Side]) << "side " << Side;
+        EXPECT_LE(Value, Drawn[Side] + 10) << "side " << Side;
+      }
+    }
+    if (C.Bars.Left + C.Bars.Right + C.Bars.Top + C.Bars.Bottom == 0) {
+      EXPECT_EQ(J->GetCells(46, 1), "") << "no crop reaches the tools";
     }
   }
 }
