@@ -3,6 +3,8 @@
 #include "core/StoredFiles.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exceptions.h"
@@ -36,29 +38,122 @@ String TooLarge(Int64 Limit)
 
 }  // namespace
 
+namespace {
+
+constexpr std::uint64_t SwarOnes = 0x0101010101010101ull, SwarHighs = 0x8080808080808080ull;
+
+// Whether any of the eight bytes of W is below Limit (at most 128).
+inline bool WordHasByteBelow(std::uint64_t W, unsigned char Limit)
+{
+  return ((W - SwarOnes * Limit) & ~W & SwarHighs) != 0;
+}
+
+// Whether any byte of the text is below Limit, eight bytes at a time: cells are mostly plain
+// text, and only the rare cell with a control byte needs a closer look.
+bool HasByteBelow(const char* P, size_t N, unsigned char Limit)
+{
+  for (; N >= 8; P += 8, N -= 8) {
+    std::uint64_t W;
+    std::memcpy(&W, P, 8);
+    if (WordHasByteBelow(W, Limit)) return true;
+  }
+  for (; N > 0; ++P, --N)
+    if (static_cast<unsigned char>(*P) < Limit) return true;
+  return false;
+}
+
+// A byte of the stream form's cell text: 0x00 and 0x01 are written as blanks.
+inline char StreamByte(char C) { return static_cast<unsigned char>(C) <= 1 ? ' ' : C; }
+
+// Copies a cell's text in the stream form to Dst; answers the end of what was written.
+char* CopyStreamText(char* Dst, const char* Src, size_t N)
+{
+  for (; N >= 8; Src += 8, Dst += 8, N -= 8) {
+    std::uint64_t W;
+    std::memcpy(&W, Src, 8);
+    if (!WordHasByteBelow(W, 2)) {
+      std::memcpy(Dst, &W, 8);
+      continue;
+    }
+    for (int I = 0; I < 8; ++I) Dst[I] = StreamByte(Src[I]);
+  }
+  for (; N > 0; --N) *Dst++ = StreamByte(*Src++);
+  return Dst;
+}
+
+// CR, LF and the escape are the only bytes below 14 that need anything in the text form.
+constexpr unsigned char TextCheckBelow = '\r' + 1;
+inline bool NeedsTextEscape(char C) { return C == '\r' || C == '\n' || C == GridTextEscape; }
+
+// The bytes a cell takes in the text form, its CR LF included.
+size_t TextCellSize(const String& Cell)
+{
+  size_t Size = Cell.size() + 2;
+  if (HasByteBelow(Cell.data(), Cell.size(), TextCheckBelow))
+    Size += static_cast<size_t>(std::count_if(Cell.begin(), Cell.end(), NeedsTextEscape));
+  return Size;
+}
+
+// Writes a cell in the text form to Dst (TextCellSize bytes); answers the end.
+char* CopyTextCell(char* Dst, const String& Cell)
+{
+  const char* Src = Cell.data();
+  const size_t N = Cell.size();
+  if (!HasByteBelow(Src, N, TextCheckBelow)) {
+    std::memcpy(Dst, Src, N);
+    Dst += N;
+  } else {
+    for (size_t I = 0; I < N; ++I) {
+      const char C = Src[I];
+      if (!NeedsTextEscape(C)) {
+        *Dst++ = C;
+        continue;
+      }
+      *Dst++ = GridTextEscape;
+      *Dst++ = C == '\r' ? 'r' : C == '\n' ? 'n' : GridTextEscape;
+    }
+  }
+  *Dst++ = '\r';
+  *Dst++ = '\n';
+  return Dst;
+}
+
+}  // namespace
+
+void AppendGridTextRow(String& Out, const String* const* Cells, int Count)
+{
+  size_t Bytes = 0;
+  for (int C = 0; C < Count; ++C) Bytes += TextCellSize(*Cells[C]);
+  const size_t From = Out.size();
+  Out.resize(From + Bytes);
+  char* P = Out.data() + From;
+  for (int C = 0; C < Count; ++C) P = CopyTextCell(P, *Cells[C]);
+}
+
 void AppendGridTextCell(String& Out, const String& Cell)
 {
-  const char* Run = Cell.data();
-  const char* const End = Run + Cell.size();
-  for (const char* P = Run; P != End; ++P) {
-    const char C = *P;
-    // CR, LF and the escape are the only bytes below 14 that need anything.
-    if (static_cast<unsigned char>(C) > '\r' || (C != '\r' && C != '\n' && C != GridTextEscape)) continue;
-    Out.append(Run, static_cast<size_t>(P - Run));
-    Out += GridTextEscape;
-    Out += C == '\r' ? 'r' : C == '\n' ? 'n' : GridTextEscape;
-    Run = P + 1;
-  }
-  Out.append(Run, static_cast<size_t>(End - Run));
-  Out += "\r\n";
+  const String* One = &Cell;
+  AppendGridTextRow(Out, &One, 1);
+}
+
+void AppendGridStreamRow(String& Out, const String* const* Cells, int Count)
+{
+  // A 0x00 after every cell but the last, the 0x01 of the row end after that one (a row of
+  // no cells is the row end alone).
+  size_t Bytes = Count > 0 ? static_cast<size_t>(Count) : 1;
+  for (int C = 0; C < Count; ++C) Bytes += Cells[C]->size();
+  const size_t From = Out.size();
+  Out.resize(From + Bytes);  // zero bytes: the separators are in place
+  char* P = Out.data() + From;
+  for (int C = 0; C < Count; ++C) P = CopyStreamText(P, Cells[C]->data(), Cells[C]->size()) + 1;
+  Out.back() = '\1';
 }
 
 void AppendGridStreamCell(String& Out, const String& Cell)
 {
   const size_t From = Out.size();
-  Out += Cell;
-  for (size_t I = From; I < Out.size(); ++I)
-    if (static_cast<unsigned char>(Out[I]) <= 1) Out[I] = ' ';
+  Out.resize(From + Cell.size());
+  CopyStreamText(Out.data() + From, Cell.data(), Cell.size());
 }
 
 String GridTextHead(int Cols, int Rows)

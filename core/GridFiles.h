@@ -28,6 +28,7 @@
 //   (the class library's string grid, the skinned string grid).
 #pragma once
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,10 @@ String UnescapeGridTextCell(const String& Line);
 // 0x01 as blanks, no separator); the text form's two count lines.
 void AppendGridTextCell(String& Out, const String& Cell);
 void AppendGridStreamCell(String& Out, const String& Cell);
+// A whole row of cells appended: the text form's cell lines, or the stream form's cells with
+// their separators and the row end.
+void AppendGridTextRow(String& Out, const String* const* Cells, int Count);
+void AppendGridStreamRow(String& Out, const String* const* Cells, int Count);
 String GridTextHead(int Cols, int Rows);
 
 // Bytes <-> content; no grid involved.
@@ -91,6 +96,24 @@ decltype(auto) CellOf(TGrid* Grid, int C, int R)
   else
     return Grid->GetCells(C, R);
 }
+// The cells of row R (Cols of them) as pointers into Refs: by reference where the grid offers
+// it (the whole row in one walk, else cell by cell); a grid that gives copies has them kept in
+// Copies meanwhile.
+template <class TGrid>
+void RowCells(TGrid* Grid, int R, int Cols, std::vector<const String*>& Refs, std::vector<String>& Copies)
+{
+  if constexpr (requires { Grid->GetRowRefs(R, Cols, Refs.data()); }) {
+    Grid->GetRowRefs(R, Cols, Refs.data());
+  } else if constexpr (requires { Grid->GetCellRef(0, R); }) {
+    for (int C = 0; C < Cols; ++C) Refs[static_cast<size_t>(C)] = &Grid->GetCellRef(C, R);
+  } else {
+    Copies.resize(static_cast<size_t>(Cols));
+    for (int C = 0; C < Cols; ++C) {
+      Copies[static_cast<size_t>(C)] = Grid->GetCells(C, R);
+      Refs[static_cast<size_t>(C)] = &Copies[static_cast<size_t>(C)];
+    }
+  }
+}
 // The file's bytes straight from the grid's cells (no copy of the whole table first), into
 // Out (emptied first, its room kept).
 template <class TGrid>
@@ -98,20 +121,23 @@ void GridTextBytesInto(TGrid* Grid, String& Out)
 {
   const int Cols = Grid->GetColCount(), Rows = Grid->GetRowCount();
   Out.assign(GridTextHead(Cols, Rows));
-  for (int R = 0; R < Rows; ++R)
-    for (int C = 0; C < Cols; ++C) AppendGridTextCell(Out, CellOf(Grid, C, R));
+  std::vector<const String*> Refs(static_cast<size_t>(std::max(Cols, 0)));
+  std::vector<String> Copies;
+  for (int R = 0; R < Rows; ++R) {
+    RowCells(Grid, R, Cols, Refs, Copies);
+    AppendGridTextRow(Out, Refs.data(), Cols);
+  }
 }
 template <class TGrid>
 void GridStreamBytesInto(TGrid* Grid, String& Out)
 {
   const int Cols = Grid->GetColCount(), Rows = Grid->GetRowCount();
   Out.clear();
+  std::vector<const String*> Refs(static_cast<size_t>(std::max(Cols, 0)));
+  std::vector<String> Copies;
   for (int R = 0; R < Rows; ++R) {
-    for (int C = 0; C < Cols; ++C) {
-      AppendGridStreamCell(Out, CellOf(Grid, C, R));
-      if (C < Cols - 1) Out += '\0';
-    }
-    Out += '\1';
+    RowCells(Grid, R, Cols, Refs, Copies);
+    AppendGridStreamRow(Out, Refs.data(), std::max(Cols, 0));
   }
 }
 // The buffer every save of this thread builds its bytes in: a large table is saved again and

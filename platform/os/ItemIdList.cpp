@@ -99,6 +99,10 @@ bool ItemIdListItems(LPCITEMIDLIST List, std::vector<TItemId>& Items)
   Items.clear();
   if (!List) return false;
   const BYTE* p = reinterpret_cast<const BYTE*>(List);
+  // The items counted first: the vector takes its room once.
+  std::size_t count = 0;
+  for (const BYTE* q = p; ReadCount(q) >= 3; q += ReadCount(q)) ++count;
+  Items.reserve(count);
   for (USHORT cb = ReadCount(p); cb != 0; p += cb, cb = ReadCount(p)) {
     if (cb < 3) return false;
     Items.push_back(TItemId{p[2], String(reinterpret_cast<const char*>(p + 3), cb - 3u)});
@@ -138,6 +142,13 @@ String ItemIdListToPath(LPCITEMIDLIST List)
 {
   std::vector<TItemId> items;
   if (!ItemIdListItems(List, items)) return "";
+  return ItemIdItemsToPath(items);
+}
+
+String ItemIdItemsToPath(const std::vector<TItemId>& items)
+{
+  for (const TItemId& item : items)
+    if (item.Name.size() + 3 > 0xFFFF) return "";
   if (items.empty()) return SpecialFolderPath(CSIDL_DESKTOPDIRECTORY, false);
   String path;
   std::size_t first = 0;

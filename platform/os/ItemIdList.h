@@ -77,3 +77,6 @@ LPITEMIDLIST ItemIdListFromPath(const String& Path);
 // "Home"; "" for Computer (or a list that does not follow the forms above, or names "." "..",
 // or names with "/").
 String ItemIdListToPath(LPCITEMIDLIST List);
+// The same for a list already taken apart ("" for items no list could hold: a name of more
+// than 65,532 bytes).
+String ItemIdItemsToPath(const std::vector<TItemId>& Items);

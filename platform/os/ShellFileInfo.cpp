@@ -31,6 +31,19 @@ void CopyName(const String& Name, CHAR* Buffer)
   Buffer[length] = 0;
 }
 
+// Whether the list is well formed (every item at least its three header bytes), without
+// taking it apart.
+bool WellFormedList(LPCITEMIDLIST List)
+{
+  if (!List) return false;
+  const BYTE* p = reinterpret_cast<const BYTE*>(List);
+  for (USHORT cb = 0;; p += cb) {
+    std::memcpy(&cb, p, sizeof cb);
+    if (cb == 0) return true;
+    if (cb < 3) return false;
+  }
+}
+
 }  // namespace
 
 String ItemIdListDisplayName(LPCITEMIDLIST List)
@@ -53,9 +66,8 @@ DWORD_PTR SHGetFileInfoA(LPCSTR Path, DWORD, SHFILEINFOA* Info, UINT InfoSize, U
   const bool open = (Flags & SHGFI_OPENICON) != 0;
   if (Flags & SHGFI_PIDL) {
     const auto list = reinterpret_cast<LPCITEMIDLIST>(Path);
-    std::vector<TItemId> items;
-    if (!ItemIdListItems(list, items)) return 0;
-    name = ItemIdListDisplayName(list);
+    if (!WellFormedList(list)) return 0;
+    if (Flags & SHGFI_DISPLAYNAME) name = ItemIdListDisplayName(list);
     if (Flags & SHGFI_SYSICONINDEX) Info->iIcon = ShellIconIndexOf(list, open);
   } else {
     const String path = Path;

@@ -86,12 +86,8 @@ TResolved Resolve(const std::vector<TItemId>& Items)
     r.Path = Items[1].Name;
     return r;
   }
-  std::vector<TItemId> copy = Items;
-  String path;
-  // ItemIdListToPath knows the chains; it fails for anything else.
-  LPITEMIDLIST list = ItemIdListFromItems(copy);
-  if (list) path = ItemIdListToPath(list);
-  ILFree(list);
+  // ItemIdItemsToPath knows the chains; it fails for anything else.
+  String path = ItemIdItemsToPath(Items);
   if (path.empty()) return r;
   r.Place = plPath;
   r.Path = path;

@@ -115,7 +115,7 @@ int NiceValue(TThreadPriority Priority)
   switch (Priority) {
     case tpIdle: return 19;
     case tpLowest: return 10;
-    case tpLower: return 5;
+    case tpLower: return 1;
     case tpNormal: return 0;
     case tpHigher: return -5;
     case tpHighest: return -10;

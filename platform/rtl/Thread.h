@@ -95,8 +95,11 @@ public:
   bool GetFreeOnTerminate() const { return FFreeOnTerminate.load(); }
   void SetFreeOnTerminate(bool Value) { FFreeOnTerminate.store(Value); }
   // The priority is kept and applied best effort as the thread's nice value (tpIdle 19,
-  // tpLowest 10, tpLower 5, tpNormal 0, tpHigher -5, tpHighest -10, tpTimeCritical -15);
-  // a change the system does not permit is ignored.
+  // tpLowest 10, tpLower 1, tpNormal 0, tpHigher -5, tpHighest -10, tpTimeCritical -15);
+  // a change the system does not permit is ignored. tpLower is one step below normal: the
+  // threads that hand a tool's output over run at it, and on a machine whose processors are
+  // all busy a larger step leaves them a third of a processor's share, so the tool waits on
+  // a full pipe.
   TThreadPriority GetPriority() const { return FPriority.load(); }
   void SetPriority(TThreadPriority Value);
   // The kernel's id of the thread; 0 until started.

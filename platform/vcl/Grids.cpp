@@ -1187,6 +1187,12 @@ const String& TStringGrid::GetCellRef(int ACol, int ARow) const {
   return R ? R->GetRef(ACol) : None;
 }
 
+void TStringGrid::GetRowRefs(int ARow, int Count, const String** Out) const {
+  static const String None;
+  if (TStringSparseList* R = FindRow(ARow)) R->GetRefs(Count, Out);
+  else std::fill_n(Out, std::max(Count, 0), &None);
+}
+
 void TStringGrid::CellChanged(int ACol, int ARow) {
   InvalidateCell(ACol, ARow);
   // A program's write to the cell being edited shows in the editor.

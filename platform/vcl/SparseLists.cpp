@@ -178,6 +178,21 @@ int TSparsePointerArray::ForAll(const TSPAApply& ApplyFunction) const {
   return 0;
 }
 
+void TSparsePointerArray::GetRange(int First, int Count, void** Out) const {
+  for (int I = First, End = First + Count; I < End;) {
+    const std::uint32_t Sec = static_cast<std::uint32_t>(I) >> FSecShift;
+    const int SecEnd = std::min(End, static_cast<int>((Sec + 1) << FSecShift));
+    void** Slots = SectionAt(Sec);
+    const auto N = static_cast<std::size_t>(SecEnd - I);
+    if (Slots)
+      std::memcpy(Out, Slots + (static_cast<std::uint32_t>(I) & FIndexMask), N * sizeof(void*));
+    else
+      std::fill_n(Out, N, nullptr);
+    Out += N;
+    I = SecEnd;
+  }
+}
+
 void TSparsePointerArray::ResetHighBound() { FHighBound = HighestItemAtOrBelow(FHighBound); }
 
 // ----- TSparseList -----
@@ -273,6 +288,19 @@ const String& TStringSparseList::GetRef(int Index) const {
   static const String None;
   auto* P = static_cast<TStrItem*>(FList->Get(Index));
   return P ? P->FString : None;
+}
+
+void TStringSparseList::GetRefs(int Count, const String** Out) const {
+  static const String None;
+  void* Items[256];
+  for (int First = 0; First < Count; First += 256) {
+    const int N = std::min(256, Count - First);
+    FList->GetArray()->GetRange(First, N, Items);
+    for (int I = 0; I < N; ++I) {
+      auto* P = static_cast<TStrItem*>(Items[I]);
+      Out[First + I] = P ? &P->FString : &None;
+    }
+  }
 }
 
 TObject* TStringSparseList::GetObject(int Index) const {

@@ -53,6 +53,9 @@ public:
   void Rotate(int From, int To);
   // The walk of TSPAApply; answers the first non-zero answer, else 0.
   int ForAll(const TSPAApply& ApplyFunction) const;
+  // The items at First .. First + Count - 1 into Out (nil where nothing is stored), one
+  // section at a time.
+  void GetRange(int First, int Count, void** Out) const;
   // Recomputes the highest index holding an item.
   void ResetHighBound();
 
@@ -125,6 +128,8 @@ public:
   String Get(int Index) const override;
   // The item's text without a copy ("" for none); valid until the item is written or deleted.
   const String& GetRef(int Index) const;
+  // The texts of items 0 .. Count - 1 without copies, as GetRef gives them, in one walk.
+  void GetRefs(int Count, const String** Out) const;
   void Put(int Index, const String& S) override;
   // Put that takes the text over instead of copying it.
   void PutMoved(int Index, String&& S);

@@ -417,6 +417,8 @@ public:
   String GetCells(int ACol, int ARow) const;
   // The cell's text without a copy; valid until the cell is written or its row deleted.
   const String& GetCellRef(int ACol, int ARow) const;
+  // Cells 0 .. Count - 1 of a row as GetCellRef gives them, in one walk of the row.
+  void GetRowRefs(int ARow, int Count, const String** Out) const;
   void SetCells(int ACol, int ARow, const String& Value);
   void SetCells(int ACol, int ARow, String&& Value);
   TObject* GetObjects(int ACol, int ARow) const;

@@ -222,6 +222,12 @@ const String& TskSkinStringGrid::GetCellRef(int ACol, int ARow) const {
   return L ? L->GetRef(ACol) : None;
 }
 
+void TskSkinStringGrid::GetRowRefs(int ARow, int Count, const String** Out) const {
+  static const String None;
+  if (auto* L = static_cast<TStringSparseList*>(FData->Get(ARow))) L->GetRefs(Count, Out);
+  else std::fill_n(Out, std::max(Count, 0), &None);
+}
+
 void TskSkinStringGrid::SetCells(int ACol, int ARow, const String& Value) { SetCells(ACol, ARow, String(Value)); }
 
 void TskSkinStringGrid::SetCells(int ACol, int ARow, String&& Value) {

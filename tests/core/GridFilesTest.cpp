@@ -11,6 +11,7 @@
 #include "MainFormTestSupport.h"
 #include "core/GridFiles.h"
 #include "core/SourceRow.h"
+#include "skin/shell/SkinGrids.h"
 
 using mainformtest::TMainFormTest;
 
@@ -124,6 +125,72 @@ TEST_F(GridFiles, StreamFileBytes)
   G->SetCells(1, 1, std::string("x\0y\1z\r\n", 7));
   ASSERT_TRUE(SaveGridStream(G, Dir + "q.state"));
   EXPECT_EQ(ReadBytes(Dir + "q.state"), std::string("a0\0b0\0c0\1a1\0x y z\r\n\0c1\1", 23));
+}
+
+// Both forms written the plainest way, byte by byte, for comparison with what the saves write.
+std::string PlainTextForm(const std::vector<std::vector<std::string>>& Rows, int Cols)
+{
+  std::string Out = std::to_string(Cols) + "\r\n" + std::to_string(Rows.size()) + "\r\n";
+  for (const auto& Row : Rows)
+    for (const std::string& Cell : Row) {
+      for (const char C : Cell)
+        Out += C == '\r' ? std::string("\1r") : C == '\n' ? std::string("\1n") : C == '\1' ? std::string("\1\1") : std::string(1, C);
+      Out += "\r\n";
+    }
+  return Out;
+}
+
+std::string PlainStreamForm(const std::vector<std::vector<std::string>>& Rows)
+{
+  std::string Out;
+  for (const auto& Row : Rows) {
+    for (size_t C = 0; C < Row.size(); ++C) {
+      for (const char Ch : Row[C]) Out += static_cast<unsigned char>(Ch) <= 1 ? ' ' : Ch;
+      if (C + 1 < Row.size()) Out += '\0';
+    }
+    Out += '\1';
+  }
+  return Out;
+}
+
+// Every byte the forms treat apart, at every place within a long cell, in wide and sparse rows
+// of both kinds of grid (rows of more than 512 columns keep their cells in larger sections).
+TEST_F(GridFiles, BothFormsWriteEveryCellExactlyInWideAndSparseRows)
+{
+  for (const int Cols : {1, 17, 40, 600}) {
+    std::vector<std::vector<std::string>> Rows;
+    for (const char Special : {'\0', '\1', '\r', '\n', '\t', 'x'})
+      for (int At = 0; At < 19; ++At) {
+        std::vector<std::string> Row(static_cast<size_t>(Cols));
+        std::string Cell = "0123456789abcdefghij" + std::to_string(At);
+        Cell[static_cast<size_t>(At)] = Special;
+        Row[static_cast<size_t>((At * 7) % Cols)] = Cell;
+        Row[static_cast<size_t>(Cols - 1)] += std::string(static_cast<size_t>(At), Special) + "end";
+        Rows.push_back(Row);
+      }
+    Rows.emplace_back(static_cast<size_t>(Cols));  // a row with no cell written at all
+    const int RowCount = static_cast<int>(Rows.size());
+    TStringGrid* Plain = NewGrid(Cols, RowCount, 0);
+    auto* Skinned = new TskSkinStringGrid(Form);
+    Skinned->SetColCount(Cols);
+    Skinned->SetRowCount(RowCount);
+    for (int R = 0; R < RowCount; ++R)
+      for (int C = 0; C < Cols; ++C)
+        if (const std::string& Cell = Rows[static_cast<size_t>(R)][static_cast<size_t>(C)]; !Cell.empty()) {
+          Plain->SetCells(C, R, Cell);
+          Skinned->SetCells(C, R, Cell);
+        }
+    SCOPED_TRACE(std::to_string(Cols) + " columns");
+    ASSERT_TRUE(SaveGridText(Plain, Dir + "plain.db"));
+    ASSERT_TRUE(SaveGridText(Skinned, Dir + "skinned.db"));
+    EXPECT_EQ(ReadBytes(Dir + "plain.db"), PlainTextForm(Rows, Cols));
+    EXPECT_EQ(ReadBytes(Dir + "skinned.db"), PlainTextForm(Rows, Cols));
+    ASSERT_TRUE(SaveGridStream(Plain, Dir + "plain.state"));
+    ASSERT_TRUE(SaveGridStream(Skinned, Dir + "skinned.state"));
+    EXPECT_EQ(ReadBytes(Dir + "plain.state"), PlainStreamForm(Rows));
+    EXPECT_EQ(ReadBytes(Dir + "skinned.state"), PlainStreamForm(Rows));
+    delete Skinned;
+  }
 }
 
 TEST_F(GridFiles, StreamFileLoads)

@@ -429,8 +429,8 @@ TEST_F(ThreadTest, PriorityIsKeptAndAppliedBestEffort)
   lower->Start();
   lower->WaitFor();
   EXPECT_EQ(lower->GetPriority(), tpLower);
-  if (baseNice <= 5) {
-    EXPECT_EQ(niceInThread.load(), 5);
+  if (baseNice <= 1) {
+    EXPECT_EQ(niceInThread.load(), 1);
   }
   delete lower;
 
