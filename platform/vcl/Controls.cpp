@@ -1751,7 +1751,10 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
   bool Work = false;
   for (int I = 0; I < GetControlCount(); ++I) {
     TControl* C = GetControl(I);
-    if (C->FAlign != alNone || C->FAnchors != (akLeft | akTop)) Work = true;
+    if (C->FAlign != alNone || C->FAnchors != (akLeft | akTop)) {
+      Work = true;
+      break;
+    }
   }
   if (Work) {
     AdjustClientRect(Rect);
@@ -1854,6 +1857,12 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
       for (int I = 0; I < GetControlCount(); ++I) {
         TControl* C = GetControl(I);
         if (C->FAlign != A || (A != alNone && !C->FVisible) || C == AControl) continue;
+        // Only the four edges have an order by position; the rest keep the order of the list,
+        // without a walk to its end for every control.
+        if (A != alTop && A != alBottom && A != alLeft && A != alRight) {
+          AlignList.push_back(C);
+          continue;
+        }
         size_t J = 0;
         while (J < AlignList.size() && !InsertBefore(C, AlignList[J], A)) ++J;
         AlignList.insert(AlignList.begin() + static_cast<std::ptrdiff_t>(J), C);

@@ -3,6 +3,7 @@
 // TCM_ messages; selection changes by mouse or keyboard ask the parent first (TCN_SELCHANGING,
 // a non-zero answer keeps the old tab) and then tell it (TCN_SELCHANGE).
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -38,6 +39,10 @@ struct TTabState {
   int ItemWidth = 0, ItemHeight = 0;  // TCM_SETITEMSIZE (0 = from the text)
   int PadX = 6, PadY = 3;
   int MinTabWidth = -1;
+  // Text extents measured in the font described by ExtentsFont. Layout runs before every use,
+  // and a tab's text only needs measuring again when the font changes.
+  std::map<String, SIZE> Extents;
+  LOGFONTA ExtentsFont{};
   // Layout (recomputed before every use).
   std::vector<RECT> Rects;
   int Rows = 1;
@@ -60,7 +65,15 @@ DWORD StyleOf(HWND Wnd) { return static_cast<DWORD>(GetWindowLongA(Wnd, GWL_STYL
 bool Vertical(DWORD Style) { return (Style & TCS_VERTICAL) != 0; }
 
 // Text extent of S in the control's font.
-SIZE Measure(HWND, const TTabState& S, const String& Text) {
+SIZE Measure(HWND, TTabState& S, const String& Text) {
+  // The font is told apart by what it describes, not by its handle, which may be reused.
+  LOGFONTA Font{};
+  if (S.Font) GetObjectA(S.Font, sizeof Font, &Font);
+  if (std::memcmp(&Font, &S.ExtentsFont, sizeof Font) != 0) {
+    S.Extents.clear();
+    S.ExtentsFont = Font;
+  }
+  if (auto Known = S.Extents.find(Text); Known != S.Extents.end()) return Known->second;
   HDC DC = GetDC(nullptr);
   HGDIOBJ Old = S.Font ? SelectObject(DC, S.Font) : nullptr;
   SIZE Size{};
@@ -68,6 +81,7 @@ SIZE Measure(HWND, const TTabState& S, const String& Text) {
   if (Text.empty()) Size.cx = 0;
   if (Old) SelectObject(DC, Old);
   ReleaseDC(nullptr, DC);
+  S.Extents.emplace(Text, Size);
   return Size;
 }
 

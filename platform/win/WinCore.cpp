@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/rtl/Exceptions.h"
@@ -53,9 +54,10 @@ TGlobals& G()
   return *Globals;
 }
 
-bool SameText(const String& A, const String& B)
+bool SameText(std::string_view A, std::string_view B)
 {
   if (A.size() != B.size()) return false;
+  if (A == B) return true;  // the usual case, without folding every letter
   for (std::size_t I = 0; I < A.size(); ++I) {
     char X = A[I], Y = B[I];
     if (X >= 'a' && X <= 'z') X = static_cast<char>(X - 32);
@@ -1136,7 +1138,9 @@ HANDLE GetPropA(HWND Wnd, LPCSTR Name)
 {
   TWnd* W = LookupLive(Wnd);
   if (W == nullptr || Name == nullptr) return nullptr;
-  String Key = NameKey(Name);
+  // Every message of a control asks for its property: a string name is compared in place.
+  const String Atom = IS_INTRESOURCE(Name) ? NameKey(Name) : String();
+  const std::string_view Key = IS_INTRESOURCE(Name) ? std::string_view(Atom) : std::string_view(Name);
   for (auto& P : W->Props)
     if (SameText(P.first, Key)) return P.second;
   return nullptr;

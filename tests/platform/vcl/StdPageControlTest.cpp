@@ -290,6 +290,46 @@ TEST_F(StdPageControl, TabsKeepRoomForTheirImagesAlongTheTab) {
   }
 }
 
+TEST_F(StdPageControl, TabsAreMeasuredInTheirCurrentFont) {
+  TForm* F = Form();
+  auto* T = Add<TTabControl>(F, "Tabs", 0, 0, 300, 200);
+  T->GetTabs()->Add("Sheet");
+  T->GetTabs()->Add("Another sheet");
+  HWND Wnd = T->GetHandle();
+  auto Tab = [&](int I) {
+    RECT R{};
+    SendMessageA(Wnd, TCM_GETITEMRECT, static_cast<WPARAM>(I), reinterpret_cast<LPARAM>(&R));
+    return R;
+  };
+  auto FontOf = [](int Height) {
+    return CreateFontA(-Height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  };
+  // Each font is deleted before the next is made, so a handle may come back for another size.
+  const int Heights[] = {10, 24, 10, 32};
+  RECT First[2]{};
+  int LastLength = 0;
+  for (int Step = 0; Step < 4; ++Step) {
+    SCOPED_TRACE(testing::Message() << "font height " << Heights[Step]);
+    HFONT Font = FontOf(Heights[Step]);
+    SendMessageA(Wnd, WM_SETFONT, reinterpret_cast<WPARAM>(Font), TRUE);
+    RECT R0 = Tab(0), R1 = Tab(1);
+    int Length = R1.right - R1.left;
+    if (Step == 0) {
+      First[0] = R0;
+      First[1] = R1;
+    } else if (Heights[Step] == Heights[0]) {
+      EXPECT_EQ(R0, First[0]) << "the same font gives the same tabs back";
+      EXPECT_EQ(R1, First[1]);
+    } else {
+      EXPECT_GT(Length, LastLength) << "a larger font makes a longer tab";
+      EXPECT_GT(R0.bottom - R0.top, First[0].bottom - First[0].top) << "and a taller one";
+    }
+    LastLength = Length;
+    SendMessageA(Wnd, WM_SETFONT, 0, FALSE);
+    DeleteObject(Font);
+  }
+}
+
 TEST_F(StdPageControl, PrintClientDrawsTheTabsIntoTheGivenDC) {
   TForm* F = Form();
   auto* T = Add<TTabControl>(F, "Tabs", 0, 0, 200, 100);
