@@ -13,6 +13,16 @@ using namespace detecttest;
 
 namespace {
 
+// An identify run that gives three titles of 700, 800 and 900 s and nothing else, then stalls.
+const std::string ShortTitlesIdentify = R"([mplayer.exe -identify -dvd-device]
+print ID_DVD_TITLES=3
+print ID_DVD_TITLE_1_LENGTH=700.0
+print ID_DVD_TITLE_2_LENGTH=800.0
+print ID_DVD_TITLE_3_LENGTH=900.0
+write V:   0.0\r
+stall
+)";
+
 // The identify run of a disc with three titles; title 1 is the one the run describes.
 std::string DiscIdentify(const std::string& Extra = "")
 {
@@ -163,14 +173,7 @@ TEST_F(DvdScanTest, TitlesAreDescribedScannedOnceAndSelectedByLength)
 
 TEST_F(DvdScanTest, AStalledTitleScanIsRetriedWithDvdnavAndLaterTitlesRunOnce)
 {
-  const std::string Identify = R"([mplayer.exe -identify -dvd-device]
-print ID_DVD_TITLES=3
-print ID_DVD_TITLE_1_LENGTH=700.0
-print ID_DVD_TITLE_2_LENGTH=800.0
-print ID_DVD_TITLE_3_LENGTH=900.0
-write V:   0.0\r
-stall
-)";
+  const std::string Identify = ShortTitlesIdentify;
   UseFakeTools(Identify + "[mplayer.exe -ss 90 dvd://1]\nprint audio stream: 0 format: ac3 (stereo) language: fr aid: 129.\nstall\n" + TitleScan("mplayer.exe -ss 90 dvdnav://1") +
                TitleScan("mplayer.exe -ss 90 dvd://2") + TitleScan("mplayer.exe -ss 90 dvd://3"));
   ScanDvd(Disc, "My Disc");
@@ -188,14 +191,7 @@ stall
 
 TEST_F(DvdScanTest, TitleScansRunSideBySideAndEachTitleKeepsItsOwnTracks)
 {
-  std::string Scenario = R"([mplayer.exe -identify -dvd-device]
-print ID_DVD_TITLES=3
-print ID_DVD_TITLE_1_LENGTH=700.0
-print ID_DVD_TITLE_2_LENGTH=800.0
-print ID_DVD_TITLE_3_LENGTH=900.0
-write V:   0.0\r
-stall
-)";
+  std::string Scenario = ShortTitlesIdentify;
   // Title N's player takes a while (never silent long enough for the watchdog), then prints a track of language "l<N>" and its picture.
   for (int N = 1; N <= 3; ++N)
     Scenario += "[mplayer.exe -ss 90 dvd://" + std::to_string(N) + "]\nstamp\nsleep 100\nprint Playing.\nsleep 100\nprint audio stream: 0 format: "
