@@ -298,7 +298,12 @@ void StopClick()
   }
 }
 
-void Skip2Click() { KillPlayers(); }
+void Skip2Click()
+{
+  // Title scans side by side: every one under way is the running scan the user skips.
+  if (TToolBatch* Batch = TToolBatch::Active()) Batch->Kill();
+  KillPlayers();
+}
 
 void CropTimerTick()
 {

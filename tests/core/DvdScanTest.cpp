@@ -5,6 +5,7 @@
 #include "DetectionTestSupport.h"
 #include "ToolSpans.h"
 #include "../support/FileWriterProcess.h"
+#include "core/RunControl.h"
 #include "core/SourceRow.h"
 #include "core/ToolBatch.h"
 #include "platform/vcl/Timer.h"
@@ -211,6 +212,44 @@ TEST_F(DvdScanTest, TitleScansRunSideBySideAndEachTitleKeepsItsOwnTracks)
   if (ToolRunBound() > 1) {
     EXPECT_GT(Most, 1);
   }
+}
+
+TEST_F(DvdScanTest, SkipEndsEveryTitleScanThatRunsAndTheirTracksStay)
+{
+  // Each title's player prints its track, then plays on (never silent long enough for the
+  // watchdog) until it is ended.
+  std::string Scenario = ShortTitlesIdentify;
+  for (int N = 1; N <= 3; ++N)
+    Scenario += "[mplayer.exe -ss 90 dvd://" + std::to_string(N) + "]\nprint audio stream: 0 format: ac3 (stereo) language: l" +
+                std::to_string(N) + " aid: 129.\nprint VIDEO:  MPEG2  720x576  (aspect 2)  25.000 fps  8000.0 kbps (1000.0 kbyte/s)\n"
+                "stamp\nprogress playing%d 1 150 1 20\nstall\n";
+  UseFakeTools(Scenario);
+  // One Skip a while after every scan the bound lets start has printed its track, another for
+  // any started later.
+  const std::size_t AtOnce = static_cast<std::size_t>(std::min(3, ToolRunBound()));
+  std::size_t Skipped = 0;
+  int Waited = 0;
+  TTimer Press(nullptr);
+  Press.SetInterval(20);
+  Press.SetOnTimer([&](TObject*) {
+    const std::size_t Started = qv::test::ToolSpans(Dir + "tool.log").size();
+    if (Started < AtOnce || Started <= Skipped) return;
+    if (++Waited < 10) return;
+    Waited = 0;
+    Skipped = Started;
+    Skip2Click();
+  });
+  Press.SetEnabled(true);
+  ScanDvd(Disc, "My Disc");
+  Press.SetEnabled(false);
+  // Every scan ended by the Skip, none as stalled: no title is scanned again with dvdnav.
+  for (int N = 1; N <= 3; ++N) {
+    EXPECT_EQ(RunsWith("dvd://" + std::to_string(N)), 1) << N;
+    EXPECT_EQ(RunsWith("dvdnav://" + std::to_string(N)), 0) << N;
+  }
+  ASSERT_EQ(UsedQueueRows(), 3);
+  for (int N = 1; N <= 3; ++N)
+    EXPECT_EQ(CellOf(scAudioTracks, N), "audio stream: 0 format: ac3 (stereo) language: l" + std::to_string(N) + " aid: 129.\r\n");
 }
 
 TEST_F(DvdScanTest, AReadErrorExcludesOnlyTheTitleItNames)
