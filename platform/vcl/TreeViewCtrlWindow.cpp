@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -229,21 +230,37 @@ int IndentOf(HWND Wnd, TTreeState& S, _TREEITEM* I) {
   return L * S.Indent;
 }
 
-int TextWidth(TTreeState& S, const String& Text) {
-  HDC DC = GetDC(nullptr);
-  HGDIOBJ Old = S.Font ? SelectObject(DC, S.Font) : nullptr;
-  SIZE Size{};
-  if (!Text.empty()) GetTextExtentPoint32A(DC, Text.c_str(), static_cast<int>(Text.size()), &Size);
-  if (Old) SelectObject(DC, Old);
-  ReleaseDC(nullptr, DC);
-  return Size.cx;
-}
+// A screen context with the tree's font, taken once for a run of label measures.
+class TLabelMeasure {
+public:
+  explicit TLabelMeasure(TTreeState& S) : FDC(GetDC(nullptr)), FOld(S.Font ? SelectObject(FDC, S.Font) : nullptr) {}
+  ~TLabelMeasure() {
+    if (FOld) SelectObject(FDC, FOld);
+    ReleaseDC(nullptr, FDC);
+  }
+  TLabelMeasure(const TLabelMeasure&) = delete;
+  TLabelMeasure& operator=(const TLabelMeasure&) = delete;
+  int Width(const String& Text) const {
+    SIZE Size{};
+    if (!Text.empty()) GetTextExtentPoint32A(FDC, Text.c_str(), static_cast<int>(Text.size()), &Size);
+    return Size.cx;
+  }
+
+private:
+  HDC FDC;
+  HGDIOBJ FOld;
+};
 
 // The width of I's label text, measured once for a kept text.
-int LabelTextWidth(HWND Wnd, TTreeState& S, _TREEITEM* I) {
-  if (I->TextCallback) return TextWidth(S, TextOf(Wnd, I));
-  if (I->Width < 0) I->Width = TextWidth(S, I->Text);
+int LabelTextWidth(HWND Wnd, const TLabelMeasure& M, _TREEITEM* I) {
+  if (I->TextCallback) return M.Width(TextOf(Wnd, I));
+  if (I->Width < 0) I->Width = M.Width(I->Text);
   return I->Width;
+}
+
+int LabelTextWidth(HWND Wnd, TTreeState& S, _TREEITEM* I) {
+  if (!I->TextCallback && I->Width >= 0) return I->Width;
+  return LabelTextWidth(Wnd, TLabelMeasure(S), I);
 }
 
 // Where a row's parts lie, in client coordinates (scrolled). HasColumn: the item has a button
@@ -256,7 +273,12 @@ struct TRowParts {
 int ContentWidth(HWND Wnd, TTreeState& S, const std::vector<_TREEITEM*>& Shown) {
   int Icon = S.Images ? S.Images->GetWidth() + 2 : 0;
   int Width = 0;
-  for (_TREEITEM* I : Shown) Width = std::max(Width, IndentOf(Wnd, S, I) + Icon + LabelTextWidth(Wnd, S, I) + 4);
+  std::optional<TLabelMeasure> Measure;  // taken at the first label not measured yet
+  for (_TREEITEM* I : Shown) {
+    if (!Measure && (I->TextCallback || I->Width < 0)) Measure.emplace(S);
+    const int Label = Measure ? LabelTextWidth(Wnd, *Measure, I) : I->Width;
+    Width = std::max(Width, IndentOf(Wnd, S, I) + Icon + Label + 4);
+  }
   return Width;
 }
 

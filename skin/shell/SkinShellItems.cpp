@@ -432,6 +432,8 @@ int GetShellIconIndex(LPCITEMIDLIST List, bool Large, bool Open)
   return info.iIcon;
 }
 
+int OpenShellIconIndex(int ClosedIndex) { return ClosedIndex == siFolder ? siFolderOpen : ClosedIndex; }
+
 IUnknown* TskShellFolder::GetDetailInterface()
 {
   if (!FFolder || FDetailsBound) return FDetailInterface;

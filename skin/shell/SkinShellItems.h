@@ -167,6 +167,8 @@ TDateTime FindDataModified(const TFindData& Data);
 
 // Icon index (TShellIconIndex) of a list.
 int GetShellIconIndex(LPCITEMIDLIST List, bool Large, bool Open);
+// The icon an item shows open, from the one it shows closed: only a plain folder opens.
+int OpenShellIconIndex(int ClosedIndex);
 
 // Texts.
 String StrRetToText(LPCITEMIDLIST RelativeId, STRRET& StrRet);

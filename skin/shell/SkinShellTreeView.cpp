@@ -159,7 +159,7 @@ void TskCustomShellTreeView::BuildRoot()
           GetItems()->AddObject(nullptr, ShellDisplayName(DesktopShellFolder(), item->GetAbsoluteID(), SHGDN_NORMAL), item);
       if (FUseShellImages && !GetImages()) {
         node->SetImageIndex(GetShellIconIndex(item->GetAbsoluteID(), false, false));
-        node->SetSelectedIndex(GetShellIconIndex(item->GetAbsoluteID(), false, true));
+        node->SetSelectedIndex(OpenShellIconIndex(node->GetImageIndex()));
       }
       node->SetHasChildren(item->HasSubFolders());
       node->Expand(false);
@@ -245,7 +245,7 @@ void TskCustomShellTreeView::AddFolderNode(TTreeNode* Node, LPCITEMIDLIST Relati
   Node->SetText(item->GetDisplayName());
   if (FUseShellImages && !GetImages()) {
     Node->SetImageIndex(GetShellIconIndex(item->GetAbsoluteID(), false, false));
-    Node->SetSelectedIndex(GetShellIconIndex(item->GetAbsoluteID(), false, true));
+    Node->SetSelectedIndex(OpenShellIconIndex(Node->GetImageIndex()));
   }
   if (Node->GetSelectedIndex() == 0) Node->SetSelectedIndex(Node->GetImageIndex());
   if ((FObjectTypes & ShellObjectTypeBit(otNonFolders)) && folder)
@@ -390,7 +390,7 @@ void TskCustomShellTreeView::RefreshNode(TTreeNode* Node)
     TTreeNode* fresh = GetItems()->InsertObject(Node, "", item);
     PopulateNode(fresh);
     fresh->SetImageIndex(GetShellIconIndex(item->GetAbsoluteID(), false, false));
-    fresh->SetSelectedIndex(GetShellIconIndex(item->GetAbsoluteID(), false, true));
+    fresh->SetSelectedIndex(OpenShellIconIndex(fresh->GetImageIndex()));
     fresh->SetHasChildren(item->HasSubFolders());
     fresh->SetText(item->GetDisplayName());
     // The new subtree takes the expansion of the old one.

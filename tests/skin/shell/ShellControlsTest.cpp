@@ -153,6 +153,36 @@ TEST_F(ShellControlsTest, TreeShowsOddNamesHiddenFoldersOnRequestAndLinksEnd)
   EXPECT_EQ(tree->GetSelectedPath(), Env.Tree + "/plain/up/plain/up/plain");
 }
 
+// What each child row shows before it is opened: its icon closed and selected, and its expand button.
+TEST_F(ShellControlsTest, TreeRowsShowIconsAndExpandButtonsOfTheirKind)
+{
+  Env.MakeTree();
+  ASSERT_EQ(symlink("empty", (Env.Tree + "/emptylink").c_str()), 0);
+  TskSkinDirTreeView* tree = NewTree(Env.Tree);
+  struct TCase {
+    const char* Name;
+    int Closed;
+    int Open;
+    bool Button;
+  };
+  const TCase cases[] = {
+      {"plain", siFolder, siFolderOpen, true},
+      {"empty", siFolder, siFolderOpen, false},
+      {"link", siFolderLink, siFolderLink, true},
+      {"emptylink", siFolderLink, siFolderLink, false},
+  };
+  TTreeNode* root = tree->GetItems()->GetFirstNode();
+  for (const TCase& c : cases) {
+    TTreeNode* node = nullptr;
+    for (TTreeNode* child = root->getFirstChild(); child; child = child->getNextSibling())
+      if (child->GetText() == c.Name) node = child;
+    ASSERT_NE(node, nullptr) << c.Name;
+    EXPECT_EQ(node->GetImageIndex(), c.Closed) << c.Name;
+    EXPECT_EQ(node->GetSelectedIndex(), c.Open) << c.Name;
+    EXPECT_EQ(node->GetHasChildren(), c.Button) << c.Name;
+  }
+}
+
 TEST_F(ShellControlsTest, RefreshDropsARemovedFolderAndKeepsExpansion)
 {
   Env.MakeTree();
@@ -204,6 +234,7 @@ TEST_F(ShellControlsTest, UnreadableFolderHasNoChildren)
   EXPECT_EQ(locked->GetCount(), 0);
   EXPECT_FALSE(locked->GetHasChildren());
   EXPECT_EQ(locked->GetImageIndex(), siFolderLocked);
+  EXPECT_EQ(locked->GetSelectedIndex(), siFolderLocked);
 }
 
 TEST_F(ShellControlsTest, ComboShowsTheChainDownToTheFolder)
