@@ -41,6 +41,15 @@ bool IsKeyLine(const String& Line, String& Name)
   return true;
 }
 
+// Trim without a copy: the characters up to the space go at both ends.
+std::string_view TrimView(std::string_view S)
+{
+  std::size_t first = 0, last = S.size();
+  while (first < last && static_cast<unsigned char>(S[first]) <= ' ') ++first;
+  while (last > first && static_cast<unsigned char>(S[last - 1]) <= ' ') --last;
+  return S.substr(first, last - first);
+}
+
 }  // namespace
 
 // --- TCustomIniFile ---
@@ -144,7 +153,7 @@ bool TMemIniFile::SameName(std::string_view A, std::string_view B) const
 
 TMemIniFile::TSection* TMemIniFile::FindSection(const String& Section)
 {
-  const auto found = FSectionIndex.find(SectionKey(Trim(Section)));
+  const auto found = FSectionIndex.find(SectionKey(TrimView(Section)));
   return found == FSectionIndex.end() ? nullptr : &FSections[found->second];
 }
 
@@ -157,7 +166,7 @@ TMemIniFile::TSection& TMemIniFile::AddSection(const String& Section)
 
 int TMemIniFile::IndexOfKey(const TSection& Section, const String& Ident) const
 {
-  const String name = Trim(Ident);
+  const std::string_view name = TrimView(Ident);
   for (std::size_t i = 0; i < Section.Lines.size(); ++i) {
     const String& line = Section.Lines[i];
     const auto p = line.find('=');
@@ -186,18 +195,29 @@ void TMemIniFile::SetStrings(TStrings* List)
   try {
     int current = -1;
     const int count = List->GetCount();
+    // Each line is classified and trimmed in place (as IsSectionLine and IsKeyLine read it);
+    // only the text kept is copied.
     for (int i = 0; i < count; ++i) {
-      const String s = Trim(List->Get(i));
+      const String line = List->Get(i);
+      const std::string_view s = TrimView(line);
       if (s.empty() || s[0] == ';') continue;
-      String name;
-      if (IsSectionLine(s, name)) {
+      if (s.size() >= 2 && s.front() == '[' && s.back() == ']') {
         // A repeated section continues the first one of that name.
+        const String name(TrimView(s.substr(1, s.size() - 2)));
         const TSection* found = FindSection(name);
         if (found == nullptr) found = &AddSection(name);
         current = static_cast<int>(found - FSections.data());
       } else if (current >= 0) {
         const auto p = s.find('=');
-        FSections[current].Lines.push_back(p == String::npos ? s : Trim(s.substr(0, p)) + "=" + Trim(s.substr(p + 1)));
+        if (p == std::string_view::npos) {
+          FSections[current].Lines.emplace_back(s);
+        } else {
+          const std::string_view key = TrimView(s.substr(0, p)), value = TrimView(s.substr(p + 1));
+          String kept;
+          kept.reserve(key.size() + 1 + value.size());
+          kept.append(key).append(1, '=').append(value);
+          FSections[current].Lines.push_back(std::move(kept));
+        }
       }
     }
   } catch (...) {

@@ -361,12 +361,9 @@ void TskSkinData::CheckPictureIndexes()
       throw EReadError(Format("Picture index %d of %s is out of range", {Index, Where}));
   };
   const auto checkFields = [&](const TskFields& Fields, const String& Where) {
-    for (const TskField& field : Fields) {
-      const String key = LowerCase(field.Key);
-      if (key.size() >= 12 && key.compare(key.size() - 12, 12, "pictureindex") == 0)
-        if (const auto* value = std::get_if<int*>(&field.Target))
-          check(**value, Where);
-    }
+    for (const TskField& field : Fields)
+      if (const auto* value = std::get_if<int*>(&field.Target); value && SkinKeyEndsWith(field.Key, "pictureindex"))
+        check(**value, Where);
   };
   check(bgpictureindex, "FORMINFO");
   check(mdibgpictureindex, "FORMINFO");

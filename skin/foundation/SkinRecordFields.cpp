@@ -1,16 +1,11 @@
 #include "skin/foundation/SkinRecordFields.h"
 
+#include <string_view>
+
 #include "platform/rtl/StrUtils.h"
 #include "skin/foundation/SkinValueCodec.h"
 
 namespace {
-
-bool EndsWithText(const char* Key, const char* Suffix)
-{
-  const String key = LowerCase(Key);
-  const String suffix = Suffix;
-  return key.size() >= suffix.size() && key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 
 const char* const FramesPlacementWords[] = {"fphorizontal", "fpvertical"};
 const char* const RegulatorKindWords[] = {"rkround", "rkhorizontal", "rkvertical"};
@@ -39,18 +34,31 @@ const char* WordOf(T Value, const char* const (&Words)[N])
 
 } // namespace
 
+bool SkinKeyEndsWith(const char* Key, std::string_view Suffix)
+{
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  const std::string_view key(Key);
+  if (key.size() < Suffix.size())
+    return false;
+  const std::string_view tail = key.substr(key.size() - Suffix.size());
+  for (std::size_t i = 0; i < Suffix.size(); ++i)
+    if (lower(tail[i]) != Suffix[i])
+      return false;
+  return true;
+}
+
 int SkinIntDefault(const char* Key)
 {
-  if (EndsWithText(Key, "pictureindex") || EndsWithText(Key, "cursorindex"))
+  if (SkinKeyEndsWith(Key, "pictureindex") || SkinKeyEndsWith(Key, "cursorindex"))
     return -1;
-  if (EndsWithText(Key, "fontheight"))
+  if (SkinKeyEndsWith(Key, "fontheight"))
     return 14;
   return 0;
 }
 
 String SkinTextDefault(const char* Key)
 {
-  return EndsWithText(Key, "fontname") ? "Arial" : "";
+  return SkinKeyEndsWith(Key, "fontname") ? "Arial" : "";
 }
 
 TskFramesPlacement ReadFramesPlacement(TCustomIniFile* IniFile, const String& Section, const String& Ident)

@@ -3,6 +3,7 @@
 // declares the members (each named by its INI key) and describes them for loading and saving.
 #pragma once
 
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -45,6 +46,11 @@ struct TskField {
   String TextDefault;
 };
 using TskFields = std::vector<TskField>;
+
+// Whether the key ends with Suffix (given in lower case), the key's case not counting. Every
+// field of every skin record asks this when the record is made and again per load and check,
+// so it compares in place.
+bool SkinKeyEndsWith(const char* Key, std::string_view Suffix);
 
 // The value a field has when its key is missing: -1 for picture and cursor indexes, 14 for
 // font heights, "Arial" for font names, zero, empty or the kind's first keyword otherwise.
