@@ -1,5 +1,9 @@
 #include "app/FormSkin.h"
 
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+
 #include "platform/os/Process.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "skin/controls/GraphicSkinControl.h"
@@ -34,33 +38,76 @@ TskSkinData* ProgramSkinData()
 
 namespace {
 
-// The skinned control classes that take a skin data component, each by its own setter.
-bool BindSkin(TComponent* C, TskSkinData* Data)
+// Which setter (if any) binds a component to the skin, and whether it joins the tab order.
+// Both follow from the component's class alone.
+enum class TSkinBinding { None, Control, Graphic, StdLabel, LinkLabel, TextLabel, Memo, PageControl, Bevel, Panel };
+enum class TTabStop { None, Button, CheckBox };
+
+struct TSkinKind {
+  TSkinBinding Binding = TSkinBinding::None;
+  TTabStop TabStop = TTabStop::None;
+};
+
+TSkinKind ClassifySkin(TComponent* C)
 {
-  if (auto* W = dynamic_cast<TskSkinControl*>(C)) return W->SetSkinData(Data), true;
-  if (auto* G = dynamic_cast<TskGraphicSkinControl*>(C)) return G->SetSkinData(Data), true;
-  if (auto* L = dynamic_cast<TskSkinStdLabel*>(C)) return L->SetSkinData(Data), true;
-  if (auto* L = dynamic_cast<TskSkinLinkLabel*>(C)) return L->SetSkinData(Data), true;
-  if (auto* L = dynamic_cast<TskSkinTextLabel*>(C)) return L->SetSkinData(Data), true;
-  if (auto* M = dynamic_cast<TskSkinMemo*>(C)) return M->SetSkinData(Data), true;
-  if (auto* P = dynamic_cast<TskSkinPageControl*>(C)) return P->SetSkinData(Data), true;
-  if (auto* B = dynamic_cast<TskSkinBevel*>(C)) return B->SetSkinData(Data), true;
-  // A plain panel among them (the run buttons' panel) has no skin record: while it keeps the
-  // system's face colour it takes the skin's, so that it reads as part of the skinned window.
-  // Panels given a colour of their own (a video area) keep it.
-  if (auto* P = dynamic_cast<TCustomPanel*>(C); P && P->GetColor() == clBtnFace)
-    return P->SetColor(Data->SkinColors->cbtnface), true;
-  return false;
+  TSkinKind Kind;
+  if (dynamic_cast<TskSkinControl*>(C)) Kind.Binding = TSkinBinding::Control;
+  else if (dynamic_cast<TskGraphicSkinControl*>(C)) Kind.Binding = TSkinBinding::Graphic;
+  else if (dynamic_cast<TskSkinStdLabel*>(C)) Kind.Binding = TSkinBinding::StdLabel;
+  else if (dynamic_cast<TskSkinLinkLabel*>(C)) Kind.Binding = TSkinBinding::LinkLabel;
+  else if (dynamic_cast<TskSkinTextLabel*>(C)) Kind.Binding = TSkinBinding::TextLabel;
+  else if (dynamic_cast<TskSkinMemo*>(C)) Kind.Binding = TSkinBinding::Memo;
+  else if (dynamic_cast<TskSkinPageControl*>(C)) Kind.Binding = TSkinBinding::PageControl;
+  else if (dynamic_cast<TskSkinBevel*>(C)) Kind.Binding = TSkinBinding::Bevel;
+  else if (dynamic_cast<TCustomPanel*>(C)) Kind.Binding = TSkinBinding::Panel;
+  if (dynamic_cast<TskSkinButton*>(C)) Kind.TabStop = TTabStop::Button;
+  else if (dynamic_cast<TskSkinCheckRadioBox*>(C)) Kind.TabStop = TTabStop::CheckBox;
+  return Kind;
+}
+
+// A window holds a thousand components of a few dozen classes: each class is sorted out once,
+// not by a row of failing casts per component.
+TSkinKind SkinKindOf(TComponent* C)
+{
+  static std::unordered_map<std::type_index, TSkinKind> Kinds;
+  const auto [Found, Added] = Kinds.try_emplace(std::type_index(typeid(*C)));
+  if (Added) Found->second = ClassifySkin(C);
+  return Found->second;
+}
+
+// The skinned control classes that take a skin data component, each by its own setter.
+void BindSkin(TComponent* C, TSkinBinding Binding, TskSkinData* Data)
+{
+  switch (Binding) {
+    case TSkinBinding::None: break;
+    case TSkinBinding::Control: dynamic_cast<TskSkinControl*>(C)->SetSkinData(Data); break;
+    case TSkinBinding::Graphic: dynamic_cast<TskGraphicSkinControl*>(C)->SetSkinData(Data); break;
+    case TSkinBinding::StdLabel: dynamic_cast<TskSkinStdLabel*>(C)->SetSkinData(Data); break;
+    case TSkinBinding::LinkLabel: dynamic_cast<TskSkinLinkLabel*>(C)->SetSkinData(Data); break;
+    case TSkinBinding::TextLabel: dynamic_cast<TskSkinTextLabel*>(C)->SetSkinData(Data); break;
+    case TSkinBinding::Memo: dynamic_cast<TskSkinMemo*>(C)->SetSkinData(Data); break;
+    case TSkinBinding::PageControl: dynamic_cast<TskSkinPageControl*>(C)->SetSkinData(Data); break;
+    case TSkinBinding::Bevel: dynamic_cast<TskSkinBevel*>(C)->SetSkinData(Data); break;
+    case TSkinBinding::Panel: {
+      // A plain panel among them (the run buttons' panel) has no skin record: while it keeps the
+      // system's face colour it takes the skin's, so that it reads as part of the skinned window.
+      // Panels given a colour of their own (a video area) keep it.
+      auto* P = dynamic_cast<TCustomPanel*>(C);
+      if (P->GetColor() == clBtnFace) P->SetColor(Data->SkinColors->cbtnface);
+      break;
+    }
+  }
 }
 
 // The program's push buttons and check boxes are tab stops, so that the keyboard reaches them
 // (Tab, then Space or Enter). Latching group buttons stay out of the tab order.
-void MakeTabStop(TComponent* C)
+void MakeTabStop(TComponent* C, TTabStop TabStop)
 {
-  if (auto* B = dynamic_cast<TskSkinButton*>(C)) {
+  if (TabStop == TTabStop::Button) {
+    auto* B = dynamic_cast<TskSkinButton*>(C);
     if (B->GetGroupIndex() == 0) B->SetCanFocused(true);
-  } else if (auto* X = dynamic_cast<TskSkinCheckRadioBox*>(C)) {
-    X->SetCanFocused(true);
+  } else if (TabStop == TTabStop::CheckBox) {
+    dynamic_cast<TskSkinCheckRadioBox*>(C)->SetCanFocused(true);
   }
 }
 
@@ -70,8 +117,10 @@ void SkinForm(TForm* Form)
 {
   TskSkinData* Data = ProgramSkinData();
   for (int I = 0; I < Form->GetComponentCount(); ++I) {
-    BindSkin(Form->GetComponent(I), Data);
-    MakeTabStop(Form->GetComponent(I));
+    TComponent* C = Form->GetComponent(I);
+    const TSkinKind Kind = SkinKindOf(C);
+    BindSkin(C, Kind.Binding, Data);
+    MakeTabStop(C, Kind.TabStop);
   }
   // The window's frame, caption and buttons come from the same skin.
   TskSkinnedForm* Frame = GetSkinnedForm(Form);

@@ -61,7 +61,8 @@ void Report(TForm1* F, const String& Text)
 int LastEqual(TStrings* Items, const String& Text)
 {
   int Found = -1;
-  for (int I = 0; I < Items->GetCount(); ++I)
+  const int Count = Items->GetCount();  // a box answers each count through its window
+  for (int I = 0; I < Count; ++I)
     if (Items->Get(I) == Text) Found = I;
   return Found;
 }
@@ -148,8 +149,10 @@ void TForm1::dqClick(TObject*)
       String Width, Height, ItemWidth, ItemHeight;
       SplitScreenSize(Cell(DeviceSizeCol), Width, Height);
       int Size = -1;
-      for (int I = 0; I < screensize->GetItems()->GetCount(); ++I) {
-        SplitScreenSize(screensize->GetItems()->Get(I), ItemWidth, ItemHeight);
+      TStrings* Sizes = screensize->GetItems();
+      const int SizeCount = Sizes->GetCount();
+      for (int I = 0; I < SizeCount; ++I) {
+        SplitScreenSize(Sizes->Get(I), ItemWidth, ItemHeight);
         if (ItemWidth == Width && ItemHeight == Height) Size = I;
       }
       if (Size >= 0) screensize->SetItemIndex(Size);

@@ -1,5 +1,7 @@
 #include "core/DeviceTables.h"
 
+#include <unordered_set>
+
 #include "core/CodecPresets.h"
 #include "core/DeviceProfiles.h"
 #include "core/MainForm.h"
@@ -34,8 +36,11 @@ void LoadDeviceTable()
   // The lists are built in memory and handed to their boxes whole: a box answers each item through
   // its window, which made the duplicate checks over 461 profiles a slow step of start-up.
   TStringList BrandList;
-  for (int R = 0; R < Table->GetRowCount(); ++R)
-    if (NotInList(Table->GetCells(DeviceGroupCol, R), &BrandList)) BrandList.Add(Table->GetCells(DeviceGroupCol, R));
+  std::unordered_set<String> Seen;  // each group once, in table order, one lookup per row
+  for (int R = 0; R < Table->GetRowCount(); ++R) {
+    const String& Group = Table->GetCellRef(DeviceGroupCol, R);
+    if (Seen.insert(Group).second) BrandList.Add(Group);
+  }
   TStrings* Brands = F->brand->GetItems();
   Brands->Clear();
   Brands->AddStrings(&BrandList);

@@ -501,7 +501,10 @@ void TCustomGrid::MouseToCell(int X, int Y, int& ACol, int& ARow) {
 }
 
 void TCustomGrid::InvalidateCell(int ACol, int ARow) {
-  if (!HandleAllocated()) return;
+  // A window that is not on screen takes no invalidation (it is painted whole when shown):
+  // the cell's place is not worked out for it. Hidden tables filled cell by cell (the device
+  // profiles at start-up) then pay no window lookups per cell.
+  if (!HandleAllocated() || !IsWindowVisible(GetHandle())) return;
   TRect R = CellRect(ACol, ARow);
   if (IsRectEmpty(&R)) return;
   R.right += FGridLineWidth;

@@ -8,6 +8,7 @@
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/StringList.h"
+#include "platform/gdi/BmpFile.h"
 #include "platform/gdi/DibImage.h"
 #include "skin/foundation/SkinIniLayout.h"
 #include "skin/foundation/SkinValueCodec.h"
@@ -87,19 +88,26 @@ void ReadStoredSkinBitmap(TStream* Stream, TBitmap* Bitmap, std::int64_t* Pictur
                                  (static_cast<std::uint32_t>(header[5]) << 24);
   if (header[0] != 'B' || header[1] != 'M' || fileSize < sizeof header || fileSize > left)
     throw EInvalidGraphic("Bitmap image is not valid");
+  // A payload in memory (as every stored skin is, once inflated) is decoded where it lies;
+  // other streams give the file's bytes to a copy first.
   TMemoryStream file;
-  file.WriteBuffer(header, sizeof header);
-  file.CopyFrom(Stream, static_cast<Int64>(fileSize) - static_cast<Int64>(sizeof header));
+  const std::uint8_t* bytes = nullptr;
+  if (auto* memory = dynamic_cast<TCustomMemoryStream*>(Stream); memory && memory->GetMemory()) {
+    bytes = static_cast<const std::uint8_t*>(memory->GetMemory()) + start;
+    Stream->SetPosition(start + fileSize);
+  } else {
+    file.WriteBuffer(header, sizeof header);
+    file.CopyFrom(Stream, static_cast<Int64>(fileSize) - static_cast<Int64>(sizeof header));
+    bytes = static_cast<const std::uint8_t*>(file.GetMemory());
+  }
   if (PictureBudget) {
     // A header may claim up to 2^62 pixels: compare before multiplying by the pixel's bytes.
-    const std::int64_t pixels =
-        ClaimedPixels(static_cast<const std::uint8_t*>(file.GetMemory()), static_cast<std::size_t>(file.GetSize()));
+    const std::int64_t pixels = ClaimedPixels(bytes, fileSize);
     if (pixels > *PictureBudget / 4)
       throw EReadError(Format("The skin's pictures need more than %d MB", {static_cast<int>(StoredSkinMaxPictureBytes >> 20)}));
     *PictureBudget -= 4 * pixels;
   }
-  file.SetPosition(0);
-  Bitmap->LoadFromStream(&file);
+  Bitmap->LoadFromDibImage(LoadBmpFromBytes(bytes, fileSize));
 }
 
 // --- TskCompressedStoredSkin ---
