@@ -605,7 +605,8 @@ void AddScreenSizeCandidates(TStrings* Items)
   // front, and the new ones reach the box in one batch: a box answers every item read or added
   // through its window, and item by item this step was a slow part of start-up.
   std::unordered_set<String> Present;
-  for (int I = 0; I < Items->GetCount(); ++I) Present.insert(Items->Get(I));
+  const int Count = Items->GetCount();
+  for (int I = 0; I < Count; ++I) Present.insert(Items->Get(I));
   TStringList Added;
   auto AddUnlessPresent = [&Present, &Added](const String& Text) {
     if (Present.insert(Text).second) Added.Add(Text);

@@ -132,7 +132,8 @@ String TMemIniFile::SectionKey(std::string_view Name) const
 {
   String key(Name);
   if (!FCaseSensitive)
-    for (char& c : key) c = UpCase(c);
+    for (char& c : key)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');  // as UpCase, inline: every read folds a name
   return key;
 }
 
@@ -159,20 +160,35 @@ TMemIniFile::TSection* TMemIniFile::FindSection(const String& Section)
 
 TMemIniFile::TSection& TMemIniFile::AddSection(const String& Section)
 {
-  FSections.push_back(TSection{Trim(Section), {}});
+  FSections.push_back(TSection{Trim(Section), {}, {}});
   FSectionIndex.emplace(SectionKey(FSections.back().Name), FSections.size() - 1);  // the first of a name wins
   return FSections.back();
 }
 
-int TMemIniFile::IndexOfKey(const TSection& Section, const String& Ident) const
+void TMemIniFile::AddLine(TSection& Section, String Line)
 {
-  const std::string_view name = TrimView(Ident);
+  const auto p = Line.find('=');
+  if (p != String::npos)
+    Section.Keys.emplace(SectionKey(std::string_view(Line).substr(0, p)), Section.Lines.size());  // the first wins
+  Section.Lines.push_back(std::move(Line));
+}
+
+void TMemIniFile::RebuildKeys(TSection& Section)
+{
+  Section.Keys.clear();
   for (std::size_t i = 0; i < Section.Lines.size(); ++i) {
     const String& line = Section.Lines[i];
     const auto p = line.find('=');
-    if (p != String::npos && SameName(std::string_view(line).substr(0, p), name)) return static_cast<int>(i);
+    if (p != String::npos) Section.Keys.emplace(SectionKey(std::string_view(line).substr(0, p)), i);
   }
-  return -1;
+}
+
+int TMemIniFile::IndexOfKey(const TSection& Section, const String& Ident) const
+{
+  // The lines keep their keys trimmed (as parsed or written), so the index answers what a walk
+  // comparing each line's key with the trimmed name would.
+  const auto found = Section.Keys.find(SectionKey(TrimView(Ident)));
+  return found == Section.Keys.end() ? -1 : static_cast<int>(found->second);
 }
 
 void TMemIniFile::GetStrings(TStrings* List)
@@ -210,13 +226,13 @@ void TMemIniFile::SetStrings(TStrings* List)
       } else if (current >= 0) {
         const auto p = s.find('=');
         if (p == std::string_view::npos) {
-          FSections[current].Lines.emplace_back(s);
+          AddLine(FSections[current], String(s));
         } else {
           const std::string_view key = TrimView(s.substr(0, p)), value = TrimView(s.substr(p + 1));
           String kept;
           kept.reserve(key.size() + 1 + value.size());
           kept.append(key).append(1, '=').append(value);
-          FSections[current].Lines.push_back(std::move(kept));
+          AddLine(FSections[current], std::move(kept));
         }
       }
     }
@@ -255,9 +271,9 @@ void TMemIniFile::WriteString(const String& Section, const String& Ident, const 
   const String line = name + "=" + Value;
   const int i = IndexOfKey(*section, name);
   if (i >= 0)
-    section->Lines[i] = line;
+    section->Lines[i] = line;  // the same key: the index stays
   else
-    section->Lines.push_back(line);
+    AddLine(*section, line);
 }
 
 void TMemIniFile::ReadSection(const String& Section, TStrings* Strings)
@@ -301,7 +317,13 @@ void TMemIniFile::DeleteKey(const String& Section, const String& Ident)
 {
   TSection* section = FindSection(Section);
   if (section == nullptr) return;
-  for (int i; (i = IndexOfKey(*section, Ident)) >= 0;) section->Lines.erase(section->Lines.begin() + i);
+  const String name = SectionKey(TrimView(Ident));
+  if (section->Keys.count(name) == 0) return;
+  std::erase_if(section->Lines, [&](const String& line) {
+    const auto p = line.find('=');
+    return p != String::npos && SectionKey(std::string_view(line).substr(0, p)) == name;
+  });
+  RebuildKeys(*section);
 }
 
 void TMemIniFile::UpdateFile()

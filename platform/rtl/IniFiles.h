@@ -96,6 +96,9 @@ protected:
   struct TSection {
     String Name;
     std::vector<String> Lines;
+    // Key name (under the CaseSensitive rule) -> the key's first line, so that reading a key
+    // does not walk the section. Kept by AddLine and RebuildKeys.
+    std::unordered_map<String, std::size_t> Keys;
   };
 
   // Reads the file (or clears when it doesn't exist).
@@ -109,7 +112,10 @@ protected:
 
 private:
   TSection& AddSection(const String& Section);
-  // The index key of a section name under the CaseSensitive rule.
+  // Appends a line to the section (a "key=value" line joins the key index if its key is new).
+  void AddLine(TSection& Section, String Line);
+  void RebuildKeys(TSection& Section);
+  // The index key of a section or key name under the CaseSensitive rule.
   String SectionKey(std::string_view Name) const;
   void RebuildIndex();
 

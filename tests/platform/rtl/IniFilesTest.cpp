@@ -204,6 +204,35 @@ TEST_F(IniFilesTest, ManySectionsStayFoundThroughEveryChange)
   EXPECT_EQ(ini.ReadString("New", "v", "-"), "new");
 }
 
+// Keys are found through an index per section as well: after deleting lines before them,
+// appending, replacing and a change of the case rule, every read gives the key's first line.
+TEST_F(IniFilesTest, KeysStayFoundThroughEveryChange)
+{
+  TMemIniFile ini("");
+  Parse(ini, "[S]\nfirst=1\n gap = x \nbare\nKey=one\nkey=two\nlast=9\n");
+  ini.DeleteKey("S", "FIRST");
+  ini.DeleteKey("S", "gap");
+  ini.WriteString("S", "added", "a");
+  ini.WriteString("S", "KEY", "replaced");
+  const struct {
+    const char* Key;
+    const char* Value;
+  } cases[] = {{"first", "-"}, {"gap", "-"}, {"key", "replaced"}, {" Key ", "replaced"}, {"last", "9"},
+               {"added", "a"},  {"bare", "-"}};
+  for (const auto& c : cases) EXPECT_EQ(ini.ReadString("S", c.Key, "-"), c.Value) << c.Key;
+  EXPECT_EQ(Dump(ini), "[S]\r\nbare\r\nKEY=replaced\r\nkey=two\r\nlast=9\r\nadded=a\r\n\r\n");
+  ini.DeleteKey("S", "Key");
+  EXPECT_EQ(ini.ReadString("S", "last", "-"), "9");
+  EXPECT_EQ(ini.ReadString("S", "added", "-"), "a");
+  ini.WriteString("S", "Key", "back");
+  ini.SetCaseSensitive(true);
+  EXPECT_EQ(ini.ReadString("S", "Key", "-"), "back");
+  EXPECT_EQ(ini.ReadString("S", "key", "-"), "-");
+  ini.WriteString("S", "key", "lower");
+  EXPECT_EQ(ini.ReadString("S", "key", "-"), "lower");
+  EXPECT_EQ(ini.ReadString("S", "Key", "-"), "back");
+}
+
 TEST_F(IniFilesTest, CaseSensitivity)
 {
   TMemIniFile ini("");
