@@ -74,6 +74,9 @@ protected:
   void GetSelectedIndex(TTreeNode* Node) override;
   bool CanChange(TTreeNode* Node) override;
   bool CanExpand(TTreeNode* Node) override;
+  // A child's has-children mark: its subfolder attribute, or with otNonFolders whether its
+  // folder lists any item of the object types.
+  bool NodeHasChildren(TTreeNode* Node) override;
   void Delete(TTreeNode* Node) override;
   void Edit(const TTVItem& Item) override;
   void DoContextPopup(const TPoint& MousePos, bool& Handled) override;
@@ -83,6 +86,8 @@ protected:
   void PopulateNode(TTreeNode* Node);
   void AddFolderNode(TTreeNode* Node, LPCITEMIDLIST RelativeId, TTreeNode* ParentNode);
   void ClearNodes();
+  // Works out every has-children mark still open.
+  void SettleOpenMarks();
 
 private:
   static TskShellFolder* ItemOf(const TTreeNode* Node) { return Node ? static_cast<TskShellFolder*>(Node->GetData()) : nullptr; }
