@@ -630,13 +630,17 @@ public:
     if (!Name) return E_POINTER;
     std::vector<TItemId> rel;
     if (!ItemsOf(List, rel)) return E_INVALIDARG;
-    const std::vector<TItemId> full = Joined(FItems, rel);
-    if ((Flags & SHGDN_FORPARSING) && !(Flags & SHGDN_INFOLDER)) {
-      const String parsing = ParsingNameOf(full);
-      if (parsing.empty() && Resolve(full).Place != plDesktop) return E_INVALIDARG;
-      return TextResult(parsing, Name);
+    if (!(Flags & SHGDN_FORPARSING) || (Flags & SHGDN_INFOLDER)) {
+      // The name is the last item's own (a volume's is looked up): a folder's children need
+      // no joined list for it.
+      const TItemId* last = !rel.empty() ? &rel.back() : !FItems.empty() ? &FItems.back() : nullptr;
+      if (last && last->Kind != ITEMKIND_VOLUME) return TextResult(last->Name, Name);
+      return TextResult(DisplayNameOf(Joined(FItems, rel)), Name);
     }
-    return TextResult(DisplayNameOf(full), Name);
+    const std::vector<TItemId> full = Joined(FItems, rel);
+    const String parsing = ParsingNameOf(full);
+    if (parsing.empty() && Resolve(full).Place != plDesktop) return E_INVALIDARG;
+    return TextResult(parsing, Name);
   }
 
   HRESULT SetNameOf(HWND, LPCITEMIDLIST List, LPCSTR Name, DWORD, LPITEMIDLIST* Out) override
