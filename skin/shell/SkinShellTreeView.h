@@ -13,6 +13,10 @@
 //   goes from the tree when its parent is refreshed (RefreshNode), which AutoRefresh does by
 //   itself for the selected folder.
 // - Items that are no folders (with otNonFolders) are leaves: expanding one opens nothing.
+// - A child's has-children mark (its expand button) needs a look into its folder: it is worked
+//   out when first needed (the row is painted, expands, the keyboard or code asks
+//   GetHasChildren) and then kept until the node is filled or refreshed, so it matches what the
+//   row showed.
 // - Selecting a folder tells the partners once; selecting the selected folder tells nobody.
 #pragma once
 
