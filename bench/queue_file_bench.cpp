@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -100,7 +101,10 @@ int main()
     return 1;
   }
   bool Failed = false;
-  for (const int Rows : {2000, 20000, 100000}) {
+  // QV_QUEUE_BENCH_ROWS=N times only grids of N rows (for a profiler).
+  const char* Only = std::getenv("QV_QUEUE_BENCH_ROWS");
+  const std::vector<int> Sizes = Only ? std::vector<int>{std::atoi(Only)} : std::vector<int>{2000, 20000, 100000};
+  for (const int Rows : Sizes) {
     const int Pairs = Rows >= 100000 ? 5 : 9;
     auto Grid = FilledGrid(Rows);
     for (const bool Stream : {true, false}) {

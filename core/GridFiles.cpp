@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exceptions.h"
@@ -85,36 +86,28 @@ char* CopyStreamText(char* Dst, const char* Src, size_t N)
 constexpr unsigned char TextCheckBelow = '\r' + 1;
 inline bool NeedsTextEscape(char C) { return C == '\r' || C == '\n' || C == GridTextEscape; }
 
-// The bytes a cell takes in the text form, its CR LF included.
-size_t TextCellSize(const String& Cell)
+// The escapes a cell needs in the text form (0 for the plain text most cells are).
+size_t TextEscapes(const String& Cell)
 {
-  size_t Size = Cell.size() + 2;
-  if (HasByteBelow(Cell.data(), Cell.size(), TextCheckBelow))
-    Size += static_cast<size_t>(std::count_if(Cell.begin(), Cell.end(), NeedsTextEscape));
-  return Size;
+  if (!HasByteBelow(Cell.data(), Cell.size(), TextCheckBelow)) return 0;
+  return static_cast<size_t>(std::count_if(Cell.begin(), Cell.end(), NeedsTextEscape));
 }
 
-// Writes a cell in the text form to Dst (TextCellSize bytes); answers the end.
-char* CopyTextCell(char* Dst, const String& Cell)
+// Writes a cell that needs escapes in the text form to Dst, its CR LF not included; answers
+// the end. The runs between the bytes to escape are copied whole.
+char* CopyEscapedText(char* Dst, const String& Cell)
 {
   const char* Src = Cell.data();
-  const size_t N = Cell.size();
-  if (!HasByteBelow(Src, N, TextCheckBelow)) {
-    std::memcpy(Dst, Src, N);
-    Dst += N;
-  } else {
-    for (size_t I = 0; I < N; ++I) {
-      const char C = Src[I];
-      if (!NeedsTextEscape(C)) {
-        *Dst++ = C;
-        continue;
-      }
-      *Dst++ = GridTextEscape;
-      *Dst++ = C == '\r' ? 'r' : C == '\n' ? 'n' : GridTextEscape;
-    }
+  const char* End = Src + Cell.size();
+  while (Src < End) {
+    const char* Run = std::find_if(Src, End, NeedsTextEscape);
+    std::memcpy(Dst, Src, static_cast<size_t>(Run - Src));
+    Dst += Run - Src;
+    if (Run == End) break;
+    *Dst++ = GridTextEscape;
+    *Dst++ = *Run == '\r' ? 'r' : *Run == '\n' ? 'n' : GridTextEscape;
+    Src = Run + 1;
   }
-  *Dst++ = '\r';
-  *Dst++ = '\n';
   return Dst;
 }
 
@@ -122,12 +115,30 @@ char* CopyTextCell(char* Dst, const String& Cell)
 
 void AppendGridTextRow(String& Out, const String* const* Cells, int Count)
 {
+  // One look at each cell for the bytes to escape; the plain ones (nearly all) are then
+  // copied whole, the others escaped.
+  thread_local std::vector<unsigned char> Escaped;
+  Escaped.assign(static_cast<size_t>(std::max(Count, 0)), 0);
   size_t Bytes = 0;
-  for (int C = 0; C < Count; ++C) Bytes += TextCellSize(*Cells[C]);
+  for (int C = 0; C < Count; ++C) {
+    const size_t Escapes = TextEscapes(*Cells[C]);
+    Escaped[static_cast<size_t>(C)] = Escapes != 0;
+    Bytes += Cells[C]->size() + Escapes + 2;
+  }
   const size_t From = Out.size();
   Out.resize(From + Bytes);
   char* P = Out.data() + From;
-  for (int C = 0; C < Count; ++C) P = CopyTextCell(P, *Cells[C]);
+  for (int C = 0; C < Count; ++C) {
+    const String& Cell = *Cells[C];
+    if (Escaped[static_cast<size_t>(C)]) {
+      P = CopyEscapedText(P, Cell);
+    } else {
+      std::memcpy(P, Cell.data(), Cell.size());
+      P += Cell.size();
+    }
+    *P++ = '\r';
+    *P++ = '\n';
+  }
 }
 
 void AppendGridTextCell(String& Out, const String& Cell)
@@ -184,36 +195,101 @@ String UnescapeGridTextCell(const String& Line)
   return Cell;
 }
 
-bool ParseGridText(const String& Bytes, TGridText& Out, String& Why)
+namespace {
+
+// Where the line starting at From ends (its CR or LF, or N): eight bytes at a time past the
+// bytes that cannot end it. Escaped is set when the line holds the escape byte.
+size_t TextLineEnd(const char* P, size_t From, size_t N, bool& Escaped)
 {
-  // Lines end at CR LF, LF or CR.
-  size_t At = 0;
-  const auto NextLine = [&](String& Line) {
-    if (At >= Bytes.size()) return false;
-    size_t I = At;
-    while (I < Bytes.size() && Bytes[I] != '\r' && Bytes[I] != '\n') ++I;
-    Line.assign(Bytes, At, I - At);
-    if (I < Bytes.size() && Bytes[I] == '\r' && I + 1 < Bytes.size() && Bytes[I + 1] == '\n') ++I;
-    At = I + 1;
-    return true;
-  };
+  Escaped = false;
+  size_t I = From;
+  while (I < N) {
+    for (; I + 8 <= N; I += 8) {
+      std::uint64_t W;
+      std::memcpy(&W, P + I, 8);
+      if (WordHasByteBelow(W, TextCheckBelow)) break;
+    }
+    for (const size_t Stop = std::min(N, I + 8); I < Stop; ++I) {
+      if (P[I] == '\r' || P[I] == '\n') return I;
+      Escaped |= P[I] == GridTextEscape;
+    }
+  }
+  return N;
+}
+
+// The line from At (lines end at CR LF, LF or CR) into Line; At moves past its end.
+bool NextTextLine(const String& Bytes, size_t& At, String& Line)
+{
+  if (At >= Bytes.size()) return false;
+  bool Escaped = false;
+  const size_t I = TextLineEnd(Bytes.data(), At, Bytes.size(), Escaped);
+  Line.assign(Bytes, At, I - At);
+  At = I + (I + 1 < Bytes.size() && Bytes[I] == '\r' && Bytes[I + 1] == '\n' ? 2 : 1);
+  return true;
+}
+
+}  // namespace
+
+bool ParseGridTextHead(const String& Bytes, int& Cols, int& Rows, size_t& At, String& Why)
+{
+  At = 0;
   String ColLine, RowLine;
-  if (!NextLine(ColLine) || !NextLine(RowLine)) {
+  if (!NextTextLine(Bytes, At, ColLine) || !NextTextLine(Bytes, At, RowLine)) {
     Why = "the column and row counts are missing";
     return false;
   }
-  if (!ParseCount(ColLine, MaxGridFileCols, Out.Cols, "the column count", Why)) return false;
-  if (!ParseCount(RowLine, MaxGridFileRows, Out.Rows, "the row count", Why)) return false;
-  if (static_cast<Int64>(std::max(Out.Cols, 1)) * std::max(Out.Rows, 1) > MaxGridFileCells) {
+  if (!ParseCount(ColLine, MaxGridFileCols, Cols, "the column count", Why)) return false;
+  if (!ParseCount(RowLine, MaxGridFileRows, Rows, "the row count", Why)) return false;
+  if (static_cast<Int64>(std::max(Cols, 1)) * std::max(Rows, 1) > MaxGridFileCells) {
     Why = "more than " + IntToStr(MaxGridFileCells) + " cells";
     return false;
   }
-  const size_t Wanted = static_cast<size_t>(std::max(Out.Cols, 1)) * static_cast<size_t>(std::max(Out.Rows, 1));
+  return true;
+}
+
+size_t GridTextCellLines(int Cols, int Rows)
+{
+  return static_cast<size_t>(std::max(Cols, 1)) * static_cast<size_t>(std::max(Rows, 1));
+}
+
+bool NextGridTextCell(const String& Bytes, size_t& At, String& Cell)
+{
+  if (At >= Bytes.size()) return false;
+  const char* P = Bytes.data();
+  bool Escaped = false;
+  const size_t End = TextLineEnd(P, At, Bytes.size(), Escaped);
+  const void* Escape = Escaped ? std::memchr(P + At, GridTextEscape, End - At) : nullptr;
+  if (!Escape) {
+    Cell.assign(P + At, End - At);
+  } else {
+    // The runs between escapes copied whole; an escape ending the line stays as it is.
+    Cell.assign(P + At, static_cast<size_t>(static_cast<const char*>(Escape) - (P + At)));
+    for (size_t I = static_cast<size_t>(static_cast<const char*>(Escape) - P); I < End;) {
+      if (P[I] != GridTextEscape || I + 1 == End) {
+        const void* Next = I + 1 < End ? std::memchr(P + I + 1, GridTextEscape, End - I - 1) : nullptr;
+        const size_t RunEnd = Next ? static_cast<size_t>(static_cast<const char*>(Next) - P) : End;
+        Cell.append(P + I, RunEnd - I);
+        I = RunEnd;
+        continue;
+      }
+      const char Next = P[I + 1];
+      Cell += Next == 'r' ? '\r' : Next == 'n' ? '\n' : Next == GridTextEscape ? GridTextEscape : ' ';
+      I += 2;
+    }
+  }
+  At = End + (End + 1 < Bytes.size() && P[End] == '\r' && P[End + 1] == '\n' ? 2 : 1);
+  return true;
+}
+
+bool ParseGridText(const String& Bytes, TGridText& Out, String& Why)
+{
+  size_t At = 0;
+  if (!ParseGridTextHead(Bytes, Out.Cols, Out.Rows, At, Why)) return false;
+  const size_t Wanted = GridTextCellLines(Out.Cols, Out.Rows);
   Out.CellLines.clear();
   Out.CellLines.reserve(std::min(Wanted, Bytes.size() / 2 + 1));
-  String Line;
-  while (Out.CellLines.size() < Wanted && NextLine(Line))
-    Out.CellLines.push_back(Line.find(GridTextEscape) == String::npos ? std::move(Line) : UnescapeGridTextCell(Line));
+  String Cell;
+  while (Out.CellLines.size() < Wanted && NextGridTextCell(Bytes, At, Cell)) Out.CellLines.push_back(Cell);
   return true;
 }
 

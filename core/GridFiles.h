@@ -69,6 +69,12 @@ String GridTextHead(int Cols, int Rows);
 // Bytes <-> content; no grid involved.
 String GridTextBytes(int Cols, int Rows, const std::vector<String>& Cells);
 bool ParseGridText(const String& Bytes, TGridText& Out, String& Why);
+// The text form read a line at a time, as ParseGridText reads it: the count lines checked (At
+// set to the first cell line), the number of cell lines read at most, then each cell line
+// read back into Cell (its room reused), false at the end of the bytes.
+bool ParseGridTextHead(const String& Bytes, int& Cols, int& Rows, size_t& At, String& Why);
+size_t GridTextCellLines(int Cols, int Rows);
+bool NextGridTextCell(const String& Bytes, size_t& At, String& Cell);
 String GridStreamBytes(int Cols, int Rows, const std::vector<String>& Cells);
 // The complete rows of a stream (rows ended by 0x01), each as its cells.
 bool ParseGridStream(const String& Bytes, std::vector<std::vector<String>>& Rows, String& Why);
@@ -120,7 +126,8 @@ template <class TGrid>
 void GridTextBytesInto(TGrid* Grid, String& Out)
 {
   const int Cols = Grid->GetColCount(), Rows = Grid->GetRowCount();
-  Out.assign(GridTextHead(Cols, Rows));
+  Out.clear();  // keeps its room (an assignment of a new string would drop it)
+  Out += GridTextHead(Cols, Rows);
   std::vector<const String*> Refs(static_cast<size_t>(std::max(Cols, 0)));
   std::vector<String> Copies;
   for (int R = 0; R < Rows; ++R) {
@@ -177,17 +184,25 @@ TGridLoadResult LoadGridText(TGrid* Grid, const String& FileName)
   bool Missing = false, Unreadable = false;
   if (!ReadGridFileBytes(FileName, Bytes, Missing, Why, &Unreadable))
     return gridfiles_detail::NotRead(FileName, Missing, Unreadable, Why);
-  TGridText Text;
-  if (!ParseGridText(Bytes, Text, Why)) return gridfiles_detail::Damaged(FileName, Why);
-  Grid->SetColCount(Text.Cols);
-  Grid->SetRowCount(Text.Rows);
+  // Only the count lines can be damaged: once they are checked, the cell lines go from the
+  // file's bytes straight into the grid through one buffer (no copy of the whole table).
+  int FileCols = 0, FileRows = 0;
+  size_t At = 0;
+  if (!ParseGridTextHead(Bytes, FileCols, FileRows, At, Why)) return gridfiles_detail::Damaged(FileName, Why);
+  Grid->SetColCount(FileCols);
+  Grid->SetRowCount(FileRows);
   // The loops use the counts the grid holds now (it may hold a count within its own limits).
-  size_t Next = 0;
+  const size_t Lines = GridTextCellLines(FileCols, FileRows);
+  size_t Taken = 0;
+  String Cell;
   const int Cols = Grid->GetColCount(), Rows = Grid->GetRowCount();
   for (int R = 0; R < Rows; ++R)
     for (int C = 0; C < Cols; ++C) {
-      String Cell = Next < Text.CellLines.size() ? std::move(Text.CellLines[Next++]) : String();
-      if (!Cell.empty() || !gridfiles_detail::CellOf(Grid, C, R).empty()) Grid->SetCells(C, R, std::move(Cell));
+      if (Taken < Lines && NextGridTextCell(Bytes, At, Cell))
+        ++Taken;
+      else
+        Cell.clear();
+      if (!Cell.empty() || !gridfiles_detail::CellOf(Grid, C, R).empty()) Grid->SetCells(C, R, Cell);
     }
   return {glLoaded, String()};
 }

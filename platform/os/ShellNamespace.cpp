@@ -630,13 +630,17 @@ public:
     if (!Name) return E_POINTER;
     std::vector<TItemId> rel;
     if (!ItemsOf(List, rel)) return E_INVALIDARG;
-    const std::vector<TItemId> full = Joined(FItems, rel);
-    if ((Flags & SHGDN_FORPARSING) && !(Flags & SHGDN_INFOLDER)) {
-      const String parsing = ParsingNameOf(full);
-      if (parsing.empty() && Resolve(full).Place != plDesktop) return E_INVALIDARG;
-      return TextResult(parsing, Name);
+    if (!(Flags & SHGDN_FORPARSING) || (Flags & SHGDN_INFOLDER)) {
+      // The name is the last item's own (a volume's is looked up): a folder's children need
+      // no joined list for it.
+      const TItemId* last = !rel.empty() ? &rel.back() : !FItems.empty() ? &FItems.back() : nullptr;
+      if (last && last->Kind != ITEMKIND_VOLUME) return TextResult(last->Name, Name);
+      return TextResult(DisplayNameOf(Joined(FItems, rel)), Name);
     }
-    return TextResult(DisplayNameOf(full), Name);
+    const std::vector<TItemId> full = Joined(FItems, rel);
+    const String parsing = ParsingNameOf(full);
+    if (parsing.empty() && Resolve(full).Place != plDesktop) return E_INVALIDARG;
+    return TextResult(parsing, Name);
   }
 
   HRESULT SetNameOf(HWND, LPCITEMIDLIST List, LPCSTR Name, DWORD, LPITEMIDLIST* Out) override
@@ -680,6 +684,58 @@ TShellStatusBatch::~TShellStatusBatch()
 {
   TStatusMemo& Memo = StatusMemo();
   if (--Memo.Batches == 0) Memo.Forget();
+}
+
+bool ShellOrderOf(IShellFolder* Folder, const std::vector<LPCITEMIDLIST>& Ids, std::vector<int>& Order)
+{
+  if (!dynamic_cast<TNamespaceFolder*>(Folder)) return false;
+  // Each id's items read once, with their rank and their name folded as CompareNames folds
+  // it; the comparisons then only compare what was prepared (CompareIDs in every detail).
+  struct TKeyItem {
+    int Rank;
+    int Volume;  // the volume's place in Computer's order, for volume items
+    std::string_view Name;
+    std::string Folded;
+  };
+  std::vector<std::vector<TKeyItem>> keys(Ids.size());
+  std::vector<TItemView> views;
+  std::vector<TVolume> volumes;
+  bool volumesRead = false;
+  for (std::size_t i = 0; i < Ids.size(); ++i) {
+    if (!ItemViews(Ids[i], views)) return false;
+    keys[i].reserve(views.size());
+    for (const TItemView& v : views) {
+      TKeyItem k{ItemRank(v), 0, v.Name, std::string(v.Name)};
+      for (char& c : k.Folded)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+      if (v.Kind == ITEMKIND_VOLUME) {
+        if (!volumesRead) volumes = ComputerVolumes();
+        volumesRead = true;
+        k.Volume = VolumeRank(v.Name, volumes);
+      }
+      keys[i].push_back(std::move(k));
+    }
+  }
+  const auto compareItem = [](const TKeyItem& a, const TKeyItem& b) {
+    if (a.Rank != b.Rank) return a.Rank < b.Rank ? -1 : 1;
+    if (a.Volume != b.Volume && a.Name != b.Name) return a.Volume < b.Volume ? -1 : 1;
+    // Folded bytes (as unsigned), then the length, then the bytes themselves.
+    const int folded = std::string_view(a.Folded).compare(b.Folded);
+    if (folded != 0) return folded;
+    const int raw = a.Name.compare(b.Name);
+    return raw < 0 ? -1 : raw > 0 ? 1 : 0;
+  };
+  Order.resize(Ids.size());
+  for (std::size_t i = 0; i < Order.size(); ++i) Order[i] = static_cast<int>(i);
+  std::stable_sort(Order.begin(), Order.end(), [&](int x, int y) {
+    const auto& a = keys[static_cast<std::size_t>(x)];
+    const auto& b = keys[static_cast<std::size_t>(y)];
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i)
+      if (const int c = compareItem(a[i], b[i]); c != 0) return c < 0;
+    return a.size() < b.size();
+  });
+  return true;
 }
 
 HRESULT SHGetDesktopFolder(IShellFolder** Folder)

@@ -27,6 +27,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/os/ItemIdList.h"
 #include "platform/os/ShellTypes.h"
@@ -146,6 +147,12 @@ using LPSHELLFOLDER = IShellFolder*;
 
 // The desktop folder (a new reference).
 HRESULT SHGetDesktopFolder(IShellFolder** Folder);
+
+// The order Folder's CompareIDs(0, ...) gives many ids of it, found with each id's sort key
+// made once instead of per comparison: Order gets the places 0 .. n-1 of Ids, sorted (ids that
+// compare equal keep their places). False, Order untouched, for a folder of another kind or a
+// damaged id: the caller then sorts with CompareIDs.
+bool ShellOrderOf(IShellFolder* Folder, const std::vector<LPCITEMIDLIST>& Ids, std::vector<int>& Order);
 
 // While one of these lives on a thread, the namespace answers repeated questions about the same
 // entry on that thread (is it a folder, which icon, open or closed) from the status it read for

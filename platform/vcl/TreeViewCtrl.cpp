@@ -53,7 +53,7 @@ void TTreeNode::UpdateItem(UINT Mask) {
   Item.mask = Mask | TVIF_HANDLE;
   Item.hItem = FItemId;
   Item.pszText = FText.data();
-  Item.cChildren = FHasChildren ? 1 : 0;
+  Item.cChildren = ChildrenValue();
   Item.iImage = I_IMAGECALLBACK;
   Item.iSelectedImage = I_IMAGECALLBACK;
   Item.stateMask = TVIS_CUT;
@@ -81,7 +81,29 @@ void TTreeNode::SetOverlayIndex(int Value) { FOverlayIndex = Value; }
 
 void TTreeNode::SetHasChildren(bool Value) {
   FHasChildren = Value;
+  FHasChildrenOpen = false;
   UpdateItem(TVIF_CHILDREN);
+}
+
+void TTreeNode::SetHasChildrenOnDemand() {
+  FHasChildren = false;
+  FHasChildrenOpen = true;
+  UpdateItem(TVIF_CHILDREN);
+}
+
+bool TTreeNode::HasChildrenMark() const {
+  if (FHasChildrenOpen) {
+    // Settled before asking: the answer is found once, even if the tree view asks again meanwhile.
+    FHasChildrenOpen = false;
+    TCustomTreeView* T = GetTreeView();
+    FHasChildren = T && T->NodeHasChildren(const_cast<TTreeNode*>(this));
+  }
+  return FHasChildren;
+}
+
+int TTreeNode::ChildrenValue() const {
+  if (FHasChildrenOpen) return I_CHILDRENCALLBACK;
+  return FHasChildren ? 1 : 0;
 }
 
 void TTreeNode::SetCut(bool Value) {
@@ -258,6 +280,7 @@ void TTreeNode::Delete() { FOwner->Delete(this); }
 void TTreeNode::DeleteChildren() {
   while (!FChildren.empty()) FOwner->Delete(FChildren.back());
   FHasChildren = false;
+  FHasChildrenOpen = false;
   UpdateItem(TVIF_CHILDREN);
 }
 
@@ -315,7 +338,7 @@ void TTreeNode::Assign(TPersistent* Source) {
   FSelectedIndex = N->FSelectedIndex;
   FStateIndex = N->FStateIndex;
   FOverlayIndex = N->FOverlayIndex;
-  SetHasChildren(N->FHasChildren);
+  SetHasChildren(N->HasChildrenMark());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -509,7 +532,7 @@ void TCustomTreeView::InsertItem(TTreeNode* Node, HTREEITEM After) {
   In.item.pszText = Node->FText.data();
   In.item.iImage = I_IMAGECALLBACK;
   In.item.iSelectedImage = I_IMAGECALLBACK;
-  In.item.cChildren = Node->FHasChildren ? 1 : 0;
+  In.item.cChildren = Node->ChildrenValue();
   In.item.lParam = reinterpret_cast<LPARAM>(Node);
   In.item.stateMask = TVIS_EXPANDED | TVIS_CUT;
   In.item.state = (Node->FExpanded && !Node->FChildren.empty() ? TVIS_EXPANDED : 0) | (Node->FCut ? TVIS_CUT : 0);
@@ -759,6 +782,8 @@ bool TCustomTreeView::CanExpand(TTreeNode* Node) {
   if (OnExpanding) OnExpanding(this, Node, Allow);
   return Allow;
 }
+
+bool TCustomTreeView::NodeHasChildren(TTreeNode*) { return false; }
 
 bool TCustomTreeView::CanCollapse(TTreeNode* Node) {
   bool Allow = true;

@@ -54,9 +54,15 @@ public:
   void SetStateIndex(int Value);
   int GetOverlayIndex() const { return FOverlayIndex; }
   void SetOverlayIndex(int Value);
-  // True when the node has children or claims to (a node filled when it first expands).
-  bool GetHasChildren() const { return FHasChildren || !FChildren.empty(); }
+  // True when the node has children or claims to (a node filled when it first expands). A mark
+  // left open (SetHasChildrenOnDemand) is worked out here, once, by the tree view's
+  // NodeHasChildren.
+  bool GetHasChildren() const { return !FChildren.empty() || HasChildrenMark(); }
   void SetHasChildren(bool Value);
+  // Leaves the has-children mark open until something asks for it (the row is painted, its
+  // button is hit, it expands, the keyboard or code reads GetHasChildren): a mark that is costly
+  // to find out (a look into a folder) is then found out only for the nodes that need it.
+  void SetHasChildrenOnDemand();
   bool GetExpanded() const;
   void SetExpanded(bool Value);
   bool GetSelected() const;
@@ -105,6 +111,10 @@ private:
   friend class TCustomTreeView;
   explicit TTreeNode(TTreeNodes* AOwner) : FOwner(AOwner) {}
   void UpdateItem(UINT Mask);
+  // The mark itself (children or not), worked out first when it was left open.
+  bool HasChildrenMark() const;
+  // The window item's children value: the mark, or a callback while it is open.
+  int ChildrenValue() const;
 
   TTreeNodes* FOwner;
   TTreeNode* FParent = nullptr;
@@ -117,7 +127,8 @@ private:
   int FSelectedIndex = -1;
   int FStateIndex = -1;
   int FOverlayIndex = -1;
-  bool FHasChildren = false;
+  mutable bool FHasChildren = false;
+  mutable bool FHasChildrenOpen = false;  // the mark is worked out when first asked for
   bool FExpanded = false;  // kept for a new window
   bool FCut = false;
   bool FDeleting = false;
@@ -261,6 +272,8 @@ protected:
   virtual bool CanChange(TTreeNode* Node);
   // Asked before Node opens (OnExpanding); a handler may add the children now.
   virtual bool CanExpand(TTreeNode* Node);
+  // The has-children mark of a node whose mark was left open, asked once when first needed.
+  virtual bool NodeHasChildren(TTreeNode* Node);
   virtual bool CanCollapse(TTreeNode* Node);
   // The selection moved (OnChange).
   virtual void Change(TTreeNode* Node);

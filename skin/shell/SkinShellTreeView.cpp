@@ -2,6 +2,7 @@
 // folder by path or item-id list (contract in SkinShellTreeView.h).
 #include "skin/shell/SkinShellTreeView.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "platform/os/ShellFolders.h"
@@ -23,6 +24,45 @@ int CompareNodeIds(LPARAM A, LPARAM B, LPARAM Data)
   const auto* second = static_cast<TskShellFolder*>(reinterpret_cast<TTreeNode*>(B)->GetData());
   if (!folder || !first || !second) return 0;
   return static_cast<SHORT>(folder->CompareIDs(0, first->GetRelativeID(), second->GetRelativeID()) & 0xFFFF);
+}
+
+// The places of sibling nodes in the shell's order, for CompareNodePlaces.
+using TNodePlaces = std::unordered_map<LPARAM, int>;
+
+int CompareNodePlaces(LPARAM A, LPARAM B, LPARAM Data)
+{
+  const auto& places = *reinterpret_cast<const TNodePlaces*>(Data);
+  return places.at(A) - places.at(B);
+}
+
+// Sorts Node's children in the shell's order of Folder (CompareIDs of their relative ids): the
+// order is found once with each id's key made once, and the nodes follow it; where that cannot
+// be done, the nodes are sorted with CompareIDs itself.
+void SortChildren(TTreeNode* Node, IShellFolder* Folder)
+{
+  std::vector<LPARAM> nodes;
+  std::vector<LPCITEMIDLIST> ids;
+  nodes.reserve(static_cast<size_t>(Node->GetCount()));
+  ids.reserve(static_cast<size_t>(Node->GetCount()));
+  bool allItems = true;
+  for (int i = 0; i < Node->GetCount() && allItems; ++i) {
+    TTreeNode* child = Node->GetItem(i);
+    const auto* item = static_cast<TskShellFolder*>(child->GetData());
+    allItems = item != nullptr;
+    if (allItems) {
+      nodes.push_back(reinterpret_cast<LPARAM>(child));
+      ids.push_back(item->GetRelativeID());
+    }
+  }
+  std::vector<int> order;
+  if (!Folder || !allItems || !ShellOrderOf(Folder, ids, order)) {
+    Node->CustomSort(CompareNodeIds, reinterpret_cast<LPARAM>(Folder), false);
+    return;
+  }
+  TNodePlaces places;
+  places.reserve(nodes.size());
+  for (size_t place = 0; place < order.size(); ++place) places.emplace(nodes[static_cast<size_t>(order[place])], static_cast<int>(place));
+  Node->CustomSort(CompareNodePlaces, reinterpret_cast<LPARAM>(&places), false);
 }
 
 // Sets the hourglass for as long as it lives.
@@ -79,6 +119,9 @@ void TskCustomShellTreeView::SetRoot(const TRoot& Value)
 
 void TskCustomShellTreeView::SetObjectTypes(TShellObjectTypes Value)
 {
+  // Marks still open were meant for the types the nodes were filled with (a tree that is not
+  // rebuilt now keeps its nodes).
+  if (Value != FObjectTypes) SettleOpenMarks();
   FObjectTypes = Value;
   RebuildRoot();
 }
@@ -226,7 +269,7 @@ void TskCustomShellTreeView::PopulateNode(TTreeNode* Node)
       }
       if (TTreeNode* first = Node->getFirstChild())
         if (TskShellFolder* firstItem = ItemOf(first); firstItem && firstItem->GetParent())
-          Node->CustomSort(CompareNodeIds, reinterpret_cast<LPARAM>(firstItem->GetParent()->GetShellFolder()), false);
+          SortChildren(Node, firstItem->GetParent()->GetShellFolder());
     }
   } catch (...) {
     GetItems()->EndUpdate();
@@ -248,13 +291,26 @@ void TskCustomShellTreeView::AddFolderNode(TTreeNode* Node, LPCITEMIDLIST Relati
     Node->SetSelectedIndex(OpenShellIconIndex(Node->GetImageIndex()));
   }
   if (Node->GetSelectedIndex() == 0) Node->SetSelectedIndex(Node->GetImageIndex());
-  if ((FObjectTypes & ShellObjectTypeBit(otNonFolders)) && folder)
-    Node->SetHasChildren(FolderHasItems(folder.Get(), ObjectTypesToEnumFlags(FObjectTypes)));
-  else
-    Node->SetHasChildren(item->HasSubFolders());
+  // The mark needs a look into the child's folder: it is worked out when the row is shown or
+  // anything else asks (NodeHasChildren), which a folder of thousands mostly never does.
+  Node->SetHasChildrenOnDemand();
   bool canAdd = true;
   if (OnAddFolder) OnAddFolder(this, item, canAdd);
   if (!canAdd) Node->Delete();
+}
+
+bool TskCustomShellTreeView::NodeHasChildren(TTreeNode* Node)
+{
+  TskShellFolder* item = ItemOf(Node);
+  if (!item) return false;
+  if ((FObjectTypes & ShellObjectTypeBit(otNonFolders)) && item->GetShellFolder())
+    return FolderHasItems(item->GetShellFolder(), ObjectTypesToEnumFlags(FObjectTypes));
+  return item->HasSubFolders();
+}
+
+void TskCustomShellTreeView::SettleOpenMarks()
+{
+  for (TTreeNode* node = GetItems()->GetFirstNode(); node; node = node->GetNext()) node->GetHasChildren();
 }
 
 // ---- Selecting -----------------------------------------------------------------------------

@@ -13,6 +13,10 @@
 //   goes from the tree when its parent is refreshed (RefreshNode), which AutoRefresh does by
 //   itself for the selected folder.
 // - Items that are no folders (with otNonFolders) are leaves: expanding one opens nothing.
+// - A child's has-children mark (its expand button) needs a look into its folder: it is worked
+//   out when first needed (the row is painted, expands, the keyboard or code asks
+//   GetHasChildren) and then kept until the node is filled or refreshed, so it matches what the
+//   row showed.
 // - Selecting a folder tells the partners once; selecting the selected folder tells nobody.
 #pragma once
 
@@ -74,6 +78,9 @@ protected:
   void GetSelectedIndex(TTreeNode* Node) override;
   bool CanChange(TTreeNode* Node) override;
   bool CanExpand(TTreeNode* Node) override;
+  // A child's has-children mark: its subfolder attribute, or with otNonFolders whether its
+  // folder lists any item of the object types.
+  bool NodeHasChildren(TTreeNode* Node) override;
   void Delete(TTreeNode* Node) override;
   void Edit(const TTVItem& Item) override;
   void DoContextPopup(const TPoint& MousePos, bool& Handled) override;
@@ -83,6 +90,8 @@ protected:
   void PopulateNode(TTreeNode* Node);
   void AddFolderNode(TTreeNode* Node, LPCITEMIDLIST RelativeId, TTreeNode* ParentNode);
   void ClearNodes();
+  // Works out every has-children mark still open.
+  void SettleOpenMarks();
 
 private:
   static TskShellFolder* ItemOf(const TTreeNode* Node) { return Node ? static_cast<TskShellFolder*>(Node->GetData()) : nullptr; }

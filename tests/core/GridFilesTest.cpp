@@ -72,6 +72,7 @@ TEST_F(GridFiles, TextFileLoads)
       {"LF and CR line ends", "2\n1\rleft\nright", 5, 2, 1, {"left", "right"}},
       {"blanks around counts", " 2 \r\n1\r\n\xff\xfe bytes\r\n \r\n", 5, 2, 1, {"\xff\xfe bytes", " "}},
       {"zero counts hold one", "0\r\n0\r\n", 5, 1, 1, {""}},
+      {"escapes read back", "3\r\n1\r\nodd\1x end\1\r\n\1\1\1r\1n\t\r\n\1", 5, 3, 1, {"odd  end\1", "\1\r\n\t", "\1"}},
   };
   for (const auto& C : Cases) {
     TStringGrid* G = Filled(C.StartCols, 3);
@@ -185,6 +186,13 @@ TEST_F(GridFiles, BothFormsWriteEveryCellExactlyInWideAndSparseRows)
     ASSERT_TRUE(SaveGridText(Skinned, Dir + "skinned.db"));
     EXPECT_EQ(ReadBytes(Dir + "plain.db"), PlainTextForm(Rows, Cols));
     EXPECT_EQ(ReadBytes(Dir + "skinned.db"), PlainTextForm(Rows, Cols));
+    // And reads back cell for cell.
+    auto* Back = new TskSkinStringGrid(Form);
+    ASSERT_EQ(LoadGridText(Back, Dir + "skinned.db").Status, glLoaded);
+    for (int R = 0; R < RowCount; ++R)
+      for (int C = 0; C < Cols; ++C)
+        ASSERT_EQ(Back->GetCells(C, R), Rows[static_cast<size_t>(R)][static_cast<size_t>(C)]) << C << ", " << R;
+    delete Back;
     ASSERT_TRUE(SaveGridStream(Plain, Dir + "plain.state"));
     ASSERT_TRUE(SaveGridStream(Skinned, Dir + "skinned.state"));
     EXPECT_EQ(ReadBytes(Dir + "plain.state"), PlainStreamForm(Rows));

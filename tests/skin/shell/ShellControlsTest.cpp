@@ -40,6 +40,9 @@ protected:
     using TShellTreeTest::MakeTree;
     using TShellTreeTest::Home;
     using TShellTreeTest::Tree;
+    using TShellTreeTest::ItemOfPath;
+    using TShellTreeTest::ListNames;
+    using TShellTreeTest::WriteBytes;
     void TestBody() override {}
     void Start() { SetUp(); }
     void Stop() { TearDown(); }
@@ -181,6 +184,55 @@ TEST_F(ShellControlsTest, TreeRowsShowIconsAndExpandButtonsOfTheirKind)
     EXPECT_EQ(node->GetSelectedIndex(), c.Open) << c.Name;
     EXPECT_EQ(node->GetHasChildren(), c.Button) << c.Name;
   }
+}
+
+// A child's expand button needs a look into its folder, taken when the mark is first needed:
+// by code that reads it, by the painting of its row (and then kept as painted), by its
+// expansion. Subfolders made and removed after the fill show when each look was taken.
+TEST_F(ShellControlsTest, TreeMarksAreWorkedOutWhenFirstNeeded)
+{
+  for (int i = 0; i < 40; ++i) Env.MakeDir("f" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+  TskSkinDirTreeView* tree = NewTree(Env.Tree);
+  TTreeNode* root = tree->GetItems()->GetFirstNode();
+  ASSERT_EQ(root->GetCount(), 40);
+  TTreeNode* top = root->GetItem(0);
+  TTreeNode* read = root->GetItem(20);
+  TTreeNode* opened = root->GetItem(21);
+  TTreeNode* far = root->GetItem(39);
+  ASSERT_EQ(far->GetText(), "f39");
+  for (const char* sub : {"f00/sub", "f20/sub", "f21/sub", "f39/sub"}) Env.MakeDir(sub);
+  // Read by code (a node never shown), painted at the top, expanded: each sees its subfolder.
+  EXPECT_TRUE(read->GetHasChildren());
+  Snapshot(tree);
+  opened->Expand(false);
+  EXPECT_EQ(ChildTexts(opened), std::vector<std::string>{"sub"});
+  EXPECT_TRUE(opened->GetExpanded());
+  for (const char* sub : {"f00/sub", "f20/sub", "f39/sub"}) ASSERT_EQ(rmdir((Env.Tree + "/" + sub).c_str()), 0);
+  EXPECT_TRUE(top->GetHasChildren());   // as its row was painted
+  EXPECT_TRUE(read->GetHasChildren());  // as first read
+  // The row out of sight was not looked at: scrolled into view, it shows the folder as it is now.
+  tree->SetTopItem(far);
+  Snapshot(tree);
+  Env.MakeDir("f39/sub");
+  EXPECT_FALSE(far->GetHasChildren());
+}
+
+// The children come in the shell's order (what CompareIDs gives) however their names look:
+// case, digits, dots, a leading '-', bytes above ASCII, names equal but for case, files after
+// folders.
+TEST_F(ShellControlsTest, TreeChildrenFollowTheShellsOrder)
+{
+  for (const char* name : {"b", "B", "a10", "a2", "a.b", "a-b", "-a", "_x", "ab", "AB", "aB", "Ab", "a", "z.9", "Z.10",
+                           "\xc3\x84rger", "\xc3\xa4rger", "\xc3\xa9t\xc3\xa9", "~tilde", "1", "10", "9", "a b", "ab."})
+    Env.MakeDir(name);
+  for (const char* name : {"B.txt", "a.txt", "-x", "\xc3\x84.txt", "ab"}) Env.WriteBytes(Env.Tree + "/" + name + "f", "x");
+  TskSkinDirTreeView* tree = NewTree(Env.Tree);
+  std::unique_ptr<TskShellFolder> folder(Env.ItemOfPath(Env.Tree));
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(ChildTexts(tree->GetItems()->GetFirstNode()), Env.ListNames(folder->GetShellFolder(), SHCONTF_FOLDERS));
+  tree->SetObjectTypes(tree->GetObjectTypes() | ShellObjectTypeBit(otNonFolders));
+  EXPECT_EQ(ChildTexts(tree->GetItems()->GetFirstNode()),
+            Env.ListNames(folder->GetShellFolder(), SHCONTF_FOLDERS | SHCONTF_NONFOLDERS));
 }
 
 TEST_F(ShellControlsTest, RefreshDropsARemovedFolderAndKeepsExpansion)

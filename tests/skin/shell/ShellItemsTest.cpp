@@ -277,6 +277,12 @@ TEST(ShellNamespaceOrder, CompareIDsOrdersItemsLevelByLevel)
     const short ba = static_cast<short>(desktop->CompareIDs(0, b, a) & 0xFFFF);
     EXPECT_EQ((ab > 0) - (ab < 0), c.Order) << c.What;
     EXPECT_EQ((ba > 0) - (ba < 0), -c.Order) << c.What;
+    // The order found with prepared keys is the same (equal ids keep their places).
+    std::vector<int> order;
+    ASSERT_TRUE(ShellOrderOf(desktop, {a, b}, order)) << c.What;
+    EXPECT_EQ(order, (c.Order > 0 ? std::vector<int>{1, 0} : std::vector<int>{0, 1})) << c.What;
+    ASSERT_TRUE(ShellOrderOf(desktop, {b, a}, order)) << c.What;
+    EXPECT_EQ(order, (c.Order < 0 ? std::vector<int>{1, 0} : std::vector<int>{0, 1})) << c.What;
     FreeItemIdList(a);
     FreeItemIdList(b);
   }
@@ -284,6 +290,8 @@ TEST(ShellNamespaceOrder, CompareIDsOrdersItemsLevelByLevel)
   const BYTE damaged[] = {4, 0, ITEMKIND_FOLDER, 'z', 2, 0, 0, 0};
   LPITEMIDLIST good = ItemIdListFromItems({{ITEMKIND_FOLDER, "a"}, {ITEMKIND_FILE, "b"}});
   EXPECT_EQ(desktop->CompareIDs(0, reinterpret_cast<LPCITEMIDLIST>(damaged), good), E_INVALIDARG);
+  std::vector<int> order;
+  EXPECT_FALSE(ShellOrderOf(desktop, {reinterpret_cast<LPCITEMIDLIST>(damaged), good}, order));
   FreeItemIdList(good);
 }
 
