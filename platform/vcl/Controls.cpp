@@ -1748,14 +1748,16 @@ void TWinControl::AlignControl(TControl* AControl) {
 void TWinControl::AdjustClientRect(TRect&) {}
 
 void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
-  bool Work = false;
-  for (int I = 0; I < GetControlCount(); ++I) {
-    TControl* C = GetControl(I);
-    if (C->FAlign != alNone || C->FAnchors != (akLeft | akTop)) {
-      Work = true;
-      break;
-    }
-  }
+  // The controls in list order (graphic ones first, as GetControl counts them), straight from
+  // the lists: the walks below only read them.
+  auto AnyControl = [this](auto&& Pred) {
+    for (TControl* C : FControls)
+      if (Pred(C)) return true;
+    for (TControl* C : FWinControls)
+      if (Pred(C)) return true;
+    return false;
+  };
+  bool Work = AnyControl([](TControl* C) { return C->FAlign != alNone || C->FAnchors != (akLeft | akTop); });
   if (Work) {
     AdjustClientRect(Rect);
     std::vector<TControl*> AlignList;
@@ -1854,19 +1856,19 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
       AlignList.clear();
       if (AControl && (A == alNone || AControl->FVisible) && AControl->FAlign == A && AControl->FParent == this)
         AlignList.push_back(AControl);
-      for (int I = 0; I < GetControlCount(); ++I) {
-        TControl* C = GetControl(I);
-        if (C->FAlign != A || (A != alNone && !C->FVisible) || C == AControl) continue;
+      AnyControl([&](TControl* C) {
+        if (C->FAlign != A || (A != alNone && !C->FVisible) || C == AControl) return false;
         // Only the four edges have an order by position; the rest keep the order of the list,
         // without a walk to its end for every control.
         if (A != alTop && A != alBottom && A != alLeft && A != alRight) {
           AlignList.push_back(C);
-          continue;
+          return false;
         }
         size_t J = 0;
         while (J < AlignList.size() && !InsertBefore(C, AlignList[J], A)) ++J;
         AlignList.insert(AlignList.begin() + static_cast<std::ptrdiff_t>(J), C);
-      }
+        return false;
+      });
       for (TControl* C : std::vector<TControl*>(AlignList)) DoPosition(C, A);
     };
     for (TAlign A : {alTop, alBottom, alLeft, alRight, alClient, alCustom, alNone}) DoAlign(A);

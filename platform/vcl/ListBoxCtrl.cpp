@@ -1,6 +1,7 @@
 #include "platform/vcl/ListBoxCtrl.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/RtlConsts.h"
@@ -63,7 +64,7 @@ void TListBoxStrings::PutObject(int Index, TObject* AObject) {
 int TListBoxStrings::Add(const String& S) {
   if (FListBox->IsVirtual()) return -1;
   HWND H = FListBox->ItemsHandle();
-  if (!H) return FListBox->FSaveItems->Add(S);
+  if (!H) return FListBox->SavedInsert(-1, S, true);
   LRESULT R = Send(H, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(S.c_str()));
   if (R < 0) throw EOutOfResources(SInsertLineError);
   return static_cast<int>(R);
@@ -73,8 +74,8 @@ void TListBoxStrings::Insert(int Index, const String& S) {
   if (FListBox->IsVirtual()) return;
   HWND H = FListBox->ItemsHandle();
   if (!H) {
-    FListBox->FSaveItems->Insert(Index, S);
-    FListBox->SavedItemsMoved(Index, true);
+    if (Index != -1 && (Index < 0 || Index > FListBox->FSaveItems->GetCount())) throw EOutOfResources(SInsertLineError);
+    FListBox->SavedInsert(Index, S, false);
     return;
   }
   if (Send(H, LB_INSERTSTRING, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(S.c_str())) < 0)
@@ -91,7 +92,11 @@ void TListBoxStrings::Clear() { FListBox->ResetContent(); }
 int TListBoxStrings::IndexOf(const String& S) const {
   if (FListBox->IsVirtual()) return FListBox->DoFindData(S);
   HWND H = FListBox->ItemsHandle();
-  if (!H) return FListBox->FSaveItems->IndexOf(S);
+  if (!H) {
+    for (int I = 0; I < FListBox->FSaveItems->GetCount(); ++I)
+      if (ListBoxCompareText(FListBox->FSaveItems->Get(I), S) == 0) return I;
+    return -1;
+  }
   return static_cast<int>(Send(H, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(S.c_str())));
 }
 
@@ -118,7 +123,35 @@ TCustomListBox::~TCustomListBox() {
   DestroyHandle();
 }
 
-HWND TCustomListBox::ItemsHandle() const { return ItemsWindowOf(const_cast<TCustomListBox*>(this)); }
+HWND TCustomListBox::ItemsHandle() const {
+  if (FHandle) return FHandle;
+  return ItemsNeedWindow() ? ItemsWindowNow() : nullptr;
+}
+
+bool TCustomListBox::ItemsNeedWindow() const { return typeid(*this) != typeid(TListBox) && typeid(*this) != typeid(TCustomListBox); }
+
+HWND TCustomListBox::ItemsWindowNow() const { return ItemsWindowOf(const_cast<TCustomListBox*>(this)); }
+
+int TCustomListBox::SavedInsert(int Index, const String& S, bool Sort) {
+  int N = FSaveItems->GetCount();
+  if (Sort && FSorted) {
+    // After the last item that sorts before or with S, as the window sorts.
+    int Lo = 0, Hi = N;
+    while (Lo < Hi) {
+      int Mid = (Lo + Hi) / 2;
+      if (ListBoxCompareText(S, FSaveItems->Get(Mid)) < 0)
+        Hi = Mid;
+      else
+        Lo = Mid + 1;
+    }
+    Index = Lo;
+  } else if (Index == -1) {
+    Index = N;
+  }
+  FSaveItems->Insert(Index, S);
+  SavedItemsMoved(Index, true);
+  return Index;
+}
 
 void TCustomListBox::ReplaceItems(std::unique_ptr<TStrings> AItems) {
   if (AItems) FItems = std::move(AItems);
@@ -127,7 +160,7 @@ void TCustomListBox::ReplaceItems(std::unique_ptr<TStrings> AItems) {
 LPARAM TCustomListBox::GetItemData(int Index) {
   HWND H = ItemsHandle();
   if (H) return static_cast<LPARAM>(Send(H, LB_GETITEMDATA, static_cast<WPARAM>(Index)));
-  if (Index < 0 || Index >= FSaveItems->GetCount()) return LB_ERR;
+  if (!SavedValid(Index) || IsVirtual()) return LB_ERR;
   return reinterpret_cast<LPARAM>(FSaveItems->GetObject(Index));
 }
 
@@ -210,13 +243,13 @@ void TCustomListBox::CreateWnd() {
   if (FScrollWidth > 0) Send(FHandle, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(FScrollWidth));
   if (IsVirtual()) {
     Send(FHandle, LB_SETCOUNT, static_cast<WPARAM>(FSaveCount));
-  } else if (FSaveItems->GetCount() > 0) {
-    Send(FHandle, WM_SETREDRAW, 0);
+  } else {
+    // One message per item, as if each had been added to the window: a derived list that keeps
+    // state of its own per item message (scroll bars of its own) sees each of them.
     for (int I = 0; I < FSaveItems->GetCount(); ++I) {
       LRESULT At = Send(FHandle, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(FSaveItems->Get(I).c_str()));
       if (At >= 0) SetItemData(static_cast<int>(At), reinterpret_cast<LPARAM>(FSaveItems->GetObject(I)));
     }
-    Send(FHandle, WM_SETREDRAW, 1);
   }
   FSaveItems->Clear();
   FSaveCount = 0;
@@ -270,11 +303,21 @@ int TCustomListBox::GetItemIndex() const {
 
 void TCustomListBox::SetItemIndex(int Value) {
   HWND H = ItemsHandle();
+  if (GetItemIndex() == Value) return;
   if (!H) {
-    FSaveItemIndex = Value;
+    // As the window takes it: an index outside the items selects nothing; with MultiSelect the
+    // focused item moves only to an item and every other selection goes.
+    if (FMultiSelect) {
+      FSaveSelected.clear();
+      if (SavedValid(Value)) {
+        FSaveSelected.push_back(Value);
+        FSaveItemIndex = Value;
+      }
+    } else {
+      FSaveItemIndex = SavedValid(Value) ? Value : -1;
+    }
     return;
   }
-  if (GetItemIndex() == Value) return;
   if (FMultiSelect) {
     // The focused item moves and becomes the only selected one.
     Send(H, LB_SETSEL, 0, -1);
@@ -307,6 +350,8 @@ void TCustomListBox::SetSelected(int Index, bool Value) {
       auto It = std::find(FSaveSelected.begin(), FSaveSelected.end(), Index);
       if (Value && It == FSaveSelected.end()) FSaveSelected.push_back(Index);
       if (!Value && It != FSaveSelected.end()) FSaveSelected.erase(It);
+      // Selecting an item also focuses it.
+      if (Value) FSaveItemIndex = Index;
     } else if (Value) {
       FSaveItemIndex = Index;
     } else if (FSaveItemIndex == Index) {
@@ -330,12 +375,12 @@ int TCustomListBox::GetSelCount() const {
 }
 
 int TCustomListBox::GetTopIndex() const {
-  HWND H = ItemsHandle();
+  HWND H = ItemsWindowNow();
   return H ? static_cast<int>(Send(H, LB_GETTOPINDEX)) : FSaveTopIndex;
 }
 
 void TCustomListBox::SetTopIndex(int Value) {
-  HWND H = ItemsHandle();
+  HWND H = ItemsWindowNow();
   if (!H) {
     FSaveTopIndex = Value;
     return;
@@ -344,6 +389,8 @@ void TCustomListBox::SetTopIndex(int Value) {
 }
 
 int TCustomListBox::GetItemHeight() const {
+  // Standard items are as high as the window's font: items waiting for the window bring it now.
+  if (FStyle == lbStandard && !FHandle && FSaveItems->GetCount() > 0) ItemsWindowNow();
   if (FHandle && FStyle == lbStandard) return static_cast<int>(Send(FHandle, LB_GETITEMHEIGHT, 0));
   return FItemHeight;
 }
@@ -376,6 +423,11 @@ void TCustomListBox::SetExtendedSelect(bool Value) {
 void TCustomListBox::SetSorted(bool Value) {
   if (FSorted == Value) return;
   FSorted = Value;
+  if (!FHandle && FSorted && !IsVirtual()) {
+    // The waiting items in the order the window would give them; the selection keeps its
+    // places, as across a new window.
+    FSaveItems->CustomSort([](TStringList* L, int A, int B) { return ListBoxCompareText(L->Get(A), L->Get(B)); });
+  }
   RecreateWnd();
 }
 
@@ -454,14 +506,17 @@ void TCustomListBox::DeleteSelected() {
 
 void TCustomListBox::SelectAll() {
   if (!FMultiSelect) return;
-  if (HWND H = ItemsHandle())
+  if (HWND H = ItemsHandle()) {
     Send(H, LB_SETSEL, 1, -1);
-  else
-    for (int I = 0; I < GetCount(); ++I) SetSelected(I, true);
+  } else {
+    // Every item, the focused one staying where it is.
+    FSaveSelected.clear();
+    for (int I = 0; I < SavedCount(); ++I) FSaveSelected.push_back(I);
+  }
 }
 
 int TCustomListBox::ItemAtPos(const TPoint& Pos, bool Existing) {
-  HWND H = ItemsHandle();
+  HWND H = ItemsWindowNow();
   TRect Client = GetClientRect();
   if (!H || !PtInRect(&Client, Pos)) return -1;
   int N = GetCount();
@@ -478,7 +533,7 @@ int TCustomListBox::ItemAtPos(const TPoint& Pos, bool Existing) {
 
 TRect TCustomListBox::ItemRect(int Index) {
   TRect R{};
-  HWND H = ItemsHandle();
+  HWND H = ItemsWindowNow();
   if (!H) return R;
   int N = GetCount();
   if (Index == 0 || Index < N) {

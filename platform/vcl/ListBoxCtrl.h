@@ -38,10 +38,13 @@ using TLBFindDataEvent = std::function<int(TWinControl* Control, const String& F
 
 class TCustomListBox;
 
-// The list box's Items: every call goes to the window (made on demand). Without a parent the
-// strings wait in a list of their own and move into the window when it is made. Objects, deletion
-// and clearing go through the list box's virtual item operations (GetItemData, SetItemData,
-// DeleteString, ResetContent), so a derived list can keep data of its own per item.
+// The list box's Items: every call goes to the window once there is one. Until the window is
+// made (the list box is shown, or something needs its handle, its scroll position or its item
+// geometry) the strings, objects, selection and top index wait in lists of their own that answer
+// as the window would (sorted insert, case-insensitive exact find, selection following its item)
+// and move into the window when it is made. Objects, deletion and clearing go through the list
+// box's virtual item operations (GetItemData, SetItemData, DeleteString, ResetContent), so a
+// derived list can keep data of its own per item.
 class TListBoxStrings : public TStrings {
 public:
   explicit TListBoxStrings(TCustomListBox* AListBox) : FListBox(AListBox) {}
@@ -155,13 +158,28 @@ protected:
   // A store that is not a TListBoxStrings reaches the window itself; the strings saved across
   // a new window still go back through LB_ADDSTRING and SetItemData.
   void ReplaceItems(std::unique_ptr<TStrings> AItems);
-  // The window when one exists or can be made (a parent is there), else null.
+  // The window that holds the items: the one there is; null while the items wait for it (see
+  // TListBoxStrings), unless ItemsNeedWindow, which makes it as soon as a parent is there.
   HWND ItemsHandle() const;
+  // The window when one exists or can be made now (a parent is there), else null: for what
+  // depends on the window's size and font (top index, item rectangles and positions).
+  HWND ItemsWindowNow() const;
+  // Whether the items go to the window as soon as it can be made (a parent is there) rather than
+  // wait for it. A derived list may hear of every item change through the window's messages
+  // (LB_ADDSTRING and the like) or use the window once it holds items: only the plain list box
+  // waits, a derived list that does neither answers false.
+  virtual bool ItemsNeedWindow() const;
   bool IsVirtual() const { return FStyle == lbVirtual || FStyle == lbVirtualOwnerDraw; }
 
 private:
   // Keeps the saved selection on its items when the strings waiting for the window change.
   void SavedItemsMoved(int Index, bool Inserted);
+  // Puts S into the strings waiting for the window where the window would: in sorted order
+  // when Sort and the list is Sorted (an added line), else at Index (-1 for the end; Index must
+  // be in the list or at its end). The place.
+  int SavedInsert(int Index, const String& S, bool Sort);
+  int SavedCount() const { return IsVirtual() ? FSaveCount : FSaveItems->GetCount(); }
+  bool SavedValid(int Index) const { return Index >= 0 && Index < SavedCount(); }
   std::unique_ptr<TStrings> FItems;
   std::unique_ptr<TStringList> FSaveItems;
   std::unique_ptr<TControlCanvas> FCanvas;

@@ -41,8 +41,11 @@ struct TLbData {
   bool InScrollUpdate = false;
   bool WantsVBar = false;  // created with WS_VSCROLL / WS_HSCROLL
   bool WantsHBar = false;
+  // The window's style as of the message being handled (read once per message: a change of the
+  // style sends WM_STYLECHANGED, which reads it again).
+  DWORD CurrentStyle = 0;
 
-  DWORD Style() const { return static_cast<DWORD>(GetWindowLongA(Wnd, GWL_STYLE)); }
+  DWORD Style() const { return CurrentStyle; }
   bool OwnerDraw() const { return (Style() & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
   bool Variable() const { return (Style() & LBS_OWNERDRAWVARIABLE) != 0 && !(Style() & LBS_MULTICOLUMN); }
   bool HasStrings() const { return !(Style() & LBS_NODATA) && (!OwnerDraw() || (Style() & LBS_HASSTRINGS)); }
@@ -672,10 +675,12 @@ LRESULT ListBoxWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
     if (Msg == WM_NCDESTROY) return DefWindowProcA(Wnd, Msg, WParam, LParam);
     D = new TLbData;
     D->Wnd = Wnd;
+    D->CurrentStyle = static_cast<DWORD>(GetWindowLongA(Wnd, GWL_STYLE));
     D->WantsVBar = (D->Style() & WS_VSCROLL) != 0;
     D->WantsHBar = (D->Style() & WS_HSCROLL) != 0;
     SetPropA(Wnd, SListBoxProp, D);
   }
+  D->CurrentStyle = static_cast<DWORD>(GetWindowLongA(Wnd, GWL_STYLE));
   switch (Msg) {
     case WM_NCDESTROY: {
       RemovePropA(Wnd, SListBoxProp);
@@ -988,6 +993,8 @@ LRESULT ListBoxWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
 }
 
 }  // namespace
+
+int ListBoxCompareText(const String& A, const String& B) { return CompareNoCase(A, B); }
 
 bool RegisterListBoxClass() {
   static const bool Registered = [] {

@@ -6,7 +6,12 @@
 // is kept also when the window has no room for its bars.
 #pragma once
 
+#include "platform/rtl/System.h"
 #include "platform/vcl/ListCtrlsConsts.h"
+
+// The order of a sorted list (LBS_SORT) and the match of LB_FINDSTRINGEXACT: case-insensitive
+// over ASCII and the Latin-1 letters of the code page; <0, 0 or >0.
+int ListBoxCompareText(const String& A, const String& B);
 
 // Registers the class once (later calls do nothing); true when it is registered.
 bool RegisterListBoxClass();

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 
@@ -33,6 +35,9 @@ struct TGlobals {
   std::atomic<DWORD> GuiThreadId{0};
   int Created = 0;
   int DeadRecords = 0;  // destroyed windows whose records wait in the graveyard
+  // Counts the windows taken out of the handle table; the per-thread lookup answers below are
+  // good while it stays the same.
+  std::atomic<std::uint64_t> Removals{0};
 };
 
 TGlobals& G()
@@ -154,6 +159,7 @@ void FreeWindow(TWnd* W)
   W->Dead = true;
   ++Gl.DeadRecords;
   Gl.Handles.erase(reinterpret_cast<std::uintptr_t>(W->Handle));
+  Gl.Removals.fetch_add(1, std::memory_order_release);
 }
 
 void SendDestroy(TWnd* W)
@@ -203,13 +209,44 @@ TWnd* Lookup(HWND Wnd)
   return It == Gl.Handles.end() ? nullptr : It->second;
 }
 
+namespace {
+
+// The last live windows a thread looked up, by handle value (handles are never used again, so
+// an answer stays right until a window leaves the table, which empties every thread's cache).
+// Nearly every call of the window functions looks its handle up; most go to the few windows a
+// message is about, without the table lock.
+struct TLookupCache {
+  static constexpr std::size_t Size = 32;
+  std::uint64_t Removals = 0;
+  std::uintptr_t Key[Size] = {};
+  TWnd* Wnd[Size] = {};
+};
+
+thread_local TLookupCache LookupCache;
+
+}  // namespace
+
 TWnd* LookupLive(HWND Wnd)
 {
   if (Wnd == nullptr) return nullptr;
   auto& Gl = G();
+  const auto Key = reinterpret_cast<std::uintptr_t>(Wnd);
+  TLookupCache& C = LookupCache;
+  const std::uint64_t Removals = Gl.Removals.load(std::memory_order_acquire);
+  if (C.Removals != Removals) {
+    std::fill(std::begin(C.Key), std::end(C.Key), 0);
+    C.Removals = Removals;
+  }
+  const std::size_t Slot = (Key >> 2) % TLookupCache::Size;
+  if (C.Key[Slot] == Key) return C.Wnd[Slot];
   std::lock_guard<std::recursive_mutex> Guard(Gl.Lock);
-  auto It = Gl.Handles.find(reinterpret_cast<std::uintptr_t>(Wnd));
-  return It == Gl.Handles.end() || It->second->Dead ? nullptr : It->second;
+  auto It = Gl.Handles.find(Key);
+  if (It == Gl.Handles.end() || It->second->Dead) return nullptr;
+  // Taken while no window left the table since Removals was read: a removal after it makes the
+  // next lookup start afresh.
+  C.Key[Slot] = Key;
+  C.Wnd[Slot] = It->second;
+  return It->second;
 }
 
 TWnd* Desktop()
@@ -222,11 +259,9 @@ TWnd* MessageRoot() { return &G().MessageWnd; }
 
 DWORD WindowThread(HWND Wnd)
 {
-  auto& Gl = G();
-  std::lock_guard<std::recursive_mutex> Guard(Gl.Lock);
-  auto It = Gl.Handles.find(reinterpret_cast<std::uintptr_t>(Wnd));
-  if (It == Gl.Handles.end() || It->second->Dead || It->second->IsDesktop) return 0;
-  return It->second->ThreadId;
+  // The thread is set before the window enters the table and never changes.
+  TWnd* W = LookupLive(Wnd);
+  return W == nullptr || W->IsDesktop ? 0 : W->ThreadId;
 }
 
 DWORD GuiThread()

@@ -1,6 +1,9 @@
 // The standard list box: the "LISTBOX" window's messages and notifications, and TListBox over it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/vcl/ListBoxCtrl.h"
@@ -411,6 +414,116 @@ TEST_F(StdListBox, SelectionWaitingForTheWindowFollowsItsItem) {
   M->GetItems()->Delete(1);
   EXPECT_FALSE(M->GetSelected(1));
   EXPECT_TRUE(M->GetSelected(2));
+}
+
+// A list box on a form that is not shown yet keeps its items without a window, answering every
+// item call as the window does (checked against a twin whose window was made first), until it is
+// shown or something needs its window; then the window takes items, objects and selection.
+TEST_F(StdListBox, ItemsBeforeTheWindowAnswerAsTheWindow) {
+  for (bool Multi : {false, true}) {
+    TForm* F = NewForm();
+    TListBox* Waiting = Add<TListBox>(F, "Waiting", 0, 0, 100, 100);
+    TListBox* Windowed = Add<TListBox>(F, "Windowed", 100, 0, 100, 100);
+    Windowed->HandleNeeded();
+    int Step = 0;
+    // The twin keeps a window: a style change that makes a new one finds the form not shown.
+    auto Win = [&](TListBox* L) {
+      if (L == Windowed) L->HandleNeeded();
+    };
+    auto Both = [&](const char* What, std::function<String(TListBox*)> Do) {
+      ++Step;
+      String A = Do(Waiting), B = Do(Windowed);
+      EXPECT_EQ(A, B) << (Multi ? "multi: " : "single: ") << What << " (step " << Step << ")";
+    };
+    auto State = [&](TListBox* L) {
+      Win(L);
+      String S = "count " + std::to_string(L->GetCount()) + " index " + std::to_string(L->GetItemIndex()) + " sel";
+      for (int I = 0; I < L->GetCount(); ++I) {
+        S += " " + L->GetItems()->Get(I) + "/" + std::to_string(reinterpret_cast<std::uintptr_t>(L->GetItems()->GetObject(I)));
+        if (L->GetSelected(I)) S += "*";
+      }
+      return S + " selcount " + std::to_string(L->GetSelCount());
+    };
+    Both("styles", [&](TListBox* L) {
+      L->SetMultiSelect(Multi);
+      L->SetSorted(true);
+      Win(L);
+      return State(L);
+    });
+    for (const char* Item : {"pear", "Apple", "banana", "apple", "Cherry"})
+      Both(Item, [&](TListBox* L) {
+        return std::to_string(L->GetItems()->AddObject(Item, reinterpret_cast<TObject*>(std::strlen(Item))));
+      });
+    Both("found any case", [](TListBox* L) { return std::to_string(L->GetItems()->IndexOf("CHERRY")); });
+    Both("not found", [](TListBox* L) { return std::to_string(L->GetItems()->IndexOf("cher")); });
+    Both("select outside", [&](TListBox* L) {
+      L->SetItemIndex(3);
+      L->SetItemIndex(17);
+      return State(L);
+    });
+    Both("select", [&](TListBox* L) {
+      L->SetItemIndex(2);
+      return State(L);
+    });
+    Both("insert before it, append", [&](TListBox* L) {
+      L->GetItems()->Insert(0, "zz");
+      L->GetItems()->Insert(-1, "end");
+      return State(L);
+    });
+    Both("insert outside", [&](TListBox* L) {
+      try {
+        L->GetItems()->Insert(99, "x");
+      } catch (const EOutOfResources&) {
+        return "refused " + State(L);
+      }
+      return State(L);
+    });
+    Both("select another, delete before", [&](TListBox* L) {
+      L->SetSelected(4, true);
+      L->GetItems()->Delete(1);
+      return State(L);
+    });
+    Both("select all", [&](TListBox* L) {
+      L->SelectAll();
+      return State(L);
+    });
+    Both("unsorted add", [&](TListBox* L) {
+      L->ClearSelection();
+      L->SetSelected(1, true);
+      L->SetSorted(false);
+      Win(L);
+      L->GetItems()->Add("aaa");
+      L->SetSorted(true);
+      return State(L);
+    });
+    ASSERT_FALSE(Waiting->HandleAllocated()) << "the items waited without a window";
+
+    String Before = State(Waiting);
+    F->Show();
+    Pump();
+    ASSERT_TRUE(Waiting->HandleAllocated()) << "shown: the window is made";
+    EXPECT_EQ(State(Waiting), Before) << "the window took items, objects and selection";
+    EXPECT_EQ(SendMessageA(Waiting->GetHandle(), LB_GETCOUNT, 0, 0), Waiting->GetCount());
+    Waiting->GetItems()->Add("Banana2");
+    EXPECT_EQ(SendMessageA(Waiting->GetHandle(), LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("banana2")),
+              Waiting->GetItems()->IndexOf("Banana2"))
+        << "later items go to the window";
+  }
+
+  // What depends on the window's size and font makes it at once.
+  TForm* F = NewForm();
+  struct Case { const char* Name; std::function<void(TListBox*)> Ask; } Needs[] = {
+      {"TopIndex", [](TListBox* L) { L->GetTopIndex(); }},
+      {"ItemRect", [](TListBox* L) { L->ItemRect(0); }},
+      {"ItemHeight", [](TListBox* L) { L->GetItemHeight(); }},
+  };
+  for (const Case& C : Needs) {
+    TListBox* L = Add<TListBox>(F, C.Name, 0, 0, 100, 100);
+    L->GetItems()->Add("one");
+    ASSERT_FALSE(L->HandleAllocated()) << C.Name;
+    C.Ask(L);
+    EXPECT_TRUE(L->HandleAllocated()) << C.Name;
+  }
 }
 
 // Item height, top index, selection and strings all survive a new window.

@@ -103,6 +103,45 @@ TEST_F(WinMessageTest, DestroyGoesTopDownThenBottomUpAndTakesOwnedWindows)
   EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
 }
 
+// Handles are looked up on every call; a destroyed window is gone at once for every thread that
+// asked about it before, while the others stay valid.
+TEST_F(WinMessageTest, DestroyedWindowsAreGoneForEveryThreadThatLookedThemUp)
+{
+  HWND P = Top(0, 0, 200, 200, WS_OVERLAPPEDWINDOW);
+  std::vector<HWND> Kids;
+  for (int I = 0; I < 40; ++I) Kids.push_back(Child(P, I, 0, 5, 5, WS_CHILD, 100 + I));
+  auto AllLive = [&] {
+    int N = 0;
+    for (HWND K : Kids) N += IsWindow(K) && GetDlgCtrlID(K) != 0 ? 1 : 0;
+    return N;
+  };
+  auto OtherThread = [&](auto&& Ask) {
+    int R = 0;
+    std::thread T([&] { R = Ask(); });
+    T.join();
+    return R;
+  };
+  ASSERT_EQ(AllLive(), 40);
+  std::atomic<bool> Go{false}, Asked{false};
+  int Before = 0, After = 0;
+  // The other thread asks about every window, waits while half of them go, asks again.
+  std::thread T([&] {
+    Before = AllLive();
+    Asked = true;
+    while (!Go) std::this_thread::yield();
+    After = AllLive();
+  });
+  while (!Asked) std::this_thread::yield();
+  for (std::size_t I = 0; I < Kids.size(); I += 2) EXPECT_TRUE(DestroyWindow(Kids[I]));
+  Go = true;
+  T.join();
+  EXPECT_EQ(Before, 40);
+  EXPECT_EQ(After, 20) << "the other thread's earlier answers were not kept";
+  EXPECT_EQ(AllLive(), 20);
+  EXPECT_EQ(OtherThread(AllLive), 20);
+  for (std::size_t I = 0; I < Kids.size(); ++I) EXPECT_EQ(GetDlgCtrlID(Kids[I]), I % 2 ? static_cast<int>(100 + I) : 0) << I;
+}
+
 TEST_F(WinMessageTest, SendMessageIsReentrantFromInsideAHandler)
 {
   HWND W = Top(0, 0, 10, 10);
