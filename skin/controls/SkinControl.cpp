@@ -82,14 +82,11 @@ void TskSkinControl::UpdateAlphaBlend()
 
 void TskSkinControl::SendParentImageChanged()
 {
-  // A windowed child without a window has never been painted: it paints over what lies under it
-  // then when it gets one, so it needs no notice (and is not given a window early for one).
   for (int i = 0; i < GetControlCount(); ++i) {
     TControl* child = GetControl(i);
-    if (auto* windowed = dynamic_cast<TWinControl*>(child)) {
-      if (windowed->HandleAllocated())
-        SendMessageA(windowed->GetHandle(), ParentImageChangedMessage, 0, 0);
-    } else if (dynamic_cast<TGraphicControl*>(child))
+    if (auto* windowed = dynamic_cast<TWinControl*>(child))
+      SendMessageA(windowed->GetHandle(), ParentImageChangedMessage, 0, 0);
+    else if (dynamic_cast<TGraphicControl*>(child))
       child->Perform(ParentImageChangedMessage, 0, 0);
   }
 }

@@ -68,8 +68,8 @@ public:
   virtual void ResetSkinIndex();
   // What lies under the control changed: with AlphaBlend, repaint and tell the children.
   virtual void UpdateAlphaBlend();
-  // Sends ParentImageChangedMessage to every graphic child and every windowed child that has a
-  // window (one without has not been painted yet).
+  // Sends ParentImageChangedMessage to every child (windowed children get a window of their own
+  // when they have none yet).
   void SendParentImageChanged();
 
   // Asked of a parent by its skinned children in SetBounds: true when they are to be centred

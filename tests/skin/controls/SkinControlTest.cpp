@@ -267,25 +267,6 @@ TEST_F(SkinControlTest, ParentImageNoticesRunDownThroughBlendedControlsOnly)
   EXPECT_EQ(1, innermost->Notices);
 }
 
-TEST_F(SkinControlTest, AParentImageNoticeMakesNoWindowForAChildThatHasNone)
-{
-  auto* outer = Control<TCounting>("both", 200, 150);
-  auto* inner = Control<TCounting>("both", 100, 80, outer);
-  outer->SetSkinData(Skin);
-  inner->SetSkinData(Skin);
-  outer->SetAlphaBlend(true);
-  inner->SetAlphaBlend(true);
-  outer->Perform(ParentImageChangedMessage, 0, 0);
-  EXPECT_EQ(1, outer->Notices);
-  EXPECT_EQ(0, inner->Notices);  // not painted yet: nothing to paint again
-  EXPECT_FALSE(inner->HandleAllocated());
-  EXPECT_FALSE(Form->HandleAllocated());
-
-  Form->Show();
-  outer->Perform(ParentImageChangedMessage, 0, 0);
-  EXPECT_EQ(1, inner->Notices);
-}
-
 TEST_F(SkinControlTest, AControlCoveredWhereItIsToBePaintedBuildsNoPicture)
 {
   auto* under = Control<TPainting>("both", 100, 80);
