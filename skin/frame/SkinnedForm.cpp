@@ -276,8 +276,7 @@ void TskSkinnedForm::SendNCPaint()
 {
   // A hidden window's frame is not painted: showing it invalidates the whole window, frame
   // included, and its first paint draws the frame once, for the size and title it has then.
-  // A window just shown has its frame painted with its first paint.
-  if (!FShownFramePending && FOwnerForm->HandleAllocated() && IsWindowVisible(FOwnerForm->GetHandle()))
+  if (FOwnerForm->HandleAllocated() && IsWindowVisible(FOwnerForm->GetHandle()))
     SendMessage(FOwnerForm->GetHandle(), WM_NCPAINT, 1, 0);
 }
 

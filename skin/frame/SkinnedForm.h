@@ -494,9 +494,6 @@ private:
   bool FRollUpState = false;
   TRect FSavedBounds{};
   bool FFirstShowPending = true;
-  // Shown and the frame not painted since: the show invalidated it whole, so the activation and
-  // title changes that come before the first paint do not paint it on their own.
-  bool FShownFramePending = false;
   bool FRollUpBeforeMaximize = false;
   bool FMaxRollUpState = false;
   int FRollUpHeight = 0;

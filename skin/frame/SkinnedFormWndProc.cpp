@@ -240,7 +240,6 @@ bool TskSkinnedForm::BeforeSaved(TMessage& Message)
     return true;
   }
   case WM_SHOWWINDOW:
-    FShownFramePending = Message.WParam != 0;
     if (Message.WParam == 0) {
       for (TskActiveSkinObject* obj : FObjectList)
         obj->HideLayer();
@@ -328,7 +327,6 @@ bool TskSkinnedForm::BeforeSaved(TMessage& Message)
     return true;
   }
   case WM_NCPAINT:
-    FShownFramePending = false;
     if (!skinnable)
       return false;
     if (!BorderNone() && !(IsMDIChild() && FSkinWindowState == wsMaximized) && FSupportNCArea) {
@@ -535,12 +533,6 @@ void TskSkinnedForm::AfterSaved(TMessage& Message)
   }
   if (Message.Msg >= WM_MOUSEMOVE && Message.Msg <= WM_RBUTTONDBLCLK) {
     ClientMouse(Message);
-    return;
-  }
-  if (Message.Msg == WM_PAINT && FShownFramePending) {
-    // The first paint after a show came without the frame's: the frame is painted now.
-    FShownFramePending = false;
-    SendNCPaint();
     return;
   }
   if (Message.Msg == WM_SHOWWINDOW) {
