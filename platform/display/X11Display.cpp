@@ -1303,7 +1303,17 @@ void TX11Display::Convert(TWin& W, const RECT& R)
     if (direct) {
       auto* dst = reinterpret_cast<std::uint32_t*>(image->data + static_cast<std::size_t>(y) * image->bytes_per_line);
       if (forceOpaque) {
-        for (int x = R.left; x < R.right; ++x)
+        // Four pixels a step: the alpha bytes set in one vector operation.
+        using TFour = std::uint32_t __attribute__((vector_size(16)));
+        const TFour opaque = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+        int x = R.left;
+        for (; x + 3 < R.right; x += 4) {
+          TFour four;
+          std::memcpy(&four, src + x, sizeof four);
+          four |= opaque;
+          std::memcpy(dst + x, &four, sizeof four);
+        }
+        for (; x < R.right; ++x)
           dst[x] = src[x] | 0xFF000000u;
       } else {
         std::memcpy(dst + R.left, src + R.left, static_cast<std::size_t>(R.right - R.left) * 4);

@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_GLYPH_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -34,6 +35,23 @@ FT_Library Library()
 }
 
 int RoundToInt(double V) { return static_cast<int>(std::lround(V)); }
+
+// Synthesised bold and italic and the escapement, applied to a glyph's outline.
+void TransformOutline(FT_Outline& Outline, int Bold, bool Italic, bool Rotated, LONG Escapement)
+{
+  if (Bold > 0) FT_Outline_EmboldenXY(&Outline, Bold * 64, 0);
+  if (Italic) {
+    FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};
+    FT_Outline_Transform(&Outline, &shear);
+  }
+  if (Rotated) {
+    const double angle = Escapement / 10.0 * std::numbers::pi / 180.0;
+    const auto c = static_cast<FT_Fixed>(std::lround(std::cos(angle) * 0x10000));
+    const auto s = static_cast<FT_Fixed>(std::lround(std::sin(angle) * 0x10000));
+    FT_Matrix rotate{c, -s, s, c};
+    FT_Outline_Transform(&Outline, &rotate);
+  }
+}
 
 bool IsControl(char32_t C) { return C < 0x20 || C == 0x7F || (C >= 0x80 && C < 0xA0); }
 
@@ -215,7 +233,7 @@ unsigned TFontFace::GlyphIndex(char32_t C)
   return FT_Get_Char_Index(face, C);
 }
 
-TGlyph TFontFace::Render(char32_t C)
+TGlyph TFontFace::Render(char32_t C, TEntry& Entry)
 {
   TGlyph g;
   if (IsControl(C)) return g;
@@ -245,44 +263,85 @@ TGlyph TFontFace::Render(char32_t C)
     }
   }
 
+  const int bold = FKey.SynthBold ? std::max(1, FMetrics.EmPixels / 24) : 0;
+  const FT_Render_Mode mode = FKey.Mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL;
+  if (Entry.Outline) {
+    // Measured before: the outline hinted then is drawn, the glyph is not loaded again.
+    if (!FUpright) g.Advance = Entry.Advance;
+    const std::shared_ptr<void> kept = std::move(Entry.Outline);
+    FT_Glyph image = static_cast<FT_Glyph>(kept.get());
+    TransformOutline(reinterpret_cast<FT_OutlineGlyph>(image)->outline, bold, FKey.SynthItalic, FUpright != nullptr,
+                     FKey.Escapement);
+    if (FT_Glyph_To_Bitmap(&image, mode, nullptr, 0) == 0) {
+      auto* bitmap = reinterpret_cast<FT_BitmapGlyph>(image);
+      TakeBitmap(bitmap->bitmap, g);
+      g.Left = bitmap->left;
+      g.Top = bitmap->top;
+      FT_Done_Glyph(image);
+    }
+    return g;
+  }
   FT_Int32 flags = FT_LOAD_NO_BITMAP | (FKey.Mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
   if (FT_Load_Glyph(face, index, flags) != 0 && (index == 0 || FT_Load_Glyph(face, 0, flags) != 0)) return g;
   FT_GlyphSlot slot = face->glyph;
-  const int bold = FKey.SynthBold ? std::max(1, FMetrics.EmPixels / 24) : 0;
   if (!FUpright) g.Advance = static_cast<int>((slot->advance.x + 32) >> 6) + bold;
 
-  if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-    if (bold > 0) FT_Outline_EmboldenXY(&slot->outline, bold * 64, 0);
-    if (FKey.SynthItalic) {
-      FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};
-      FT_Outline_Transform(&slot->outline, &shear);
-    }
-    if (FUpright) {
-      const double angle = FKey.Escapement / 10.0 * std::numbers::pi / 180.0;
-      const auto c = static_cast<FT_Fixed>(std::lround(std::cos(angle) * 0x10000));
-      const auto s = static_cast<FT_Fixed>(std::lround(std::sin(angle) * 0x10000));
-      FT_Matrix rotate{c, -s, s, c};
-      FT_Outline_Transform(&slot->outline, &rotate);
-    }
-  }
-  if (FT_Render_Glyph(slot, FKey.Mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) return g;
+  if (slot->format == FT_GLYPH_FORMAT_OUTLINE)
+    TransformOutline(slot->outline, bold, FKey.SynthItalic, FUpright != nullptr, FKey.Escapement);
+  if (FT_Render_Glyph(slot, mode) != 0) return g;
   TakeBitmap(slot->bitmap, g);
   g.Left = slot->bitmap_left;
   g.Top = slot->bitmap_top;
   return g;
 }
 
-TGlyph* TFontFace::Lookup(char32_t C)
+
+int TFontFace::MeasureAdvance(char32_t C, TEntry& Entry)
 {
-  TEntry* entry;
+  // Each step gives what Render's same step puts in the glyph's Advance.
+  if (IsControl(C)) return 0;
+  if (FKey.Marlett) return GlyphMarlett::Render(C, FMetrics.EmPixels).Advance;
+  if (FUpright) return FUpright->Advance(C);
+  auto face = static_cast<FT_Face>(FFace);
+  if (face == nullptr) return FMetrics.AveCharWidth;
+  unsigned index = GlyphIndex(C);
+  if (index == 0 && !FKey.Symbol) {
+    TResolvedFont other = FontResolver::ResolveForChar(C);
+    if (!other.FileName.empty() && (other.FileName != FKey.FileName || other.FaceIndex != FKey.FaceIndex)) {
+      auto& fallback = FFallbacks[other.FileName];
+      if (!fallback) {
+        TFontFaceKey key = FKey;
+        key.FileName = other.FileName;
+        key.FaceIndex = other.FaceIndex;
+        fallback = Get(key);
+      }
+      return fallback->Advance(C);
+    }
+  }
+  FT_Int32 flags = FT_LOAD_NO_BITMAP | (FKey.Mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
+  if (FT_Load_Glyph(face, index, flags) != 0 && (index == 0 || FT_Load_Glyph(face, 0, flags) != 0)) return 0;
+  FT_GlyphSlot slot = face->glyph;
+  FT_Glyph kept = nullptr;
+  if (slot->format == FT_GLYPH_FORMAT_OUTLINE && FT_Get_Glyph(slot, &kept) == 0)
+    Entry.Outline = std::shared_ptr<void>(kept, [](void* G) { FT_Done_Glyph(static_cast<FT_Glyph>(G)); });
+  const int bold = FKey.SynthBold ? std::max(1, FMetrics.EmPixels / 24) : 0;
+  return static_cast<int>((slot->advance.x + 32) >> 6) + bold;
+}
+
+TFontFace::TEntry* TFontFace::EntryOf(char32_t C)
+{
   if (C < 256) {
     if (FLow.empty()) FLow.resize(256);
-    entry = &FLow[C];
-  } else {
-    entry = &FHigh[C];
+    return &FLow[C];
   }
+  return &FHigh[C];
+}
+
+TGlyph* TFontFace::Lookup(char32_t C)
+{
+  TEntry* entry = EntryOf(C);
   if (!entry->Rendered) {
-    entry->Glyph = Render(C);
+    entry->Glyph = Render(C, *entry);
     entry->Rendered = true;
   }
   return &entry->Glyph;
@@ -291,7 +350,13 @@ TGlyph* TFontFace::Lookup(char32_t C)
 int TFontFace::Advance(char32_t C)
 {
   std::lock_guard<std::recursive_mutex> guard(FontEngineLock());
-  return Lookup(C)->Advance;
+  TEntry* entry = EntryOf(C);
+  if (entry->Rendered) return entry->Glyph.Advance;
+  if (!entry->Measured) {
+    entry->Advance = MeasureAdvance(C, *entry);
+    entry->Measured = true;
+  }
+  return entry->Advance;
 }
 
 const TGlyph& TFontFace::Glyph(char32_t C)

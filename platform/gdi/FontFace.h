@@ -79,16 +79,22 @@ public:
   const TGlyph& Glyph(char32_t C);
 
 private:
-  explicit TFontFace(const TFontFaceKey& Key);
-  void Open();
-  TGlyph Render(char32_t C);
-  TGlyph* Lookup(char32_t C);
-  unsigned GlyphIndex(char32_t C);
-
   struct TEntry {
     TGlyph Glyph;
     bool Rendered = false;
+    bool Measured = false;  // Advance is known (text is measured far more than it is drawn)
+    int Advance = 0;
+    std::shared_ptr<void> Outline; // the hinted outline loaded to measure, kept for Render (FT_Glyph)
   };
+  explicit TFontFace(const TFontFaceKey& Key);
+  void Open();
+  TGlyph Render(char32_t C, TEntry& Entry);
+  // The advance Render gives C, found by loading (hinting) the glyph without drawing it.
+  int MeasureAdvance(char32_t C, TEntry& Entry);
+  TEntry* EntryOf(char32_t C);
+  TGlyph* Lookup(char32_t C);
+  unsigned GlyphIndex(char32_t C);
+
 
   TFontFaceKey FKey;
   TFontMetrics FMetrics;

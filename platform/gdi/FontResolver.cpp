@@ -148,11 +148,20 @@ TResolvedFont Resolve(const String& FaceName, bool Bold, bool Italic)
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
 
+  // Many face names come to the same installed family ("MS Sans Serif", "Tahoma", "Arial" and
+  // every name not installed): fontconfig is asked once per family and style.
+  static std::map<std::tuple<String, bool, bool>, TResolvedFont> matches;
+  auto match = [&](const String& Family) {
+    auto mkey = std::make_tuple(Family, Bold, Italic);
+    auto m = matches.find(mkey);
+    if (m == matches.end()) m = matches.emplace(mkey, Match(Family, Bold, Italic)).first;
+    return m->second;
+  };
   String family = MapFamily(FaceName);
   const auto& installed = InstalledFamilies();
   auto found = installed.find(LowerAscii(family));
-  TResolvedFont result = Match(found != installed.end() ? found->second : String(FallbackFamily), Bold, Italic);
-  if (result.FileName.empty() && found != installed.end()) result = Match(FallbackFamily, Bold, Italic);
+  TResolvedFont result = match(found != installed.end() ? found->second : String(FallbackFamily));
+  if (result.FileName.empty() && found != installed.end()) result = match(FallbackFamily);
   cache.emplace(key, result);
   return result;
 }

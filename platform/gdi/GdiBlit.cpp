@@ -297,11 +297,15 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
               const std::uint8_t Pixel[4] = {P[0], P[1], P[2], 0};
               std::memcpy(DRow + I * 4, Pixel, 4);
             }
+        } else if (Bpp == 4) {
+          // The pixel size a constant, each pixel is one move rather than a call.
+          for (std::size_t I = 0; I < Columns.size(); ++I)
+            if (Columns[I] >= 0)
+              std::memcpy(DRow + I * 4, SRow + static_cast<std::ptrdiff_t>(Columns[I]) * 4, 4);
         } else {
           for (std::size_t I = 0; I < Columns.size(); ++I)
             if (Columns[I] >= 0)
-              std::memcpy(DRow + I * Bpp, SRow + static_cast<std::ptrdiff_t>(Columns[I]) * Bpp,
-                          static_cast<std::size_t>(Bpp));
+              std::memcpy(DRow + I * 3, SRow + static_cast<std::ptrdiff_t>(Columns[I]) * 3, 3);
         }
         if (AllColumns) {
           LastSy = Sy;

@@ -180,7 +180,7 @@ TBitmap::TImageData TBitmap::CreateImage(int AWidth, int AHeight, int ABitCount,
   D.Height = AHeight;
   D.Stride = static_cast<int>(TDibImage::StrideFor(AWidth, ABitCount));
   D.TopDown = false;
-  std::memset(D.Bits, 0, static_cast<size_t>(D.Stride) * static_cast<size_t>(AHeight));
+  // A new DIB section's bits are zero already (black, or colour 0).
   return D;
 }
 

@@ -149,6 +149,14 @@ void TskSkinControl::WMMove(TMessage& Message)
     Repaint();
 }
 
+void TskSkinControl::PaintWindow(HDC DC)
+{
+  RECT box;
+  if (GetClipBox(DC, &box) == NULLREGION)
+    return;
+  TCustomControl::PaintWindow(DC);
+}
+
 void TskSkinControl::WMPaint(TMessage& Message)
 {
   InWMPaint = true;

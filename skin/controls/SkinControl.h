@@ -92,6 +92,9 @@ protected:
   void Dispatch(TMessage& Message) override;
   void WMMove(TMessage& Message) override;
   void WMPaint(TMessage& Message) override;
+  // A paint of which nothing shows (other windows cover all that was to be painted) builds no
+  // picture.
+  void PaintWindow(HDC DC) override;
   void WMEraseBkgnd(TMessage& Message) override;
   void CMMouseEnter(TMessage& Message) override;
   void CMMouseLeave(TMessage& Message) override;

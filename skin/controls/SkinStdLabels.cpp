@@ -1,5 +1,7 @@
 #include "skin/controls/SkinStdLabels.h"
 
+#include <cstring>
+
 #include "platform/os/Shell.h"
 #include "skin/foundation/SkinEffects.h"
 
@@ -180,7 +182,24 @@ void TskSkinStdLabel::DoDrawText(TRect& Rect, int Flags)
   Flags = static_cast<int>(DrawTextBiDiModeFlags(static_cast<UINT>(Flags)));
   TCanvas* canvas = GetCanvas();
   SelectLabelFont(canvas, FSkin, GetFont(), FDefaultFont.get(), FUseSkinFont, FUseSkinColor);
-  DrawLabelStates(canvas, FSkin, GetEnabled(), text, Rect, Flags, FEllipsType != spetNone);
+  const bool oneLineSize = (Flags & DT_CALCRECT) && FEllipsType == spetNone &&
+                           !(Flags & (DT_WORDBREAK | DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS));
+  if (!oneLineSize) {
+    DrawLabelStates(canvas, FSkin, GetEnabled(), text, Rect, Flags, FEllipsType != spetNone);
+    return;
+  }
+  LOGFONTA font{};
+  GetObjectA(canvas->GetFont()->GetHandle(), sizeof font, &font);
+  if (FMeasured.Valid && FMeasured.Flags == Flags && FMeasured.Text == text &&
+      std::memcmp(&FMeasured.Font, &font, sizeof font) == 0) {
+    if (!GetEnabled())
+      canvas->GetFont()->SetColor(FSkin.ShadowColor());
+    Rect.right = Rect.left + FMeasured.Width;
+    Rect.bottom = Rect.top + FMeasured.Height;
+    return;
+  }
+  DrawLabelStates(canvas, FSkin, GetEnabled(), text, Rect, Flags, false);
+  FMeasured = TMeasured{true, text, Flags, font, Rect.right - Rect.left, Rect.bottom - Rect.top};
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -83,6 +83,16 @@ private:
   TskEllipsType FEllipsType = spetNone;
   bool FUseSkinFont = true;
   bool FUseSkinColor = true;
+  // The size last measured for a text on one line (no wrapping, no ellipsis), which depends
+  // only on the text, the flags and the font: a label is measured again on each caption, font
+  // and skin change, mostly to the same size.
+  struct TMeasured {
+    bool Valid = false;
+    String Text;
+    int Flags = 0;
+    LOGFONTA Font{};
+    LONG Width = 0, Height = 0;
+  } FMeasured;
 };
 
 class TskSkinTextLabel : public TGraphicControl {

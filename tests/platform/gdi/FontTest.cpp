@@ -304,3 +304,47 @@ TEST(FontTest, GlyphCacheAndRenderingModes)
   EXPECT_GT(none->Advance(U'a'), 0);
   EXPECT_TRUE(none->Glyph(U'a').Coverage.empty());
 }
+
+// Text is measured far more often than drawn: a glyph measured first and drawn afterwards has
+// the advance and the pixels of one drawn at once, in every size and style.
+TEST(FontTest, AGlyphMeasuredBeforeItIsDrawnIsDrawnTheSame)
+{
+  struct Case {
+    const char* Face;
+    LONG Height;
+    bool Bold, Italic, Mono;
+    LONG Escapement;
+  } const cases[] = {
+      {"Arial", -11, false, false, false, 0},   {"Arial", -13, false, false, false, 0},
+      {"Arial", -16, true, false, false, 0},    {"Arial", 14, false, true, false, 0},
+      {"Arial", -12, false, false, true, 0},    {"Arial", -15, false, false, false, 900},
+      {"Times New Roman", -24, true, true, false, 0}, {"Courier New", -13, false, false, false, 0},
+  };
+  const std::u32string text = U" !AWgjl%@\u00e9\u00df\u2620";
+  for (const Case& c : cases) {
+    TFontFaceKey key;
+    key.FileName = FontResolver::Resolve(c.Face, false, false).FileName;
+    key.Height = c.Height;
+    key.SynthBold = c.Bold;
+    key.SynthItalic = c.Italic;
+    key.Mono = c.Mono;
+    key.Escapement = c.Escapement;
+    auto drawn = TFontFace::Get(key);
+    key.FileName = "/." + key.FileName; // the same file as another face
+    auto measured = TFontFace::Get(key);
+    ASSERT_NE(drawn, measured);
+    for (char32_t ch : text) {
+      const int advance = measured->Advance(ch);
+      const TGlyph& once = drawn->Glyph(ch);
+      const TGlyph& later = measured->Glyph(ch);
+      const std::string what = std::string(c.Face) + " " + std::to_string(c.Height) + " char " + std::to_string(ch);
+      EXPECT_EQ(once.Advance, advance) << what;
+      EXPECT_EQ(once.Advance, later.Advance) << what;
+      EXPECT_EQ(once.Left, later.Left) << what;
+      EXPECT_EQ(once.Top, later.Top) << what;
+      EXPECT_EQ(once.Width, later.Width) << what;
+      EXPECT_EQ(once.Height, later.Height) << what;
+      EXPECT_TRUE(once.Coverage == later.Coverage) << what;
+    }
+  }
+}

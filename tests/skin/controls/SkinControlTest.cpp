@@ -81,6 +81,19 @@ protected:
   }
 };
 
+class TPainting : public TskSkinCustomControl {
+public:
+  using TskSkinCustomControl::TskSkinCustomControl;
+  int Paints = 0;
+
+protected:
+  void Paint() override
+  {
+    ++Paints;
+    TskSkinCustomControl::Paint();
+  }
+};
+
 class SkinControlTest : public TSkinControlTest {
 protected:
   void SetUp() override
@@ -252,6 +265,21 @@ TEST_F(SkinControlTest, ParentImageNoticesRunDownThroughBlendedControlsOnly)
   outer->Perform(ParentImageChangedMessage, 0, 0);
   EXPECT_EQ(2, inner->Notices);
   EXPECT_EQ(1, innermost->Notices);
+}
+
+TEST_F(SkinControlTest, AControlCoveredWhereItIsToBePaintedBuildsNoPicture)
+{
+  auto* under = Control<TPainting>("both", 100, 80);
+  auto* over = Control("both", 100, 80);
+  under->SetSkinData(Skin);
+  over->SetSkinData(Skin);
+  Form->Show();
+  Pump();
+  EXPECT_EQ(0, under->Paints);  // the control over it covers all of it
+
+  over->SetBounds(10, 10, 60, 80);
+  Pump();
+  EXPECT_EQ(1, under->Paints);  // the part uncovered
 }
 
 TEST_F(SkinControlTest, FreeingTheSkinDataLeavesTheControlUnskinned)

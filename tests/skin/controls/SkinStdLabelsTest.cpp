@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "platform/os/Shell.h"
@@ -115,6 +116,46 @@ TEST_F(SkinStdLabelsTest, TheStandardLabelTakesTheSkinFontAndColour)
     EXPECT_EQ(c.ExpectedHeight, l->GetHeight());
     EXPECT_FALSE(IsNullRect(ColourBox(Snapshot(l).get(), c.Colour)));
     delete l;
+  }
+}
+
+// A label sized to its text follows every change of text, font, skin and state, also back to a
+// text it had before: each size is the one a new label in that state measures.
+TEST_F(SkinStdLabelsTest, AnAutoSizedLabelFollowsEachChangeOfItsTextFontAndSkin)
+{
+  using TStep = std::function<void(TskSkinStdLabel*)>;
+  const std::vector<std::pair<const char*, TStep>> steps = {
+      {"wide text", [](TskSkinStdLabel* L) { L->SetCaption("Wide text"); }},
+      {"smaller font", [](TskSkinStdLabel* L) { L->GetFont()->SetHeight(14); }},
+      {"narrow text", [](TskSkinStdLabel* L) { L->SetCaption("I"); }},
+      {"larger font", [](TskSkinStdLabel* L) { L->GetFont()->SetHeight(22); }},
+      {"the wide text again", [](TskSkinStdLabel* L) { L->SetCaption("Wide text"); }},
+      {"bold", [this](TskSkinStdLabel* L) { L->GetFont()->SetStyle(fsBold); }},
+      {"skinned", [this](TskSkinStdLabel* L) { L->SetSkinData(Skin); }},
+      {"own font", [this](TskSkinStdLabel* L) {
+         L->SetUseSkinFont(false);
+         L->SetSkinData(Skin);
+       }},
+      {"disabled", [](TskSkinStdLabel* L) { L->SetEnabled(false); }},
+      {"accelerator", [](TskSkinStdLabel* L) { L->SetCaption("W&ide"); }},
+      {"no accelerator", [](TskSkinStdLabel* L) { L->SetShowAccelChar(false); }},
+      {"two lines", [](TskSkinStdLabel* L) { L->SetCaption("Wide\ntext"); }},
+  };
+  auto* label = new TskSkinStdLabel(Form);
+  label->SetParent(Form);
+  label->SetAutoSize(true);
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(steps[i].first);
+    steps[i].second(label);
+    auto* fresh = new TskSkinStdLabel(Form);
+    fresh->SetParent(Form);
+    fresh->SetAutoSize(false);
+    for (std::size_t j = 0; j <= i; ++j)
+      steps[j].second(fresh);
+    fresh->SetAutoSize(true);
+    EXPECT_EQ(fresh->GetWidth(), label->GetWidth());
+    EXPECT_EQ(fresh->GetHeight(), label->GetHeight());
+    delete fresh;
   }
 }
 
