@@ -130,7 +130,7 @@ TEST_F(SkinStdLabelsTest, AnAutoSizedLabelFollowsEachChangeOfItsTextFontAndSkin)
       {"narrow text", [](TskSkinStdLabel* L) { L->SetCaption("I"); }},
       {"larger font", [](TskSkinStdLabel* L) { L->GetFont()->SetHeight(22); }},
       {"the wide text again", [](TskSkinStdLabel* L) { L->SetCaption("Wide text"); }},
-      {"bold", [this](TskSkinStdLabel* L) { L->GetFont()->SetStyle(fsBold); }},
+      {"bold", [](TskSkinStdLabel* L) { L->GetFont()->SetStyle(fsBold); }},
       {"skinned", [this](TskSkinStdLabel* L) { L->SetSkinData(Skin); }},
       {"own font", [this](TskSkinStdLabel* L) {
          L->SetUseSkinFont(false);
