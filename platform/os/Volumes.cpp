@@ -177,10 +177,13 @@ std::map<String, TBlockInfo> ReadBlockDevices(const String& Root, std::vector<St
     if (info.Optical) OpticalNames.push_back(name);
     const String dev = TrimText(ReadSmallFile(blockDir + name + "/dev"));
     if (!dev.empty()) result[dev] = info;
-    // Partitions are sub-folders with their own "dev" file.
+    // Partitions are sub-folders with their own "dev" file, named after their disk ("sda1",
+    // "nvme0n1p1", "loop0p1"): the disk's other entries (attributes, "queue", "holders") are
+    // not opened.
     if (DIR* sub = opendir((blockDir + name).c_str())) {
       while (dirent* p = readdir(sub)) {
-        if (p->d_name[0] == '.') continue;
+        if (p->d_name[0] == '.' || std::strncmp(p->d_name, name.c_str(), name.size()) != 0 || p->d_name[name.size()] == '\0')
+          continue;
         const String partDev = TrimText(ReadSmallFile(blockDir + name + "/" + p->d_name + "/dev"));
         if (!partDev.empty() && partDev.find(':') != String::npos) result[partDev] = info;
       }
