@@ -233,6 +233,22 @@ unsigned TFontFace::GlyphIndex(char32_t C)
   return FT_Get_Char_Index(face, C);
 }
 
+TFontFace* TFontFace::FallbackFor(char32_t C, unsigned Index)
+{
+  if (Index != 0 || FKey.Symbol) return nullptr;
+  // Another installed font may have the character.
+  TResolvedFont other = FontResolver::ResolveForChar(C);
+  if (other.FileName.empty() || (other.FileName == FKey.FileName && other.FaceIndex == FKey.FaceIndex)) return nullptr;
+  auto& fallback = FFallbacks[other.FileName];
+  if (!fallback) {
+    TFontFaceKey key = FKey;
+    key.FileName = other.FileName;
+    key.FaceIndex = other.FaceIndex;
+    fallback = Get(key);
+  }
+  return fallback.get();
+}
+
 TGlyph TFontFace::Render(char32_t C, TEntry& Entry)
 {
   TGlyph g;
@@ -246,21 +262,10 @@ TGlyph TFontFace::Render(char32_t C, TEntry& Entry)
   }
 
   unsigned index = GlyphIndex(C);
-  if (index == 0 && !FKey.Symbol) {
-    // Another installed font may have the character.
-    TResolvedFont other = FontResolver::ResolveForChar(C);
-    if (!other.FileName.empty() && (other.FileName != FKey.FileName || other.FaceIndex != FKey.FaceIndex)) {
-      auto& fallback = FFallbacks[other.FileName];
-      if (!fallback) {
-        TFontFaceKey key = FKey;
-        key.FileName = other.FileName;
-        key.FaceIndex = other.FaceIndex;
-        fallback = Get(key);
-      }
-      TGlyph borrowed = fallback->Glyph(C);
-      if (FUpright) borrowed.Advance = g.Advance;
-      return borrowed;
-    }
+  if (TFontFace* fallback = FallbackFor(C, index)) {
+    TGlyph borrowed = fallback->Glyph(C);
+    if (FUpright) borrowed.Advance = g.Advance;
+    return borrowed;
   }
 
   const int bold = FKey.SynthBold ? std::max(1, FMetrics.EmPixels / 24) : 0;
@@ -305,19 +310,7 @@ int TFontFace::MeasureAdvance(char32_t C, TEntry& Entry)
   auto face = static_cast<FT_Face>(FFace);
   if (face == nullptr) return FMetrics.AveCharWidth;
   unsigned index = GlyphIndex(C);
-  if (index == 0 && !FKey.Symbol) {
-    TResolvedFont other = FontResolver::ResolveForChar(C);
-    if (!other.FileName.empty() && (other.FileName != FKey.FileName || other.FaceIndex != FKey.FaceIndex)) {
-      auto& fallback = FFallbacks[other.FileName];
-      if (!fallback) {
-        TFontFaceKey key = FKey;
-        key.FileName = other.FileName;
-        key.FaceIndex = other.FaceIndex;
-        fallback = Get(key);
-      }
-      return fallback->Advance(C);
-    }
-  }
+  if (TFontFace* fallback = FallbackFor(C, index)) return fallback->Advance(C);
   FT_Int32 flags = FT_LOAD_NO_BITMAP | (FKey.Mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
   if (FT_Load_Glyph(face, index, flags) != 0 && (index == 0 || FT_Load_Glyph(face, 0, flags) != 0)) return 0;
   FT_GlyphSlot slot = face->glyph;

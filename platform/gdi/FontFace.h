@@ -94,6 +94,9 @@ private:
   TEntry* EntryOf(char32_t C);
   TGlyph* Lookup(char32_t C);
   unsigned GlyphIndex(char32_t C);
+  // The installed face that draws C when this face has no glyph for it (Index is C's glyph
+  // index here); null when this face draws it itself.
+  TFontFace* FallbackFor(char32_t C, unsigned Index);
 
 
   TFontFaceKey FKey;
