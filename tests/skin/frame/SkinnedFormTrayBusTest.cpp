@@ -78,6 +78,21 @@ struct TTrayDesk {
 
 constexpr char ItemPrefix[] = "registered org.kde.StatusNotifierItem-";
 
+// The docked icon's middle pixel once the icon has drawn itself: the tray maps the icon window
+// and the program paints it on its own time, so the pixel is asked until it is Want or 5 s pass.
+std::string DockedPixel(TLineChild& Manager, TTrayDesk& Desk, const std::string& Want)
+{
+  std::string pixel;
+  for (int tries = 0; tries < 100; ++tries) {
+    pixel = Manager.Ask(Desk.Pump, "pixel");
+    Manager.Line(Desk.Pump); // the "ok" after the answer
+    if (pixel == Want)
+      break;
+    Desk.W.Pump(10);
+  }
+  return pixel;
+}
+
 void ThePanelShowsTheIcon(const char*, TDisplayBackend* Display)
 {
   TTrayDesk desk(Display);
@@ -188,7 +203,7 @@ void TheIconFollowsTheWatcherAndOutlivesTheBus(const char* Server, TDisplayBacke
   ASSERT_EQ(1u, GetTrayIcons().size());
   EXPECT_TRUE(IsWindowVisible(GetTrayIcons()[0].Docked));
   EXPECT_FALSE(desk.W.Form->GetVisible());
-  EXPECT_EQ("pixel ff0000", manager.Ask(desk.Pump, "pixel"));
+  EXPECT_EQ("pixel ff0000", DockedPixel(manager, desk, "pixel ff0000"));
 }
 
 void WithoutAWatcherAndAfterTheBus(const char* Server, TDisplayBackend* Display)
@@ -248,7 +263,7 @@ void ARefusingWatcherLeavesTheIconToTheX11Tray(const char* Server, TDisplayBacke
   EXPECT_TRUE(desk.FormHidden());
   ASSERT_EQ(1u, GetTrayIcons().size());
   EXPECT_TRUE(IsWindowVisible(GetTrayIcons()[0].Docked));
-  EXPECT_EQ("pixel ff0000", manager.Ask(desk.Pump, "pixel"));
+  EXPECT_EQ("pixel ff0000", DockedPixel(manager, desk, "pixel ff0000"));
   desk.W.Frame->RestoreFromTray();
   EXPECT_TRUE(desk.FormShown());
 }
