@@ -2013,33 +2013,24 @@ void TWinControl::WMPaint(TMessage& Message) {
       PaintHandler(Message);
     return;
   }
-  // Double buffered: erase and paint into memory, then copy in one go.
-  TRect R = GetClientRect();
-  HDC ScreenDC = GetDC(nullptr);
-  HBITMAP MemBitmap = CreateCompatibleBitmap(ScreenDC, std::max<LONG>(R.right, 1), std::max<LONG>(R.bottom, 1));
-  ReleaseDC(nullptr, ScreenDC);
-  HDC MemDC = CreateCompatibleDC(nullptr);
-  HGDIOBJ OldBitmap = SelectObject(MemDC, MemBitmap);
+  // Double buffered. A window's DC already draws into its top-level window's backing store, which
+  // reaches the screen only when finished pixels are presented: the store is the memory buffer.
+  // So the background and the picture go straight into it (a buffer of the client's size, made
+  // and copied for every paint, would only cost time and memory), still erased here as a double
+  // buffered paint is (wParam = lParam).
   PAINTSTRUCT PS{};
   HDC DC = BeginPaint(FHandle, &PS);
-  Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(MemDC), reinterpret_cast<LPARAM>(MemDC));
-  Message.WParam = reinterpret_cast<WPARAM>(MemDC);
+  Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(DC), reinterpret_cast<LPARAM>(DC));
+  Message.WParam = reinterpret_cast<WPARAM>(DC);
   try {
     WMPaint(Message);
   } catch (...) {
     Message.WParam = 0;
     EndPaint(FHandle, &PS);
-    SelectObject(MemDC, OldBitmap);
-    DeleteDC(MemDC);
-    DeleteObject(MemBitmap);
     throw;
   }
   Message.WParam = 0;
-  BitBlt(DC, 0, 0, R.right, R.bottom, MemDC, 0, 0, SRCCOPY);
   EndPaint(FHandle, &PS);
-  SelectObject(MemDC, OldBitmap);
-  DeleteDC(MemDC);
-  DeleteObject(MemBitmap);
 }
 
 void TWinControl::WMEraseBkgnd(TMessage& Message) {
