@@ -336,18 +336,16 @@ void TskSkinCustomGrid::Paint() {
       for (int I = 0; I <= W / PW; ++I)
         for (int J = 0; J <= H / PH; ++J) C->Draw(I * PW, J * PH, FSkin.BGPicture);
   } else if (FTransparent) {
-    TBitmap B;
-    B.SetSize(W, H);
+    // Straight onto the canvas: the window's pixels stay off screen until the paint is done.
     if (FWallpaper->Empty()) {
-      PaintParentBackground(this, B.GetCanvas());
+      PaintParentBackground(this, C);
     } else if (FWallpaperStretch) {
-      B.GetCanvas()->StretchDraw(TRect{0, 0, W, H}, FWallpaper);
+      C->StretchDraw(TRect{0, 0, W, H}, FWallpaper);
     } else {
       const int PW = FWallpaper->GetWidth(), PH = FWallpaper->GetHeight();
       for (int I = 0; I <= W / PW; ++I)
-        for (int J = 0; J <= H / PH; ++J) B.GetCanvas()->Draw(I * PW, J * PH, FWallpaper);
+        for (int J = 0; J <= H / PH; ++J) C->Draw(I * PW, J * PH, FWallpaper);
     }
-    C->Draw(0, 0, &B);
   }
   TskGridDrawInfo DI;
   CalcDrawInfo(DI);
