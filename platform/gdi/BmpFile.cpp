@@ -188,14 +188,38 @@ struct TChannel {
   }
 };
 
+// Uncompressed pixels that are kept as they lie in the file (RLE data and other bit fields are
+// unpacked).
+bool IsPlain(const TLayout& L)
+{
+  const std::uint32_t* M = L.Masks;
+  if (L.Compression == CompRgb)
+    return true;
+  if (L.Compression != CompBitFields && L.Compression != CompAlphaBitFields)
+    return false;
+  return (L.BitCount == 16 && M[0] == 0x7C00 && M[1] == 0x03E0 && M[2] == 0x001F) ||
+         (L.BitCount == 32 && M[0] == 0x00FF0000 && M[1] == 0x0000FF00 && M[2] == 0x000000FF &&
+          (M[3] == 0 || M[3] == 0xFF000000));
+}
+
+// The palette of an indexed picture: 2^BitCount entries, those the file leaves out black.
+std::vector<TDibColor> ReadPalette(const TLayout& L, const std::uint8_t* Data)
+{
+  std::vector<TDibColor> Palette;
+  if (L.BitCount > 8)
+    return Palette;
+  Palette.assign(static_cast<std::size_t>(1) << L.BitCount, TDibColor{});
+  for (int I = 0; I < L.PaletteEntries; ++I) {
+    const std::uint8_t* E = Data + L.PaletteOffset + static_cast<std::size_t>(I) * L.PaletteEntrySize;
+    Palette[static_cast<std::size_t>(I)] = TDibColor{E[0], E[1], E[2], 0};
+  }
+  return Palette;
+}
+
 void ReadUncompressed(const TLayout& L, const std::uint8_t* Bits, TDibImage& Image)
 {
   const std::uint32_t* M = L.Masks;
-  const bool BitFields = L.Compression == CompBitFields || L.Compression == CompAlphaBitFields;
-  const bool Plain = !BitFields || (L.BitCount == 16 && M[0] == 0x7C00 && M[1] == 0x03E0 && M[2] == 0x001F) ||
-                     (L.BitCount == 32 && M[0] == 0x00FF0000 && M[1] == 0x0000FF00 && M[2] == 0x000000FF &&
-                      (M[3] == 0 || M[3] == 0xFF000000));
-  if (Plain) {
+  if (IsPlain(L)) {
     Image.SetSize(L.Width, L.Height, L.BitCount, L.TopDown);
     std::memcpy(Image.Bits.data(), Bits, Image.Bits.size());
     return;
@@ -292,13 +316,7 @@ TDibImage Decode(const std::uint8_t* Data, std::size_t Size)
       Invalid();
     ReadUncompressed(L, Data + L.BitsOffset, Image);
   }
-  if (L.BitCount <= 8) {
-    Image.Palette.assign(static_cast<std::size_t>(1) << L.BitCount, TDibColor{});
-    for (int I = 0; I < L.PaletteEntries; ++I) {
-      const std::uint8_t* E = Data + L.PaletteOffset + static_cast<std::size_t>(I) * L.PaletteEntrySize;
-      Image.Palette[static_cast<std::size_t>(I)] = TDibColor{E[0], E[1], E[2], 0};
-    }
-  }
+  Image.Palette = ReadPalette(L, Data);
   return Image;
 }
 
@@ -332,6 +350,24 @@ TDibImage LoadBmpFromBytes(const std::uint8_t* Data, std::size_t Size)
 TDibImage LoadBmpFromBytes(const std::vector<std::uint8_t>& Data)
 {
   return Decode(Data.data(), Data.size());
+}
+
+bool ViewPlainBmp(const std::uint8_t* Data, std::size_t Size, TBmpPlainView& View)
+{
+  const TLayout L = ParseLayout(Data, Size);
+  if (L.PaletteEnd > Size || L.BitsOffset > Size)
+    Invalid();
+  if (L.BitCount == 16 || !IsPlain(L))
+    return false;
+  if (Size - L.BitsOffset < L.BitsSize)
+    Invalid();
+  View.Width = L.Width;
+  View.Height = L.Height;
+  View.BitCount = L.BitCount;
+  View.TopDown = L.TopDown;
+  View.Bits = Data + L.BitsOffset;
+  View.Palette = ReadPalette(L, Data);
+  return true;
 }
 
 TDibImage LoadBmpFromStream(TStream* Stream)

@@ -26,6 +26,22 @@
 // The whole file in memory, file header first.
 TDibImage LoadBmpFromBytes(const std::uint8_t* Data, std::size_t Size);
 TDibImage LoadBmpFromBytes(const std::vector<std::uint8_t>& Data);
+// A bitmap file whose pixels need no unpacking (uncompressed 1, 4, 8, 24 or 32 bits, 32 bits
+// also as B,G,R,A bit fields), seen where it lies: the picture LoadBmpFromBytes would give, without
+// a copy of its pixels.
+struct TBmpPlainView {
+  int Width = 0;
+  int Height = 0;
+  int BitCount = 0;
+  bool TopDown = false;
+  // Height rows of TDibImage::StrideFor(Width, BitCount) bytes in the file's row order, inside
+  // the data given.
+  const std::uint8_t* Bits = nullptr;
+  std::vector<TDibColor> Palette;  // as TDibImage::Palette
+};
+// False for a file whose pixels need unpacking (RLE, 16 bits, other bit fields): LoadBmpFromBytes
+// reads those. A damaged file raises EInvalidGraphic as LoadBmpFromBytes does.
+bool ViewPlainBmp(const std::uint8_t* Data, std::size_t Size, TBmpPlainView& View);
 // Reads one bitmap file from the stream's position and leaves the position after its pixel
 // data (the end of the stream for RLE data of unstated size).
 TDibImage LoadBmpFromStream(TStream* Stream);

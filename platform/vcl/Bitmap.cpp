@@ -554,6 +554,20 @@ TDibImage TBitmap::ToDibImage() const {
   return Image;
 }
 
+void TBitmap::InstallRows(int Width, int Height, int BitCount, const std::vector<TDibColor>& Palette,
+                          const std::function<const std::uint8_t*(int)>& RowAt, int Stride) {
+  std::vector<RGBQUAD> Colors;
+  Colors.reserve(Palette.size());
+  for (const TDibColor& C : Palette) Colors.push_back(RGBQUAD{C.Blue, C.Green, C.Red, 0});
+  TImageData New = CreateImage(Width, Height, BitCount, Colors);
+  if (New.Handle) {
+    const size_t Bytes = static_cast<size_t>(std::min(New.Stride, Stride));
+    for (int Y = 0; Y < New.Height; ++Y) std::memcpy(New.Row(Y), RowAt(Y), Bytes);
+  }
+  InstallImage(std::move(New), FormatOfBitCount(BitCount));
+  Changed(this);
+}
+
 void TBitmap::LoadFromDibImage(const TDibImage& Source) {
   const TDibImage* Image = &Source;
   TDibImage Converted;
@@ -561,15 +575,23 @@ void TBitmap::LoadFromDibImage(const TDibImage& Source) {
     Converted = Source.Converted(24);
     Image = &Converted;
   }
-  std::vector<RGBQUAD> Colors;
-  for (const TDibColor& C : Image->Palette) Colors.push_back(RGBQUAD{C.Blue, C.Green, C.Red, 0});
-  TImageData New = CreateImage(Image->Width, Image->Height, Image->BitCount, Colors);
-  if (New.Handle) {
-    size_t Bytes = static_cast<size_t>(std::min(New.Stride, Image->Stride()));
-    for (int Y = 0; Y < New.Height; ++Y) std::memcpy(New.Row(Y), Image->ScanLine(Y), Bytes);
+  InstallRows(Image->Width, Image->Height, Image->BitCount, Image->Palette,
+              [Image](int Y) { return Image->ScanLine(Y); }, Image->Stride());
+}
+
+void TBitmap::LoadFromBmpBytes(const std::uint8_t* Data, std::size_t Size) {
+  TBmpPlainView View;
+  if (!ViewPlainBmp(Data, Size, View)) {
+    LoadFromDibImage(LoadBmpFromBytes(Data, Size));
+    return;
   }
-  InstallImage(std::move(New), FormatOfBitCount(Image->BitCount));
-  Changed(this);
+  const int Stride = static_cast<int>(TDibImage::StrideFor(View.Width, View.BitCount));
+  InstallRows(View.Width, View.Height, View.BitCount, View.Palette,
+              [&View, Stride](int Y) {
+                const int Stored = View.TopDown ? Y : View.Height - 1 - Y;
+                return View.Bits + static_cast<std::ptrdiff_t>(Stored) * Stride;
+              },
+              Stride);
 }
 
 void TBitmap::LoadFromStream(TStream* Stream) { LoadFromDibImage(LoadBmpFromStream(Stream)); }

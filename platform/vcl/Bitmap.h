@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <vector>
 
 #include "platform/gdi/DibImage.h"
@@ -138,6 +139,9 @@ public:
   // The pixels as a neutral picture (a copy) and back.
   TDibImage ToDibImage() const;
   void LoadFromDibImage(const TDibImage& Image);
+  // A whole BMP file in memory (as LoadFromStream reads it); a plain file's pixels go from the
+  // bytes straight into the bitmap, without a picture in between.
+  void LoadFromBmpBytes(const std::uint8_t* Data, std::size_t Size);
 
 protected:
   void Changed(TObject* Sender) override;
@@ -164,6 +168,10 @@ private:
   // Replaces the current pixels (the old section is deleted).
   void InstallImage(TImageData&& Image, TPixelFormat Format);
   TImageData CurrentImage() const;
+  // Makes the pixels Width x Height x BitCount with Palette, row Y (from the top) copied from
+  // RowAt(Y) (Stride bytes of it at most), and installs them.
+  void InstallRows(int Width, int Height, int BitCount, const std::vector<TDibColor>& Palette,
+                   const std::function<const std::uint8_t*(int)>& RowAt, int Stride);
   void DestroyImage();
   // Converts Source's pixels into Dest's format through GDI (nearest table colour).
   static void ConvertPixels(const TImageData& Source, const TImageData& Dest);

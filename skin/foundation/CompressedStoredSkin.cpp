@@ -107,7 +107,7 @@ void ReadStoredSkinBitmap(TStream* Stream, TBitmap* Bitmap, std::int64_t* Pictur
       throw EReadError(Format("The skin's pictures need more than %d MB", {static_cast<int>(StoredSkinMaxPictureBytes >> 20)}));
     *PictureBudget -= 4 * pixels;
   }
-  Bitmap->LoadFromDibImage(LoadBmpFromBytes(bytes, fileSize));
+  Bitmap->LoadFromBmpBytes(bytes, fileSize);
 }
 
 // --- TskCompressedStoredSkin ---

@@ -2,8 +2,10 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -271,9 +273,30 @@ TEST_F(ImageFilesTest, BmpReadsTheLayoutsFoundInTheWild)
        {{Four[3], Four[3], Four[3], Four[3], Four[3], Four[3], Four[3], Four[3]},
         {Four[1], Four[2], Four[1], Four[3], Four[0], Four[1], Four[2], Four[3]}}},
   };
+  // The files whose pixels are unpacked on reading; every other one can be seen in place.
+  const std::set<std::string> Unpacked = {"16-bit 5-6-5 bit fields after the header",
+                                          "16-bit 5-5-5 bit fields stay 16 bits", "V4 header, R,G,B,A byte order",
+                                          "RLE8 with runs, literals, delta and early end",
+                                          "RLE4 with alternating runs, literals and clipping"};
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
-    const TDibImage Image = LoadBmpFromBytes(BuildBmp(C.Fields));
+    const TBytes File = BuildBmp(C.Fields);
+    const TDibImage Image = LoadBmpFromBytes(File);
+    TBmpPlainView View;
+    ASSERT_EQ(ViewPlainBmp(File.data(), File.size(), View), !Unpacked.count(C.Name));
+    if (!Unpacked.count(C.Name)) {
+      // The same picture: size, depth, row order, palette and each stored row's bytes.
+      EXPECT_EQ(View.Width, Image.Width);
+      EXPECT_EQ(View.Height, Image.Height);
+      EXPECT_EQ(View.BitCount, Image.BitCount);
+      EXPECT_EQ(View.TopDown, Image.TopDown);
+      ASSERT_EQ(View.Palette.size(), Image.Palette.size());
+      for (std::size_t I = 0; I < View.Palette.size(); ++I)
+        EXPECT_EQ(ShowColor(View.Palette[I]), ShowColor(Image.Palette[I])) << I;
+      ASSERT_GE(View.Bits, File.data());
+      ASSERT_LE(View.Bits + Image.Bits.size(), File.data() + File.size());
+      EXPECT_EQ(0, std::memcmp(View.Bits, Image.Bits.data(), Image.Bits.size()));
+    }
     EXPECT_EQ(Image.BitCount, C.BitCount);
     EXPECT_EQ(Image.TopDown, C.TopDown);
     EXPECT_TRUE(Image.IsConsistent());
@@ -366,6 +389,12 @@ TEST_F(ImageFilesTest, BmpRejectsDamagedFiles)
       Stream.WriteBuffer(D.File.data(), Int64(D.File.size()));
     Stream.SetPosition(0);
     EXPECT_THROW(LoadBmpFromStream(&Stream), EInvalidGraphic);
+    // Seen in place, a damaged file is refused too, or left to the reader (RLE data).
+    TBmpPlainView View;
+    try {
+      EXPECT_FALSE(ViewPlainBmp(D.File.data(), D.File.size(), View)) << "a damaged file's pixels were handed out";
+    } catch (const EInvalidGraphic&) {
+    }
   }
 }
 

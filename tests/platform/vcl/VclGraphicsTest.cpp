@@ -2,7 +2,10 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "platform/gdi/BmpFile.h"
 #include "platform/vcl/Graphics.h"
 #include "tests/support/TempDirTest.h"
 
@@ -262,6 +265,47 @@ TEST_F(VclBitmapFiles, SaveAndLoadKeepPixelsAndFormats) {
       EXPECT_EQ(Px(*L, 0, 4), clRed);
     }
   }
+}
+
+// A file in memory loads into the same bitmap whether its pixels are copied straight from the
+// bytes (plain files) or unpacked first (RLE, 16 bits), in either row order.
+TEST(VclBitmap, BitmapFilesInMemoryLoadAsFromAPicture) {
+  for (int BitCount : {1, 4, 8, 16, 24, 32})
+    for (bool TopDown : {false, true}) {
+      SCOPED_TRACE("bits " + std::to_string(BitCount) + (TopDown ? " top-down" : " bottom-up"));
+      TDibImage Picture;
+      Picture.SetSize(9, 5, BitCount, TopDown);
+      for (int Y = 0; Y < 5; ++Y)
+        for (int X = 0; X < 9; ++X)
+          Picture.SetPixel(X, Y, TDibColor{std::uint8_t(X * 28), std::uint8_t(Y * 60), std::uint8_t((X + Y) * 17), 0});
+      std::vector<std::uint8_t> File = SaveBmpToBytes(Picture);
+      if (TopDown) {
+        // Rewritten top-down: a negative height and the rows from the top.
+        const std::uint32_t Off = File[10] | (File[11] << 8) | (File[12] << 16) | (File[13] << 24);
+        const std::size_t Stride = static_cast<std::size_t>(Picture.Stride());
+        std::vector<std::uint8_t> Rows(File.begin() + Off, File.end());
+        for (int Y = 0; Y < 5; ++Y)
+          std::memcpy(File.data() + Off + Y * Stride, Rows.data() + (4 - Y) * Stride, Stride);
+        const std::uint32_t H = static_cast<std::uint32_t>(-5);
+        for (int I = 0; I < 4; ++I) File[22 + I] = static_cast<std::uint8_t>(H >> (8 * I));
+      }
+      TBitmap FromBytes, FromPicture;
+      FromBytes.LoadFromBmpBytes(File.data(), File.size());
+      FromPicture.LoadFromDibImage(LoadBmpFromBytes(File));
+      ASSERT_EQ(FromBytes.GetWidth(), 9);
+      ASSERT_EQ(FromBytes.GetHeight(), 5);
+      EXPECT_EQ(FromBytes.GetPixelFormat(), FromPicture.GetPixelFormat());
+      for (int Y = 0; Y < 5; ++Y)
+        for (int X = 0; X < 9; ++X)
+          EXPECT_EQ(Px(FromBytes, X, Y), Px(FromPicture, X, Y)) << X << "," << Y;
+    }
+  // A damaged file leaves the bitmap as it was.
+  TBitmap B(2, 2, pf24bit);
+  B.GetCanvas()->SetPixels(0, 0, clRed);
+  const std::uint8_t Cut[] = {'B', 'M', 60, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0};
+  EXPECT_THROW(B.LoadFromBmpBytes(Cut, sizeof Cut), EInvalidGraphic);
+  EXPECT_EQ(B.GetWidth(), 2);
+  EXPECT_EQ(Px(B, 0, 0), clRed);
 }
 
 TEST_F(VclBitmapFiles, DamagedOrUnknownFilesKeepThePicture) {
