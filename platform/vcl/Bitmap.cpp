@@ -555,14 +555,15 @@ TDibImage TBitmap::ToDibImage() const {
 }
 
 void TBitmap::InstallRows(int Width, int Height, int BitCount, const std::vector<TDibColor>& Palette,
-                          const std::function<const std::uint8_t*(int)>& RowAt, int Stride) {
+                          const std::uint8_t* Bits, int Stride, bool TopDown) {
   std::vector<RGBQUAD> Colors;
   Colors.reserve(Palette.size());
   for (const TDibColor& C : Palette) Colors.push_back(RGBQUAD{C.Blue, C.Green, C.Red, 0});
   TImageData New = CreateImage(Width, Height, BitCount, Colors);
   if (New.Handle) {
     const size_t Bytes = static_cast<size_t>(std::min(New.Stride, Stride));
-    for (int Y = 0; Y < New.Height; ++Y) std::memcpy(New.Row(Y), RowAt(Y), Bytes);
+    for (int Y = 0; Y < New.Height; ++Y)
+      std::memcpy(New.Row(Y), Bits + static_cast<std::ptrdiff_t>(TopDown ? Y : Height - 1 - Y) * Stride, Bytes);
   }
   InstallImage(std::move(New), FormatOfBitCount(BitCount));
   Changed(this);
@@ -575,8 +576,8 @@ void TBitmap::LoadFromDibImage(const TDibImage& Source) {
     Converted = Source.Converted(24);
     Image = &Converted;
   }
-  InstallRows(Image->Width, Image->Height, Image->BitCount, Image->Palette,
-              [Image](int Y) { return Image->ScanLine(Y); }, Image->Stride());
+  InstallRows(Image->Width, Image->Height, Image->BitCount, Image->Palette, Image->Bits.data(), Image->Stride(),
+              Image->TopDown);
 }
 
 void TBitmap::LoadFromBmpBytes(const std::uint8_t* Data, std::size_t Size) {
@@ -585,13 +586,8 @@ void TBitmap::LoadFromBmpBytes(const std::uint8_t* Data, std::size_t Size) {
     LoadFromDibImage(LoadBmpFromBytes(Data, Size));
     return;
   }
-  const int Stride = static_cast<int>(TDibImage::StrideFor(View.Width, View.BitCount));
-  InstallRows(View.Width, View.Height, View.BitCount, View.Palette,
-              [&View, Stride](int Y) {
-                const int Stored = View.TopDown ? Y : View.Height - 1 - Y;
-                return View.Bits + static_cast<std::ptrdiff_t>(Stored) * Stride;
-              },
-              Stride);
+  InstallRows(View.Width, View.Height, View.BitCount, View.Palette, View.Bits,
+              static_cast<int>(TDibImage::StrideFor(View.Width, View.BitCount)), View.TopDown);
 }
 
 void TBitmap::LoadFromStream(TStream* Stream) { LoadFromDibImage(LoadBmpFromStream(Stream)); }

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <functional>
 #include <vector>
 
 #include "platform/gdi/DibImage.h"
@@ -168,10 +167,10 @@ private:
   // Replaces the current pixels (the old section is deleted).
   void InstallImage(TImageData&& Image, TPixelFormat Format);
   TImageData CurrentImage() const;
-  // Makes the pixels Width x Height x BitCount with Palette, row Y (from the top) copied from
-  // RowAt(Y) (Stride bytes of it at most), and installs them.
+  // Makes the pixels Width x Height x BitCount with Palette, copied from Height rows of Stride
+  // bytes at Bits (stored from the top when TopDown, else from the bottom), and installs them.
   void InstallRows(int Width, int Height, int BitCount, const std::vector<TDibColor>& Palette,
-                   const std::function<const std::uint8_t*(int)>& RowAt, int Stride);
+                   const std::uint8_t* Bits, int Stride, bool TopDown);
   void DestroyImage();
   // Converts Source's pixels into Dest's format through GDI (nearest table colour).
   static void ConvertPixels(const TImageData& Source, const TImageData& Dest);
