@@ -322,6 +322,13 @@ void TMainWindow::LayOut()
 void TMainWindow::FollowWindowSize()
 {
   constexpr TAnchors All = akLeft | akTop | akRight | akBottom;
+  // The parts are aligned and measured below: alignment needs their windows.
+  for (TWinControl* C : {static_cast<TWinControl*>(Panel2), static_cast<TWinControl*>(p1), static_cast<TWinControl*>(p2),
+                         static_cast<TWinControl*>(Panel13), static_cast<TWinControl*>(skSkinPageControl1),
+                         static_cast<TWinControl*>(leftcol), static_cast<TWinControl*>(Panel3),
+                         static_cast<TWinControl*>(skSkinStatusBar2)})
+    C->HandleNeeded();
+  for (int I = 0; I < skSkinPageControl1->GetPageCount(); ++I) skSkinPageControl1->GetPage(I)->HandleNeeded();
   auto Anchor = [](TControl* C, TAnchors A) { C->SetAnchors(A); };
   // The window's parts: the menu bar on top, the status bar and the bottom bar at the bottom,
   // the left column at the left (it takes the 4 pixels of the gap), the pages in the rest.

@@ -84,8 +84,10 @@ void TskSkinControl::SendParentImageChanged()
 {
   for (int i = 0; i < GetControlCount(); ++i) {
     TControl* child = GetControl(i);
-    if (auto* windowed = dynamic_cast<TWinControl*>(child))
+    if (auto* windowed = dynamic_cast<TWinControl*>(child); windowed && windowed->HandleAllocated())
       SendMessageA(windowed->GetHandle(), ParentImageChangedMessage, 0, 0);
+    else if (windowed)
+      windowed->Perform(ParentImageChangedMessage, 0, 0);
     else if (dynamic_cast<TGraphicControl*>(child))
       child->Perform(ParentImageChangedMessage, 0, 0);
   }

@@ -68,8 +68,8 @@ public:
   virtual void ResetSkinIndex();
   // What lies under the control changed: with AlphaBlend, repaint and tell the children.
   virtual void UpdateAlphaBlend();
-  // Sends ParentImageChangedMessage to every child (windowed children get a window of their own
-  // when they have none yet).
+  // Sends ParentImageChangedMessage to every child. A windowed child with no window yet hears it
+  // through Perform: it has nothing on screen to repaint, and is not given a window for it.
   void SendParentImageChanged();
 
   // Asked of a parent by its skinned children in SetBounds: true when they are to be centred

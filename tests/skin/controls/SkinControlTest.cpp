@@ -267,6 +267,23 @@ TEST_F(SkinControlTest, ParentImageNoticesRunDownThroughBlendedControlsOnly)
   EXPECT_EQ(1, innermost->Notices);
 }
 
+// A control without a window yet (its form never shown) hears the notice as well, and is not
+// given a window for it: it has nothing on screen to repaint.
+TEST_F(SkinControlTest, AParentImageNoticeGivesNoWindowToAChildThatHasNone)
+{
+  auto* outer = Control<TCounting>("both", 200, 150);
+  auto* inner = Control<TCounting>("both", 100, 80, outer);
+  auto* innermost = Control<TCounting>("both", 50, 40, inner);
+  outer->SetAlphaBlend(true);
+  inner->SetAlphaBlend(true);
+  ASSERT_FALSE(inner->HandleAllocated());
+  outer->SendParentImageChanged();
+  EXPECT_EQ(1, inner->Notices);
+  EXPECT_EQ(1, innermost->Notices);
+  EXPECT_FALSE(inner->HandleAllocated());
+  EXPECT_FALSE(innermost->HandleAllocated());
+}
+
 TEST_F(SkinControlTest, AControlCoveredWhereItIsToBePaintedBuildsNoPicture)
 {
   auto* under = Control<TPainting>("both", 100, 80);
