@@ -82,6 +82,7 @@ void AppendCodecPresets(TStringGrid* Grid)
 
 void FillCodecItems(TStringGrid* Grid, TStrings* Items)
 {
+  TStringsUpdate Batch(Items);
   Items->Clear();
   for (int Row = 0; Row < Grid->GetRowCount(); ++Row) Items->Add(Grid->GetCells(CodecIdCol, Row));
 }

@@ -594,6 +594,7 @@ void ApplyDeviceDefaults(TStringGrid* Grid)
 
 void AddFormScreenSizes(TStrings* Items)
 {
+  TStringsUpdate Batch(Items);
   for (const char* Size : FormScreenSizes) Items->Add(Size);
 }
 

@@ -201,9 +201,12 @@ void TForm1::brandChange(TObject*)
   ShowRatingControls(this, brand->GetText() == "HandheldPC");
   const String Group = Selected(brand);
   TStrings* Items = model->GetItems();
-  Items->Clear();
-  for (int R = 0; R < devices->GetRowCount(); ++R)
-    if (devices->GetCells(DeviceGroupCol, R) == Group) Items->Add(devices->GetCells(DeviceNameCol, R));
+  {
+    TStringsUpdate Batch(Items);
+    Items->Clear();
+    for (int R = 0; R < devices->GetRowCount(); ++R)
+      if (devices->GetCells(DeviceGroupCol, R) == Group) Items->Add(devices->GetCells(DeviceNameCol, R));
+  }
   model->SetItemIndex(0);
   modelChange(this);
 }

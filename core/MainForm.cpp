@@ -262,12 +262,14 @@ TOptionComboBox* MakeCombo(TWinControl* Parent, TForm* Form, TOptionPlace& At, c
 {
   auto* C = MakeShown<TOptionComboBox>(Parent, Form, Name, At.Next(22));
   C->SetStyle(spcbFixedStyle);
+  TStringsUpdate Batch(C->GetItems());
   for (const String& I : Items) C->GetItems()->Add(I);
   return C;
 }
 
 void Fill(TListBox* List, const char* const* Items, int Count)
 {
+  TStringsUpdate Batch(List->GetItems());
   for (int I = 0; I < Count; ++I) List->GetItems()->Add(Items[I]);
 }
 

@@ -131,6 +131,7 @@ void FillSpecialFolderLists(TWrennSpecialFolderInfo* Info, TStrings* Paths, TStr
 {
   auto Enum = std::make_shared<TWrennSpecialFolderEnum>();
   String PathText;  // lives across the walk: a virtual folder carries the last real path
+  TStringsUpdate PathsBatch(Paths), NamesBatch(Names), IdsBatch(Ids);
   while (!Enum->Finished()) {
     const int Id = Enum->NextFolderId();
     Info->SetFolderID(Id);

@@ -70,6 +70,12 @@ int TListBoxStrings::Add(const String& S) {
   return static_cast<int>(R);
 }
 
+int TListBoxStrings::AddObject(const String& S, TObject* AObject) {
+  const int Index = Add(S);
+  if (AObject || Index < 0) PutObject(Index, AObject);
+  return Index;
+}
+
 void TListBoxStrings::Insert(int Index, const String& S) {
   if (FListBox->IsVirtual()) return;
   HWND H = FListBox->ItemsHandle();

@@ -49,6 +49,8 @@ class TListBoxStrings : public TStrings {
 public:
   explicit TListBoxStrings(TCustomListBox* AListBox) : FListBox(AListBox) {}
   int Add(const String& S) override;
+  // A new item's data is already empty: the object is set only when there is one.
+  int AddObject(const String& S, TObject* AObject) override;
   void Clear() override;
   void Delete(int Index) override;
   void Insert(int Index, const String& S) override;

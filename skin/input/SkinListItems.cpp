@@ -108,16 +108,27 @@ void TskListBox::ListWndProc(TMessage& Message)
     break;
   }
   TListBox::WndProc(Message);
+  if (Message.Msg == WM_SETREDRAW)
+    FRedrawOff = Message.WParam == 0;
   if (!FOwnerListBox)
     return;
   switch (Message.Msg) {
+  case WM_SETREDRAW:
+    if (!FRedrawOff && FBarsPending) {
+      FBarsPending = false;
+      FOwnerListBox->UpdateScrollBars();
+    }
+    break;
   case WM_LBUTTONDBLCLK:
     FOwnerListBox->ListBoxDblClick();
     break;
   case LB_ADDSTRING:
   case LB_INSERTSTRING:
   case LB_DELETESTRING:
-    FOwnerListBox->UpdateScrollBars();
+    if (FRedrawOff)
+      FBarsPending = true;
+    else
+      FOwnerListBox->UpdateScrollBars();
     break;
   case WM_MOUSEWHEEL: {
     const bool up = static_cast<short>(HIWORD(Message.WParam)) > 0;

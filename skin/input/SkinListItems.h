@@ -71,4 +71,8 @@ protected:
 
   TskSkinListFrame* FOwnerListBox = nullptr;
   int FHorzOffset = 0;
+  // While the list does not redraw (WM_SETREDRAW off, as during a batch of items), the owner's
+  // bars are brought up to date once when it redraws again, not for every item.
+  bool FRedrawOff = false;
+  bool FBarsPending = false;
 };

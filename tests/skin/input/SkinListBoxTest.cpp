@@ -42,6 +42,26 @@ TEST_F(SkinListBoxTest, EightItemsInAFiveRowListShowAVerticalBarUntilTheyFit)
   EXPECT_EQ(l->GetListBox()->GetWidth(), l->GetWidth() - 4);
 }
 
+// Items given as a batch (the list not redrawing meanwhile) bring the bar up to date when the
+// batch ends: shown with its range for a list that outgrew its rows, gone for one that fits.
+// The form is not shown yet, so no paint brings the bar along.
+TEST_F(SkinListBoxTest, ABatchOfItemsBringsTheBarUpToDateWhenItEnds)
+{
+  Form = NewForm(100, 100, 400, 300);
+  auto* l = Add<TTestListBox>(Form, "List", 10, 10, 120, 104);
+  TStringList Batch;
+  for (int i = 0; i < 12; ++i) Batch.Add("item " + std::to_string(i));
+  l->GetItems()->AddStrings(&Batch);
+  ASSERT_NE(l->GetScrollBar(), nullptr);
+  EXPECT_EQ(Bar(l->GetScrollBar())->Max, 11);
+  EXPECT_EQ(Bar(l->GetScrollBar())->Page, 5);
+  l->GetItems()->BeginUpdate();
+  for (int i = 0; i < 9; ++i) l->GetItems()->Delete(0);
+  l->GetItems()->EndUpdate();
+  EXPECT_EQ(l->GetScrollBar(), nullptr);
+  EXPECT_EQ(l->GetListBox()->GetWidth(), l->GetWidth() - 4);
+}
+
 TEST_F(SkinListBoxTest, TheListScrollsThroughItsBarAndTheBarFollowsTheList)
 {
   auto* l = NewList(20);
