@@ -1,5 +1,7 @@
 #include "platform/os/OsInit.h"
 
+#include <malloc.h>
+
 #include <csignal>
 #include <mutex>
 
@@ -13,6 +15,9 @@ void OsInitialize()
     Action.sa_handler = SIG_IGN;
     sigemptyset(&Action.sa_mask);
     sigaction(SIGPIPE, &Action, nullptr);
+    // Blocks below 4 MB come from the heap, and up to 16 MB freed at its top stay with it.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 16 << 20);
   });
 }
 
