@@ -1,6 +1,7 @@
 // Raster operations: BitBlt, StretchBlt, PatBlt, MaskBlt, TransparentBlt, AlphaBlend,
 // GradientFill, StretchDIBits and SetDIBitsToDevice, over the general ternary operation.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -181,6 +182,27 @@ struct TAxis {
   }
 };
 
+// Count 24-bit pixels from Src as 32-bit ones (the colour, a zero alpha byte) into Dst, four at a
+// time where it can.
+void WidenRow(const std::uint8_t* Src, std::uint32_t* Dst, std::size_t Count)
+{
+  static_assert(std::endian::native == std::endian::little, "the four-at-a-time loads read the bytes in order");
+  std::size_t I = 0;
+  for (; I + 4 <= Count; I += 4, Src += 12) {
+    std::uint32_t A, B, C;
+    std::memcpy(&A, Src, 4);
+    std::memcpy(&B, Src + 4, 4);
+    std::memcpy(&C, Src + 8, 4);
+    Dst[I] = A & 0xFFFFFF;
+    Dst[I + 1] = (A >> 24) | ((B & 0xFFFF) << 8);
+    Dst[I + 2] = (B >> 16) | ((C & 0xFF) << 16);
+    Dst[I + 3] = C >> 8;
+  }
+  for (; I < Count; ++I, Src += 3)
+    Dst[I] = static_cast<std::uint32_t>(Src[0]) | (static_cast<std::uint32_t>(Src[1]) << 8) |
+             (static_cast<std::uint32_t>(Src[2]) << 16);
+}
+
 // A private copy of part of a surface, for blits whose source and destination overlap.
 struct TSnapshot {
   std::vector<std::uint8_t> Memory;
@@ -241,10 +263,6 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
   bool Shrink = Ax.SrcCount > Ax.DstCount || Ay.SrcCount > Ay.DstCount;
   if ((Mode == BLACKONWHITE || Mode == WHITEONBLACK) && !Shrink)
     Mode = COLORONCOLOR;
-  std::unique_ptr<TConverter> Conv;
-  if (S)
-    Conv = std::make_unique<TConverter>(Source, D, DC.TextColor, DC.BkColor);
-
   // Fast path: plain copy between equal formats without stretching.
   bool PlainCopy = !Mask && Fore == 0xCC && S && !Stretching && !Ax.Mirror && !Ay.Mirror && S->BitsPerPixel == D.BitsPerPixel &&
                    (D.BitsPerPixel == 32 || D.BitsPerPixel == 24 || (D.BitsPerPixel == 8 && SameTable(*S, D)));
@@ -257,14 +275,21 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
   bool StretchCopy = !Mask && Fore == 0xCC && S && !PlainCopy && Mode != HALFTONE && Mode != BLACKONWHITE &&
                      Mode != WHITEONBLACK &&
                      ((S->BitsPerPixel == D.BitsPerPixel && (D.BitsPerPixel == 32 || D.BitsPerPixel == 24)) || Widen);
+  // The general path reads the source through a converter; the copies above need none.
+  std::unique_ptr<TConverter> Conv;
+  if (S && !PlainCopy && !StretchCopy)
+    Conv = std::make_unique<TConverter>(Source, D, DC.TextColor, DC.BkColor);
   int Bpp = D.BitsPerPixel / 8;
   std::vector<int> Columns;
+  std::vector<std::uint32_t> Wide;  // a stretched row's source columns, widened
+  int ColumnsFrom = 0;              // the first of them
 
   for (const RECT& C : DC.EffectiveClip().Rects()) {
     RECT Part;
     if (!IntersectRect(&Part, &Target, &C))
       continue;
     bool AllColumns = true; // every destination column of this part has a source column
+    bool Straight = false;  // ... and they are the source's columns one after the other
     if (StretchCopy) {
       Columns.resize(static_cast<std::size_t>(Part.right - Part.left));
       for (int X = Part.left; X < Part.right; ++X) {
@@ -274,6 +299,22 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
           AllColumns = false;
         }
         Columns[static_cast<std::size_t>(X - Part.left)] = Sx;
+      }
+      Straight = AllColumns && !Columns.empty() && Columns.back() - Columns.front() + 1 == static_cast<int>(Columns.size());
+      for (std::size_t I = 1; Straight && I < Columns.size(); ++I)
+        Straight = Columns[I] == Columns[I - 1] + 1;
+      if (Widen && !Straight) {
+        int First = S->Width, Last = -1;
+        for (int Sx : Columns)
+          if (Sx >= 0) {
+            First = std::min(First, Sx);
+            Last = std::max(Last, Sx);
+          }
+        ColumnsFrom = First;
+        Wide.resize(Last >= First ? static_cast<std::size_t>(Last - First + 1) : 0);
+        for (int& Sx : Columns)  // from here on, places in Wide
+          if (Sx >= 0)
+            Sx -= First;
       }
     }
     int LastSy = -1, LastY = 0; // the source row of the row last written in full, and that row
@@ -290,13 +331,24 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
           continue;
         }
         const std::uint8_t* SRow = S->Row(Sy);
-        if (Widen) {
-          for (std::size_t I = 0; I < Columns.size(); ++I)
-            if (Columns[I] >= 0) {
-              const std::uint8_t* P = SRow + static_cast<std::ptrdiff_t>(Columns[I]) * 3;
-              const std::uint8_t Pixel[4] = {P[0], P[1], P[2], 0};
-              std::memcpy(DRow + I * 4, Pixel, 4);
-            }
+        if (Widen && Straight) {
+          // One source pixel after the other: the row is widened in one pass.
+          WidenRow(SRow + static_cast<std::ptrdiff_t>(Columns.front()) * 3, reinterpret_cast<std::uint32_t*>(DRow),
+                   Columns.size());
+        } else if (Widen) {
+          // The source columns used are widened once, then picked.
+          WidenRow(SRow + static_cast<std::ptrdiff_t>(ColumnsFrom) * 3, Wide.data(), Wide.size());
+          std::uint32_t* Out = reinterpret_cast<std::uint32_t*>(DRow);
+          if (AllColumns) {
+            for (std::size_t I = 0, N = Columns.size(); I < N; ++I)
+              Out[I] = Wide[static_cast<std::size_t>(Columns[I])];
+          } else {
+            for (std::size_t I = 0, N = Columns.size(); I < N; ++I)
+              if (Columns[I] >= 0)
+                Out[I] = Wide[static_cast<std::size_t>(Columns[I])];
+          }
+        } else if (Straight) {
+          std::memcpy(DRow, SRow + static_cast<std::ptrdiff_t>(Columns.front()) * Bpp, Columns.size() * Bpp);
         } else if (Bpp == 4) {
           // The pixel size a constant, each pixel is one move rather than a call.
           for (std::size_t I = 0; I < Columns.size(); ++I)

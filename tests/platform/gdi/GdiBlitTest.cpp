@@ -440,6 +440,10 @@ TEST(GdiBlit, StretchedCopyTakesTheNearestSourcePixelInEveryRowAndColumn)
       {"24 to 32 bpp, enlarged", 24, 32, false, 1, 1, 7, 9, 0, 0, 5, 4, {}},
       {"24 to 32 bpp, same size, clipped", 24, 32, true, 2, 3, 5, 4, 0, 0, 5, 4, {3, 0, 9, 5}},
       {"24 to 32 bpp, source reaching past its edge", 24, 32, true, 0, 0, 8, 8, 2, 1, 6, 4, {}},
+      {"24 to 32 bpp, taller only", 24, 32, true, 2, 0, 5, 10, 0, 0, 5, 4, {}},
+      {"24 to 32 bpp, part of the source, taller only", 24, 32, false, 3, 0, 4, 10, 1, 0, 4, 4, {}},
+      {"24 to 32 bpp, mirrored and clipped", 24, 32, true, 8, 0, -7, 10, 0, 0, 5, 4, {2, 1, 8, 9}},
+      {"32 bpp, taller only and clipped", 32, 32, false, 2, 0, 5, 10, 0, 0, 5, 4, {3, 2, 9, 7}},
   };
   const int SW = 5, SH = 4, DW = 9, DH = 10;
   for (const auto& C : Cases) {
