@@ -802,6 +802,12 @@ BOOL UpdateWindow(HWND Wnd)
   return TRUE;
 }
 
+bool IsFramePaintPending(HWND Wnd)
+{
+  const TWnd* W = LookupLive(Wnd);
+  return W != nullptr && W->FrameNeeded && !W->RedrawOff;
+}
+
 HDC BeginPaint(HWND Wnd, PAINTSTRUCT* Paint)
 {
   TWnd* W = LookupLive(Wnd);

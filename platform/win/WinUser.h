@@ -1614,6 +1614,10 @@ bool SendTrayMouseMessage(HWND Wnd, UINT Id, UINT MouseMessage);
 // Answers MessageBox calls (Text, Caption, Type -> IDOK...); nullptr restores the default.
 void SetMessageBoxHandler(std::function<int(const String& Text, const String& Caption, UINT Type)> Handler);
 
+// Whether the window's frame (its non-client area) waits to be painted: the next BeginPaint of
+// the window sends WM_NCPAINT first. A frame painted now would be painted again then.
+bool IsFramePaintPending(HWND Wnd);
+
 // Runs every queued message, timer due now and pending paint of the calling thread, and
 // returns when the queue is empty (what a test does between acting and checking). Does not
 // dispatch WM_QUIT: a WM_QUIT met is left in the queue.

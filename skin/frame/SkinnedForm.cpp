@@ -280,6 +280,13 @@ void TskSkinnedForm::SendNCPaint()
     SendMessage(FOwnerForm->GetHandle(), WM_NCPAINT, 1, 0);
 }
 
+void TskSkinnedForm::SendNCPaintUnlessDue()
+{
+  if (FOwnerForm->HandleAllocated() && IsFramePaintPending(FOwnerForm->GetHandle()))
+    return;
+  SendNCPaint();
+}
+
 // The frame recalculation: the window system asks for the non-client size again and the
 // window is laid out anew for its present size.
 void TskSkinnedForm::FrameRecalc()

@@ -405,3 +405,42 @@ TEST_F(TSkinFrameTest, AHiddenFrameIsPaintedOnceItIsShown)
   EXPECT_EQ(Rgb(clGreen), Pixel(form, 100, 50));
   SetWindowLongPtr(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PreviousProc));
 }
+
+namespace {
+
+int FramePaints = 0;
+WNDPROC FormProc = nullptr;
+
+LRESULT CountFramePaints(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
+{
+  if (Msg == WM_NCPAINT)
+    ++FramePaints;
+  return CallWindowProcA(FormProc, Wnd, Msg, WParam, LParam);
+}
+
+} // namespace
+
+// A window just shown has its frame painted by its first paint: an activation before that paint
+// does not paint the frame as well. Once the window is painted, an activation paints the frame at
+// once.
+TEST_F(TSkinFrameTest, AnActivationPaintsTheFrameAtOnceOnlyWhenNoPaintIsDue)
+{
+  TskSkinnedForm* frame = FramedForm(PlainFrameSkin(RGB(200, 0, 0), clGreen, nullptr, ""), 200, 100);
+  TForm* form = frame->OwnerForm();
+  const HWND wnd = form->GetHandle();
+  FormProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountFramePaints)));
+  form->Show();
+  ASSERT_TRUE(IsFramePaintPending(wnd));
+  FramePaints = 0;
+  SendMessageA(wnd, WM_NCACTIVATE, TRUE, 0);
+  EXPECT_EQ(0, FramePaints);
+  Pump();
+  EXPECT_FALSE(IsFramePaintPending(wnd));
+  EXPECT_GE(FramePaints, 1);
+  EXPECT_EQ(RGB(200, 0, 0), Pixel(form, 50, 2));
+  FramePaints = 0;
+  SendMessageA(wnd, WM_NCACTIVATE, FALSE, 0);
+  EXPECT_EQ(1, FramePaints);
+  SetWindowLongPtrA(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FormProc));
+}
