@@ -1,7 +1,10 @@
 // The handle table of the drawing objects.
 #include "platform/gdi/GdiObject.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <unordered_map>
 
@@ -16,7 +19,21 @@ struct TObjectTable {
   // the small numbers FillRect takes as system colours (COLOR_xxx + 1), and step by 4 so
   // that they look like aligned pointers.
   std::uintptr_t Next = 0x10000;
+  // Counts the objects that left the table: each one empties every thread's lookup cache.
+  std::atomic<std::uint64_t> Removals{0};
 };
+
+// The last objects a thread looked up, by handle value. Handles are never given out twice, so an
+// answer stays right until an object leaves the table. A paint looks up the same few DCs,
+// bitmaps and fonts over and over; most lookups then take no lock.
+struct TLookupCache {
+  static constexpr std::size_t Size = 64;
+  std::uint64_t Removals = 0;
+  std::uintptr_t Key[Size] = {};
+  TGdiObject* Object[Size] = {};
+};
+
+thread_local TLookupCache LookupCache;
 
 TObjectTable& Table()
 {
@@ -60,11 +77,29 @@ TGdiObject* GdiLookupObject(HGDIOBJ Handle, DWORD Type)
   if (!Handle)
     return nullptr;
   TObjectTable& T = Table();
-  std::lock_guard<std::mutex> Guard(T.Lock);
-  auto It = T.Objects.find(reinterpret_cast<std::uintptr_t>(Handle));
-  if (It == T.Objects.end() || !TypeMatches(It->second->ObjectType, Type))
-    return nullptr;
-  return It->second.get();
+  const auto Key = reinterpret_cast<std::uintptr_t>(Handle);
+  TLookupCache& C = LookupCache;
+  const std::uint64_t Removals = T.Removals.load(std::memory_order_acquire);
+  if (C.Removals != Removals) {
+    std::fill(std::begin(C.Key), std::end(C.Key), 0);
+    C.Removals = Removals;
+  }
+  const std::size_t Slot = (Key >> 2) % TLookupCache::Size;
+  TGdiObject* Object = nullptr;
+  if (C.Key[Slot] == Key) {
+    Object = C.Object[Slot];
+  } else {
+    std::lock_guard<std::mutex> Guard(T.Lock);
+    auto It = T.Objects.find(Key);
+    if (It == T.Objects.end())
+      return nullptr;
+    // Taken while no object left the table since Removals was read: a removal after it makes
+    // the next lookup start afresh.
+    Object = It->second.get();
+    C.Key[Slot] = Key;
+    C.Object[Slot] = Object;
+  }
+  return TypeMatches(Object->ObjectType, Type) ? Object : nullptr;
 }
 
 bool GdiDeleteObject(HGDIOBJ Handle)
@@ -78,6 +113,7 @@ bool GdiDeleteObject(HGDIOBJ Handle)
       return false;
     Doomed = std::move(It->second);
     T.Objects.erase(It);
+    T.Removals.fetch_add(1, std::memory_order_release);
   }
   // Destroyed outside the lock: a DC's destructor deselects (looks up) its objects.
   Doomed.reset();

@@ -2,6 +2,9 @@
 // GetObject descriptions, SaveDC/RestoreDC.
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObject.h"
 #include "tests/platform/gdi/GdiTestUtil.h"
@@ -29,6 +32,31 @@ TEST(GdiObjects, StaleAndWrongHandlesAreRefused)
   EXPECT_TRUE(DeleteObject(Next));
   EXPECT_TRUE(DeleteDC(DC));
   EXPECT_FALSE(DeleteDC(DC));
+}
+
+// A thread that found an object before keeps no stale answer once another thread deleted it.
+TEST(GdiObjects, AnObjectDeletedByAnotherThreadIsGoneForEveryThread)
+{
+  HPEN Pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+  HBRUSH Brush = CreateSolidBrush(RGB(4, 5, 6));
+  std::promise<void> Looked, Deleted;
+  DWORD Before = 0, After = 0, Kept = 0;
+  std::thread Reader([&] {
+    Before = GetObjectType(Pen);
+    (void)GetObjectType(Brush);
+    Looked.set_value();
+    Deleted.get_future().wait();
+    After = GetObjectType(Pen);
+    Kept = GetObjectType(Brush);
+  });
+  Looked.get_future().wait();
+  EXPECT_TRUE(DeleteObject(Pen));
+  Deleted.set_value();
+  Reader.join();
+  EXPECT_EQ(Before, static_cast<DWORD>(OBJ_PEN));
+  EXPECT_EQ(After, 0u);
+  EXPECT_EQ(Kept, static_cast<DWORD>(OBJ_BRUSH));
+  EXPECT_TRUE(DeleteObject(Brush));
 }
 
 TEST(GdiObjects, StockObjectsSurviveDeletion)
