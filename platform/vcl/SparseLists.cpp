@@ -315,6 +315,11 @@ void TStringSparseList::PutMoved(int Index, String&& S) {
   TObject* Obj = Old ? Old->FObject : nullptr;
   if (S.empty() && !Obj) {
     FList->Put(Index, nullptr);
+  } else if (Old && &S != &Old->FString) {
+    // A cell that holds something already takes the new text in place.
+    Old->FString = std::move(S);
+    Changed();
+    return;
   } else {
     auto* Item = new TStrItem{Obj, std::move(S)};
     try {

@@ -282,6 +282,25 @@ TEST(SparseList, LastLookupCacheIsVoidedByStores) {
   EXPECT_EQ(L.Get(4), nullptr);
 }
 
+// A cell written again takes the new text and keeps its object, also when the text comes from
+// the cell itself.
+TEST(StringSparseList, TextWrittenOverACellKeepsItsObject) {
+  TObject Obj;
+  TStringSparseList L(SPASmall);
+  L.Put(3, "a long text past the short-string size");
+  L.PutObject(3, &Obj);
+  L.Put(3, "b");
+  EXPECT_EQ(L.Get(3), "b");
+  EXPECT_EQ(L.GetObject(3), &Obj);
+  String Same = L.Get(3);
+  L.PutMoved(3, std::move(Same));
+  EXPECT_EQ(L.Get(3), "b");
+  L.Put(5, "c");
+  L.PutMoved(5, String("another long text past the short-string size"));
+  EXPECT_EQ(L.Get(5), "another long text past the short-string size");
+  EXPECT_EQ(L.GetObject(5), nullptr);
+}
+
 TEST(StringSparseList, ItemRulesForEmptyStringsAndObjects) {
   TObject Obj;
   struct Case {
