@@ -1,14 +1,13 @@
 // The handle table of the drawing objects.
 #include "platform/gdi/GdiObject.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <iterator>
 #include <mutex>
 #include <unordered_map>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/RecentLookups.h"
 
 namespace {
 
@@ -23,15 +22,9 @@ struct TObjectTable {
   std::atomic<std::uint64_t> Removals{0};
 };
 
-// The last objects a thread looked up, by handle value. Handles are never given out twice, so an
-// answer stays right until an object leaves the table. A paint looks up the same few DCs,
-// bitmaps and fonts over and over; most lookups then take no lock.
-struct TLookupCache {
-  static constexpr std::size_t Size = 64;
-  std::uint64_t Removals = 0;
-  std::uintptr_t Key[Size] = {};
-  TGdiObject* Object[Size] = {};
-};
+// The last objects a thread looked up. A paint looks up the same few DCs, bitmaps and fonts
+// over and over; most lookups then take no lock.
+using TLookupCache = TRecentLookups<TGdiObject, 64>;
 
 thread_local TLookupCache LookupCache;
 
@@ -79,25 +72,15 @@ TGdiObject* GdiLookupObject(HGDIOBJ Handle, DWORD Type)
   TObjectTable& T = Table();
   const auto Key = reinterpret_cast<std::uintptr_t>(Handle);
   TLookupCache& C = LookupCache;
-  const std::uint64_t Removals = T.Removals.load(std::memory_order_acquire);
-  if (C.Removals != Removals) {
-    std::fill(std::begin(C.Key), std::end(C.Key), 0);
-    C.Removals = Removals;
-  }
-  const std::size_t Slot = (Key >> 2) % TLookupCache::Size;
-  TGdiObject* Object = nullptr;
-  if (C.Key[Slot] == Key) {
-    Object = C.Object[Slot];
-  } else {
+  C.Sync(T.Removals.load(std::memory_order_acquire));
+  TGdiObject* Object = C.Find(Key);
+  if (!Object) {
     std::lock_guard<std::mutex> Guard(T.Lock);
     auto It = T.Objects.find(Key);
     if (It == T.Objects.end())
       return nullptr;
-    // Taken while no object left the table since Removals was read: a removal after it makes
-    // the next lookup start afresh.
     Object = It->second.get();
-    C.Key[Slot] = Key;
-    C.Object[Slot] = Object;
+    C.Keep(Key, Object);
   }
   return TypeMatches(Object->ObjectType, Type) ? Object : nullptr;
 }

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/RecentLookups.h"
 #include "platform/rtl/Thread.h"
 #include "platform/win/WinInternal.h"
 
@@ -211,16 +212,9 @@ TWnd* Lookup(HWND Wnd)
 
 namespace {
 
-// The last live windows a thread looked up, by handle value (handles are never used again, so
-// an answer stays right until a window leaves the table, which empties every thread's cache).
-// Nearly every call of the window functions looks its handle up; most go to the few windows a
-// message is about, without the table lock.
-struct TLookupCache {
-  static constexpr std::size_t Size = 32;
-  std::uint64_t Removals = 0;
-  std::uintptr_t Key[Size] = {};
-  TWnd* Wnd[Size] = {};
-};
+// The last live windows a thread looked up. Nearly every call of the window functions looks its
+// handle up; most go to the few windows a message is about, without the table lock.
+using TLookupCache = TRecentLookups<TWnd, 32>;
 
 thread_local TLookupCache LookupCache;
 
@@ -232,20 +226,12 @@ TWnd* LookupLive(HWND Wnd)
   auto& Gl = G();
   const auto Key = reinterpret_cast<std::uintptr_t>(Wnd);
   TLookupCache& C = LookupCache;
-  const std::uint64_t Removals = Gl.Removals.load(std::memory_order_acquire);
-  if (C.Removals != Removals) {
-    std::fill(std::begin(C.Key), std::end(C.Key), 0);
-    C.Removals = Removals;
-  }
-  const std::size_t Slot = (Key >> 2) % TLookupCache::Size;
-  if (C.Key[Slot] == Key) return C.Wnd[Slot];
+  C.Sync(Gl.Removals.load(std::memory_order_acquire));
+  if (TWnd* Kept = C.Find(Key)) return Kept;
   std::lock_guard<std::recursive_mutex> Guard(Gl.Lock);
   auto It = Gl.Handles.find(Key);
   if (It == Gl.Handles.end() || It->second->Dead) return nullptr;
-  // Taken while no window left the table since Removals was read: a removal after it makes the
-  // next lookup start afresh.
-  C.Key[Slot] = Key;
-  C.Wnd[Slot] = It->second;
+  C.Keep(Key, It->second);
   return It->second;
 }
 
