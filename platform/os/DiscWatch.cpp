@@ -11,7 +11,7 @@ TDiscWatch::~TDiscWatch() { Stop(); }
 void TDiscWatch::Poll()
 {
   std::unique_lock<std::mutex> guard(FPollLock);
-  FTable.Refresh();
+  FTable.RefreshIfChanged();
   std::map<String, TSeen> now;
   for (const TVolume& v : FTable.Snapshot()) {
     if (!v.HasMedia || !v.Letter) continue;

@@ -53,8 +53,9 @@ public:
 
   TDeviceChangeEvent OnDeviceChange;
 
-  // Refreshes the table and tells the changes since the previous Poll: removals first, then
-  // arrivals, each in letter order.
+  // Brings the table up to date (RefreshIfChanged: what the watch tells, mounts and discs, is
+  // what the table's sign of change covers) and tells the changes since the previous Poll:
+  // removals first, then arrivals, each in letter order.
   void Poll();
 
   // Polls every IntervalMs on a thread of its own until Stop (or destruction).

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 
 namespace qv::os {
 
@@ -42,6 +43,14 @@ String RealPath(const String& Path)
 {
   char Buffer[PATH_MAX];
   return realpath(Path.c_str(), Buffer) ? String(Buffer) : String();
+}
+
+// What a symbolic link holds, as written ("" for anything else).
+String LinkTarget(const String& Path)
+{
+  char Buffer[PATH_MAX];
+  const ssize_t Length = readlink(Path.c_str(), Buffer, sizeof Buffer);
+  return Length > 0 && static_cast<std::size_t>(Length) < sizeof Buffer ? String(Buffer, static_cast<std::size_t>(Length)) : String();
 }
 
 String FolderOf(const String& Path)
@@ -134,9 +143,16 @@ TToolLinkResult ProvideToolLinks(const String& WorkFolder, const String& PathLis
   const bool FolderOk = MakeFolders(Folder);
   const bool HaveAdapter = !AdapterPath.empty() && IsExecutableFile(AdapterPath);
   const String Adapter = HaveAdapter ? RealPath(AdapterPath) : String();
+  // Several links lead to one program: each program is looked for on the path once.
+  std::map<String, String> Found;
+  auto Lookup = [&](const String& Program) -> const String& {
+    auto It = Found.find(Program);
+    if (It == Found.end()) It = Found.emplace(Program, FindProgramOnPath(Program, PathList)).first;
+    return It->second;
+  };
   for (const TToolLink& Link : ToolLinkTable()) {
     const String LinkPath = Folder + "/" + Link.LinkName;
-    const String System = Link.Program.empty() ? String() : FindProgramOnPath(Link.Program, PathList);
+    const String System = Link.Program.empty() ? String() : Lookup(Link.Program);
     const bool ToAdapter = Link.Adapted && HaveAdapter;
     const String Target = ToAdapter ? AdapterPath : System;
     struct stat St {};
@@ -153,8 +169,11 @@ TToolLinkResult ProvideToolLinks(const String& WorkFolder, const String& PathLis
       // A link that leads to an executable file is kept, whoever made it: ours to the tool, or
       // the user's to a build of their own. Dangling links and links to anything else go.
       // Ours but out of date: the system's tool where the adapter is due now, or another adapter.
-      const String Now = RealPath(LinkPath);
-      const bool Stale = ToAdapter && Now != Adapter &&
+      // A link that names the adapter as we write it leads to the adapter itself: the usual
+      // case needs no walk through every folder of the path.
+      auto LeadsToAdapter = [&] { return AdapterPath[0] == '/' && LinkTarget(LinkPath) == AdapterPath; };
+      String Now;
+      const bool Stale = ToAdapter && !LeadsToAdapter() && (Now = RealPath(LinkPath)) != Adapter &&
                          ((!System.empty() && Now == RealPath(System)) || Now.substr(Now.find_last_of('/') + 1) == ToolAdapterName);
       if (IsExecutableFile(LinkPath) && !Stale) {
         if (Link.LinkName == "qvcscript.exe") ProvideScriptPlaceholder(Folder);

@@ -158,7 +158,8 @@ void TComponent::RemoveNotification(TComponent* AComponent) {
 }
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
-  if (Operation == opRemove && AComponent) RemoveFreeNotification(AComponent);
+  if (Operation != opRemove) return;
+  if (AComponent) RemoveFreeNotification(AComponent);
   // Owned components may come and go during the calls: walk down and re-clamp.
   int I = static_cast<int>(FComponents.size()) - 1;
   while (I >= 0) {

@@ -94,10 +94,12 @@ public:
 
   String GetNamePath() const override;
 
-  // Called on every owned component when another component is inserted in or removed from
-  // the owner, and on free-notification partners when one is destroyed. The default drops
-  // the removed component from the free-notification list and passes the notice on to the
-  // owned components.
+  // Called on the owner when a component is inserted in it, on the owner and every owned
+  // component when one is removed from it, and on free-notification partners when one is
+  // destroyed. The default drops the removed component from the free-notification list and
+  // passes a removal on to the owned components. An insertion is not passed on: no component
+  // acts on one, and telling every sibling of every new component made filling a form of n
+  // controls cost n * n calls.
   virtual void Notification(TComponent* AComponent, TOperation Operation);
 
 protected:

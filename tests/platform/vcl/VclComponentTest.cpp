@@ -47,6 +47,23 @@ TEST(VclComponent, OwnerDeletesOwnedComponentsAndSiblingsHearOfIt) {
   delete Owner;  // deletes B too (ASan catches leaks and double deletes)
 }
 
+// Filling a form must not tell every control of every new one (that was n * n calls), while
+// a removal still reaches every owned component, which may hold a reference to it.
+TEST(VclComponent, AnInsertionIsToldToTheOwnerOnlyARemovalToEveryOwnedComponent) {
+  auto* Owner = new TWatcher(nullptr);
+  auto* First = new TWatcher(Owner);
+  for (int I = 0; I < 5; ++I) new TWatcher(Owner);
+  auto* Gone = new TWatcher(Owner);
+  Gone->SetName("Gone");
+  EXPECT_EQ(Owner->Log.size(), 7u) << "the owner hears every insertion";
+  EXPECT_TRUE(First->Log.empty()) << "owned components are not told of their new siblings";
+  delete Gone;
+  ASSERT_EQ(First->Log.size(), 1u);
+  EXPECT_EQ(First->Log[0], "-Gone");
+  EXPECT_EQ(Owner->Log.back(), "-Gone");
+  delete Owner;
+}
+
 TEST(VclComponent, FreeNotificationAcrossOwnersIsMutualAndRemovable) {
   TWatcher Form1(nullptr), Form2(nullptr);
   auto* Images = new TWatcher(&Form1);
