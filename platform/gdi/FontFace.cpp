@@ -325,7 +325,9 @@ TFontFace::TEntry* TFontFace::EntryOf(char32_t C)
 {
   if (C < 256) {
     if (FLow.empty()) FLow.resize(256);
-    return &FLow[C];
+    std::unique_ptr<TEntry>& entry = FLow[C];
+    if (!entry) entry = std::make_unique<TEntry>();
+    return entry.get();
   }
   return &FHigh[C];
 }

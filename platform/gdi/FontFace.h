@@ -104,7 +104,9 @@ private:
   void* FFace = nullptr;          // FT_Face
   bool FSymbolMap = false;        // the face has a symbol character map
   std::shared_ptr<TFontFace> FUpright; // advances of a rotated face come from here
-  std::vector<TEntry> FLow;       // code points below 256
+  // Code points below 256, each made when first asked for: a face measures a few dozen of them,
+  // and a full table of entries for each face in use would be more memory than all its glyphs.
+  std::vector<std::unique_ptr<TEntry>> FLow;
   std::unordered_map<char32_t, TEntry> FHigh;
   std::unordered_map<String, std::shared_ptr<TFontFace>> FFallbacks; // by file name
 };

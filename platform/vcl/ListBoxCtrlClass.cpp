@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
@@ -369,7 +370,7 @@ LRESULT InsertItem(TLbData* D, int Index, LPARAM LParam, bool MaySort) {
     });
     Index = static_cast<int>(At - D->Items.begin());
   }
-  D->Items.insert(D->Items.begin() + Index, Item);
+  D->Items.insert(D->Items.begin() + Index, std::move(Item));
   if (D->CurSel >= Index) ++D->CurSel;
   if (D->Caret >= Index) ++D->Caret;
   if (D->Anchor >= Index) ++D->Anchor;

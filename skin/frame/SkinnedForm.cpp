@@ -5,6 +5,7 @@
 #include "skin/frame/SkinMainMenuBar.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "platform/rtl/Exceptions.h"
 #include "skin/controls/ComponentReference.h"
@@ -452,8 +453,12 @@ TskSkinnedForm* GetSkinnedForm(TComponent* Form)
 {
   if (!Form)
     return nullptr;
-  for (int i = 0; i < Form->GetComponentCount(); ++i)
-    if (auto* frame = dynamic_cast<TskSkinnedForm*>(Form->GetComponent(i)))
-      return frame;
+  // A form owns hundreds of components and is asked often: the class has no descendants, so
+  // its exact type is compared, far cheaper than a cast that fails on every other component.
+  for (int i = 0; i < Form->GetComponentCount(); ++i) {
+    TComponent* component = Form->GetComponent(i);
+    if (component && typeid(*component) == typeid(TskSkinnedForm))
+      return static_cast<TskSkinnedForm*>(component);
+  }
   return nullptr;
 }

@@ -89,7 +89,7 @@ using TskOnAcceptToMDITabsBar = std::function<void(bool& Accept)>;
 // The suffix of the names of the window-menu items that stand for MDI children.
 constexpr const char* MDIChildItemSuffix = "_DSFCHILDITEM";
 
-class TskSkinnedForm : public TskSkinMenuHost {
+class TskSkinnedForm final : public TskSkinMenuHost {
 public:
   // Hooks Owner's window procedure and recreates its window. EInvalidCast unless Owner is a form.
   explicit TskSkinnedForm(TComponent* AOwner);
