@@ -2482,12 +2482,19 @@ void TControlCanvas::PaintOn(HDC DC, const std::function<void()>& Paint) {
   Unlock();
 }
 
-TGraphicControl::TGraphicControl(TComponent* AOwner)
-    : TControl(AOwner), FCanvas(std::make_unique<TControlCanvas>()) {
-  FCanvas->SetControl(this);
+TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}
+
+TGraphicControl::~TGraphicControl() {
+  if (FCanvas) FCanvas->SetControl(nullptr);
 }
 
-TGraphicControl::~TGraphicControl() { FCanvas->SetControl(nullptr); }
+TCanvas* TGraphicControl::GetCanvas() const {
+  if (!FCanvas) {
+    FCanvas = std::make_unique<TControlCanvas>();
+    FCanvas->SetControl(const_cast<TGraphicControl*>(this));
+  }
+  return FCanvas.get();
+}
 
 void TGraphicControl::WndProc(TMessage& Message) { TControl::WndProc(Message); }
 
@@ -2501,20 +2508,25 @@ void TGraphicControl::Dispatch(TMessage& Message) {
 
 void TGraphicControl::WMPaint(TMessage& Message) {
   if (!Message.WParam || (GetComponentState() & csDestroying)) return;
-  FCanvas->PaintOn(reinterpret_cast<HDC>(Message.WParam), [this] { Paint(); });
+  static_cast<TControlCanvas*>(GetCanvas())->PaintOn(reinterpret_cast<HDC>(Message.WParam), [this] { Paint(); });
 }
 
-TCustomControl::TCustomControl(TComponent* AOwner)
-    : TWinControl(AOwner), FCanvas(std::make_unique<TControlCanvas>()) {
-  FCanvas->SetControl(this);
-}
+TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {}
 
 TCustomControl::~TCustomControl() {
-  FCanvas->SetControl(nullptr);
+  if (FCanvas) FCanvas->SetControl(nullptr);
+}
+
+TCanvas* TCustomControl::GetCanvas() const {
+  if (!FCanvas) {
+    FCanvas = std::make_unique<TControlCanvas>();
+    FCanvas->SetControl(const_cast<TCustomControl*>(this));
+  }
+  return FCanvas.get();
 }
 
 void TCustomControl::PaintWindow(HDC DC) {
-  FCanvas->PaintOn(DC, [this] { Paint(); });
+  static_cast<TControlCanvas*>(GetCanvas())->PaintOn(DC, [this] { Paint(); });
 }
 
 void TCustomControl::WMPaint(TMessage& Message) {

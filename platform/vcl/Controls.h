@@ -754,7 +754,8 @@ class TGraphicControl : public TControl {
 public:
   explicit TGraphicControl(TComponent* AOwner);
   ~TGraphicControl() override;
-  TCanvas* GetCanvas() const { return FCanvas.get(); }
+  // Made when first asked for: most controls of a form never paint before it is shown.
+  TCanvas* GetCanvas() const;
 
 protected:
   virtual void Paint() {}
@@ -764,7 +765,7 @@ protected:
   virtual void WMPaint(TMessage& Message);
 
 private:
-  std::unique_ptr<TControlCanvas> FCanvas;
+  mutable std::unique_ptr<TControlCanvas> FCanvas;
 };
 
 // A windowed control that draws itself on a canvas in Paint.
@@ -772,7 +773,8 @@ class TCustomControl : public TWinControl {
 public:
   explicit TCustomControl(TComponent* AOwner);
   ~TCustomControl() override;
-  TCanvas* GetCanvas() const { return FCanvas.get(); }
+  // Made when first asked for: most controls of a form never paint before it is shown.
+  TCanvas* GetCanvas() const;
   // Paint on the canvas, which draws on DC meanwhile.
   void PaintWindow(HDC DC) override;
 
@@ -781,7 +783,7 @@ protected:
   void WMPaint(TMessage& Message) override;
 
 private:
-  std::unique_ptr<TControlCanvas> FCanvas;
+  mutable std::unique_ptr<TControlCanvas> FCanvas;
 };
 
 // Shift state from the MK_ key flags of a mouse message.
