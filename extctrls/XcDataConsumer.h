@@ -8,6 +8,8 @@
 // provider and the context with counted references.
 #pragma once
 
+#include "platform/rtl/EventProperty.h"
+
 #include <functional>
 #include <vector>
 
@@ -22,12 +24,12 @@ QV_DECLARE_EXCEPTION(EIntfCastError, Exception);
 class TXcDataConsumer;
 class TXcDataConsumerAggregatedObject;
 
-using TXcSubSvcCreatedEvent = std::function<void(TXcDataConsumer* Sender, TXcDataConsumerAggregatedObject* Svc)>;
+using TXcSubSvcCreatedEvent = TEventProperty<void(TXcDataConsumer* Sender, TXcDataConsumerAggregatedObject* Svc)>;
 // The handler may replace the class or set it to nil to suppress the extension.
-using TXcBeforeSubSvcEvent = std::function<void(TXcDataConsumer* Sender, const TXcClassRef*& SvcClass)>;
-using TXcConsumerChangeEvent = std::function<void(TXcDataConsumer* Sender, TXcConsumerChange Reason)>;
+using TXcBeforeSubSvcEvent = TEventProperty<void(TXcDataConsumer* Sender, const TXcClassRef*& SvcClass)>;
+using TXcConsumerChangeEvent = TEventProperty<void(TXcDataConsumer* Sender, TXcConsumerChange Reason)>;
 using TXcProviderChangeEvent =
-    std::function<void(IXcDataProvider* Provider, TXcProviderChange Reason, IInterface* Source)>;
+    TEventProperty<void(IXcDataProvider* Provider, TXcProviderChange Reason, IInterface* Source)>;
 
 // Calls Enter on construction and Leave on destruction, as try/finally would.
 class TXcConsumerAccess {

@@ -3,11 +3,13 @@
 // values "Ctl3D" and "ParentCtl3D" still load.
 #pragma once
 
+#include "platform/rtl/EventProperty.h"
+
 #include <functional>
 
 #include "extctrls/XcExExtCtrls.h"
 
-using TXcPaintContentEvent = std::function<void(TObject* Sender, TCanvas* Canvas, const TRect& Rect)>;
+using TXcPaintContentEvent = TEventProperty<void(TObject* Sender, TCanvas* Canvas, const TRect& Rect)>;
 
 class TXcCustomPanel : public TXcExCustomPanel {
 public:

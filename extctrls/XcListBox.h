@@ -10,6 +10,8 @@
 // resets all reach the window, so the events and the horizontal extent follow every change.
 #pragma once
 
+#include "platform/rtl/EventProperty.h"
+
 #include <functional>
 #include <memory>
 
@@ -23,7 +25,7 @@
 
 class TXcCustomListBox;
 
-using TXcListBoxDataEvent = std::function<void(TWinControl* Sender, int Index, String& Text)>;
+using TXcListBoxDataEvent = TEventProperty<void(TWinControl* Sender, int Index, String& Text)>;
 using TXcListboxChange = std::function<void(TObject* Sender, const String& Item)>;
 // The scroll message as it arrived; setting DontScroll keeps the list where it is.
 struct TWMScroll {
@@ -33,7 +35,7 @@ struct TWMScroll {
   HWND ScrollBar;
   LRESULT Result;
 };
-using TXcScrollEvent = std::function<void(TObject* Sender, const TWMScroll& Msg, bool& DontScroll)>;
+using TXcScrollEvent = TEventProperty<void(TObject* Sender, const TWMScroll& Msg, bool& DontScroll)>;
 
 enum TXcListboxFillMode { bfmTile = 0, bfmStretch = 1 };
 

@@ -25,6 +25,8 @@
 //   z-order (overlays) stay visible over it. Headless there is no such window: the id is 0.
 #pragma once
 
+#include "platform/rtl/EventProperty.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -108,9 +110,9 @@ public:
 };
 
 using TXcPanelResizeParentEvent =
-    std::function<void(TObject* Sender, int nLeft, int nTop, int nWidth, int nHeight)>;
-using TXcPanelChangedSizeEvent = std::function<void(TObject* Sender, int ChangedSize)>;
-using TXcPanelMoveEvent = std::function<void(TObject* Sender, int X, int Y, bool& Allow)>;
+    TEventProperty<void(TObject* Sender, int nLeft, int nTop, int nWidth, int nHeight)>;
+using TXcPanelChangedSizeEvent = TEventProperty<void(TObject* Sender, int ChangedSize)>;
+using TXcPanelMoveEvent = TEventProperty<void(TObject* Sender, int X, int Y, bool& Allow)>;
 
 // The arranging interface of the panel.
 class IXcArrangePanel {

@@ -22,6 +22,8 @@
 // EXCLException before it writes a byte.
 #pragma once
 
+#include "platform/rtl/EventProperty.h"
+
 #include <functional>
 #include <memory>
 
@@ -41,12 +43,12 @@ constexpr Int64 XcStreamGridMaxCells = Int64(1) << 23;  // 100,000 rows of 71 co
 constexpr int XcStreamGridBlockSize = 4096;
 
 using TProgress = std::function<void(TObject* Sender, int Progression, int Total)>;
-using TExitCellEvent = std::function<void(TXcStringGrid* Sender, int AColumn, int ARow, const String& EditText)>;
-using TGetCellAlignmentEvent = std::function<void(TXcStringGrid* Sender, int AColumn, int ARow, TGridDrawState State,
+using TExitCellEvent = TEventProperty<void(TXcStringGrid* Sender, int AColumn, int ARow, const String& EditText)>;
+using TGetCellAlignmentEvent = TEventProperty<void(TXcStringGrid* Sender, int AColumn, int ARow, TGridDrawState State,
                                                   TAlignment& CellAlignment)>;
-using TCaptionClickEvent = std::function<void(TXcStringGrid* Sender, int AColumn, int ARow)>;
-using TEditShowEvent = std::function<void(TXcStringGrid* Sender, int ACol, int ARow, bool& AllowEdit)>;
-using TXcOnGetEditStyleEvent = std::function<void(TXcStringGrid* Sender, int AColumn, int ARow,
+using TCaptionClickEvent = TEventProperty<void(TXcStringGrid* Sender, int AColumn, int ARow)>;
+using TEditShowEvent = TEventProperty<void(TXcStringGrid* Sender, int ACol, int ARow, bool& AllowEdit)>;
+using TXcOnGetEditStyleEvent = TEventProperty<void(TXcStringGrid* Sender, int AColumn, int ARow,
                                                   TStrings* PickListStrings, TEditStyle& EditStyle)>;
 
 // The grid's own message: select the cell (wParam column, lParam row) and edit its whole text.

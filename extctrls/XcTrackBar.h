@@ -27,13 +27,15 @@
 //   handler the tip shows the position itself.
 #pragma once
 
+#include "platform/rtl/EventProperty.h"
+
 #include <string>
 
 #include "extctrls/XcExComCtrls.h"
 
 enum TXcTrackToolTipSide { tsLeft, tsTop, tsRight, tsBottom };
 
-using TXcTrackToolTipEvent = std::function<void(TObject* Sender, String& ToolTipText)>;
+using TXcTrackToolTipEvent = TEventProperty<void(TObject* Sender, String& ToolTipText)>;
 
 class TXcTrackBar : public TXcExTrackBar {
 public:

@@ -3,6 +3,8 @@
 // (TXcPersistentProperty), the library's exception class and the shared enumerations.
 #pragma once
 
+#include "platform/rtl/EventProperty.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -57,7 +59,7 @@ private:
   bool FSubComponent = false;
 };
 
-using TXcPropertyNotifyEvent = std::function<void(TObject* Sender, const String& PropertyName)>;
+using TXcPropertyNotifyEvent = TEventProperty<void(TObject* Sender, const String& PropertyName)>;
 
 // An option object whose setters report changes; EnterUpdate/LeaveUpdate brackets fold the
 // changing/changed events of many setters into one pair.

@@ -24,6 +24,8 @@
 //   made while a download runs apply to the next one.
 #pragma once
 
+#include "platform/rtl/EventProperty.h"
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -40,11 +42,11 @@ QV_DECLARE_EXCEPTION(EGrabberNotStopped, EXCLException);
 
 enum TXcOutputMode { omFile, omStream };
 
-using TXcDoneFileEvent = std::function<void(TObject* Sender, const String& FileName, int FileSize, const String& Url)>;
-using TXcDoneStreamEvent = std::function<void(TObject* Sender, TStream* Stream, int StreamSize, const String& Url)>;
-using TXcErrorEvent = std::function<void(TObject* Sender, const String& ErrorMsg)>;
+using TXcDoneFileEvent = TEventProperty<void(TObject* Sender, const String& FileName, int FileSize, const String& Url)>;
+using TXcDoneStreamEvent = TEventProperty<void(TObject* Sender, TStream* Stream, int StreamSize, const String& Url)>;
+using TXcErrorEvent = TEventProperty<void(TObject* Sender, const String& ErrorMsg)>;
 using TXcUrlGrabberProgressEvent =
-    std::function<void(TObject* Sender, Int64 Position, Int64 TotalSize, const String& Url, bool& Continue)>;
+    TEventProperty<void(TObject* Sender, Int64 Position, Int64 TotalSize, const String& Url, bool& Continue)>;
 
 // Grabber status.
 enum : Byte { gsStopped = 0, gsConnecting = 1, gsReceiving = 2, gsFinishing = 3 };

@@ -2,6 +2,7 @@
 // notify-event type that every event of the component style uses.
 #pragma once
 
+#include "platform/rtl/EventProperty.h"
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -36,4 +37,4 @@ public:
   String ClassName() const;
 };
 
-using TNotifyEvent = std::function<void(TObject* Sender)>;
+using TNotifyEvent = TEventProperty<void(TObject* Sender)>;

@@ -2,6 +2,7 @@
 // and enumerations that controls and events share.
 #pragma once
 
+#include "platform/rtl/EventProperty.h"
 #include <cstdint>
 
 #include "platform/rtl/WinTypes.h"
@@ -43,8 +44,8 @@ using TRect = RECT;
 
 using TShortCut = Word;
 
-using TKeyEvent = std::function<void(TObject* Sender, Word& Key, TShiftState Shift)>;
-using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
+using TKeyEvent = TEventProperty<void(TObject* Sender, Word& Key, TShiftState Shift)>;
+using TKeyPressEvent = TEventProperty<void(TObject* Sender, char& Key)>;
 using TMouseEvent =
-    std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
-using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+    TEventProperty<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = TEventProperty<void(TObject* Sender, TShiftState Shift, int X, int Y)>;

@@ -4,6 +4,7 @@
 // TCustomControl (a window with a canvas and a Paint method).
 #pragma once
 
+#include "platform/rtl/EventProperty.h"
 #include <functional>
 #include <memory>
 #include <vector>
@@ -133,11 +134,11 @@ private:
   int FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
 };
 
-using TCanResizeEvent = std::function<void(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)>;
-using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
+using TCanResizeEvent = TEventProperty<void(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)>;
+using TContextPopupEvent = TEventProperty<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
 using TMouseWheelEvent =
-    std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
-using TMouseWheelUpDownEvent = std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
+    TEventProperty<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
+using TMouseWheelUpDownEvent = TEventProperty<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
 using TWndMethod = std::function<void(TMessage& Message)>;
 
 enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
@@ -158,26 +159,26 @@ struct TDragRec {
 };
 
 // Source is the control being dragged (for a drag control object) or the drag object itself.
-using TStartDragEvent = std::function<void(TObject* Sender, TDragObject*& DragObject)>;
+using TStartDragEvent = TEventProperty<void(TObject* Sender, TDragObject*& DragObject)>;
 using TDragOverEvent =
-    std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
-using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
+    TEventProperty<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = TEventProperty<void(TObject* Sender, TObject* Source, int X, int Y)>;
 // Target is null (and X, Y 0) when the drag was cancelled or nothing took the drop.
-using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
+using TEndDragEvent = TEventProperty<void(TObject* Sender, TObject* Target, int X, int Y)>;
 // The limits a resize is held to; the handler may change them (see ConstrainedResize).
 using TConstrainedResizeEvent =
-    std::function<void(TObject* Sender, int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight)>;
+    TEventProperty<void(TObject* Sender, int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight)>;
 
 // Docking and input-method editors: this platform has neither, so the members below are stored
 // for forms that set them and nothing raises the docking events.
 class TControl;
 class TDragDockObject;
-using TStartDockEvent = std::function<void(TObject* Sender, TDragDockObject*& DragObject)>;
-using TDockDropEvent = std::function<void(TObject* Sender, TDragDockObject* Source, int X, int Y)>;
-using TDockOverEvent = std::function<void(TObject* Sender, TDragDockObject* Source, int X, int Y, TDragState State,
+using TStartDockEvent = TEventProperty<void(TObject* Sender, TDragDockObject*& DragObject)>;
+using TDockDropEvent = TEventProperty<void(TObject* Sender, TDragDockObject* Source, int X, int Y)>;
+using TDockOverEvent = TEventProperty<void(TObject* Sender, TDragDockObject* Source, int X, int Y, TDragState State,
                                           bool& Accept)>;
-using TUnDockEvent = std::function<void(TObject* Sender, TControl* Client, TWinControl* NewTarget, bool& Allow)>;
-using TGetSiteInfoEvent = std::function<void(TObject* Sender, TControl* DockClient, TRect& InfluenceRect,
+using TUnDockEvent = TEventProperty<void(TObject* Sender, TControl* Client, TWinControl* NewTarget, bool& Allow)>;
+using TGetSiteInfoEvent = TEventProperty<void(TObject* Sender, TControl* DockClient, TRect& InfluenceRect,
                                              TPoint MousePos, bool& CanDock)>;
 // The bevel a windowed control draws in its non-client area (BevelKind other than bkNone).
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };

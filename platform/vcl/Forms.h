@@ -4,6 +4,7 @@
 // monitors). Application and Screen are the program's single instances.
 #pragma once
 
+#include "platform/rtl/EventProperty.h"
 #include <functional>
 #include <map>
 #include <memory>
@@ -44,9 +45,9 @@ constexpr TModalResult mrYesToAll = mrNoToAll + 1;
 using TFormState = std::uint32_t;
 enum : TFormState { fsCreating = 1u << 0, fsVisible = 1u << 1, fsShowing = 1u << 2, fsModal = 1u << 3, fsActivated = 1u << 5 };
 
-using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
-using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
-using TShortCutEvent = std::function<void(TWMKey& Msg, bool& Handled)>;
+using TCloseEvent = TEventProperty<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = TEventProperty<void(TObject* Sender, bool& CanClose)>;
+using TShortCutEvent = TEventProperty<void(TWMKey& Msg, bool& Handled)>;
 
 class TForm;
 
@@ -286,9 +287,9 @@ private:
   std::unique_ptr<TStringList> FFonts;
 };
 
-using TMessageEvent = std::function<void(MSG& Msg, bool& Handled)>;
-using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
-using TExceptionEvent = std::function<void(TObject* Sender, Exception* E)>;
+using TMessageEvent = TEventProperty<void(MSG& Msg, bool& Handled)>;
+using TIdleEvent = TEventProperty<void(TObject* Sender, bool& Done)>;
+using TExceptionEvent = TEventProperty<void(TObject* Sender, Exception* E)>;
 
 class THintWindow;
 using THintWindowClass = std::function<THintWindow*(TComponent* Owner)>;
@@ -308,7 +309,7 @@ struct THintInfo {
   String HintStr;
   void* HintData = nullptr;
 };
-using TShowHintEvent = std::function<void(String& HintStr, bool& CanShow, THintInfo& HintInfo)>;
+using TShowHintEvent = TEventProperty<void(String& HintStr, bool& CanShow, THintInfo& HintInfo)>;
 
 class TApplication : public TComponent {
 public:

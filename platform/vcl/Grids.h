@@ -6,6 +6,7 @@
 // object per cell and writes the text.
 #pragma once
 
+#include "platform/rtl/EventProperty.h"
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -68,11 +69,11 @@ enum TEditStyle { esSimple, esEllipsis, esPickList };
 enum TGridState { gsNormal, gsSelecting, gsRowSizing, gsColSizing, gsRowMoving, gsColMoving };
 
 using TDrawCellEvent =
-    std::function<void(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState State)>;
-using TSelectCellEvent = std::function<void(TObject* Sender, int ACol, int ARow, bool& CanSelect)>;
-using TMovedEvent = std::function<void(TObject* Sender, int FromIndex, int ToIndex)>;
-using TGetEditEvent = std::function<void(TObject* Sender, int ACol, int ARow, String& Value)>;
-using TSetEditEvent = std::function<void(TObject* Sender, int ACol, int ARow, const String& Value)>;
+    TEventProperty<void(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState State)>;
+using TSelectCellEvent = TEventProperty<void(TObject* Sender, int ACol, int ARow, bool& CanSelect)>;
+using TMovedEvent = TEventProperty<void(TObject* Sender, int FromIndex, int ToIndex)>;
+using TGetEditEvent = TEventProperty<void(TObject* Sender, int ACol, int ARow, String& Value)>;
+using TSetEditEvent = TEventProperty<void(TObject* Sender, int ACol, int ARow, const String& Value)>;
 
 class TCustomGrid;
 class TInplaceEditList;

@@ -2,6 +2,7 @@
 // its Items (a string list kept in the window), selection, styles and owner drawing.
 #pragma once
 
+#include "platform/rtl/EventProperty.h"
 #include <functional>
 #include <memory>
 
@@ -29,12 +30,12 @@ enum : TOwnerDrawState {
 enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable, lbVirtual, lbVirtualOwnerDraw };
 
 using TDrawItemEvent =
-    std::function<void(TWinControl* Control, int Index, const TRect& Rect, TOwnerDrawState State)>;
-using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, int& Height)>;
-using TLBGetDataEvent = std::function<void(TWinControl* Control, int Index, String& Data)>;
-using TLBGetDataObjectEvent = std::function<void(TWinControl* Control, int Index, TObject*& DataObject)>;
+    TEventProperty<void(TWinControl* Control, int Index, const TRect& Rect, TOwnerDrawState State)>;
+using TMeasureItemEvent = TEventProperty<void(TWinControl* Control, int Index, int& Height)>;
+using TLBGetDataEvent = TEventProperty<void(TWinControl* Control, int Index, String& Data)>;
+using TLBGetDataObjectEvent = TEventProperty<void(TWinControl* Control, int Index, TObject*& DataObject)>;
 // The index of the item whose text is FindString, -1 for none.
-using TLBFindDataEvent = std::function<int(TWinControl* Control, const String& FindString)>;
+using TLBFindDataEvent = TEventProperty<int(TWinControl* Control, const String& FindString)>;
 
 class TCustomListBox;
 

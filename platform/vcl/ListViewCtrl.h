@@ -4,6 +4,7 @@
 // OwnerDataFetch, OnDataFind / OwnerDataFind) and only their count is kept.
 #pragma once
 
+#include "platform/rtl/EventProperty.h"
 #include <functional>
 #include <memory>
 #include <vector>
@@ -150,18 +151,18 @@ private:
   int FUpdateCount = 0;
 };
 
-using TLVDeletedEvent = std::function<void(TObject* Sender, TListItem* Item)>;
-using TLVOwnerDataEvent = std::function<void(TObject* Sender, TListItem* Item)>;
+using TLVDeletedEvent = TEventProperty<void(TObject* Sender, TListItem* Item)>;
+using TLVOwnerDataEvent = TEventProperty<void(TObject* Sender, TListItem* Item)>;
 using TLVOwnerDataFindEvent =
-    std::function<void(TObject* Sender, TItemFind Find, const String& FindString, const TPoint& FindPosition,
+    TEventProperty<void(TObject* Sender, TItemFind Find, const String& FindString, const TPoint& FindPosition,
                        void* FindData, int StartIndex, TSearchDirection Direction, bool Wrap, int& Index)>;
-using TLVColumnClickEvent = std::function<void(TObject* Sender, TListColumn* Column)>;
-using TLVChangeEvent = std::function<void(TObject* Sender, TListItem* Item, TItemChange Change)>;
-using TLVSelectItemEvent = std::function<void(TObject* Sender, TListItem* Item, bool Selected)>;
-using TLVCompareEvent = std::function<void(TObject* Sender, TListItem* Item1, TListItem* Item2, int Data, int& Compare)>;
+using TLVColumnClickEvent = TEventProperty<void(TObject* Sender, TListColumn* Column)>;
+using TLVChangeEvent = TEventProperty<void(TObject* Sender, TListItem* Item, TItemChange Change)>;
+using TLVSelectItemEvent = TEventProperty<void(TObject* Sender, TListItem* Item, bool Selected)>;
+using TLVCompareEvent = TEventProperty<void(TObject* Sender, TListItem* Item1, TListItem* Item2, int Data, int& Compare)>;
 using TLVCompare = int (*)(LPARAM Item1, LPARAM Item2, LPARAM Data);
-using TLVEditingEvent = std::function<void(TObject* Sender, TListItem* Item, bool& AllowEdit)>;
-using TLVEditedEvent = std::function<void(TObject* Sender, TListItem* Item, String& S)>;
+using TLVEditingEvent = TEventProperty<void(TObject* Sender, TListItem* Item, bool& AllowEdit)>;
+using TLVEditedEvent = TEventProperty<void(TObject* Sender, TListItem* Item, String& S)>;
 
 class TCustomListView : public TWinControl {
 public:

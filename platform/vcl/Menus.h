@@ -2,6 +2,7 @@
 // ids; main and popup menus that find items and dispatch commands; shortcut texts.
 #pragma once
 
+#include "platform/rtl/EventProperty.h"
 #include <functional>
 #include <memory>
 #include <vector>
@@ -39,9 +40,9 @@ char GetHotkey(const String& Text);
 bool IsAccel(Word VK, const String& Text);
 
 using TMenuDrawItemEvent =
-    std::function<void(TObject* Sender, TCanvas* ACanvas, TRect ARect, bool Selected)>;
+    TEventProperty<void(TObject* Sender, TCanvas* ACanvas, TRect ARect, bool Selected)>;
 using TMenuMeasureItemEvent =
-    std::function<void(TObject* Sender, TCanvas* ACanvas, int& Width, int& Height)>;
+    TEventProperty<void(TObject* Sender, TCanvas* ACanvas, int& Width, int& Height)>;
 
 enum TMenuBreak { mbNone, mbBreak, mbBarBreak };
 // Whether a menu hides its superfluous separators by itself.

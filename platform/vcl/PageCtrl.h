@@ -3,6 +3,7 @@
 // visible pages (TTabSheet).
 #pragma once
 
+#include "platform/rtl/EventProperty.h"
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,9 +20,9 @@ enum TTabPosition { tpTop, tpBottom, tpLeft, tpRight };
 enum TTabStyle { tsTabs, tsButtons, tsFlatButtons };
 
 class TCustomTabControl;
-using TTabChangingEvent = std::function<void(TObject* Sender, bool& AllowChange)>;
-using TDrawTabEvent = std::function<void(TCustomTabControl* Control, int TabIndex, const TRect& Rect, bool Active)>;
-using TTabGetImageEvent = std::function<void(TObject* Sender, int TabIndex, int& ImageIndex)>;
+using TTabChangingEvent = TEventProperty<void(TObject* Sender, bool& AllowChange)>;
+using TDrawTabEvent = TEventProperty<void(TCustomTabControl* Control, int TabIndex, const TRect& Rect, bool Active)>;
+using TTabGetImageEvent = TEventProperty<void(TObject* Sender, int TabIndex, int& ImageIndex)>;
 
 class TCustomTabControl : public TCustomControl {
 public:

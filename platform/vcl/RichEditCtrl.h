@@ -2,6 +2,7 @@
 // class: a read-only view of plain text or a small RTF subset, with its lines as a string list.
 #pragma once
 
+#include "platform/rtl/EventProperty.h"
 #include <functional>
 #include <memory>
 
@@ -16,7 +17,7 @@ void RegisterRichEditClass();
 class TCustomRichEdit;
 
 // OnResizeRequest: the size the content needs (bottom: its height).
-using TRichEditResizeEvent = std::function<void(TObject* Sender, TRect Rect)>;
+using TRichEditResizeEvent = TEventProperty<void(TObject* Sender, TRect Rect)>;
 // OnProtectChange: protected text StartPos..EndPos is about to change; AllowChange false refuses.
 using TRichEditProtectChange = std::function<void(TObject* Sender, int StartPos, int EndPos, bool& AllowChange)>;
 // OnSaveClipboard: the edit goes while its data is on the clipboard; SaveClipboard false drops it.

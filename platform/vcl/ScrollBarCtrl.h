@@ -1,6 +1,7 @@
 // TScrollBar: the class library's scroll bar control over the "SCROLLBAR" window class.
 #pragma once
 
+#include "platform/rtl/EventProperty.h"
 #include <functional>
 
 #include "platform/vcl/Controls.h"
@@ -8,7 +9,7 @@
 
 enum TScrollBarKind { sbHorizontal, sbVertical };
 enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
-using TScrollEvent = std::function<void(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos)>;
+using TScrollEvent = TEventProperty<void(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos)>;
 
 class TScrollBar : public TWinControl {
 public:

@@ -3,6 +3,7 @@
 // mirrored into the window whenever it exists, so they survive a new window.
 #pragma once
 
+#include "platform/rtl/EventProperty.h"
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -183,14 +184,14 @@ private:
 
 enum TSortType { stNone, stData, stText, stBoth };
 
-using TTVChangedEvent = std::function<void(TObject* Sender, TTreeNode* Node)>;
-using TTVChangingEvent = std::function<void(TObject* Sender, TTreeNode* Node, bool& AllowChange)>;
-using TTVExpandingEvent = std::function<void(TObject* Sender, TTreeNode* Node, bool& AllowExpansion)>;
-using TTVCollapsingEvent = std::function<void(TObject* Sender, TTreeNode* Node, bool& AllowCollapse)>;
-using TTVExpandedEvent = std::function<void(TObject* Sender, TTreeNode* Node)>;
-using TTVCompareEvent = std::function<void(TObject* Sender, TTreeNode* Node1, TTreeNode* Node2, int Data, int& Compare)>;
-using TTVEditingEvent = std::function<void(TObject* Sender, TTreeNode* Node, bool& AllowEdit)>;
-using TTVEditedEvent = std::function<void(TObject* Sender, TTreeNode* Node, String& S)>;
+using TTVChangedEvent = TEventProperty<void(TObject* Sender, TTreeNode* Node)>;
+using TTVChangingEvent = TEventProperty<void(TObject* Sender, TTreeNode* Node, bool& AllowChange)>;
+using TTVExpandingEvent = TEventProperty<void(TObject* Sender, TTreeNode* Node, bool& AllowExpansion)>;
+using TTVCollapsingEvent = TEventProperty<void(TObject* Sender, TTreeNode* Node, bool& AllowCollapse)>;
+using TTVExpandedEvent = TEventProperty<void(TObject* Sender, TTreeNode* Node)>;
+using TTVCompareEvent = TEventProperty<void(TObject* Sender, TTreeNode* Node1, TTreeNode* Node2, int Data, int& Compare)>;
+using TTVEditingEvent = TEventProperty<void(TObject* Sender, TTreeNode* Node, bool& AllowEdit)>;
+using TTVEditedEvent = TEventProperty<void(TObject* Sender, TTreeNode* Node, String& S)>;
 
 class TCustomTreeView : public TWinControl {
 public:

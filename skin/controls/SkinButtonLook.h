@@ -4,6 +4,8 @@
 // and the free-size painter that stretches a record to any button size.
 #pragma once
 
+#include "platform/rtl/EventProperty.h"
+
 #include <functional>
 
 #include "platform/vcl/Bitmap.h"
@@ -13,7 +15,7 @@
 // The paint event of the skinned buttons: Cnvs is the painter's canvas, R the text rectangle;
 // clearing DrawDefault leaves out glyph and caption.
 using TskButtonPaintEvent =
-    std::function<void(TObject* Sender, TCanvas* Cnvs, TRect R, bool ADown, bool AMouseIn, bool& DrawDefault)>;
+    TEventProperty<void(TObject* Sender, TCanvas* Cnvs, TRect R, bool ADown, bool AMouseIn, bool& DrawDefault)>;
 
 // The default look's colours: hot and pressed fills, and their frame.
 constexpr TColor DefaultHotFill = 0xD2BDB6;

@@ -12,6 +12,8 @@
 // equal ends fill nothing and show "0%"; no range, size or record makes the gauge divide by zero.
 #pragma once
 
+#include "platform/rtl/EventProperty.h"
+
 #include <functional>
 
 #include "platform/vcl/Timer.h"
@@ -20,7 +22,7 @@
 
 // Replaces the drawing of the filled part: the canvas, the progress area at 100 % and the filled
 // rectangle.
-using TskGaugePaintEvent = std::function<void(TCanvas* Cnvs, TRect AProgressArea, TRect AProgressRect)>;
+using TskGaugePaintEvent = TEventProperty<void(TCanvas* Cnvs, TRect AProgressArea, TRect AProgressRect)>;
 
 class TskSkinGauge : public TskSkinCustomControl {
 public:

@@ -14,6 +14,8 @@
 // roll-down; an empty client part of the skin never makes the panel divide by zero.
 #pragma once
 
+#include "platform/rtl/EventProperty.h"
+
 #include <memory>
 #include <vector>
 
@@ -164,7 +166,7 @@ private:
 };
 
 // The owner paints the panel's client area in OnPanelPaint (the canvas and the client rectangle).
-using TskPaintPanelEvent = std::function<void(TCanvas* Cnvs, TRect R)>;
+using TskPaintPanelEvent = TEventProperty<void(TCanvas* Cnvs, TRect R)>;
 
 class TskSkinPaintPanel : public TskSkinPanel {
 public:

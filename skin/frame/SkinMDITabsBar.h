@@ -16,6 +16,8 @@
 // GUI thread only. Nothing is raised.
 #pragma once
 
+#include "platform/rtl/EventProperty.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -46,11 +48,11 @@ public:
   bool ClosePressed = false;
 };
 
-using TskMDITabMouseEnterEvent = std::function<void(TskMDITab* MDITab)>;
-using TskMDITabMouseLeaveEvent = std::function<void(TskMDITab* MDITab)>;
-using TskMDITabMouseDownEvent = std::function<void(TMouseButton Button, TShiftState Shift, TskMDITab* MDITab)>;
+using TskMDITabMouseEnterEvent = TEventProperty<void(TskMDITab* MDITab)>;
+using TskMDITabMouseLeaveEvent = TEventProperty<void(TskMDITab* MDITab)>;
+using TskMDITabMouseDownEvent = TEventProperty<void(TMouseButton Button, TShiftState Shift, TskMDITab* MDITab)>;
 using TskMDITabMouseUpEvent = TskMDITabMouseDownEvent;
-using TskMDITabGetDrawParamsEvent = std::function<void(TskMDITab* MDITab, TCanvas* Cnvs)>;
+using TskMDITabGetDrawParamsEvent = TEventProperty<void(TskMDITab* MDITab, TCanvas* Cnvs)>;
 
 class TskSkinMDITabsBar : public TskSkinControl, public TskMDITabsBarLink {
 public:

@@ -19,6 +19,8 @@
 // GUI thread only. Nothing is raised.
 #pragma once
 
+#include "platform/rtl/EventProperty.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -43,8 +45,8 @@ private:
 };
 
 using TMainMenuItemClick = std::function<void(const String& IDName)>;
-using TskItemEnterEvent = std::function<void(TMenuItem* MenuItem)>;
-using TskItemLeaveEvent = std::function<void(TMenuItem* MenuItem)>;
+using TskItemEnterEvent = TEventProperty<void(TMenuItem* MenuItem)>;
+using TskItemLeaveEvent = TEventProperty<void(TMenuItem* MenuItem)>;
 
 class TskSkinMainMenuBar : public TskSkinControl, public TskMDIMenuBarLink {
 public:

@@ -16,6 +16,8 @@
 // GUI thread only.
 #pragma once
 
+#include "platform/rtl/EventProperty.h"
+
 #include <functional>
 #include <memory>
 
@@ -43,7 +45,7 @@ enum : TskMsgDlgButtons {
 };
 enum TskMsgDlgType : Byte { skmtWarning, skmtError, skmtInformation, skmtConfirmation, skmtCustom };
 
-using TskMessageSetShowPosEvent = std::function<void(int& AX, int& AY, int AWidth, int AHeight)>;
+using TskMessageSetShowPosEvent = TEventProperty<void(int& AX, int& AY, int AWidth, int AHeight)>;
 
 // The dialog form of one message.
 class TskMessageForm : public TForm {

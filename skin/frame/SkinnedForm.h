@@ -28,6 +28,8 @@
 // GUI thread only. Errors: an owner that is not a form raises EInvalidCast.
 #pragma once
 
+#include "platform/rtl/EventProperty.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -71,19 +73,19 @@ constexpr TskBorderIcons biMinimizeToTray = 16;
 enum TskClientInActiveEffect { spieSemiTransparent, spieBlur };
 enum TskPositionInMonitor { sppDefault, sppScreenCenter, sppDesktopCenter };
 
-using TskCaptionPaintEvent = std::function<void(TCanvas* Cnvs, const TRect& R, bool AActive)>;
-using TChangeClientRectEvent = std::function<void(const TRect& NewClientRect)>;
-using TMouseEnterEvent = std::function<void(const String& IDName)>;
-using TMouseLeaveEvent = std::function<void(const String& IDName)>;
+using TskCaptionPaintEvent = TEventProperty<void(TCanvas* Cnvs, const TRect& R, bool AActive)>;
+using TChangeClientRectEvent = TEventProperty<void(const TRect& NewClientRect)>;
+using TMouseEnterEvent = TEventProperty<void(const String& IDName)>;
+using TMouseLeaveEvent = TEventProperty<void(const String& IDName)>;
 using TFrameMouseDownEvent =
-    std::function<void(const String& IDName, int X, int Y, const TRect& ObjectRect, TMouseButton Button)>;
+    TEventProperty<void(const String& IDName, int X, int Y, const TRect& ObjectRect, TMouseButton Button)>;
 using TskMouseUpEvent = TFrameMouseDownEvent;
-using TFrameMouseMoveEvent = std::function<void(const String& IDName, int X, int Y, const TRect& ObjectRect)>;
-using TPaintEvent = std::function<void(const String& IDName, TCanvas* Canvas, const TRect& ObjectRect)>;
-using TskActivateCustomObjectEvent = std::function<void(const String& IDName, bool& ObjectVisible)>;
-using TskSwitchChangeStateEvent = std::function<void(const String& IDName, TSwitchState State)>;
-using TskTrackBarChangeValueEvent = std::function<void(const String& IDName, int Value)>;
-using TskFrameRegulatorChangeValueEvent = std::function<void(const String& IDName, int Value)>;
+using TFrameMouseMoveEvent = TEventProperty<void(const String& IDName, int X, int Y, const TRect& ObjectRect)>;
+using TPaintEvent = TEventProperty<void(const String& IDName, TCanvas* Canvas, const TRect& ObjectRect)>;
+using TskActivateCustomObjectEvent = TEventProperty<void(const String& IDName, bool& ObjectVisible)>;
+using TskSwitchChangeStateEvent = TEventProperty<void(const String& IDName, TSwitchState State)>;
+using TskTrackBarChangeValueEvent = TEventProperty<void(const String& IDName, int Value)>;
+using TskFrameRegulatorChangeValueEvent = TEventProperty<void(const String& IDName, int Value)>;
 using TskOnAcceptToMDITabsBar = std::function<void(bool& Accept)>;
 
 // The suffix of the names of the window-menu items that stand for MDI children.

@@ -19,6 +19,8 @@
 // - The caption's down button never moves the selection past the last item.
 #pragma once
 
+#include "platform/rtl/EventProperty.h"
+
 #include <memory>
 
 #include "platform/vcl/ListBoxCtrl.h"
@@ -30,7 +32,7 @@ class TskListBox;
 // Draws an item's content instead of the list: the item bitmap's canvas, the item, its size,
 // the text rectangle and the item's state. The background is drawn before.
 using TskDrawSkinItemEvent =
-    std::function<void(TCanvas* Cnvs, int Index, int ItemWidth, int ItemHeight, TRect TxtRect, TOwnerDrawState State)>;
+    TEventProperty<void(TCanvas* Cnvs, int Index, int ItemWidth, int ItemHeight, TRect TxtRect, TOwnerDrawState State)>;
 
 // The copies of a list record that the frame and its inner list paint from. Rectangles named
 // absolute are places in the picture; the caption and the normal button rectangles and

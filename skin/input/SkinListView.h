@@ -15,6 +15,8 @@
 // - Nothing raises; the header is given back its own window procedure on destruction.
 #pragma once
 
+#include "platform/rtl/EventProperty.h"
+
 #include <functional>
 #include <memory>
 
@@ -23,7 +25,7 @@
 #include "skin/input/SkinViewLook.h"
 
 using TskHeaderSectionDrawEvent =
-    std::function<void(TCanvas* Canvas, TListColumn* Column, bool Pressed, const TRect& Rect)>;
+    TEventProperty<void(TCanvas* Canvas, TListColumn* Column, bool Pressed, const TRect& Rect)>;
 
 class TskSkinCustomListView : public TCustomListView {
 public:

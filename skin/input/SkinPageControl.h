@@ -19,6 +19,8 @@
 // - No skin data, an empty skin or a missing record gives the default look.
 #pragma once
 
+#include "platform/rtl/EventProperty.h"
+
 #include <functional>
 #include <memory>
 
@@ -31,11 +33,11 @@
 class TskSkinUpDown;
 class TskSkinPageControl;
 
-using TskCloseEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+using TskCloseEvent = TEventProperty<void(TObject* Sender, bool& CanClose)>;
 // Draws the contents of tab TabIndex (a page index) into Rct of the tab picture's canvas Cnvs, in
 // place of the image and caption.
 using TskDrawSkinTabEvent =
-    std::function<void(int TabIndex, const TRect& Rct, bool Active, bool MouseIn, TCanvas* Cnvs)>;
+    TEventProperty<void(int TabIndex, const TRect& Rct, bool Active, bool MouseIn, TCanvas* Cnvs)>;
 
 class TskSkinCustomTabSheet : public TTabSheet {
 public:

@@ -18,6 +18,8 @@
 // GUI thread only.
 #pragma once
 
+#include "platform/rtl/EventProperty.h"
+
 #include <functional>
 #include <memory>
 
@@ -27,7 +29,7 @@
 #include "platform/vcl/Timer.h"
 #include "skin/input/SkinMenu.h"
 
-using TCycleEvent = std::function<void(TObject* Sender, int NextIndex)>;
+using TCycleEvent = TEventProperty<void(TObject* Sender, int NextIndex)>;
 
 // The callback message of the icon (to the component's utility window).
 constexpr UINT TrayIconCallbackMessage = 0x800;

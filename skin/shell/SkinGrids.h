@@ -27,6 +27,8 @@
 //   on fixed cells.
 #pragma once
 
+#include "platform/rtl/EventProperty.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -406,7 +408,7 @@ private:
   int FIndex;
 };
 
-using TskGetCellParamEvent = std::function<void(TObject* Sender, int ACol, int ARow, TGridDrawState AState,
+using TskGetCellParamEvent = TEventProperty<void(TObject* Sender, int ACol, int ARow, TGridDrawState AState,
                                                 TColor& ABGColor, bool& AFillBG, TColor& AFontColor)>;
 
 class TskSkinStringGrid : public TskSkinDrawGrid {

@@ -21,6 +21,8 @@
 //   unlinks itself; the view unlinks itself from its partners when it goes.
 #pragma once
 
+#include "platform/rtl/EventProperty.h"
+
 #include <vector>
 
 #include "skin/input/SkinListView.h"
@@ -28,7 +30,7 @@
 #include "skin/shell/SkinShellItems.h"
 #include "skin/shell/SkinShellLinks.h"
 
-using TAddFolderEvent = std::function<void(TObject* Sender, TskShellFolder* AFolder, bool& CanAdd)>;
+using TAddFolderEvent = TEventProperty<void(TObject* Sender, TskShellFolder* AFolder, bool& CanAdd)>;
 
 class TskCustomShellListView : public TskSkinCustomListView, public IShellVerbHook, public IskShellListView {
 public:

@@ -20,6 +20,8 @@
 // - Selecting a folder tells the partners once; selecting the selected folder tells nobody.
 #pragma once
 
+#include "platform/rtl/EventProperty.h"
+
 #include <functional>
 
 #include "skin/input/SkinTreeView.h"
@@ -27,7 +29,7 @@
 #include "skin/shell/SkinShellItems.h"
 #include "skin/shell/SkinShellLinks.h"
 
-using TAddFolderEvent = std::function<void(TObject* Sender, TskShellFolder* AFolder, bool& CanAdd)>;
+using TAddFolderEvent = TEventProperty<void(TObject* Sender, TskShellFolder* AFolder, bool& CanAdd)>;
 
 class TskCustomShellTreeView : public TskSkinCustomTreeView, public IShellVerbHook {
 public:
