@@ -2488,13 +2488,20 @@ TGraphicControl::~TGraphicControl() {
   if (FCanvas) FCanvas->SetControl(nullptr);
 }
 
-TCanvas* TGraphicControl::GetCanvas() const {
-  if (!FCanvas) {
-    FCanvas = std::make_unique<TControlCanvas>();
-    FCanvas->SetControl(const_cast<TGraphicControl*>(this));
+namespace {
+
+// The canvas of a painted control, made on first use.
+TControlCanvas* CanvasOnDemand(std::unique_ptr<TControlCanvas>& Canvas, const TControl* Control) {
+  if (!Canvas) {
+    Canvas = std::make_unique<TControlCanvas>();
+    Canvas->SetControl(const_cast<TControl*>(Control));
   }
-  return FCanvas.get();
+  return Canvas.get();
 }
+
+}  // namespace
+
+TCanvas* TGraphicControl::GetCanvas() const { return CanvasOnDemand(FCanvas, this); }
 
 void TGraphicControl::WndProc(TMessage& Message) { TControl::WndProc(Message); }
 
@@ -2508,7 +2515,7 @@ void TGraphicControl::Dispatch(TMessage& Message) {
 
 void TGraphicControl::WMPaint(TMessage& Message) {
   if (!Message.WParam || (GetComponentState() & csDestroying)) return;
-  static_cast<TControlCanvas*>(GetCanvas())->PaintOn(reinterpret_cast<HDC>(Message.WParam), [this] { Paint(); });
+  CanvasOnDemand(FCanvas, this)->PaintOn(reinterpret_cast<HDC>(Message.WParam), [this] { Paint(); });
 }
 
 TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {}
@@ -2517,16 +2524,10 @@ TCustomControl::~TCustomControl() {
   if (FCanvas) FCanvas->SetControl(nullptr);
 }
 
-TCanvas* TCustomControl::GetCanvas() const {
-  if (!FCanvas) {
-    FCanvas = std::make_unique<TControlCanvas>();
-    FCanvas->SetControl(const_cast<TCustomControl*>(this));
-  }
-  return FCanvas.get();
-}
+TCanvas* TCustomControl::GetCanvas() const { return CanvasOnDemand(FCanvas, this); }
 
 void TCustomControl::PaintWindow(HDC DC) {
-  static_cast<TControlCanvas*>(GetCanvas())->PaintOn(DC, [this] { Paint(); });
+  CanvasOnDemand(FCanvas, this)->PaintOn(DC, [this] { Paint(); });
 }
 
 void TCustomControl::WMPaint(TMessage& Message) {
