@@ -43,7 +43,7 @@ int DrawTextCore(HDC DC, const char* Text, std::size_t Length, RECT* Rect, UINT 
     options.LeftMargin = Params->iLeftMargin;
     options.RightMargin = Params->iRightMargin;
   }
-  TTextLayout layout = LayoutText(Text, Length, Format, *Rect, font, options);
+  TTextLayoutResult layout = LayoutText(Text, Length, Format, *Rect, font, options);
 
   if (Params != nullptr) Params->uiLengthDrawn = layout.LengthDrawn;
   if (layout.Modified && Buffer != nullptr) {

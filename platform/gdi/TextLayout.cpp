@@ -303,10 +303,10 @@ String LineSource(const char* Text, const TTextLayoutLine& Line)
 
 } // namespace
 
-TTextLayout LayoutText(const char* Text, std::size_t Length, UINT Format, const RECT& Rect,
+TTextLayoutResult LayoutText(const char* Text, std::size_t Length, UINT Format, const RECT& Rect,
   const TTextLayoutFont& Font, const TTextLayoutOptions& Options)
 {
-  TTextLayout result;
+  TTextLayoutResult result;
   if (Text == nullptr) Length = 0;
 
   // Tab length: DrawTextEx's parameters, else the high byte with DT_TABSTOP (whose bits then

@@ -52,7 +52,8 @@ struct TTextLayoutLine {
   std::uint32_t SrcEnd = 0;
 };
 
-struct TTextLayout {
+// The lines and measures LayoutText works out for a text.
+struct TTextLayoutResult {
   std::vector<TTextLayoutLine> Lines;
   int LineHeight = 0;
   // DrawText's result: the text height, or the offset from the top to the bottom of the text
@@ -71,5 +72,5 @@ struct TTextLayout {
 };
 
 // Lays out Text[0..Length) for DrawText's Format in Rect.
-TTextLayout LayoutText(const char* Text, std::size_t Length, UINT Format, const RECT& Rect,
+TTextLayoutResult LayoutText(const char* Text, std::size_t Length, UINT Format, const RECT& Rect,
   const TTextLayoutFont& Font, const TTextLayoutOptions& Options = {});

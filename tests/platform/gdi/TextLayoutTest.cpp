@@ -27,14 +27,14 @@ String LineText(const TTextLayoutLine& Line)
   return out;
 }
 
-std::vector<String> Lines(const TTextLayout& Layout)
+std::vector<String> Lines(const TTextLayoutResult& Layout)
 {
   std::vector<String> out;
   for (const auto& line : Layout.Lines) out.push_back(LineText(line));
   return out;
 }
 
-TTextLayout Layout(const String& Text, UINT Format, RECT R, const TTextLayoutOptions& Options = {})
+TTextLayoutResult Layout(const String& Text, UINT Format, RECT R, const TTextLayoutOptions& Options = {})
 {
   return LayoutText(Text.data(), Text.size(), Format, R, FixedFont(), Options);
 }
