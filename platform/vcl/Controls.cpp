@@ -1760,7 +1760,10 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
   bool Work = AnyControl([](TControl* C) { return C->FAlign != alNone || C->FAnchors != (akLeft | akTop); });
   if (Work) {
     AdjustClientRect(Rect);
+    // One list for the seven passes, large enough for every child: a form built in code is
+    // aligned again for each control put on it.
     std::vector<TControl*> AlignList;
+    AlignList.reserve(FControls.size() + FWinControls.size() + 1);
     auto InsertBefore = [](TControl* C1, TControl* C2, TAlign A) {
       switch (A) {
         case alTop: return C1->FTop < C2->FTop;
@@ -1869,7 +1872,8 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
         AlignList.insert(AlignList.begin() + static_cast<std::ptrdiff_t>(J), C);
         return false;
       });
-      for (TControl* C : std::vector<TControl*>(AlignList)) DoPosition(C, A);
+      // Only this pass fills the list, so positioning (whatever it sets off) leaves it as it is.
+      for (std::size_t I = 0; I < AlignList.size(); ++I) DoPosition(AlignList[I], A);
     };
     for (TAlign A : {alTop, alBottom, alLeft, alRight, alClient, alCustom, alNone}) DoAlign(A);
     ControlsAligned();
