@@ -60,11 +60,11 @@ void Report(TForm1* F, const String& Text)
 // The index of the last item equal to Text, -1 when none.
 int LastEqual(TStrings* Items, const String& Text)
 {
-  int Found = -1;
-  const int Count = Items->GetCount();  // a box answers each count through its window
-  for (int I = 0; I < Count; ++I)
-    if (Items->Get(I) == Text) Found = I;
-  return Found;
+  // From the end: the first equal item found is the last one. A box answers each count and
+  // each item through its window.
+  for (int I = Items->GetCount() - 1; I >= 0; --I)
+    if (Items->Get(I) == Text) return I;
+  return -1;
 }
 
 // The selected item of a box, or its text when nothing is selected.
@@ -150,8 +150,7 @@ void TForm1::dqClick(TObject*)
       SplitScreenSize(Cell(DeviceSizeCol), Width, Height);
       int Size = -1;
       TStrings* Sizes = screensize->GetItems();
-      const int SizeCount = Sizes->GetCount();
-      for (int I = 0; I < SizeCount; ++I) {
+      for (int I = Sizes->GetCount() - 1; I >= 0 && Size < 0; --I) {  // the last equal size
         SplitScreenSize(Sizes->Get(I), ItemWidth, ItemHeight);
         if (ItemWidth == Width && ItemHeight == Height) Size = I;
       }
