@@ -224,8 +224,8 @@ TForm2::TForm2(TComponent* AOwner) : TForm(AOwner)
   XcSpeedButton2 = Crop[0], XcSpeedButton3 = Crop[1], XcSpeedButton4 = Crop[2], XcSpeedButton5 = Crop[3];
   skSkinButton34 = MakePart<TskSkinButton>(this, cropbox, "skSkinButton34", "Apply to all equal selections", 140, 102,
                                            140, 24);
-  FitCaptionOnOneLine(skSkinButton34);
 
+  OnShow = [this](TObject* Sender) { FormShow(Sender); };
   OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
   OnResize = [this](TObject* Sender) { FormResize(Sender); };
   button1->OnClick = [this](TObject* Sender) { button1Click(Sender); };
@@ -318,6 +318,13 @@ void TForm2::PicturePlaced(int, int)
 {
   PictureReported = true;
   FormResize(this);
+}
+
+void TForm2::FormShow(TObject*)
+{
+  if (FApplyCaptionFitted) return;
+  FApplyCaptionFitted = true;
+  FitCaptionOnOneLine(skSkinButton34);
 }
 
 void TForm2::FormResize(TObject*)

@@ -100,6 +100,9 @@ public:
 
   void FormClose(TObject* Sender, TCloseAction& Action);
   void FormResize(TObject* Sender);
+  // The first show fits the "Apply to all equal selections" caption on one line: its font is
+  // measured then, not at start, when the window is made but not shown.
+  void FormShow(TObject* Sender);
   void button1Click(TObject* Sender);
   void Button2Click(TObject* Sender);
   void TrackBar2Change(TObject* Sender);
@@ -129,6 +132,7 @@ private:
   void SetTrim(bool Start);
 
   std::vector<std::unique_ptr<TBitmap>> FGlyphs;
+  bool FApplyCaptionFitted = false;
 };
 
 extern TForm2* Form2;

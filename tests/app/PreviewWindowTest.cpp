@@ -69,7 +69,8 @@ TEST(PreviewVideoOutput, X11OutputsEmbedAndHeadlessHasNone)
 TEST_F(TPreview, TheApplyToAllButtonsCaptionStandsOnOneLineInsideItsFace)
 {
   // Measured in the font the button paints with: a wider caption would wrap onto a second line
-  // that runs into the face's lower border.
+  // that runs into the face's lower border. The caption is fitted when the window first shows.
+  F->Show();
   TskSkinButton* B = F->skSkinButton34;
   ASSERT_FALSE(B->GetUseSkinFont()) << "the skin's button font would paint the caption, whatever size this one has";
   TBitmap Measure;
