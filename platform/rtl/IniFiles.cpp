@@ -64,7 +64,7 @@ bool TCustomIniFile::SectionExists(const String& Section)
 Integer TCustomIniFile::ReadInteger(const String& Section, const String& Ident, Integer Default)
 {
   String text = ReadString(Section, Ident, String());
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text = "$" + text.substr(2);
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.replace(0, 2, "$");
   return StrToIntDef(text, Default);
 }
 
@@ -137,6 +137,21 @@ String TMemIniFile::SectionKey(std::string_view Name) const
   return key;
 }
 
+std::string_view TMemIniFile::LookupKey(std::string_view Name, char (&Buffer)[64], String& Spill) const
+{
+  if (FCaseSensitive) return Name;
+  char* out = Buffer;
+  if (Name.size() > sizeof Buffer) {
+    Spill.assign(Name);
+    out = Spill.data();
+  }
+  for (std::size_t i = 0; i < Name.size(); ++i) {
+    const char c = Name[i];
+    out[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return std::string_view(out, Name.size());
+}
+
 void TMemIniFile::RebuildIndex()
 {
   FSectionIndex.clear();
@@ -154,7 +169,9 @@ bool TMemIniFile::SameName(std::string_view A, std::string_view B) const
 
 TMemIniFile::TSection* TMemIniFile::FindSection(const String& Section)
 {
-  const auto found = FSectionIndex.find(SectionKey(TrimView(Section)));
+  char buffer[64];
+  String spill;
+  const auto found = FSectionIndex.find(LookupKey(TrimView(Section), buffer, spill));
   return found == FSectionIndex.end() ? nullptr : &FSections[found->second];
 }
 
@@ -187,7 +204,9 @@ int TMemIniFile::IndexOfKey(const TSection& Section, const String& Ident) const
 {
   // The lines keep their keys trimmed (as parsed or written), so the index answers what a walk
   // comparing each line's key with the trimmed name would.
-  const auto found = Section.Keys.find(SectionKey(TrimView(Ident)));
+  char buffer[64];
+  String spill;
+  const auto found = Section.Keys.find(LookupKey(TrimView(Ident), buffer, spill));
   return found == Section.Keys.end() ? -1 : static_cast<int>(found->second);
 }
 
@@ -202,45 +221,70 @@ void TMemIniFile::GetStrings(TStrings* List)
   }
 }
 
-void TMemIniFile::SetStrings(TStrings* List)
+void TMemIniFile::ParseLine(std::string_view Line, int& Current)
+{
+  // Each line is classified and trimmed in place (as IsSectionLine and IsKeyLine read it);
+  // only the text kept is copied.
+  const std::string_view s = TrimView(Line);
+  if (s.empty() || s[0] == ';') return;
+  if (s.size() >= 2 && s.front() == '[' && s.back() == ']') {
+    // A repeated section continues the first one of that name.
+    const String name(TrimView(s.substr(1, s.size() - 2)));
+    const TSection* found = FindSection(name);
+    if (found == nullptr) found = &AddSection(name);
+    Current = static_cast<int>(found - FSections.data());
+  } else if (Current >= 0) {
+    const auto p = s.find('=');
+    if (p == std::string_view::npos) {
+      AddLine(FSections[Current], String(s));
+    } else {
+      const std::string_view key = TrimView(s.substr(0, p)), value = TrimView(s.substr(p + 1));
+      String kept;
+      kept.reserve(key.size() + 1 + value.size());
+      kept.append(key).append(1, '=').append(value);
+      AddLine(FSections[Current], std::move(kept));
+    }
+  }
+}
+
+template <typename EachLine>
+void TMemIniFile::Parse(EachLine Lines)
 {
   std::vector<TSection> old;
   old.swap(FSections);
-  std::unordered_map<String, std::size_t> oldIndex;
+  TNameIndex oldIndex;
   oldIndex.swap(FSectionIndex);
   try {
     int current = -1;
-    const int count = List->GetCount();
-    // Each line is classified and trimmed in place (as IsSectionLine and IsKeyLine read it);
-    // only the text kept is copied.
-    for (int i = 0; i < count; ++i) {
-      const String line = List->Get(i);
-      const std::string_view s = TrimView(line);
-      if (s.empty() || s[0] == ';') continue;
-      if (s.size() >= 2 && s.front() == '[' && s.back() == ']') {
-        // A repeated section continues the first one of that name.
-        const String name(TrimView(s.substr(1, s.size() - 2)));
-        const TSection* found = FindSection(name);
-        if (found == nullptr) found = &AddSection(name);
-        current = static_cast<int>(found - FSections.data());
-      } else if (current >= 0) {
-        const auto p = s.find('=');
-        if (p == std::string_view::npos) {
-          AddLine(FSections[current], String(s));
-        } else {
-          const std::string_view key = TrimView(s.substr(0, p)), value = TrimView(s.substr(p + 1));
-          String kept;
-          kept.reserve(key.size() + 1 + value.size());
-          kept.append(key).append(1, '=').append(value);
-          AddLine(FSections[current], std::move(kept));
-        }
-      }
-    }
+    Lines([&](std::string_view Line) { ParseLine(Line, current); });
   } catch (...) {
     FSections.swap(old);
     FSectionIndex.swap(oldIndex);
     throw;
   }
+}
+
+void TMemIniFile::SetStrings(TStrings* List)
+{
+  Parse([List](const auto& Take) {
+    const int count = List->GetCount();
+    for (int i = 0; i < count; ++i) Take(List->Get(i));
+  });
+}
+
+void TMemIniFile::SetText(std::string_view Text)
+{
+  // Parsing trims every line and skips empty ones, so a CR LF pair may end a line and give
+  // an empty one: either way only the text between line breaks counts.
+  Parse([Text](const auto& Take) {
+    std::size_t start = 0;
+    while (start < Text.size()) {
+      std::size_t end = Text.find_first_of("\r\n", start);
+      if (end == std::string_view::npos) end = Text.size();
+      Take(Text.substr(start, end - start));
+      start = end + 1;
+    }
+  });
 }
 
 void TMemIniFile::Rename(const String& FileName, bool Reload)

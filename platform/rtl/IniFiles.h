@@ -2,6 +2,7 @@
 // file in memory and writes it back on UpdateFile; TIniFile writes every change at once.
 #pragma once
 
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -70,6 +71,9 @@ public:
   void GetStrings(TStrings* List);
   // Replaces the contents by List parsed as an INI file.
   void SetStrings(TStrings* List);
+  // Replaces the contents by Text parsed as an INI file, its lines ending at CR, LF or CR LF:
+  // the same as SetStrings of the text's lines, without making the list.
+  void SetText(std::string_view Text);
   // Changes the file name, and reloads from the new file when Reload.
   void Rename(const String& FileName, bool Reload);
 
@@ -93,12 +97,20 @@ public:
   bool ValueExists(const String& Section, const String& Ident) override;
 
 protected:
+  // Hashes index keys and names looked up in place (string views), so that a lookup makes no
+  // string.
+  struct TNameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view S) const noexcept { return std::hash<std::string_view>{}(S); }
+  };
+  using TNameIndex = std::unordered_map<String, std::size_t, TNameHash, std::equal_to<>>;
+
   struct TSection {
     String Name;
     std::vector<String> Lines;
     // Key name (under the CaseSensitive rule) -> the key's first line, so that reading a key
     // does not walk the section. Kept by AddLine and RebuildKeys.
-    std::unordered_map<String, std::size_t> Keys;
+    TNameIndex Keys;
   };
 
   // Reads the file (or clears when it doesn't exist).
@@ -112,17 +124,25 @@ protected:
 
 private:
   TSection& AddSection(const String& Section);
+  // Parses one line of an INI text into the sections; Current is the section being read (-1
+  // before the first).
+  void ParseLine(std::string_view Line, int& Current);
+  // Parses Lines (called with each line) as the whole contents; on failure the old contents stay.
+  template <typename EachLine>
+  void Parse(EachLine Lines);
   // Appends a line to the section (a "key=value" line joins the key index if its key is new).
   void AddLine(TSection& Section, String Line);
   void RebuildKeys(TSection& Section);
   // The index key of a section or key name under the CaseSensitive rule.
   String SectionKey(std::string_view Name) const;
+  // The same key for a lookup: folded into Buffer when it fits, else into Spill.
+  std::string_view LookupKey(std::string_view Name, char (&Buffer)[64], String& Spill) const;
   void RebuildIndex();
 
   std::vector<TSection> FSections;
   // Section name key -> its place in FSections, so that finding a section (and reading a file
   // of many sections) does not walk the whole list.
-  std::unordered_map<String, std::size_t> FSectionIndex;
+  TNameIndex FSectionIndex;
   bool FCaseSensitive = false;
 };
 

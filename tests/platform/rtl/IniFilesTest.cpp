@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/rtl/Convert.h"
+#include "platform/rtl/StrUtils.h"
 #include "platform/rtl/StringList.h"
 #include "tests/support/StringsLines.h"
 #include "tests/support/TempDirTest.h"
@@ -54,11 +55,19 @@ TEST_F(IniFilesTest, ParsingNormalisesTheLines)
        "[A]\r\nkey=v\r\nplain line\r\ny=2\r\n\r\n[b]\r\nx=1\r\n\r\n"},
       {"[empty]\n[]\n=v\n[x]\r\nk=a=b\r", "[empty]\r\n\r\n[]\r\n=v\r\n\r\n[x]\r\nk=a=b\r\n\r\n"},
       {"[not a section\nk=v\n[s] trailing\n", ""},
+      // Lines end at CR, LF or CR LF; the last one needs no line break.
+      {"[a]\rk=1\r\rm = 2\r\n\n[b]\n\rx", "[a]\r\nk=1\r\nm=2\r\n\r\n[b]\r\nx\r\n\r\n"},
+      {"[a]\r\n  \t \r\nk\t=\tv\t", "[a]\r\nk=v\r\n\r\n"},
   };
   for (const auto& c : cases) {
     TMemIniFile ini("");
     Parse(ini, c.Text);
     EXPECT_EQ(Dump(ini), c.Expected) << c.Text;
+    // The text parsed at once reads the same as its lines.
+    TMemIniFile byText("");
+    byText.WriteString("old", "k", "v");
+    byText.SetText(c.Text);
+    EXPECT_EQ(Dump(byText), c.Expected) << c.Text;
   }
 }
 
@@ -77,6 +86,14 @@ TEST_F(IniFilesTest, ReadingStrings)
   };
   for (const auto& c : cases)
     EXPECT_EQ(ini.ReadString(c.Section, c.Ident, "<default>"), c.Expected) << c.Section << "/" << c.Ident;
+
+  // Long names are found whatever their case, and not mistaken for their beginnings.
+  const String longSection(100, 's'), longKey = String(70, 'k') + "Tail";
+  ini.WriteString(longSection, longKey, "long");
+  ini.WriteString(longSection, String(70, 'k'), "short");
+  EXPECT_EQ(ini.ReadString(UpperCase(longSection), UpperCase(longKey), "-"), "long");
+  EXPECT_EQ(ini.ReadString(longSection, String(70, 'K'), "-"), "short");
+  EXPECT_EQ(ini.ReadString(longSection.substr(0, 64), String(70, 'k'), "-"), "-");
 }
 
 TEST_F(IniFilesTest, TypedValues)
