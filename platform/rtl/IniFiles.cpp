@@ -277,10 +277,11 @@ void TMemIniFile::SetText(std::string_view Text)
   // Parsing trims every line and skips empty ones, so a CR LF pair may end a line and give
   // an empty one: either way only the text between line breaks counts.
   Parse([Text](const auto& Take) {
+    const std::size_t n = Text.size();
     std::size_t start = 0;
-    while (start < Text.size()) {
-      std::size_t end = Text.find_first_of("\r\n", start);
-      if (end == std::string_view::npos) end = Text.size();
+    while (start < n) {
+      std::size_t end = start;
+      while (end < n && Text[end] != '\r' && Text[end] != '\n') ++end;
       Take(Text.substr(start, end - start));
       start = end + 1;
     }
