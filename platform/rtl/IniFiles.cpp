@@ -126,6 +126,7 @@ void TMemIniFile::Clear()
 {
   FSections.clear();
   FSectionIndex.clear();
+  FLastSection = static_cast<std::size_t>(-1);
 }
 
 String TMemIniFile::SectionKey(std::string_view Name) const
@@ -155,6 +156,7 @@ std::string_view TMemIniFile::LookupKey(std::string_view Name, char (&Buffer)[64
 void TMemIniFile::RebuildIndex()
 {
   FSectionIndex.clear();
+  FLastSection = static_cast<std::size_t>(-1);
   for (std::size_t i = 0; i < FSections.size(); ++i) FSectionIndex.emplace(SectionKey(FSections[i].Name), i);
 }
 
@@ -171,8 +173,12 @@ TMemIniFile::TSection* TMemIniFile::FindSection(const String& Section)
 {
   char buffer[64];
   String spill;
+  if (FLastSection < FSections.size() && Section == FLastSectionName) return &FSections[FLastSection];
   const auto found = FSectionIndex.find(LookupKey(TrimView(Section), buffer, spill));
-  return found == FSectionIndex.end() ? nullptr : &FSections[found->second];
+  if (found == FSectionIndex.end()) return nullptr;
+  FLastSection = found->second;
+  FLastSectionName = Section;
+  return &FSections[found->second];
 }
 
 TMemIniFile::TSection& TMemIniFile::AddSection(const String& Section)
@@ -254,12 +260,14 @@ void TMemIniFile::Parse(EachLine Lines)
   old.swap(FSections);
   TNameIndex oldIndex;
   oldIndex.swap(FSectionIndex);
+  FLastSection = static_cast<std::size_t>(-1);
   try {
     int current = -1;
     Lines([&](std::string_view Line) { ParseLine(Line, current); });
   } catch (...) {
     FSections.swap(old);
     FSectionIndex.swap(oldIndex);
+    FLastSection = static_cast<std::size_t>(-1);
     throw;
   }
 }

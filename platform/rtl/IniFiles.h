@@ -143,6 +143,10 @@ private:
   // Section name key -> its place in FSections, so that finding a section (and reading a file
   // of many sections) does not walk the whole list.
   TNameIndex FSectionIndex;
+  // The section last found and the name it was asked by, so that reading key after key of one
+  // section looks the section up once. Forgotten whenever sections go or move.
+  std::size_t FLastSection = static_cast<std::size_t>(-1);
+  String FLastSectionName;
   bool FCaseSensitive = false;
 };
 

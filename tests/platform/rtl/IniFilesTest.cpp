@@ -221,6 +221,32 @@ TEST_F(IniFilesTest, ManySectionsStayFoundThroughEveryChange)
   EXPECT_EQ(ini.ReadString("New", "v", "-"), "new");
 }
 
+// Reading a section again after a change finds it as it is now, not where it was last found.
+TEST_F(IniFilesTest, ASectionReadBeforeAChangeIsFoundAfterIt)
+{
+  const struct {
+    const char* Name;
+    std::function<void(TMemIniFile&)> Change;
+    const char* Section;
+    const char* Value;
+  } cases[] = {
+      {"an earlier section erased", [](TMemIniFile& I) { I.EraseSection("A"); }, "B", "b"},
+      {"the section erased", [](TMemIniFile& I) { I.EraseSection("B"); }, "B", "-"},
+      {"cleared", [](TMemIniFile& I) { I.Clear(); }, "B", "-"},
+      {"parsed anew", [](TMemIniFile& I) { I.SetText("[C]\nk=c\n[B]\nk=new\n"); }, "B", "new"},
+      {"parsed from lines", [](TMemIniFile& I) { Parse(I, "[B]\nk=lines\n"); }, "B", "lines"},
+      {"case sensitive", [](TMemIniFile& I) { I.SetCaseSensitive(true); }, "b", "-"},
+      {"a section added", [](TMemIniFile& I) { I.WriteString("D", "k", "d"); }, "B", "b"},
+  };
+  for (const auto& c : cases) {
+    TMemIniFile ini("");
+    Parse(ini, "[A]\nk=a\n[B]\nk=b\n[b2]\nk=b2\n");
+    ASSERT_EQ(ini.ReadString(c.Section, "k", "-"), "b") << c.Name;
+    c.Change(ini);
+    EXPECT_EQ(ini.ReadString(c.Section, "k", "-"), c.Value) << c.Name;
+  }
+}
+
 // Keys are found through an index per section as well: after deleting lines before them,
 // appending, replacing and a change of the case rule, every read gives the key's first line.
 TEST_F(IniFilesTest, KeysStayFoundThroughEveryChange)
