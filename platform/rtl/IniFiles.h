@@ -98,10 +98,11 @@ public:
 
 protected:
   // Hashes index keys and names looked up in place (string views), so that a lookup makes no
-  // string.
+  // string. Not declared noexcept, so that the index keeps each key's hash (as it does for
+  // plain strings): growing rehashes without hashing every key again.
   struct TNameHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view S) const noexcept { return std::hash<std::string_view>{}(S); }
+    std::size_t operator()(std::string_view S) const { return std::hash<std::string_view>{}(S); }
   };
   using TNameIndex = std::unordered_map<String, std::size_t, TNameHash, std::equal_to<>>;
 
