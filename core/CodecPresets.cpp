@@ -70,7 +70,7 @@ void AppendCodecPresets(TStringGrid* Grid)
 {
   for (const TCodecPresetDefinition& Preset : std::span(Definitions)) {
     const int Last = Grid->GetRowCount() - 1;
-    if (!Grid->GetCells(0, Last).empty()) Grid->SetRowCount(Grid->GetRowCount() + 1);
+    if (!Grid->GetCellRef(0, Last).empty()) Grid->SetRowCount(Grid->GetRowCount() + 1);
     const int Row = Grid->GetRowCount() - 1;
     Grid->SetCells(CodecIdCol, Row, Preset.Id);
     Grid->SetCells(CodecToolCol, Row, Preset.Tool);
@@ -82,7 +82,10 @@ void AppendCodecPresets(TStringGrid* Grid)
 
 void FillCodecItems(TStringGrid* Grid, TStrings* Items)
 {
+  // Handed over in one batch: a box answers each item added on its own through its window.
+  TStringList Ids;
+  for (int Row = 0; Row < Grid->GetRowCount(); ++Row) Ids.Add(Grid->GetCellRef(CodecIdCol, Row));
   TStringsUpdate Batch(Items);
   Items->Clear();
-  for (int Row = 0; Row < Grid->GetRowCount(); ++Row) Items->Add(Grid->GetCells(CodecIdCol, Row));
+  Items->AddStrings(&Ids);
 }

@@ -589,7 +589,7 @@ void ApplyDeviceDefaults(TStringGrid* Grid)
                                    {DeviceVolumeCol, "5"},     {DevicePassesCol, "1"}};
   for (int Row = 0; Row < Grid->GetRowCount(); ++Row)
     for (const TDefault& D : Defaults)
-      if (Grid->GetCells(D.Col, Row).empty()) Grid->SetCells(D.Col, Row, D.Value);
+      if (Grid->GetCellRef(D.Col, Row).empty()) Grid->SetCells(D.Col, Row, D.Value);
 }
 
 void AddFormScreenSizes(TStrings* Items)

@@ -1,6 +1,9 @@
 #include "core/DeviceTables.h"
 
+#include <algorithm>
+#include <cstring>
 #include <unordered_set>
+#include <vector>
 
 #include "core/CodecPresets.h"
 #include "core/DeviceProfiles.h"
@@ -9,6 +12,33 @@
 #include "core/qv_functions.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/StringList.h"
+
+namespace {
+
+// Whether Needle (not empty) occurs in Text: the search looks for the needle's last character and
+// compares only where it matches, skipping ahead by the needle's length where it cannot.
+bool ContainsText(const String& Text, const String& Needle)
+{
+  const size_t M = Needle.size();
+  if (M > Text.size()) return false;
+  if (M > 255) return Text.find(Needle) != String::npos;
+  // Horspool: how far the window may move when its last character is C.
+  unsigned char Shift[256];
+  std::memset(Shift, static_cast<int>(M), sizeof Shift);
+  for (size_t I = 0; I + 1 < M; ++I)
+    Shift[static_cast<unsigned char>(Needle[I])] = static_cast<unsigned char>(M - 1 - I);
+  const char* T = Text.data();
+  const char* P = Needle.data();
+  const unsigned char Last = static_cast<unsigned char>(P[M - 1]);
+  for (size_t At = 0; At + M <= Text.size();) {
+    const unsigned char C = static_cast<unsigned char>(T[At + M - 1]);
+    if (C == Last && std::memcmp(T + At, P, M - 1) == 0) return true;
+    At += Shift[C];
+  }
+  return false;
+}
+
+}  // namespace
 
 void LoadCodecTable()
 {
@@ -48,11 +78,22 @@ void LoadDeviceTable()
     if (LowerCase(Brands->Get(I)) == LowerCase("Apple")) F->brand->SetItemIndex(I);
   F->brandChange(F);
 
-  auto Line = [Table](int R) { return Table->GetCells(DeviceGroupCol, R) + " " + Table->GetCells(DeviceNameCol, R); };
-  auto InProfileGroup = [Table](int R) { return Table->GetCells(DeviceGroupCol, R).find("Profile") != String::npos; };
+  // Each row's line is made once; the cells are read in place.
+  const int Rows = Table->GetRowCount();
+  std::vector<String> Lines(static_cast<size_t>(std::max(Rows, 0)));
+  std::vector<char> Listed(Lines.size());
+  for (int R = 0; R < Rows; ++R) {
+    const String& Group = Table->GetCellRef(DeviceGroupCol, R);
+    if (Group.find("Profile") != String::npos) continue;
+    const String& Name = Table->GetCellRef(DeviceNameCol, R);
+    String& Line = Lines[static_cast<size_t>(R)];
+    Line.reserve(Group.size() + 1 + Name.size());
+    Line.append(Group).append(1, ' ').append(Name);
+    Listed[static_cast<size_t>(R)] = 1;
+  }
   TStringList All;
-  for (int R = 0; R < Table->GetRowCount(); ++R)
-    if (!InProfileGroup(R)) All.Add(Line(R));
+  for (int R = 0; R < Rows; ++R)
+    if (Listed[static_cast<size_t>(R)]) All.Add(Lines[static_cast<size_t>(R)]);
   F->devicelist->Clear();
   F->devicelist->GetItems()->AddStrings(&All);
   // A profile counts once unless its name is part of a line taken before. The lines taken are
@@ -60,13 +101,15 @@ void LoadDeviceTable()
   // match across two lines), not one per line.
   TStringList Unique;
   String Taken;
-  for (int R = 0; R < Table->GetRowCount(); ++R) {
-    const String Name = Table->GetCells(DeviceNameCol, R);
-    const bool New = Name.find('\n') == String::npos ? Name.empty() || Taken.find(Name) == String::npos
+  for (int R = 0; R < Rows; ++R) {
+    if (!Listed[static_cast<size_t>(R)]) continue;  // a "Profile" group's row is never taken
+    const String& Name = Table->GetCellRef(DeviceNameCol, R);
+    const bool New = Name.find('\n') == String::npos ? Name.empty() || !ContainsText(Taken, Name)
                                                       : NotContainedInList(Name, &Unique);
-    if (New && !InProfileGroup(R)) {
-      Unique.Add(Line(R));
-      Taken += Line(R) + "\n";
+    if (New) {
+      const String& Line = Lines[static_cast<size_t>(R)];
+      Unique.Add(Line);
+      Taken.append(Line).append(1, '\n');
     }
   }
   TStrings* Scratch = F->skSkinListBox1->GetItems();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <typeinfo>
+#include <vector>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/RtlConsts.h"
@@ -74,6 +75,34 @@ int TListBoxStrings::AddObject(const String& S, TObject* AObject) {
   const int Index = Add(S);
   if (AObject || Index < 0) PutObject(Index, AObject);
   return Index;
+}
+
+void TListBoxStrings::AddStrings(TStrings* Strings) {
+  HWND H = nullptr;
+  if (typeid(*this) == typeid(TListBoxStrings) && Strings != this && !FListBox->IsVirtual()) H = FListBox->ItemsHandle();
+  if (!H) {
+    TStrings::AddStrings(Strings);
+    return;
+  }
+  TStringsUpdate Update(this);
+  const int Count = Strings->GetCount();
+  std::vector<String> Texts;
+  Texts.reserve(static_cast<size_t>(std::max(Count, 0)));
+  for (int I = 0; I < Count; ++I) {
+    if (TObject* Object = Strings->GetObject(I)) {
+      // Objects go with their items through the list box's item data, item by item.
+      for (const String& S : Texts) AddObject(S, nullptr);
+      for (int K = I; K < Count; ++K) AddObject(Strings->Get(K), K == I ? Object : Strings->GetObject(K));
+      return;
+    }
+    Texts.push_back(Strings->Get(I));
+  }
+  if (Texts.empty()) return;
+  std::vector<const char*> Pointers;
+  Pointers.reserve(Texts.size());
+  for (const String& S : Texts) Pointers.push_back(S.c_str());
+  if (Send(H, LB_ADDSTRINGS, static_cast<WPARAM>(Pointers.size()), reinterpret_cast<LPARAM>(Pointers.data())) < 0)
+    throw EOutOfResources(SInsertLineError);
 }
 
 void TListBoxStrings::Insert(int Index, const String& S) {

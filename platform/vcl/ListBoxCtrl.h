@@ -52,6 +52,10 @@ public:
   int Add(const String& S) override;
   // A new item's data is already empty: the object is set only when there is one.
   int AddObject(const String& S, TObject* AObject) override;
+  // Strings without objects reach a window that is already there in one message (LB_ADDSTRINGS),
+  // with the same items, order and selection as one LB_ADDSTRING each; a derived store, strings
+  // with objects and a list still waiting for its window add them one by one.
+  void AddStrings(TStrings* Strings) override;
   void Clear() override;
   void Delete(int Index) override;
   void Insert(int Index, const String& S) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -59,7 +60,7 @@ struct TLbData {
 };
 
 // cp1252-neutral case folding: ASCII and the Latin-1 letters of the code page.
-unsigned char Fold(unsigned char C) {
+constexpr unsigned char Fold(unsigned char C) {
   if (C >= 'a' && C <= 'z') return static_cast<unsigned char>(C - 32);
   if (C >= 0xE0 && C <= 0xFE && C != 0xF7) return static_cast<unsigned char>(C - 32);
   if (C == 0x9A || C == 0x9C || C == 0x9E) return static_cast<unsigned char>(C - 16);
@@ -67,10 +68,21 @@ unsigned char Fold(unsigned char C) {
   return C;
 }
 
+struct TFoldTable {
+  unsigned char Of[256];
+  constexpr TFoldTable() : Of() {
+    for (int C = 0; C < 256; ++C) Of[C] = Fold(static_cast<unsigned char>(C));
+  }
+};
+constexpr TFoldTable FoldTable;
+
 int CompareNoCase(const String& A, const String& B) {
   size_t N = std::min(A.size(), B.size());
+  const auto* PA = reinterpret_cast<const unsigned char*>(A.data());
+  const auto* PB = reinterpret_cast<const unsigned char*>(B.data());
   for (size_t I = 0; I < N; ++I) {
-    unsigned char X = Fold(static_cast<unsigned char>(A[I])), Y = Fold(static_cast<unsigned char>(B[I]));
+    if (PA[I] == PB[I]) continue;
+    unsigned char X = FoldTable.Of[PA[I]], Y = FoldTable.Of[PB[I]];
     if (X != Y) return X < Y ? -1 : 1;
   }
   if (A.size() == B.size()) return 0;
@@ -378,6 +390,63 @@ LRESULT InsertItem(TLbData* D, int Index, LPARAM LParam, bool MaySort) {
   UpdateScroll(D);
   Invalidate(D);
   return Index;
+}
+
+// LB_ADDSTRINGS: the list as Count LB_ADDSTRING messages leave it, with one move of the items.
+LRESULT AddItems(TLbData* D, int Count, const char* const* Texts) {
+  if (D->NoData() || Count < 0 || (Count > 0 && !Texts)) return LB_ERR;
+  if (Count == 0) return 0;
+  auto Less = [](const TLbItem& A, const TLbItem& B) { return CompareNoCase(A.Text, B.Text) < 0; };
+  const bool Sorted = (D->Style() & LBS_SORT) != 0;
+  // Items without strings keep the pointer as their data, variable heights are measured at the
+  // index each item takes when added, and a sorted list whose items are out of order (inserted
+  // at an index) places each new item by a search of that order: these take their items one by one.
+  if (!D->HasStrings() || D->Variable() || (Sorted && !std::is_sorted(D->Items.begin(), D->Items.end(), Less))) {
+    for (int I = 0; I < Count; ++I) InsertItem(D, -1, reinterpret_cast<LPARAM>(Texts[I]), true);
+    return Count;
+  }
+  const int N = D->Count();
+  std::vector<TLbItem> Added(static_cast<size_t>(Count));
+  for (int I = 0; I < Count; ++I) Added[static_cast<size_t>(I)].Text = Texts[I] ? Texts[I] : "";
+  // Indexes past the items (none are kept there) move as a one-by-one append moves them.
+  auto PastEnd = [N, Count](int& V) {
+    if (V >= N) V += Count;
+  };
+  PastEnd(D->CurSel);
+  PastEnd(D->Caret);
+  PastEnd(D->Anchor);
+  if (!Sorted) {
+    D->Items.reserve(D->Items.size() + Added.size());
+    std::move(Added.begin(), Added.end(), std::back_inserter(D->Items));
+  } else {
+    // Each new item goes after every item that sorts with it, old ones and those added before it.
+    // The order is sorted as indexes, so that the items themselves move once.
+    std::vector<int> Order(Added.size());
+    for (size_t I = 0; I < Order.size(); ++I) Order[I] = static_cast<int>(I);
+    std::stable_sort(Order.begin(), Order.end(), [&Added, &Less](int A, int B) {
+      return Less(Added[static_cast<size_t>(A)], Added[static_cast<size_t>(B)]);
+    });
+    auto Next = [&Added, &Order](size_t J) -> TLbItem& { return Added[static_cast<size_t>(Order[J])]; };
+    std::vector<TLbItem> Merged;
+    Merged.reserve(D->Items.size() + Added.size());
+    const int OldCurSel = D->CurSel, OldCaret = D->Caret, OldAnchor = D->Anchor;
+    auto Follow = [&](int Old, int New) {
+      if (OldCurSel == Old) D->CurSel = New;
+      if (OldCaret == Old) D->Caret = New;
+      if (OldAnchor == Old) D->Anchor = New;
+    };
+    size_t J = 0;
+    for (size_t I = 0; I < D->Items.size(); ++I) {
+      while (J < Added.size() && Less(Next(J), D->Items[I])) Merged.push_back(std::move(Next(J++)));
+      Follow(static_cast<int>(I), static_cast<int>(Merged.size()));
+      Merged.push_back(std::move(D->Items[I]));
+    }
+    while (J < Added.size()) Merged.push_back(std::move(Next(J++)));
+    D->Items.swap(Merged);
+  }
+  UpdateScroll(D);
+  Invalidate(D);
+  return Count;
 }
 
 LRESULT DeleteItem(TLbData* D, int Index) {
@@ -810,6 +879,8 @@ LRESULT ListBoxWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
 
     case LB_ADDSTRING: return InsertItem(D, -1, LParam, true);
     case LB_INSERTSTRING: return InsertItem(D, static_cast<int>(WParam), LParam, false);
+    case LB_ADDSTRINGS:
+      return AddItems(D, static_cast<int>(WParam), reinterpret_cast<const char* const*>(LParam));
     case LB_DELETESTRING: return DeleteItem(D, static_cast<int>(WParam));
     case LB_RESETCONTENT: ResetContent(D); return 0;
     case LB_GETCOUNT: return D->Count();

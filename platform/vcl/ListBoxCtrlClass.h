@@ -13,5 +13,12 @@
 // over ASCII and the Latin-1 letters of the code page; <0, 0 or >0.
 int ListBoxCompareText(const String& A, const String& B);
 
+// Adds WParam items at once, the texts an array of WParam C strings at LParam: the list comes out
+// as after one LB_ADDSTRING per text in array order (a sorted list merges them, each after the
+// items it sorts with; selection, caret and anchor follow their items; an owner-drawn list with
+// variable heights measures each at the index it takes). Answers the number added, or LB_ERR
+// (nothing added) for a list that keeps no items (LBS_NODATA) or a negative count.
+constexpr UINT LB_ADDSTRINGS = 0x01B0;
+
 // Registers the class once (later calls do nothing); true when it is registered.
 bool RegisterListBoxClass();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/vcl/ListBoxCtrlClass.h"
 #include "skin/foundation/SkinDrawUtils.h"
 #include "skin/foundation/SkinImages.h"
 #include "skin/foundation/SkinStrings.h"
@@ -123,6 +124,7 @@ void TskListBox::ListWndProc(TMessage& Message)
     FOwnerListBox->ListBoxDblClick();
     break;
   case LB_ADDSTRING:
+  case LB_ADDSTRINGS:
   case LB_INSERTSTRING:
   case LB_DELETESTRING:
     if (FRedrawOff)

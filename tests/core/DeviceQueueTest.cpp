@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "MainFormTestSupport.h"
 #include "core/CodecPresets.h"
+#include "core/DeviceProfiles.h"
 #include "core/DeviceQueue.h"
 #include "core/DeviceTables.h"
 #include "core/GridFiles.h"
 #include "core/qv_functions.h"
+#include "platform/vcl/ListBoxCtrlClass.h"
 #include "core/qv_settings.h"
 #include "core/qv_scan.h"
 #include "platform/rtl/Convert.h"
@@ -132,6 +135,14 @@ TEST_F(DeviceQueue, StartUpFillsTheTablesAndTheirBoxes)
   EXPECT_EQ(Form->devicelist->GetItems()->GetCount(), 375);
   EXPECT_EQ(Form->skSkinListBox1->GetItems()->GetCount(), 264);
   EXPECT_EQ(Form->spskinlabel1->GetCaption(), "374 Device profiles total, 263 unique");
+  // Both (sorted) lists hold the lines the definitions give, equal ones in table order.
+  auto Sorted = [](std::vector<String> Lines) {
+    std::stable_sort(Lines.begin(), Lines.end(),
+                     [](const String& A, const String& B) { return ListBoxCompareText(A, B) < 0; });
+    return std::vector<std::string>(Lines.begin(), Lines.end());
+  };
+  EXPECT_EQ(Items(Form->devicelist->GetItems()), Sorted(DeviceListLines(DeviceProfileList())));
+  EXPECT_EQ(Items(Form->skSkinListBox1->GetItems()), Sorted(UniqueProfileLines(DeviceProfileList())));
 
   // 319 screen sizes, sorted.
   TStrings* Sizes = Form->screensize->GetItems();

@@ -7,6 +7,7 @@
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/vcl/ListBoxCtrl.h"
+#include "platform/vcl/ListBoxCtrlClass.h"
 #include "tests/platform/vcl/VclTestSupport.h"
 
 namespace {
@@ -701,3 +702,113 @@ TEST_F(StdListBox, ScrollStateWithoutBarsFollowsTheItems) {
 }
 
 }  // namespace
+
+// Strings handed to a list box at once (AddStrings: one LB_ADDSTRINGS to the window) leave it as
+// one Add per string does: items, order, data, selection, caret and anchor. Each case is run on
+// two lists made alike, one taking the strings one by one and one as a batch.
+TEST_F(StdListBox, StringsAddedAtOnceAnswerAsAddedOneByOne) {
+  struct TCase {
+    const char* What;
+    bool Sorted;
+    bool Multi;
+    std::vector<const char*> Before;
+    const char* OutOfOrder;  // inserted at index 0 of a sorted list, or null
+    int Selected;            // the item selected (and focused, the anchor) before the batch
+    std::vector<const char*> Batch;
+  };
+  const TCase Cases[] = {
+      {"unsorted append", false, false, {"b", "a"}, nullptr, 1, {"z", "A", "b"}},
+      {"sorted, equal items in any case", true, false, {"apple", "Banana", "cherry"}, nullptr, 1,
+       {"banana", "APPLE", "Apple", "aardvark", "BANANA", "zebra", "Cherry"}},
+      {"sorted, selection before the new items", true, false, {"m", "n"}, nullptr, 1, {"a", "b", "M", "N", "o"}},
+      {"sorted, multiple selection", true, true, {"d", "b", "f"}, nullptr, 2, {"a", "c", "E", "e", "g", "B"}},
+      {"sorted, into an empty list", true, false, {}, nullptr, -1, {"c", "B", "a", "b", "C"}},
+      {"sorted list holding an item out of order", true, false, {"b", "d"}, "zz", 2, {"c", "a", "zz", "e"}},
+      {"empty batch", true, true, {"x"}, nullptr, 0, {}},
+  };
+  for (const TCase& C : Cases) {
+    Form = NewForm(100, 100, 300, 200);
+    TListBox* Lists[2] = {Add<TListBox>(Form, "One", 0, 0, 120, 100), Add<TListBox>(Form, "Batch", 130, 0, 120, 100)};
+    String States[2];
+    for (int K = 0; K < 2; ++K) {
+      TListBox* L = Lists[K];
+      L->SetSorted(C.Sorted);
+      L->SetMultiSelect(C.Multi);
+      L->SetExtendedSelect(C.Multi);
+      L->HandleNeeded();
+      HWND H = L->GetHandle();
+      for (const char* S : C.Before) L->GetItems()->Add(S);
+      if (C.OutOfOrder) SendMessageA(H, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(C.OutOfOrder));
+      if (C.Multi && C.Selected >= 0) {
+        SendMessageA(H, LB_SETSEL, 1, C.Selected);
+        SendMessageA(H, LB_SETSEL, 1, 0);
+        SendMessageA(H, LB_SETCARETINDEX, static_cast<WPARAM>(C.Selected), 0);
+        SendMessageA(H, LB_SETANCHORINDEX, static_cast<WPARAM>(C.Selected), 0);
+      } else {
+        SendMessageA(H, LB_SETCURSEL, static_cast<WPARAM>(C.Selected), 0);
+      }
+      for (int I = 0; I < L->GetCount(); ++I)
+        L->GetItems()->PutObject(I, reinterpret_cast<TObject*>(std::uintptr_t(I + 1)));
+      if (K == 0) {
+        for (const char* S : C.Batch) L->GetItems()->Add(S);
+      } else {
+        TStringList Batch;
+        for (const char* S : C.Batch) Batch.Add(S);
+        L->GetItems()->AddStrings(&Batch);
+      }
+      String S = "sel " + IntToStr(SendMessageA(H, LB_GETCURSEL, 0, 0)) + " caret " +
+                 IntToStr(SendMessageA(H, LB_GETCARETINDEX, 0, 0)) + " anchor " +
+                 IntToStr(SendMessageA(H, LB_GETANCHORINDEX, 0, 0)) + ":";
+      for (int I = 0; I < L->GetCount(); ++I) {
+        const auto Object = reinterpret_cast<std::uintptr_t>(L->GetItems()->GetObject(I));
+        S += " " + L->GetItems()->Get(I) + "/" + IntToStr(static_cast<int>(Object));
+        if (SendMessageA(H, LB_GETSEL, static_cast<WPARAM>(I), 0) > 0) S += "*";
+      }
+      States[K] = S;
+    }
+    EXPECT_EQ(States[1], States[0]) << C.What;
+    const size_t Expected = C.Before.size() + (C.OutOfOrder ? 1 : 0) + C.Batch.size();
+    EXPECT_EQ(Lists[1]->GetCount(), static_cast<int>(Expected)) << C.What;
+  }
+}
+
+// The batch reaches the window in one message; a store with an Add of its own and strings with
+// objects still take the strings one by one.
+TEST_F(StdListBox, StringsAddedAtOnceGoAsOneMessageWhereTheWindowAnswersAlike) {
+  struct TWatched : TListBox {
+    using TListBox::TListBox;
+    std::vector<UINT> Seen;
+    void WndProc(TMessage& Message) override {
+      if (Message.Msg == LB_ADDSTRING || Message.Msg == LB_ADDSTRINGS) Seen.push_back(Message.Msg);
+      TListBox::WndProc(Message);
+    }
+    struct TUpperStrings : TListBoxStrings {
+      using TListBoxStrings::TListBoxStrings;
+      int Add(const String& S) override { return TListBoxStrings::Add(UpperCase(S)); }
+    };
+    void UseUpperStrings() { ReplaceItems(std::make_unique<TUpperStrings>(this)); }
+  };
+  Form = NewForm(100, 100, 300, 200);
+  auto* L = Add<TWatched>(Form, "Watched", 10, 10, 120, 100);
+  Form->Show();
+  Pump();
+  TStringList Plain;
+  Plain.Add("b");
+  Plain.Add("a");
+  for (int I = 0; I < 2; ++I) L->GetItems()->AddStrings(&Plain);
+  EXPECT_EQ(L->Seen, (std::vector<UINT>{LB_ADDSTRINGS, LB_ADDSTRINGS}));
+  TStringList WithObject;
+  WithObject.Add("c");
+  WithObject.AddObject("d", reinterpret_cast<TObject*>(0x10));
+  L->Seen.clear();
+  L->GetItems()->AddStrings(&WithObject);
+  EXPECT_EQ(L->Seen, (std::vector<UINT>{LB_ADDSTRING, LB_ADDSTRING}));
+  EXPECT_EQ(L->GetItems()->GetObject(5), reinterpret_cast<TObject*>(0x10));
+  L->UseUpperStrings();
+  L->Seen.clear();
+  L->GetItems()->AddStrings(&Plain);
+  EXPECT_EQ(L->Seen, (std::vector<UINT>{LB_ADDSTRING, LB_ADDSTRING}));
+  std::vector<String> Texts;
+  for (int I = 0; I < L->GetCount(); ++I) Texts.push_back(L->GetItems()->Get(I));
+  EXPECT_EQ(Texts, (std::vector<String>{"b", "a", "b", "a", "c", "d", "B", "A"}));
+}
