@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <string_view>
 
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Format.h"
@@ -284,13 +285,11 @@ void TskSkinData::ReadSkin(TskCompressedStoredSkin* AStoredSkin)
     ReadStoredSkinBitmap(&payload, bitmap, &budget);
   }
 
-  String text(static_cast<std::size_t>(payload.GetSize() - payload.GetPosition()), '\0');
-  if (!text.empty())
-    payload.ReadBuffer(text.data(), static_cast<Int64>(text.size()));
-  TStringList lines;
-  lines.SetText(text);
+  // The rest of the payload is the skin's INI text, parsed where it lies.
+  const Int64 textStart = payload.GetPosition();
   TMemIniFile ini("");
-  ini.SetStrings(&lines);
+  ini.SetText(std::string_view(static_cast<const char*>(payload.GetMemory()) + textStart,
+                               static_cast<std::size_t>(payload.GetSize() - textStart)));
 
   skinname = ini.ReadString("VERSION", "skinname", "");
   skinauthor = ini.ReadString("VERSION", "skinauthor", "");
