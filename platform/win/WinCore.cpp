@@ -1271,7 +1271,7 @@ DWORD GetWindowThreadProcessId(HWND Wnd, DWORD* ProcessId)
   if (IsRemoteProxy(Wnd)) return RemoteThreadProcess(Wnd, ProcessId);
   TWnd* W = ValidWindow(Wnd);
   if (W == nullptr) return 0;
-  if (ProcessId != nullptr) *ProcessId = static_cast<DWORD>(getpid());
+  if (ProcessId != nullptr) *ProcessId = GetCurrentProcessId();
   return W->IsDesktop ? GuiThread() : W->ThreadId;
 }
 

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -369,6 +370,36 @@ TEST_F(NamedObjectTest, MutexOfADeadProcessIsAbandoned)
   EXPECT_EQ(WaitForSingleObject(Mutex, 10000), WAIT_ABANDONED);
   EXPECT_TRUE(ReleaseMutex(Mutex));
   EXPECT_EQ(WaitForSingleObject(Child.Pi.hProcess, 10000), WAIT_OBJECT_0);
+  CloseHandle(Mutex);
+}
+
+// The process and thread ids are kept once asked: a child made by fork must not take its
+// parent's for its own (it would believe it owns what the parent owns).
+TEST_F(NamedObjectTest, AForkedChildIsNotItsParent)
+{
+  HANDLE Mutex = CreateMutexA(nullptr, TRUE, "MutexForkChild_Test");
+  ASSERT_NE(Mutex, nullptr);
+  ASSERT_EQ(WaitForSingleObject(Mutex, 0), WAIT_OBJECT_0);  // owned: ids of this thread are kept
+  const DWORD ParentId = GetCurrentProcessId();
+  const pid_t Child = fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    int Code = 0;
+    if (GetCurrentProcessId() != static_cast<DWORD>(getpid()) || GetCurrentProcessId() == ParentId)
+      Code |= 1;
+    HANDLE Same = OpenMutexA(SYNCHRONIZE, FALSE, "MutexForkChild_Test");
+    if (!Same || WaitForSingleObject(Same, 0) != WAIT_TIMEOUT)
+      Code |= 2;  // the parent's mutex taken as the child's own
+    if (Same && ReleaseMutex(Same))
+      Code |= 4;
+    _exit(Code);
+  }
+  int Status = 0;
+  ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+  ASSERT_TRUE(WIFEXITED(Status));
+  EXPECT_EQ(WEXITSTATUS(Status), 0) << "1: wrong process id, 2: parent's ownership seen as own, 4: released it";
+  EXPECT_EQ(GetCurrentProcessId(), static_cast<DWORD>(getpid()));
+  EXPECT_TRUE(ReleaseMutex(Mutex));
   CloseHandle(Mutex);
 }
 
