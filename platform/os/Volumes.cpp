@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/cdrom.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -11,11 +12,13 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
 
+#include "platform/os/KernelObjectInternal.h"
 #include "platform/os/SmallFile.h"
 #include "platform/rtl/Paths.h"
 
@@ -375,9 +378,20 @@ bool SplitDriveLetterPath(const String& Path, char& Letter, String& Rest)
 
 TVolumeTable::TVolumeTable(const String& Root) : FRoot(IncludeTrailingPathDelimiter(Root)) {}
 
+TVolumeTable::~TVolumeTable() { CloseWatches(); }
+
+void TVolumeTable::CloseWatches()
+{
+  if (FMountWatch >= 0) close(FMountWatch);
+  FMountWatch = -1;
+  if (FBlockDir) closedir(static_cast<DIR*>(FBlockDir));
+  FBlockDir = nullptr;
+}
+
 void TVolumeTable::SetRoot(const String& Root)
 {
   std::lock_guard<std::mutex> refresh(FRefreshLock);
+  CloseWatches();
   std::lock_guard<std::mutex> lock(FLock);
   FRoot = IncludeTrailingPathDelimiter(Root);
   FVolumes.clear();
@@ -525,17 +539,64 @@ std::vector<TVolume> TVolumeTable::ReadVolumes(const std::vector<TVolume>& Previ
   return list;
 }
 
-String TVolumeTable::ReadChangeSign() const
+String TVolumeTable::MountTableSign()
 {
   const String root = GetRoot();
-  String sign = ReadSmallFile(root + "proc/self/mountinfo", MountTableLimit);
+  if (root == "/") {
+    const int pid = qv::os::OwnPid();
+    if (FWatchPid != pid) {
+      // A child of fork shares its parent's descriptors, and with them the parent's notice of
+      // a change: it opens its own (closing its copies leaves the parent's open).
+      CloseWatches();
+      FWatchPid = pid;
+    }
+    if (FMountWatch < 0) {
+      FMountWatch = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+      ++FMountChanges;  // a fresh descriptor knows of no earlier change: count it as one
+    }
+    if (FMountWatch >= 0) {
+      pollfd watch{FMountWatch, POLLPRI, 0};
+      int ready;
+      do {
+        ready = poll(&watch, 1, 0);
+      } while (ready < 0 && errno == EINTR);
+      if (ready >= 0 && !(watch.revents & POLLNVAL)) {
+        if (watch.revents & (POLLPRI | POLLERR)) ++FMountChanges;
+        return "mount table changes " + std::to_string(FMountChanges);
+      }
+      close(FMountWatch);
+      FMountWatch = -1;
+    }
+  }
+  return ReadSmallFile(root + "proc/self/mountinfo", MountTableLimit);
+}
+
+void TVolumeTable::ListOpticalDrives(const String& Root, std::vector<String>& Names)
+{
+  // The real root's listing stays open for the next check (MountTableSign, called first, gave a
+  // child of fork its own).
+  const bool keep = Root == "/";
+  DIR* dir = keep ? static_cast<DIR*>(FBlockDir) : nullptr;
+  if (dir)
+    rewinddir(dir);
+  else
+    dir = opendir((Root + "sys/block/").c_str());
+  if (!dir) return;
+  while (dirent* d = readdir(dir))
+    if (std::strncmp(d->d_name, "sr", 2) == 0) Names.push_back(d->d_name);
+  if (keep)
+    FBlockDir = dir;
+  else
+    closedir(dir);
+}
+
+String TVolumeTable::ReadChangeSign()
+{
+  const String root = GetRoot();
+  String sign = MountTableSign();
   sign += '\0';
   std::vector<String> optical;
-  if (DIR* dir = opendir((root + "sys/block/").c_str())) {
-    while (dirent* d = readdir(dir))
-      if (std::strncmp(d->d_name, "sr", 2) == 0) optical.push_back(d->d_name);
-    closedir(dir);
-  }
+  ListOpticalDrives(root, optical);
   std::sort(optical.begin(), optical.end());
   for (const String& name : optical) sign += name + (OpticalMediaPresent(root + "dev/" + name) ? "+" : "-");
   return sign;
