@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/os/Process.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/RecentLookups.h"
 #include "platform/rtl/Thread.h"
