@@ -160,8 +160,11 @@ struct TBlockInfo {
   bool Optical = false;
 };
 
-// Device numbers ("11:0") of the disks and partitions under <root>sys/block.
-std::map<String, TBlockInfo> ReadBlockDevices(const String& Root, std::vector<String>& OpticalNames)
+// Device numbers ("11:0") of the disks and partitions under <root>sys/block. The removable
+// flag is read only for the disks that Wanted (device numbers of mounts) names, or one of
+// whose partitions it names: no other answer asks for it.
+std::map<String, TBlockInfo> ReadBlockDevices(const String& Root, std::vector<String>& OpticalNames,
+                                              const std::set<String>& Wanted)
 {
   std::map<String, TBlockInfo> result;
   const String blockDir = Root + "sys/block/";
@@ -176,10 +179,10 @@ std::map<String, TBlockInfo> ReadBlockDevices(const String& Root, std::vector<St
     TBlockInfo info;
     info.Name = name;
     info.Optical = name.compare(0, 2, "sr") == 0;
-    info.Removable = TrimText(ReadSmallFile(blockDir + name + "/removable")) == "1";
     if (info.Optical) OpticalNames.push_back(name);
+    std::vector<String> devs;
     const String dev = TrimText(ReadSmallFile(blockDir + name + "/dev"));
-    if (!dev.empty()) result[dev] = info;
+    if (!dev.empty()) devs.push_back(dev);
     // Partitions are sub-folders with their own "dev" file, named after their disk ("sda1",
     // "nvme0n1p1", "loop0p1"): the disk's other entries (attributes, "queue", "holders") are
     // not opened.
@@ -188,10 +191,13 @@ std::map<String, TBlockInfo> ReadBlockDevices(const String& Root, std::vector<St
         if (p->d_name[0] == '.' || std::strncmp(p->d_name, name.c_str(), name.size()) != 0 || p->d_name[name.size()] == '\0')
           continue;
         const String partDev = TrimText(ReadSmallFile(blockDir + name + "/" + p->d_name + "/dev"));
-        if (!partDev.empty() && partDev.find(':') != String::npos) result[partDev] = info;
+        if (!partDev.empty() && partDev.find(':') != String::npos) devs.push_back(partDev);
       }
       closedir(sub);
     }
+    if (std::any_of(devs.begin(), devs.end(), [&](const String& d) { return Wanted.count(d) != 0; }))
+      info.Removable = TrimText(ReadSmallFile(blockDir + name + "/removable")) == "1";
+    for (const String& d : devs) result[d] = info;
   }
   return result;
 }
@@ -413,9 +419,12 @@ String TVolumeTable::GetRoot() const
 std::vector<TVolume> TVolumeTable::ReadVolumes(const std::vector<TVolume>& Previous) const
 {
   const String root = GetRoot();
-  std::vector<String> opticalNames;
-  const auto blocks = ReadBlockDevices(root, opticalNames);
   const auto mounts = ParseMountInfo(ReadSmallFile(root + "proc/self/mountinfo", MountTableLimit));
+  std::set<String> mounted;
+  for (const TMountEntry& e : mounts)
+    if (!IsSystemMount(e)) mounted.insert(e.MajMin);
+  std::vector<String> opticalNames;
+  const auto blocks = ReadBlockDevices(root, opticalNames, mounted);
 
   std::vector<TVolume> list;
   std::set<String> mountedOptical;
