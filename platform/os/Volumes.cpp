@@ -160,9 +160,46 @@ struct TBlockInfo {
   bool Optical = false;
 };
 
-// Device numbers ("11:0") of the disks and partitions under <root>sys/block. The removable
-// flag is read only for the disks that Wanted (device numbers of mounts) names, or one of
-// whose partitions it names: no other answer asks for it.
+// The disks of the mounted device numbers Wanted, from their links in <root>sys/dev/block,
+// which every sysfs has: ".../block/sda/sda1", ".../nvme0n1/nvme0n1p1" or ".../block/loop0".
+// The disk is the link's last component when that is a disk of <root>sys/block, else the one
+// before it (the partition's disk). False when the tree has no such folder.
+bool ReadMountedBlockDevices(const String& Root, const std::set<String>& Wanted, std::map<String, TBlockInfo>& Result)
+{
+  const String byNumber = Root + "sys/dev/block/";
+  struct stat st {};
+  if (stat(byNumber.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  for (const String& dev : Wanted) {
+    if (dev.compare(0, 2, "0:") == 0) continue;  // an unnamed device (tmpfs, nfs, ...) has no block device
+    char target[4096];
+    const ssize_t n = readlink((byNumber + dev).c_str(), target, sizeof target - 1);
+    if (n <= 0) continue;
+    const String path(target, static_cast<std::size_t>(n));
+    const std::size_t slash = path.rfind('/');
+    std::vector<String> candidates{path.substr(slash == String::npos ? 0 : slash + 1)};
+    if (slash != String::npos && slash > 0) {
+      const std::size_t before = path.rfind('/', slash - 1);
+      const std::size_t from = before == String::npos ? 0 : before + 1;
+      candidates.push_back(path.substr(from, slash - from));
+    }
+    for (const String& disk : candidates) {
+      if (disk.empty() || disk == "." || disk == "..") continue;
+      // Every disk has the flag ("0" or "1"): a name without one is not a disk.
+      const String removable = TrimText(ReadSmallFile(Root + "sys/block/" + disk + "/removable"));
+      if (removable.empty()) continue;
+      TBlockInfo info;
+      info.Name = disk;
+      info.Optical = disk.compare(0, 2, "sr") == 0;
+      info.Removable = removable == "1";
+      Result[dev] = info;
+      break;
+    }
+  }
+  return true;
+}
+
+// The disks and partitions of the mounted device numbers Wanted ("11:0"), and the names of
+// the optical drives, from <root>sys/block (and sys/dev/block where the tree has it).
 std::map<String, TBlockInfo> ReadBlockDevices(const String& Root, std::vector<String>& OpticalNames,
                                               const std::set<String>& Wanted)
 {
@@ -175,11 +212,15 @@ std::map<String, TBlockInfo> ReadBlockDevices(const String& Root, std::vector<St
     if (d->d_name[0] != '.') names.push_back(d->d_name);
   closedir(dir);
   std::sort(names.begin(), names.end());
+  for (const String& name : names)
+    if (name.compare(0, 2, "sr") == 0) OpticalNames.push_back(name);
+  if (ReadMountedBlockDevices(Root, Wanted, result)) return result;
+  // Without the links: every disk's number and its partitions' numbers; the removable flag
+  // only of the disks that hold a wanted number.
   for (const String& name : names) {
     TBlockInfo info;
     info.Name = name;
     info.Optical = name.compare(0, 2, "sr") == 0;
-    if (info.Optical) OpticalNames.push_back(name);
     std::vector<String> devs;
     const String dev = TrimText(ReadSmallFile(blockDir + name + "/dev"));
     if (!dev.empty()) devs.push_back(dev);

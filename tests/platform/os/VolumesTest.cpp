@@ -59,40 +59,49 @@ std::string UdfImage(const std::string& IsoLabel, const std::string& UdfLabel)
 
 class TVolumeTableTest : public TVolumeTreeTest {};
 
+// Disks are found by their device numbers' links where the tree has them (as every sysfs
+// does), else by listing every disk and its partitions: both give the same table.
 TEST_F(TVolumeTableTest, ListsUserVolumesWithTypesLabelsAndLetters)
 {
-  Volumes().Refresh();
-  struct TCase {
-    char Letter;
-    std::string MountPoint;
-    UINT Type;
-    bool Media;
-    std::string Label;
-    bool CaseSensitive;
-  };
-  const std::vector<TCase> expected = {
-      {'C', "/", DRIVE_FIXED, true, "", true},
-      {'D', Dir + "m/disc", DRIVE_CDROM, true, "MY_MOVIE", false},
-      {'E', "", DRIVE_CDROM, false, "", false},
-      {'F', Dir + "m/data", DRIVE_FIXED, true, "", true},
-      {'G', Dir + "m/nfs", DRIVE_REMOTE, true, "", true},
-      {'H', Dir + "m/ram", DRIVE_RAMDISK, true, "", true},
-      {'I', Dir + "m/usb stick", DRIVE_REMOVABLE, true, "USB STICK", false},
-  };
-  const std::vector<TVolume> table = Volumes().Snapshot();
-  ASSERT_EQ(table.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    SCOPED_TRACE(expected[i].Letter);
-    EXPECT_EQ(table[i].Letter, expected[i].Letter);
-    EXPECT_EQ(table[i].MountPoint, expected[i].MountPoint);
-    EXPECT_EQ(table[i].DriveType, expected[i].Type);
-    EXPECT_EQ(table[i].HasMedia, expected[i].Media);
-    EXPECT_EQ(table[i].Label, expected[i].Label);
-    EXPECT_EQ(table[i].CaseSensitive, expected[i].CaseSensitive);
+  for (const bool links : {true, false}) {
+    SCOPED_TRACE(links ? "sys/dev/block" : "sys/block only");
+    if (!links) {
+      std::filesystem::remove_all(Root + "sys/dev");
+      Volumes().SetRoot(Root);
+    }
+    Volumes().Refresh();
+    struct TCase {
+      char Letter;
+      std::string MountPoint;
+      UINT Type;
+      bool Media;
+      std::string Label;
+      bool CaseSensitive;
+    };
+    const std::vector<TCase> expected = {
+        {'C', "/", DRIVE_FIXED, true, "", true},
+        {'D', Dir + "m/disc", DRIVE_CDROM, true, "MY_MOVIE", false},
+        {'E', "", DRIVE_CDROM, false, "", false},
+        {'F', Dir + "m/data", DRIVE_FIXED, true, "", true},
+        {'G', Dir + "m/nfs", DRIVE_REMOTE, true, "", true},
+        {'H', Dir + "m/ram", DRIVE_RAMDISK, true, "", true},
+        {'I', Dir + "m/usb stick", DRIVE_REMOVABLE, true, "USB STICK", false},
+    };
+    const std::vector<TVolume> table = Volumes().Snapshot();
+    ASSERT_EQ(table.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      SCOPED_TRACE(expected[i].Letter);
+      EXPECT_EQ(table[i].Letter, expected[i].Letter);
+      EXPECT_EQ(table[i].MountPoint, expected[i].MountPoint);
+      EXPECT_EQ(table[i].DriveType, expected[i].Type);
+      EXPECT_EQ(table[i].HasMedia, expected[i].Media);
+      EXPECT_EQ(table[i].Label, expected[i].Label);
+      EXPECT_EQ(table[i].CaseSensitive, expected[i].CaseSensitive);
+    }
+    EXPECT_EQ(table[1].Device, Root + "dev/sr0");
+    EXPECT_EQ(table[2].Device, Root + "dev/sr1");
+    EXPECT_EQ(GetLogicalDrives(), 0x1FCu);  // C to I
   }
-  EXPECT_EQ(table[1].Device, Root + "dev/sr0");
-  EXPECT_EQ(table[2].Device, Root + "dev/sr1");
-  EXPECT_EQ(GetLogicalDrives(), 0x1FCu);  // C to I
 }
 
 TEST_F(TVolumeTableTest, DriveTypeOfRoots)
