@@ -5,6 +5,9 @@
 // Sources, all read below the table's root folder (normally "/", a fake tree in tests):
 //   <root>proc/self/mountinfo      the mount table
 //   <root>sys/block/<disk>[/<part>] device numbers, the "removable" flag; "sr*" are optical drives
+//   <root>sys/dev/block/<maj:min>   the disk (or partition) of a mounted device number, where the
+//                                   tree has these links (every sysfs does); else sys/block is
+//                                   listed whole
 //   <root>dev/<disk>               the device node of an optical drive (media test, disc label)
 //   <root>dev/disk/by-label        labels of other file systems
 // Mount points and mount sources are used as the mount table writes them.
