@@ -403,6 +403,45 @@ TEST_F(NamedObjectTest, AForkedChildIsNotItsParent)
   CloseHandle(Mutex);
 }
 
+// A mutex that a forked child owns is the child's: the parent must wait while the child
+// lives (its thread ids were once taken for the parent's), and sees it abandoned when the
+// child dies holding it.
+TEST_F(NamedObjectTest, MutexOwnedByAForkedChild)
+{
+  HANDLE Warm = CreateMutexA(nullptr, TRUE, "MutexForkWarm_Test");  // this thread's ids are kept
+  ASSERT_NE(Warm, nullptr);
+  HANDLE Mutex = CreateMutexA(nullptr, FALSE, "MutexForkOwned_Test");
+  ASSERT_NE(Mutex, nullptr);
+  int Owned[2], Go[2];
+  ASSERT_EQ(pipe(Owned), 0);
+  ASSERT_EQ(pipe(Go), 0);
+  const pid_t Child = fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    const bool Took = WaitForSingleObject(Mutex, 5000) == WAIT_OBJECT_0;
+    const char Byte = Took ? 'y' : 'n';
+    char Ignored;
+    if (write(Owned[1], &Byte, 1) != 1 || read(Go[0], &Ignored, 1) < 0)
+      _exit(3);
+    _exit(Took ? 0 : 2);  // dies holding it
+  }
+  char Byte = 0;
+  ASSERT_EQ(read(Owned[0], &Byte, 1), 1);
+  EXPECT_EQ(Byte, 'y');
+  EXPECT_EQ(WaitForSingleObject(Mutex, 0), WAIT_TIMEOUT) << "the living child owns it";
+  ASSERT_EQ(write(Go[1], "g", 1), 1);
+  int Status = 0;
+  ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
+  EXPECT_EQ(WaitForSingleObject(Mutex, 10000), WAIT_ABANDONED);
+  EXPECT_TRUE(ReleaseMutex(Mutex));
+  for (int Fd : {Owned[0], Owned[1], Go[0], Go[1]})
+    close(Fd);
+  CloseHandle(Mutex);
+  EXPECT_TRUE(ReleaseMutex(Warm));
+  CloseHandle(Warm);
+}
+
 TEST_F(NamedObjectTest, CrashedHolderLeavesNothingBehind)
 {
   TChildRun Run = RunChild(ChildModeCommand("guard-crash", "SxQUELVO3"));
