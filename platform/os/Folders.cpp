@@ -6,7 +6,11 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <ctime>
+#include <mutex>
+#include <sstream>
+
+#include "platform/os/SmallFile.h"
 
 namespace {
 
@@ -29,10 +33,56 @@ String XdgBase(const char* Variable, const char* Default)
   return WithoutTrailingSlash(HomeFolder()) + "/" + Default;
 }
 
+constexpr std::size_t UserDirsLimit = 1u << 20;  // the file holds a dozen lines
+
+// What user-dirs.dirs held when it was last read, and the file's identity then: read again
+// only when a stat shows another file, size, modification or change time. A file changed in
+// the last seconds is read each time: two writes within one tick of the file system's clock
+// may leave the same times and size behind.
+struct TUserDirsCache {
+  std::mutex Lock;
+  bool Known = false;
+  String Path;
+  bool Exists = false;
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  off_t Size = 0;
+  timespec Modified{};
+  timespec Changed{};
+  String Text;
+};
+
+bool SameTime(const timespec& A, const timespec& B) { return A.tv_sec == B.tv_sec && A.tv_nsec == B.tv_nsec; }
+
+String UserDirsText()
+{
+  static TUserDirsCache cache;
+  const String path = XdgBase("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs";
+  struct stat st {};
+  const bool exists = stat(path.c_str(), &st) == 0;
+  std::lock_guard<std::mutex> guard(cache.Lock);
+  if (cache.Known && cache.Path == path && cache.Exists == exists &&
+      (!exists || (cache.Device == st.st_dev && cache.Inode == st.st_ino && cache.Size == st.st_size &&
+                   SameTime(cache.Modified, st.st_mtim) && SameTime(cache.Changed, st.st_ctim))))
+    return cache.Text;
+  cache.Text = exists ? qv::os::ReadSmallFile(path, UserDirsLimit) : String();
+  cache.Path = path;
+  cache.Exists = exists;
+  cache.Device = exists ? st.st_dev : 0;
+  cache.Inode = exists ? st.st_ino : 0;
+  cache.Size = exists ? st.st_size : 0;
+  cache.Modified = exists ? st.st_mtim : timespec{};
+  cache.Changed = exists ? st.st_ctim : timespec{};
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  cache.Known = !exists || (st.st_ctim.tv_sec < now.tv_sec - 2 && st.st_mtim.tv_sec < now.tv_sec - 2);
+  return cache.Text;
+}
+
 // The value of Key in user-dirs.dirs, "$HOME/..." expanded; "" when unset, not usable, or $HOME.
 String UserDir(const char* Key)
 {
-  std::ifstream in(XdgBase("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs");
+  std::istringstream in(UserDirsText());
   const String home = WithoutTrailingSlash(HomeFolder());
   String line, result;
   const String prefix = String(Key) + "=";
@@ -118,6 +168,12 @@ String SpecialFolderPath(int Csidl, bool Create)
 {
   String path;
   if (SpecialFolderMapping(Csidl, path) != sfFolder) return "";
+  return MappedFolderPath(path, Create);
+}
+
+String MappedFolderPath(const String& Mapped, bool Create)
+{
+  const String& path = Mapped;
   if (IsDirectory(path)) return path;
   if (Create && MakeFolders(path)) return path;
   return "";

@@ -60,6 +60,8 @@ TSpecialFolderKind SpecialFolderMapping(int Csidl, String& Path);
 // The folder of Csidl; "" when unmapped or virtual, or when it does not exist and Create is
 // false. With Create, missing levels are made (mode 0700 for the new folders).
 String SpecialFolderPath(int Csidl, bool Create);
+// The same for the path SpecialFolderMapping gave for an sfFolder, without mapping again.
+String MappedFolderPath(const String& Mapped, bool Create);
 
 // The user's home folder.
 String HomeFolder();

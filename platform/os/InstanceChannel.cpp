@@ -68,11 +68,14 @@ String InstanceFolder()
   if (Root.empty())
     return Root;
   String Folder = Root + "/instances";
+  struct stat St {};
+  // Looked at first: once made, the folder is there at nearly every call.
+  if (lstat(Folder.c_str(), &St) == 0 && S_ISDIR(St.st_mode) && St.st_uid == geteuid())
+    return Folder;
   if (mkdir(Folder.c_str(), 0700) != 0 && errno != EEXIST) {
     SetLastError(ERROR_ACCESS_DENIED);
     return String();
   }
-  struct stat St {};
   if (lstat(Folder.c_str(), &St) != 0 || !S_ISDIR(St.st_mode) || St.st_uid != geteuid()) {
     SetLastError(ERROR_ACCESS_DENIED);
     return String();
@@ -566,7 +569,7 @@ TInstanceChannel::TInstanceChannel() : FImpl(std::make_unique<TImpl>())
   I.Folder = InstanceFolder();
   if (I.Folder.empty())
     RaiseLastOSError();
-  const String Base = I.Folder + "/" + std::to_string(getpid());
+  const String Base = I.Folder + "/" + std::to_string(OwnPid());
   I.LockPath = Base + ".lock";
   I.SocketPath = Base + ".sock";
   I.DirectoryPath = Base + ".dir";
@@ -654,7 +657,7 @@ BOOL TInstanceChannel::RegisterWindow(HWND Window, const String& ClassName, cons
       W.ThreadId = ThreadId;
       return I.Changed(Window);
     }
-  I.Windows.push_back(TRemoteWindow{static_cast<DWORD>(getpid()), ThreadId, Window, ClassName, Title});
+  I.Windows.push_back(TRemoteWindow{static_cast<DWORD>(OwnPid()), ThreadId, Window, ClassName, Title});
   return I.Changed(Window);
 }
 
@@ -724,7 +727,7 @@ std::vector<TRemoteWindow> FindRemoteWindows(LPCSTR ClassName, LPCSTR Title, boo
     closedir(Dir);
   }
   std::sort(Pids.begin(), Pids.end());
-  const DWORD Self = static_cast<DWORD>(getpid());
+  const DWORD Self = static_cast<DWORD>(OwnPid());
   for (DWORD Pid : Pids) {
     if (Pid == Self && !IncludeSelf)
       continue;
@@ -836,7 +839,7 @@ BOOL Deliver(const TRemoteWindow& Target, std::uint32_t Kind, UINT Msg, WPARAM w
   }
   TRequestHeader H{RequestMagic, Kind, Msg, DataSize, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(Target.Window)),
                    static_cast<std::uint64_t>(wParam), static_cast<std::int64_t>(lParam),
-                   static_cast<std::uint32_t>(getpid()), 0};
+                   static_cast<std::uint32_t>(OwnPid()), 0};
   std::vector<char> Frame(sizeof H + DataSize);
   std::memcpy(Frame.data(), &H, sizeof H);
   if (DataSize)

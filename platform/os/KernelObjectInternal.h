@@ -77,6 +77,9 @@ std::shared_ptr<TKernelObject> CurrentThreadObject();
 std::uint64_t ThreadStartTime(int Pid, int Tid);
 std::uint64_t OwnThreadStartTime();
 int OwnTid();
+// The process id, asked of the kernel once per process: a child made by fork asks anew (it
+// never sees its parent's id), and so does OwnTid/OwnThreadStartTime in the child's thread.
+int OwnPid();
 
 // Whether the process runs under our real user id (from /proc/<pid>/status, which stays right
 // for processes that changed their ids, unlike the owner of /proc/<pid>).

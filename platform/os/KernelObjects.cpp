@@ -1,9 +1,11 @@
 #include "platform/os/KernelObjects.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -102,10 +104,57 @@ std::shared_ptr<TKernelObject> CurrentThreadObject()
   return Mark.Object;
 }
 
+namespace {
+
+// The id cache: 0 until asked; a fork's child starts over (its generation differs from what
+// the thread-local caches of the forking thread remember).
+std::atomic<int> CachedPid{0};
+std::atomic<unsigned> ForkGeneration{0};
+
+void ForgetIdsInChild()
+{
+  CachedPid.store(0, std::memory_order_relaxed);
+  ForkGeneration.fetch_add(1, std::memory_order_relaxed);
+}
+
+struct TThreadIds {
+  unsigned Generation = ~0u;
+  int Tid = 0;
+  bool StartKnown = false;
+  std::uint64_t Start = 0;
+};
+
+TThreadIds& OwnThreadIds()
+{
+  thread_local TThreadIds Ids;
+  const unsigned Generation = ForkGeneration.load(std::memory_order_relaxed);
+  if (Ids.Generation != Generation) {
+    Ids.Generation = Generation;
+    Ids.Tid = static_cast<int>(syscall(SYS_gettid));
+    Ids.StartKnown = false;
+  }
+  return Ids;
+}
+
+}  // namespace
+
+int OwnPid()
+{
+  int Pid = CachedPid.load(std::memory_order_relaxed);
+  if (Pid == 0) {
+    // Registered before the first id is kept, so every fork after it clears the cache.
+    static const bool Registered = pthread_atfork(nullptr, nullptr, ForgetIdsInChild) == 0;
+    Pid = static_cast<int>(getpid());
+    if (Registered)
+      CachedPid.store(Pid, std::memory_order_relaxed);
+  }
+  return Pid;
+}
+
 int OwnTid()
 {
-  thread_local int Tid = static_cast<int>(syscall(SYS_gettid));
-  return Tid;
+  OwnPid();  // the fork handler is in place before a thread id is kept
+  return OwnThreadIds().Tid;
 }
 
 std::uint64_t ThreadStartTime(int Pid, int Tid)
@@ -129,8 +178,13 @@ std::uint64_t ThreadStartTime(int Pid, int Tid)
 
 std::uint64_t OwnThreadStartTime()
 {
-  thread_local std::uint64_t Start = ThreadStartTime(static_cast<int>(getpid()), OwnTid());
-  return Start;
+  const int Pid = OwnPid();
+  TThreadIds& Ids = OwnThreadIds();
+  if (!Ids.StartKnown) {
+    Ids.Start = ThreadStartTime(Pid, Ids.Tid);
+    Ids.StartKnown = true;
+  }
+  return Ids.Start;
 }
 
 }  // namespace qv::os

@@ -96,9 +96,12 @@ String ObjectName(LPCSTR Name)
 
 namespace {
 
-// Makes Folder (mode 0700) unless it exists; true when it is then ours and private.
+// Makes Folder (mode 0700) unless it exists; true when it is then ours and private. The
+// folder is looked at first: once made, it is there at nearly every call.
 bool MakePrivateFolder(const String& Folder)
 {
+  if (SafeFolder(Folder))
+    return true;
   if (mkdir(Folder.c_str(), 0700) != 0 && errno != EEXIST)
     return false;
   return SafeFolder(Folder);

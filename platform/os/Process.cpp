@@ -627,7 +627,7 @@ BOOL GetExitCodeProcess(HANDLE Handle, DWORD* ExitCode)
 DWORD GetProcessId(HANDLE Handle)
 {
   if (Handle == GetCurrentProcess())
-    return static_cast<DWORD>(getpid());
+    return static_cast<DWORD>(OwnPid());
   std::shared_ptr<TProcessObject> Process = ProcessOf(Handle);
   return Process ? static_cast<DWORD>(Process->Pid) : 0;
 }
@@ -718,7 +718,7 @@ BOOL GenerateConsoleCtrlEvent(DWORD CtrlEvent, DWORD ProcessGroupId)
   return TRUE;
 }
 
-DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
+DWORD GetCurrentProcessId() { return static_cast<DWORD>(OwnPid()); }
 
 DWORD GetModuleFileNameA(HMODULE, LPSTR FileName, DWORD Size)
 {

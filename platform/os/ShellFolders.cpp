@@ -29,12 +29,18 @@ private:
   std::atomic<ULONG> FCount{1};
 };
 
+// The folder of a mapped CSIDL (Mapped: what SpecialFolderMapping gave).
+HRESULT MappedPath(int Csidl, const String& Mapped, bool Create, String& Path)
+{
+  Path = MappedFolderPath(Mapped, Create || (Csidl & CSIDL_FLAG_CREATE) != 0);
+  return Path.empty() ? HRESULT_FROM_WIN32(ErrorFileNotFound) : S_OK;
+}
+
 HRESULT FolderPath(int Csidl, bool Create, String& Path)
 {
   String mapped;
   if (SpecialFolderMapping(Csidl, mapped) != sfFolder) return E_INVALIDARG;
-  Path = SpecialFolderPath(Csidl, Create || (Csidl & CSIDL_FLAG_CREATE) != 0);
-  return Path.empty() ? HRESULT_FROM_WIN32(ErrorFileNotFound) : S_OK;
+  return MappedPath(Csidl, mapped, Create, Path);
 }
 
 bool CopyPath(const String& Path, LPSTR Buffer)
@@ -75,7 +81,7 @@ HRESULT SHGetSpecialFolderLocation(HWND, int Csidl, LPITEMIDLIST* List)
     return *List ? S_OK : E_OUTOFMEMORY;
   }
   String path;
-  const HRESULT result = FolderPath(Csidl, false, path);
+  const HRESULT result = MappedPath(Csidl, mapped, false, path);
   if (FAILED(result)) return result;
   *List = ItemIdListFromPath(path);
   return *List ? S_OK : E_OUTOFMEMORY;

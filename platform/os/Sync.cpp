@@ -106,7 +106,7 @@ public:
   using TNamedSync::TNamedSync;
   bool OwnedByCaller()
   {
-    return H().OwnerPid == getpid() && H().OwnerTid == OwnTid() && H().OwnerStart == OwnThreadStartTime();
+    return H().OwnerPid == OwnPid() && H().OwnerTid == OwnTid() && H().OwnerStart == OwnThreadStartTime();
   }
   bool IsSignaled(bool& Abandoned) override
   {
@@ -125,7 +125,7 @@ public:
       ++H().Recursion;
       return;
     }
-    H().OwnerPid = getpid();
+    H().OwnerPid = OwnPid();
     H().OwnerTid = OwnTid();
     H().OwnerStart = OwnThreadStartTime();
     H().Recursion = 1;
@@ -235,7 +235,7 @@ HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL InitialOwner, LPCSTR Name)
   auto File = OpenNamedObject(Name, TNamedKind::Mutex, true,
                               [&](TNamedFile& F) {
                                 if (InitialOwner) {
-                                  F.Header->OwnerPid = getpid();
+                                  F.Header->OwnerPid = OwnPid();
                                   F.Header->OwnerTid = OwnTid();
                                   F.Header->OwnerStart = OwnThreadStartTime();
                                   F.Header->Recursion = 1;

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/cdrom.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -11,11 +12,13 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
 
+#include "platform/os/KernelObjectInternal.h"
 #include "platform/os/SmallFile.h"
 #include "platform/rtl/Paths.h"
 
@@ -157,8 +160,48 @@ struct TBlockInfo {
   bool Optical = false;
 };
 
-// Device numbers ("11:0") of the disks and partitions under <root>sys/block.
-std::map<String, TBlockInfo> ReadBlockDevices(const String& Root, std::vector<String>& OpticalNames)
+// The disks of the mounted device numbers Wanted, from their links in <root>sys/dev/block,
+// which every sysfs has: ".../block/sda/sda1", ".../nvme0n1/nvme0n1p1" or ".../block/loop0".
+// The disk is the link's last component when that is a disk of <root>sys/block, else the one
+// before it (the partition's disk). False when the tree has no such folder.
+bool ReadMountedBlockDevices(const String& Root, const std::set<String>& Wanted, std::map<String, TBlockInfo>& Result)
+{
+  const String byNumber = Root + "sys/dev/block/";
+  struct stat st {};
+  if (stat(byNumber.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  for (const String& dev : Wanted) {
+    if (dev.compare(0, 2, "0:") == 0) continue;  // an unnamed device (tmpfs, nfs, ...) has no block device
+    char target[4096];
+    const ssize_t n = readlink((byNumber + dev).c_str(), target, sizeof target - 1);
+    if (n <= 0) continue;
+    const String path(target, static_cast<std::size_t>(n));
+    const std::size_t slash = path.rfind('/');
+    std::vector<String> candidates{path.substr(slash == String::npos ? 0 : slash + 1)};
+    if (slash != String::npos && slash > 0) {
+      const std::size_t before = path.rfind('/', slash - 1);
+      const std::size_t from = before == String::npos ? 0 : before + 1;
+      candidates.push_back(path.substr(from, slash - from));
+    }
+    for (const String& disk : candidates) {
+      if (disk.empty() || disk == "." || disk == "..") continue;
+      // Every disk has the flag ("0" or "1"): a name without one is not a disk.
+      const String removable = TrimText(ReadSmallFile(Root + "sys/block/" + disk + "/removable"));
+      if (removable.empty()) continue;
+      TBlockInfo info;
+      info.Name = disk;
+      info.Optical = disk.compare(0, 2, "sr") == 0;
+      info.Removable = removable == "1";
+      Result[dev] = info;
+      break;
+    }
+  }
+  return true;
+}
+
+// The disks and partitions of the mounted device numbers Wanted ("11:0"), and the names of
+// the optical drives, from <root>sys/block (and sys/dev/block where the tree has it).
+std::map<String, TBlockInfo> ReadBlockDevices(const String& Root, std::vector<String>& OpticalNames,
+                                              const std::set<String>& Wanted)
 {
   std::map<String, TBlockInfo> result;
   const String blockDir = Root + "sys/block/";
@@ -169,14 +212,18 @@ std::map<String, TBlockInfo> ReadBlockDevices(const String& Root, std::vector<St
     if (d->d_name[0] != '.') names.push_back(d->d_name);
   closedir(dir);
   std::sort(names.begin(), names.end());
+  for (const String& name : names)
+    if (name.compare(0, 2, "sr") == 0) OpticalNames.push_back(name);
+  if (ReadMountedBlockDevices(Root, Wanted, result)) return result;
+  // Without the links: every disk's number and its partitions' numbers; the removable flag
+  // only of the disks that hold a wanted number.
   for (const String& name : names) {
     TBlockInfo info;
     info.Name = name;
     info.Optical = name.compare(0, 2, "sr") == 0;
-    info.Removable = TrimText(ReadSmallFile(blockDir + name + "/removable")) == "1";
-    if (info.Optical) OpticalNames.push_back(name);
+    std::vector<String> devs;
     const String dev = TrimText(ReadSmallFile(blockDir + name + "/dev"));
-    if (!dev.empty()) result[dev] = info;
+    if (!dev.empty()) devs.push_back(dev);
     // Partitions are sub-folders with their own "dev" file, named after their disk ("sda1",
     // "nvme0n1p1", "loop0p1"): the disk's other entries (attributes, "queue", "holders") are
     // not opened.
@@ -185,10 +232,13 @@ std::map<String, TBlockInfo> ReadBlockDevices(const String& Root, std::vector<St
         if (p->d_name[0] == '.' || std::strncmp(p->d_name, name.c_str(), name.size()) != 0 || p->d_name[name.size()] == '\0')
           continue;
         const String partDev = TrimText(ReadSmallFile(blockDir + name + "/" + p->d_name + "/dev"));
-        if (!partDev.empty() && partDev.find(':') != String::npos) result[partDev] = info;
+        if (!partDev.empty() && partDev.find(':') != String::npos) devs.push_back(partDev);
       }
       closedir(sub);
     }
+    if (std::any_of(devs.begin(), devs.end(), [&](const String& d) { return Wanted.count(d) != 0; }))
+      info.Removable = TrimText(ReadSmallFile(blockDir + name + "/removable")) == "1";
+    for (const String& d : devs) result[d] = info;
   }
   return result;
 }
@@ -375,9 +425,20 @@ bool SplitDriveLetterPath(const String& Path, char& Letter, String& Rest)
 
 TVolumeTable::TVolumeTable(const String& Root) : FRoot(IncludeTrailingPathDelimiter(Root)) {}
 
+TVolumeTable::~TVolumeTable() { CloseWatches(); }
+
+void TVolumeTable::CloseWatches()
+{
+  if (FMountWatch >= 0) close(FMountWatch);
+  FMountWatch = -1;
+  if (FBlockDir) closedir(static_cast<DIR*>(FBlockDir));
+  FBlockDir = nullptr;
+}
+
 void TVolumeTable::SetRoot(const String& Root)
 {
   std::lock_guard<std::mutex> refresh(FRefreshLock);
+  CloseWatches();
   std::lock_guard<std::mutex> lock(FLock);
   FRoot = IncludeTrailingPathDelimiter(Root);
   FVolumes.clear();
@@ -399,9 +460,12 @@ String TVolumeTable::GetRoot() const
 std::vector<TVolume> TVolumeTable::ReadVolumes(const std::vector<TVolume>& Previous) const
 {
   const String root = GetRoot();
-  std::vector<String> opticalNames;
-  const auto blocks = ReadBlockDevices(root, opticalNames);
   const auto mounts = ParseMountInfo(ReadSmallFile(root + "proc/self/mountinfo", MountTableLimit));
+  std::set<String> mounted;
+  for (const TMountEntry& e : mounts)
+    if (!IsSystemMount(e)) mounted.insert(e.MajMin);
+  std::vector<String> opticalNames;
+  const auto blocks = ReadBlockDevices(root, opticalNames, mounted);
 
   std::vector<TVolume> list;
   std::set<String> mountedOptical;
@@ -525,17 +589,64 @@ std::vector<TVolume> TVolumeTable::ReadVolumes(const std::vector<TVolume>& Previ
   return list;
 }
 
-String TVolumeTable::ReadChangeSign() const
+String TVolumeTable::MountTableSign()
 {
   const String root = GetRoot();
-  String sign = ReadSmallFile(root + "proc/self/mountinfo", MountTableLimit);
+  if (root == "/") {
+    const int pid = qv::os::OwnPid();
+    if (FWatchPid != pid) {
+      // A child of fork shares its parent's descriptors, and with them the parent's notice of
+      // a change: it opens its own (closing its copies leaves the parent's open).
+      CloseWatches();
+      FWatchPid = pid;
+    }
+    if (FMountWatch < 0) {
+      FMountWatch = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+      ++FMountChanges;  // a fresh descriptor knows of no earlier change: count it as one
+    }
+    if (FMountWatch >= 0) {
+      pollfd watch{FMountWatch, POLLPRI, 0};
+      int ready;
+      do {
+        ready = poll(&watch, 1, 0);
+      } while (ready < 0 && errno == EINTR);
+      if (ready >= 0 && !(watch.revents & POLLNVAL)) {
+        if (watch.revents & (POLLPRI | POLLERR)) ++FMountChanges;
+        return "mount table changes " + std::to_string(FMountChanges);
+      }
+      close(FMountWatch);
+      FMountWatch = -1;
+    }
+  }
+  return ReadSmallFile(root + "proc/self/mountinfo", MountTableLimit);
+}
+
+void TVolumeTable::ListOpticalDrives(const String& Root, std::vector<String>& Names)
+{
+  // The real root's listing stays open for the next check (MountTableSign, called first, gave a
+  // child of fork its own).
+  const bool keep = Root == "/";
+  DIR* dir = keep ? static_cast<DIR*>(FBlockDir) : nullptr;
+  if (dir)
+    rewinddir(dir);
+  else
+    dir = opendir((Root + "sys/block/").c_str());
+  if (!dir) return;
+  while (dirent* d = readdir(dir))
+    if (std::strncmp(d->d_name, "sr", 2) == 0) Names.push_back(d->d_name);
+  if (keep)
+    FBlockDir = dir;
+  else
+    closedir(dir);
+}
+
+String TVolumeTable::ReadChangeSign()
+{
+  const String root = GetRoot();
+  String sign = MountTableSign();
   sign += '\0';
   std::vector<String> optical;
-  if (DIR* dir = opendir((root + "sys/block/").c_str())) {
-    while (dirent* d = readdir(dir))
-      if (std::strncmp(d->d_name, "sr", 2) == 0) optical.push_back(d->d_name);
-    closedir(dir);
-  }
+  ListOpticalDrives(root, optical);
   std::sort(optical.begin(), optical.end());
   for (const String& name : optical) sign += name + (OpticalMediaPresent(root + "dev/" + name) ? "+" : "-");
   return sign;

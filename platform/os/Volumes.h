@@ -5,6 +5,9 @@
 // Sources, all read below the table's root folder (normally "/", a fake tree in tests):
 //   <root>proc/self/mountinfo      the mount table
 //   <root>sys/block/<disk>[/<part>] device numbers, the "removable" flag; "sr*" are optical drives
+//   <root>sys/dev/block/<maj:min>   the disk (or partition) of a mounted device number, where the
+//                                   tree has these links (every sysfs does); else sys/block is
+//                                   listed whole
 //   <root>dev/<disk>               the device node of an optical drive (media test, disc label)
 //   <root>dev/disk/by-label        labels of other file systems
 // Mount points and mount sources are used as the mount table writes them.
@@ -61,6 +64,7 @@ struct TVolume {
 class TVolumeTable {
 public:
   explicit TVolumeTable(const String& Root = "/");
+  ~TVolumeTable();
   TVolumeTable(const TVolumeTable&) = delete;
   TVolumeTable& operator=(const TVolumeTable&) = delete;
 
@@ -76,7 +80,9 @@ public:
   // reading is older than the maximum age (what has no cheap sign of change, such as the
   // kernel's removable flag of a disk, is read again at least that often). The first call after
   // a new root always reads. Queries call this, so they answer for the moment of the call at
-  // the cost of one small read while nothing changes.
+  // little cost while nothing changes: over the real root "/" the mount table is not read to
+  // see whether it changed (an open descriptor of it tells, see MountTableSign), under any
+  // other root its text is compared.
   void RefreshIfChanged();
   // The maximum age of a reading for RefreshIfChanged (DefaultMaxAgeMs unless set).
   static constexpr Cardinal DefaultMaxAgeMs = 2000;
@@ -96,8 +102,18 @@ public:
 
 private:
   std::vector<TVolume> ReadVolumes(const std::vector<TVolume>& Previous) const;
-  // The mount table's text, then every optical drive with whether it holds a disc.
-  String ReadChangeSign() const;
+  // The mount table's part (MountTableSign), then every optical drive with whether it holds a
+  // disc. The caller holds FRefreshLock.
+  String ReadChangeSign();
+  // Over the real root: a count of the mount table's changes, which the kernel tells on an open
+  // descriptor of /proc/self/mountinfo (it polls with POLLPRI once after every change), so
+  // nothing is read while the table stays. Elsewhere (a fake tree), or when the descriptor
+  // cannot be had, the table's text. The caller holds FRefreshLock.
+  String MountTableSign();
+  // The listing of <root>sys/block, kept open over the real root and read again from its start.
+  void ListOpticalDrives(const String& Root, std::vector<String>& Names);
+  // Closes the kept descriptors (a new root, the end, or a child of fork).
+  void CloseWatches();
   // Reads the table; the caller holds FRefreshLock.
   void ReadNow(String Sign);
 
@@ -110,6 +126,12 @@ private:
   String FSign;
   std::chrono::steady_clock::time_point FReadAt;
   std::chrono::milliseconds FMaxAge{DefaultMaxAgeMs};
+  // Guarded by FRefreshLock: the kept descriptors over the real root, and the process that
+  // opened them (a child of fork opens its own).
+  int FMountWatch = -1;
+  void* FBlockDir = nullptr;  // DIR*
+  int FWatchPid = 0;
+  unsigned long long FMountChanges = 0;
 };
 
 // The process's volume table over "/". Tests point it at a fake tree with SetRoot.

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/os/Process.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/RecentLookups.h"
 #include "platform/rtl/Thread.h"
@@ -1271,7 +1272,7 @@ DWORD GetWindowThreadProcessId(HWND Wnd, DWORD* ProcessId)
   if (IsRemoteProxy(Wnd)) return RemoteThreadProcess(Wnd, ProcessId);
   TWnd* W = ValidWindow(Wnd);
   if (W == nullptr) return 0;
-  if (ProcessId != nullptr) *ProcessId = static_cast<DWORD>(getpid());
+  if (ProcessId != nullptr) *ProcessId = GetCurrentProcessId();
   return W->IsDesktop ? GuiThread() : W->ThreadId;
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
@@ -86,6 +88,38 @@ TEST_F(TFoldersTest, MapsSpecialFoldersToXdgFolders)
   EXPECT_EQ(path, Dir + "data");
   SpecialFolderMapping(CSIDL_STARTUP, path);
   EXPECT_EQ(path, Home + "/.config/autostart");
+}
+
+// The file of the user folders is read again only when it changed: every change shows at the
+// next query, also one that leaves its size and modification time as they were.
+TEST_F(TFoldersTest, UserFoldersFollowEveryChangeOfTheirFile)
+{
+  const std::string file = Home + "/.config/user-dirs.dirs";
+  const struct {
+    const char* Step;
+    const char* Text;  // nullptr: the file is removed
+    std::string Videos;
+  } steps[] = {
+      {"no file", nullptr, Home + "/Videos"},
+      {"made", "XDG_VIDEOS_DIR=\"$HOME/Kino1\"\n", Home + "/Kino1"},
+      {"same size, same time", "XDG_VIDEOS_DIR=\"$HOME/Kino2\"\n", Home + "/Kino2"},
+      {"asked again unchanged", "XDG_VIDEOS_DIR=\"$HOME/Kino2\"\n", Home + "/Kino2"},
+      {"longer", "XDG_MUSIC_DIR=\"$HOME/Ton\"\nXDG_VIDEOS_DIR=\"/srv/Filme\"\n", "/srv/Filme"},
+      {"removed", nullptr, Home + "/Videos"},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.Step);
+    if (s.Text) {
+      WriteBytes(file, s.Text);  // rewritten in place
+      const timespec fixed[2] = {{1000000000, 0}, {1000000000, 0}};
+      ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), fixed, 0), 0);
+    } else {
+      std::filesystem::remove(file);
+    }
+    std::string path;
+    ASSERT_EQ(SpecialFolderMapping(CSIDL_MYVIDEO, path), sfFolder);
+    EXPECT_EQ(path, s.Videos);
+  }
 }
 
 TEST_F(TFoldersTest, FolderPathsAreMadeOnlyWhenAsked)

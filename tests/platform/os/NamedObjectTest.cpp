@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -370,6 +371,75 @@ TEST_F(NamedObjectTest, MutexOfADeadProcessIsAbandoned)
   EXPECT_TRUE(ReleaseMutex(Mutex));
   EXPECT_EQ(WaitForSingleObject(Child.Pi.hProcess, 10000), WAIT_OBJECT_0);
   CloseHandle(Mutex);
+}
+
+// The process and thread ids are kept once asked: a child made by fork must not take its
+// parent's for its own (it would believe it owns what the parent owns).
+TEST_F(NamedObjectTest, AForkedChildIsNotItsParent)
+{
+  HANDLE Mutex = CreateMutexA(nullptr, TRUE, "MutexForkChild_Test");
+  ASSERT_NE(Mutex, nullptr);
+  ASSERT_EQ(WaitForSingleObject(Mutex, 0), WAIT_OBJECT_0);  // owned: ids of this thread are kept
+  const DWORD ParentId = GetCurrentProcessId();
+  const pid_t Child = fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    int Code = 0;
+    if (GetCurrentProcessId() != static_cast<DWORD>(getpid()) || GetCurrentProcessId() == ParentId)
+      Code |= 1;
+    HANDLE Same = OpenMutexA(SYNCHRONIZE, FALSE, "MutexForkChild_Test");
+    if (!Same || WaitForSingleObject(Same, 0) != WAIT_TIMEOUT)
+      Code |= 2;  // the parent's mutex taken as the child's own
+    if (Same && ReleaseMutex(Same))
+      Code |= 4;
+    _exit(Code);
+  }
+  int Status = 0;
+  ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+  ASSERT_TRUE(WIFEXITED(Status));
+  EXPECT_EQ(WEXITSTATUS(Status), 0) << "1: wrong process id, 2: parent's ownership seen as own, 4: released it";
+  EXPECT_EQ(GetCurrentProcessId(), static_cast<DWORD>(getpid()));
+  EXPECT_TRUE(ReleaseMutex(Mutex));
+  CloseHandle(Mutex);
+}
+
+// A mutex that a forked child owns is the child's: the parent must wait while the child
+// lives (its thread ids were once taken for the parent's), and sees it abandoned when the
+// child dies holding it.
+TEST_F(NamedObjectTest, MutexOwnedByAForkedChild)
+{
+  HANDLE Warm = CreateMutexA(nullptr, TRUE, "MutexForkWarm_Test");  // this thread's ids are kept
+  ASSERT_NE(Warm, nullptr);
+  HANDLE Mutex = CreateMutexA(nullptr, FALSE, "MutexForkOwned_Test");
+  ASSERT_NE(Mutex, nullptr);
+  int Owned[2], Go[2];
+  ASSERT_EQ(pipe(Owned), 0);
+  ASSERT_EQ(pipe(Go), 0);
+  const pid_t Child = fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    const bool Took = WaitForSingleObject(Mutex, 5000) == WAIT_OBJECT_0;
+    const char Byte = Took ? 'y' : 'n';
+    char Ignored;
+    if (write(Owned[1], &Byte, 1) != 1 || read(Go[0], &Ignored, 1) < 0)
+      _exit(3);
+    _exit(Took ? 0 : 2);  // dies holding it
+  }
+  char Byte = 0;
+  ASSERT_EQ(read(Owned[0], &Byte, 1), 1);
+  EXPECT_EQ(Byte, 'y');
+  EXPECT_EQ(WaitForSingleObject(Mutex, 0), WAIT_TIMEOUT) << "the living child owns it";
+  ASSERT_EQ(write(Go[1], "g", 1), 1);
+  int Status = 0;
+  ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
+  EXPECT_EQ(WaitForSingleObject(Mutex, 10000), WAIT_ABANDONED);
+  EXPECT_TRUE(ReleaseMutex(Mutex));
+  for (int Fd : {Owned[0], Owned[1], Go[0], Go[1]})
+    close(Fd);
+  CloseHandle(Mutex);
+  EXPECT_TRUE(ReleaseMutex(Warm));
+  CloseHandle(Warm);
 }
 
 TEST_F(NamedObjectTest, CrashedHolderLeavesNothingBehind)

@@ -16,7 +16,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "platform/os/Volumes.h"
 #include "tests/support/TempDirTest.h"
@@ -63,6 +65,17 @@ protected:
     WriteBytes(Root + "sys/block/sr0/removable", "1\n");
     WriteBytes(Root + "sys/block/sr1/dev", "11:1\n");
     WriteBytes(Root + "sys/block/sr1/removable", "1\n");
+    // Links by device number as sysfs has them (a partition under its disk; a disk elsewhere).
+    std::filesystem::create_directories(Root + "sys/dev/block");
+    for (const auto& [number, target] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"8:0", "../../devices/pci0000:00/ata1/host0/block/sda"},
+             {"8:1", "../../devices/pci0000:00/ata1/host0/block/sda/sda1"},
+             {"8:2", "../../devices/pci0000:00/ata1/host0/block/sda/sda2"},
+             {"8:16", "../../devices/pci0000:00/usb1/1-1/host6/block/sdb"},
+             {"8:17", "../../devices/pci0000:00/usb1/1-1/host6/block/sdb/sdb1"},
+             {"11:0", "../../devices/pci0000:00/ata2/host1/block/sr0"},
+             {"11:1", "../../devices/pci0000:00/ata3/host2/block/sr1"}})
+      symlink(target, (Root + "sys/dev/block/" + number).c_str());
     WriteBytes(Root + "dev/sr0", IsoImage("MY_MOVIE"));
     symlink("../../sdb1", (Root + "dev/disk/by-label/USB\\x20STICK").c_str());
     WriteMountTable(true);

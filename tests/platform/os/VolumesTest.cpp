@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/os/DiscWatch.h"
@@ -52,40 +59,49 @@ std::string UdfImage(const std::string& IsoLabel, const std::string& UdfLabel)
 
 class TVolumeTableTest : public TVolumeTreeTest {};
 
+// Disks are found by their device numbers' links where the tree has them (as every sysfs
+// does), else by listing every disk and its partitions: both give the same table.
 TEST_F(TVolumeTableTest, ListsUserVolumesWithTypesLabelsAndLetters)
 {
-  Volumes().Refresh();
-  struct TCase {
-    char Letter;
-    std::string MountPoint;
-    UINT Type;
-    bool Media;
-    std::string Label;
-    bool CaseSensitive;
-  };
-  const std::vector<TCase> expected = {
-      {'C', "/", DRIVE_FIXED, true, "", true},
-      {'D', Dir + "m/disc", DRIVE_CDROM, true, "MY_MOVIE", false},
-      {'E', "", DRIVE_CDROM, false, "", false},
-      {'F', Dir + "m/data", DRIVE_FIXED, true, "", true},
-      {'G', Dir + "m/nfs", DRIVE_REMOTE, true, "", true},
-      {'H', Dir + "m/ram", DRIVE_RAMDISK, true, "", true},
-      {'I', Dir + "m/usb stick", DRIVE_REMOVABLE, true, "USB STICK", false},
-  };
-  const std::vector<TVolume> table = Volumes().Snapshot();
-  ASSERT_EQ(table.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    SCOPED_TRACE(expected[i].Letter);
-    EXPECT_EQ(table[i].Letter, expected[i].Letter);
-    EXPECT_EQ(table[i].MountPoint, expected[i].MountPoint);
-    EXPECT_EQ(table[i].DriveType, expected[i].Type);
-    EXPECT_EQ(table[i].HasMedia, expected[i].Media);
-    EXPECT_EQ(table[i].Label, expected[i].Label);
-    EXPECT_EQ(table[i].CaseSensitive, expected[i].CaseSensitive);
+  for (const bool links : {true, false}) {
+    SCOPED_TRACE(links ? "sys/dev/block" : "sys/block only");
+    if (!links) {
+      std::filesystem::remove_all(Root + "sys/dev");
+      Volumes().SetRoot(Root);
+    }
+    Volumes().Refresh();
+    struct TCase {
+      char Letter;
+      std::string MountPoint;
+      UINT Type;
+      bool Media;
+      std::string Label;
+      bool CaseSensitive;
+    };
+    const std::vector<TCase> expected = {
+        {'C', "/", DRIVE_FIXED, true, "", true},
+        {'D', Dir + "m/disc", DRIVE_CDROM, true, "MY_MOVIE", false},
+        {'E', "", DRIVE_CDROM, false, "", false},
+        {'F', Dir + "m/data", DRIVE_FIXED, true, "", true},
+        {'G', Dir + "m/nfs", DRIVE_REMOTE, true, "", true},
+        {'H', Dir + "m/ram", DRIVE_RAMDISK, true, "", true},
+        {'I', Dir + "m/usb stick", DRIVE_REMOVABLE, true, "USB STICK", false},
+    };
+    const std::vector<TVolume> table = Volumes().Snapshot();
+    ASSERT_EQ(table.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      SCOPED_TRACE(expected[i].Letter);
+      EXPECT_EQ(table[i].Letter, expected[i].Letter);
+      EXPECT_EQ(table[i].MountPoint, expected[i].MountPoint);
+      EXPECT_EQ(table[i].DriveType, expected[i].Type);
+      EXPECT_EQ(table[i].HasMedia, expected[i].Media);
+      EXPECT_EQ(table[i].Label, expected[i].Label);
+      EXPECT_EQ(table[i].CaseSensitive, expected[i].CaseSensitive);
+    }
+    EXPECT_EQ(table[1].Device, Root + "dev/sr0");
+    EXPECT_EQ(table[2].Device, Root + "dev/sr1");
+    EXPECT_EQ(GetLogicalDrives(), 0x1FCu);  // C to I
   }
-  EXPECT_EQ(table[1].Device, Root + "dev/sr0");
-  EXPECT_EQ(table[2].Device, Root + "dev/sr1");
-  EXPECT_EQ(GetLogicalDrives(), 0x1FCu);  // C to I
 }
 
 TEST_F(TVolumeTableTest, DriveTypeOfRoots)
@@ -441,4 +457,71 @@ TEST_F(TVolumeTableTest, EjectGivesUpAfterItsTimeLimitAndPumpsMeanwhile)
   InsertDisc("HOLIDAY");
   EXPECT_FALSE(EjectMedia("E:\\"));
   EXPECT_NE(GetLastError(), ERROR_TIMEOUT);
+}
+
+namespace {
+
+// In a child with a mount namespace of its own (a user namespace first when not root), mounts
+// a tmpfs on Folder and takes it away again, asking the real root's table (made and read by
+// the parent) after each step. Exit code 0 when the table followed every step; 77 when no
+// namespace can be had.
+int FollowMountsInPrivateNamespace(TVolumeTable& table, const std::string& Folder)
+{
+  const uid_t uid = geteuid();
+  const gid_t gid = getegid();
+  if (unshare(CLONE_NEWNS) != 0) {
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return 77;
+    auto put = [](const char* Path, const std::string& Text) {
+      const int fd = open(Path, O_WRONLY | O_CLOEXEC);
+      const bool ok = fd >= 0 && write(fd, Text.data(), Text.size()) == static_cast<ssize_t>(Text.size());
+      if (fd >= 0) close(fd);
+      return ok;
+    };
+    put("/proc/self/setgroups", "deny");
+    if (!put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") ||
+        !put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n"))
+      return 77;
+  }
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 77;
+  auto listed = [&] {
+    table.RefreshIfChanged();
+    TVolume v;
+    return table.FindRoot(Folder, v) && v.DriveType == DRIVE_RAMDISK;
+  };
+  int code = 0;
+  if (listed()) code |= 1;
+  if (mount("qvtest", Folder.c_str(), "tmpfs", 0, "size=64k") != 0) return 77;
+  if (!listed()) code |= 2;  // a mount that came
+  if (!listed()) code |= 4;  // and stays while nothing changes
+  if (umount(Folder.c_str()) != 0) return 77;
+  if (listed()) code |= 8;  // a mount that went
+  if (mount("qvtest", Folder.c_str(), "tmpfs", 0, "size=64k") != 0) return 77;
+  if (!listed()) code |= 16;  // and came again
+  return code;
+}
+
+}  // namespace
+
+// Over the real root the mount table is not read to see a change: the table must still follow
+// every mount that comes or goes between two queries, however young its last reading, also in
+// a child of fork that took over its parent's table (and its own mount table).
+TEST(TVolumeTableRealRootTest, FollowsMountsBetweenQueries)
+{
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("qv-volmount-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  TVolumeTable table("/");
+  table.SetMaxAge(3600 * 1000);  // only a sign of change may make it read again
+  table.RefreshIfChanged();
+  TVolume unused;
+  EXPECT_FALSE(table.FindRoot(folder.string(), unused));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(FollowMountsInPrivateNamespace(table, folder.string()));
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  std::filesystem::remove(folder);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace of our own here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: listed before its mount, 2: new mount missed, 4: lost while unchanged, "
+                                       "8: removed mount kept, 16: second mount missed";
 }
