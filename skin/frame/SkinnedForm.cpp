@@ -277,13 +277,15 @@ void TskSkinnedForm::SendNCPaint()
 {
   // A hidden window's frame is not painted: showing it invalidates the whole window, frame
   // included, and its first paint draws the frame once, for the size and title it has then.
-  // Nor is a frame that waits for the window's next paint anyway (a window just shown, sized
-  // and activated): that paint draws it in the state it has by then.
-  if (!FOwnerForm->HandleAllocated())
+  if (FOwnerForm->HandleAllocated() && IsWindowVisible(FOwnerForm->GetHandle()))
+    SendMessage(FOwnerForm->GetHandle(), WM_NCPAINT, 1, 0);
+}
+
+void TskSkinnedForm::SendNCPaintUnlessDue()
+{
+  if (FOwnerForm->HandleAllocated() && IsFramePaintPending(FOwnerForm->GetHandle()))
     return;
-  const HWND wnd = FOwnerForm->GetHandle();
-  if (IsWindowVisible(wnd) && !IsFramePaintPending(wnd))
-    SendMessage(wnd, WM_NCPAINT, 1, 0);
+  SendNCPaint();
 }
 
 // The frame recalculation: the window system asks for the non-client size again and the
