@@ -630,25 +630,28 @@ TEST_F(StdListBox, OnMouseWheelCanTakeTheWheel) {
   EXPECT_EQ(Calls, 2);
 }
 
+// A list box that records the messages that add, insert, delete or clear its items, and can take
+// a store of its own that appends an upper-case copy of each text.
+struct TWatchedListBox : TListBox {
+  using TListBox::TListBox;
+  std::vector<UINT> Seen;
+  void WndProc(TMessage& Message) override {
+    if ((Message.Msg >= LB_ADDSTRING && Message.Msg <= LB_RESETCONTENT) || Message.Msg == LB_ADDSTRINGS)
+      Seen.push_back(Message.Msg);
+    TListBox::WndProc(Message);
+  }
+  struct TUpperStrings : TListBoxStrings {
+    using TListBoxStrings::TListBoxStrings;
+    int Add(const String& S) override { return TListBoxStrings::Add(UpperCase(S)); }
+  };
+  void UseUpperStrings() { ReplaceItems(std::make_unique<TUpperStrings>(this)); }
+};
+
 // Messages for the items reach the control's window procedure, also from a store put in place
 // of Items, so a derived list can follow every change.
 TEST_F(StdListBox, ItemMessagesPassThroughTheControl) {
-  struct TWatched : TListBox {
-    using TListBox::TListBox;
-    std::vector<UINT> Seen;
-    void WndProc(TMessage& Message) override {
-      if (Message.Msg >= LB_ADDSTRING && Message.Msg <= LB_RESETCONTENT) Seen.push_back(Message.Msg);
-      TListBox::WndProc(Message);
-    }
-    // A store that appends with an upper-case copy of the text.
-    struct TUpperStrings : TListBoxStrings {
-      using TListBoxStrings::TListBoxStrings;
-      int Add(const String& S) override { return TListBoxStrings::Add(UpperCase(S)); }
-    };
-    void UseUpperStrings() { ReplaceItems(std::make_unique<TUpperStrings>(this)); }
-  };
   Form = NewForm(100, 100, 300, 200);
-  auto* L = Add<TWatched>(Form, "Watched", 10, 10, 120, 100);
+  auto* L = Add<TWatchedListBox>(Form, "Watched", 10, 10, 120, 100);
   Form->Show();
   Pump();
   L->GetItems()->Add("x");
@@ -775,21 +778,8 @@ TEST_F(StdListBox, StringsAddedAtOnceAnswerAsAddedOneByOne) {
 // The batch reaches the window in one message; a store with an Add of its own and strings with
 // objects still take the strings one by one.
 TEST_F(StdListBox, StringsAddedAtOnceGoAsOneMessageWhereTheWindowAnswersAlike) {
-  struct TWatched : TListBox {
-    using TListBox::TListBox;
-    std::vector<UINT> Seen;
-    void WndProc(TMessage& Message) override {
-      if (Message.Msg == LB_ADDSTRING || Message.Msg == LB_ADDSTRINGS) Seen.push_back(Message.Msg);
-      TListBox::WndProc(Message);
-    }
-    struct TUpperStrings : TListBoxStrings {
-      using TListBoxStrings::TListBoxStrings;
-      int Add(const String& S) override { return TListBoxStrings::Add(UpperCase(S)); }
-    };
-    void UseUpperStrings() { ReplaceItems(std::make_unique<TUpperStrings>(this)); }
-  };
   Form = NewForm(100, 100, 300, 200);
-  auto* L = Add<TWatched>(Form, "Watched", 10, 10, 120, 100);
+  auto* L = Add<TWatchedListBox>(Form, "Watched", 10, 10, 120, 100);
   Form->Show();
   Pump();
   TStringList Plain;
