@@ -113,6 +113,19 @@ void MakeTabStop(TComponent* C, TTabStop TabStop)
 
 }  // namespace
 
+void BeginMaking(TControl* C)
+{
+  auto* Label = dynamic_cast<TskSkinStdLabel*>(C);
+  if (!Label) return;
+  Label->BeginLoad();
+  Label->SetSkinData(ProgramSkinData());
+}
+
+void EndMaking(TControl* C)
+{
+  if (dynamic_cast<TskSkinStdLabel*>(C)) C->EndLoad();
+}
+
 void SkinForm(TForm* Form)
 {
   TskSkinData* Data = ProgramSkinData();

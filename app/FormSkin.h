@@ -19,3 +19,10 @@ TBuiltinSkin ChosenSkin();
 // call), to the program's skin data; its push buttons (other than latching group buttons) and
 // check boxes become tab stops.
 void SkinForm(TForm* Form);
+
+// Brackets the making of a control in code (name, caption, parent and place set in between). A
+// skinned label takes the program's skin at once and measures its text once, at EndMaking, in the
+// font it shows: not at every step, and not first in a font it never shows. Other controls are
+// made as before. SkinForm binds the label again later to the same skin, which changes nothing.
+void BeginMaking(TControl* C);
+void EndMaking(TControl* C);

@@ -32,17 +32,21 @@ template <class T>
 T* Make(TForm* Owner, TWinControl* Parent, const char* Name, int Left, int Top, int Width, int Height)
 {
   auto* C = new T(Owner);
+  BeginMaking(C);
   C->SetName(Name);
   if (C->GetText() == Name) C->SetText("");
   Place(C, Parent, Left, Top, Width, Height);
+  EndMaking(C);
   return C;
 }
 
 TskSkinStdLabel* Caption(TForm* Owner, TWinControl* Parent, const String& Text, int Left, int Top, int Width = 200)
 {
   auto* L = new TskSkinStdLabel(Owner);
+  BeginMaking(L);
   L->SetCaption(Text);
   Place(L, Parent, Left, Top + 3, Width, 18);
+  EndMaking(L);
   return L;
 }
 

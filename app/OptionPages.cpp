@@ -33,10 +33,12 @@ T* Put(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Cap
        int Height)
 {
   auto* C = new T(Owner);
+  BeginMaking(C);
   C->SetName(Name);
   C->SetCaption(Caption);
   C->SetParent(Parent);
   C->SetBounds(Left, Top, Width, Height);
+  EndMaking(C);
   return C;
 }
 
@@ -151,6 +153,8 @@ void TOptionPages::MakeControls()
                                      "The Hastekit converts with every processor of the computer; the Preview Fix "
                                      "plays previews where the standard player shows no picture.",
                                      16, 16, 700, 18);
+  // Made, it is as wide as its text on one line; it wraps within the 700 pixels asked for.
+  About->SetWidth(700);
   About->SetWordWrap(true);
   bp1 = Put<TskSkinStdLabel>(W, Addon, "bp1", "Hastekit not installed.", 16, 56, 300, 18);
   bp2 = Put<TskSkinStdLabel>(W, Addon, "bp2", "Download the Hastekit", 16, 78, 300, 18);

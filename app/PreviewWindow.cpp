@@ -117,10 +117,12 @@ TskSkinStdLabel* Label(TForm* Owner, TWinControl* Parent, const char* Name, cons
                        int Width)
 {
   auto* L = new TskSkinStdLabel(Owner);
+  BeginMaking(L);
   L->SetName(Name);
   L->SetParent(Parent);
   L->SetBounds(Left, Top, Width, 18);
   L->SetCaption(Caption);
+  EndMaking(L);
   return L;
 }
 

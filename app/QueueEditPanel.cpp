@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/FormSkin.h"
 #include "core/SourceRecognition.h"
 #include "core/SourceRow.h"
 #include "core/TrackChoice.h"
@@ -30,9 +31,11 @@ TskSkinStdLabel* Text(TComponent* Owner, TWinControl* Parent, const String& Capt
                       int Width)
 {
   auto* L = new TskSkinStdLabel(Owner);
+  BeginMaking(L);
   L->SetCaption(Caption);
   L->SetParent(Parent);
   L->SetBounds(Left, Top + 3, Width, 18);
+  EndMaking(L);
   return L;
 }
 

@@ -3,6 +3,7 @@
 // and the picture of a crop button.
 #pragma once
 
+#include "app/FormSkin.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Forms.h"
 
@@ -14,10 +15,12 @@ T* MakePart(TForm* Owner, TWinControl* Parent, const char* Name, const char* Cap
             int Height)
 {
   auto* C = new T(Owner);
+  BeginMaking(C);
   C->SetName(Name);
   C->SetText(Caption);
   C->SetParent(Parent);
   C->SetBounds(Left, Top, Width, Height);
+  EndMaking(C);
   return C;
 }
 

@@ -226,10 +226,14 @@ template <class T>
 T* MakeShown(TWinControl* Parent, TComponent* Owner, const char* Name, const TRect& R)
 {
   auto* C = new T(Owner);
+  // A label measures its text once, when it is complete, not at each step.
+  const bool Label = dynamic_cast<TCustomLabel*>(C) != nullptr;
+  if (Label) C->BeginLoad();
   C->SetName(Name);
   if (C->GetText() == Name) C->SetText("");  // a control named in code shows no caption
   C->SetBounds(R.left, R.top, R.right - R.left, R.bottom - R.top);
   C->SetParent(Parent);
+  if (Label) C->EndLoad();
   return C;
 }
 

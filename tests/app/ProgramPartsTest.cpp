@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/AboutBox.h"
+#include "app/FormSkin.h"
 #include "app/HistoryWindow.h"
 #include "app/OptionPages.h"
 #include "app/PreviewWindow.h"
@@ -14,6 +15,7 @@
 #include "core/SourceRow.h"
 #include "platform/os/Shell.h"
 #include "platform/os/Volumes.h"
+#include "skin/controls/SkinStdLabels.h"
 #include "skin/frame/SkinFrameButtons.h"
 #include "skin/frame/SkinnedForm.h"
 #include "tests/app/ProgramHomeTest.h"
@@ -149,6 +151,43 @@ TEST_F(TProgramParts, TheMonitorIntervalIsShownBesideMinutes)
     EXPECT_EQ(W()->MonitorTimer->GetInterval(), C.Ms);
     EXPECT_EQ(W()->skSkinStdLabel14->GetCaption(), C.Shown);
   }
+}
+
+// Every label the program makes in code stands as large as its text in the skin's font once the
+// windows are made, whether its caption came with it or later, whatever order its name, caption,
+// parent and place were set in. A label made on the skin at once (and measured once) must not keep
+// the size it was given, or one measured in a font it does not show.
+TEST_F(TProgramParts, EveryLabelIsAsLargeAsItsTextInTheSkinsFont)
+{
+  ASSERT_TRUE(Start()) << Failure;
+  int Checked = 0;
+  for (int F = 0; F < Application->GetComponentCount(); ++F) {
+    auto* Form = dynamic_cast<TForm*>(Application->GetComponent(F));
+    if (!Form) continue;
+    for (int I = 0; I < Form->GetComponentCount(); ++I) {
+      auto* L = dynamic_cast<TskSkinStdLabel*>(Form->GetComponent(I));
+      if (!L || !L->GetAutoSize() || L->GetWordWrap()) continue;
+      TskSkinStdLabel Alone(nullptr);
+      Alone.SetSkinDataName(L->GetSkinDataName());
+      Alone.SetUseSkinFont(L->GetUseSkinFont());
+      Alone.SetShowAccelChar(L->GetShowAccelChar());
+      Alone.SetEllipsType(L->GetEllipsType());
+      Alone.GetFont()->Assign(L->GetFont());
+      Alone.SetSkinData(L->GetSkinDataComponent());
+      Alone.SetCaption(L->GetCaption());
+      EXPECT_EQ(L->GetWidth(), Alone.GetWidth()) << Form->GetName() << "." << L->GetName() << " '" << L->GetCaption() << "'";
+      EXPECT_EQ(L->GetHeight(), Alone.GetHeight()) << Form->GetName() << "." << L->GetName() << " '" << L->GetCaption() << "'";
+      EXPECT_EQ(L->GetSkinDataComponent(), ProgramSkinData()) << Form->GetName() << "." << L->GetName();
+      ++Checked;
+    }
+  }
+  EXPECT_GT(Checked, 50);
+  // The add-on page's text wraps within the 700 pixels it is given.
+  auto* About = dynamic_cast<TskSkinStdLabel*>(W()->FindComponent("addoninfo"));
+  ASSERT_NE(About, nullptr);
+  EXPECT_LE(About->GetWidth(), 700);
+  EXPECT_GT(About->GetWidth(), 600);
+  EXPECT_GT(About->GetHeight(), 20);
 }
 
 // The start-up disc tests' drive tree: D holds "MY_MOVIE"; E is an empty optical drive until a
