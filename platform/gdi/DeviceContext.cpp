@@ -250,6 +250,26 @@ void TDeviceContext::BlendMask(int DeviceX, int DeviceY, const std::uint8_t* Cov
       continue;
     for (int Y = Part.top; Y < Part.bottom; ++Y) {
       const std::uint8_t* Cov = Coverage + static_cast<std::ptrdiff_t>(Y - DeviceY) * Stride;
+      if (S.BitsPerPixel == 32) {
+        // The same sums on the row's memory: the colour in the low three bytes, alpha left 0.
+        auto* Row = reinterpret_cast<std::uint32_t*>(S.Row(Y));
+        for (int X = Part.left; X < Part.right; ++X) {
+          const int A = Cov[X - DeviceX];
+          if (A == 0)
+            continue;
+          if (A == 255) {
+            Row[X] = Full;
+            continue;
+          }
+          const std::uint32_t D = Row[X];
+          const int Inv = 255 - A;
+          const std::uint32_t R = static_cast<std::uint32_t>((Cr * A + static_cast<int>((D >> 16) & 0xFF) * Inv + 127) / 255);
+          const std::uint32_t G = static_cast<std::uint32_t>((Cg * A + static_cast<int>((D >> 8) & 0xFF) * Inv + 127) / 255);
+          const std::uint32_t B = static_cast<std::uint32_t>((Cb * A + static_cast<int>(D & 0xFF) * Inv + 127) / 255);
+          Row[X] = (R << 16) | (G << 8) | B;
+        }
+        continue;
+      }
       for (int X = Part.left; X < Part.right; ++X) {
         int A = Cov[X - DeviceX];
         if (A == 0)

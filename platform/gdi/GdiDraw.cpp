@@ -105,6 +105,15 @@ public:
     int X = A.x, Y = A.y;
     int Dx = std::abs(B.x - A.x), Dy = std::abs(B.y - A.y);
     FMajorX = Dx >= Dy;
+    if (!FWide && FDashes.empty() && (Dx == 0 || Dy == 0)) {
+      // A plain level or upright line: its pixels (all but the last) as one strip.
+      if (Dx == 0 && Dy == 0)
+        return;
+      RECT Strip = Dy == 0 ? RECT{std::min(A.x, B.x + 1), A.y, std::max(A.x + 1, B.x), A.y + 1}
+                           : RECT{A.x, std::min(A.y, B.y + 1), A.x + 1, std::max(A.y + 1, B.y)};
+      FFore.PlotArea(Strip);
+      return;
+    }
     if (FWide && FSquareEnds) {
       StampSquare(A.x, A.y);
       StampSquare(B.x, B.y);

@@ -160,6 +160,9 @@ public:
   TPixelPainter(TDeviceContext& DC, COLORREF Color, int Rop2);
   void Plot(int X, int Y) { PlotRaw(X, Y, FRaw); }
   void PlotRaw(int X, int Y, std::uint32_t Raw);
+  // Every pixel of Area (within the clip) in the painter's colour: the same pixels as Plot on
+  // each of them, a row at a time.
+  void PlotArea(const RECT& Area);
   bool Visible(int X, int Y) const;
   std::uint32_t RawOf(COLORREF Color) const { return FSurface.ColorToRaw(Color & 0x00FFFFFF); }
 

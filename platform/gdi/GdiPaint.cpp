@@ -146,6 +146,41 @@ void TPixelPainter::PlotRaw(int X, int Y, std::uint32_t Raw)
   FSurface.SetRaw(X, Y, Rop2(FRop2, Raw, D) & FMask);
 }
 
+void TPixelPainter::PlotArea(const RECT& Area)
+{
+  auto PaintPart = [this](const RECT& Part) {
+    const bool Copy = FRop2 == R2_COPYPEN && (FSurface.BitsPerPixel == 32 || FSurface.BitsPerPixel == 24);
+    const std::uint32_t Value = FRaw & FMask;
+    for (int Y = Part.top; Y < Part.bottom; ++Y) {
+      if (Copy && FSurface.BitsPerPixel == 32) {
+        auto* Row = reinterpret_cast<std::uint32_t*>(FSurface.Row(Y));
+        std::fill(Row + Part.left, Row + Part.right, Value);
+        continue;
+      }
+      if (Copy) {
+        std::uint8_t* P = FSurface.Row(Y) + static_cast<std::ptrdiff_t>(Part.left) * 3;
+        for (int X = Part.left; X < Part.right; ++X, P += 3) {
+          P[0] = static_cast<std::uint8_t>(Value);
+          P[1] = static_cast<std::uint8_t>(Value >> 8);
+          P[2] = static_cast<std::uint8_t>(Value >> 16);
+        }
+        continue;
+      }
+      for (int X = Part.left; X < Part.right; ++X)
+        FSurface.SetRaw(X, Y, Rop2(FRop2, FRaw, FSurface.GetRaw(X, Y)) & FMask);
+    }
+  };
+  RECT Part;
+  if (FSimple) {
+    if (IntersectRect(&Part, &Area, &FBox))
+      PaintPart(Part);
+    return;
+  }
+  for (const RECT& C : FClip.Rects())
+    if (IntersectRect(&Part, &Area, &C))
+      PaintPart(Part);
+}
+
 COLORREF PenColor(TDeviceContext& DC)
 {
   TGdiPen* P = DC.PenObject();

@@ -145,6 +145,57 @@ TEST_F(DrawTextTest, TextOutPlacesTheCellByAlignment)
   SetTextAlign(DC, TA_LEFT | TA_TOP);
 }
 
+// Smoothed glyph edges are mixed with what lies under them the same way on 32-bpp pictures
+// (worked on their rows' memory) as on 24-bpp ones (pixel by pixel), inside a clip of two parts.
+TEST_F(DrawTextTest, GlyphEdgesMixTheSameOnEveryDepth)
+{
+  HDC Dcs[2];
+  HBITMAP Bitmaps[2];
+  HGDIOBJ Olds[2];
+  for (int I = 0; I < 2; ++I) {
+    BITMAPINFO info{};
+    info.bmiHeader.biWidth = W;
+    info.bmiHeader.biHeight = -H;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = I == 0 ? 32 : 24;
+    void* bits = nullptr;
+    Bitmaps[I] = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(Bitmaps[I], nullptr);
+    Dcs[I] = CreateCompatibleDC(nullptr);
+    Olds[I] = SelectObject(Dcs[I], Bitmaps[I]);
+    // A background of many colours, so that every mix shows.
+    for (int Y = 0; Y < H; ++Y)
+      for (int X = 0; X < W; ++X) SetPixel(Dcs[I], X, Y, RGB(X * 255 / W, Y * 255 / H, (X + Y) % 256));
+    HRGN Clip = CreateRectRgn(0, 0, 90, 100);
+    HRGN Second = CreateRectRgn(110, 10, 200, 60);
+    CombineRgn(Clip, Clip, Second, RGN_OR);
+    SelectClipRgn(Dcs[I], Clip);
+    DeleteObject(Second);
+    DeleteObject(Clip);
+    HGDIOBJ OldFont = SelectObject(Dcs[I], Font);
+    SetBkMode(Dcs[I], TRANSPARENT);
+    SetTextColor(Dcs[I], RGB(20, 200, 90));
+    TextOutA(Dcs[I], 3, 20, "Quelvo 3 mixes WAVy edges", 25);
+    SelectObject(Dcs[I], OldFont);
+    SelectClipRgn(Dcs[I], nullptr);
+  }
+  int Differ = 0, Inked = 0;
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X) {
+      const COLORREF Ground = RGB(X * 255 / W, Y * 255 / H, (X + Y) % 256);
+      const COLORREF A = GetPixel(Dcs[0], X, Y), B = GetPixel(Dcs[1], X, Y);
+      if (A != B && Differ++ < 5) ADD_FAILURE() << X << "," << Y << ": " << std::hex << A << " vs " << B;
+      if (A != Ground) ++Inked;
+    }
+  EXPECT_EQ(Differ, 0);
+  EXPECT_GT(Inked, 100);
+  for (int I = 0; I < 2; ++I) {
+    SelectObject(Dcs[I], Olds[I]);
+    DeleteDC(Dcs[I]);
+    DeleteObject(Bitmaps[I]);
+  }
+}
+
 TEST_F(DrawTextTest, OpaqueBackgroundFillsTheCell)
 {
   const SIZE s = Extent("Hi");

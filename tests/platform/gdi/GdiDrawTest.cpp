@@ -3,6 +3,7 @@
 
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "tests/platform/gdi/GdiTestUtil.h"
 
@@ -49,6 +50,88 @@ TEST(GdiDraw, LinesLeaveOutTheirLastPixel)
     GetCurrentPositionEx(Dib.DC, &Pos);
     EXPECT_EQ(Pos, C.To);
   }
+}
+
+// Level and upright lines are painted a strip at a time: the same pixels as one by one, in every
+// direction, depth, mix mode and clip (one rectangle or several).
+TEST(GdiDraw, LevelAndUprightLinesPaintTheirPixelsWithinTheClip)
+{
+  const struct {
+    POINT From, To;
+  } Lines[] = {{{1, 2}, {9, 2}}, {{9, 3}, {1, 3}}, {{4, 0}, {4, 9}}, {{5, 9}, {5, 0}}, {{0, 7}, {1, 7}}, {{6, 6}, {6, 6}}};
+  const struct {
+    const char* Name;
+    std::vector<RECT> Clip;  // none: the whole picture
+  } Clips[] = {{"whole", {}}, {"one", {{2, 1, 7, 8}}}, {"two", {{0, 0, 3, 4}, {5, 3, 10, 10}}}};
+  const struct {
+    int Bpp;
+    bool TopDown;
+  } Layouts[] = {{32, true}, {32, false}, {24, true}, {8, true}};
+  const std::vector<RGBQUAD> Palette = {{255, 255, 255, 0}, {0, 0, 255, 0}, {0, 255, 255, 0}, {0, 0, 0, 0}};  // B,G,R
+  for (const auto& L : Layouts)
+    for (int Mode : {R2_COPYPEN, R2_XORPEN})
+      for (const auto& C : Clips)
+        for (const auto& Line : Lines) {
+          TTestDib Dib(10, 10, L.Bpp, L.TopDown, L.Bpp == 8 ? Palette : std::vector<RGBQUAD>{});
+          const RECT All{0, 0, 10, 10};
+          FillRect(Dib.DC, &All, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+          const COLORREF Background = GetPixel(Dib.DC, 0, 0);
+          // The colour the mode gives a pixel, as a diagonal line (one pixel at a time) paints it.
+          COLORREF Drawn;
+          {
+            TTestDib Probe(3, 3, L.Bpp, L.TopDown, L.Bpp == 8 ? Palette : std::vector<RGBQUAD>{});
+            FillRect(Probe.DC, &All, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            HPEN Pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+            HGDIOBJ Old = SelectObject(Probe.DC, Pen);
+            SetROP2(Probe.DC, Mode);
+            MoveToEx(Probe.DC, 0, 0, nullptr);
+            LineTo(Probe.DC, 2, 2);
+            SelectObject(Probe.DC, Old);
+            DeleteObject(Pen);
+            Drawn = GetPixel(Probe.DC, 0, 0);
+            ASSERT_NE(Drawn, Background);
+          }
+          HRGN Region = nullptr;
+          for (const RECT& R : C.Clip) {
+            HRGN Part = CreateRectRgn(R.left, R.top, R.right, R.bottom);
+            if (!Region) {
+              Region = Part;
+            } else {
+              CombineRgn(Region, Region, Part, RGN_OR);
+              DeleteObject(Part);
+            }
+          }
+          SelectClipRgn(Dib.DC, Region);
+          HPEN Pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+          HGDIOBJ Old = SelectObject(Dib.DC, Pen);
+          SetROP2(Dib.DC, Mode);
+          MoveToEx(Dib.DC, Line.From.x, Line.From.y, nullptr);
+          ASSERT_TRUE(LineTo(Dib.DC, Line.To.x, Line.To.y));
+          SelectObject(Dib.DC, Old);
+          DeleteObject(Pen);
+          SelectClipRgn(Dib.DC, nullptr);  // pixels outside a clip read as invalid
+          if (Region) DeleteObject(Region);
+          // What the line covers: from its start towards its end, the end left out.
+          TPixels Expected;
+          const int Sx = Line.To.x > Line.From.x ? 1 : Line.To.x < Line.From.x ? -1 : 0;
+          const int Sy = Line.To.y > Line.From.y ? 1 : Line.To.y < Line.From.y ? -1 : 0;
+          for (POINT P = Line.From; P.x != Line.To.x || P.y != Line.To.y; P.x += Sx, P.y += Sy) {
+            bool In = C.Clip.empty();
+            for (const RECT& R : C.Clip) In = In || PtInRect(&R, P);
+            if (In) Expected.insert({P.x, P.y});
+          }
+          TPixels Got;
+          for (int Y = 0; Y < 10; ++Y)
+            for (int X = 0; X < 10; ++X) {
+              const COLORREF Colour = GetPixel(Dib.DC, X, Y);
+              if (Colour == Background) continue;
+              Got.insert({X, Y});
+              EXPECT_EQ(Colour, Drawn) << X << "," << Y;
+            }
+          EXPECT_EQ(Got, Expected) << L.Bpp << " bpp " << (L.TopDown ? "top-down" : "bottom-up") << ", mode " << Mode
+                                   << ", clip " << C.Name << ": " << Line.From.x << "," << Line.From.y << " -> "
+                                   << Line.To.x << "," << Line.To.y;
+        }
 }
 
 TEST(GdiDraw, MixModesOfPens)
