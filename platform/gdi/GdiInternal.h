@@ -44,6 +44,16 @@ inline void FillRow32(std::uint32_t* P, int N, std::uint32_t V)
   }
 }
 
+// N 24-bit pixels of the raw value V (0x00RRGGBB) from P on.
+inline void FillRow24(std::uint8_t* P, int N, std::uint32_t V)
+{
+  for (int I = 0; I < N; ++I, P += 3) {
+    P[0] = static_cast<std::uint8_t>(V);
+    P[1] = static_cast<std::uint8_t>(V >> 8);
+    P[2] = static_cast<std::uint8_t>(V >> 16);
+  }
+}
+
 // x / 255 rounded to nearest, in each 16-bit lane of a word holding two lanes (each lane at
 // most 255 * 255): (x + 128 + ((x + 128) >> 8)) >> 8, exact for that range.
 inline std::uint32_t Div255Lanes(std::uint32_t X)

@@ -95,6 +95,10 @@ void PaintWith(TDeviceContext& DC, const std::vector<TSpan>& Spans, const TPatte
         FillRow32(reinterpret_cast<std::uint32_t*>(S.Row(Span.Y)) + X0, X1 - X0, Pattern.SolidRaw & Mask);
         continue;
       }
+      if (Pattern.Solid && Mode == R2_COPYPEN && S.BitsPerPixel == 24) {
+        FillRow24(S.Row(Span.Y) + static_cast<std::ptrdiff_t>(X0) * 3, X1 - X0, Pattern.SolidRaw & Mask);
+        continue;
+      }
       for (int X = X0; X < X1; ++X) {
         std::uint32_t P;
         if (!Pattern.At(X, Span.Y, P))
@@ -153,17 +157,11 @@ void TPixelPainter::PlotArea(const RECT& Area)
     const std::uint32_t Value = FRaw & FMask;
     for (int Y = Part.top; Y < Part.bottom; ++Y) {
       if (Copy && FSurface.BitsPerPixel == 32) {
-        auto* Row = reinterpret_cast<std::uint32_t*>(FSurface.Row(Y));
-        std::fill(Row + Part.left, Row + Part.right, Value);
+        FillRow32(reinterpret_cast<std::uint32_t*>(FSurface.Row(Y)) + Part.left, Part.right - Part.left, Value);
         continue;
       }
       if (Copy) {
-        std::uint8_t* P = FSurface.Row(Y) + static_cast<std::ptrdiff_t>(Part.left) * 3;
-        for (int X = Part.left; X < Part.right; ++X, P += 3) {
-          P[0] = static_cast<std::uint8_t>(Value);
-          P[1] = static_cast<std::uint8_t>(Value >> 8);
-          P[2] = static_cast<std::uint8_t>(Value >> 16);
-        }
+        FillRow24(FSurface.Row(Y) + static_cast<std::ptrdiff_t>(Part.left) * 3, Part.right - Part.left, Value);
         continue;
       }
       for (int X = Part.left; X < Part.right; ++X)

@@ -221,6 +221,39 @@ TEST(GdiDraw, RectangleOutlineInsideAndNullPenQuirk)
   DeleteObject(Red);
 }
 
+// A solid fill paints exactly the rectangle's pixels within the clip, on every depth (rows of
+// 24- and 32-bpp pictures are filled whole, indexed ones pixel by pixel).
+TEST(GdiDraw, SolidFillsPaintTheRectangleWithinTheClipOnEveryDepth)
+{
+  const RECT Fills[] = {{1, 1, 9, 9}, {-3, 4, 4, 20}, {6, 0, 7, 10}};
+  const std::vector<RECT> Clip = {{0, 0, 5, 6}, {3, 6, 10, 9}};
+  const std::vector<RGBQUAD> Palette = {{255, 255, 255, 0}, {0, 128, 0, 0}, {0, 0, 0, 0}};  // B,G,R
+  for (int Bpp : {32, 24, 8})
+    for (const RECT& F : Fills) {
+      TTestDib Dib(10, 10, Bpp, true, Bpp == 8 ? Palette : std::vector<RGBQUAD>{});
+      const RECT All{0, 0, 10, 10};
+      FillRect(Dib.DC, &All, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+      HRGN Region = CreateRectRgn(Clip[0].left, Clip[0].top, Clip[0].right, Clip[0].bottom);
+      HRGN Second = CreateRectRgn(Clip[1].left, Clip[1].top, Clip[1].right, Clip[1].bottom);
+      CombineRgn(Region, Region, Second, RGN_OR);
+      SelectClipRgn(Dib.DC, Region);
+      HBRUSH Green = CreateSolidBrush(RGB(0, 128, 0));
+      ASSERT_TRUE(FillRect(Dib.DC, &F, Green));
+      SelectClipRgn(Dib.DC, nullptr);
+      DeleteObject(Green);
+      DeleteObject(Second);
+      DeleteObject(Region);
+      for (int Y = 0; Y < 10; ++Y)
+        for (int X = 0; X < 10; ++X) {
+          const POINT P{X, Y};
+          const bool In = PtInRect(&F, P) && (PtInRect(&Clip[0], P) || PtInRect(&Clip[1], P));
+          EXPECT_EQ(GetPixel(Dib.DC, X, Y), In ? RGB(0, 128, 0) : RGB(255, 255, 255))
+              << Bpp << " bpp, fill " << F.left << "," << F.top << "," << F.right << "," << F.bottom << " at " << X << ","
+              << Y;
+        }
+    }
+}
+
 TEST(GdiDraw, FillRectFrameRectInvertRect)
 {
   TTestDib Dib(6, 4);
