@@ -338,22 +338,26 @@ void TskSkinCustomControl::PaintDirectFrame()
   const int cw = RectWidth(ClRect), ch = RectHeight(ClRect);
   // A record with an empty client rectangle has nothing to fill the client area with.
   if (FillClientArea && cw > 0 && ch > 0) {
-    TBitmap client;
-    client.SetSize(cw, ch);
-    client.GetCanvas()->CopyRect(Rect(0, 0, cw, ch), Picture->GetCanvas(),
-                                 Rect(SkinRect.left + ClRect.left, SkinRect.top + ClRect.top,
-                                      SkinRect.left + ClRect.right, SkinRect.top + ClRect.bottom));
+    const TRect source = Rect(SkinRect.left + ClRect.left, SkinRect.top + ClRect.top, SkinRect.left + ClRect.right,
+                              SkinRect.top + ClRect.bottom);
     HDC dc = canvas->GetHandle();
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, NewClRect.left, NewClRect.top, NewClRect.right, NewClRect.bottom);
     const int nw = RectWidth(NewClRect), nh = RectHeight(NewClRect);
+    // A full stretch goes from the picture straight to the control (the same pixels as from a
+    // copy of the client patch); tiles and strips are laid from a copy of it.
+    TBitmap client;
+    if (!StretchEffect || StretchType != stFull) {
+      client.SetSize(cw, ch);
+      client.GetCanvas()->CopyRect(Rect(0, 0, cw, ch), Picture->GetCanvas(), source);
+    }
     if (!StretchEffect) {
       for (int i = 0; i <= nw / cw; ++i)
         for (int j = 0; j <= nh / ch; ++j)
           canvas->Draw(NewClRect.left + i * cw, NewClRect.top + j * ch, &client);
     } else if (nw > 0 && nh > 0) {
       switch (StretchType) {
-      case stFull: canvas->StretchDraw(NewClRect, &client); break;
+      case stFull: SkinPatches::StretchPatch(canvas, NewClRect, Picture, source); break;
       case stHorz: {
         TBitmap strip;
         strip.SetSize(cw, nh);
