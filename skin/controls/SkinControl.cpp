@@ -329,10 +329,13 @@ void TskSkinCustomControl::PaintDirectFrame()
   if (!Picture || Picture->Empty())
     return;
   const int W = GetWidth(), H = GetHeight();
-  TBitmap left, top, right, bottom;
+  // The top band is a bitmap the control may draw on (a caption); the others go straight onto
+  // the canvas after it where that gives the same pixels, else they are bitmaps as well.
+  TBitmap top;
   BuildFrameEdgeBitmaps(LTPoint, RTPoint, LBPoint, RBPoint, ClRect, NewLTPoint, NewRTPoint, NewLBPoint, NewRBPoint,
-                        NewClRect, &left, &top, &right, &bottom, Picture, SkinRect, W, H, LeftStretch, TopStretch,
+                        NewClRect, nullptr, &top, nullptr, nullptr, Picture, SkinRect, W, H, LeftStretch, TopStretch,
                         RightStretch, BottomStretch);
+  const int topHeight = top.GetHeight();
   CreateControlSkinImage(&top);
   TCanvas* canvas = GetCanvas();
   const int cw = RectWidth(ClRect), ch = RectHeight(ClRect);
@@ -379,6 +382,13 @@ void TskSkinCustomControl::PaintDirectFrame()
     RestoreDC(dc, saved);
   }
   canvas->Draw(0, 0, &top);
+  if (PaintFrameEdges(canvas, topHeight, top.GetHeight(), LTPoint, RTPoint, LBPoint, RBPoint, ClRect, NewLBPoint,
+                      NewRBPoint, NewClRect, Picture, SkinRect, W, H, LeftStretch, RightStretch, BottomStretch))
+    return;
+  TBitmap left, sizes, right, bottom; // sizes: a top band as built, for the side bands' height
+  BuildFrameEdgeBitmaps(LTPoint, RTPoint, LBPoint, RBPoint, ClRect, NewLTPoint, NewRTPoint, NewLBPoint, NewRBPoint,
+                        NewClRect, &left, &sizes, &right, &bottom, Picture, SkinRect, W, H, LeftStretch, TopStretch,
+                        RightStretch, BottomStretch);
   canvas->Draw(0, top.GetHeight(), &left);
   canvas->Draw(W - right.GetWidth(), top.GetHeight(), &right);
   canvas->Draw(0, H - bottom.GetHeight(), &bottom);
