@@ -325,7 +325,7 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
   // equal columns are filled, not copied pixel by pixel.
   struct TRun {
     int Count;
-    int Column; // as in Columns; -1: left as it is
+    int Column; // the source column; -1: left as it is
   };
   std::vector<TRun> Runs;
 
@@ -354,13 +354,6 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
       Straight = AllColumns && !Columns.empty() && Columns.back() - Columns.front() + 1 == static_cast<int>(Columns.size());
       for (std::size_t I = 1; Straight && I < Columns.size(); ++I)
         Straight = Columns[I] == Columns[I - 1] + 1;
-      if (Widen && !Straight) {
-        ColumnsFrom = First;
-        Wide.resize(Last >= First ? static_cast<std::size_t>(Last - First + 1) : 0);
-        for (int& Sx : Columns)  // from here on, places in Wide
-          if (Sx >= 0)
-            Sx -= First;
-      }
       Runs.clear();
       if (Bpp == 4 && !Straight && Ax.DstCount >= 2 * Ax.SrcCount) {
         for (std::size_t I = 0, N = Columns.size(); I < N;) {
@@ -372,6 +365,13 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
         }
         if (Runs.size() * 2 > Columns.size())
           Runs.clear(); // short runs: a pixel at a time is cheaper
+      }
+      if (Widen && !Straight && Runs.empty()) {
+        ColumnsFrom = First;
+        Wide.resize(Last >= First ? static_cast<std::size_t>(Last - First + 1) : 0);
+        for (int& Sx : Columns)  // from here on, places in Wide
+          if (Sx >= 0)
+            Sx -= First;
       }
     }
     int LastSy = -1, LastY = 0; // the source row of the row last written in full, and that row
@@ -399,7 +399,7 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
             if (Run.Column >= 0) {
               std::uint32_t V;
               if (Widen) {
-                const std::uint8_t* P = SRow + static_cast<std::ptrdiff_t>(ColumnsFrom + Run.Column) * 3;
+                const std::uint8_t* P = SRow + static_cast<std::ptrdiff_t>(Run.Column) * 3;
                 V = static_cast<std::uint32_t>(P[0]) | (static_cast<std::uint32_t>(P[1]) << 8) |
                     (static_cast<std::uint32_t>(P[2]) << 16);
               } else {
