@@ -253,6 +253,21 @@ struct TSnapshot {
   }
 };
 
+// An enlarged 32-bpp row repeats each source column over several destination columns: runs of
+// equal columns are filled, not copied pixel by pixel.
+struct TRun {
+  int Count;
+  int Column; // the source column; -1: left as it is
+};
+
+// The per-blit tables of a stretched copy, kept per thread so that a blit allocates none.
+struct TStretchScratch {
+  std::vector<int> Columns;
+  std::vector<std::uint32_t> Wide;
+  std::vector<TRun> Runs;
+};
+thread_local TStretchScratch StretchScratch;
+
 // The general raster operation in surface pixels. Dst rectangle (DX, DY, DW, DH) and source
 // rectangle (SX, SY, SW, SH) may have negative sizes (mirroring). Mask: a 1-bpp surface whose
 // 1 bits take the foreground operation (bits 16..23 of Rop) and 0 bits the background one
@@ -318,16 +333,12 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
   if (S && !PlainCopy && !StretchCopy)
     Conv = std::make_unique<TConverter>(Source, D, DC.TextColor, DC.BkColor);
   int Bpp = D.BitsPerPixel / 8;
-  std::vector<int> Columns;
-  std::vector<std::uint32_t> Wide;  // a stretched row's source columns, widened
-  int ColumnsFrom = 0;              // the first of them
-  // An enlarged 32-bpp row repeats each source column over several destination columns: runs of
-  // equal columns are filled, not copied pixel by pixel.
-  struct TRun {
-    int Count;
-    int Column; // the source column; -1: left as it is
-  };
-  std::vector<TRun> Runs;
+  // The column tables of a stretched copy live on between blits (a paint makes hundreds).
+  TStretchScratch& Scratch = StretchScratch;
+  std::vector<int>& Columns = Scratch.Columns;
+  std::vector<std::uint32_t>& Wide = Scratch.Wide; // a stretched row's source columns, widened
+  int ColumnsFrom = 0;                              // the first of them
+  std::vector<TRun>& Runs = Scratch.Runs;
 
   for (const RECT& C : DC.EffectiveClip().Rects()) {
     RECT Part;
