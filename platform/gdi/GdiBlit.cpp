@@ -163,6 +163,33 @@ struct TAxis {
       J = SrcCount - 1;
     return Mirror ? SrcCount - 1 - J : J;
   }
+  // SrcStart + Nearest(First + K) for K = 0 .. Count-1 into Out (First >= 0), with one division
+  // for the whole run: the numerator grows by 2 * SrcCount a column, so quotient and remainder
+  // step along.
+  void NearestRun(int First, int Count, int* Out) const
+  {
+    if (Count <= 0)
+      return;
+    const std::int64_t Den = 2 * static_cast<std::int64_t>(DstCount);
+    const std::int64_t Num = (2 * static_cast<std::int64_t>(First) + 1) * SrcCount;
+    std::int64_t Q = Num / Den, R = Num % Den;
+    const std::int64_t StepQ = (2 * static_cast<std::int64_t>(SrcCount)) / Den;
+    const std::int64_t StepR = (2 * static_cast<std::int64_t>(SrcCount)) % Den;
+    const int Last = SrcCount - 1;
+    // Sx = Base + Sign * J: the mirror reads the span from its far end.
+    const int Base = Mirror ? SrcStart + Last : SrcStart;
+    const int Sign = Mirror ? -1 : 1;
+    for (int K = 0; K < Count; ++K) {
+      const int J = Q >= Last ? Last : static_cast<int>(Q);
+      Out[K] = Base + Sign * J;
+      Q += StepQ;
+      R += StepR;
+      if (R >= Den) {
+        R -= Den;
+        ++Q;
+      }
+    }
+  }
   // Source range [First, Last] (relative) merged into destination index I when shrinking.
   void Range(int I, int& First, int& Last) const
   {
@@ -203,6 +230,17 @@ void WidenRow(const std::uint8_t* Src, std::uint32_t* Dst, std::size_t Count)
              (static_cast<std::uint32_t>(Src[2]) << 16);
 }
 
+// Count 32-bit pixels of Out set to V, four to a store.
+void FillPixels(std::uint32_t* Out, int Count, std::uint32_t V)
+{
+  const std::uint32_t Four[4] = {V, V, V, V};
+  int I = 0;
+  for (; I + 4 <= Count; I += 4)
+    std::memcpy(Out + I, Four, sizeof Four);
+  for (; I < Count; ++I)
+    Out[I] = V;
+}
+
 // A private copy of part of a surface, for blits whose source and destination overlap.
 struct TSnapshot {
   std::vector<std::uint8_t> Memory;
@@ -214,6 +252,21 @@ struct TSnapshot {
     Surface.Bits = Memory.data();
   }
 };
+
+// An enlarged 32-bpp row repeats each source column over several destination columns: runs of
+// equal columns are filled, not copied pixel by pixel.
+struct TRun {
+  int Count;
+  int Column; // the source column; -1: left as it is
+};
+
+// The per-blit tables of a stretched copy, kept per thread so that a blit allocates none.
+struct TStretchScratch {
+  std::vector<int> Columns;
+  std::vector<std::uint32_t> Wide;
+  std::vector<TRun> Runs;
+};
+thread_local TStretchScratch StretchScratch;
 
 // The general raster operation in surface pixels. Dst rectangle (DX, DY, DW, DH) and source
 // rectangle (SX, SY, SW, SH) may have negative sizes (mirroring). Mask: a 1-bpp surface whose
@@ -280,9 +333,12 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
   if (S && !PlainCopy && !StretchCopy)
     Conv = std::make_unique<TConverter>(Source, D, DC.TextColor, DC.BkColor);
   int Bpp = D.BitsPerPixel / 8;
-  std::vector<int> Columns;
-  std::vector<std::uint32_t> Wide;  // a stretched row's source columns, widened
-  int ColumnsFrom = 0;              // the first of them
+  // The column tables of a stretched copy live on between blits (a paint makes hundreds).
+  TStretchScratch& Scratch = StretchScratch;
+  std::vector<int>& Columns = Scratch.Columns;
+  std::vector<std::uint32_t>& Wide = Scratch.Wide; // a stretched row's source columns, widened
+  int ColumnsFrom = 0;                              // the first of them
+  std::vector<TRun>& Runs = Scratch.Runs;
 
   for (const RECT& C : DC.EffectiveClip().Rects()) {
     RECT Part;
@@ -292,24 +348,36 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
     bool Straight = false;  // ... and they are the source's columns one after the other
     if (StretchCopy) {
       Columns.resize(static_cast<std::size_t>(Part.right - Part.left));
-      for (int X = Part.left; X < Part.right; ++X) {
-        int Sx = Ax.SrcStart + Ax.Nearest(X - Ax.DstStart);
-        if (Sx < 0 || Sx >= S->Width) {
+      Ax.NearestRun(Part.left - Ax.DstStart, Part.right - Part.left, Columns.data());
+      // The columns run one way (mirrored or not), so those inside the source are one stretch
+      // of them and the first and last of it are the ends of the source span used.
+      const int Width = S->Width;
+      int First = Width, Last = -1;
+      for (int& Sx : Columns) {
+        if (static_cast<unsigned>(Sx) >= static_cast<unsigned>(Width)) {
           Sx = -1;
           AllColumns = false;
+          continue;
         }
-        Columns[static_cast<std::size_t>(X - Part.left)] = Sx;
+        First = std::min(First, Sx);
+        Last = std::max(Last, Sx);
       }
       Straight = AllColumns && !Columns.empty() && Columns.back() - Columns.front() + 1 == static_cast<int>(Columns.size());
       for (std::size_t I = 1; Straight && I < Columns.size(); ++I)
         Straight = Columns[I] == Columns[I - 1] + 1;
-      if (Widen && !Straight) {
-        int First = S->Width, Last = -1;
-        for (int Sx : Columns)
-          if (Sx >= 0) {
-            First = std::min(First, Sx);
-            Last = std::max(Last, Sx);
-          }
+      Runs.clear();
+      if (Bpp == 4 && !Straight && Ax.DstCount >= 2 * Ax.SrcCount) {
+        for (std::size_t I = 0, N = Columns.size(); I < N;) {
+          std::size_t J = I + 1;
+          while (J < N && Columns[J] == Columns[I])
+            ++J;
+          Runs.push_back(TRun{static_cast<int>(J - I), Columns[I]});
+          I = J;
+        }
+        if (Runs.size() * 2 > Columns.size())
+          Runs.clear(); // short runs: a pixel at a time is cheaper
+      }
+      if (Widen && !Straight && Runs.empty()) {
         ColumnsFrom = First;
         Wide.resize(Last >= First ? static_cast<std::size_t>(Last - First + 1) : 0);
         for (int& Sx : Columns)  // from here on, places in Wide
@@ -335,6 +403,23 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
           // One source pixel after the other: the row is widened in one pass.
           WidenRow(SRow + static_cast<std::ptrdiff_t>(Columns.front()) * 3, reinterpret_cast<std::uint32_t*>(DRow),
                    Columns.size());
+        } else if (!Runs.empty()) {
+          // Each run of equal source columns is one value filled.
+          std::uint32_t* Out = reinterpret_cast<std::uint32_t*>(DRow);
+          for (const TRun& Run : Runs) {
+            if (Run.Column >= 0) {
+              std::uint32_t V;
+              if (Widen) {
+                const std::uint8_t* P = SRow + static_cast<std::ptrdiff_t>(Run.Column) * 3;
+                V = static_cast<std::uint32_t>(P[0]) | (static_cast<std::uint32_t>(P[1]) << 8) |
+                    (static_cast<std::uint32_t>(P[2]) << 16);
+              } else {
+                std::memcpy(&V, SRow + static_cast<std::ptrdiff_t>(Run.Column) * 4, 4);
+              }
+              FillPixels(Out, Run.Count, V);
+            }
+            Out += Run.Count;
+          }
         } else if (Widen) {
           // The source columns used are widened once, then picked.
           WidenRow(SRow + static_cast<std::ptrdiff_t>(ColumnsFrom) * 3, Wide.data(), Wide.size());

@@ -329,31 +329,38 @@ void TskSkinCustomControl::PaintDirectFrame()
   if (!Picture || Picture->Empty())
     return;
   const int W = GetWidth(), H = GetHeight();
-  TBitmap left, top, right, bottom;
+  // The top band is a bitmap the control may draw on (a caption); the others go straight onto
+  // the canvas after it where that gives the same pixels, else they are bitmaps as well.
+  TBitmap top;
   BuildFrameEdgeBitmaps(LTPoint, RTPoint, LBPoint, RBPoint, ClRect, NewLTPoint, NewRTPoint, NewLBPoint, NewRBPoint,
-                        NewClRect, &left, &top, &right, &bottom, Picture, SkinRect, W, H, LeftStretch, TopStretch,
+                        NewClRect, nullptr, &top, nullptr, nullptr, Picture, SkinRect, W, H, LeftStretch, TopStretch,
                         RightStretch, BottomStretch);
+  const int topHeight = top.GetHeight();
   CreateControlSkinImage(&top);
   TCanvas* canvas = GetCanvas();
   const int cw = RectWidth(ClRect), ch = RectHeight(ClRect);
   // A record with an empty client rectangle has nothing to fill the client area with.
   if (FillClientArea && cw > 0 && ch > 0) {
-    TBitmap client;
-    client.SetSize(cw, ch);
-    client.GetCanvas()->CopyRect(Rect(0, 0, cw, ch), Picture->GetCanvas(),
-                                 Rect(SkinRect.left + ClRect.left, SkinRect.top + ClRect.top,
-                                      SkinRect.left + ClRect.right, SkinRect.top + ClRect.bottom));
+    const TRect source = Rect(SkinRect.left + ClRect.left, SkinRect.top + ClRect.top, SkinRect.left + ClRect.right,
+                              SkinRect.top + ClRect.bottom);
     HDC dc = canvas->GetHandle();
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, NewClRect.left, NewClRect.top, NewClRect.right, NewClRect.bottom);
     const int nw = RectWidth(NewClRect), nh = RectHeight(NewClRect);
+    // A full stretch goes from the picture straight to the control (the same pixels as from a
+    // copy of the client patch); tiles and strips are laid from a copy of it.
+    TBitmap client;
+    if (!StretchEffect || StretchType != stFull) {
+      client.SetSize(cw, ch);
+      client.GetCanvas()->CopyRect(Rect(0, 0, cw, ch), Picture->GetCanvas(), source);
+    }
     if (!StretchEffect) {
       for (int i = 0; i <= nw / cw; ++i)
         for (int j = 0; j <= nh / ch; ++j)
           canvas->Draw(NewClRect.left + i * cw, NewClRect.top + j * ch, &client);
     } else if (nw > 0 && nh > 0) {
       switch (StretchType) {
-      case stFull: canvas->StretchDraw(NewClRect, &client); break;
+      case stFull: SkinPatches::StretchPatch(canvas, NewClRect, Picture, source); break;
       case stHorz: {
         TBitmap strip;
         strip.SetSize(cw, nh);
@@ -375,6 +382,13 @@ void TskSkinCustomControl::PaintDirectFrame()
     RestoreDC(dc, saved);
   }
   canvas->Draw(0, 0, &top);
+  if (PaintFrameEdges(canvas, topHeight, top.GetHeight(), LTPoint, RTPoint, LBPoint, RBPoint, ClRect, NewLBPoint,
+                      NewRBPoint, NewClRect, Picture, SkinRect, W, H, LeftStretch, RightStretch, BottomStretch))
+    return;
+  TBitmap left, sizes, right, bottom; // sizes: a top band as built, for the side bands' height
+  BuildFrameEdgeBitmaps(LTPoint, RTPoint, LBPoint, RBPoint, ClRect, NewLTPoint, NewRTPoint, NewLBPoint, NewRBPoint,
+                        NewClRect, &left, &sizes, &right, &bottom, Picture, SkinRect, W, H, LeftStretch, TopStretch,
+                        RightStretch, BottomStretch);
   canvas->Draw(0, top.GetHeight(), &left);
   canvas->Draw(W - right.GetWidth(), top.GetHeight(), &right);
   canvas->Draw(0, H - bottom.GetHeight(), &bottom);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "skin/foundation/SkinEffectBmp.h"
+#include "skin/foundation/SkinImages.h"
 #include "skin/foundation/SkinRegions.h"
 
 TskSkinGauge::TskSkinGauge(TComponent* AOwner) : TskSkinCustomControl(AOwner)
@@ -301,12 +302,9 @@ bool TskSkinGauge::DrawProgressImage(TBitmap* B, const TRect& F)
     if (s <= 0)
       return false;
     if (FLook.ProgressStretch || (FFrameTimer && FFrameTimer->GetEnabled() && FFrameCounter != 0)) {
-      if (RectWidth(S) > 0 && RectHeight(S) > 0) {
-        TBitmap cell;
-        cell.SetSize(RectWidth(S), RectHeight(S));
-        cell.GetCanvas()->CopyRect(Rect(0, 0, RectWidth(S), RectHeight(S)), source, S);
-        pc->StretchDraw(D, &cell);
-      }
+      // Stretched from the picture as from a copy of the piece (no copy made where it lies inside).
+      if (RectWidth(S) > 0 && RectHeight(S) > 0)
+        SkinPatches::StretchPatch(pc, D, Picture, S);
     } else {
       const int d = along(D);
       for (int i = 0; i <= d / s; ++i) {

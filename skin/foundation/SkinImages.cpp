@@ -145,47 +145,6 @@ void BuildNineSlice(TNineSliceKind Kind, TPoint LT, TPoint RT, TPoint LB, TPoint
   }
 }
 
-// One horizontal frame band (top or bottom) of BuildFrameEdgeBitmaps: source rows SrcTop..
-// SrcTop + BH, growing middle MidL..MidR (relative to SkinRect), laid at NMidL..NMidR.
-void BuildHorzEdge(TBitmap* Band, TBitmap* Picture, const TRect& SkinRect, int SrcTop, int BH, int MidL, int MidR,
-                   int NMidL, int NMidR, int W, bool Stretch)
-{
-  using namespace SkinPatches;
-  Band->SetSize(W, BH);
-  if (!Usable(Picture)) return;
-  TCanvas* C = Band->GetCanvas();
-  const int sx = SkinRect.left;
-  const TRect Middle{sx + MidL, SrcTop, sx + MidR, SrcTop + BH};
-  if (Stretch)
-    StretchPatch(C, TRect{NMidL, 0, NMidR, BH}, Picture, Middle);
-  else
-    TileHorz(C, Picture, Middle, MidR - MidL, 0, W, 0, BH, W);
-  CopyPatch(C, TRect{0, 0, NMidL, BH}, Picture, TRect{sx, SrcTop, sx + MidL, SrcTop + BH});
-  CopyPatch(C, TRect{NMidR, 0, W, BH}, Picture, TRect{sx + MidR, SrcTop, SkinRect.right, SrcTop + BH});
-}
-
-// One vertical frame band (left or right) of BuildFrameEdgeBitmaps: source columns SrcL..SrcR,
-// band BW x BH whose row 0 stands at the client top; MidT..MidB is the growing middle
-// (relative to SkinRect), CTop and CBottom the client rectangle's top and bottom.
-void BuildVertEdge(TBitmap* Band, TBitmap* Picture, const TRect& SkinRect, int SrcL, int SrcR, int BW, int BH,
-                   int MidT, int MidB, int CTop, int CBottom, bool Stretch)
-{
-  using namespace SkinPatches;
-  Band->SetSize(BW, BH);
-  if (!Usable(Picture)) return;
-  TCanvas* C = Band->GetCanvas();
-  const int sy = SkinRect.top;
-  const int Upper = MidT - CTop;
-  const int Lower = CBottom - MidB;
-  const TRect Middle{SrcL, sy + MidT, SrcR, sy + MidB};
-  if (Stretch)
-    StretchPatch(C, TRect{0, Upper, BW, BH - Lower}, Picture, Middle);
-  else
-    TileVert(C, Picture, Middle, MidB - MidT, 0, BH, 0, BW, BH);
-  if (Upper > 0) CopyPatch(C, TRect{0, 0, BW, Upper}, Picture, TRect{SrcL, sy + CTop, SrcR, sy + MidT});
-  if (Lower > 0) CopyPatch(C, TRect{0, BH - Lower, BW, BH}, Picture, TRect{SrcL, sy + MidB, SrcR, sy + CBottom});
-}
-
 }  // namespace
 
 namespace SkinPatches {
@@ -278,6 +237,132 @@ void Tile2D(TCanvas* Canvas, TBitmap* Picture, const TRect& Source, const TRect&
 
 }  // namespace SkinPatches
 
+namespace {
+
+// Lays the patches of a frame band onto a canvas, shifted by (OX, OY) from band coordinates.
+class TBandPainter {
+public:
+  TBandPainter(TCanvas* Canvas, TBitmap* Picture, int OX, int OY) : C(Canvas), P(Picture), X(OX), Y(OY) {}
+  void Copy(const TRect& Dest, const TRect& Source) { SkinPatches::CopyPatch(C, Shift(Dest), P, Source); }
+  void Stretch(const TRect& Dest, const TRect& Source) { SkinPatches::StretchPatch(C, Shift(Dest), P, Source); }
+  void TileHorz(const TRect& Source, int Step, int End, int Bottom)
+  {
+    SkinPatches::TileHorz(C, P, Source, Step, X, X + End, Y, Y + Bottom, X + End);
+  }
+  void TileVert(const TRect& Source, int Step, int End, int Right)
+  {
+    SkinPatches::TileVert(C, P, Source, Step, Y, Y + End, X, X + Right, Y + End);
+  }
+
+private:
+  TRect Shift(const TRect& R) const { return TRect{R.left + X, R.top + Y, R.right + X, R.bottom + Y}; }
+  TCanvas* C;
+  TBitmap* P;
+  int X, Y;
+};
+
+// Looks at the patches of a frame band of BW x BH instead of laying them: Ok stays true while
+// every patch that would be drawn is a one-to-one copy or a stretch of pixels inside the
+// picture onto pixels inside the band. Such a band laid straight onto a canvas over a black
+// rectangle gives the pixels of the band bitmap drawn there.
+class TBandChecker {
+public:
+  TBandChecker(TBitmap* Picture, int BW, int BH) : PW(Picture->GetWidth()), PH(Picture->GetHeight()), W(BW), H(BH) {}
+  void Copy(const TRect& Dest, const TRect& Source)
+  {
+    if (!Drawn(Dest, Source))
+      return;
+    if (RectWidth(Dest) != RectWidth(Source) || RectHeight(Dest) != RectHeight(Source))
+      Ok = false; // scaled with the target's stretch mode
+    Check(Dest, Source);
+  }
+  void Stretch(const TRect& Dest, const TRect& Source)
+  {
+    if (Drawn(Dest, Source))
+      Check(Dest, Source);
+  }
+  // Tiles start at the band's origin and stop at its end: only their source counts.
+  void TileHorz(const TRect& Source, int Step, int End, int Bottom)
+  {
+    if (Step > 0 && End > 0)
+      Copy(TRect{0, 0, std::min(Step, End), Bottom}, TRect{Source.left, Source.top, Source.left + std::min(Step, End), Source.bottom});
+  }
+  void TileVert(const TRect& Source, int Step, int End, int Right)
+  {
+    if (Step > 0 && End > 0)
+      Copy(TRect{0, 0, Right, std::min(Step, End)}, TRect{Source.left, Source.top, Source.right, Source.top + std::min(Step, End)});
+  }
+  bool Ok = true;
+
+private:
+  static bool Drawn(const TRect& Dest, const TRect& Source)
+  {
+    return RectWidth(Dest) > 0 && RectHeight(Dest) > 0 && RectWidth(Source) > 0 && RectHeight(Source) > 0;
+  }
+  void Check(const TRect& Dest, const TRect& Source)
+  {
+    if (Dest.left < 0 || Dest.top < 0 || Dest.right > W || Dest.bottom > H || Source.left < 0 || Source.top < 0 ||
+        Source.right > PW || Source.bottom > PH)
+      Ok = false;
+  }
+  int PW, PH, W, H;
+};
+
+// One horizontal frame band (top or bottom) of W x BH: source rows SrcTop..SrcTop + BH, growing
+// middle MidL..MidR (relative to SkinRect), laid at NMidL..NMidR.
+template <class TSink>
+void LayHorzEdge(TSink& Sink, const TRect& SkinRect, int SrcTop, int BH, int MidL, int MidR, int NMidL, int NMidR,
+                 int W, bool Stretch)
+{
+  const int sx = SkinRect.left;
+  const TRect Middle{sx + MidL, SrcTop, sx + MidR, SrcTop + BH};
+  if (Stretch)
+    Sink.Stretch(TRect{NMidL, 0, NMidR, BH}, Middle);
+  else
+    Sink.TileHorz(Middle, MidR - MidL, W, BH);
+  Sink.Copy(TRect{0, 0, NMidL, BH}, TRect{sx, SrcTop, sx + MidL, SrcTop + BH});
+  Sink.Copy(TRect{NMidR, 0, W, BH}, TRect{sx + MidR, SrcTop, SkinRect.right, SrcTop + BH});
+}
+
+// One vertical frame band (left or right) of BW x BH: source columns SrcL..SrcR, row 0 at the
+// client top; MidT..MidB is the growing middle (relative to SkinRect), CTop and CBottom the
+// client rectangle's top and bottom.
+template <class TSink>
+void LayVertEdge(TSink& Sink, const TRect& SkinRect, int SrcL, int SrcR, int BW, int BH, int MidT, int MidB, int CTop,
+                 int CBottom, bool Stretch)
+{
+  const int sy = SkinRect.top;
+  const int Upper = MidT - CTop;
+  const int Lower = CBottom - MidB;
+  const TRect Middle{SrcL, sy + MidT, SrcR, sy + MidB};
+  if (Stretch)
+    Sink.Stretch(TRect{0, Upper, BW, BH - Lower}, Middle);
+  else
+    Sink.TileVert(Middle, MidB - MidT, BH, BW);
+  if (Upper > 0) Sink.Copy(TRect{0, 0, BW, Upper}, TRect{SrcL, sy + CTop, SrcR, sy + MidT});
+  if (Lower > 0) Sink.Copy(TRect{0, BH - Lower, BW, BH}, TRect{SrcL, sy + MidB, SrcR, sy + CBottom});
+}
+
+void BuildHorzEdge(TBitmap* Band, TBitmap* Picture, const TRect& SkinRect, int SrcTop, int BH, int MidL, int MidR,
+                   int NMidL, int NMidR, int W, bool Stretch)
+{
+  Band->SetSize(W, BH);
+  if (!Usable(Picture)) return;
+  TBandPainter Painter(Band->GetCanvas(), Picture, 0, 0);
+  LayHorzEdge(Painter, SkinRect, SrcTop, BH, MidL, MidR, NMidL, NMidR, W, Stretch);
+}
+
+void BuildVertEdge(TBitmap* Band, TBitmap* Picture, const TRect& SkinRect, int SrcL, int SrcR, int BW, int BH,
+                   int MidT, int MidB, int CTop, int CBottom, bool Stretch)
+{
+  Band->SetSize(BW, BH);
+  if (!Usable(Picture)) return;
+  TBandPainter Painter(Band->GetCanvas(), Picture, 0, 0);
+  LayVertEdge(Painter, SkinRect, SrcL, SrcR, BW, BH, MidT, MidB, CTop, CBottom, Stretch);
+}
+
+}  // namespace
+
 void BuildNineSliceBitmap(TPoint LT, TPoint RT, TPoint LB, TPoint RB, const TRect& CR, TPoint NLT, TPoint NRT,
                           TPoint NLB, TPoint NRB, const TRect& NCR, TBitmap* Target, TBitmap* Picture,
                           const TRect& SkinRect, int W, int H, bool DrawClient, bool LeftStretch, bool TopStretch,
@@ -342,4 +427,79 @@ void BuildFrameEdgeBitmaps(TPoint LT, TPoint RT, TPoint LB, TPoint RB, const TRe
   if (RightBitmap && RW >= 1 && SideH >= 1 && RB.y - RT.y >= 1)
     BuildVertEdge(RightBitmap, Picture, SkinRect, sx + CR.right, SkinRect.right, RW, SideH, RT.y, RB.y, CR.top,
                   CR.bottom, RightStretch);
+}
+
+namespace {
+
+// Paints R of Canvas black as a fresh bitmap's pixels are, whatever the canvas's brush and mix.
+void FillBlack(TCanvas* Canvas, const TRect& R)
+{
+  HDC DC = Canvas->GetHandle();
+  HGDIOBJ Old = SelectObject(DC, GetStockObject(BLACK_BRUSH));
+  PatBlt(DC, R.left, R.top, RectWidth(R), RectHeight(R), PATCOPY);
+  SelectObject(DC, Old);
+}
+
+}  // namespace
+
+bool PaintFrameEdges(TCanvas* Canvas, int TopHeight, int SideTop, TPoint LT, TPoint RT, TPoint LB, TPoint RB,
+                     const TRect& CR, TPoint NLB, TPoint NRB, const TRect& NCR, TBitmap* Picture,
+                     const TRect& SkinRect, int W, int H, bool LeftStretch, bool RightStretch, bool BottomStretch)
+{
+  if (!Canvas || !Usable(Picture) || Canvas->GetCopyMode() != cmSrcCopy) return false;
+  // The bands are 32-bit bitmaps: from a 24- or 32-bit picture they hold its pixels as they are.
+  if (Picture->GetBitCount() != 24 && Picture->GetBitCount() != 32) return false;
+  const int sx = SkinRect.left;
+  // The same bands and sizes as BuildFrameEdgeBitmaps gives fresh bitmaps.
+  const int BH = H - NCR.bottom;
+  const bool Bottom = W > 0 && BH > 0 && RB.x - LB.x > 0;
+  const int SideH = H - TopHeight - (Bottom ? BH : 0);
+  const bool Left = NCR.left > 0 && SideH > 0 && LB.y - LT.y > 0;
+  const int RW = W - NCR.right;
+  const bool Right = RW >= 1 && SideH >= 1 && RB.y - RT.y >= 1;
+  auto LayLeft = [&](auto& Sink) {
+    LayVertEdge(Sink, SkinRect, sx, sx + NCR.left, NCR.left, SideH, LT.y, LB.y, CR.top, CR.bottom, LeftStretch);
+  };
+  auto LayRight = [&](auto& Sink) {
+    LayVertEdge(Sink, SkinRect, sx + CR.right, SkinRect.right, RW, SideH, RT.y, RB.y, CR.top, CR.bottom,
+                RightStretch);
+  };
+  auto LayBottom = [&](auto& Sink) {
+    LayHorzEdge(Sink, SkinRect, SkinRect.bottom - BH, BH, LB.x, RB.x, NLB.x, NRB.x, W, BottomStretch);
+  };
+  // Tiles laid from a band origin left of or above the canvas's would start further on.
+  if ((Left || Right) && SideTop < 0) return false;
+  if ((Right && W - RW < 0) || (Bottom && H - BH < 0)) return false;
+  if (Left) {
+    TBandChecker Check(Picture, NCR.left, SideH);
+    LayLeft(Check);
+    if (!Check.Ok) return false;
+  }
+  if (Right) {
+    TBandChecker Check(Picture, RW, SideH);
+    LayRight(Check);
+    if (!Check.Ok) return false;
+  }
+  if (Bottom) {
+    TBandChecker Check(Picture, W, BH);
+    LayBottom(Check);
+    if (!Check.Ok) return false;
+  }
+  // In the order the bitmaps are drawn: left, right, bottom.
+  if (Left) {
+    FillBlack(Canvas, TRect{0, SideTop, NCR.left, SideTop + SideH});
+    TBandPainter Paint(Canvas, Picture, 0, SideTop);
+    LayLeft(Paint);
+  }
+  if (Right) {
+    FillBlack(Canvas, TRect{W - RW, SideTop, W, SideTop + SideH});
+    TBandPainter Paint(Canvas, Picture, W - RW, SideTop);
+    LayRight(Paint);
+  }
+  if (Bottom) {
+    FillBlack(Canvas, TRect{0, H - BH, W, H});
+    TBandPainter Paint(Canvas, Picture, 0, H - BH);
+    LayBottom(Paint);
+  }
+  return true;
 }

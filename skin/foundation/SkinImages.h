@@ -51,6 +51,17 @@ void BuildFrameEdgeBitmaps(TPoint LT, TPoint RT, TPoint LB, TPoint RB, const TRe
                            TBitmap* RightBitmap, TBitmap* BottomBitmap, TBitmap* Picture, const TRect& SkinRect,
                            int W, int H, bool LeftStretch, bool TopStretch, bool RightStretch, bool BottomStretch);
 
+// The left, right and bottom bands BuildFrameEdgeBitmaps builds into fresh bitmaps, painted
+// straight onto Canvas where a frame painter draws those bitmaps: the side bands from row
+// SideTop (the left at column 0, the right at W less its width), the bottom band at H less its
+// height; TopHeight is the height of the top band built with them. Gives the same pixels as
+// building and drawing the bitmaps, without them; returns false with nothing painted where it
+// could not (a copy mode other than cmSrcCopy, a picture of other than 24 or 32 bits, a patch
+// reaching outside the picture or its band, a band placed left of or above the canvas).
+bool PaintFrameEdges(TCanvas* Canvas, int TopHeight, int SideTop, TPoint LT, TPoint RT, TPoint LB, TPoint RB,
+                     const TRect& CR, TPoint NLB, TPoint NRB, const TRect& NCR, TBitmap* Picture,
+                     const TRect& SkinRect, int W, int H, bool LeftStretch, bool RightStretch, bool BottomStretch);
+
 // Patch copies shared by the skin image builders.
 namespace SkinPatches {
 

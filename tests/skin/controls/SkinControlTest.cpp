@@ -534,3 +534,53 @@ TEST_F(SkinControlTest, GraphicAndWindowedControlsBuildTheSameImageForEveryStret
 }
 
 } // namespace
+
+namespace {
+
+// A direct-frame panel with a full stretch lays its client patch as the nearest source pixel of
+// every client pixel, at sizes that stretch it up, keep it and shrink it; source columns past
+// the picture's right edge stretch as black. Every pixel of the client patch differs, so a
+// column or row taken from the wrong place shows.
+TEST_F(SkinControlTest, DirectFrameFullStretchTakesTheNearestClientPixel)
+{
+  auto pictures = Pictures();
+  TBitmap* picture = pictures[0].get();
+  for (int y = 4; y < 16; ++y)
+    for (int x = 0; x < 60; ++x)
+      if ((x >= 24 && x < 36) || x >= 54) // the client patches of both records
+        picture->GetCanvas()->SetPixels(x, y, static_cast<TColor>(RGB(x * 4, y * 15, 100 + x + y)));
+  // "inside": the client patch (24,4)-(36,16) lies in the picture; "past": (54,4)-(66,16), its
+  // last 6 columns past the picture's right edge.
+  const String text = String("[SKINCONTROLS]\ncount=2\n0=inside:panel\n1=past:panel\n") +
+                      "[inside]\npictureindex=0\nskinrect=20,0,40,20\nlefttoppoint=4,4\nrighttoppoint=16,4\n"
+                      "leftbottompoint=4,16\nrightbottompoint=16,16\nclientrect=4,4,16,16\nstretcheffect=1\n"
+                      "stretchtype=stfull\n"
+                      "[past]\npictureindex=0\nskinrect=50,0,70,20\nlefttoppoint=4,4\nrighttoppoint=16,4\n"
+                      "leftbottompoint=4,16\nrightbottompoint=16,16\nclientrect=4,4,16,16\nstretcheffect=1\n"
+                      "stretchtype=stfull\n";
+  TskSkinData* skin = NewSkin(std::move(pictures), text);
+  TBitmap* source = skin->ActivePictures[0];
+  struct Case {
+    const char* Record;
+    int W, H; // the client is W - 8 x H - 8, from a 12 x 12 patch
+  } const cases[] = {{"inside", 90, 70}, {"inside", 20, 20}, {"inside", 14, 12}, {"inside", 33, 9},
+                     {"past", 90, 70}, {"past", 15, 30}};
+  for (const Case& c : cases) {
+    auto* panel = Control<TDirect>(c.Record, c.W, c.H);
+    panel->SetSkinData(skin);
+    ASSERT_EQ(c.W, panel->GetWidth());
+    auto image = Snapshot(panel);
+    const int sx = std::string(c.Record) == "inside" ? 24 : 54, cw = 12, ch = 12;
+    const int nw = c.W - 8, nh = c.H - 8;
+    for (int y = 4; y < 4 + nh; ++y)
+      for (int x = 4; x < 4 + nw; ++x) {
+        const int px = sx + (2 * (x - 4) + 1) * cw / (2 * nw), py = 4 + (2 * (y - 4) + 1) * ch / (2 * nh);
+        const TColor expected = px < 60 ? BitmapPixel(source, px, py) : Black;
+        ASSERT_EQ(expected, BitmapPixel(image.get(), x, y))
+            << c.Record << " " << c.W << "x" << c.H << " at " << x << "," << y;
+      }
+    delete panel;
+  }
+}
+
+} // namespace

@@ -247,6 +247,47 @@ TEST_F(SkinGaugeTest, AStretchedImageAndItsCaps)
   EXPECT_EQ(Red, BitmapPixel(shot.get(), 2 + 2, 8)) << "the middle starts with the source's third column";
 }
 
+TEST_F(SkinGaugeTest, AStretchedImageTakesTheNearestSourceColumn)
+{
+  // Every column of the progress image its own colour; the filled part of a stretched gauge
+  // (with and without caps) shows, column by column, the nearest column of the image's middle,
+  // shrunk and enlarged; a middle reaching past the picture's edge stretches as black there.
+  auto pictures = Pictures();
+  for (int x = 40; x < 50; ++x)
+    FillArea(pictures[0].get(), Rect(x, 0, x + 1, 16), static_cast<TColor>(RGB(20 * (x - 39), 255 - x, 7 * x)));
+  FillArea(pictures[0].get(), Rect(114, 0, 120, 16), static_cast<TColor>(RGB(1, 2, 3)));
+  const String records = String("[SKINCONTROLS]\ncount=3\n0=plain:gauge\n1=caps:gauge\n2=past:gauge\n") +
+                         "[plain]\n" + Frame + "progressrect=40,0,50,16\nprogressstretch=1\n" + "[caps]\n" + Frame +
+                         "progressrect=40,0,50,16\nprogressstretch=1\nbeginoffset=2\nendoffset=3\n" + "[past]\n" +
+                         Frame + "progressrect=114,0,124,16\nprogressstretch=1\n";
+  TskSkinData* skin = NewSkin(std::move(pictures), records);
+  TBitmap* picture = skin->ActivePictures[0];
+  const struct {
+    const char* Record;
+    int Value, Begin, End, Left; // Left: the progress rectangle's left in the picture
+  } cases[] = {{"plain", 5, 0, 0, 40},  {"plain", 9, 0, 0, 40},  {"plain", 10, 0, 0, 40}, {"plain", 77, 0, 0, 40},
+               {"caps", 25, 2, 3, 40},  {"caps", 90, 2, 3, 40},  {"caps", 12, 2, 3, 40},  {"past", 60, 0, 0, 114}};
+  for (const auto& c : cases) {
+    auto* g = new TskSkinGauge(Form);
+    g->SetParent(Form);
+    g->SetBounds(10, 10, 100, 20);
+    g->SetSkinDataName(c.Record);
+    g->SetSkinData(skin);
+    g->SetValue(c.Value);
+    auto shot = Snapshot(g);
+    const int pw = 96 * c.Value / 100, d = pw - c.Begin - c.End, s = 10 - c.Begin - c.End;
+    for (int i = 0; i < d; ++i) {
+      const int sx = c.Left + c.Begin + (2 * i + 1) * s / (2 * d);
+      for (int y : {2, 9, 17}) {
+        const TColor expected = sx < 120 ? BitmapPixel(picture, sx, y - 2) : Black;
+        ASSERT_EQ(expected, BitmapPixel(shot.get(), 2 + c.Begin + i, y))
+            << c.Record << " " << c.Value << "% column " << i << " row " << y;
+      }
+    }
+    delete g;
+  }
+}
+
 TEST_F(SkinGaugeTest, AVerticalGaugeFillsFromTheBottomUp)
 {
   auto* g = Gauge("vgauge", 20, 100);

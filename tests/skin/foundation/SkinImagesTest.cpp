@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "tests/skin/foundation/SkinImagesTestSupport.h"
@@ -287,3 +288,89 @@ TEST(SkinImagesTest, InvertedPatchesAreNotDrawnMirrored)
   SkinPatches::CopyPatch(Target.GetCanvas(), TRect{0, 0, 5, 8}, Picture.get(), TRect{5, 0, 0, 8});
   for (int X = 0; X < 16; ++X) EXPECT_EQ(SourceAt(&Target, X, 0, TPoint{0, 0}), Unpainted) << X;
 }
+
+namespace {
+
+// A 32-bit canvas of W x H whose every byte is 0x5A, with an optional clip.
+std::unique_ptr<TBitmap> MarkedCanvas(int W, int H, const TRect& Clip)
+{
+  auto Canvas = std::make_unique<TBitmap>();
+  Canvas->SetPixelFormat(pf32bit);
+  Canvas->SetSize(W, H);
+  for (int Y = 0; Y < H; ++Y) std::memset(Canvas->ScanLine(Y), 0x5A, static_cast<std::size_t>(W) * 4);
+  if (Clip.right > Clip.left)
+    IntersectClipRect(Canvas->GetCanvas()->GetHandle(), Clip.left, Clip.top, Clip.right, Clip.bottom);
+  return Canvas;
+}
+
+TEST(SkinImagesTest, FrameEdgesPaintedStraightGiveThePixelsOfTheDrawnBands)
+{
+  // The left, right and bottom bands built as bitmaps and drawn where a frame painter draws them,
+  // against the same bands painted straight onto a canvas: every byte alike (alpha included),
+  // or, where the straight painting declines, nothing painted.
+  auto Picture24 = CoordinatePicture(64, 48);
+  auto Picture32 = CoordinatePicture(64, 48);
+  Picture32->SetPixelFormat(pf32bit);
+  for (int Y = 0; Y < 48; ++Y)
+    for (int X = 0; X < 64; ++X) static_cast<std::uint8_t*>(Picture32->ScanLine(Y))[X * 4 + 3] = 0x80;
+  const TRect Past{40, 3, 70, 27};  // reaches past the picture's right edge
+  const struct {
+    const char* Name;
+    int W, H;
+    bool Stretch;
+    int TopExtra;  // the top band drawn taller than built (a control drawing on it)
+    TRect Clip;
+    TBitmap* Picture;
+    TRect Skin;
+    TCopyMode Mode;
+    bool Straight;  // painted straight (else declined)
+    TPoint Lb = LB;
+    int NlbShift = 0;  // the bottom band's fixed left end laid wider than the skin's
+  } Cases[] = {
+      {"the skin's size", 30, 24, false, 0, {}, Picture24.get(), SkinRect, cmSrcCopy, true},
+      {"larger, tiled", 70, 50, false, 0, {}, Picture24.get(), SkinRect, cmSrcCopy, true},
+      {"larger, stretched", 71, 53, true, 0, {}, Picture24.get(), SkinRect, cmSrcCopy, true},
+      {"smaller, stretched", 26, 21, true, 0, {}, Picture24.get(), SkinRect, cmSrcCopy, true},
+      {"narrower than the fixed ends", 20, 40, false, 0, {}, Picture24.get(), SkinRect, cmSrcCopy, true},
+      {"clipped", 70, 50, true, 0, {3, 10, 40, 45}, Picture24.get(), SkinRect, cmSrcCopy, true},
+      {"top band drawn taller", 70, 50, false, 3, {}, Picture24.get(), SkinRect, cmSrcCopy, true},
+      {"32-bit picture with alpha", 70, 50, true, 0, {}, Picture32.get(), SkinRect, cmSrcCopy, true},
+      {"skin past the picture", 70, 50, false, 0, {}, Picture24.get(), Past, cmSrcCopy, false},
+      {"another copy mode", 70, 50, false, 0, {}, Picture24.get(), SkinRect, cmSrcInvert, false},
+      // No fixed left end in the skin, 3 columns of it in the band: they stay black.
+      {"bottom band with an empty fixed end", 70, 50, true, 0, {}, Picture24.get(), SkinRect, cmSrcCopy, true,
+       TPoint{0, LB.y}, 3},
+      {"a fixed end laid at another size", 70, 50, false, 0, {}, Picture24.get(), SkinRect, cmSrcCopy, false, LB, 3},
+  };
+  for (const auto& C : Cases) {
+    const int dW = C.W - 30, dH = C.H - 24;
+    const TRect NCR{CR.left, CR.top, CR.right + dW, CR.bottom + dH};
+    const TPoint NRT{RT.x + dW, RT.y}, NLB{C.Lb.x + C.NlbShift, C.Lb.y + dH}, NRB{RB.x + dW, RB.y + dH};
+    const int CW = C.W + 6, CH = C.H + 6;
+    TBitmap L, T, R, B;
+    BuildFrameEdgeBitmaps(LT, RT, C.Lb, RB, CR, LT, NRT, NLB, NRB, NCR, &L, &T, &R, &B, C.Picture, C.Skin, C.W, C.H,
+                          C.Stretch, C.Stretch, C.Stretch, C.Stretch);
+    const int SideTop = T.GetHeight() + C.TopExtra;
+    auto Drawn = MarkedCanvas(CW, CH, C.Clip);
+    Drawn->GetCanvas()->SetCopyMode(C.Mode);
+    Drawn->GetCanvas()->Draw(0, SideTop, &L);
+    Drawn->GetCanvas()->Draw(C.W - R.GetWidth(), SideTop, &R);
+    Drawn->GetCanvas()->Draw(0, C.H - B.GetHeight(), &B);
+    auto Straight = MarkedCanvas(CW, CH, C.Clip);
+    Straight->GetCanvas()->SetCopyMode(C.Mode);
+    const bool Painted = PaintFrameEdges(Straight->GetCanvas(), T.GetHeight(), SideTop, LT, RT, C.Lb, RB, CR, NLB, NRB,
+                                         NCR, C.Picture, C.Skin, C.W, C.H, C.Stretch, C.Stretch, C.Stretch);
+    EXPECT_EQ(C.Straight, Painted) << C.Name;
+    auto Untouched = MarkedCanvas(CW, CH, {});
+    TBitmap* Expected = Painted ? Drawn.get() : Untouched.get();
+    for (int Y = 0; Y < CH; ++Y)
+      for (int X = 0; X < CW; ++X) {
+        std::uint32_t A, E;
+        std::memcpy(&A, static_cast<std::uint8_t*>(Straight->ScanLine(Y)) + X * 4, 4);
+        std::memcpy(&E, static_cast<std::uint8_t*>(Expected->ScanLine(Y)) + X * 4, 4);
+        ASSERT_EQ(E, A) << C.Name << " at " << X << "," << Y;
+      }
+  }
+}
+
+}  // namespace
