@@ -267,7 +267,11 @@ TOptionComboBox* MakeCombo(TWinControl* Parent, TForm* Form, TOptionPlace& At, c
   auto* C = MakeShown<TOptionComboBox>(Parent, Form, Name, At.Next(22));
   C->SetStyle(spcbFixedStyle);
   TStringsUpdate Batch(C->GetItems());
-  for (const String& I : Items) C->GetItems()->Add(I);
+  if (Items.empty()) return C;
+  // Handed over whole: the box's list takes them in one step and holds no room to spare.
+  TStringList List;
+  for (const String& I : Items) List.Add(I);
+  C->GetItems()->AddStrings(&List);
   return C;
 }
 
@@ -497,6 +501,9 @@ void TForm1::MakeDevicePanel()
   tcpmp = MakeShown<TskSkinSpeedButton>(this, this, "tcpmp", At.Next(24));
   tcpmp->SetVisible(false);
   screensize = MakeCombo(this, this, At, "screensize", {});
+  // Sorted while empty: the device table sorts the box, and sorting a full box makes its list
+  // anew. " 160 x  120" is the second item in either order.
+  screensize->SetSorted(true);
   AddFormScreenSizes(screensize->GetItems());
   screensize->SetItemIndex(1);  // " 160 x  120"
   vq = MakeSpin(this, At, "vq", 100, 9999, 10, 500);
