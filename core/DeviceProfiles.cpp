@@ -1,5 +1,6 @@
 #include "core/DeviceProfiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
@@ -587,9 +588,17 @@ void ApplyDeviceDefaults(TStringGrid* Grid)
   };
   constexpr TDefault Defaults[] = {{DeviceBrightnessCol, "0"}, {DeviceContrastCol, "0"}, {DeviceChannelsCol, "2"},
                                    {DeviceVolumeCol, "5"},     {DevicePassesCol, "1"}};
-  for (int Row = 0; Row < Grid->GetRowCount(); ++Row)
-    for (const TDefault& D : Defaults)
-      if (Grid->GetCellRef(D.Col, Row).empty()) Grid->SetCells(D.Col, Row, D.Value);
+  // Each row's cells are read once, in one walk of the row, before any of them is written.
+  constexpr int Span = std::max({DeviceBrightnessCol, DeviceContrastCol, DeviceChannelsCol, DeviceVolumeCol,
+                                 DevicePassesCol}) + 1;
+  for (int Row = 0; Row < Grid->GetRowCount(); ++Row) {
+    const String* Cells[Span];
+    Grid->GetRowRefs(Row, Span, Cells);
+    bool Empty[std::size(Defaults)];
+    for (size_t I = 0; I < std::size(Defaults); ++I) Empty[I] = Cells[Defaults[I].Col]->empty();
+    for (size_t I = 0; I < std::size(Defaults); ++I)
+      if (Empty[I]) Grid->SetCells(Defaults[I].Col, Row, Defaults[I].Value);
+  }
 }
 
 void AddFormScreenSizes(TStrings* Items)

@@ -64,13 +64,20 @@ void LoadDeviceTable()
   TStringGrid* Table = F->devices;
 
   // The lists are built in memory and handed to their boxes whole: a box answers each item through
-  // its window, which made the duplicate checks over 461 profiles a slow step of start-up.
+  // its window, which made the duplicate checks over 461 profiles a slow step of start-up. Each
+  // row's group and name are read once, in one walk of the row; nothing below writes the table.
+  const int Rows = std::max(Table->GetRowCount(), 0);
+  std::vector<const String*> Groups(static_cast<size_t>(Rows)), Names(static_cast<size_t>(Rows));
+  for (int R = 0; R < Rows; ++R) {
+    const String* Cells[DeviceGroupCol + 1];
+    Table->GetRowRefs(R, DeviceGroupCol + 1, Cells);
+    Groups[static_cast<size_t>(R)] = Cells[DeviceGroupCol];
+    Names[static_cast<size_t>(R)] = Cells[DeviceNameCol];
+  }
   TStringList BrandList;
   std::unordered_set<String> Seen;  // each group once, in table order, one lookup per row
-  for (int R = 0; R < Table->GetRowCount(); ++R) {
-    const String& Group = Table->GetCellRef(DeviceGroupCol, R);
-    if (Seen.insert(Group).second) BrandList.Add(Group);
-  }
+  for (const String* Group : Groups)
+    if (Seen.insert(*Group).second) BrandList.Add(*Group);
   TStrings* Brands = F->brand->GetItems();
   Brands->Clear();
   Brands->AddStrings(&BrandList);
@@ -78,14 +85,13 @@ void LoadDeviceTable()
     if (LowerCase(Brands->Get(I)) == LowerCase("Apple")) F->brand->SetItemIndex(I);
   F->brandChange(F);
 
-  // Each row's line is made once; the cells are read in place.
-  const int Rows = Table->GetRowCount();
-  std::vector<String> Lines(static_cast<size_t>(std::max(Rows, 0)));
+  // Each row's line is made once.
+  std::vector<String> Lines(static_cast<size_t>(Rows));
   std::vector<char> Listed(Lines.size());
   for (int R = 0; R < Rows; ++R) {
-    const String& Group = Table->GetCellRef(DeviceGroupCol, R);
+    const String& Group = *Groups[static_cast<size_t>(R)];
     if (Group.find("Profile") != String::npos) continue;
-    const String& Name = Table->GetCellRef(DeviceNameCol, R);
+    const String& Name = *Names[static_cast<size_t>(R)];
     String& Line = Lines[static_cast<size_t>(R)];
     Line.reserve(Group.size() + 1 + Name.size());
     Line.append(Group).append(1, ' ').append(Name);
@@ -103,7 +109,7 @@ void LoadDeviceTable()
   String Taken;
   for (int R = 0; R < Rows; ++R) {
     if (!Listed[static_cast<size_t>(R)]) continue;  // a "Profile" group's row is never taken
-    const String& Name = Table->GetCellRef(DeviceNameCol, R);
+    const String& Name = *Names[static_cast<size_t>(R)];
     const bool New = Name.find('\n') == String::npos ? Name.empty() || !ContainsText(Taken, Name)
                                                       : NotContainedInList(Name, &Unique);
     if (New) {
