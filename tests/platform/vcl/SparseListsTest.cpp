@@ -382,6 +382,141 @@ TEST(StringSparseList, ReadsAndObjects) {
   EXPECT_THROW(L.PutObject(-2, &A), EListError);
 }
 
+// The string list against a plain vector of (text, object) slots doing the same operations,
+// with short and long texts, objects, cleared cells and gaps over several sections: after every
+// step each slot shows the text and object the vector holds, and only the slots it holds are
+// walked. A slot that kept a text or an object it no longer holds, or took its neighbour's,
+// shows here.
+TEST(StringSparseList, CellsAgreeWithAPlainVectorThroughShiftsClearsAndObjects) {
+  struct TSlot {
+    bool Stored = false;
+    String Text;
+    TObject* Object = nullptr;
+    bool operator==(const TSlot&) const = default;
+  };
+  struct TModel {
+    std::vector<TSlot> Slots = std::vector<TSlot>(2048);
+    int Count = 0;
+    int Highest() const {
+      for (int I = static_cast<int>(Slots.size()) - 1; I >= 0; --I)
+        if (Slots[static_cast<size_t>(I)].Stored) return I;
+      return -1;
+    }
+    TSlot& At(int I) { return Slots[static_cast<size_t>(I)]; }
+    void Put(int I, const String& S) {
+      TSlot& X = At(I);
+      if (S.empty() && !X.Object) X = TSlot();
+      else if (X.Stored) {
+        X.Text = S;
+        return;  // written in place: the count stays
+      } else X = TSlot{true, S, nullptr};
+      Count = Highest() + 1;
+    }
+    void PutObject(int I, TObject* O) {
+      if (At(I).Stored) At(I).Object = O;
+      else if (O) {
+        At(I) = TSlot{true, "", O};
+        Count = Highest() + 1;
+      }
+    }
+    void Insert(int I, TSlot X) {
+      for (int J = Count; J > I; --J) At(J) = At(J - 1);
+      At(I) = X;
+      Count = std::max(Count, I) + 1;
+    }
+    void Delete(int I) {
+      if (I < 0 || I >= Count) return;
+      for (int J = I; J < Count - 1; ++J) At(J) = At(J + 1);
+      At(Count - 1) = TSlot();
+      --Count;
+    }
+    void Move(int From, int To) {
+      if (From == To) return;
+      TSlot X = At(From);
+      X.Stored = true;  // the list inserts an item even for a slot that held none
+      Delete(From);
+      Insert(To, X);
+    }
+    void Exchange(int A, int B) {
+      std::swap(At(A), At(B));
+      Count = Highest() + 1;
+    }
+  };
+  struct TCase {
+    const char* Name;
+    TSPAQuantum Quantum;
+    int Span;  // indexes used: 0 .. Span - 1
+  };
+  const TCase Cases[] = {
+      {"a row of a few columns", SPASmall, 20},
+      {"small sections with gaps", SPASmall, 120},
+      {"large sections", SPALarge, 700},
+  };
+  TObject Objects[3];
+  const String Texts[] = {"", "a", "b2", "a text longer than a short string holds", "another long text, past 15"};
+  for (const TCase& C : Cases)
+    for (unsigned Seed = 1; Seed <= 20; ++Seed) {
+      std::mt19937 Random(Seed);
+      TStringSparseList L(C.Quantum);
+      TModel M;
+      auto Index = [&] { return static_cast<int>(Random() % static_cast<unsigned>(C.Span)); };
+      auto Text = [&] { return Texts[Random() % std::size(Texts)]; };
+      auto Object = [&]() -> TObject* {
+        const unsigned K = Random() % 4;
+        return K == 3 ? nullptr : &Objects[K];
+      };
+      for (int Step = 0; Step < 300; ++Step) {
+        const unsigned Op = Random() % 16;
+        const int A = Index(), B = Index();
+        if (M.Count + 1 >= C.Span && (Op == 6 || Op == 7)) continue;  // inserts stay inside the model
+        if (Op <= 3) {
+          const String S = Text();
+          L.Put(A, S);
+          M.Put(A, S);
+        } else if (Op == 4) {
+          L.Put(A, "");  // a cell cleared
+          M.Put(A, "");
+        } else if (Op == 5) {
+          TObject* O = Object();
+          L.PutObject(A, O);
+          M.PutObject(A, O);
+        } else if (Op <= 7) {
+          const String S = Text();
+          L.Insert(A, S);
+          M.Insert(A, TSlot{true, S, nullptr});
+        } else if (Op <= 9) {
+          L.Delete(A);
+          M.Delete(A);
+        } else if (Op <= 11) {
+          if (M.Count + 1 >= C.Span) continue;
+          L.Move(A, B);
+          M.Move(A, B);
+        } else if (Op <= 13) {
+          L.Exchange(A, B);
+          M.Exchange(A, B);
+        } else if (Op == 14 && Random() % 8 == 0) {
+          L.Clear();
+          M = TModel();
+        }
+        const auto Where = [&] { return String(C.Name) + ", seed " + std::to_string(Seed) + ", step " + std::to_string(Step); };
+        ASSERT_EQ(L.GetCount(), M.Count) << Where();
+        std::vector<int> Walked, Want;
+        L.GetList()->ForAll([&](int I, void*) {
+          Walked.push_back(I);
+          return 0;
+        });
+        for (int I = 0; I <= C.Span; ++I) {
+          const TSlot& X = M.At(I);
+          if (X.Stored) Want.push_back(I);
+          ASSERT_EQ(L.Get(I), X.Text) << Where() << ", index " << I;
+          ASSERT_EQ(L.GetRef(I), X.Text) << Where() << ", index " << I;
+          ASSERT_EQ(L.GetObject(I), X.Object) << Where() << ", index " << I;
+        }
+        ASSERT_EQ(Walked, Want) << Where();
+      }
+    }
+}
+
 TEST(StringSparseList, StreamedListReadsBackAtTheSameIndexesWithoutObjects) {
   TObject A;
   TStringSparseList L(SPASmall);

@@ -358,6 +358,85 @@ TEST_F(StdGrid, StringGridStoresCellsSparselyWithLineViews) {
   EXPECT_EQ(Grid->GetCells(2, 1), "r2");
 }
 
+// Cells keep their texts and objects, and only theirs, when columns and rows move, rows drop
+// out or are put into a new order (with cells left past a lowered column count), and when a
+// cleared cell takes a new text or object. A cell showing its old text or its neighbour's shows
+// here.
+TEST_F(StdGrid, CellsAndObjectsFollowMovedAndDroppedRowsAndColumns) {
+  MakeGrid(200, 100, false);
+  TObject A, B;
+  auto Fill = [&] {
+    Grid->SetColCount(5);
+    Grid->SetRowCount(4);
+    for (int R = 0; R < 4; ++R)
+      for (int C = 0; C < 5; ++C) {
+        Grid->SetObjects(C, R, nullptr);
+        Grid->SetCells(C, R, "r" + std::to_string(R) + "c" + std::to_string(C));
+      }
+    Grid->SetCells(1, 1, "row one, column one: a long text");
+    Grid->SetCells(2, 2, "");
+    Grid->SetObjects(2, 2, &A);  // an object without a text
+    Grid->SetCells(0, 3, "");    // nothing
+    Grid->SetObjects(3, 0, &B);
+  };
+  auto Row = [&](int R) {
+    String Line;
+    for (int C = 0; C < 5; ++C) {
+      if (C) Line += ",";
+      Line += Grid->GetCells(C, R);
+      TObject* O = Grid->GetObjects(C, R);
+      Line += O == &A ? "#A" : O == &B ? "#B" : O ? "#?" : "";
+    }
+    return Line;
+  };
+  const String Long = "row one, column one: a long text";
+  struct TCase {
+    const char* Name;
+    std::function<void()> Op;
+    String Rows[4];
+  } Cases[] = {
+      {"as filled", [] {},
+       {"r0c0,r0c1,r0c2,r0c3#B,r0c4", "r1c0," + Long + ",r1c2,r1c3,r1c4", "r2c0,r2c1,#A,r2c3,r2c4", ",r3c1,r3c2,r3c3,r3c4"}},
+      {"column 1 moved to 3", [&] { Grid->MoveColumn(1, 3); },
+       {"r0c0,r0c2,r0c3#B,r0c1,r0c4", "r1c0,r1c2,r1c3," + Long + ",r1c4", "r2c0,#A,r2c3,r2c1,r2c4", ",r3c2,r3c3,r3c1,r3c4"}},
+      {"column 4 moved to 0", [&] { Grid->MoveColumn(4, 0); },
+       {"r0c4,r0c0,r0c1,r0c2,r0c3#B", "r1c4,r1c0," + Long + ",r1c2,r1c3", "r2c4,r2c0,r2c1,#A,r2c3", "r3c4,,r3c1,r3c2,r3c3"}},
+      {"row 1 moved to 3", [&] { Grid->MoveRow(1, 3); },
+       {"r0c0,r0c1,r0c2,r0c3#B,r0c4", "r2c0,r2c1,#A,r2c3,r2c4", ",r3c1,r3c2,r3c3,r3c4", "r1c0," + Long + ",r1c2,r1c3,r1c4"}},
+      {"cleared cells take a new object or text alone",
+       [&] {
+         Grid->SetCells(1, 1, "");
+         Grid->SetObjects(1, 1, &A);
+         Grid->SetCells(2, 2, "x");
+         Grid->SetObjects(3, 0, nullptr);
+         Grid->SetCells(3, 0, "");
+         Grid->SetObjects(3, 0, &B);
+         Grid->SetCells(4, 3, "");
+         Grid->MoveColumn(4, 3);
+       },
+       {"r0c0,r0c1,r0c2,r0c4,#B", "r1c0,#A,r1c2,r1c4,r1c3", "r2c0,r2c1,x#A,r2c4,r2c3", ",r3c1,r3c2,,r3c3"}},
+      {"row 1 dropped", [&] { Grid->DeleteRowCells(1, 3); },
+       {"r0c0,r0c1,r0c2,r0c3#B,r0c4", "r2c0,r2c1,#A,r2c3,r2c4", ",r3c1,r3c2,r3c3,r3c4", ",,,,"}},
+      {"row 0 dropped with fewer columns: the cells past them stay",
+       [&] {
+         Grid->SetColCount(4);
+         Grid->DeleteRowCells(0, 3);
+       },
+       {"r1c0," + Long + ",r1c2,r1c3,r0c4", "r2c0,r2c1,#A,r2c3,r1c4", ",r3c1,r3c2,r3c3,r2c4", ",,,,r3c4"}},
+      {"rows reordered with fewer columns",
+       [&] {
+         Grid->SetColCount(4);
+         Grid->ReorderRows(0, {3, 1, 0, 2});
+       },
+       {",r3c1,r3c2,r3c3,r0c4", "r1c0," + Long + ",r1c2,r1c3,r1c4", "r0c0,r0c1,r0c2,r0c3#B,r2c4", "r2c0,r2c1,#A,r2c3,r3c4"}},
+  };
+  for (TCase& C : Cases) {
+    Fill();
+    C.Op();
+    for (int R = 0; R < 4; ++R) EXPECT_EQ(Row(R), C.Rows[R]) << C.Name << ", row " << R;
+  }
+}
+
 TEST_F(StdGrid, PaintsFixedSelectedAndPlainCellsAndTheText) {
   MakeGrid();
   Grid->SetColor(clWhite);
