@@ -338,6 +338,8 @@ private:
     bool Mapped = false;
     bool FocusPending = false;
     bool Iconic = false;
+    // Asked to be iconified; the window manager has not reported it iconic yet (WM_STATE).
+    bool IconifyPending = false;
     bool Argb = false;
     Visual* Vis = nullptr;
     int Depth = 0;
@@ -1102,6 +1104,7 @@ void TX11Display::Show(TDisplayWindow Window, bool Visible, bool Activate)
     return;
   }
   if (Visible) {
+    w->IconifyPending = false;
     if (!w->Visible || w->Iconic) {
       w->Visible = true;
       w->Iconic = false;
@@ -1114,6 +1117,7 @@ void TX11Display::Show(TDisplayWindow Window, bool Visible, bool Activate)
   } else if (w->Visible) {
     w->Visible = false;
     w->FocusPending = false;
+    w->IconifyPending = false;
     if (FGrab == Window) {
       XUngrabPointer(FDisplay, CurrentTime);
       FGrab = 0;
@@ -1180,7 +1184,10 @@ void TX11Display::Activate(TDisplayWindow Window)
 {
   TQueueCheck check(this);
   TWin* w = FindTopLevel(Window);
-  if (!w || !w->Visible)
+  // A window iconified, or on its way there, stays so: a window manager asked to activate it
+  // restores it (a focus that the window manager gave the window before it was iconified
+  // arrives late and activates it here).
+  if (!w || !w->Visible || w->Iconic || w->IconifyPending)
     return;
   if (WindowManagerRuns() && FWmActivates && !(w->Flags & dwfPopup)) {
     XEvent ev{};
@@ -1211,6 +1218,9 @@ void TX11Display::Iconify(TDisplayWindow Window)
   if (!w || !w->Visible || w->Iconic)
     return;
   if (WindowManagerRuns() && !(w->Flags & dwfPopup)) {
+    // A window manager drops the request for a window it has not taken in yet (one mapped a
+    // moment ago): it is made again when the window manager reports the window normal.
+    w->IconifyPending = true;
     XIconifyWindow(FDisplay, w->Xid, FScreen);
     return;
   }
@@ -2323,6 +2333,14 @@ void TX11Display::OnPropertyNotify(const XPropertyEvent& Ev)
     state = reinterpret_cast<long*>(data)[0];
   if (data)
     XFree(data);
+  if (w->IconifyPending && state == NormalState) {
+    // Taken in (or restored by the window manager before it read the request): the iconify
+    // asked for counts now.
+    XIconifyWindow(FDisplay, w->Xid, FScreen);
+    return;
+  }
+  if (state == IconicState)
+    w->IconifyPending = false;
   if (state == IconicState && !w->Iconic) {
     w->Iconic = true;
     TDisplayEvent e;

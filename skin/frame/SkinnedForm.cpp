@@ -277,15 +277,13 @@ void TskSkinnedForm::SendNCPaint()
 {
   // A hidden window's frame is not painted: showing it invalidates the whole window, frame
   // included, and its first paint draws the frame once, for the size and title it has then.
-  if (FOwnerForm->HandleAllocated() && IsWindowVisible(FOwnerForm->GetHandle()))
-    SendMessage(FOwnerForm->GetHandle(), WM_NCPAINT, 1, 0);
-}
-
-void TskSkinnedForm::SendNCPaintUnlessDue()
-{
-  if (FOwnerForm->HandleAllocated() && IsFramePaintPending(FOwnerForm->GetHandle()))
+  // Nor is a frame that waits for the window's next paint anyway (a window just shown, sized
+  // and activated): that paint draws it in the state it has by then.
+  if (!FOwnerForm->HandleAllocated())
     return;
-  SendNCPaint();
+  const HWND wnd = FOwnerForm->GetHandle();
+  if (IsWindowVisible(wnd) && !IsFramePaintPending(wnd))
+    SendMessage(wnd, WM_NCPAINT, 1, 0);
 }
 
 // The frame recalculation: the window system asks for the non-client size again and the

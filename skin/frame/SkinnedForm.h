@@ -446,10 +446,8 @@ private:
   LRESULT SizingZone(TPoint P) const;
   void EnforceMinimumSize();
   void FrameRecalc();
+  // Paints the frame now, unless the window is hidden or its next paint draws the frame anyway.
   void SendNCPaint();
-  // SendNCPaint, unless the frame waits for the window's next paint anyway (a window just shown
-  // and being activated): that paint draws it in the state it has by then.
-  void SendNCPaintUnlessDue();
   // Lays Source of Picture over the client area (of Width x Height when given).
   void PaintPictureLayout(TCanvas* Canvas, TBitmap* Picture, const TRect& Source, bool Stretch,
                           TskStretchType Type, int Width = -1, int Height = -1);

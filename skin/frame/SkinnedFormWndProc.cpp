@@ -360,7 +360,7 @@ bool TskSkinnedForm::BeforeSaved(TMessage& Message)
       if (IsMDIChild() && Application->GetMainForm() && Application->GetMainForm()->HandleAllocated())
         SendMessageA(Application->GetMainForm()->GetHandle(), WM_NCPAINT, 1, 0);
     } else {
-      SendNCPaintUnlessDue();
+      SendNCPaint();
       UpdateCaptionActivity(true);
     }
     if (!FFormActive && ClientInActiveEffect && FOwnerForm->GetVisible())

@@ -1052,3 +1052,107 @@ TEST_F(TX11Test, ANewTrayIsReportedAfterTheIconsTheTrayBeforeHeld)
   XDestroyWindow(X, third);
   XSync(X, False);
 }
+
+// The test's connection plays a window manager that takes a window in some time after the
+// window asked to be mapped (a busy one): a request to iconify that comes before it manages the
+// window is dropped, as window managers drop state changes for windows they do not manage. The
+// window still ends up iconic. An activation of the window on its way there or once there (the
+// window manager's focus given at the mapping, arriving late) is no request to the window
+// manager, which would restore the window; shown again, the window is activated as before.
+TEST_F(TX11Test, AnIconifyBeforeTheWindowManagerTookTheWindowInIsNotLost)
+{
+  Display* Wm = XOpenDisplay(Server.c_str());
+  ASSERT_NE(Wm, nullptr);
+  const Window root = DefaultRootWindow(Wm);
+  const Atom wmState = XInternAtom(Wm, "WM_STATE", False);
+  const Atom changeState = XInternAtom(Wm, "WM_CHANGE_STATE", False);
+  const Atom check = XInternAtom(Wm, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom activeWindow = XInternAtom(Wm, "_NET_ACTIVE_WINDOW", False);
+  XSelectInput(Wm, root, SubstructureRedirectMask | SubstructureNotifyMask);
+  const Window checkWindow = XCreateSimpleWindow(Wm, root, 0, 0, 1, 1, 0, 0, 0);
+  for (Window on : {root, checkWindow})
+    XChangeProperty(Wm, on, check, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&checkWindow),
+                    1);
+  XChangeProperty(Wm, root, XInternAtom(Wm, "_NET_SUPPORTED", False), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&activeWindow), 1);
+  XSync(Wm, False);
+  // A backend that sees the window manager from its start.
+  String error;
+  Backend = CreateX11Display(Server, error);
+  ASSERT_TRUE(Backend) << error;
+
+  const TDisplayWindow w = Backend->CreateWindow(Bounds(10, 10, 40, 30), 0);
+  const Window xid = static_cast<Window>(Backend->NativeId(w));
+  auto setState = [&](long State) {
+    const long data[2] = {State, None};
+    XChangeProperty(Wm, xid, wmState, wmState, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(data), 2);
+  };
+  // What the window manager does with its events: once it manages the window, it iconifies it
+  // and restores it on activation; before, it only notes what came.
+  bool managed = false, mapRequested = false, changeDropped = false;
+  int activations = 0;
+  auto serve = [&] {
+    XSync(Wm, False);
+    while (XPending(Wm)) {
+      XEvent ev;
+      XNextEvent(Wm, &ev);
+      if (ev.type == MapRequest && ev.xmaprequest.window == xid) {
+        mapRequested = true;
+        if (managed)
+          XMapWindow(Wm, xid);
+      } else if (ev.type == ClientMessage && ev.xclient.window == xid && ev.xclient.message_type == changeState &&
+                 ev.xclient.data.l[0] == IconicState) {
+        changeDropped = !managed;
+        if (managed) {
+          XUnmapWindow(Wm, xid);
+          setState(IconicState);
+        }
+      } else if (ev.type == ClientMessage && ev.xclient.window == xid && ev.xclient.message_type == activeWindow) {
+        ++activations;
+        if (managed) {
+          XMapWindow(Wm, xid);
+          setState(NormalState);
+        }
+      }
+    }
+    XSync(Wm, False);
+  };
+  auto iconified = [](const std::vector<TDisplayEvent>& E) {
+    return std::any_of(E.begin(), E.end(), [](const TDisplayEvent& V) { return V.Kind == TDisplayEvent::Iconified; });
+  };
+  auto viewable = [&] {
+    XWindowAttributes attrs;
+    XGetWindowAttributes(X, xid, &attrs);
+    return attrs.map_state == IsViewable;
+  };
+
+  Backend->Show(w, true, false);
+  Backend->Iconify(w);
+  Backend->Activate(w);
+  Backend->Flush();
+  serve();
+  ASSERT_TRUE(mapRequested);
+  EXPECT_TRUE(changeDropped);
+  // Taken in now, as a normal window.
+  managed = true;
+  XMapWindow(Wm, xid);
+  setState(NormalState);
+  EXPECT_TRUE(PumpUntil(*Backend, iconified, serve)) << "the window stayed normal";
+  Backend->Activate(w);
+  Backend->Flush();
+  serve();
+  EXPECT_EQ(activations, 0);
+  EXPECT_FALSE(viewable());
+
+  Backend->Show(w, true, true);
+  Backend->Flush();
+  serve();
+  EXPECT_EQ(activations, 1);
+  EXPECT_TRUE(PumpUntil(*Backend, [&](const std::vector<TDisplayEvent>&) { return viewable(); }, serve));
+
+  Backend->DestroyWindow(w);
+  Backend.reset();
+  XDeleteProperty(Wm, root, check);
+  XDestroyWindow(Wm, checkWindow);
+  XCloseDisplay(Wm);
+}

@@ -420,9 +420,9 @@ LRESULT CountFramePaints(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 
 } // namespace
 
-// A window just shown has its frame painted by its first paint: an activation before that paint
-// does not paint the frame as well. Once the window is painted, an activation paints the frame at
-// once.
+// A window just shown has its frame painted once, by its first paint: what comes before that
+// paint (its size, a new title, an activation) does not paint the frame as well. Once the window
+// is painted, an activation paints the frame at once.
 TEST_F(TSkinFrameTest, AnActivationPaintsTheFrameAtOnceOnlyWhenNoPaintIsDue)
 {
   TskSkinnedForm* frame = FramedForm(PlainFrameSkin(RGB(200, 0, 0), clGreen, nullptr, ""), 200, 100);
@@ -430,14 +430,17 @@ TEST_F(TSkinFrameTest, AnActivationPaintsTheFrameAtOnceOnlyWhenNoPaintIsDue)
   const HWND wnd = form->GetHandle();
   FormProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrA(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountFramePaints)));
+  FramePaints = 0;
   form->Show();
   ASSERT_TRUE(IsFramePaintPending(wnd));
-  FramePaints = 0;
+  // Shown, sized, titled and activated on the way: the frame waits for the first paint.
+  EXPECT_EQ(0, FramePaints);
+  form->SetCaption("Shown");
   SendMessageA(wnd, WM_NCACTIVATE, TRUE, 0);
   EXPECT_EQ(0, FramePaints);
   Pump();
   EXPECT_FALSE(IsFramePaintPending(wnd));
-  EXPECT_GE(FramePaints, 1);
+  EXPECT_EQ(1, FramePaints);
   EXPECT_EQ(RGB(200, 0, 0), Pixel(form, 50, 2));
   FramePaints = 0;
   SendMessageA(wnd, WM_NCACTIVATE, FALSE, 0);
