@@ -9,6 +9,8 @@
 #include "skin/controls/SkinControl.h"
 #include "skin/controls/SkinPanel.h"
 #include "skin/foundation/SkinImages.h"
+#include "skin/frame/SkinFrameValueObjects.h"
+#include "tests/skin/frame/ObjectFrameSkin.h"
 #include "tests/skin/frame/SkinFrameTestSupport.h"
 
 namespace {
@@ -139,6 +141,24 @@ TEST_F(TSkinFrameTest, SkinnedFrameBandsShowTheSkinPixelForPixel)
             << "at " << x << "," << y;
       }
   }
+}
+
+TEST_F(TSkinFrameTest, AnObjectOnTheBottomBandShowsOverIt)
+{
+  // The object skin's gauge stands in the bottom band of a frame of the skin's size: painted
+  // with the band, half filled.
+  TskSkinnedForm* frame = FramedForm(ObjectFrameSkin(Holder), 200, 80);
+  auto* gauge = FrameObject<TskSkinGaugeObject>(frame, "progress");
+  ASSERT_NE(nullptr, gauge);
+  gauge->Value = 50;
+  TForm* form = frame->OwnerForm();
+  form->Show();
+  Pump();
+  ASSERT_GE(gauge->ObjectRect.top, frame->FrameClientRect.top);
+  const int y = gauge->ObjectRect.bottom - 1;
+  ASSERT_GE(y, frame->FrameClientRect.bottom) << "in the bottom band";
+  EXPECT_EQ(Rgb(ObjectSkin::GaugeFill), Pixel(form, gauge->ObjectRect.left + 1, y));
+  EXPECT_EQ(Rgb(ObjectSkin::Frame), Pixel(form, gauge->ObjectRect.right + 2, y)) << "the band beside it";
 }
 
 TEST_F(TSkinFrameTest, DefaultFrameUntilASkinIsLoadedThenTheSkin)
