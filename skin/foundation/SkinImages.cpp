@@ -1,6 +1,8 @@
 #include "skin/foundation/SkinImages.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/gdi/Gdi.h"
 #include "skin/foundation/SkinDrawUtils.h"
@@ -275,26 +277,53 @@ public:
     if (RectWidth(Dest) != RectWidth(Source) || RectHeight(Dest) != RectHeight(Source))
       Ok = false; // scaled with the target's stretch mode
     Check(Dest, Source);
+    Note(Dest);
   }
   void Stretch(const TRect& Dest, const TRect& Source)
   {
-    if (Drawn(Dest, Source))
-      Check(Dest, Source);
+    if (!Drawn(Dest, Source))
+      return;
+    Check(Dest, Source);
+    Note(Dest);
   }
-  // Tiles start at the band's origin and stop at its end: only their source counts.
+  // Tiles start at the band's origin and stop at its end: only their source counts. Copies as
+  // wide as their step follow each other without a gap.
   void TileHorz(const TRect& Source, int Step, int End, int Bottom)
   {
-    if (Step > 0 && End > 0)
+    if (Step > 0 && End > 0) {
       Copy(TRect{0, 0, std::min(Step, End), Bottom}, TRect{Source.left, Source.top, Source.left + std::min(Step, End), Source.bottom});
+      if (Step == RectWidth(Source) && RectHeight(Source) > 0) Note(TRect{0, 0, End, Bottom});
+    }
   }
   void TileVert(const TRect& Source, int Step, int End, int Right)
   {
-    if (Step > 0 && End > 0)
+    if (Step > 0 && End > 0) {
       Copy(TRect{0, 0, Right, std::min(Step, End)}, TRect{Source.left, Source.top, Source.right, Source.top + std::min(Step, End)});
+      if (Step == RectHeight(Source) && RectWidth(Source) > 0) Note(TRect{0, 0, Right, End});
+    }
   }
+  // Whether the patches drawn cover every pixel of the band (known only from patches that run
+  // across the band's whole width or height).
+  bool Covered() const { return Spans(XSpans, W) || Spans(YSpans, H); }
   bool Ok = true;
 
 private:
+  void Note(const TRect& R)
+  {
+    if (R.top <= 0 && R.bottom >= H) XSpans.emplace_back(R.left, R.right);
+    if (R.left <= 0 && R.right >= W) YSpans.emplace_back(R.top, R.bottom);
+  }
+  static bool Spans(std::vector<std::pair<int, int>> Runs, int Length)
+  {
+    std::sort(Runs.begin(), Runs.end());
+    int Reached = 0;
+    for (const auto& R : Runs) {
+      if (R.first > Reached) break;
+      Reached = std::max(Reached, R.second);
+    }
+    return Reached >= Length;
+  }
+  std::vector<std::pair<int, int>> XSpans, YSpans;
   static bool Drawn(const TRect& Dest, const TRect& Source)
   {
     return RectWidth(Dest) > 0 && RectHeight(Dest) > 0 && RectWidth(Source) > 0 && RectHeight(Source) > 0;
@@ -446,6 +475,14 @@ bool PaintFrameEdges(TCanvas* Canvas, int TopHeight, int SideTop, TPoint LT, TPo
                      const TRect& CR, TPoint NLB, TPoint NRB, const TRect& NCR, TBitmap* Picture,
                      const TRect& SkinRect, int W, int H, bool LeftStretch, bool RightStretch, bool BottomStretch)
 {
+  return PaintFrameEdges(Canvas, feLeftBand | feRightBand | feBottomBand, TopHeight, SideTop, LT, RT, LB, RB, CR, NLB,
+                         NRB, NCR, Picture, SkinRect, W, H, LeftStretch, RightStretch, BottomStretch);
+}
+
+bool PaintFrameEdges(TCanvas* Canvas, unsigned Bands, int TopHeight, int SideTop, TPoint LT, TPoint RT, TPoint LB,
+                     TPoint RB, const TRect& CR, TPoint NLB, TPoint NRB, const TRect& NCR, TBitmap* Picture,
+                     const TRect& SkinRect, int W, int H, bool LeftStretch, bool RightStretch, bool BottomStretch)
+{
   if (!Canvas || !Usable(Picture) || Canvas->GetCopyMode() != cmSrcCopy) return false;
   // The bands are 32-bit bitmaps: from a 24- or 32-bit picture they hold its pixels as they are.
   if (Picture->GetBitCount() != 24 && Picture->GetBitCount() != 32) return false;
@@ -454,9 +491,9 @@ bool PaintFrameEdges(TCanvas* Canvas, int TopHeight, int SideTop, TPoint LT, TPo
   const int BH = H - NCR.bottom;
   const bool Bottom = W > 0 && BH > 0 && RB.x - LB.x > 0;
   const int SideH = H - TopHeight - (Bottom ? BH : 0);
-  const bool Left = NCR.left > 0 && SideH > 0 && LB.y - LT.y > 0;
+  const bool Left = (Bands & feLeftBand) && NCR.left > 0 && SideH > 0 && LB.y - LT.y > 0;
   const int RW = W - NCR.right;
-  const bool Right = RW >= 1 && SideH >= 1 && RB.y - RT.y >= 1;
+  const bool Right = (Bands & feRightBand) && RW >= 1 && SideH >= 1 && RB.y - RT.y >= 1;
   auto LayLeft = [&](auto& Sink) {
     LayVertEdge(Sink, SkinRect, sx, sx + NCR.left, NCR.left, SideH, LT.y, LB.y, CR.top, CR.bottom, LeftStretch);
   };
@@ -469,37 +506,74 @@ bool PaintFrameEdges(TCanvas* Canvas, int TopHeight, int SideTop, TPoint LT, TPo
   };
   // Tiles laid from a band origin left of or above the canvas's would start further on.
   if ((Left || Right) && SideTop < 0) return false;
-  if ((Right && W - RW < 0) || (Bottom && H - BH < 0)) return false;
+  if ((Right && W - RW < 0) || (Bottom && (Bands & feBottomBand) && H - BH < 0)) return false;
+  // The black underlay is needed only where the patches leave pixels of a band uncovered.
+  bool LeftCovered = false, RightCovered = false, BottomCovered = false;
   if (Left) {
     TBandChecker Check(Picture, NCR.left, SideH);
     LayLeft(Check);
     if (!Check.Ok) return false;
+    LeftCovered = Check.Covered();
   }
   if (Right) {
     TBandChecker Check(Picture, RW, SideH);
     LayRight(Check);
     if (!Check.Ok) return false;
+    RightCovered = Check.Covered();
   }
-  if (Bottom) {
+  if (Bottom && (Bands & feBottomBand)) {
     TBandChecker Check(Picture, W, BH);
     LayBottom(Check);
     if (!Check.Ok) return false;
+    BottomCovered = Check.Covered();
   }
   // In the order the bitmaps are drawn: left, right, bottom.
   if (Left) {
-    FillBlack(Canvas, TRect{0, SideTop, NCR.left, SideTop + SideH});
+    if (!LeftCovered) FillBlack(Canvas, TRect{0, SideTop, NCR.left, SideTop + SideH});
     TBandPainter Paint(Canvas, Picture, 0, SideTop);
     LayLeft(Paint);
   }
   if (Right) {
-    FillBlack(Canvas, TRect{W - RW, SideTop, W, SideTop + SideH});
+    if (!RightCovered) FillBlack(Canvas, TRect{W - RW, SideTop, W, SideTop + SideH});
     TBandPainter Paint(Canvas, Picture, W - RW, SideTop);
     LayRight(Paint);
   }
-  if (Bottom) {
-    FillBlack(Canvas, TRect{0, H - BH, W, H});
+  if (Bottom && (Bands & feBottomBand)) {
+    if (!BottomCovered) FillBlack(Canvas, TRect{0, H - BH, W, H});
     TBandPainter Paint(Canvas, Picture, 0, H - BH);
     LayBottom(Paint);
   }
+  return true;
+}
+
+bool PaintHorzSkinStrip(TCanvas* Canvas, int X, int Y, int LeftOffset, int RightOffset, TBitmap* Picture,
+                        const TRect& SkinRect, int W, bool Stretch)
+{
+  if (!Canvas || !Usable(Picture) || Canvas->GetCopyMode() != cmSrcCopy) return false;
+  // The strip is a 32-bit bitmap: from a 24- or 32-bit picture it holds its pixels as they are.
+  if (Picture->GetBitCount() != 24 && Picture->GetBitCount() != 32) return false;
+  const int sx = SkinRect.left, sy = SkinRect.top;
+  const int SW = RectWidth(SkinRect), SH = RectHeight(SkinRect);
+  if (W <= 0 || SW <= 0 || SH <= 0) return false;
+  if (sx < 0 || sy < 0 || SkinRect.right > Picture->GetWidth() || SkinRect.bottom > Picture->GetHeight()) return false;
+  // Every patch is then a one-to-one copy or a stretch of pixels of the skin rectangle onto
+  // pixels of the strip: the ends side by side, the middle between them. Anything else (ends
+  // that overlap or reach past the strip) is left to the bitmap, which cuts them at its edges.
+  if (LeftOffset < 0 || RightOffset < 0 || LeftOffset + RightOffset > W || LeftOffset + RightOffset > SW) return false;
+  using namespace SkinPatches;
+  // The ends and the middle cover the strip unless the middle has no width in the skin.
+  if (LeftOffset + RightOffset < W && LeftOffset + RightOffset == SW) FillBlack(Canvas, TRect{X, Y, X + W, Y + SH});
+  // In the order the strip is built: the ends, then the middle.
+  if (LeftOffset != 0)
+    CopyPatch(Canvas, TRect{X, Y, X + LeftOffset, Y + SH}, Picture, TRect{sx, sy, sx + LeftOffset, sy + SH});
+  if (RightOffset != 0)
+    CopyPatch(Canvas, TRect{X + W - RightOffset, Y, X + W, Y + SH}, Picture,
+              TRect{sx + SW - RightOffset, sy, sx + SW, sy + SH});
+  const TRect Middle{sx + LeftOffset, sy, sx + SW - RightOffset, sy + SH};
+  const int Step = RectWidth(Middle) == 0 ? 1 : RectWidth(Middle);
+  if (Stretch)
+    StretchPatch(Canvas, TRect{X + LeftOffset, Y, X + W - RightOffset, Y + SH}, Picture, Middle);
+  else
+    TileHorz(Canvas, Picture, Middle, Step, X + LeftOffset, X + W - RightOffset, Y, Y + SH, X + W);
   return true;
 }

@@ -62,6 +62,23 @@ bool PaintFrameEdges(TCanvas* Canvas, int TopHeight, int SideTop, TPoint LT, TPo
                      const TRect& CR, TPoint NLB, TPoint NRB, const TRect& NCR, TBitmap* Picture,
                      const TRect& SkinRect, int W, int H, bool LeftStretch, bool RightStretch, bool BottomStretch);
 
+// The bands PaintFrameEdges paints, for a painter that draws some of them as bitmaps itself.
+enum TFrameEdgeBands : unsigned { feLeftBand = 1, feRightBand = 2, feBottomBand = 4 };
+
+// As PaintFrameEdges, painting only the bands in Bands (a set of TFrameEdgeBands); the side
+// bands stand between the top band and a bottom band as built, whether painted here or not.
+bool PaintFrameEdges(TCanvas* Canvas, unsigned Bands, int TopHeight, int SideTop, TPoint LT, TPoint RT, TPoint LB,
+                     TPoint RB, const TRect& CR, TPoint NLB, TPoint NRB, const TRect& NCR, TBitmap* Picture,
+                     const TRect& SkinRect, int W, int H, bool LeftStretch, bool RightStretch, bool BottomStretch);
+
+// The strip BuildHorzSkinBitmap builds from SkinRect of Picture at width W, painted straight
+// onto Canvas with its top-left corner at (X, Y), where drawing that bitmap there gives the same
+// pixels. Returns false with nothing painted where it could not (a copy mode other than
+// cmSrcCopy, a picture of other than 24 or 32 bits, a skin rectangle reaching outside the
+// picture, ends wider than the strip or the skin rectangle, no width).
+bool PaintHorzSkinStrip(TCanvas* Canvas, int X, int Y, int LeftOffset, int RightOffset, TBitmap* Picture,
+                        const TRect& SkinRect, int W, bool Stretch);
+
 // Patch copies shared by the skin image builders.
 namespace SkinPatches {
 

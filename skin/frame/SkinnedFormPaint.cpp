@@ -159,12 +159,31 @@ void TskSkinnedForm::PaintSkinnedNC(HDC DC, bool UseDC)
   TskSkinData* skin = GetSkinData();
   const bool active = IsFormActive();
   TBitmap* picture = (active || skin->inactivepicture->Empty()) ? skin->picture : skin->inactivepicture;
-  TBitmap top, left, right, bottom;
   const TRect whole{0, 0, picture->GetWidth(), picture->GetHeight()};
-  BuildFrameEdgeBitmaps(skin->lefttoppoint, skin->righttoppoint, skin->leftbottompoint, skin->rightbottompoint,
-                        skin->clientrect, NewLTPoint, NewRTPoint, NewLBPoint, NewRBPoint, FrameClientRect, &left,
-                        &top, &right, &bottom, picture, whole, FrameWidth, FrameHeight, skin->leftstretch,
-                        skin->topstretch, skin->rightstretch, skin->bottomstretch);
+  const bool effect = !active && skin->autorenderinginactiveimage;
+  // Without the inactive effect, the side bands and a bottom band no object is drawn on go
+  // straight onto the frame where that gives the pixels of their bitmaps; the top band (and a
+  // bottom band with objects) stay bitmaps the objects are drawn on.
+  bool bottomObjects = false;
+  for (TskActiveSkinObject* obj : FObjectList) {
+    if (!obj->Visible || !DrawnInRollUpState(obj))
+      continue;
+    if (dynamic_cast<TskSkinMainMenuItem*>(obj) ? MainMenuRect.bottom > FrameClientRect.top
+                                                : obj->ObjectRect.bottom > FrameClientRect.top)
+      bottomObjects = true;
+  }
+  const bool bottomStraight = !effect && !bottomObjects;
+  auto buildBands = [&](TBitmap* Left, TBitmap* Top, TBitmap* Right, TBitmap* Bottom) {
+    BuildFrameEdgeBitmaps(skin->lefttoppoint, skin->righttoppoint, skin->leftbottompoint, skin->rightbottompoint,
+                          skin->clientrect, NewLTPoint, NewRTPoint, NewLBPoint, NewRBPoint, FrameClientRect, Left, Top,
+                          Right, Bottom, picture, whole, FrameWidth, FrameHeight, skin->leftstretch, skin->topstretch,
+                          skin->rightstretch, skin->bottomstretch);
+  };
+  TBitmap top, left, right, bottom;
+  if (effect)
+    buildBands(&left, &top, &right, &bottom);
+  else
+    buildBands(nullptr, &top, nullptr, bottomStraight ? nullptr : &bottom);
   DrawObjectsIntoStrip(&top, true, false);
   DrawObjectsIntoStrip(&bottom, false, true);
 
@@ -175,26 +194,38 @@ void TskSkinnedForm::PaintSkinnedNC(HDC DC, bool UseDC)
   const int saved = SaveDC(dc);
   if (RectHeight(FrameClientRect) > 0)
     ExcludeClipRect(dc, FrameClientRect.left, FrameClientRect.top, FrameClientRect.right, FrameClientRect.bottom);
-  const struct {
-    TBitmap* Strip;
-    int X, Y;
-  } places[] = {{&top, 0, 0},
-                {&left, 0, top.GetHeight()},
-                {&right, FrameWidth - right.GetWidth(), top.GetHeight()},
-                {&bottom, 0, FrameHeight - bottom.GetHeight()}};
-  const bool effect = !active && skin->autorenderinginactiveimage;
-  for (const auto& p : places) {
-    if (p.Strip->Empty())
-      continue;
+  auto place = [&](TBitmap& Strip, int X, int Y) {
+    if (Strip.Empty())
+      return;
     if (effect) {
-      auto bmp = TskEffectBmp::CreateFromBitmap(p.Strip->GetHandle());
+      auto bmp = TskEffectBmp::CreateFromBitmap(Strip.GetHandle());
       ApplyInactiveEffect(*bmp, skin->inactiveeffect);
-      bmp->Draw(dc, p.X, p.Y);
+      bmp->Draw(dc, X, Y);
     } else {
-      BitBlt(dc, p.X, p.Y, p.Strip->GetWidth(), p.Strip->GetHeight(), p.Strip->GetCanvas()->GetHandle(), 0, 0,
-             SRCCOPY);
+      BitBlt(dc, X, Y, Strip.GetWidth(), Strip.GetHeight(), Strip.GetCanvas()->GetHandle(), 0, 0, SRCCOPY);
+    }
+  };
+  place(top, 0, 0);
+  bool straight = false;
+  if (!effect) {
+    TDcCanvas canvas(dc);
+    straight = PaintFrameEdges(canvas.get(), feLeftBand | feRightBand | (bottomStraight ? feBottomBand : 0u),
+                               top.GetHeight(), top.GetHeight(), skin->lefttoppoint, skin->righttoppoint,
+                               skin->leftbottompoint, skin->rightbottompoint, skin->clientrect, NewLBPoint,
+                               NewRBPoint, FrameClientRect, picture, whole, FrameWidth, FrameHeight, skin->leftstretch,
+                               skin->rightstretch, skin->bottomstretch);
+    if (!straight) {
+      // The bands as bitmaps after all; fresh top and bottom bands give the sides their height.
+      TBitmap sizesTop, sizesBottom;
+      buildBands(&left, &sizesTop, &right, bottomStraight ? &bottom : &sizesBottom);
     }
   }
+  if (!straight) {
+    place(left, 0, top.GetHeight());
+    place(right, FrameWidth - right.GetWidth(), top.GetHeight());
+  }
+  if (!straight || !bottomStraight)
+    place(bottom, 0, FrameHeight - bottom.GetHeight());
   RestoreDC(dc, saved);
   if (!UseDC)
     ReleaseDC(wnd, dc);

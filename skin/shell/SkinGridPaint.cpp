@@ -147,8 +147,6 @@ void TskSkinCustomGrid::ApplyCharset() {
 
 void TskSkinCustomGrid::PrepareSkinCell(const TRect& Where, TGridDrawState State) {
   const int W = RW(Where), H = RH(Where);
-  TBitmap B;
-  if (!FUseSkinCellHeight) B.SetSize(W, H);
   TRect Piece, TextR;
   int LeftOffset, RightOffset;
   bool Stretch;
@@ -180,13 +178,24 @@ void TskSkinCustomGrid::PrepareSkinCell(const TRect& Where, TGridDrawState State
   }
   ApplyCharset();
   if (!FSkin.Picture) return;
+  const bool FocusRect = FSkin.showfocus && (State & gdFocused) && !(FOptions & goRowSelect);
+  // A cell as high as the skin's piece is painted straight onto the canvas where that gives the
+  // pixels of the strip bitmap drawn there; the focus rectangle is drawn on that bitmap.
+  if (FUseSkinCellHeight && !FocusRect &&
+      PaintHorzSkinStrip(C, Where.left, Where.top, LeftOffset, RightOffset, FSkin.Picture, Piece, W, Stretch)) {
+    // Drawing the bitmap leaves the brush colour as the background colour: so does this.
+    SetBkColor(C->GetHandle(), ColorToRGB(C->GetBrush()->GetColor()));
+    return;
+  }
+  TBitmap B;
   if (FUseSkinCellHeight) {
     BuildHorzSkinBitmap(LeftOffset, RightOffset, &B, FSkin.Picture, Piece, W, H, Stretch);
   } else {
+    B.SetSize(W, H);
     const TRect Border{LeftOffset, TextR.top, RW(Piece) - RightOffset, TextR.bottom};
     BuildSkinBitmap(&B, FSkin.Picture, Piece, Border, true);
   }
-  if (FSkin.showfocus && (State & gdFocused) && !(FOptions & goRowSelect)) {
+  if (FocusRect) {
     B.GetCanvas()->GetFont()->SetColor(C->GetFont()->GetColor());
     DrawDottedFocusRect(B.GetCanvas(), TRect{0, 0, B.GetWidth(), B.GetHeight()});
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "skin/foundation/SkinStripImages.h"
 #include "tests/skin/foundation/SkinImagesTestSupport.h"
 
 using namespace skinimagetest;
@@ -370,6 +371,98 @@ TEST(SkinImagesTest, FrameEdgesPaintedStraightGiveThePixelsOfTheDrawnBands)
         std::memcpy(&E, static_cast<std::uint8_t*>(Expected->ScanLine(Y)) + X * 4, 4);
         ASSERT_EQ(E, A) << C.Name << " at " << X << "," << Y;
       }
+  }
+}
+
+// Every byte of two 32-bit canvases of W x H alike.
+void ExpectSameBytes(TBitmap* Expected, TBitmap* Actual, int W, int H, const char* Name)
+{
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X) {
+      std::uint32_t A, E;
+      std::memcpy(&A, static_cast<std::uint8_t*>(Actual->ScanLine(Y)) + X * 4, 4);
+      std::memcpy(&E, static_cast<std::uint8_t*>(Expected->ScanLine(Y)) + X * 4, 4);
+      ASSERT_EQ(E, A) << Name << " at " << X << "," << Y;
+    }
+}
+
+TEST(SkinImagesTest, SideBandsPaintedStraightLeaveTheBottomBandToItsBitmap)
+{
+  // A frame painter that draws objects on its bottom band paints only the side bands straight:
+  // they stand where the drawn side bitmaps do, and the bottom band's rows are left alone.
+  auto Picture = CoordinatePicture(64, 48);
+  for (bool Stretch : {false, true}) {
+    const int W = 70, H = 50, dW = W - 30, dH = H - 24;
+    const TRect NCR{CR.left, CR.top, CR.right + dW, CR.bottom + dH};
+    const TPoint NLB{LB.x, LB.y + dH}, NRB{RB.x + dW, RB.y + dH};
+    TBitmap L, T, R, B;
+    BuildFrameEdgeBitmaps(LT, RT, LB, RB, CR, LT, TPoint{RT.x + dW, RT.y}, NLB, NRB, NCR, &L, &T, &R, &B,
+                          Picture.get(), SkinRect, W, H, Stretch, Stretch, Stretch, Stretch);
+    auto Drawn = MarkedCanvas(W, H, {});
+    Drawn->GetCanvas()->Draw(0, T.GetHeight(), &L);
+    Drawn->GetCanvas()->Draw(W - R.GetWidth(), T.GetHeight(), &R);
+    auto Straight = MarkedCanvas(W, H, {});
+    ASSERT_TRUE(PaintFrameEdges(Straight->GetCanvas(), feLeftBand | feRightBand, T.GetHeight(), T.GetHeight(), LT, RT,
+                                LB, RB, CR, NLB, NRB, NCR, Picture.get(), SkinRect, W, H, Stretch, Stretch, Stretch));
+    ExpectSameBytes(Drawn.get(), Straight.get(), W, H, Stretch ? "stretched" : "tiled");
+  }
+}
+
+TEST(SkinImagesTest, StripsPaintedStraightGiveThePixelsOfTheDrawnStrip)
+{
+  // A strip built as a bitmap and drawn at (X, Y), against the same strip painted straight onto a
+  // canvas there: every byte alike (alpha included), or, where the straight painting declines,
+  // nothing painted.
+  auto Picture24 = CoordinatePicture(64, 48);
+  auto Picture32 = CoordinatePicture(64, 48);
+  Picture32->SetPixelFormat(pf32bit);
+  for (int Y = 0; Y < 48; ++Y)
+    for (int X = 0; X < 64; ++X) static_cast<std::uint8_t*>(Picture32->ScanLine(Y))[X * 4 + 3] = 0x80;
+  const TRect Piece{5, 3, 25, 19};  // 20 x 16
+  const struct {
+    const char* Name;
+    int W, Left, Right;
+    bool Stretch;
+    TRect Clip;
+    TBitmap* Picture;
+    TRect Skin;
+    TCopyMode Mode;
+    bool Straight;
+  } Cases[] = {
+      {"the piece's width, tiled", 20, 3, 4, false, {}, Picture24.get(), Piece, cmSrcCopy, true},
+      {"the piece's width, stretched", 20, 3, 4, true, {}, Picture24.get(), Piece, cmSrcCopy, true},
+      {"wider, tiled", 57, 3, 4, false, {}, Picture24.get(), Piece, cmSrcCopy, true},
+      {"wider, stretched", 57, 3, 4, true, {}, Picture24.get(), Piece, cmSrcCopy, true},
+      {"narrower, tiled", 11, 3, 4, false, {}, Picture24.get(), Piece, cmSrcCopy, true},
+      {"narrower, stretched", 9, 3, 4, true, {}, Picture24.get(), Piece, cmSrcCopy, true},
+      {"no fixed ends", 45, 0, 0, false, {}, Picture24.get(), Piece, cmSrcCopy, true},
+      {"ends filling the strip", 7, 3, 4, true, {}, Picture24.get(), Piece, cmSrcCopy, true},
+      // Ends as wide as the piece: the strip's middle stays black.
+      {"no middle in the skin, tiled", 40, 12, 8, false, {}, Picture24.get(), Piece, cmSrcCopy, true},
+      {"no middle in the skin, stretched", 40, 12, 8, true, {}, Picture32.get(), Piece, cmSrcCopy, true},
+      {"clipped, stretched", 57, 3, 4, true, {14, 9, 50, 20}, Picture24.get(), Piece, cmSrcCopy, true},
+      {"clipped, tiled", 57, 3, 4, false, {14, 9, 50, 20}, Picture24.get(), Piece, cmSrcCopy, true},
+      {"32-bit picture with alpha", 57, 3, 4, true, {}, Picture32.get(), Piece, cmSrcCopy, true},
+      {"ends wider than the strip", 5, 3, 4, false, {}, Picture24.get(), Piece, cmSrcCopy, false},
+      {"ends wider than the piece", 40, 12, 10, false, {}, Picture24.get(), Piece, cmSrcCopy, false},
+      {"piece past the picture", 40, 3, 4, true, {}, Picture24.get(), TRect{50, 3, 70, 19}, cmSrcCopy, false},
+      {"another copy mode", 40, 3, 4, false, {}, Picture24.get(), Piece, cmSrcInvert, false},
+  };
+  const int X = 6, Y = 5, CW = 70, CH = 26;
+  for (const auto& C : Cases) {
+    const TRect& Clip = C.Clip;
+    TBitmap Strip;
+    BuildHorzSkinBitmap(C.Left, C.Right, &Strip, C.Picture, C.Skin, C.W, 0, C.Stretch);
+    auto Drawn = MarkedCanvas(CW, CH, Clip);
+    Drawn->GetCanvas()->SetCopyMode(C.Mode);
+    Drawn->GetCanvas()->Draw(X, Y, &Strip);
+    auto Straight = MarkedCanvas(CW, CH, Clip);
+    Straight->GetCanvas()->SetCopyMode(C.Mode);
+    const bool Painted = PaintHorzSkinStrip(Straight->GetCanvas(), X, Y, C.Left, C.Right, C.Picture, C.Skin, C.W,
+                                            C.Stretch);
+    EXPECT_EQ(C.Straight, Painted) << C.Name;
+    auto Untouched = MarkedCanvas(CW, CH, {});
+    ExpectSameBytes(Painted ? Drawn.get() : Untouched.get(), Straight.get(), CW, CH, C.Name);
   }
 }
 

@@ -1,9 +1,16 @@
 // What the frame paints (skinned, default and client-drawn, active and inactive), the fades, and
 // the window procedure's answers: broadcasts reaching the right controls, caption double clicks,
 // the query messages.
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "skin/controls/GraphicSkinControl.h"
 #include "skin/controls/SkinControl.h"
 #include "skin/controls/SkinPanel.h"
+#include "skin/foundation/SkinImages.h"
+#include "skin/frame/SkinFrameValueObjects.h"
+#include "tests/skin/frame/ObjectFrameSkin.h"
 #include "tests/skin/frame/SkinFrameTestSupport.h"
 
 namespace {
@@ -73,6 +80,85 @@ TEST_F(TSkinFrameTest, SkinnedFrameActiveAndInactive)
     EXPECT_NEAR(GetGValue(c.Inactive), GetGValue(inactive), 2);
     EXPECT_NEAR(GetBValue(c.Inactive), GetBValue(inactive), 2);
   }
+}
+
+TEST_F(TSkinFrameTest, SkinnedFrameBandsShowTheSkinPixelForPixel)
+{
+  // Frames as large as the skin picture, larger and between, with tiled and stretched bands:
+  // every frame pixel as the four bands built as bitmaps and laid around the client give it.
+  auto picture = std::make_unique<TBitmap>();
+  picture->SetPixelFormat(pf24bit);
+  picture->SetSize(100, 60);
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 100; ++x) {
+      auto* p = static_cast<std::uint8_t*>(picture->ScanLine(y)) + x * 3;
+      p[0] = 0x55, p[1] = static_cast<std::uint8_t>(y * 4), p[2] = static_cast<std::uint8_t>(x * 2);
+    }
+  const struct {
+    int W, H;
+    bool Stretch;
+  } cases[] = {{100, 60, false}, {400, 300, false}, {400, 300, true}, {163, 71, true}, {163, 71, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.W) + "x" + std::to_string(c.H) + (c.Stretch ? " stretched" : " tiled"));
+    const std::string stretch = c.Stretch ? "1" : "0";
+    auto* skin = new TskSkinData(Holder);
+    FillFrameSkin(skin, picture.get(), nullptr,
+                  "[FORMINFO]\nlefttoppoint=10,25\nrighttoppoint=85,28\nleftbottompoint=12,48\n"
+                  "rightbottompoint=83,50\nclientrect=5,20,95,55\nborderwidth=3\nleftstretch=" +
+                      stretch + "\ntopstretch=" + stretch + "\nrightstretch=" + stretch + "\nbottomstretch=" +
+                      stretch + "\nhittestlefttoppoint=5,5\nhittestrighttoppoint=95,5\n"
+                      "hittestleftbottompoint=5,55\nhittestrightbottompoint=95,55\n");
+    TskSkinnedForm* frame = FramedForm(skin, c.W, c.H);
+    TForm* form = frame->OwnerForm();
+    form->Show();
+    Pump();
+    ASSERT_EQ(c.W, frame->FrameWidth);
+    ASSERT_EQ(c.H, frame->FrameHeight);
+    const TRect client = frame->FrameClientRect;
+    TBitmap left, top, right, bottom;
+    BuildFrameEdgeBitmaps(skin->lefttoppoint, skin->righttoppoint, skin->leftbottompoint, skin->rightbottompoint,
+                          skin->clientrect, frame->NewLTPoint, frame->NewRTPoint, frame->NewLBPoint,
+                          frame->NewRBPoint, client, &left, &top, &right, &bottom, picture.get(),
+                          TRect{0, 0, 100, 60}, c.W, c.H, c.Stretch, c.Stretch, c.Stretch, c.Stretch);
+    TBitmap expected;
+    expected.SetPixelFormat(pf32bit);
+    expected.SetSize(c.W, c.H);
+    expected.GetCanvas()->Draw(0, 0, &top);
+    expected.GetCanvas()->Draw(0, top.GetHeight(), &left);
+    expected.GetCanvas()->Draw(c.W - right.GetWidth(), top.GetHeight(), &right);
+    expected.GetCanvas()->Draw(0, c.H - bottom.GetHeight(), &bottom);
+    std::vector<std::uint32_t> pixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(Display()->ReadPixels(GetDisplayWindow(form->GetHandle()), pixels, w, h));
+    ASSERT_GE(w, c.W);
+    ASSERT_GE(h, c.H);
+    for (int y = 0; y < c.H; ++y)
+      for (int x = 0; x < c.W; ++x) {
+        if (x >= client.left && x < client.right && y >= client.top && y < client.bottom)
+          continue;
+        const std::uint32_t p = pixels[static_cast<size_t>(y * w + x)];
+        ASSERT_EQ(expected.GetCanvas()->GetPixels(x, y), RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF))
+            << "at " << x << "," << y;
+      }
+  }
+}
+
+TEST_F(TSkinFrameTest, AnObjectOnTheBottomBandShowsOverIt)
+{
+  // The object skin's gauge stands in the bottom band of a frame of the skin's size: painted
+  // with the band, half filled.
+  TskSkinnedForm* frame = FramedForm(ObjectFrameSkin(Holder), 200, 80);
+  auto* gauge = FrameObject<TskSkinGaugeObject>(frame, "progress");
+  ASSERT_NE(nullptr, gauge);
+  gauge->Value = 50;
+  TForm* form = frame->OwnerForm();
+  form->Show();
+  Pump();
+  ASSERT_GE(gauge->ObjectRect.top, frame->FrameClientRect.top);
+  const int y = gauge->ObjectRect.bottom - 1;
+  ASSERT_GE(y, frame->FrameClientRect.bottom) << "in the bottom band";
+  EXPECT_EQ(Rgb(ObjectSkin::GaugeFill), Pixel(form, gauge->ObjectRect.left + 1, y));
+  EXPECT_EQ(Rgb(ObjectSkin::Frame), Pixel(form, gauge->ObjectRect.right + 2, y)) << "the band beside it";
 }
 
 TEST_F(TSkinFrameTest, DefaultFrameUntilASkinIsLoadedThenTheSkin)

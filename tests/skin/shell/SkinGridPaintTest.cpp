@@ -1,6 +1,9 @@
 // Painting from the skin's "grid" record and the plain look: cell pieces by state, fonts and
 // fills, row height from the skin, lines, transparency, the cell-parameter event and the text
 // position.
+#include <cstdint>
+
+#include "skin/foundation/SkinStripImages.h"
 #include "tests/skin/shell/SkinGridTestSupport.h"
 #include "tests/skin/support/SkinTestSupport.h"
 
@@ -81,6 +84,57 @@ TEST_F(SkinGridPaint, SkinPiecesFollowTheCellState) {
   B = Snapshot(Grid);
   for (int X : {50, 90, 130, 170}) EXPECT_EQ(BitmapPixel(B.get(), X, 70), Blue) << X;
   EXPECT_EQ(BitmapPixel(B.get(), 50, 30), White);
+}
+
+TEST_F(SkinGridPaint, SkinnedCellsShowTheirPieceStripPixelForPixel) {
+  // Fixed, selected and focused cells as wide as their piece, wider and narrower, tiled and
+  // stretched: every pixel as the piece's strip built as a bitmap gives it.
+  auto Picture = std::make_unique<TBitmap>();
+  Picture->SetPixelFormat(pf24bit);
+  Picture->SetSize(60, 20);
+  for (int Y = 0; Y < 20; ++Y)
+    for (int X = 0; X < 60; ++X) {
+      auto* P = static_cast<std::uint8_t*>(Picture->ScanLine(Y)) + X * 3;
+      P[0] = 0x55, P[1] = static_cast<std::uint8_t>(Y * 12), P[2] = static_cast<std::uint8_t>(X * 4);
+    }
+  MakeGrid(false);
+  const int Widths[] = {20, 40, 12, 20, 40};
+  for (int C = 0; C < 5; ++C) Grid->SetColWidths(C, Widths[C]);
+  Grid->SetFocus();
+  Pump();
+  Grid->MoveAnchor(TGridCoord{3, 2});  // (1,1) current and focused, (1..3, 1..2) selected
+  for (const char* Stretch : {"0", "1"}) {
+    std::vector<std::unique_ptr<TBitmap>> Pictures;
+    Pictures.push_back(std::make_unique<TBitmap>());
+    Pictures[0]->Assign(Picture.get());
+    Skin = NewSkin(std::move(Pictures),
+                   String("[SKINCONTROLS]\ncount=1\n0=grid:grid\n[grid]\npictureindex=0\nfixedcellrect=0,0,20,20\n"
+                          "selectcellrect=20,0,40,20\nfocuscellrect=40,0,60,20\nfixedcellleftoffset=3\n"
+                          "fixedcellrightoffset=5\nfixedcelltextrect=3,1,17,19\ncellleftoffset=4\ncellrightoffset=2\n"
+                          "celltextrect=4,2,16,18\nlinescolor=0\nbgcolor=16777215\nbgpictureindex=-1\n"
+                          "cellstretcheffect=") + Stretch + "\nfixedcellstretcheffect=" + Stretch + "\n");
+    Grid->SetSkinData(Skin);
+    ASSERT_GE(Grid->GetSkinIndex(), 0);
+    auto B = Snapshot(Grid);
+    int Left = 0;
+    for (int Col = 0; Col < 5; ++Col) {
+      for (int Row = 0; Row < 3; ++Row) {
+        const bool Fixed = Col == 0 || Row == 0;
+        const bool Focused = Col == 1 && Row == 1;
+        const bool Selected = Col <= 3 && Row <= 2;
+        if (!Fixed && !Selected) continue;
+        const TRect Piece = Fixed ? Rect(0, 0, 20, 20) : Focused ? Rect(40, 0, 60, 20) : Rect(20, 0, 40, 20);
+        TBitmap Strip;
+        BuildHorzSkinBitmap(Fixed ? 3 : 4, Fixed ? 5 : 2, &Strip, Picture.get(), Piece, Widths[Col], 0,
+                            Stretch[0] == '1');
+        for (int Y = 0; Y < 20; ++Y)
+          for (int X = 0; X < Widths[Col]; ++X)
+            ASSERT_EQ(BitmapPixel(B.get(), Left + X, Row * 20 + Y), BitmapPixel(&Strip, X, Y))
+                << "stretch " << Stretch << ", cell " << Col << "," << Row << " at " << X << "," << Y;
+      }
+      Left += Widths[Col];
+    }
+  }
 }
 
 TEST_F(SkinGridPaint, ARecordWithoutFixedPiecePaintsThePlainLook) {
