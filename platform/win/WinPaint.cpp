@@ -452,11 +452,18 @@ void PresentTopLevels(bool WaitForFirstPaint)
     } else if (!T->LayeredPerPixel) {
       // Drawing leaves alpha at 0; an ordinary window is opaque. Only the changed parts need it.
       std::vector<RECT> Areas = Dirty.empty() ? std::vector<RECT>{RECT{0, 0, S.Width, S.Height}} : Dirty;
-      for (const RECT& A : Areas)
-        for (int Y = std::max<LONG>(A.top, 0); Y < std::min<LONG>(A.bottom, S.Height); ++Y) {
-          std::uint32_t* Row = S.Pixels + static_cast<std::size_t>(Y) * S.Width;
-          for (int X = std::max<LONG>(A.left, 0); X < std::min<LONG>(A.right, S.Width); ++X) Row[X] |= 0xFF000000u;
+      // The bounds are taken out first: the pixel stores could otherwise alias them, which
+      // keeps the row loop from being done several pixels at a time.
+      std::uint32_t* const Store = S.Pixels;
+      const std::size_t Stride = static_cast<std::size_t>(S.Width);
+      for (const RECT& A : Areas) {
+        const int X0 = std::max<LONG>(A.left, 0), X1 = std::min<LONG>(A.right, S.Width);
+        const int Y0 = std::max<LONG>(A.top, 0), Y1 = std::min<LONG>(A.bottom, S.Height);
+        for (int Y = Y0; Y < Y1; ++Y) {
+          std::uint32_t* Row = Store + static_cast<std::size_t>(Y) * Stride;
+          for (int X = X0; X < X1; ++X) Row[X] |= 0xFF000000u;
         }
+      }
     }
     B.Present(S.Display, Pixels, S.Width, S.Height, S.Width * 4, Dirty);
     S.Presented = true;

@@ -436,3 +436,53 @@ TEST_F(WinPaintTest, AShownWindowReachesTheDisplayOnlyOncePainted)
     DestroyWindow(W);
   }
 }
+
+// Drawing leaves alpha at 0; an ordinary window reaches the display opaque. After each repaint of
+// a part (inside, at each edge, reaching past the window, two parts at once) every presented
+// pixel is opaque, the repainted parts show the new colour and the rest keeps the old one.
+TEST_F(WinPaintTest, RepaintedPartsOfAnOrdinaryWindowArePresentedOpaque)
+{
+  constexpr int Cx = 37, Cy = 23;
+  struct TCase {
+    const char* Name;
+    std::vector<RECT> Parts;
+  } Cases[] = {
+      {"inside", {{5, 4, 17, 9}}},
+      {"left and top edges", {{-3, -2, 6, 5}}},
+      {"right and bottom edges", {{30, 18, 50, 40}}},
+      {"one column", {{36, 0, 37, Cy}}},
+      {"one row", {{0, 22, Cx, 23}}},
+      {"two parts", {{1, 1, 4, 3}, {20, 10, 33, 21}}},
+      {"the whole window", {{0, 0, Cx, Cy}}},
+  };
+  COLORREF Colours[] = {Red, Green, Blue};
+  HWND W = Top(0, 0, Cx, Cy, WS_POPUP | WS_VISIBLE);
+  Fill[W] = Red;
+  Pump();
+  std::vector<std::uint32_t> Expected(static_cast<std::size_t>(Cx) * Cy, Rgb(Red));
+  int Next = 1;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const COLORREF Colour = Colours[Next++ % 3];
+    Fill[W] = Colour;
+    for (const RECT& R : C.Parts) {
+      InvalidateRect(W, &R, FALSE);
+      for (int Y = std::max<LONG>(R.top, 0); Y < std::min<LONG>(R.bottom, Cy); ++Y)
+        for (int X = std::max<LONG>(R.left, 0); X < std::min<LONG>(R.right, Cx); ++X)
+          Expected[static_cast<std::size_t>(Y) * Cx + X] = Rgb(Colour);
+    }
+    Pump();
+    std::vector<std::uint32_t> Px;
+    int Wd = 0, Ht = 0;
+    ASSERT_TRUE(Display->ReadPixels(GetDisplayWindow(W), Px, Wd, Ht));
+    ASSERT_EQ(Wd, Cx);
+    ASSERT_EQ(Ht, Cy);
+    int Wrong = 0;
+    for (std::size_t I = 0; I < Px.size(); ++I)
+      if (Px[I] != (Expected[I] | 0xFF000000u) && Wrong++ < 3)
+        ADD_FAILURE() << "pixel " << I % Cx << "," << I / Cx << " is " << std::hex << Px[I] << " not "
+                      << (Expected[I] | 0xFF000000u);
+    EXPECT_EQ(Wrong, 0);
+  }
+  DestroyWindow(W);
+}
