@@ -1,6 +1,7 @@
 #include "platform/vcl/Controls.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/rtl/MathUtils.h"
@@ -19,6 +20,10 @@ constexpr const char* SWindowDCError = "Error creating window device context";
 constexpr const char* SCannotDragForm = "Cannot drag a form";
 
 thread_local TWinControl* CreationControl = nullptr;
+// Counts the changes that can give a parent a child of an alignment it had none of (a control's
+// alignment set, a control put on a parent). The alignment of a parent's controls skips the
+// passes for alignments none of them had at its start, while this count stays where it was.
+thread_local std::uint64_t AlignmentsChanged = 0;
 TControl* CaptureControl = nullptr;
 TControl* MouseControl = nullptr;
 std::vector<TControlCanvas*> CanvasList;
@@ -368,6 +373,7 @@ void TControl::SetAlign(TAlign Value) {
   if (FAlign == Value) return;
   TAlign OldAlign = FAlign;
   FAlign = Value;
+  ++AlignmentsChanged;
   FAnchors = AnchorAlign(Value);
   if (!(GetComponentState() & csLoading) && FParent && Value != alNone && OldAlign != alNone &&
       Value != alClient && OldAlign != alClient && Value != alCustom && OldAlign != alCustom &&
@@ -1419,7 +1425,9 @@ TControl* TWinControl::GetControl(int Index) const {
 void TWinControl::InsertControl(TControl* AControl) {
   if (!AControl) return;
   Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(AControl), TRUE);
-  if (auto* Win = dynamic_cast<TWinControl*>(AControl)) {
+  ++AlignmentsChanged;
+  auto* Win = dynamic_cast<TWinControl*>(AControl);
+  if (Win) {
     FWinControls.push_back(Win);
     FTabList.push_back(Win);
   } else {
@@ -1430,7 +1438,7 @@ void TWinControl::InsertControl(TControl* AControl) {
     AControl->Perform(CM_PARENTCOLORCHANGED, 0, 0);
     AControl->Perform(CM_PARENTFONTCHANGED, 0, 0);
     AControl->Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
-    if (auto* Win = dynamic_cast<TWinControl*>(AControl)) {
+    if (Win) {
       Win->Perform(CM_PARENTCTL3DCHANGED, 0, 0);
       Win->UpdateControlState();
     }
@@ -1757,7 +1765,24 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
       if (Pred(C)) return true;
     return false;
   };
-  bool Work = AnyControl([](TControl* C) { return C->FAlign != alNone || C->FAnchors != (akLeft | akTop); });
+  // One walk: whether any control needs placing, and which alignments the controls have.
+  // (Counted in locals of their own, which no store through a control can touch.)
+  unsigned Present = 0;
+  bool Anchored = false;
+  auto Survey = [&Present, &Anchored](const auto& List) {
+    unsigned Aligns = 0;
+    bool Moved = false;
+    for (TControl* C : List) {
+      Aligns |= 1u << C->FAlign;
+      Moved |= C->FAnchors != (akLeft | akTop);
+    }
+    Present |= Aligns;
+    Anchored = Anchored || Moved;
+  };
+  Survey(FControls);
+  Survey(FWinControls);
+  const bool Work = (Present & ~(1u << alNone)) != 0 || Anchored;
+  const std::uint64_t ChangesAtStart = AlignmentsChanged;
   if (Work) {
     AdjustClientRect(Rect);
     // One list for the seven passes, large enough for every child: a form built in code is
@@ -1859,19 +1884,24 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
       AlignList.clear();
       if (AControl && (A == alNone || AControl->FVisible) && AControl->FAlign == A && AControl->FParent == this)
         AlignList.push_back(AControl);
-      AnyControl([&](TControl* C) {
-        if (C->FAlign != A || (A != alNone && !C->FVisible) || C == AControl) return false;
-        // Only the four edges have an order by position; the rest keep the order of the list,
-        // without a walk to its end for every control.
-        if (A != alTop && A != alBottom && A != alLeft && A != alRight) {
-          AlignList.push_back(C);
+      // No control had this alignment, and none can have come by it since: the walk would
+      // find nothing.
+      const bool NoneHere = !(Present & (1u << A)) && AlignmentsChanged == ChangesAtStart;
+      if (!NoneHere) {
+        AnyControl([&](TControl* C) {
+          if (C->FAlign != A || (A != alNone && !C->FVisible) || C == AControl) return false;
+          // Only the four edges have an order by position; the rest keep the order of the list,
+          // without a walk to its end for every control.
+          if (A != alTop && A != alBottom && A != alLeft && A != alRight) {
+            AlignList.push_back(C);
+            return false;
+          }
+          size_t J = 0;
+          while (J < AlignList.size() && !InsertBefore(C, AlignList[J], A)) ++J;
+          AlignList.insert(AlignList.begin() + static_cast<std::ptrdiff_t>(J), C);
           return false;
-        }
-        size_t J = 0;
-        while (J < AlignList.size() && !InsertBefore(C, AlignList[J], A)) ++J;
-        AlignList.insert(AlignList.begin() + static_cast<std::ptrdiff_t>(J), C);
-        return false;
-      });
+        });
+      }
       // Only this pass fills the list, so positioning (whatever it sets off) leaves it as it is.
       for (std::size_t I = 0; I < AlignList.size(); ++I) DoPosition(AlignList[I], A);
     };

@@ -64,6 +64,57 @@ TEST_F(VclForm, AlignsChildrenInTheClassLibraryOrder) {
   EXPECT_EQ(Controls[5]->GetTop(), 20);
 }
 
+// A control that comes by an alignment while its parent aligns (its alignment set, or the control
+// put on the parent, from a handler the alignment sets off) is placed by that same alignment in
+// its pass, as the controls that had theirs from the start.
+TEST_F(VclForm, AlignmentPlacesControlsThatComeByAnAlignmentWhileItRuns) {
+  struct TCase {
+    const char* Name;
+    TAlign Late;
+    bool PutOnParent;  // the control is put on the form (already aligned) rather than aligned there
+    bool Windowed;
+    TRect Expected;  // left, top, width, height at 300 x 200 under a top row 20 high
+  } Cases[] = {
+      {"aligned bottom", alBottom, false, false, {0, 170, 300, 30}},
+      {"aligned left", alLeft, false, true, {0, 20, 40, 180}},
+      {"aligned right", alRight, false, false, {260, 20, 40, 180}},
+      {"aligned client", alClient, false, true, {0, 20, 300, 180}},
+      {"put on bottom", alBottom, true, true, {0, 170, 300, 30}},
+      {"put on right", alRight, true, false, {260, 20, 40, 180}},
+      {"put on client", alClient, true, false, {0, 20, 300, 180}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TForm* F = NewForm(0, 0, 300, 200);
+    F->HandleNeeded();
+    TControl* Late = nullptr;
+    if (C.Windowed)
+      Late = new TBox(F);
+    else
+      Late = new TDot(F);
+    Late->SetBounds(5, 5, 40, 30);
+    if (C.PutOnParent)
+      Late->SetAlign(C.Late);
+    else
+      Late->SetParent(F);
+    TControl* Row = Add<TDot>(F, "Row", 0, 0, 10, 20);
+    bool Done = false;
+    Row->OnResize = [&](TObject*) {
+      if (Done || Row->GetWidth() != 300) return;
+      Done = true;
+      if (C.PutOnParent)
+        Late->SetParent(F);
+      else
+        Late->SetAlign(C.Late);
+    };
+    Row->SetAlign(alTop);
+    ASSERT_TRUE(Done);
+    EXPECT_EQ(Row->GetBoundsRect(), Bounds(0, 0, 300, 20));
+    const TRect& E = C.Expected;
+    EXPECT_EQ(Late->GetBoundsRect(), Bounds(E.left, E.top, E.right, E.bottom));
+  }
+}
+
 TEST_F(VclForm, AnchorsKeepTheirDistancesWhenTheParentResizes) {
   TForm* F = NewForm(0, 0, 200, 100);
   F->HandleNeeded();
