@@ -717,6 +717,10 @@ BOOL RedrawWindow(HWND Wnd, const RECT* Update, HRGN UpdateRgn, UINT Flags)
     for (HWND T : Tops) RedrawWindow(T, nullptr, nullptr, Flags | RDW_FRAME);
     return TRUE;
   }
+  // A window not shown has nothing to invalidate: a request that only invalidates leaves it as it
+  // is, and its area need not be worked out (controls made hidden ask for many of these).
+  constexpr UINT Acting = RDW_INTERNALPAINT | RDW_VALIDATE | RDW_NOINTERNALPAINT | RDW_UPDATENOW | RDW_ERASENOW;
+  if ((Flags & Acting) == 0 && !IsReallyVisible(W)) return TRUE;
   HWND H = W->Handle;
   TRegion Area;
   bool HasArea = AreaArg(W, Update, UpdateRgn, Area);

@@ -486,3 +486,55 @@ TEST_F(WinPaintTest, RepaintedPartsOfAnOrdinaryWindowArePresentedOpaque)
   }
   DestroyWindow(W);
 }
+
+// Asking to redraw a window that is not shown (hidden itself, or under a hidden parent): an
+// invalidation leaves no update area, while validating still takes away what the window had
+// from before it was hidden. Shown again, the window paints its whole client.
+TEST_F(WinPaintTest, RedrawRequestsForWindowsNotShown)
+{
+  struct TCase {
+    const char* Name;
+    bool HideParent;   // the parent goes hidden rather than the window
+    bool Dirty;        // the window had an update area before it went hidden
+    UINT Flags;
+    bool UseRegion;
+    bool Expected;     // whether the window has an update area afterwards
+  } Cases[] = {
+      {"invalidate", false, false, RDW_INVALIDATE | RDW_ERASE, false, false},
+      {"invalidate a region", false, false, RDW_INVALIDATE, true, false},
+      {"invalidate the frame", false, false, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN, false, false},
+      {"invalidate under a hidden parent", true, false, RDW_INVALIDATE | RDW_ERASE, false, false},
+      {"invalidate kept from before", false, true, RDW_INVALIDATE, false, true},
+      {"validate", false, true, RDW_VALIDATE, false, false},
+      {"validate a region", false, true, RDW_VALIDATE, true, false},
+      {"validate under a hidden parent", true, true, RDW_VALIDATE | RDW_NOCHILDREN, false, false},
+      {"validate and invalidate", false, true, RDW_VALIDATE | RDW_INVALIDATE, false, false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    HWND Parent = Top(0, 0, 100, 80, WS_POPUP | WS_VISIBLE);
+    HWND W = Child(Parent, 10, 10, 50, 40);
+    Fill[Parent] = Red;
+    Fill[W] = Green;
+    Pump();
+    RECT U{};
+    ASSERT_FALSE(GetUpdateRect(W, &U, FALSE));
+    if (C.Dirty) {
+      RECT Part{5, 5, 20, 15};
+      InvalidateRect(W, &Part, FALSE);
+      ASSERT_TRUE(GetUpdateRect(W, &U, FALSE));
+    }
+    ShowWindow(C.HideParent ? Parent : W, SW_HIDE);
+    RECT Part{0, 0, 30, 30};
+    HRGN Rgn = CreateRectRgn(0, 0, 30, 30);
+    RedrawWindow(W, C.UseRegion ? nullptr : &Part, C.UseRegion ? Rgn : nullptr, C.Flags);
+    DeleteObject(Rgn);
+    EXPECT_EQ(GetUpdateRect(W, &U, FALSE) != FALSE, C.Expected);
+    ShowWindow(C.HideParent ? Parent : W, SW_SHOWNA);
+    Pump();
+    EXPECT_EQ(Pixel(Parent, 12, 12), Rgb(Green));
+    EXPECT_EQ(Pixel(Parent, 58, 48), Rgb(Green));
+    EXPECT_EQ(Pixel(Parent, 5, 5), Rgb(Red));
+    DestroyWindow(Parent);
+  }
+}
