@@ -77,7 +77,12 @@ bool SameText(std::string_view A, std::string_view B)
 String NameKey(LPCSTR Name)
 {
   if (Name == nullptr) return String();
-  if (IS_INTRESOURCE(Name)) return "#" + std::to_string(reinterpret_cast<std::uintptr_t>(Name));
+  if (IS_INTRESOURCE(Name)) {
+    // Appended rather than inserted in front: g++ 12 warns of a bogus overlap for the latter.
+    String Key(1, '#');
+    Key += std::to_string(reinterpret_cast<std::uintptr_t>(Name));
+    return Key;
+  }
   return String(Name);
 }
 
@@ -218,6 +223,17 @@ using TLookupCache = TRecentLookups<TWnd, 32>;
 
 thread_local TLookupCache LookupCache;
 
+// A handle the thread has no answer kept for: from the table, under its lock. Out of line, so
+// that the kept answers are found without the frame this needs.
+[[gnu::noinline]] TWnd* LookupInTable(TGlobals& Gl, TLookupCache& C, std::uintptr_t Key)
+{
+  std::lock_guard<std::recursive_mutex> Guard(Gl.Lock);
+  auto It = Gl.Handles.find(Key);
+  if (It == Gl.Handles.end() || It->second->Dead) return nullptr;
+  C.Keep(Key, It->second);
+  return It->second;
+}
+
 }  // namespace
 
 TWnd* LookupLive(HWND Wnd)
@@ -228,11 +244,7 @@ TWnd* LookupLive(HWND Wnd)
   TLookupCache& C = LookupCache;
   C.Sync(Gl.Removals.load(std::memory_order_acquire));
   if (TWnd* Kept = C.Find(Key)) return Kept;
-  std::lock_guard<std::recursive_mutex> Guard(Gl.Lock);
-  auto It = Gl.Handles.find(Key);
-  if (It == Gl.Handles.end() || It->second->Dead) return nullptr;
-  C.Keep(Key, It->second);
-  return It->second;
+  return LookupInTable(Gl, C, Key);
 }
 
 TWnd* Desktop()

@@ -501,3 +501,24 @@ TEST_F(WinMessageTest, PostsToANewThreadsWindowWaitForItsFirstLook)
   T.join();
   EXPECT_EQ(Got.message, static_cast<UINT>(WM_APP + 7));
 }
+
+// A property named by an atom is the one named "#" and the atom's number, whichever way it is set,
+// read or taken away; string names stay apart from it.
+TEST_F(WinMessageTest, PropertiesNamedByAtomsAreTheirNumberNames)
+{
+  HWND W = Top(0, 0, 10, 10);
+  for (ATOM A : {ATOM(1), ATOM(42), ATOM(0xBFFF)}) {
+    SCOPED_TRACE(A);
+    const String Name = "#" + std::to_string(A);
+    auto* Data = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(A) * 8);
+    EXPECT_TRUE(SetPropA(W, MAKEINTATOM(A), Data));
+    EXPECT_EQ(GetPropA(W, MAKEINTATOM(A)), Data);
+    EXPECT_EQ(GetPropA(W, Name.c_str()), Data);
+    EXPECT_EQ(GetPropA(W, std::to_string(A).c_str()), nullptr);
+    EXPECT_TRUE(SetPropA(W, Name.c_str(), reinterpret_cast<HANDLE>(3)));
+    EXPECT_EQ(GetPropA(W, MAKEINTATOM(A)), reinterpret_cast<HANDLE>(3));
+    EXPECT_EQ(RemovePropA(W, MAKEINTATOM(A)), reinterpret_cast<HANDLE>(3));
+    EXPECT_EQ(GetPropA(W, Name.c_str()), nullptr);
+  }
+  DestroyWindow(W);
+}
