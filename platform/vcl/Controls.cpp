@@ -1731,7 +1731,7 @@ void TWinControl::DisableAlign() { ++FAlignLevel; }
 
 void TWinControl::EnableAlign() {
   if (FAlignLevel > 0) --FAlignLevel;
-  if (FAlignLevel == 0 && (FControlState & csAlignmentNeeded)) Realign();
+  if (FAlignLevel == 0 && (FControlState & csAlignmentNeeded)) AlignControl(nullptr);
 }
 
 void TWinControl::AlignControl(TControl* AControl) {
@@ -2079,7 +2079,7 @@ void TWinControl::WMEraseBkgnd(TMessage& Message) {
 void TWinControl::WMSize(TMessage& Message) {
   UpdateBounds();
   DefaultHandler(Message);
-  Realign();
+  AlignControl(nullptr);  // Realign, without asking what kind of control this is
   if (!(GetComponentState() & csLoading)) Resize();
 }
 
