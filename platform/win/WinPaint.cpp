@@ -84,13 +84,23 @@ TRegion VisibleRegion(TWnd* W, bool Client, bool ClipChildren, bool ClipSiblings
   TRegion R = WindowArea(W);
   if (Client) R.IntersectWith(ClientLocal(W));
   R.Offset(Off.x, Off.y);
+  // Takes the area of a window that lies over W away; one whose rectangle misses what is left
+  // of R would leave it as it is.
+  auto Cut = [&R](const TWnd* Over) {
+    const POINT O = SurfaceOffset(Over);
+    RECT Bounds = WindowLocal(Over);
+    OffsetRect(&Bounds, O.x, O.y);
+    const RECT Left = R.Box();
+    RECT Common;
+    if (!IntersectRect(&Common, &Bounds, &Left)) return;
+    TRegion A = WindowArea(Over);
+    A.Offset(O.x, O.y);
+    R = TRegion::Combine(R, A, RGN_DIFF);
+  };
   if (ClipChildren) {
     for (TWnd* C : W->Children) {
       if (!(C->Style & WS_VISIBLE)) continue;
-      TRegion A = WindowArea(C);
-      POINT O = SurfaceOffset(C);
-      A.Offset(O.x, O.y);
-      R = TRegion::Combine(R, A, RGN_DIFF);
+      Cut(C);
     }
   }
   // Ancestors clip to their client areas; siblings above clip with WS_CLIPSIBLINGS.
@@ -102,10 +112,7 @@ TRegion VisibleRegion(TWnd* W, bool Client, bool ClipChildren, bool ClipSiblings
       for (TWnd* S : Par->Children) {
         if (S == X) break;
         if (!(S->Style & WS_VISIBLE)) continue;
-        TRegion A = WindowArea(S);
-        POINT O = SurfaceOffset(S);
-        A.Offset(O.x, O.y);
-        R = TRegion::Combine(R, A, RGN_DIFF);
+        Cut(S);
       }
     }
     TRegion PA = WindowArea(Par);

@@ -538,3 +538,52 @@ TEST_F(WinPaintTest, RedrawRequestsForWindowsNotShown)
     DestroyWindow(Parent);
   }
 }
+
+// A child painted again leaves alone what lies over it: the siblings above it (whole, or the
+// part their window region keeps), its own children, wherever they sit in the parent, while
+// what no window covers gets the new paint.
+TEST_F(WinPaintTest, ARepaintedChildKeepsOffTheWindowsOverIt)
+{
+  constexpr COLORREF Yellow = RGB(255, 255, 0), Grey = RGB(128, 128, 128);
+  HWND P = Top(0, 0, 200, 150, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+  Fill[P] = Grey;
+  HWND X = Child(P, 20, 20, 100, 80, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+  Fill[X] = Green;
+  struct TOver {
+    const char* Name;
+    bool OwnChild;  // a child of X rather than a sibling above it
+    RECT At;        // left, top, width, height in its parent
+    RECT Shape;     // its window region in its own coordinates (empty: none)
+    POINT Covered;  // a point of the parent's window that shows this window
+    POINT Bare;     // a point beside it that shows X
+  } Overs[] = {
+      {"sibling over a corner", false, {100, 80, 40, 40}, {}, {110, 90}, {115, 60}},
+      {"small sibling near the origin", false, {25, 25, 10, 10}, {}, {28, 28}, {40, 40}},
+      {"sibling beside", false, {150, 10, 30, 30}, {}, {160, 20}, {115, 30}},
+      {"shaped sibling", false, {60, 10, 30, 30}, {0, 0, 10, 40}, {62, 22}, {80, 25}},
+      {"own child", true, {70, 50, 20, 20}, {}, {95, 75}, {85, 65}},
+      {"own child at the origin", true, {0, 0, 8, 8}, {}, {22, 22}, {30, 22}},
+  };
+  std::vector<HWND> Windows;
+  const COLORREF Colours[] = {Red, Blue};
+  for (std::size_t I = 0; I < std::size(Overs); ++I) {
+    const TOver& O = Overs[I];
+    HWND W = Child(O.OwnChild ? X : P, O.At.left, O.At.top, O.At.right, O.At.bottom,
+                   WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
+    if (O.Shape.right > O.Shape.left)
+      SetWindowRgn(W, CreateRectRgn(O.Shape.left, O.Shape.top, O.Shape.right, O.Shape.bottom), TRUE);
+    Fill[W] = Colours[I % 2];
+    Windows.push_back(W);
+  }
+  Pump();
+  Fill[X] = Yellow;
+  InvalidateRect(X, nullptr, TRUE);
+  Pump();
+  for (std::size_t I = 0; I < std::size(Overs); ++I) {
+    SCOPED_TRACE(Overs[I].Name);
+    EXPECT_EQ(Pixel(P, Overs[I].Covered.x, Overs[I].Covered.y), Rgb(Colours[I % 2]));
+    EXPECT_EQ(Pixel(P, Overs[I].Bare.x, Overs[I].Bare.y), Rgb(Yellow));
+  }
+  EXPECT_EQ(Pixel(P, 10, 10), Rgb(Grey));
+  DestroyWindow(P);
+}
