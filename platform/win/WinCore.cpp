@@ -1167,16 +1167,25 @@ BOOL SetPropA(HWND Wnd, LPCSTR Name, HANDLE Data)
   return TRUE;
 }
 
+namespace {
+
+HANDLE FindProp(const TWnd* W, std::string_view Key)
+{
+  for (auto& P : W->Props)
+    if (SameText(P.first, Key)) return P.second;
+  return nullptr;
+}
+
+}  // namespace
+
 HANDLE GetPropA(HWND Wnd, LPCSTR Name)
 {
   TWnd* W = LookupLive(Wnd);
   if (W == nullptr || Name == nullptr) return nullptr;
-  // Every message of a control asks for its property: a string name is compared in place.
-  const String Atom = IS_INTRESOURCE(Name) ? NameKey(Name) : String();
-  const std::string_view Key = IS_INTRESOURCE(Name) ? std::string_view(Atom) : std::string_view(Name);
-  for (auto& P : W->Props)
-    if (SameText(P.first, Key)) return P.second;
-  return nullptr;
+  // Every message of a control asks for its property: a string name is compared in place, with
+  // no string made (nor its clean-up prepared) on the way.
+  if (IS_INTRESOURCE(Name)) return FindProp(W, NameKey(Name));
+  return FindProp(W, std::string_view(Name));
 }
 
 HANDLE RemovePropA(HWND Wnd, LPCSTR Name)
