@@ -253,9 +253,8 @@ void TskSkinData::LoadCompressedStoredSkin(TskCompressedStoredSkin* AStoredSkin)
 
 void TskSkinData::ReadSkin(TskCompressedStoredSkin* AStoredSkin)
 {
-  TMemoryStream payload;
+  TZInflatedStream payload;
   AStoredSkin->DecompressToStream(&payload);
-  payload.SetPosition(0);
   const std::int32_t version = ReadInt32(&payload);
   if (version > StoredSkinMaxVersion)
     throw EReadError(Format("Unsupported skin version %d", {version}));
