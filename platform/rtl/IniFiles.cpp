@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <utility>
 
@@ -64,6 +65,14 @@ bool TCustomIniFile::SectionExists(const String& Section)
 Integer TCustomIniFile::ReadInteger(const String& Section, const String& Ident, Integer Default)
 {
   String text = ReadString(Section, Ident, String());
+  // Most values are a few decimal digits, maybe after a minus sign: read here at once.
+  const std::size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+  if (text.size() > sign && text.size() - sign <= 9) {
+    Integer value = 0;
+    std::size_t i = sign;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + (text[i] - '0');
+    if (i == text.size()) return sign != 0 ? -value : value;
+  }
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.replace(0, 2, "$");
   return StrToIntDef(text, Default);
 }
@@ -125,8 +134,97 @@ void TMemIniFile::LoadValues()
 void TMemIniFile::Clear()
 {
   FSections.clear();
-  FSectionIndex.clear();
+  FSectionIndex.Clear();
   FLastSection = static_cast<std::size_t>(-1);
+}
+
+// --- TMemIniFile::TNameTable ---
+
+template <typename IsNameAt>
+int TMemIniFile::TNameTable::Find(std::uint32_t Hash, IsNameAt IsName) const
+{
+  if (Slots.empty()) return -1;
+  const std::size_t mask = Slots.size() - 1;
+  for (std::size_t i = Hash & mask;; i = (i + 1) & mask) {
+    const TSlot& slot = Slots[i];
+    if (slot.Place == 0) return -1;
+    if (slot.Hash == Hash && IsName(slot.Place - 1)) return static_cast<int>(slot.Place - 1);
+  }
+}
+
+void TMemIniFile::TNameTable::Add(std::uint32_t Hash, std::size_t Place)
+{
+  if (2 * (Count + 1) > Slots.size()) {
+    std::vector<TSlot> old;
+    old.swap(Slots);
+    Slots.resize(old.empty() ? 16 : 2 * old.size());
+    Count = 0;
+    for (const TSlot& slot : old)
+      if (slot.Place != 0) Add(slot.Hash, slot.Place - 1);
+  }
+  const std::size_t mask = Slots.size() - 1;
+  std::size_t i = Hash & mask;
+  while (Slots[i].Place != 0) i = (i + 1) & mask;
+  Slots[i] = TSlot{Hash, static_cast<std::uint32_t>(Place + 1)};
+  ++Count;
+}
+
+void TMemIniFile::TNameTable::Clear()
+{
+  Slots.clear();
+  Count = 0;
+}
+
+std::uint32_t TMemIniFile::NameHash(std::string_view Folded)
+{
+  std::uint32_t hash = 2166136261u;  // FNV-1a
+  for (const char c : Folded) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return hash;
+}
+
+std::uint32_t TMemIniFile::LineKeyHash(std::string_view Line, std::size_t& KeyLength) const
+{
+  std::uint32_t hash = 2166136261u;
+  std::size_t i = 0;
+  for (; i < Line.size() && Line[i] != '='; ++i) {
+    char c = Line[i];
+    if (!FCaseSensitive && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  }
+  KeyLength = i;
+  return hash;
+}
+
+bool TMemIniFile::FoldsTo(std::string_view Name, std::string_view Folded) const
+{
+  if (Name.size() != Folded.size()) return false;
+  // Names are folded to lower case, as most are written: those compare at once.
+  if (Name == Folded || FCaseSensitive) return Name == Folded;
+  for (std::size_t i = 0; i < Name.size(); ++i) {
+    const char c = Name[i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != Folded[i]) return false;
+  }
+  return true;
+}
+
+int TMemIniFile::FindKey(const TSection& Section, std::string_view Folded) const
+{
+  // A key never holds "=": the key of a line ends at its first one.
+  if (Folded.find('=') != std::string_view::npos) return -1;
+  return Section.Keys.Find(NameHash(Folded), [&](std::size_t Line) {
+    const String& line = Section.Lines[Line];
+    return line.size() > Folded.size() && line[Folded.size()] == '=' &&
+           FoldsTo(std::string_view(line).substr(0, Folded.size()), Folded);
+  });
+}
+
+void TMemIniFile::AddSectionName(std::size_t Index)
+{
+  // The first section of a name wins.
+  const String key = SectionKey(FSections[Index].Name);
+  const std::uint32_t hash = NameHash(key);
+  if (FSectionIndex.Find(hash, [&](std::size_t Place) { return FoldsTo(FSections[Place].Name, key); }) < 0)
+    FSectionIndex.Add(hash, Index);
 }
 
 String TMemIniFile::SectionKey(std::string_view Name) const
@@ -134,7 +232,7 @@ String TMemIniFile::SectionKey(std::string_view Name) const
   String key(Name);
   if (!FCaseSensitive)
     for (char& c : key)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');  // as UpCase, inline: every read folds a name
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');  // ASCII only, inline: every read folds a name
   return key;
 }
 
@@ -148,16 +246,16 @@ std::string_view TMemIniFile::LookupKey(std::string_view Name, char (&Buffer)[64
   }
   for (std::size_t i = 0; i < Name.size(); ++i) {
     const char c = Name[i];
-    out[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    out[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   }
   return std::string_view(out, Name.size());
 }
 
 void TMemIniFile::RebuildIndex()
 {
-  FSectionIndex.clear();
+  FSectionIndex.Clear();
   FLastSection = static_cast<std::size_t>(-1);
-  for (std::size_t i = 0; i < FSections.size(); ++i) FSectionIndex.emplace(SectionKey(FSections[i].Name), i);
+  for (std::size_t i = 0; i < FSections.size(); ++i) AddSectionName(i);
 }
 
 bool TMemIniFile::SameName(std::string_view A, std::string_view B) const
@@ -174,36 +272,48 @@ TMemIniFile::TSection* TMemIniFile::FindSection(const String& Section)
   char buffer[64];
   String spill;
   if (FLastSection < FSections.size() && Section == FLastSectionName) return &FSections[FLastSection];
-  const auto found = FSectionIndex.find(LookupKey(TrimView(Section), buffer, spill));
-  if (found == FSectionIndex.end()) return nullptr;
-  FLastSection = found->second;
+  const std::string_view key = LookupKey(TrimView(Section), buffer, spill);
+  const int found =
+      FSectionIndex.Find(NameHash(key), [&](std::size_t Place) { return FoldsTo(FSections[Place].Name, key); });
+  if (found < 0) return nullptr;
+  FLastSection = static_cast<std::size_t>(found);
   FLastSectionName = Section;
-  return &FSections[found->second];
+  return &FSections[FLastSection];
 }
 
 TMemIniFile::TSection& TMemIniFile::AddSection(const String& Section)
 {
   FSections.push_back(TSection{Trim(Section), {}, {}});
-  FSectionIndex.emplace(SectionKey(FSections.back().Name), FSections.size() - 1);  // the first of a name wins
+  AddSectionName(FSections.size() - 1);
   return FSections.back();
 }
 
 void TMemIniFile::AddLine(TSection& Section, String Line)
 {
-  const auto p = Line.find('=');
-  if (p != String::npos)
-    Section.Keys.emplace(SectionKey(std::string_view(Line).substr(0, p)), Section.Lines.size());  // the first wins
   Section.Lines.push_back(std::move(Line));
+  std::size_t keyLength = 0;
+  const String& line = Section.Lines.back();
+  const std::uint32_t hash = LineKeyHash(line, keyLength);
+  if (keyLength == line.size()) return;  // no "=": not a key
+  // The first line of a key wins.
+  const std::size_t place = Section.Lines.size() - 1;
+  const std::string_view key = std::string_view(line).substr(0, keyLength);
+  const auto sameKey = [&](std::size_t Line) {
+    const String& other = Section.Lines[Line];
+    if (other.size() <= keyLength || other[keyLength] != '=') return false;
+    if (FCaseSensitive) return other.compare(0, keyLength, key) == 0;
+    return SameName(std::string_view(other).substr(0, keyLength), key);
+  };
+  if (Section.Keys.Find(hash, sameKey) < 0) Section.Keys.Add(hash, place);
 }
 
 void TMemIniFile::RebuildKeys(TSection& Section)
 {
-  Section.Keys.clear();
-  for (std::size_t i = 0; i < Section.Lines.size(); ++i) {
-    const String& line = Section.Lines[i];
-    const auto p = line.find('=');
-    if (p != String::npos) Section.Keys.emplace(SectionKey(std::string_view(line).substr(0, p)), i);
-  }
+  std::vector<String> lines;
+  lines.swap(Section.Lines);
+  Section.Keys.Clear();
+  Section.Lines.reserve(lines.size());
+  for (String& line : lines) AddLine(Section, std::move(line));
 }
 
 int TMemIniFile::IndexOfKey(const TSection& Section, const String& Ident) const
@@ -212,8 +322,7 @@ int TMemIniFile::IndexOfKey(const TSection& Section, const String& Ident) const
   // comparing each line's key with the trimmed name would.
   char buffer[64];
   String spill;
-  const auto found = Section.Keys.find(LookupKey(TrimView(Ident), buffer, spill));
-  return found == Section.Keys.end() ? -1 : static_cast<int>(found->second);
+  return FindKey(Section, LookupKey(TrimView(Ident), buffer, spill));
 }
 
 void TMemIniFile::GetStrings(TStrings* List)
@@ -258,15 +367,15 @@ void TMemIniFile::Parse(EachLine Lines)
 {
   std::vector<TSection> old;
   old.swap(FSections);
-  TNameIndex oldIndex;
-  oldIndex.swap(FSectionIndex);
+  TNameTable oldIndex;
+  std::swap(oldIndex, FSectionIndex);
   FLastSection = static_cast<std::size_t>(-1);
   try {
     int current = -1;
     Lines([&](std::string_view Line) { ParseLine(Line, current); });
   } catch (...) {
     FSections.swap(old);
-    FSectionIndex.swap(oldIndex);
+    std::swap(FSectionIndex, oldIndex);
     FLastSection = static_cast<std::size_t>(-1);
     throw;
   }
@@ -285,13 +394,17 @@ void TMemIniFile::SetText(std::string_view Text)
   // Parsing trims every line and skips empty ones, so a CR LF pair may end a line and give
   // an empty one: either way only the text between line breaks counts.
   Parse([Text](const auto& Take) {
-    const std::size_t n = Text.size();
-    std::size_t start = 0;
-    while (start < n) {
-      std::size_t end = start;
-      while (end < n && Text[end] != '\r' && Text[end] != '\n') ++end;
-      Take(Text.substr(start, end - start));
-      start = end + 1;
+    // Each line ends at the first CR or LF: the next LF is found first, then a CR before it.
+    const char* p = Text.data();
+    const char* const end = p + Text.size();
+    while (p < end) {
+      const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+      if (lf == nullptr) lf = end;
+      const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(lf - p)));
+      const char* stop = cr != nullptr ? cr : lf;
+      Take(std::string_view(p, static_cast<std::size_t>(stop - p)));
+      if (stop == end) break;
+      p = stop + 1;
     }
   });
 }
@@ -371,7 +484,7 @@ void TMemIniFile::DeleteKey(const String& Section, const String& Ident)
   TSection* section = FindSection(Section);
   if (section == nullptr) return;
   const String name = SectionKey(TrimView(Ident));
-  if (section->Keys.count(name) == 0) return;
+  if (FindKey(*section, name) < 0) return;
   std::erase_if(section->Lines, [&](const String& line) {
     const auto p = line.find('=');
     return p != String::npos && SectionKey(std::string_view(line).substr(0, p)) == name;
