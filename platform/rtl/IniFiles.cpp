@@ -154,10 +154,10 @@ int TMemIniFile::TNameTable::Find(std::uint32_t Hash, IsNameAt IsName) const
 
 void TMemIniFile::TNameTable::Add(std::uint32_t Hash, std::size_t Place)
 {
-  if (2 * (Count + 1) > Slots.size()) {
+  if (4 * (Count + 1) > 3 * Slots.size()) {
     std::vector<TSlot> old;
     old.swap(Slots);
-    Slots.resize(old.empty() ? 16 : 2 * old.size());
+    Slots.resize(old.empty() ? 32 : 2 * old.size());
     Count = 0;
     for (const TSlot& slot : old)
       if (slot.Place != 0) Add(slot.Hash, slot.Place - 1);
@@ -175,55 +175,55 @@ void TMemIniFile::TNameTable::Clear()
   Count = 0;
 }
 
-std::uint32_t TMemIniFile::NameHash(std::string_view Folded)
+std::uint32_t TMemIniFile::NameHash(std::string_view Name) const
 {
-  std::uint32_t hash = 2166136261u;  // FNV-1a
-  for (const char c : Folded) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  return hash;
-}
-
-std::uint32_t TMemIniFile::LineKeyHash(std::string_view Line, std::size_t& KeyLength) const
-{
-  std::uint32_t hash = 2166136261u;
-  std::size_t i = 0;
-  for (; i < Line.size() && Line[i] != '='; ++i) {
-    char c = Line[i];
-    if (!FCaseSensitive && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  // Eight bytes at a time, each word folded (unless CaseSensitive) and mixed in.
+  const auto fold = [this](std::uint64_t Word) {
+    if (FCaseSensitive) return Word;
+    // ASCII capitals get the 0x20 bit: a byte below 0x80 is one when adding 0x3F carries into
+    // its top bit and adding 0x25 does not ('A' + 0x3F = '[' + 0x25 = 0x80). No sum passes 0xFF.
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    const std::uint64_t low = Word & (0x7f * ones);
+    const std::uint64_t capitals = (low + 0x3f * ones) & ~(low + 0x25 * ones) & ~Word & (0x80 * ones);
+    return Word | (capitals >> 2);
+  };
+  const auto mix = [](std::uint64_t Hash, std::uint64_t Word) {
+    Hash = (Hash ^ Word) * 0x9e3779b97f4a7c15ull;
+    return Hash ^ (Hash >> 32);
+  };
+  std::uint64_t hash = Name.size();
+  const char* p = Name.data();
+  std::size_t n = Name.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    hash = mix(hash, fold(word));
   }
-  KeyLength = i;
-  return hash;
-}
-
-bool TMemIniFile::FoldsTo(std::string_view Name, std::string_view Folded) const
-{
-  if (Name.size() != Folded.size()) return false;
-  // Names are folded to lower case, as most are written: those compare at once.
-  if (Name == Folded || FCaseSensitive) return Name == Folded;
-  for (std::size_t i = 0; i < Name.size(); ++i) {
-    const char c = Name[i];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != Folded[i]) return false;
+  if (n > 0) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < n; ++i) word |= std::uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
+    hash = mix(hash, fold(word));
   }
-  return true;
+  return static_cast<std::uint32_t>(hash);
 }
 
-int TMemIniFile::FindKey(const TSection& Section, std::string_view Folded) const
+int TMemIniFile::FindKey(const TSection& Section, std::string_view Name, std::uint32_t Hash) const
 {
-  // A key never holds "=": the key of a line ends at its first one.
-  if (Folded.find('=') != std::string_view::npos) return -1;
-  return Section.Keys.Find(NameHash(Folded), [&](std::size_t Line) {
+  return Section.Keys.Find(Hash, [&](std::size_t Line) {
+    // The key of a line ends at its first "=", so Name must reach just that far and hold none.
     const String& line = Section.Lines[Line];
-    return line.size() > Folded.size() && line[Folded.size()] == '=' &&
-           FoldsTo(std::string_view(line).substr(0, Folded.size()), Folded);
+    return line.size() > Name.size() && line[Name.size()] == '=' &&
+           SameName(std::string_view(line).substr(0, Name.size()), Name) &&
+           std::memchr(Name.data(), '=', Name.size()) == nullptr;
   });
 }
 
 void TMemIniFile::AddSectionName(std::size_t Index)
 {
   // The first section of a name wins.
-  const String key = SectionKey(FSections[Index].Name);
-  const std::uint32_t hash = NameHash(key);
-  if (FSectionIndex.Find(hash, [&](std::size_t Place) { return FoldsTo(FSections[Place].Name, key); }) < 0)
+  const String& name = FSections[Index].Name;
+  const std::uint32_t hash = NameHash(name);
+  if (FSectionIndex.Find(hash, [&](std::size_t Place) { return SameName(FSections[Place].Name, name); }) < 0)
     FSectionIndex.Add(hash, Index);
 }
 
@@ -231,24 +231,8 @@ String TMemIniFile::SectionKey(std::string_view Name) const
 {
   String key(Name);
   if (!FCaseSensitive)
-    for (char& c : key)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');  // ASCII only, inline: every read folds a name
+    for (char& c : key) c = UpCase(c);
   return key;
-}
-
-std::string_view TMemIniFile::LookupKey(std::string_view Name, char (&Buffer)[64], String& Spill) const
-{
-  if (FCaseSensitive) return Name;
-  char* out = Buffer;
-  if (Name.size() > sizeof Buffer) {
-    Spill.assign(Name);
-    out = Spill.data();
-  }
-  for (std::size_t i = 0; i < Name.size(); ++i) {
-    const char c = Name[i];
-    out[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  }
-  return std::string_view(out, Name.size());
 }
 
 void TMemIniFile::RebuildIndex()
@@ -261,20 +245,19 @@ void TMemIniFile::RebuildIndex()
 bool TMemIniFile::SameName(std::string_view A, std::string_view B) const
 {
   if (A.size() != B.size()) return false;
-  if (FCaseSensitive) return A == B;
+  if (A == B || FCaseSensitive) return A == B;
+  const auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };  // as UpCase
   for (std::size_t i = 0; i < A.size(); ++i)
-    if (UpCase(A[i]) != UpCase(B[i])) return false;
+    if (up(A[i]) != up(B[i])) return false;
   return true;
 }
 
 TMemIniFile::TSection* TMemIniFile::FindSection(const String& Section)
 {
-  char buffer[64];
-  String spill;
   if (FLastSection < FSections.size() && Section == FLastSectionName) return &FSections[FLastSection];
-  const std::string_view key = LookupKey(TrimView(Section), buffer, spill);
+  const std::string_view name = TrimView(Section);
   const int found =
-      FSectionIndex.Find(NameHash(key), [&](std::size_t Place) { return FoldsTo(FSections[Place].Name, key); });
+      FSectionIndex.Find(NameHash(name), [&](std::size_t Place) { return SameName(FSections[Place].Name, name); });
   if (found < 0) return nullptr;
   FLastSection = static_cast<std::size_t>(found);
   FLastSectionName = Section;
@@ -291,20 +274,13 @@ TMemIniFile::TSection& TMemIniFile::AddSection(const String& Section)
 void TMemIniFile::AddLine(TSection& Section, String Line)
 {
   Section.Lines.push_back(std::move(Line));
-  std::size_t keyLength = 0;
   const String& line = Section.Lines.back();
-  const std::uint32_t hash = LineKeyHash(line, keyLength);
-  if (keyLength == line.size()) return;  // no "=": not a key
+  const auto* equals = static_cast<const char*>(std::memchr(line.data(), '=', line.size()));
+  if (equals == nullptr) return;  // not a key
   // The first line of a key wins.
-  const std::size_t place = Section.Lines.size() - 1;
-  const std::string_view key = std::string_view(line).substr(0, keyLength);
-  const auto sameKey = [&](std::size_t Line) {
-    const String& other = Section.Lines[Line];
-    if (other.size() <= keyLength || other[keyLength] != '=') return false;
-    if (FCaseSensitive) return other.compare(0, keyLength, key) == 0;
-    return SameName(std::string_view(other).substr(0, keyLength), key);
-  };
-  if (Section.Keys.Find(hash, sameKey) < 0) Section.Keys.Add(hash, place);
+  const std::string_view key(line.data(), static_cast<std::size_t>(equals - line.data()));
+  const std::uint32_t hash = NameHash(key);
+  if (FindKey(Section, key, hash) < 0) Section.Keys.Add(hash, Section.Lines.size() - 1);
 }
 
 void TMemIniFile::RebuildKeys(TSection& Section)
@@ -320,9 +296,8 @@ int TMemIniFile::IndexOfKey(const TSection& Section, const String& Ident) const
 {
   // The lines keep their keys trimmed (as parsed or written), so the index answers what a walk
   // comparing each line's key with the trimmed name would.
-  char buffer[64];
-  String spill;
-  return FindKey(Section, LookupKey(TrimView(Ident), buffer, spill));
+  const std::string_view name = TrimView(Ident);
+  return FindKey(Section, name, NameHash(name));
 }
 
 void TMemIniFile::GetStrings(TStrings* List)
@@ -484,7 +459,7 @@ void TMemIniFile::DeleteKey(const String& Section, const String& Ident)
   TSection* section = FindSection(Section);
   if (section == nullptr) return;
   const String name = SectionKey(TrimView(Ident));
-  if (FindKey(*section, name) < 0) return;
+  if (FindKey(*section, name, NameHash(name)) < 0) return;
   std::erase_if(section->Lines, [&](const String& line) {
     const auto p = line.find('=');
     return p != String::npos && SectionKey(std::string_view(line).substr(0, p)) == name;

@@ -100,13 +100,13 @@ protected:
   // its lines before the "=") or the section names. A slot keeps the name's hash and where the
   // name lies (its line or section), so that the table holds no strings, adding a name makes
   // no allocation of its own and growing needs no hashing again. Names are hashed and compared
-  // as folded (ASCII letters to lower case) under the CaseSensitive rule.
+  // as folded under the CaseSensitive rule.
   struct TNameTable {
     struct TSlot {
       std::uint32_t Hash = 0;
       std::uint32_t Place = 0;  // the line or section number plus one; 0 for an empty slot
     };
-    std::vector<TSlot> Slots;  // a power of two long, at most half full
+    std::vector<TSlot> Slots;  // a power of two long, at most three quarters full
     std::size_t Count = 0;
 
     // The place of the name with this hash for which IsName(place) holds, or -1.
@@ -133,6 +133,9 @@ protected:
 
   // Equal section or key names under the CaseSensitive rule.
   bool SameName(std::string_view A, std::string_view B) const;
+  // The hash of a name as folded under the CaseSensitive rule (names that SameName finds equal
+  // hash alike).
+  std::uint32_t NameHash(std::string_view Name) const;
 
 private:
   TSection& AddSection(const String& Section);
@@ -145,18 +148,10 @@ private:
   // Appends a line to the section (a "key=value" line joins the key index if its key is new).
   void AddLine(TSection& Section, String Line);
   void RebuildKeys(TSection& Section);
-  // The index key of a section or key name under the CaseSensitive rule.
+  // A section or key name folded under the CaseSensitive rule, for comparing.
   String SectionKey(std::string_view Name) const;
-  // The same key for a lookup: folded into Buffer when it fits, else into Spill.
-  std::string_view LookupKey(std::string_view Name, char (&Buffer)[64], String& Spill) const;
-  // The hash of a folded name, and of the key of a "key=value" line (folded as it goes, up to
-  // the first "="; KeyLength gets the key's length).
-  static std::uint32_t NameHash(std::string_view Folded);
-  std::uint32_t LineKeyHash(std::string_view Line, std::size_t& KeyLength) const;
-  // Whether Name (as it is) folds to Folded under the CaseSensitive rule.
-  bool FoldsTo(std::string_view Name, std::string_view Folded) const;
-  // The line of the key Folded (folded, without "=") in Section, or -1.
-  int FindKey(const TSection& Section, std::string_view Folded) const;
+  // The first line of the key Name (trimmed; Hash its NameHash) in Section, or -1.
+  int FindKey(const TSection& Section, std::string_view Name, std::uint32_t Hash) const;
   void AddSectionName(std::size_t Index);
   void RebuildIndex();
 

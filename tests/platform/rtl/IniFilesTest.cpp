@@ -305,14 +305,19 @@ TEST_F(IniFilesTest, KeyLookupsAgreeWithAWalkOfTheLines)
     text += key + (i % 5 == 0 ? " = " : "=") + "v" + IntToStr(i) + (i % 17 == 0 ? "=more" : "") + "\n";
     names.push_back(key);
   }
-  // "seifbtb" and "msojpia" share their hash: only the names themselves tell them apart.
-  text += "bare line\nk1=dup\nK1=dup2\n=empty key\nseifbtb=same hash\n";
+  // "mzythda" and "pstgboa" share their hash: only the names themselves tell them apart.
+  struct THashOf : TMemIniFile {
+    THashOf() : TMemIniFile("") {}
+    using TMemIniFile::NameHash;
+  } hashOf;
+  ASSERT_EQ(hashOf.NameHash("mzythda"), hashOf.NameHash("PSTGBOA"));
+  text += "bare line\nk1=dup\nK1=dup2\n=empty key\nmzythda=same hash\n";
   for (bool caseSensitive : {false, true}) {
     TMemIniFile ini("");
     ini.SetCaseSensitive(caseSensitive);
     Parse(ini, text);
     std::vector<String> asked = {"", " ", "bare line", "bare", "k1", "K1", "=", "k1=v", "v0", "missing",
-                                 "seifbtb", "SEIFBTB", "msojpia", "MSOJPIA"};
+                                 "mzythda", "MZYTHDA", "pstgboa", "PSTGBOA"};
     for (const String& name : names) {
       asked.push_back(name);
       asked.push_back(LowerCase(name));
