@@ -394,10 +394,10 @@ String TMemIniFile::ReadString(const String& Section, const String& Ident, const
 {
   const TSection* section = FindSection(Section);
   if (section == nullptr) return Default;
-  const int i = IndexOfKey(*section, Ident);
+  const std::string_view name = TrimView(Ident);
+  const int i = FindKey(*section, name, NameHash(name));
   if (i < 0) return Default;
-  const String& line = section->Lines[i];
-  return line.substr(line.find('=') + 1);
+  return section->Lines[i].substr(name.size() + 1);  // the line's first "=" follows the name
 }
 
 void TMemIniFile::WriteString(const String& Section, const String& Ident, const String& Value)

@@ -311,13 +311,15 @@ TEST_F(IniFilesTest, KeyLookupsAgreeWithAWalkOfTheLines)
     using TMemIniFile::NameHash;
   } hashOf;
   ASSERT_EQ(hashOf.NameHash("mzythda"), hashOf.NameHash("PSTGBOA"));
-  text += "bare line\nk1=dup\nK1=dup2\n=empty key\nmzythda=same hash\n";
+  // So do the key "key" and the name "key=nfmtbge", which the line "key=nfmtbge=x" begins with.
+  ASSERT_EQ(hashOf.NameHash("key"), hashOf.NameHash("key=nfmtbge"));
+  text += "bare line\nk1=dup\nK1=dup2\n=empty key\nmzythda=same hash\nkey=nfmtbge=x\n";
   for (bool caseSensitive : {false, true}) {
     TMemIniFile ini("");
     ini.SetCaseSensitive(caseSensitive);
     Parse(ini, text);
     std::vector<String> asked = {"", " ", "bare line", "bare", "k1", "K1", "=", "k1=v", "v0", "missing",
-                                 "mzythda", "MZYTHDA", "pstgboa", "PSTGBOA"};
+                                 "mzythda", "MZYTHDA", "pstgboa", "PSTGBOA", "key", "key=nfmtbge", "KEY=NFMTBGE"};
     for (const String& name : names) {
       asked.push_back(name);
       asked.push_back(LowerCase(name));
