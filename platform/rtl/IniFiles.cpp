@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <utility>
 
@@ -64,6 +65,14 @@ bool TCustomIniFile::SectionExists(const String& Section)
 Integer TCustomIniFile::ReadInteger(const String& Section, const String& Ident, Integer Default)
 {
   String text = ReadString(Section, Ident, String());
+  // Most values are a few decimal digits, maybe after a minus sign: read here at once.
+  const std::size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+  if (text.size() > sign && text.size() - sign <= 9) {
+    Integer value = 0;
+    std::size_t i = sign;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + (text[i] - '0');
+    if (i == text.size()) return sign != 0 ? -value : value;
+  }
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.replace(0, 2, "$");
   return StrToIntDef(text, Default);
 }
@@ -125,95 +134,170 @@ void TMemIniFile::LoadValues()
 void TMemIniFile::Clear()
 {
   FSections.clear();
-  FSectionIndex.clear();
+  FSectionIndex.Clear();
   FLastSection = static_cast<std::size_t>(-1);
+}
+
+// --- TMemIniFile::TNameTable ---
+
+template <typename IsNameAt>
+int TMemIniFile::TNameTable::Find(std::uint32_t Hash, IsNameAt IsName) const
+{
+  if (Slots.empty()) return -1;
+  const std::size_t mask = Slots.size() - 1;
+  for (std::size_t i = Hash & mask;; i = (i + 1) & mask) {
+    const TSlot& slot = Slots[i];
+    if (slot.Place == 0) return -1;
+    if (slot.Hash == Hash && IsName(slot.Place - 1)) return static_cast<int>(slot.Place - 1);
+  }
+}
+
+void TMemIniFile::TNameTable::Add(std::uint32_t Hash, std::size_t Place)
+{
+  if (4 * (Count + 1) > 3 * Slots.size()) {
+    std::vector<TSlot> old;
+    old.swap(Slots);
+    Slots.resize(old.empty() ? 32 : 2 * old.size());
+    Count = 0;
+    for (const TSlot& slot : old)
+      if (slot.Place != 0) Add(slot.Hash, slot.Place - 1);
+  }
+  const std::size_t mask = Slots.size() - 1;
+  std::size_t i = Hash & mask;
+  while (Slots[i].Place != 0) i = (i + 1) & mask;
+  Slots[i] = TSlot{Hash, static_cast<std::uint32_t>(Place + 1)};
+  ++Count;
+}
+
+void TMemIniFile::TNameTable::Clear()
+{
+  Slots.clear();
+  Count = 0;
+}
+
+std::uint32_t TMemIniFile::NameHash(std::string_view Name) const
+{
+  // Eight bytes at a time, each word folded (unless CaseSensitive) and mixed in.
+  const auto fold = [this](std::uint64_t Word) {
+    if (FCaseSensitive) return Word;
+    // ASCII capitals get the 0x20 bit: a byte below 0x80 is one when adding 0x3F carries into
+    // its top bit and adding 0x25 does not ('A' + 0x3F = '[' + 0x25 = 0x80). No sum passes 0xFF.
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    const std::uint64_t low = Word & (0x7f * ones);
+    const std::uint64_t capitals = (low + 0x3f * ones) & ~(low + 0x25 * ones) & ~Word & (0x80 * ones);
+    return Word | (capitals >> 2);
+  };
+  const auto mix = [](std::uint64_t Hash, std::uint64_t Word) {
+    Hash = (Hash ^ Word) * 0x9e3779b97f4a7c15ull;
+    return Hash ^ (Hash >> 32);
+  };
+  std::uint64_t hash = Name.size();
+  const char* p = Name.data();
+  std::size_t n = Name.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    hash = mix(hash, fold(word));
+  }
+  if (n > 0) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < n; ++i) word |= std::uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
+    hash = mix(hash, fold(word));
+  }
+  return static_cast<std::uint32_t>(hash);
+}
+
+int TMemIniFile::FindKey(const TSection& Section, std::string_view Name, std::uint32_t Hash) const
+{
+  return Section.Keys.Find(Hash, [&](std::size_t Line) {
+    // The key of a line ends at its first "=", so Name must reach just that far and hold none.
+    const String& line = Section.Lines[Line];
+    return line.size() > Name.size() && line[Name.size()] == '=' &&
+           SameName(std::string_view(line).substr(0, Name.size()), Name) &&
+           std::memchr(Name.data(), '=', Name.size()) == nullptr;
+  });
+}
+
+void TMemIniFile::AddSectionName(std::size_t Index)
+{
+  // The first section of a name wins.
+  const String& name = FSections[Index].Name;
+  const std::uint32_t hash = NameHash(name);
+  if (FSectionIndex.Find(hash, [&](std::size_t Place) { return SameName(FSections[Place].Name, name); }) < 0)
+    FSectionIndex.Add(hash, Index);
 }
 
 String TMemIniFile::SectionKey(std::string_view Name) const
 {
   String key(Name);
   if (!FCaseSensitive)
-    for (char& c : key)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');  // as UpCase, inline: every read folds a name
+    for (char& c : key) c = UpCase(c);
   return key;
-}
-
-std::string_view TMemIniFile::LookupKey(std::string_view Name, char (&Buffer)[64], String& Spill) const
-{
-  if (FCaseSensitive) return Name;
-  char* out = Buffer;
-  if (Name.size() > sizeof Buffer) {
-    Spill.assign(Name);
-    out = Spill.data();
-  }
-  for (std::size_t i = 0; i < Name.size(); ++i) {
-    const char c = Name[i];
-    out[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  }
-  return std::string_view(out, Name.size());
 }
 
 void TMemIniFile::RebuildIndex()
 {
-  FSectionIndex.clear();
+  FSectionIndex.Clear();
   FLastSection = static_cast<std::size_t>(-1);
-  for (std::size_t i = 0; i < FSections.size(); ++i) FSectionIndex.emplace(SectionKey(FSections[i].Name), i);
+  for (std::size_t i = 0; i < FSections.size(); ++i) AddSectionName(i);
 }
 
 bool TMemIniFile::SameName(std::string_view A, std::string_view B) const
 {
   if (A.size() != B.size()) return false;
-  if (FCaseSensitive) return A == B;
+  if (A == B || FCaseSensitive) return A == B;
+  const auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };  // as UpCase
   for (std::size_t i = 0; i < A.size(); ++i)
-    if (UpCase(A[i]) != UpCase(B[i])) return false;
+    if (up(A[i]) != up(B[i])) return false;
   return true;
 }
 
 TMemIniFile::TSection* TMemIniFile::FindSection(const String& Section)
 {
-  char buffer[64];
-  String spill;
   if (FLastSection < FSections.size() && Section == FLastSectionName) return &FSections[FLastSection];
-  const auto found = FSectionIndex.find(LookupKey(TrimView(Section), buffer, spill));
-  if (found == FSectionIndex.end()) return nullptr;
-  FLastSection = found->second;
+  const std::string_view name = TrimView(Section);
+  const int found =
+      FSectionIndex.Find(NameHash(name), [&](std::size_t Place) { return SameName(FSections[Place].Name, name); });
+  if (found < 0) return nullptr;
+  FLastSection = static_cast<std::size_t>(found);
   FLastSectionName = Section;
-  return &FSections[found->second];
+  return &FSections[FLastSection];
 }
 
 TMemIniFile::TSection& TMemIniFile::AddSection(const String& Section)
 {
   FSections.push_back(TSection{Trim(Section), {}, {}});
-  FSectionIndex.emplace(SectionKey(FSections.back().Name), FSections.size() - 1);  // the first of a name wins
+  AddSectionName(FSections.size() - 1);
   return FSections.back();
 }
 
 void TMemIniFile::AddLine(TSection& Section, String Line)
 {
-  const auto p = Line.find('=');
-  if (p != String::npos)
-    Section.Keys.emplace(SectionKey(std::string_view(Line).substr(0, p)), Section.Lines.size());  // the first wins
   Section.Lines.push_back(std::move(Line));
+  const String& line = Section.Lines.back();
+  const auto* equals = static_cast<const char*>(std::memchr(line.data(), '=', line.size()));
+  if (equals == nullptr) return;  // not a key
+  // The first line of a key wins.
+  const std::string_view key(line.data(), static_cast<std::size_t>(equals - line.data()));
+  const std::uint32_t hash = NameHash(key);
+  if (FindKey(Section, key, hash) < 0) Section.Keys.Add(hash, Section.Lines.size() - 1);
 }
 
 void TMemIniFile::RebuildKeys(TSection& Section)
 {
-  Section.Keys.clear();
-  for (std::size_t i = 0; i < Section.Lines.size(); ++i) {
-    const String& line = Section.Lines[i];
-    const auto p = line.find('=');
-    if (p != String::npos) Section.Keys.emplace(SectionKey(std::string_view(line).substr(0, p)), i);
-  }
+  std::vector<String> lines;
+  lines.swap(Section.Lines);
+  Section.Keys.Clear();
+  Section.Lines.reserve(lines.size());
+  for (String& line : lines) AddLine(Section, std::move(line));
 }
 
 int TMemIniFile::IndexOfKey(const TSection& Section, const String& Ident) const
 {
   // The lines keep their keys trimmed (as parsed or written), so the index answers what a walk
   // comparing each line's key with the trimmed name would.
-  char buffer[64];
-  String spill;
-  const auto found = Section.Keys.find(LookupKey(TrimView(Ident), buffer, spill));
-  return found == Section.Keys.end() ? -1 : static_cast<int>(found->second);
+  const std::string_view name = TrimView(Ident);
+  return FindKey(Section, name, NameHash(name));
 }
 
 void TMemIniFile::GetStrings(TStrings* List)
@@ -258,15 +342,15 @@ void TMemIniFile::Parse(EachLine Lines)
 {
   std::vector<TSection> old;
   old.swap(FSections);
-  TNameIndex oldIndex;
-  oldIndex.swap(FSectionIndex);
+  TNameTable oldIndex;
+  std::swap(oldIndex, FSectionIndex);
   FLastSection = static_cast<std::size_t>(-1);
   try {
     int current = -1;
     Lines([&](std::string_view Line) { ParseLine(Line, current); });
   } catch (...) {
     FSections.swap(old);
-    FSectionIndex.swap(oldIndex);
+    std::swap(FSectionIndex, oldIndex);
     FLastSection = static_cast<std::size_t>(-1);
     throw;
   }
@@ -285,13 +369,17 @@ void TMemIniFile::SetText(std::string_view Text)
   // Parsing trims every line and skips empty ones, so a CR LF pair may end a line and give
   // an empty one: either way only the text between line breaks counts.
   Parse([Text](const auto& Take) {
-    const std::size_t n = Text.size();
-    std::size_t start = 0;
-    while (start < n) {
-      std::size_t end = start;
-      while (end < n && Text[end] != '\r' && Text[end] != '\n') ++end;
-      Take(Text.substr(start, end - start));
-      start = end + 1;
+    // Each line ends at the first CR or LF: the next LF is found first, then a CR before it.
+    const char* p = Text.data();
+    const char* const end = p + Text.size();
+    while (p < end) {
+      const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+      if (lf == nullptr) lf = end;
+      const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(lf - p)));
+      const char* stop = cr != nullptr ? cr : lf;
+      Take(std::string_view(p, static_cast<std::size_t>(stop - p)));
+      if (stop == end) break;
+      p = stop + 1;
     }
   });
 }
@@ -306,10 +394,10 @@ String TMemIniFile::ReadString(const String& Section, const String& Ident, const
 {
   const TSection* section = FindSection(Section);
   if (section == nullptr) return Default;
-  const int i = IndexOfKey(*section, Ident);
+  const std::string_view name = TrimView(Ident);
+  const int i = FindKey(*section, name, NameHash(name));
   if (i < 0) return Default;
-  const String& line = section->Lines[i];
-  return line.substr(line.find('=') + 1);
+  return section->Lines[i].substr(name.size() + 1);  // the line's first "=" follows the name
 }
 
 void TMemIniFile::WriteString(const String& Section, const String& Ident, const String& Value)
@@ -371,7 +459,7 @@ void TMemIniFile::DeleteKey(const String& Section, const String& Ident)
   TSection* section = FindSection(Section);
   if (section == nullptr) return;
   const String name = SectionKey(TrimView(Ident));
-  if (section->Keys.count(name) == 0) return;
+  if (FindKey(*section, name, NameHash(name)) < 0) return;
   std::erase_if(section->Lines, [&](const String& line) {
     const auto p = line.find('=');
     return p != String::npos && SectionKey(std::string_view(line).substr(0, p)) == name;

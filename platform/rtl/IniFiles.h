@@ -2,9 +2,8 @@
 // file in memory and writes it back on UpdateFile; TIniFile writes every change at once.
 #pragma once
 
-#include <functional>
+#include <cstdint>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
@@ -97,21 +96,33 @@ public:
   bool ValueExists(const String& Section, const String& Ident) override;
 
 protected:
-  // Hashes index keys and names looked up in place (string views), so that a lookup makes no
-  // string. Not declared noexcept, so that the index keeps each key's hash (as it does for
-  // plain strings): growing rehashes without hashing every key again.
-  struct TNameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view S) const { return std::hash<std::string_view>{}(S); }
+  // A hash table of names that lie elsewhere: a section's key names (each the part of one of
+  // its lines before the "=") or the section names. A slot keeps the name's hash and where the
+  // name lies (its line or section), so that the table holds no strings, adding a name makes
+  // no allocation of its own and growing needs no hashing again. Names are hashed and compared
+  // as folded under the CaseSensitive rule.
+  struct TNameTable {
+    struct TSlot {
+      std::uint32_t Hash = 0;
+      std::uint32_t Place = 0;  // the line or section number plus one; 0 for an empty slot
+    };
+    std::vector<TSlot> Slots;  // a power of two long, at most three quarters full
+    std::size_t Count = 0;
+
+    // The place of the name with this hash for which IsName(place) holds, or -1.
+    template <typename IsNameAt>
+    int Find(std::uint32_t Hash, IsNameAt IsName) const;
+    // Adds a name not in the table yet.
+    void Add(std::uint32_t Hash, std::size_t Place);
+    void Clear();
   };
-  using TNameIndex = std::unordered_map<String, std::size_t, TNameHash, std::equal_to<>>;
 
   struct TSection {
     String Name;
     std::vector<String> Lines;
-    // Key name (under the CaseSensitive rule) -> the key's first line, so that reading a key
+    // The key of each "key=value" line, the first line of a key only, so that reading a key
     // does not walk the section. Kept by AddLine and RebuildKeys.
-    TNameIndex Keys;
+    TNameTable Keys;
   };
 
   // Reads the file (or clears when it doesn't exist).
@@ -122,6 +133,9 @@ protected:
 
   // Equal section or key names under the CaseSensitive rule.
   bool SameName(std::string_view A, std::string_view B) const;
+  // The hash of a name as folded under the CaseSensitive rule (names that SameName finds equal
+  // hash alike).
+  std::uint32_t NameHash(std::string_view Name) const;
 
 private:
   TSection& AddSection(const String& Section);
@@ -134,16 +148,17 @@ private:
   // Appends a line to the section (a "key=value" line joins the key index if its key is new).
   void AddLine(TSection& Section, String Line);
   void RebuildKeys(TSection& Section);
-  // The index key of a section or key name under the CaseSensitive rule.
+  // A section or key name folded under the CaseSensitive rule, for comparing.
   String SectionKey(std::string_view Name) const;
-  // The same key for a lookup: folded into Buffer when it fits, else into Spill.
-  std::string_view LookupKey(std::string_view Name, char (&Buffer)[64], String& Spill) const;
+  // The first line of the key Name (trimmed; Hash its NameHash) in Section, or -1.
+  int FindKey(const TSection& Section, std::string_view Name, std::uint32_t Hash) const;
+  void AddSectionName(std::size_t Index);
   void RebuildIndex();
 
   std::vector<TSection> FSections;
-  // Section name key -> its place in FSections, so that finding a section (and reading a file
-  // of many sections) does not walk the whole list.
-  TNameIndex FSectionIndex;
+  // The section names (each section's place in FSections), so that finding a section (and
+  // reading a file of many sections) does not walk the whole list.
+  TNameTable FSectionIndex;
   // The section last found and the name it was asked by, so that reading key after key of one
   // section looks the section up once. Forgotten whenever sections go or move.
   std::size_t FLastSection = static_cast<std::size_t>(-1);

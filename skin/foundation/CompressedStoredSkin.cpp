@@ -166,6 +166,12 @@ void TskCompressedStoredSkin::DecompressToStream(TMemoryStream* Stream)
   ZDecompressStream(FCompressedStream, Stream, 4096, StoredSkinMaxPayload);
 }
 
+void TskCompressedStoredSkin::DecompressToStream(TZInflatedStream* Stream)
+{
+  ZDecompressMemory(FCompressedStream->GetMemory(), static_cast<std::size_t>(FCompressedStream->GetSize()),
+                    StoredSkinMaxPayload, Stream);
+}
+
 void TskCompressedStoredSkin::LoadFromSkinFile(const String& FileName)
 {
   TStringList lines;

@@ -9,6 +9,7 @@
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Collection.h"
 #include "platform/vcl/Component.h"
+#include "skin/foundation/ZCompress.h"
 
 // The layout version the builder writes, and the highest one a reader accepts.
 constexpr std::int32_t StoredSkinWriteVersion = 2;
@@ -42,6 +43,9 @@ public:
   // Inflates the stream from its start and appends the payload to Stream. A payload larger
   // than StoredSkinMaxPayload raises EZDecompressionError (no real skin comes near it).
   void DecompressToStream(TMemoryStream* Stream);
+  // The same payload (and the same errors) inflated straight into Stream's own memory, which
+  // it replaces; on an error Stream keeps what it held.
+  void DecompressToStream(TZInflatedStream* Stream);
   // Builds the stream from a skin INI file and the BMP pictures beside it. A skin INI without
   // VERSION, PICTURES, FORMINFO, SKINOBJECTS and SKINCONTROLS changes nothing; a missing or
   // damaged picture raises its error and leaves the stream empty.

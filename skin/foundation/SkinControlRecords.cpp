@@ -3,6 +3,7 @@
 void TskDataSkinControl::LoadFromFile(TMemIniFile* IniFile)
 {
   TskFields fields;
+  fields.reserve(SkinRecordFieldsReserve);
   DescribeFields(fields);
   LoadSkinFields(IniFile, RecordName, fields);
   AfterLoad();

@@ -253,9 +253,8 @@ void TskSkinData::LoadCompressedStoredSkin(TskCompressedStoredSkin* AStoredSkin)
 
 void TskSkinData::ReadSkin(TskCompressedStoredSkin* AStoredSkin)
 {
-  TMemoryStream payload;
+  TZInflatedStream payload;
   AStoredSkin->DecompressToStream(&payload);
-  payload.SetPosition(0);
   const std::int32_t version = ReadInt32(&payload);
   if (version > StoredSkinMaxVersion)
     throw EReadError(Format("Unsupported skin version %d", {version}));
@@ -309,11 +308,18 @@ void TskSkinData::ReadSkin(TskCompressedStoredSkin* AStoredSkin)
   LoadSkinAreas(&ini);
   LoadSkinObjects(&ini);
   LoadSkinControls(&ini);
-  CheckPictureIndexes();
-  CheckGeometry();
+  TRecordFields records;
+  records.Objects.reserve(ObjectList.size());
+  for (TskDataSkinObject* record : ObjectList)
+    records.Objects.push_back(record->GetFields());
+  records.Controls.reserve(ControlList.size());
+  for (TskDataSkinControl* record : ControlList)
+    records.Controls.push_back(record->GetFields());
+  CheckPictureIndexes(records);
+  CheckGeometry(records);
 }
 
-void TskSkinData::CheckGeometry()
+void TskSkinData::CheckGeometry(const TRecordFields& Records)
 {
   // Points and rectangles are places in pictures, which are never larger than MaxDibDimension
   // either way; larger numbers only overflow the arithmetic of the image builders.
@@ -344,13 +350,13 @@ void TskSkinData::CheckGeometry()
   checkFields(LayerFrame->GetFields(), "LAYERFRAME");
   for (TskDataSkinArea* area : AreaList)
     checkRect(area->AreaBounds, area->RecordName);
-  for (TskDataSkinObject* record : ObjectList)
-    checkFields(record->GetFields(), record->RecordName);
-  for (TskDataSkinControl* record : ControlList)
-    checkFields(record->GetFields(), record->RecordName);
+  for (std::size_t i = 0; i < ObjectList.size(); ++i)
+    checkFields(Records.Objects[i], ObjectList[i]->RecordName);
+  for (std::size_t i = 0; i < ControlList.size(); ++i)
+    checkFields(Records.Controls[i], ControlList[i]->RecordName);
 }
 
-void TskSkinData::CheckPictureIndexes()
+void TskSkinData::CheckPictureIndexes(const TRecordFields& Records)
 {
   // Controls and forms index ActivePictures with these numbers unchecked: a skin that points
   // past its pictures is refused as a whole.
@@ -373,10 +379,10 @@ void TskSkinData::CheckPictureIndexes()
   for (int index : {LayerFrame->pictureindex, LayerFrame->maskpictureindex, LayerFrame->inactivepictureindex,
                     LayerFrame->inactivemaskpictureindex})
     check(index, "LAYERFRAME");
-  for (TskDataSkinObject* record : ObjectList)
-    checkFields(record->GetFields(), record->RecordName);
-  for (TskDataSkinControl* record : ControlList)
-    checkFields(record->GetFields(), record->RecordName);
+  for (std::size_t i = 0; i < ObjectList.size(); ++i)
+    checkFields(Records.Objects[i], ObjectList[i]->RecordName);
+  for (std::size_t i = 0; i < ControlList.size(); ++i)
+    checkFields(Records.Controls[i], ControlList[i]->RecordName);
 }
 
 void TskSkinData::ClearSkin()

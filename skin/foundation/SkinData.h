@@ -169,11 +169,16 @@ public:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+  // The fields of every object and control record, in list order, listed once for both checks.
+  struct TRecordFields {
+    std::vector<TskFields> Objects, Controls;
+  };
+
   void ReadSkin(TskCompressedStoredSkin* AStoredSkin);
   // Raises EReadError when a picture index of the skin lies outside its active pictures.
-  void CheckPictureIndexes();
+  void CheckPictureIndexes(const TRecordFields& Records);
   // Raises EReadError when a point or rectangle of the skin lies beyond any picture's size.
-  void CheckGeometry();
+  void CheckGeometry(const TRecordFields& Records);
   bool Designing() const { return (GetComponentState() & csDesigning) != 0; }
 
   bool FShowLayeredBorders = true;

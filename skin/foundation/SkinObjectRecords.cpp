@@ -31,6 +31,7 @@ TskDataSkinObject* Make(const String& Name)
 void TskDataSkinObject::LoadFromFile(TMemIniFile* IniFile)
 {
   TskFields fields;
+  fields.reserve(SkinRecordFieldsReserve);
   DescribeFields(fields);
   LoadSkinFields(IniFile, RecordName, fields);
   AfterLoad();

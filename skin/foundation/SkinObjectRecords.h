@@ -25,6 +25,7 @@ public:
   TskFields GetFields()
   {
     TskFields fields;
+    fields.reserve(SkinRecordFieldsReserve);
     DescribeFields(fields);
     return fields;
   }

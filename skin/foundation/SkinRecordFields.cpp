@@ -95,8 +95,9 @@ TskGaugeKind ReadGaugeKind(TCustomIniFile* IniFile, const String& Section, const
 
 void LoadSkinFields(TCustomIniFile* IniFile, const String& Section, const TskFields& Fields)
 {
+  String key; // one string for every key name: longer names then need no allocation each
   for (const TskField& field : Fields) {
-    const String key = field.Key;
+    key.assign(field.Key);
     std::visit(
         [&](auto target) {
           using T = decltype(target);

@@ -46,6 +46,8 @@ struct TskField {
   String TextDefault;
 };
 using TskFields = std::vector<TskField>;
+// Room for the fields of any record, so that a field list is made in one allocation.
+constexpr std::size_t SkinRecordFieldsReserve = 64;
 
 // Whether the key ends with Suffix (given in lower case), the key's case not counting. Every
 // field of every skin record asks this when the record is made and again per load and check,

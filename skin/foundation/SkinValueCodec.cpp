@@ -1,6 +1,7 @@
 #include "skin/foundation/SkinValueCodec.h"
 
 #include <array>
+#include <cstdint>
 
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Format.h"
@@ -31,16 +32,55 @@ std::array<String, N> ScanFields(const String& Text)
   return slots;
 }
 
+// The numbers of the first N fields in place, as ScanFields and StrToInt would give them:
+// false when a field has no digit or a number passes 2147483647 (ScanFields then tells which
+// error to raise).
+template <std::size_t N>
+bool TryScanNumbers(const String& Text, int (&Numbers)[N])
+{
+  std::uint64_t value = 0;
+  bool digits = false;
+  std::size_t field = 0;
+  for (const char c : Text) {
+    if (c == ',') {
+      if (field < N) {
+        if (!digits || value > 2147483647u)
+          return false;
+        Numbers[field] = static_cast<int>(value);
+      }
+      value = 0;
+      digits = false;
+      ++field;
+    } else if (c >= '0' && c <= '9') {
+      digits = true;
+      if (value <= 2147483647u) // past it the field fails anyway; the sum must not wrap
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+  }
+  if (field < N) {
+    if (!digits || value > 2147483647u || field + 1 < N)
+      return false;
+    Numbers[field] = static_cast<int>(value);
+  }
+  return true;
+}
+
 } // namespace
 
 POINT ParsePoint(const String& Text)
 {
+  int numbers[2];
+  if (TryScanNumbers(Text, numbers))
+    return POINT{numbers[0], numbers[1]};
   const auto slots = ScanFields<2>(Text);
   return POINT{StrToInt(slots[0]), StrToInt(slots[1])};
 }
 
 RECT ParseRect(const String& Text)
 {
+  int numbers[4];
+  if (TryScanNumbers(Text, numbers))
+    return RECT{numbers[0], numbers[1], numbers[2], numbers[3]};
   const auto slots = ScanFields<4>(Text);
   return RECT{StrToInt(slots[0]), StrToInt(slots[1]), StrToInt(slots[2]), StrToInt(slots[3])};
 }

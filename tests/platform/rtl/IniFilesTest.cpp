@@ -276,6 +276,89 @@ TEST_F(IniFilesTest, KeysStayFoundThroughEveryChange)
   EXPECT_EQ(ini.ReadString("S", "Key", "-"), "back");
 }
 
+// The key index answers what a walk of the section's lines would: the first line whose key
+// (the part before its first "=") is the name asked for, under the case rule. Hundreds of keys
+// (so that the index grows and names share slots), names in other cases, names holding "=",
+// beginnings and extensions of keys, and names too long to fold in place.
+TEST_F(IniFilesTest, KeyLookupsAgreeWithAWalkOfTheLines)
+{
+  const auto walk = [](TMemIniFile& Ini, const String& Section, const String& Ident, bool CaseSensitive) {
+    TStringList lines;
+    Ini.ReadSectionValues(Section, &lines);
+    const String name = Trim(Ident);
+    for (int i = 0; i < lines.GetCount(); ++i) {
+      const String line = lines[i];
+      const auto p = line.find('=');
+      if (p == String::npos) continue;
+      const String key = line.substr(0, p);
+      if (CaseSensitive ? key == name : UpperCase(key) == UpperCase(name)) return line.substr(p + 1);
+    }
+    return String("<none>");
+  };
+  String text = "[S]\n";
+  std::vector<String> names;
+  for (int i = 0; i < 400; ++i) {
+    String key = "k" + IntToStr(i * 7919 % 1000);
+    if (i % 3 == 0) key = UpperCase(key);
+    if (i % 11 == 0) key += String(70, i % 2 ? 'x' : 'X');
+    if (i % 13 == 0) key = "Mixed" + key;
+    text += key + (i % 5 == 0 ? " = " : "=") + "v" + IntToStr(i) + (i % 17 == 0 ? "=more" : "") + "\n";
+    names.push_back(key);
+  }
+  // "mzythda" and "pstgboa" share their hash: only the names themselves tell them apart.
+  struct THashOf : TMemIniFile {
+    THashOf() : TMemIniFile("") {}
+    using TMemIniFile::NameHash;
+  } hashOf;
+  ASSERT_EQ(hashOf.NameHash("mzythda"), hashOf.NameHash("PSTGBOA"));
+  // So do the key "key" and the name "key=nfmtbge", which the line "key=nfmtbge=x" begins with.
+  ASSERT_EQ(hashOf.NameHash("key"), hashOf.NameHash("key=nfmtbge"));
+  text += "bare line\nk1=dup\nK1=dup2\n=empty key\nmzythda=same hash\nkey=nfmtbge=x\n";
+  for (bool caseSensitive : {false, true}) {
+    TMemIniFile ini("");
+    ini.SetCaseSensitive(caseSensitive);
+    Parse(ini, text);
+    std::vector<String> asked = {"", " ", "bare line", "bare", "k1", "K1", "=", "k1=v", "v0", "missing",
+                                 "mzythda", "MZYTHDA", "pstgboa", "PSTGBOA", "key", "key=nfmtbge", "KEY=NFMTBGE"};
+    for (const String& name : names) {
+      asked.push_back(name);
+      asked.push_back(LowerCase(name));
+      asked.push_back(" " + UpperCase(name) + "\t");
+      asked.push_back(name.substr(0, name.size() - 1));
+      asked.push_back(name + "0");
+      asked.push_back(name + "=v");
+    }
+    const auto check = [&](const char* Stage) {
+      for (const String& name : asked)
+        EXPECT_EQ(ini.ReadString("S", name, "<none>"), walk(ini, "S", name, caseSensitive))
+            << Stage << ", case-sensitive " << caseSensitive << ": [" << name << "]";
+    };
+    check("parsed");
+    for (std::size_t i = 0; i < names.size(); i += 9) ini.DeleteKey("S", names[i]);
+    for (std::size_t i = 0; i < names.size(); i += 10) ini.WriteString("S", LowerCase(names[i]), "w");
+    for (int i = 0; i < 50; ++i) ini.WriteString("S", "new" + IntToStr(i), IntToStr(i));
+    check("changed");
+  }
+}
+
+// Integers read as StrToIntDef reads the text (after "0x" becomes "$"): the short decimal
+// numbers read in place, and every other text through it.
+TEST_F(IniFilesTest, IntegersReadAsTheirText)
+{
+  const char* const texts[] = {"0", "-0", "7", "-7", "123456789", "-123456789", "1234567890", "-1234567890",
+                               "2147483647", "-2147483648", "2147483648", "999999999", "0000000000012",
+                               "+5", " 5", "5 ", "-", "", "--1", "1-", "12a", "0x1f", "0X1F", "$1F", "0x",
+                               "x1", "1.0", "0x80000000", "-0x1"};
+  TMemIniFile ini("");
+  for (const char* text : texts) {
+    ini.WriteString("n", "k", text);
+    String expected = text;
+    if (expected.size() > 2 && expected[0] == '0' && (expected[1] == 'x' || expected[1] == 'X'))
+      expected.replace(0, 2, "$");
+    EXPECT_EQ(ini.ReadInteger("n", "k", -99), StrToIntDef(expected, -99)) << "[" << text << "]";
+  }
+}
+
 TEST_F(IniFilesTest, CaseSensitivity)
 {
   TMemIniFile ini("");

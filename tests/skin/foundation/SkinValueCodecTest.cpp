@@ -41,6 +41,52 @@ TEST(SkinValueCodec, FieldsWithoutDigitsRaiseTheConversionError)
   EXPECT_THROW(ParseRect("1,2,3"), EConvertError);
 }
 
+// Every rectangle text gives its numbers, or the conversion error naming the first field that
+// fails (as its digits), whether read in place or through the digit strings.
+TEST(SkinValueCodec, RectanglesGiveTheirNumbersOrTheFirstFieldsError)
+{
+  struct Case {
+    const char* Text;
+    RECT Rect;
+    const char* Error; // the text of the EConvertError, or null
+  };
+  const Case cases[] = {
+      {"0,0,0,0", {0, 0, 0, 0}, nullptr},
+      {"2147483647,1,2,3", {2147483647, 1, 2, 3}, nullptr},
+      {"0000000000000000000012,1,2,3", {12, 1, 2, 3}, nullptr},
+      {"1,2,3,4,", {1, 2, 3, 4}, nullptr},
+      {"1,2,3,4,,x", {1, 2, 3, 4}, nullptr},
+      {"1,2,3,4,99999999999", {1, 2, 3, 4}, nullptr},
+      {"a1b,2-,+3, 4 ", {1, 2, 3, 4}, nullptr},
+      {"2147483648,1,2,3", {}, "'2147483648' is not a valid integer value"},
+      {"1,99999999999999999999999,2,3", {}, "'99999999999999999999999' is not a valid integer value"},
+      {"1,2,3", {}, "'' is not a valid integer value"},
+      {"1,,3,4", {}, "'' is not a valid integer value"},
+      {"1,2,3,", {}, "'' is not a valid integer value"},
+      {"1,2,3,x", {}, "'' is not a valid integer value"},
+      {"", {}, "'' is not a valid integer value"},
+      {"5000000000,,1,1", {}, "'5000000000' is not a valid integer value"},
+      {"18446744073709551616,1,2,3", {}, "'18446744073709551616' is not a valid integer value"}, // 2^64
+  };
+  for (const Case& c : cases) {
+    try {
+      const RECT r = ParseRect(c.Text);
+      EXPECT_EQ(c.Error, nullptr) << c.Text;
+      EXPECT_EQ(r, c.Rect) << c.Text;
+    } catch (const EConvertError& e) {
+      ASSERT_NE(c.Error, nullptr) << c.Text << ": " << e.Message();
+      EXPECT_EQ(e.Message(), c.Error) << c.Text;
+    }
+  }
+  EXPECT_EQ(ParsePoint("7,2147483647,x"), (POINT{7, 2147483647}));
+  try {
+    ParsePoint("7");
+    ADD_FAILURE() << "a point of one field was read";
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), "'' is not a valid integer value");
+  }
+}
+
 TEST(SkinValueCodec, ReadersApplyDefaultsForMissingKeys)
 {
   auto ini = IniOf("[s]\r\np=8,28\r\nempty=\r\nr=4,27,146,101\r\n");
