@@ -1,7 +1,9 @@
 #include "core/DeviceProfiles.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 #include <unordered_set>
 
 #include "platform/rtl/StrUtils.h"
@@ -538,6 +540,17 @@ constexpr const char* FormScreenSizes[] = {
 };
 // clang-format on
 
+// A number's decimal text in a buffer of its own.
+class TNumberText {
+public:
+  explicit TNumberText(int Value) : FEnd(std::to_chars(FText, FText + sizeof FText, Value).ptr) {}
+  std::string_view View() const { return {FText, static_cast<std::size_t>(FEnd - FText)}; }
+
+private:
+  char FText[12];
+  char* FEnd;
+};
+
 String Padded(int Value)
 {
   String S = std::to_string(Value);
@@ -563,20 +576,25 @@ void AppendDeviceProfiles(TStringGrid* Grid)
     LastEmpty = String(P.Name).empty();  // column 0 is the name
   }
   if (Count != Grid->GetRowCount()) Grid->SetRowCount(Count);
+  // Each row's cells go in at once, the numbers written into buffers of their own.
   std::size_t Next = 0;
   for (const TDeviceProfileDefinition& P : std::span(Names)) {
     const int Row = Rows[Next++];
-    Grid->SetCells(DeviceNameCol, Row, P.Name);
-    Grid->SetCells(DeviceSizeCol, Row, P.Size);
-    Grid->SetCells(DeviceVideoRateCol, Row, std::to_string(P.VideoRate));
-    Grid->SetCells(DeviceAudioRateCol, Row, std::to_string(P.AudioRate));
-    Grid->SetCells(DevicePresetCol, Row, P.Preset);
-    Grid->SetCells(DeviceGroupCol, Row, P.Group);
-    Grid->SetCells(DeviceFrameRateCol, Row, std::to_string(P.FrameRate));
-    if (P.Channels) Grid->SetCells(DeviceChannelsCol, Row, P.Channels);
-    if (P.Volume) Grid->SetCells(DeviceVolumeCol, Row, P.Volume);
-    if (P.SpeedLimitSwitch) Grid->SetCells(DeviceSpeedLimitSwitchCol, Row, P.SpeedLimitSwitch);
-    if (P.SpeedLimit) Grid->SetCells(DeviceSpeedLimitCol, Row, P.SpeedLimit);
+    TNumberText Video(P.VideoRate), Audio(P.AudioRate), Frame(P.FrameRate);
+    TGridCellText Cells[11];
+    std::size_t N = 0;
+    Cells[N++] = {DeviceNameCol, P.Name};
+    Cells[N++] = {DeviceSizeCol, P.Size};
+    Cells[N++] = {DeviceVideoRateCol, Video.View()};
+    Cells[N++] = {DeviceAudioRateCol, Audio.View()};
+    Cells[N++] = {DevicePresetCol, P.Preset};
+    Cells[N++] = {DeviceGroupCol, P.Group};
+    Cells[N++] = {DeviceFrameRateCol, Frame.View()};
+    if (P.Channels) Cells[N++] = {DeviceChannelsCol, P.Channels};
+    if (P.Volume) Cells[N++] = {DeviceVolumeCol, P.Volume};
+    if (P.SpeedLimitSwitch) Cells[N++] = {DeviceSpeedLimitSwitchCol, P.SpeedLimitSwitch};
+    if (P.SpeedLimit) Cells[N++] = {DeviceSpeedLimitCol, P.SpeedLimit};
+    Grid->SetRowCells(Row, std::span(Cells, N));
   }
 }
 
@@ -588,16 +606,18 @@ void ApplyDeviceDefaults(TStringGrid* Grid)
   };
   constexpr TDefault Defaults[] = {{DeviceBrightnessCol, "0"}, {DeviceContrastCol, "0"}, {DeviceChannelsCol, "2"},
                                    {DeviceVolumeCol, "5"},     {DevicePassesCol, "1"}};
-  // Each row's cells are read once, in one walk of the row, before any of them is written.
+  // Each row's cells are read once, in one walk of the row, before any of them is written; the
+  // empty ones are then written at once.
   constexpr int Span = std::max({DeviceBrightnessCol, DeviceContrastCol, DeviceChannelsCol, DeviceVolumeCol,
                                  DevicePassesCol}) + 1;
   for (int Row = 0; Row < Grid->GetRowCount(); ++Row) {
     const String* Cells[Span];
     Grid->GetRowRefs(Row, Span, Cells);
-    bool Empty[std::size(Defaults)];
-    for (size_t I = 0; I < std::size(Defaults); ++I) Empty[I] = Cells[Defaults[I].Col]->empty();
-    for (size_t I = 0; I < std::size(Defaults); ++I)
-      if (Empty[I]) Grid->SetCells(Defaults[I].Col, Row, Defaults[I].Value);
+    TGridCellText Writes[std::size(Defaults)];
+    std::size_t N = 0;
+    for (const TDefault& D : Defaults)
+      if (Cells[D.Col]->empty()) Writes[N++] = {D.Col, D.Value};
+    Grid->SetRowCells(Row, std::span(Writes, N));
   }
 }
 

@@ -333,6 +333,30 @@ void TStringSparseList::PutMoved(int Index, String&& S) {
   Changed();
 }
 
+void TStringSparseList::PutText(int Index, std::string_view S) {
+  auto* Old = static_cast<TStrItem*>(FList->Get(Index));
+  if (Old) {
+    if (!S.empty() || Old->FObject) {
+      // A cell that holds something already takes the new text in place (S may lie in it).
+      Old->FString.assign(S.data(), S.size());
+    } else {
+      FList->Put(Index, nullptr);
+      delete Old;
+    }
+  } else if (!S.empty()) {
+    auto* Item = new TStrItem{nullptr, String(S)};
+    try {
+      FList->Put(Index, Item);
+    } catch (...) {
+      delete Item;
+      throw;
+    }
+  } else {
+    FList->Put(Index, nullptr);
+  }
+  Changed();
+}
+
 void TStringSparseList::PutObject(int Index, TObject* AObject) {
   if (auto* P = static_cast<TStrItem*>(FList->Get(Index))) {
     P->FObject = AObject;

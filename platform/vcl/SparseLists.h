@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
@@ -133,6 +134,8 @@ public:
   void Put(int Index, const String& S) override;
   // Put that takes the text over instead of copying it.
   void PutMoved(int Index, String&& S);
+  // Put of a text given by its characters: the item takes them without a string made first.
+  void PutText(int Index, std::string_view S);
   TObject* GetObject(int Index) const override;
   // Sets the object of an existing item; makes an item only for a non-nil object.
   void PutObject(int Index, TObject* AObject) override;
