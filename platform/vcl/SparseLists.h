@@ -59,6 +59,8 @@ public:
   void GetRange(int First, int Count, void** Out) const;
   // Recomputes the highest index holding an item.
   void ResetHighBound();
+  // Forgets every item (they are not freed) and gives back every section: the array is as new.
+  void Clear();
 
   int GetHighBound() const { return FHighBound; }
   int GetSectionSize() const { return FSectionSize; }
@@ -75,7 +77,10 @@ private:
   // The highest index <= From holding an item, -1 when none does.
   int HighestItemAtOrBelow(int From) const;
 
+  // The directory: FInlineDir while it has one slot (most lists keep to their first section),
+  // else an allocated block.
   void** FSecDir = nullptr;
+  void* FInlineDir[1] = {nullptr};
   Word FSlotsInDir = 0;
   Word FIndexMask;
   Word FSecShift;
@@ -104,14 +109,14 @@ public:
   void Move(int CurIndex, int NewIndex);
   void Exchange(int Index1, int Index2);
   int ForAll(const TSPAApply& ApplyFunction) const;
-  const TSparsePointerArray* GetArray() const { return FList; }
+  const TSparsePointerArray* GetArray() const { return &FList; }
 
 protected:
   // Raises EListError "List index out of bounds (%d)" with Index.
   [[noreturn]] virtual void Error(int Index) const;
 
 private:
-  TSparsePointerArray* FList;
+  TSparsePointerArray FList;
   int FCount = 0;
   TSPAQuantum FQuantum;
 };
@@ -139,7 +144,7 @@ public:
   TObject* GetObject(int Index) const override;
   // Sets the object of an existing item; makes an item only for a non-nil object.
   void PutObject(int Index, TObject* AObject) override;
-  int GetCount() const override { return FList->GetCount(); }
+  int GetCount() const override { return FList.GetCount(); }
   void Clear() override;
   void Delete(int Index) override;
   void Exchange(int Index1, int Index2) override;
@@ -150,7 +155,7 @@ public:
   // whatever it holds.
   void Move(int CurIndex, int NewIndex) override;
 
-  TSparseList* GetList() const { return FList; }
+  TSparseList* GetList() const { return &FList; }
 
   // Streaming of the "List" property: the number of non-empty items, then for each its index
   // and string (objects are not written). Reading inserts each string at its index.
@@ -165,5 +170,6 @@ protected:
   [[noreturn]] virtual void Error() const;
 
 private:
-  TSparseList* FList;
+  // Held in place (a row of a grid is one allocation fewer); the list reached through GetList.
+  mutable TSparseList FList;
 };
