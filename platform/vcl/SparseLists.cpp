@@ -75,7 +75,7 @@ void* TSparsePointerArray::GetAt(int Index) const {
   return Item;
 }
 
-void** TSparsePointerArray::MakeAt(int Index) {
+void** TSparsePointerArray::MakeSection(int Index) {
   const std::uint32_t Sec = static_cast<std::uint32_t>(Index) >> FSecShift;
   // A section number beyond the 16-bit directory would wrap onto a low section and overwrite
   // another index's item: refuse it.

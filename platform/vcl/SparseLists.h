@@ -46,7 +46,13 @@ public:
   // The item, or nil when the index lies in no existing section.
   void* GetAt(int Index) const;
   // The slot's address; makes its section (and grows the directory) when needed.
-  void** MakeAt(int Index);
+  void** MakeAt(int Index) {
+    const std::uint32_t Sec = static_cast<std::uint32_t>(Index) >> FSecShift;
+    if (Index < 0 || Sec >= FSlotsInDir || !FSecDir[Sec]) return MakeSection(Index);
+    if (Index > FHighBound) FHighBound = Index;
+    FCachedIndex = -1;
+    return &static_cast<void**>(FSecDir[Sec])[static_cast<std::uint32_t>(Index) & FIndexMask];
+  }
   // Stores the item; storing nil where nothing was stored allocates nothing.
   void PutAt(int Index, void* Item);
   // Moves the item at From to To; the items between shift one place towards From. Each
@@ -72,6 +78,8 @@ public:
   int MaxIndex() const { return 65535 * static_cast<int>(FSectionSize) - 1; }
 
 private:
+  // MakeAt where the section is not there yet (or the index is refused).
+  void** MakeSection(int Index);
   // The slots of section Sec, or nil when it was never made.
   void** SectionAt(std::uint32_t Sec) const;
   // The highest index <= From holding an item, -1 when none does.
