@@ -134,6 +134,7 @@ void LoadDeviceTable()
     Listed[static_cast<size_t>(R)] = 1;
   }
   TStringList All;
+  All.SetCapacity(Rows);
   for (int R = 0; R < Rows; ++R)
     if (Listed[static_cast<size_t>(R)]) All.Add(Lines[static_cast<size_t>(R)]);
   F->devicelist->Clear();
@@ -142,6 +143,7 @@ void LoadDeviceTable()
   // kept indexed as well, so that each name is one look-up (a name without a line break cannot
   // match across two lines), not a search of each line.
   TStringList Unique;
+  Unique.SetCapacity(Rows);
   TTakenLines Taken;
   for (int R = 0; R < Rows; ++R) {
     if (!Listed[static_cast<size_t>(R)]) continue;  // a "Profile" group's row is never taken
