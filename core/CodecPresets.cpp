@@ -1,5 +1,7 @@
 #include "core/CodecPresets.h"
 
+#include <vector>
+
 namespace {
 
 // Id, tool, option template (and, for one preset, the text appended to it), extension.
@@ -68,15 +70,33 @@ const TCodecPresetDefinition* CodecPresetDefinitions() { return Definitions; }
 
 void AppendCodecPresets(TStringGrid* Grid)
 {
+  // The rows the append rule gives are worked out first and the grid grows once; each row's
+  // cells then go in at once.
+  std::vector<int> Rows;
+  Rows.reserve(std::size(Definitions));
+  int Count = Grid->GetRowCount();
+  bool LastEmpty = Grid->GetCellRef(CodecIdCol, Count - 1).empty();
   for (const TCodecPresetDefinition& Preset : std::span(Definitions)) {
-    const int Last = Grid->GetRowCount() - 1;
-    if (!Grid->GetCellRef(0, Last).empty()) Grid->SetRowCount(Grid->GetRowCount() + 1);
-    const int Row = Grid->GetRowCount() - 1;
-    Grid->SetCells(CodecIdCol, Row, Preset.Id);
-    Grid->SetCells(CodecToolCol, Row, Preset.Tool);
-    Grid->SetCells(CodecOptionsCol, Row, Preset.Options);
-    if (Preset.OptionsRest) Grid->SetCells(CodecOptionsCol, Row, Grid->GetCells(CodecOptionsCol, Row) + Preset.OptionsRest);
-    Grid->SetCells(CodecExtensionCol, Row, Preset.Extension);
+    if (!LastEmpty) ++Count;
+    Rows.push_back(Count - 1);
+    LastEmpty = *Preset.Id == '\0';
+  }
+  if (Count != Grid->GetRowCount()) Grid->SetRowCount(Count);
+  std::size_t Next = 0;
+  for (const TCodecPresetDefinition& Preset : std::span(Definitions)) {
+    const int Row = Rows[Next++];
+    String Joined;
+    TGridCellText Cells[5];
+    std::size_t N = 0;
+    Cells[N++] = {CodecIdCol, Preset.Id};
+    Cells[N++] = {CodecToolCol, Preset.Tool};
+    Cells[N++] = {CodecOptionsCol, Preset.Options};
+    if (Preset.OptionsRest) {
+      Joined = String(Preset.Options) + Preset.OptionsRest;
+      Cells[N++] = {CodecOptionsCol, Joined};
+    }
+    Cells[N++] = {CodecExtensionCol, Preset.Extension};
+    Grid->SetRowCells(Row, std::span(Cells, N));
   }
 }
 

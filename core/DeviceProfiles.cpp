@@ -1,8 +1,11 @@
 #include "core/DeviceProfiles.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <unordered_set>
+#include <compare>
+#include <cstring>
+#include <string_view>
 
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/StringList.h"
@@ -538,11 +541,26 @@ constexpr const char* FormScreenSizes[] = {
 };
 // clang-format on
 
-String Padded(int Value)
+// A number's decimal text in a buffer of its own.
+class TNumberText {
+public:
+  explicit TNumberText(int Value) : FEnd(std::to_chars(FText, FText + sizeof FText, Value).ptr) {}
+  std::string_view View() const { return {FText, static_cast<std::size_t>(FEnd - FText)}; }
+
+private:
+  char FText[12];
+  char* FEnd;
+};
+
+// Value's decimal text right-aligned to four characters (wider numbers as they are) at Out;
+// answers the end.
+char* PutPadded(char* Out, int Value)
 {
-  String S = std::to_string(Value);
-  while (S.size() < 4) S.insert(S.begin(), ' ');
-  return S;
+  char Digits[12];
+  const std::ptrdiff_t Length = std::to_chars(Digits, Digits + sizeof Digits, Value).ptr - Digits;
+  for (std::ptrdiff_t I = Length; I < 4; ++I) *Out++ = ' ';
+  std::memcpy(Out, Digits, static_cast<std::size_t>(Length));
+  return Out + Length;
 }
 
 }  // namespace
@@ -563,20 +581,25 @@ void AppendDeviceProfiles(TStringGrid* Grid)
     LastEmpty = String(P.Name).empty();  // column 0 is the name
   }
   if (Count != Grid->GetRowCount()) Grid->SetRowCount(Count);
+  // Each row's cells go in at once, the numbers written into buffers of their own.
   std::size_t Next = 0;
   for (const TDeviceProfileDefinition& P : std::span(Names)) {
     const int Row = Rows[Next++];
-    Grid->SetCells(DeviceNameCol, Row, P.Name);
-    Grid->SetCells(DeviceSizeCol, Row, P.Size);
-    Grid->SetCells(DeviceVideoRateCol, Row, std::to_string(P.VideoRate));
-    Grid->SetCells(DeviceAudioRateCol, Row, std::to_string(P.AudioRate));
-    Grid->SetCells(DevicePresetCol, Row, P.Preset);
-    Grid->SetCells(DeviceGroupCol, Row, P.Group);
-    Grid->SetCells(DeviceFrameRateCol, Row, std::to_string(P.FrameRate));
-    if (P.Channels) Grid->SetCells(DeviceChannelsCol, Row, P.Channels);
-    if (P.Volume) Grid->SetCells(DeviceVolumeCol, Row, P.Volume);
-    if (P.SpeedLimitSwitch) Grid->SetCells(DeviceSpeedLimitSwitchCol, Row, P.SpeedLimitSwitch);
-    if (P.SpeedLimit) Grid->SetCells(DeviceSpeedLimitCol, Row, P.SpeedLimit);
+    TNumberText Video(P.VideoRate), Audio(P.AudioRate), Frame(P.FrameRate);
+    TGridCellText Cells[11];
+    std::size_t N = 0;
+    Cells[N++] = {DeviceNameCol, P.Name};
+    Cells[N++] = {DeviceSizeCol, P.Size};
+    Cells[N++] = {DeviceVideoRateCol, Video.View()};
+    Cells[N++] = {DeviceAudioRateCol, Audio.View()};
+    Cells[N++] = {DevicePresetCol, P.Preset};
+    Cells[N++] = {DeviceGroupCol, P.Group};
+    Cells[N++] = {DeviceFrameRateCol, Frame.View()};
+    if (P.Channels) Cells[N++] = {DeviceChannelsCol, P.Channels};
+    if (P.Volume) Cells[N++] = {DeviceVolumeCol, P.Volume};
+    if (P.SpeedLimitSwitch) Cells[N++] = {DeviceSpeedLimitSwitchCol, P.SpeedLimitSwitch};
+    if (P.SpeedLimit) Cells[N++] = {DeviceSpeedLimitCol, P.SpeedLimit};
+    Grid->SetRowCells(Row, std::span(Cells, N));
   }
 }
 
@@ -588,16 +611,18 @@ void ApplyDeviceDefaults(TStringGrid* Grid)
   };
   constexpr TDefault Defaults[] = {{DeviceBrightnessCol, "0"}, {DeviceContrastCol, "0"}, {DeviceChannelsCol, "2"},
                                    {DeviceVolumeCol, "5"},     {DevicePassesCol, "1"}};
-  // Each row's cells are read once, in one walk of the row, before any of them is written.
+  // Each row's cells are read once, in one walk of the row, before any of them is written; the
+  // empty ones are then written at once.
   constexpr int Span = std::max({DeviceBrightnessCol, DeviceContrastCol, DeviceChannelsCol, DeviceVolumeCol,
                                  DevicePassesCol}) + 1;
   for (int Row = 0; Row < Grid->GetRowCount(); ++Row) {
     const String* Cells[Span];
     Grid->GetRowRefs(Row, Span, Cells);
-    bool Empty[std::size(Defaults)];
-    for (size_t I = 0; I < std::size(Defaults); ++I) Empty[I] = Cells[Defaults[I].Col]->empty();
-    for (size_t I = 0; I < std::size(Defaults); ++I)
-      if (Empty[I]) Grid->SetCells(Defaults[I].Col, Row, Defaults[I].Value);
+    TGridCellText Writes[std::size(Defaults)];
+    std::size_t N = 0;
+    for (const TDefault& D : Defaults)
+      if (Cells[D.Col]->empty()) Writes[N++] = {D.Col, D.Value};
+    Grid->SetRowCells(Row, std::span(Writes, N));
   }
 }
 
@@ -607,21 +632,33 @@ void AddFormScreenSizes(TStrings* Items)
   for (const char* Size : FormScreenSizes) Items->Add(Size);
 }
 
-String ScreenSizeText(int Width, int Height) { return Padded(Width) + " x " + Padded(Height); }
+String ScreenSizeText(int Width, int Height)
+{
+  char Text[32];
+  char* End = PutPadded(Text, Width);
+  std::memcpy(End, " x ", 3);
+  End = PutPadded(End + 3, Height);
+  return String(Text, static_cast<std::size_t>(End - Text));
+}
 
 void AddScreenSizeCandidates(TStrings* Items)
 {
-  // Each candidate is compared with the box's items once, through a set read from the box up
-  // front, and the new ones reach the box in one batch: a box answers every item read or added
-  // through its window, and item by item this step was a slow part of start-up.
-  std::unordered_set<String> Present;
+  // The box's items are read once, up front, and looked up in a sorted copy; the new candidates
+  // reach the box in one batch: a box answers every item read or added through its window, and
+  // item by item this step was a slow part of start-up. A candidate's text names one width and
+  // height, so the candidates are kept once by their numbers, each text made only for a size
+  // that comes first.
   const int Count = Items->GetCount();
-  for (int I = 0; I < Count; ++I) Present.insert(Items->Get(I));
-  TStringList Added;
-  auto AddUnlessPresent = [&Present, &Added](const String& Text) {
-    if (Present.insert(Text).second) Added.Add(Text);
+  std::vector<String> Present;
+  Present.reserve(static_cast<std::size_t>(std::max(Count, 0)));
+  for (int I = 0; I < Count; ++I) Present.push_back(Items->Get(I));
+  std::sort(Present.begin(), Present.end());
+  struct TSize {
+    int Width, Height;
+    auto operator<=>(const TSize&) const = default;
   };
-  for (const char* Size : {" 176 x  144", " 432 x  240", " 640 x  360"}) AddUnlessPresent(Size);
+  std::vector<TSize> Sizes{{176, 144}, {432, 240}, {640, 360}};
+  Sizes.reserve(400);
   struct TAspect {
     double Across, Down;
   };
@@ -632,9 +669,26 @@ void AddScreenSizeCandidates(TStrings* Items)
       // Rounded to the nearest whole number, halves to even.
       const double Height = std::nearbyint(Width / A.Across * A.Down);
       const int H = static_cast<int>(Height);
-      if (H % 8 == 0) AddUnlessPresent(ScreenSizeText(Width, H));
+      if (H % 8 == 0) Sizes.push_back({Width, H});
     }
-    if (Width % 20 == 0) AddUnlessPresent(ScreenSizeText(Width, Width));
+    if (Width % 20 == 0) Sizes.push_back({Width, Width});
+  }
+  // The first of each size (equal sizes sorted in their order of generation).
+  std::vector<int> Order(Sizes.size());
+  for (std::size_t I = 0; I < Order.size(); ++I) Order[I] = static_cast<int>(I);
+  std::stable_sort(Order.begin(), Order.end(), [&Sizes](int A, int B) {
+    return Sizes[static_cast<std::size_t>(A)] < Sizes[static_cast<std::size_t>(B)];
+  });
+  std::vector<char> First(Sizes.size());
+  for (std::size_t K = 0; K < Order.size(); ++K)
+    First[static_cast<std::size_t>(Order[K])] =
+        K == 0 || Sizes[static_cast<std::size_t>(Order[K - 1])] != Sizes[static_cast<std::size_t>(Order[K])];
+  TStringList Added;
+  Added.SetCapacity(static_cast<int>(Sizes.size()));
+  for (std::size_t I = 0; I < Sizes.size(); ++I) {
+    if (!First[I]) continue;
+    String Text = ScreenSizeText(Sizes[I].Width, Sizes[I].Height);
+    if (!std::binary_search(Present.begin(), Present.end(), Text)) Added.Add(Text);
   }
   Items->AddStrings(&Added);
 }

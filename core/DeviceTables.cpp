@@ -13,32 +13,53 @@
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/StringList.h"
 
-namespace {
+TTakenLines::TTakenLines() : FHead(1u << BucketBits, -1), FCount(1u << BucketBits, 0) {}
 
-// Whether Needle (not empty) occurs in Text: the search looks for the needle's last character and
-// compares only where it matches, skipping ahead by the needle's length where it cannot.
-bool ContainsText(const String& Text, const String& Needle)
+unsigned TTakenLines::Bucket(unsigned char First, unsigned char Second)
 {
-  const size_t M = Needle.size();
-  if (M > Text.size()) return false;
-  if (M > 255) return Text.find(Needle) != String::npos;
-  // Horspool: how far the window may move when its last character is C.
-  unsigned char Shift[256];
-  std::memset(Shift, static_cast<int>(M), sizeof Shift);
-  for (size_t I = 0; I + 1 < M; ++I)
-    Shift[static_cast<unsigned char>(Needle[I])] = static_cast<unsigned char>(M - 1 - I);
-  const char* T = Text.data();
-  const char* P = Needle.data();
-  const unsigned char Last = static_cast<unsigned char>(P[M - 1]);
-  for (size_t At = 0; At + M <= Text.size();) {
-    const unsigned char C = static_cast<unsigned char>(T[At + M - 1]);
-    if (C == Last && std::memcmp(T + At, P, M - 1) == 0) return true;
-    At += Shift[C];
+  return ((First * 0x9E3779B1u) ^ (Second * 0x85EBCA77u)) >> (32 - BucketBits);
+}
+
+void TTakenLines::Add(const String& Line)
+{
+  const size_t From = FText.size();
+  FText.append(Line).append(1, '\n');
+  FNext.resize(FText.size());
+  // Every pair inside the line (a name holds no line break, so pairs with one are never looked for).
+  for (size_t At = From; At + 2 < FText.size(); ++At) {
+    const unsigned B = Bucket(static_cast<unsigned char>(FText[At]), static_cast<unsigned char>(FText[At + 1]));
+    FNext[At] = FHead[B];
+    FHead[B] = static_cast<int>(At);
+    ++FCount[B];
+  }
+}
+
+bool TTakenLines::Contains(const String& Text) const
+{
+  const size_t M = Text.size();
+  if (M == 0) return true;
+  if (M == 1) return FText.find(Text[0]) != String::npos;
+  // The pair of the name that the fewest places of the lines share.
+  size_t Best = 0;
+  unsigned BestBucket = 0;
+  int BestCount = -1;
+  for (size_t K = 0; K + 1 < M; ++K) {
+    const unsigned B = Bucket(static_cast<unsigned char>(Text[K]), static_cast<unsigned char>(Text[K + 1]));
+    if (BestCount < 0 || FCount[B] < BestCount) {
+      Best = K;
+      BestBucket = B;
+      BestCount = FCount[B];
+      if (BestCount == 0) return false;
+    }
+  }
+  const char* T = FText.data();
+  for (int At = FHead[BestBucket]; At >= 0; At = FNext[static_cast<size_t>(At)]) {
+    if (static_cast<size_t>(At) < Best) continue;
+    const size_t Start = static_cast<size_t>(At) - Best;
+    if (Start + M <= FText.size() && std::memcmp(T + Start, Text.data(), M) == 0) return true;
   }
   return false;
 }
-
-}  // namespace
 
 void LoadCodecTable()
 {
@@ -81,8 +102,23 @@ void LoadDeviceTable()
   TStrings* Brands = F->brand->GetItems();
   Brands->Clear();
   Brands->AddStrings(&BrandList);
-  for (int I = 0; I < Brands->GetCount(); ++I)  // the box's own order (it may sort)
-    if (LowerCase(Brands->Get(I)) == LowerCase("Apple")) F->brand->SetItemIndex(I);
+  // "Apple" is chosen in the box's own order (it may sort). The box holds the groups, each once:
+  // when one group alone is "Apple" in any case, no other item of the box equals it in any case,
+  // and the box finds it in one look-up instead of every item being read through its window.
+  const String Wanted = LowerCase("Apple");
+  int Matches = 0, Match = -1;
+  for (int I = 0; I < BrandList.GetCount(); ++I)
+    if (LowerCase(BrandList.Get(I)) == Wanted) {
+      ++Matches;
+      Match = I;
+    }
+  if (Matches == 1) {
+    const int I = Brands->IndexOf(BrandList.Get(Match));
+    if (I >= 0) F->brand->SetItemIndex(I);
+  } else if (Matches > 1) {
+    for (int I = 0; I < Brands->GetCount(); ++I)
+      if (LowerCase(Brands->Get(I)) == Wanted) F->brand->SetItemIndex(I);
+  }
   F->brandChange(F);
 
   // Each row's line is made once.
@@ -98,24 +134,26 @@ void LoadDeviceTable()
     Listed[static_cast<size_t>(R)] = 1;
   }
   TStringList All;
+  All.SetCapacity(Rows);
   for (int R = 0; R < Rows; ++R)
     if (Listed[static_cast<size_t>(R)]) All.Add(Lines[static_cast<size_t>(R)]);
   F->devicelist->Clear();
   F->devicelist->GetItems()->AddStrings(&All);
   // A profile counts once unless its name is part of a line taken before. The lines taken are
-  // kept joined as well, so that each name is one search (a name without a line break cannot
-  // match across two lines), not one per line.
+  // kept indexed as well, so that each name is one look-up (a name without a line break cannot
+  // match across two lines), not a search of each line.
   TStringList Unique;
-  String Taken;
+  Unique.SetCapacity(Rows);
+  TTakenLines Taken;
   for (int R = 0; R < Rows; ++R) {
     if (!Listed[static_cast<size_t>(R)]) continue;  // a "Profile" group's row is never taken
     const String& Name = *Names[static_cast<size_t>(R)];
-    const bool New = Name.find('\n') == String::npos ? Name.empty() || !ContainsText(Taken, Name)
+    const bool New = Name.find('\n') == String::npos ? Name.empty() || !Taken.Contains(Name)
                                                       : NotContainedInList(Name, &Unique);
     if (New) {
       const String& Line = Lines[static_cast<size_t>(R)];
       Unique.Add(Line);
-      Taken.append(Line).append(1, '\n');
+      Taken.Add(Line);
     }
   }
   TStrings* Scratch = F->skSkinListBox1->GetItems();

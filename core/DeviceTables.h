@@ -11,5 +11,30 @@
 // screen-size box's own column, which the profile copy later in start-up overwrites.
 #pragma once
 
+#include <vector>
+
+#include "platform/rtl/System.h"
+
 void LoadCodecTable();
 void LoadDeviceTable();
+
+// The lines taken for the unique count, kept so that whether a name is part of any of them is
+// one look-up rather than a search through every line. Each pair of neighbouring characters of
+// the lines is indexed by where it occurs; a name is looked for only where its rarest pair
+// occurs. The answers are those of a search through each line.
+class TTakenLines {
+public:
+  TTakenLines();
+  // Takes Line (without a line break).
+  void Add(const String& Line);
+  // Whether Text (without a line break) occurs inside one of the lines taken; "" always does.
+  bool Contains(const String& Text) const;
+
+private:
+  static constexpr unsigned BucketBits = 10;
+  static unsigned Bucket(unsigned char First, unsigned char Second);
+
+  String FText;                       // the lines, each followed by a line break
+  std::vector<int> FNext;             // per position: the previous position of the same bucket
+  std::vector<int> FHead, FCount;     // per bucket: its last position (-1: none) and how many
+};

@@ -500,11 +500,13 @@ void TCustomGrid::MouseToCell(int X, int Y, int& ACol, int& ARow) {
   ARow = C.Y;
 }
 
+bool TCustomGrid::CellsInvalidate() { return HandleAllocated() && IsWindowVisible(GetHandle()); }
+
 void TCustomGrid::InvalidateCell(int ACol, int ARow) {
   // A window that is not on screen takes no invalidation (it is painted whole when shown):
   // the cell's place is not worked out for it. Hidden tables filled cell by cell (the device
   // profiles at start-up) then pay no window lookups per cell.
-  if (!HandleAllocated() || !IsWindowVisible(GetHandle())) return;
+  if (!CellsInvalidate()) return;
   TRect R = CellRect(ACol, ARow);
   if (IsRectEmpty(&R)) return;
   R.right += FGridLineWidth;
@@ -1208,6 +1210,23 @@ void TStringGrid::SetCells(int ACol, int ARow, String&& Value) {
   if (ACol >= GetColCount()) FCellsPastColumns = true;
   EnsureRow(ARow)->PutMoved(ACol, std::move(Value));
   CellChanged(ACol, ARow);
+}
+
+void TStringGrid::SetRowCells(int ARow, std::span<const TGridCellText> Cells) {
+  if (Cells.empty()) return;
+  // The editor may answer a write with anything: each cell then goes its own way.
+  if (GetEditorMode()) {
+    for (const TGridCellText& C : Cells) SetCells(C.Col, ARow, String(C.Text));
+    return;
+  }
+  TStringSparseList* Row = EnsureRow(ARow);
+  // Writing a cell neither shows nor hides the window: whether cells invalidate is asked once.
+  const bool Invalidates = CellsInvalidate();
+  for (const TGridCellText& C : Cells) {
+    if (C.Col >= GetColCount()) FCellsPastColumns = true;
+    Row->PutText(C.Col, C.Text);
+    if (Invalidates) InvalidateCell(C.Col, ARow);
+  }
 }
 
 void TStringGrid::SizeChanged(int OldColCount, int OldRowCount) {

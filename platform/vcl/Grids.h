@@ -11,6 +11,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "platform/vcl/Controls.h"
@@ -226,6 +228,8 @@ protected:
   // The counts changed from the old ones (descendants resize their stores).
   virtual void SizeChanged(int OldColCount, int OldRowCount);
   void InvalidateCell(int ACol, int ARow);
+  // Whether InvalidateCell has anything to do: the window is there and on screen.
+  bool CellsInvalidate();
   void InvalidateRow(int ARow);
   void InvalidateCol(int ACol);
   void InvalidateGrid() { Invalidate(); }
@@ -306,6 +310,12 @@ protected:
 
 class TStringGrid;
 
+// One cell of a row written at once (TStringGrid::SetRowCells): its column and its text.
+struct TGridCellText {
+  int Col = 0;
+  std::string_view Text;
+};
+
 // A column or a row of a string grid seen as a list of strings: reads and writes go to the
 // cells; the list cannot grow or shrink.
 class TStringGridStrings : public TStrings {
@@ -349,6 +359,10 @@ public:
   void GetRowRefs(int ARow, int Count, const String** Out) const;
   void SetCells(int ACol, int ARow, const String& Value);
   void SetCells(int ACol, int ARow, String&& Value);
+  // Writes the cells of row ARow in the order given, as SetCells on each in turn would (the same
+  // texts, invalidations and editor updates, a column named twice written twice), with the row
+  // found once and no string made for a text before its cell takes it.
+  void SetRowCells(int ARow, std::span<const TGridCellText> Cells);
   TObject* GetObjects(int ACol, int ARow) const;
   void SetObjects(int ACol, int ARow, TObject* Value);
   // A view of column ACol (row ARow); the grid owns it.

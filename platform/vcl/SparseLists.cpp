@@ -44,9 +44,17 @@ TSparsePointerArray::TSparsePointerArray(TSPAQuantum Quantum) {
   }
 }
 
-TSparsePointerArray::~TSparsePointerArray() {
+TSparsePointerArray::~TSparsePointerArray() { Clear(); }
+
+void TSparsePointerArray::Clear() {
   for (int I = 0; I < FSlotsInDir; ++I) std::free(FSecDir[I]);
-  std::free(FSecDir);
+  if (FSecDir != FInlineDir) std::free(FSecDir);
+  FSecDir = nullptr;
+  FInlineDir[0] = nullptr;
+  FSlotsInDir = 0;
+  FHighBound = -1;
+  FCachedIndex = -1;
+  FCachedPointer = nullptr;
 }
 
 int TSparsePointerArray::GetSectionCount() const {
@@ -67,16 +75,21 @@ void* TSparsePointerArray::GetAt(int Index) const {
   return Item;
 }
 
-void** TSparsePointerArray::MakeAt(int Index) {
+void** TSparsePointerArray::MakeSection(int Index) {
   const std::uint32_t Sec = static_cast<std::uint32_t>(Index) >> FSecShift;
   // A section number beyond the 16-bit directory would wrap onto a low section and overwrite
   // another index's item: refuse it.
   if (Index < 0 || Sec >= 65535u) IndexError(Index);
   if (Sec >= FSlotsInDir) {
     const std::size_t NewLen = Sec + 1;
-    void* P = std::realloc(FSecDir, NewLen * sizeof(void*));
-    if (!P) throw EOutOfMemory("Out of memory");
-    FSecDir = static_cast<void**>(P);
+    if (NewLen <= std::size(FInlineDir)) {
+      FSecDir = FInlineDir;
+    } else {
+      void* P = std::realloc(FSecDir == FInlineDir ? nullptr : FSecDir, NewLen * sizeof(void*));
+      if (!P) throw EOutOfMemory("Out of memory");
+      if (FSecDir == FInlineDir) std::memcpy(P, FInlineDir, FSlotsInDir * sizeof(void*));
+      FSecDir = static_cast<void**>(P);
+    }
     std::memset(FSecDir + FSlotsInDir, 0, (NewLen - FSlotsInDir) * sizeof(void*));
     FSlotsInDir = static_cast<Word>(NewLen);
   }
@@ -197,32 +210,32 @@ void TSparsePointerArray::ResetHighBound() { FHighBound = HighestItemAtOrBelow(F
 
 // ----- TSparseList -----
 
-TSparseList::TSparseList(TSPAQuantum Quantum) : FList(new TSparsePointerArray(Quantum)), FQuantum(Quantum) {}
+TSparseList::TSparseList(TSPAQuantum Quantum) : FList(Quantum), FQuantum(Quantum) {}
 
-TSparseList::~TSparseList() { delete FList; }
+TSparseList::~TSparseList() = default;
 
 void TSparseList::Error(int Index) const { IndexError(Index); }
 
 void* TSparseList::Get(int Index) const {
   if (Index < 0) Error(Index);
-  return FList->GetAt(Index);
+  return FList.GetAt(Index);
 }
 
 void TSparseList::Put(int Index, void* Item) {
   if (Index < 0) Error(Index);
-  FList->PutAt(Index, Item);
-  FCount = FList->GetHighBound() + 1;
+  FList.PutAt(Index, Item);
+  FCount = FList.GetHighBound() + 1;
 }
 
 void TSparseList::Insert(int Index, void* Item) {
   if (Index < 0) Error(Index);
   // An item that would land or move past the addressable limit is refused before anything
   // moved.
-  if (Index > FList->MaxIndex()) Error(Index);
-  if (Index < FCount && FCount > FList->MaxIndex()) Error(FCount);
+  if (Index > FList.MaxIndex()) Error(Index);
+  if (Index < FCount && FCount > FList.MaxIndex()) Error(FCount);
   // The free slot at the count turns down to Index, every item from Index up moving once.
-  if (Index < FCount) FList->Rotate(FCount, Index);
-  FList->PutAt(Index, Item);
+  if (Index < FCount) FList.Rotate(FCount, Index);
+  FList.PutAt(Index, Item);
   if (Index > FCount) FCount = Index;
   ++FCount;
 }
@@ -230,8 +243,8 @@ void TSparseList::Insert(int Index, void* Item) {
 void TSparseList::Delete(int Index) {
   if (Index < 0 || Index >= FCount) return;
   // The item turns up to the last place, the items after it moving down once each.
-  if (Index < FCount - 1) FList->Rotate(Index, FCount - 1);
-  FList->PutAt(FCount - 1, nullptr);
+  if (Index < FCount - 1) FList.Rotate(Index, FCount - 1);
+  FList.PutAt(FCount - 1, nullptr);
   --FCount;
 }
 
@@ -240,7 +253,7 @@ void TSparseList::Move(int CurIndex, int NewIndex) {
   if (CurIndex >= 0 && NewIndex >= 0 && CurIndex < FCount && NewIndex < FCount) {
     // Inside the list a delete and an insert come to turning the items between the two
     // indices by one place: only those move, once each.
-    FList->Rotate(CurIndex, NewIndex);
+    FList.Rotate(CurIndex, NewIndex);
     return;
   }
   void* Item = Get(CurIndex);
@@ -255,22 +268,19 @@ void TSparseList::Exchange(int Index1, int Index2) {
 }
 
 void TSparseList::Clear() {
-  auto* Fresh = new TSparsePointerArray(FQuantum);
-  delete FList;
-  FList = Fresh;
+  FList.Clear();
   FCount = 0;
 }
 
-int TSparseList::ForAll(const TSPAApply& ApplyFunction) const { return FList->ForAll(ApplyFunction); }
+int TSparseList::ForAll(const TSPAApply& ApplyFunction) const { return FList.ForAll(ApplyFunction); }
 
 // ----- TStringSparseList -----
 
-TStringSparseList::TStringSparseList(TSPAQuantum Quantum) : FList(new TSparseList(Quantum)) {}
+TStringSparseList::TStringSparseList(TSPAQuantum Quantum) : FList(Quantum) {}
 
 TStringSparseList::~TStringSparseList() {
   OnChange = nullptr;
   Clear();
-  delete FList;
 }
 
 void TStringSparseList::Changed() {
@@ -280,13 +290,13 @@ void TStringSparseList::Changed() {
 void TStringSparseList::Error() const { throw EStringSparseListError(SPutObjectError); }
 
 String TStringSparseList::Get(int Index) const {
-  auto* P = static_cast<TStrItem*>(FList->Get(Index));
+  auto* P = static_cast<TStrItem*>(FList.Get(Index));
   return P ? P->FString : String();
 }
 
 const String& TStringSparseList::GetRef(int Index) const {
   static const String None;
-  auto* P = static_cast<TStrItem*>(FList->Get(Index));
+  auto* P = static_cast<TStrItem*>(FList.Get(Index));
   return P ? P->FString : None;
 }
 
@@ -295,7 +305,7 @@ void TStringSparseList::GetRefs(int Count, const String** Out) const {
   void* Items[256];
   for (int First = 0; First < Count; First += 256) {
     const int N = std::min(256, Count - First);
-    FList->GetArray()->GetRange(First, N, Items);
+    FList.GetArray()->GetRange(First, N, Items);
     for (int I = 0; I < N; ++I) {
       auto* P = static_cast<TStrItem*>(Items[I]);
       Out[First + I] = P ? &P->FString : &None;
@@ -304,17 +314,17 @@ void TStringSparseList::GetRefs(int Count, const String** Out) const {
 }
 
 TObject* TStringSparseList::GetObject(int Index) const {
-  auto* P = static_cast<TStrItem*>(FList->Get(Index));
+  auto* P = static_cast<TStrItem*>(FList.Get(Index));
   return P ? P->FObject : nullptr;
 }
 
 void TStringSparseList::Put(int Index, const String& S) { PutMoved(Index, String(S)); }
 
 void TStringSparseList::PutMoved(int Index, String&& S) {
-  auto* Old = static_cast<TStrItem*>(FList->Get(Index));
+  auto* Old = static_cast<TStrItem*>(FList.Get(Index));
   TObject* Obj = Old ? Old->FObject : nullptr;
   if (S.empty() && !Obj) {
-    FList->Put(Index, nullptr);
+    FList.Put(Index, nullptr);
   } else if (Old && &S != &Old->FString) {
     // A cell that holds something already takes the new text in place.
     Old->FString = std::move(S);
@@ -323,7 +333,7 @@ void TStringSparseList::PutMoved(int Index, String&& S) {
   } else {
     auto* Item = new TStrItem{Obj, std::move(S)};
     try {
-      FList->Put(Index, Item);
+      FList.Put(Index, Item);
     } catch (...) {
       delete Item;
       throw;
@@ -333,13 +343,37 @@ void TStringSparseList::PutMoved(int Index, String&& S) {
   Changed();
 }
 
+void TStringSparseList::PutText(int Index, std::string_view S) {
+  auto* Old = static_cast<TStrItem*>(FList.Get(Index));
+  if (Old) {
+    if (!S.empty() || Old->FObject) {
+      // A cell that holds something already takes the new text in place (S may lie in it).
+      Old->FString.assign(S.data(), S.size());
+    } else {
+      FList.Put(Index, nullptr);
+      delete Old;
+    }
+  } else if (!S.empty()) {
+    auto* Item = new TStrItem{nullptr, String(S)};
+    try {
+      FList.Put(Index, Item);
+    } catch (...) {
+      delete Item;
+      throw;
+    }
+  } else {
+    FList.Put(Index, nullptr);
+  }
+  Changed();
+}
+
 void TStringSparseList::PutObject(int Index, TObject* AObject) {
-  if (auto* P = static_cast<TStrItem*>(FList->Get(Index))) {
+  if (auto* P = static_cast<TStrItem*>(FList.Get(Index))) {
     P->FObject = AObject;
   } else if (AObject) {
     auto* Item = new TStrItem{AObject, String()};
     try {
-      FList->Put(Index, Item);
+      FList.Put(Index, Item);
     } catch (...) {
       delete Item;
       throw;
@@ -351,7 +385,7 @@ void TStringSparseList::PutObject(int Index, TObject* AObject) {
 void TStringSparseList::Insert(int Index, const String& S) {
   auto* Item = new TStrItem{nullptr, S};
   try {
-    FList->Insert(Index, Item);
+    FList.Insert(Index, Item);
   } catch (...) {
     delete Item;
     throw;
@@ -360,8 +394,8 @@ void TStringSparseList::Insert(int Index, const String& S) {
 }
 
 void TStringSparseList::Delete(int Index) {
-  if (Index >= 0 && Index < FList->GetCount()) delete static_cast<TStrItem*>(FList->Get(Index));
-  FList->Delete(Index);
+  if (Index >= 0 && Index < FList.GetCount()) delete static_cast<TStrItem*>(FList.Get(Index));
+  FList.Delete(Index);
   Changed();
 }
 
@@ -374,25 +408,25 @@ void TStringSparseList::Move(int CurIndex, int NewIndex) {
   InsertObject(NewIndex, S, Obj);
 }
 
-void TStringSparseList::Exchange(int Index1, int Index2) { FList->Exchange(Index1, Index2); }
+void TStringSparseList::Exchange(int Index1, int Index2) { FList.Exchange(Index1, Index2); }
 
 void TStringSparseList::Clear() {
-  FList->ForAll([](int, void* Item) {
+  FList.ForAll([](int, void* Item) {
     delete static_cast<TStrItem*>(Item);
     return 0;
   });
-  FList->Clear();
+  FList.Clear();
   Changed();
 }
 
 void TStringSparseList::WriteData(TStream* Stream) const {
   int N = 0;
-  FList->ForAll([&](int, void*) {
+  FList.ForAll([&](int, void*) {
     ++N;
     return 0;
   });
   WriteInt(Stream, N);
-  FList->ForAll([&](int Index, void* Item) {
+  FList.ForAll([&](int Index, void* Item) {
     const String& S = static_cast<TStrItem*>(Item)->FString;
     WriteInt(Stream, Index);
     WriteInt(Stream, static_cast<std::int32_t>(S.size()));

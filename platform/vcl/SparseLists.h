@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
@@ -45,7 +46,13 @@ public:
   // The item, or nil when the index lies in no existing section.
   void* GetAt(int Index) const;
   // The slot's address; makes its section (and grows the directory) when needed.
-  void** MakeAt(int Index);
+  void** MakeAt(int Index) {
+    const std::uint32_t Sec = static_cast<std::uint32_t>(Index) >> FSecShift;
+    if (Index < 0 || Sec >= FSlotsInDir || !FSecDir[Sec]) return MakeSection(Index);
+    if (Index > FHighBound) FHighBound = Index;
+    FCachedIndex = -1;
+    return &static_cast<void**>(FSecDir[Sec])[static_cast<std::uint32_t>(Index) & FIndexMask];
+  }
   // Stores the item; storing nil where nothing was stored allocates nothing.
   void PutAt(int Index, void* Item);
   // Moves the item at From to To; the items between shift one place towards From. Each
@@ -58,6 +65,8 @@ public:
   void GetRange(int First, int Count, void** Out) const;
   // Recomputes the highest index holding an item.
   void ResetHighBound();
+  // Forgets every item (they are not freed) and gives back every section: the array is as new.
+  void Clear();
 
   int GetHighBound() const { return FHighBound; }
   int GetSectionSize() const { return FSectionSize; }
@@ -69,12 +78,17 @@ public:
   int MaxIndex() const { return 65535 * static_cast<int>(FSectionSize) - 1; }
 
 private:
+  // MakeAt where the section is not there yet (or the index is refused).
+  void** MakeSection(int Index);
   // The slots of section Sec, or nil when it was never made.
   void** SectionAt(std::uint32_t Sec) const;
   // The highest index <= From holding an item, -1 when none does.
   int HighestItemAtOrBelow(int From) const;
 
+  // The directory: FInlineDir while it has one slot (most lists keep to their first section),
+  // else an allocated block.
   void** FSecDir = nullptr;
+  void* FInlineDir[1] = {nullptr};
   Word FSlotsInDir = 0;
   Word FIndexMask;
   Word FSecShift;
@@ -103,14 +117,14 @@ public:
   void Move(int CurIndex, int NewIndex);
   void Exchange(int Index1, int Index2);
   int ForAll(const TSPAApply& ApplyFunction) const;
-  const TSparsePointerArray* GetArray() const { return FList; }
+  const TSparsePointerArray* GetArray() const { return &FList; }
 
 protected:
   // Raises EListError "List index out of bounds (%d)" with Index.
   [[noreturn]] virtual void Error(int Index) const;
 
 private:
-  TSparsePointerArray* FList;
+  TSparsePointerArray FList;
   int FCount = 0;
   TSPAQuantum FQuantum;
 };
@@ -133,10 +147,12 @@ public:
   void Put(int Index, const String& S) override;
   // Put that takes the text over instead of copying it.
   void PutMoved(int Index, String&& S);
+  // Put of a text given by its characters: the item takes them without a string made first.
+  void PutText(int Index, std::string_view S);
   TObject* GetObject(int Index) const override;
   // Sets the object of an existing item; makes an item only for a non-nil object.
   void PutObject(int Index, TObject* AObject) override;
-  int GetCount() const override { return FList->GetCount(); }
+  int GetCount() const override { return FList.GetCount(); }
   void Clear() override;
   void Delete(int Index) override;
   void Exchange(int Index1, int Index2) override;
@@ -147,7 +163,7 @@ public:
   // whatever it holds.
   void Move(int CurIndex, int NewIndex) override;
 
-  TSparseList* GetList() const { return FList; }
+  TSparseList* GetList() const { return &FList; }
 
   // Streaming of the "List" property: the number of non-empty items, then for each its index
   // and string (objects are not written). Reading inserts each string at its index.
@@ -162,5 +178,6 @@ protected:
   [[noreturn]] virtual void Error() const;
 
 private:
-  TSparseList* FList;
+  // Held in place (a row of a grid is one allocation fewer); the list reached through GetList.
+  mutable TSparseList FList;
 };

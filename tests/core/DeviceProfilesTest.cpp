@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <regex>
@@ -228,6 +230,27 @@ TEST(DeviceProfiles, ScreenSizeCandidatesKeepTheirOrderAndTheExistingItems)
         {6, " 640 x  360"}, {7, "  64 x   24"}}},
       {"case and padding count", {" 176 X  144", "176 x 144"}, 284, {{2, " 176 x  144"}, {3, " 432 x  240"}}},
   };
+  // The rule, written plainly: every candidate text in its order, unless an equal text is there.
+  auto Expected = [](const std::vector<String>& Before) {
+    std::vector<String> Out = Before;
+    std::set<String> Seen(Before.begin(), Before.end());
+    auto Take = [&](int W, int H) {
+      char Text[32];
+      std::snprintf(Text, sizeof Text, "%4d x %4d", W, H);
+      if (Seen.insert(Text).second) Out.push_back(Text);
+    };
+    Take(176, 144);
+    Take(432, 240);
+    Take(640, 360);
+    for (int W = 64; W <= 1920; W += 8) {
+      for (const auto& [Across, Down] : {std::pair{3, 2}, {4, 3}, {16, 9}, {480, 272}, {640, 240}}) {
+        const int H = static_cast<int>(std::nearbyint(static_cast<double>(W) / Across * Down));
+        if (H % 8 == 0) Take(W, H);
+      }
+      if (W % 40 == 0) Take(W, W);
+    }
+    return Out;
+  };
   runnertest::EnsureHeadlessDisplay();
   TForm Host(nullptr);
   for (const auto& Case : Cases) {
@@ -235,6 +258,7 @@ TEST(DeviceProfiles, ScreenSizeCandidatesKeepTheirOrderAndTheExistingItems)
     for (const String& S : Case.Before) Plain.Add(S);
     AddScreenSizeCandidates(&Plain);
     const std::vector<String> Got = Lines(&Plain);
+    EXPECT_EQ(Got, Expected(Case.Before)) << Case.Name;
     ASSERT_EQ(static_cast<int>(Got.size()), Case.Count) << Case.Name;
     for (const TPlace& P : Case.Places) EXPECT_EQ(Got[P.Index], P.Text) << Case.Name << " at " << P.Index;
     EXPECT_TRUE(std::equal(Case.Before.begin(), Case.Before.end(), Got.begin())) << Case.Name;

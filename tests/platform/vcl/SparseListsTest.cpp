@@ -45,6 +45,43 @@ TEST(SparseList, StoringFarAwayAllocatesOneSectionAndNilShrinksTheCount) {
   EXPECT_EQ(L.GetCount(), 0);
 }
 
+// A list's first section is reached through a directory of one slot held in the list; growing
+// the directory past it keeps every item, and a cleared list is as new and fills again. Each case
+// stores at the indexes in turn and is checked after every store, then cleared and filled again.
+TEST(SparseList, ItemsSurviveTheDirectoryGrowingAndAClear) {
+  const std::vector<int> Cases[] = {
+      {0, 5, 15},          // the first section only
+      {3, 16, 2},          // the second section, then back to the first
+      {15, 1000, 0, 17},   // far away from the first section
+      {300, 4},            // a first store past the first section
+  };
+  for (TSPAQuantum Q : {SPASmall, SPALarge}) {
+    for (const std::vector<int>& Indexes : Cases) {
+      TSparseList L(Q);
+      for (int Round = 0; Round < 2; ++Round) {
+        std::vector<int> Stored;
+        for (int I : Indexes) {
+          L.Put(I, P(I + 1));
+          Stored.push_back(I);
+          const int Top = *std::max_element(Stored.begin(), Stored.end());
+          const int Sections = Top / L.GetArray()->GetSectionSize() + 1;
+          ASSERT_EQ(L.GetArray()->GetDirectoryLength(), Sections) << "index " << I << ", round " << Round;
+          ASSERT_EQ(L.GetCount(), Top + 1);
+          for (int J = 0; J <= Top + 1; ++J) {
+            const bool Has = std::find(Stored.begin(), Stored.end(), J) != Stored.end();
+            ASSERT_EQ(L.Get(J), Has ? P(J + 1) : nullptr) << "index " << J << " after " << I << ", round " << Round;
+          }
+        }
+        L.Clear();
+        EXPECT_EQ(L.GetCount(), 0);
+        EXPECT_EQ(L.GetArray()->GetDirectoryLength(), 0);
+        EXPECT_EQ(L.GetArray()->GetSectionCount(), 0);
+        for (int I : Indexes) EXPECT_EQ(L.Get(I), nullptr) << I;
+      }
+    }
+  }
+}
+
 TEST(SparseList, StoringNilWhereNothingWasAllocatesNothing) {
   TSparseList L(SPASmall);
   L.Put(5, nullptr);

@@ -2,6 +2,8 @@
 // errors, keys, scroll messages, mouse selection and sizing, the cell store and painting.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/vcl/Grids.h"
 #include "tests/platform/vcl/VclTestSupport.h"
 
@@ -506,6 +508,82 @@ TEST_F(StdGrid, ScrollHandlersAreExtendableAndThePlainEditorStaysSimple) {
   G->SetEditorMode(true);
   ASSERT_NE(G->GetInplaceEditor(), nullptr);
   EXPECT_EQ(G->GetInplaceEditor()->ClassName(), "TInplaceEdit") << "a grid makes the plain editor unless told";
+}
+
+// A row written at once leaves the cells, objects, invalidated area and editor text that the same
+// writes cell by cell leave: over cells that hold texts, objects or nothing, with empty texts,
+// a column named twice, a text taken from a cell of the row itself, a column past the count,
+// on a grid on screen and while the current cell is being edited.
+TEST_F(StdGrid, ARowWrittenAtOnceEqualsItsCellsWrittenOneByOne) {
+  static TObject Obj;
+  const String Long = "a text longer than a short string holds";
+  struct TCase {
+    const char* Name;
+    int Row;
+    std::vector<std::pair<int, String>> Cells;
+    bool Editing;
+  };
+  const TCase Cases[] = {
+      {"new row", 3, {{0, "a"}, {2, Long}, {4, "c"}}, false},
+      {"texts over texts and objects", 1, {{0, "x"}, {1, ""}, {2, "y"}, {3, ""}, {4, Long}}, false},
+      {"empty texts only", 2, {{0, ""}, {1, ""}, {3, ""}}, false},
+      {"a column twice", 1, {{2, "first"}, {2, Long}, {2, "last"}}, false},
+      {"a cell of the row itself", 2, {{4, "@1"}, {1, "@2"}}, false},
+      {"past the columns", 4, {{1, "in"}, {7, "beyond"}}, false},
+      {"nothing", 1, {}, false},
+      {"the edited cell", 1, {{1, "edited"}, {2, "next"}}, true},
+  };
+  for (const TCase& C : Cases) {
+    std::vector<String> Texts[2];
+    std::vector<TObject*> Objects[2];
+    std::vector<String> Editor(2);
+    RECT Update[2]{};
+    for (int Way = 0; Way < 2; ++Way) {
+      MakeGrid();
+      Grid->SetOptions(Grid->GetOptions() | goEditing);
+      for (int R = 0; R < 5; ++R)
+        for (int Col = 0; Col < 5; ++Col)
+          if ((R + Col) % 3 != 0) Grid->SetCells(Col, R, (R + Col) % 3 == 1 ? Long : "r" + std::to_string(R * 10 + Col));
+      Grid->SetObjects(1, 1, &Obj);
+      Grid->SetObjects(3, 1, &Obj);
+      Grid->SetCol(1);
+      Grid->SetRow(1);
+      if (C.Editing) {
+        Grid->SetFocus();
+        Grid->SetEditorMode(true);
+        ASSERT_TRUE(Grid->GetEditorMode()) << C.Name;
+      }
+      Pump();
+      ValidateRect(Grid->GetHandle(), nullptr);
+      // "@N" stands for the text of column N of the row as it is when the write starts.
+      std::vector<TGridCellText> Cells;
+      for (const auto& [Col, Text] : C.Cells)
+        Cells.push_back({Col, Text.rfind("@", 0) == 0 ? std::string_view(Grid->GetCellRef(std::stoi(Text.substr(1)), C.Row))
+                                                       : std::string_view(Text)});
+      if (Way == 0) {
+        std::vector<String> Copies;
+        for (const TGridCellText& Cell : Cells) Copies.emplace_back(Cell.Text);
+        for (size_t I = 0; I < Cells.size(); ++I) Grid->SetCells(Cells[I].Col, C.Row, Copies[I]);
+      } else {
+        Grid->SetRowCells(C.Row, Cells);
+      }
+      GetUpdateRect(Grid->GetHandle(), &Update[Way], FALSE);
+      for (int R = 0; R < 6; ++R)
+        for (int Col = 0; Col < 9; ++Col) {
+          Texts[Way].push_back(Grid->GetCells(Col, R));
+          Objects[Way].push_back(Grid->GetObjects(Col, R));
+        }
+      if (C.Editing) Editor[Way] = Grid->GetInplaceEditor()->GetText();
+      Form->Hide();
+    }
+    EXPECT_EQ(Texts[1], Texts[0]) << C.Name;
+    EXPECT_EQ(Objects[1], Objects[0]) << C.Name;
+    EXPECT_EQ(Editor[1], Editor[0]) << C.Name;
+    EXPECT_EQ(Update[1].left, Update[0].left) << C.Name;
+    EXPECT_EQ(Update[1].top, Update[0].top) << C.Name;
+    EXPECT_EQ(Update[1].right, Update[0].right) << C.Name;
+    EXPECT_EQ(Update[1].bottom, Update[0].bottom) << C.Name;
+  }
 }
 
 }  // namespace

@@ -728,6 +728,8 @@ TEST_F(StdListBox, StringsAddedAtOnceAnswerAsAddedOneByOne) {
       {"sorted, into an empty list", true, false, {}, nullptr, -1, {"c", "B", "a", "b", "C"}},
       {"sorted list holding an item out of order", true, false, {"b", "d"}, "zz", 2, {"c", "a", "zz", "e"}},
       {"empty batch", true, true, {"x"}, nullptr, 0, {}},
+      {"sorted, code-page letters, prefixes and signs between the cases", true, false, {"\xe9t\xe9", "ab"}, nullptr,
+       0, {"\xc9T\xc9", "ab", "AB", "abc", "a", "", "\x9a", "\x8a", "\xff", "\x9f", "z", "Z{", "z[", "_", "\xf7", "\xd7", "Ab"}},
   };
   for (const TCase& C : Cases) {
     Form = NewForm(100, 100, 300, 200);
