@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "platform/gdi/Font.h"
 #include "platform/gdi/FontFace.h"
@@ -347,4 +348,41 @@ TEST(FontTest, AGlyphMeasuredBeforeItIsDrawnIsDrawnTheSame)
       EXPECT_TRUE(once.Coverage == later.Coverage) << what;
     }
   }
+}
+
+// The face of a logical font is remembered for the last few fonts asked for; asked again, in any
+// order and for fonts that differ in one field only, it is still the face of the font's key.
+TEST(FontTest, RememberedFacesAreTheFacesOfTheirFonts)
+{
+  LOGFONTA base;
+  base.lfHeight = -13;
+  base.lfWeight = FW_NORMAL;
+  std::strcpy(base.lfFaceName, "Arial");
+  std::vector<LOGFONTA> fonts(12, base);
+  fonts[1].lfHeight = 14;
+  fonts[2].lfWeight = FW_BOLD;
+  fonts[3].lfItalic = 1;
+  fonts[4].lfWidth = -7;
+  fonts[5].lfQuality = NONANTIALIASED_QUALITY;
+  fonts[6].lfCharSet = SYMBOL_CHARSET;
+  fonts[7].lfEscapement = 900;
+  std::strcpy(fonts[8].lfFaceName, "Courier New");
+  std::strcpy(fonts[9].lfFaceName, "Marlett");
+  fonts[10].lfUnderline = 1;      // no part of the face: the same face as the first font
+  fonts[11].lfEscapement = -2700; // the same direction as 900
+  // More fonts than are remembered, asked for in a changing order, each upright and not.
+  for (int round = 0; round < 4; ++round) {
+    for (std::size_t i = 0; i < fonts.size(); ++i) {
+      const LOGFONTA& f = fonts[(i * (round + 1) + round) % fonts.size()];
+      for (bool upright : {false, true, false}) {
+        auto face = FontFaceFor(f, upright);
+        EXPECT_TRUE(face->Key() == FontFaceKeyFor(f, upright))
+            << f.lfFaceName << " " << f.lfHeight << " " << f.lfWeight << " " << f.lfEscapement << " " << upright;
+        EXPECT_EQ(face, TFontFace::Get(FontFaceKeyFor(f, upright))) << "the shared face of the key";
+      }
+    }
+  }
+  EXPECT_EQ(FontFaceFor(fonts[0]), FontFaceFor(fonts[10]));
+  EXPECT_EQ(FontFaceFor(fonts[7]), FontFaceFor(fonts[11]));
+  EXPECT_NE(FontFaceFor(fonts[7]), FontFaceFor(fonts[7], true));
 }
