@@ -76,8 +76,20 @@ public:
 
 protected:
   void DoDrawText(TRect& Rect, int Flags) override;
+  // A size remembered for the same text, flags and font is taken without a device context.
+  void AdjustBounds() override;
 
 private:
+  // Gets the skin record, the text and the final flags of DoDrawText, and selects the font.
+  int PrepareText(String& Text, int Flags);
+  // A measure (DT_CALCRECT) of one line, without wrapping or ellipsis: its size is remembered.
+  bool OneLineSize(int Flags) const;
+  // The logical font of the canvas font.
+  LOGFONTA CanvasLogFont();
+  // With the size remembered for Text, Flags and Font: Rect takes it (and a disabled label's
+  // canvas font the colour its embossing would leave), true.
+  bool TakeRememberedSize(TRect& Rect, int Flags, const String& Text, const LOGFONTA& Font);
+
   TskStdLabelSkin FSkin;
   std::unique_ptr<TFont> FDefaultFont;
   TskEllipsType FEllipsType = spetNone;
