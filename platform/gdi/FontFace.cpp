@@ -344,6 +344,14 @@ TGlyph* TFontFace::Lookup(char32_t C)
 
 int TFontFace::Advance(char32_t C)
 {
+  // Text is measured a character at a time, mostly in characters known already: those are
+  // read without the lock, which the callers hold anyway.
+  if (C < 256 && !FLow.empty()) {
+    if (const TEntry* known = FLow[C].get()) {
+      if (known->Rendered) return known->Glyph.Advance;
+      if (known->Measured) return known->Advance;
+    }
+  }
   std::lock_guard<std::recursive_mutex> guard(FontEngineLock());
   TEntry* entry = EntryOf(C);
   if (entry->Rendered) return entry->Glyph.Advance;
