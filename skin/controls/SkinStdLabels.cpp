@@ -204,8 +204,11 @@ bool TskSkinStdLabel::TakeRememberedSize(TRect& Rect, int Flags, const String& T
 
 LOGFONTA TskSkinStdLabel::CanvasLogFont()
 {
-  LOGFONTA font{};
-  GetObjectA(GetCanvas()->GetFont()->GetHandle(), sizeof font, &font);
+  // PrepareText assigned the canvas font, which let its handle go: the handle the canvas makes
+  // next is the font object of this LOGFONT (which keeps a zero at the end of the face name).
+  // Made here only to be compared, it would be deleted again before anything draws with it.
+  LOGFONTA font = GetCanvas()->GetFont()->GetLogFont();
+  font.lfFaceName[LF_FACESIZE - 1] = 0;
   return font;
 }
 

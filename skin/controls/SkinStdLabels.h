@@ -76,7 +76,8 @@ public:
 
 protected:
   void DoDrawText(TRect& Rect, int Flags) override;
-  // A size remembered for the same text, flags and font is taken without a device context.
+  // A size DoDrawText remembered for the same text, flags and font is taken as it is, without a
+  // device context and without calling DoDrawText again; else TCustomLabel's measure.
   void AdjustBounds() override;
 
 private:
@@ -84,7 +85,7 @@ private:
   int PrepareText(String& Text, int Flags);
   // A measure (DT_CALCRECT) of one line, without wrapping or ellipsis: its size is remembered.
   bool OneLineSize(int Flags) const;
-  // The logical font of the canvas font.
+  // The logical font of the canvas font as PrepareText left it.
   LOGFONTA CanvasLogFont();
   // With the size remembered for Text, Flags and Font: Rect takes it (and a disabled label's
   // canvas font the colour its embossing would leave), true.
