@@ -93,6 +93,19 @@ TEST(FontTest, MapsWindowsFamilies)
   EXPECT_EQ(FontResolver::Resolve("Another Missing Family", false, false).FileName, unknown.FileName);
 }
 
+// Windows names are matched whole, ignoring the case of A-Z only.
+TEST(FontTest, MapsWindowsNamesWholeIgnoringCase)
+{
+  const std::pair<const char*, const char*> cases[] = {
+      {"ARIAL", "Liberation Sans"},   {"aRiAl", "Liberation Sans"},     {"ms shell dlg 2", "Liberation Sans"},
+      {"MS SHELL DLG", "Liberation Sans"}, {"courier", "Liberation Mono"}, {"Times", "Liberation Serif"},
+      {"Arial ", "Arial "},           {"Aria", "Aria"},                 {"Arials", "Arials"},
+      {"Couriers", "Couriers"},       {"[rial", "[rial"},               {"@RIAL", "@RIAL"},
+      {"Tim\xc5s", "Tim\xc5s"},       {"", "Liberation Sans"},          {"Liberation Sans", "Liberation Sans"},
+  };
+  for (const auto& [face, family] : cases) EXPECT_EQ(FontResolver::MapFamily(face), family) << face;
+}
+
 TEST(FontTest, FamilyNamesAreSortedUniqueAndIncludeTheWindowsNames)
 {
   std::vector<String> names = GetFontFamilyNames();
