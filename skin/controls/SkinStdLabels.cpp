@@ -215,7 +215,13 @@ LOGFONTA TskSkinStdLabel::CanvasLogFont()
 void TskSkinStdLabel::DoDrawText(TRect& Rect, int Flags)
 {
   String text;
-  Flags = PrepareText(text, Flags);
+  if (FPrepared.Valid && FPrepared.Flags == Flags) {
+    FPrepared.Valid = false;
+    text = std::move(FPrepared.Text);
+    Flags = FPrepared.Prepared;
+  } else {
+    Flags = PrepareText(text, Flags);
+  }
   TCanvas* canvas = GetCanvas();
   if (!OneLineSize(Flags)) {
     DrawLabelStates(canvas, FSkin, GetEnabled(), text, Rect, Flags, FEllipsType != spetNone);
@@ -236,9 +242,18 @@ void TskSkinStdLabel::AdjustBounds()
   // screen DC it would get (and lend the canvas) only to measure nothing.
   TRect R = GetClientRect();
   String text;
-  const int flags = PrepareText(text, DT_EXPANDTABS | DT_CALCRECT | (GetWordWrap() ? DT_WORDBREAK : 0));
+  const int asked = DT_EXPANDTABS | DT_CALCRECT | (GetWordWrap() ? DT_WORDBREAK : 0);
+  const int flags = PrepareText(text, asked);
   if (!OneLineSize(flags) || !TakeRememberedSize(R, flags, text, CanvasLogFont())) {
-    TCustomLabel::AdjustBounds();
+    // Nothing between here and its DoDrawText changes what was prepared.
+    FPrepared = TPrepared{true, asked, flags, std::move(text)};
+    try {
+      TCustomLabel::AdjustBounds();
+    } catch (...) {
+      FPrepared.Valid = false;
+      throw;
+    }
+    FPrepared.Valid = false;
     return;
   }
   TCanvas* canvas = GetCanvas();

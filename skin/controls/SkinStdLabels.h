@@ -106,6 +106,14 @@ private:
     LOGFONTA Font{};
     LONG Width = 0, Height = 0;
   } FMeasured;
+  // What AdjustBounds prepared for the measure TCustomLabel::AdjustBounds makes next, so that
+  // DoDrawText, asked with the same flags, does not prepare it again.
+  struct TPrepared {
+    bool Valid = false;
+    int Flags = 0;     // as DoDrawText is asked
+    int Prepared = 0;  // as PrepareText made them
+    String Text;
+  } FPrepared;
 };
 
 class TskSkinTextLabel : public TGraphicControl {

@@ -215,6 +215,53 @@ TEST_F(SkinStdLabelsTest, AnUnchangedLabelMeasuredAgainTakesItsSizeBack)
   }
 }
 
+// An auto-sized label takes the size DrawText measures for its text in its font, when it is
+// measured first and when it is measured again unchanged.
+TEST_F(SkinStdLabelsTest, AnAutoSizedLabelTakesTheSizeDrawTextMeasures)
+{
+  struct Case {
+    const char* Caption;
+    bool ShowAccelChar, Enabled, Skinned;
+  } const cases[] = {
+      {"Wide text", true, true, false},  {"W&ide", true, true, false},   {"W&ide", false, true, false},
+      {"", true, true, false},           {"&", true, true, false},       {"&", false, true, true},
+      {"Two\nlines", true, true, false}, {"Tab\there", true, false, true}, {"Wide text", true, true, true},
+      {"x&&y", true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Caption);
+    auto* l = new TskSkinStdLabel(Form);
+    l->GetDefaultFont()->SetName("Arial");
+    l->GetDefaultFont()->SetHeight(20);
+    l->SetParent(Form);
+    l->SetAutoSize(true);
+    l->SetShowAccelChar(c.ShowAccelChar);
+    l->SetEnabled(c.Enabled);
+    if (c.Skinned)
+      l->SetSkinData(Skin);
+    l->SetCaption(c.Caption);
+    // The general measure: DrawText in the font the label draws with.
+    auto measure = std::make_unique<TBitmap>();
+    measure->SetSize(1, 1);
+    TFont* font = measure->GetCanvas()->GetFont();
+    font->SetName("Arial");
+    font->SetHeight(c.Skinned ? 30 : 20);
+    font->SetStyle(c.Skinned ? fsBold : 0);
+    String text = c.Caption;
+    if (text.empty() || (c.ShowAccelChar && text == "&"))
+      text += ' ';
+    TRect expected = Rect(0, 0, 0, 0);
+    DrawTextA(measure->GetCanvas()->GetHandle(), text.c_str(), static_cast<int>(text.size()), &expected,
+              DT_EXPANDTABS | DT_CALCRECT | (c.ShowAccelChar ? 0 : DT_NOPREFIX));
+    for (int again = 0; again < 2; ++again) {
+      EXPECT_EQ(expected.right, l->GetWidth()) << again;
+      EXPECT_EQ(expected.bottom, l->GetHeight()) << again;
+      l->ChangeSkinData();
+    }
+    delete l;
+  }
+}
+
 TEST_F(SkinStdLabelsTest, ADisabledLabelIsEmbossedInTheSkinColours)
 {
   auto* skinned = Label<TskSkinStdLabel>("IIII");
