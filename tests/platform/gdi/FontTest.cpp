@@ -320,7 +320,8 @@ TEST(FontTest, GlyphCacheAndRenderingModes)
 }
 
 // Text is measured far more often than drawn: a glyph measured first and drawn afterwards has
-// the advance and the pixels of one drawn at once, in every size and style.
+// the advance and the pixels of one drawn at once, in every size and style; one drawn first
+// measures as wide as it was drawn.
 TEST(FontTest, AGlyphMeasuredBeforeItIsDrawnIsDrawnTheSame)
 {
   struct Case {
@@ -359,6 +360,9 @@ TEST(FontTest, AGlyphMeasuredBeforeItIsDrawnIsDrawnTheSame)
       EXPECT_EQ(once.Width, later.Width) << what;
       EXPECT_EQ(once.Height, later.Height) << what;
       EXPECT_TRUE(once.Coverage == later.Coverage) << what;
+      // Asked again, each face gives the advance it gave or drew.
+      EXPECT_EQ(once.Advance, drawn->Advance(ch)) << what << ", drawn first";
+      EXPECT_EQ(advance, measured->Advance(ch)) << what << ", measured first";
     }
   }
 }
