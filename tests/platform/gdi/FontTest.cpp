@@ -403,3 +403,65 @@ TEST(FontTest, RememberedFacesAreTheFacesOfTheirFonts)
   EXPECT_EQ(FontFaceFor(fonts[7]), FontFaceFor(fonts[11]));
   EXPECT_NE(FontFaceFor(fonts[7]), FontFaceFor(fonts[7], true));
 }
+
+// The faces of one file share it, each with its own size: glyphs loaded in turns from faces of
+// several sizes and modes are those of faces that have the file to themselves.
+TEST(FontTest, FacesOfOneFileDrawAsIfEachHadItsOwn)
+{
+  struct Case {
+    LONG Height, Width;
+    bool Bold, Italic, Mono;
+    LONG Escapement;
+  } const cases[] = {
+      {-19, 0, false, false, false, 0}, {-19, 0, false, false, true, 0}, {21, 0, false, false, false, 0},
+      {-19, 0, true, false, false, 0},  {-17, 0, false, true, false, 0}, {-19, 0, false, false, false, 450},
+      {19, 9, false, false, false, 0},  {-9, 0, false, false, false, 0},
+  };
+  const String file = FontResolver::Resolve("Arial", false, false).FileName;
+  std::vector<std::shared_ptr<TFontFace>> shared, own;
+  String prefix;
+  for (const Case& c : cases) {
+    TFontFaceKey key;
+    key.FileName = file;
+    key.Height = c.Height;
+    key.Width = c.Width;
+    key.SynthBold = c.Bold;
+    key.SynthItalic = c.Italic;
+    key.Mono = c.Mono;
+    key.Escapement = c.Escapement;
+    shared.push_back(TFontFace::Get(key));
+    prefix += "/.";
+    key.FileName = prefix + file; // the same file under a name of its own
+    own.push_back(TFontFace::Get(key));
+  }
+  const std::u32string text = U"AWgjl%@\u00e9\u00df .";
+  // Measured in turns, then drawn in turns (the outlines kept from measuring), then a second
+  // set of characters drawn at once in turns.
+  for (int pass = 0; pass < 2; ++pass)
+    for (char32_t ch : text)
+      for (std::size_t i = 0; i < shared.size(); ++i) {
+        const std::string what = "case " + std::to_string(i) + " char " + std::to_string(ch);
+        if (pass == 0) {
+          EXPECT_EQ(own[i]->Advance(ch), shared[i]->Advance(ch)) << what;
+          continue;
+        }
+        const TGlyph& a = shared[i]->Glyph(ch);
+        const TGlyph& b = own[i]->Glyph(ch);
+        EXPECT_EQ(b.Advance, a.Advance) << what;
+        EXPECT_EQ(b.Left, a.Left) << what;
+        EXPECT_EQ(b.Top, a.Top) << what;
+        EXPECT_EQ(b.Width, a.Width) << what;
+        EXPECT_EQ(b.Height, a.Height) << what;
+        EXPECT_TRUE(a.Coverage == b.Coverage) << what;
+      }
+  for (char32_t ch : std::u32string(U"0123456789$#?"))
+    for (std::size_t i = 0; i < shared.size(); ++i) {
+      const TGlyph& a = shared[i]->Glyph(ch);
+      const TGlyph& b = own[i]->Glyph(ch);
+      EXPECT_EQ(b.Advance, a.Advance) << i << " " << static_cast<unsigned>(ch);
+      EXPECT_TRUE(a.Coverage == b.Coverage && a.Left == b.Left && a.Top == b.Top && a.Width == b.Width)
+          << i << " " << static_cast<unsigned>(ch);
+      EXPECT_TRUE(shared[i]->Metrics().Height == own[i]->Metrics().Height &&
+                  shared[i]->Metrics().AveCharWidth == own[i]->Metrics().AveCharWidth);
+    }
+}
