@@ -86,11 +86,12 @@ HFONT CreateFontA(int Height, int Width, int Escapement, int Orientation, int We
   return CreateFontIndirectA(&font);
 }
 
-std::shared_ptr<TFontFace> FontFaceFor(const LOGFONTA& Font, bool Upright)
+TFontFaceKey FontFaceKeyFor(const LOGFONTA& Font, bool Upright)
 {
   const bool bold = Font.lfWeight >= FW_SEMIBOLD;
   const bool italic = Font.lfItalic != 0;
-  TResolvedFont resolved = FontResolver::Resolve(LogFontFaceName(Font), bold, italic);
+  const String faceName = LogFontFaceName(Font);
+  TResolvedFont resolved = FontResolver::Resolve(faceName, bold, italic);
   TFontFaceKey key;
   key.FileName = resolved.FileName;
   key.FaceIndex = resolved.FaceIndex;
@@ -102,7 +103,6 @@ std::shared_ptr<TFontFace> FontFaceFor(const LOGFONTA& Font, bool Upright)
   key.Mono = Font.lfQuality == NONANTIALIASED_QUALITY;
   key.Symbol = Font.lfCharSet == SYMBOL_CHARSET;
   key.Escapement = Upright ? 0 : ((Font.lfEscapement % 3600) + 3600) % 3600;
-  const String faceName = LogFontFaceName(Font);
   if (GlyphMarlett::IsMarlett(faceName) && !FontResolver::IsInstalledFamily(faceName)) {
     key.FileName.clear();
     key.FaceIndex = 0;
@@ -110,7 +110,34 @@ std::shared_ptr<TFontFace> FontFaceFor(const LOGFONTA& Font, bool Upright)
     key.Escapement = 0;
     key.Marlett = true;
   }
-  return TFontFace::Get(key);
+  return key;
+}
+
+std::shared_ptr<TFontFace> FontFaceFor(const LOGFONTA& Font, bool Upright)
+{
+  // The key depends on nothing but the LOGFONT (resolutions never change), so a face still
+  // alive for the same bytes is the one the cache of faces holds for the key. The entries do
+  // not keep faces alive: the face cache still lets go of those nobody uses.
+  struct TRecent {
+    LOGFONTA Font;
+    bool Upright = false;
+    std::weak_ptr<TFontFace> Face;
+  };
+  constexpr std::size_t RecentCount = 8;
+  static TRecent recent[RecentCount];
+  static std::size_t next = 0;
+  std::lock_guard<std::recursive_mutex> guard(FontEngineLock());
+  for (TRecent& r : recent) {
+    if (r.Upright != Upright || std::memcmp(&r.Font, &Font, sizeof Font) != 0) continue;
+    if (auto face = r.Face.lock()) return face;
+  }
+  std::shared_ptr<TFontFace> face = TFontFace::Get(FontFaceKeyFor(Font, Upright));
+  TRecent& slot = recent[next];
+  next = (next + 1) % RecentCount;
+  std::memcpy(&slot.Font, &Font, sizeof Font);
+  slot.Upright = Upright;
+  slot.Face = face;
+  return face;
 }
 
 LOGFONTA DcLogFont(TDeviceContext& DC)

@@ -16,7 +16,11 @@ LOGFONTA DefaultGuiLogFont();
 HFONT GetDefaultGuiFont();
 
 // The face that draws a logical font; Upright ignores the escapement (layout and metrics).
+// The faces of the last few logical fonts asked for are remembered: text functions ask for the
+// face of the DC's font on every call, and a program draws with few fonts.
 std::shared_ptr<TFontFace> FontFaceFor(const LOGFONTA& Font, bool Upright = false);
+// The key of the face FontFaceFor gives (the font resolved, without the remembered faces).
+TFontFaceKey FontFaceKeyFor(const LOGFONTA& Font, bool Upright = false);
 // The logical font selected into DC (the default GUI font when none is).
 LOGFONTA DcLogFont(TDeviceContext& DC);
 // The face of the font selected into DC.

@@ -4,12 +4,14 @@
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
 #include FT_OUTLINE_H
+#include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <tuple>
 
 #include "platform/gdi/FontResolver.h"
 #include "platform/gdi/GlyphMarlett.h"
@@ -79,6 +81,38 @@ void TakeBitmap(const FT_Bitmap& Bitmap, TGlyph& G)
 
 } // namespace
 
+// A font file opened once for every face of it with the same character map.
+struct TFontFile {
+  FT_Face Face = nullptr;
+  bool SymbolMap = false; // a symbol font's symbol character map was selected
+  TFontFile() = default;
+  TFontFile(const TFontFile&) = delete;
+  TFontFile& operator=(const TFontFile&) = delete;
+  ~TFontFile()
+  {
+    if (Face != nullptr) FT_Done_Face(Face);
+  }
+
+  // The opened file (kept while a face uses it), or null when it is no scalable font.
+  static std::shared_ptr<TFontFile> Open(const String& FileName, int FaceIndex, bool Symbol)
+  {
+    static std::map<std::tuple<String, int, bool>, std::weak_ptr<TFontFile>> open;
+    auto& known = open[std::make_tuple(FileName, FaceIndex, Symbol)];
+    if (auto file = known.lock()) return file;
+    FT_Face face = nullptr;
+    if (Library() == nullptr || FT_New_Face(Library(), FileName.c_str(), FaceIndex, &face) != 0) return nullptr;
+    auto file = std::make_shared<TFontFile>();
+    file->Face = face;
+    if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) return nullptr;
+    if (Symbol && FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0)
+      file->SymbolMap = true;
+    else
+      FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+    known = file;
+    return file;
+  }
+};
+
 std::recursive_mutex& FontEngineLock()
 {
   static std::recursive_mutex lock;
@@ -109,7 +143,7 @@ TFontFace::TFontFace(const TFontFaceKey& Key) : FKey(Key) {}
 
 TFontFace::~TFontFace()
 {
-  if (FFace != nullptr) FT_Done_Face(static_cast<FT_Face>(FFace));
+  if (FSize != nullptr) FT_Done_Size(static_cast<FT_Size>(FSize));
 }
 
 void TFontFace::Open()
@@ -122,12 +156,13 @@ void TFontFace::Open()
 
   int em = FKey.Height < 0 ? -FKey.Height : (FKey.Height == 0 ? DefaultEmPixels : 0);
   FT_Face face = nullptr;
-  if (Library() != nullptr && !FKey.FileName.empty() && !FKey.Marlett &&
-      FT_New_Face(Library(), FKey.FileName.c_str(), FKey.FaceIndex, &face) != 0)
-    face = nullptr;
-  if (face != nullptr && (!FT_IS_SCALABLE(face) || face->units_per_EM == 0)) {
-    FT_Done_Face(face);
-    face = nullptr;
+  FT_Size size = nullptr;
+  if (!FKey.FileName.empty() && !FKey.Marlett) FFile = TFontFile::Open(FKey.FileName, FKey.FaceIndex, FKey.Symbol);
+  if (FFile && FT_New_Size(FFile->Face, &size) == 0) {
+    face = FFile->Face;
+    FT_Activate_Size(size);
+  } else {
+    FFile.reset();
   }
 
   if (FKey.Marlett) {
@@ -158,6 +193,8 @@ void TFontFace::Open()
     return;
   }
   FFace = face;
+  FSize = size;
+  FSymbolMap = FFile->SymbolMap;
 
   auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
   auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
@@ -187,10 +224,6 @@ void TFontFace::Open()
   const double xscale = xem / units;
 
   FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(std::lround(xem * 64)), static_cast<FT_F26Dot6>(em) * 64, 72, 72);
-  if (FKey.Symbol && FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0)
-    FSymbolMap = true;
-  else
-    FT_Select_Charmap(face, FT_ENCODING_UNICODE);
 
   const int bold = FKey.SynthBold ? std::max(1, em / 24) : 0;
   FMetrics.EmPixels = em;
@@ -287,6 +320,7 @@ TGlyph TFontFace::Render(char32_t C, TEntry& Entry)
     return g;
   }
   FT_Int32 flags = FT_LOAD_NO_BITMAP | (FKey.Mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
+  FT_Activate_Size(static_cast<FT_Size>(FSize));
   if (FT_Load_Glyph(face, index, flags) != 0 && (index == 0 || FT_Load_Glyph(face, 0, flags) != 0)) return g;
   FT_GlyphSlot slot = face->glyph;
   if (!FUpright) g.Advance = static_cast<int>((slot->advance.x + 32) >> 6) + bold;
@@ -312,6 +346,7 @@ int TFontFace::MeasureAdvance(char32_t C, TEntry& Entry)
   unsigned index = GlyphIndex(C);
   if (TFontFace* fallback = FallbackFor(C, index)) return fallback->Advance(C);
   FT_Int32 flags = FT_LOAD_NO_BITMAP | (FKey.Mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
+  FT_Activate_Size(static_cast<FT_Size>(FSize));
   if (FT_Load_Glyph(face, index, flags) != 0 && (index == 0 || FT_Load_Glyph(face, 0, flags) != 0)) return 0;
   FT_GlyphSlot slot = face->glyph;
   FT_Glyph kept = nullptr;
@@ -344,6 +379,14 @@ TGlyph* TFontFace::Lookup(char32_t C)
 
 int TFontFace::Advance(char32_t C)
 {
+  // Text is measured a character at a time, mostly in characters known already: those are
+  // read without the lock, which the callers hold anyway.
+  if (C < 256 && !FLow.empty()) {
+    if (const TEntry* known = FLow[C].get()) {
+      if (known->Rendered) return known->Glyph.Advance;
+      if (known->Measured) return known->Advance;
+    }
+  }
   std::lock_guard<std::recursive_mutex> guard(FontEngineLock());
   TEntry* entry = EntryOf(C);
   if (entry->Rendered) return entry->Glyph.Advance;

@@ -61,6 +61,8 @@ struct TGlyph {
   std::vector<std::uint8_t> Coverage;
 };
 
+struct TFontFile;
+
 class TFontFace {
 public:
   // The face for a key, shared and cached. Never null: without a usable file the face has
@@ -101,7 +103,11 @@ private:
 
   TFontFaceKey FKey;
   TFontMetrics FMetrics;
-  void* FFace = nullptr;          // FT_Face
+  // The opened file, shared by the faces of its sizes (its tables are read once), and this
+  // face's size in it, made the active one for each glyph loaded.
+  std::shared_ptr<TFontFile> FFile;
+  void* FFace = nullptr;          // FT_Face of FFile
+  void* FSize = nullptr;          // FT_Size
   bool FSymbolMap = false;        // the face has a symbol character map
   std::shared_ptr<TFontFace> FUpright; // advances of a rotated face come from here
   // Code points below 256, each made when first asked for: a face measures a few dozen of them,

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <tuple>
 
 #include "platform/gdi/Gdi.h"
@@ -50,7 +51,17 @@ String LowerAscii(const String& S)
   return out;
 }
 
-bool SameName(const String& A, const String& B) { return LowerAscii(A) == LowerAscii(B); }
+char LowerAsciiChar(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; }
+
+// LowerAscii(A) == LowerAscii(B), without making either (face names are compared on every
+// GetTextMetrics).
+bool SameName(std::string_view A, std::string_view B)
+{
+  if (A.size() != B.size()) return false;
+  for (std::size_t i = 0; i < A.size(); ++i)
+    if (LowerAsciiChar(A[i]) != LowerAsciiChar(B[i])) return false;
+  return true;
+}
 
 std::mutex& ResolverLock()
 {
@@ -220,7 +231,8 @@ std::vector<String> GetFontFamilyNames()
     String a = LowerAscii(A), b = LowerAscii(B);
     return a != b ? a < b : A < B;
   });
-  names.erase(std::unique(names.begin(), names.end(), SameName), names.end());
+  names.erase(std::unique(names.begin(), names.end(), [](const String& A, const String& B) { return SameName(A, B); }),
+              names.end());
   return names;
 }
 

@@ -19,7 +19,7 @@ struct TLayoutContext {
   bool ExpandTabs;
   int TabWidth;    // pixels between tab stops
   Int64 Avail;     // room for a line between the margins
-  int DotWidth;
+  int DotWidth;    // measured only for the ellipses (a text without one draws no dot)
 };
 
 bool IsBlank(char32_t C) { return C == U' ' || C == Tab; }
@@ -92,6 +92,11 @@ std::vector<TParagraph> SplitParagraphs(std::vector<TTextLayoutGlyph>&& Glyphs)
 {
   std::vector<TParagraph> out;
   if (Glyphs.empty()) return out;
+  // Most texts are one paragraph: it takes the glyphs as they are.
+  if (std::none_of(Glyphs.begin(), Glyphs.end(), [](const TTextLayoutGlyph& G) { return G.Code == CR || G.Code == LF; })) {
+    out.push_back(TParagraph{std::move(Glyphs), 0});
+    return out;
+  }
   TParagraph current;
   for (std::size_t i = 0; i < Glyphs.size(); ++i) {
     char32_t c = Glyphs[i].Code;
@@ -326,7 +331,7 @@ TTextLayoutResult LayoutText(const char* Text, std::size_t Length, UINT Format, 
 
   TLayoutContext ctx{Font, Format, (Format & DT_EXPANDTABS) != 0, tabChars * std::max(0, Font.AveCharWidth),
     static_cast<Int64>(Rect.right) - Rect.left - leftMargin - rightMargin, 0};
-  ctx.DotWidth = CharAdvance(ctx, U'.');
+  if (Format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) ctx.DotWidth = CharAdvance(ctx, U'.');
 
   std::vector<TTextChar> chars = TextCodec::Decode(Text, Length, Font.SingleByte);
   std::vector<TTextLayoutGlyph> glyphs = ApplyPrefixes(chars, Format);

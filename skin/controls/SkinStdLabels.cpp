@@ -169,10 +169,10 @@ void TskSkinStdLabel::Notification(TComponent* AComponent, TOperation Operation)
   FSkin.Notification(AComponent, Operation);
 }
 
-void TskSkinStdLabel::DoDrawText(TRect& Rect, int Flags)
+int TskSkinStdLabel::PrepareText(String& Text, int Flags)
 {
   FSkin.GetSkinData();
-  const String text = MeasuredText(GetLabelText(), Flags, GetShowAccelChar());
+  Text = MeasuredText(GetLabelText(), Flags, GetShowAccelChar());
   if (!GetShowAccelChar())
     Flags |= DT_NOPREFIX;
   if (FEllipsType == spetEndEllips)
@@ -180,26 +180,90 @@ void TskSkinStdLabel::DoDrawText(TRect& Rect, int Flags)
   else if (FEllipsType == spetPathEllips)
     Flags |= DT_PATH_ELLIPSIS;
   Flags = static_cast<int>(DrawTextBiDiModeFlags(static_cast<UINT>(Flags)));
+  SelectLabelFont(GetCanvas(), FSkin, GetFont(), FDefaultFont.get(), FUseSkinFont, FUseSkinColor);
+  return Flags;
+}
+
+bool TskSkinStdLabel::OneLineSize(int Flags) const
+{
+  return (Flags & DT_CALCRECT) && FEllipsType == spetNone &&
+         !(Flags & (DT_WORDBREAK | DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS));
+}
+
+bool TskSkinStdLabel::TakeRememberedSize(TRect& Rect, int Flags, const String& Text, const LOGFONTA& Font)
+{
+  if (!FMeasured.Valid || FMeasured.Flags != Flags || FMeasured.Text != Text ||
+      std::memcmp(&FMeasured.Font, &Font, sizeof Font) != 0)
+    return false;
+  if (!GetEnabled())
+    GetCanvas()->GetFont()->SetColor(FSkin.ShadowColor());
+  Rect.right = Rect.left + FMeasured.Width;
+  Rect.bottom = Rect.top + FMeasured.Height;
+  return true;
+}
+
+LOGFONTA TskSkinStdLabel::CanvasLogFont()
+{
+  // PrepareText assigned the canvas font, which let its handle go: the handle the canvas makes
+  // next is the font object of this LOGFONT (which keeps a zero at the end of the face name).
+  // Made here only to be compared, it would be deleted again before anything draws with it.
+  LOGFONTA font = GetCanvas()->GetFont()->GetLogFont();
+  font.lfFaceName[LF_FACESIZE - 1] = 0;
+  return font;
+}
+
+void TskSkinStdLabel::DoDrawText(TRect& Rect, int Flags)
+{
+  String text;
+  if (FPrepared.Valid && FPrepared.Flags == Flags) {
+    FPrepared.Valid = false;
+    text = std::move(FPrepared.Text);
+    Flags = FPrepared.Prepared;
+  } else {
+    Flags = PrepareText(text, Flags);
+  }
   TCanvas* canvas = GetCanvas();
-  SelectLabelFont(canvas, FSkin, GetFont(), FDefaultFont.get(), FUseSkinFont, FUseSkinColor);
-  const bool oneLineSize = (Flags & DT_CALCRECT) && FEllipsType == spetNone &&
-                           !(Flags & (DT_WORDBREAK | DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS));
-  if (!oneLineSize) {
+  if (!OneLineSize(Flags)) {
     DrawLabelStates(canvas, FSkin, GetEnabled(), text, Rect, Flags, FEllipsType != spetNone);
     return;
   }
-  LOGFONTA font{};
-  GetObjectA(canvas->GetFont()->GetHandle(), sizeof font, &font);
-  if (FMeasured.Valid && FMeasured.Flags == Flags && FMeasured.Text == text &&
-      std::memcmp(&FMeasured.Font, &font, sizeof font) == 0) {
-    if (!GetEnabled())
-      canvas->GetFont()->SetColor(FSkin.ShadowColor());
-    Rect.right = Rect.left + FMeasured.Width;
-    Rect.bottom = Rect.top + FMeasured.Height;
+  const LOGFONTA font = CanvasLogFont();
+  if (TakeRememberedSize(Rect, Flags, text, font))
     return;
-  }
   DrawLabelStates(canvas, FSkin, GetEnabled(), text, Rect, Flags, false);
   FMeasured = TMeasured{true, text, Flags, font, Rect.right - Rect.left, Rect.bottom - Rect.top};
+}
+
+void TskSkinStdLabel::AdjustBounds()
+{
+  if ((GetComponentState() & (csReading | csLoading)) || !GetAutoSize())
+    return;
+  // What TCustomLabel::AdjustBounds does when DoDrawText takes a remembered size, without the
+  // screen DC it would get (and lend the canvas) only to measure nothing.
+  TRect R = GetClientRect();
+  String text;
+  const int asked = DT_EXPANDTABS | DT_CALCRECT | (GetWordWrap() ? DT_WORDBREAK : 0);
+  const int flags = PrepareText(text, asked);
+  if (!OneLineSize(flags) || !TakeRememberedSize(R, flags, text, CanvasLogFont())) {
+    // Nothing between here and its DoDrawText changes what was prepared.
+    FPrepared = TPrepared{true, asked, flags, std::move(text)};
+    try {
+      TCustomLabel::AdjustBounds();
+    } catch (...) {
+      FPrepared.Valid = false;
+      throw;
+    }
+    FPrepared.Valid = false;
+    return;
+  }
+  TCanvas* canvas = GetCanvas();
+  if (auto* controlCanvas = dynamic_cast<TControlCanvas*>(canvas))
+    controlCanvas->FreeHandle();
+  canvas->SetHandle(nullptr);
+  int x = GetLeft();
+  if (GetAlignment() == taRightJustify)
+    x += GetWidth() - R.right;
+  SetBounds(x, GetTop(), R.right, R.bottom);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -76,8 +76,21 @@ public:
 
 protected:
   void DoDrawText(TRect& Rect, int Flags) override;
+  // A size DoDrawText remembered for the same text, flags and font is taken as it is, without a
+  // device context and without calling DoDrawText again; else TCustomLabel's measure.
+  void AdjustBounds() override;
 
 private:
+  // Gets the skin record, the text and the final flags of DoDrawText, and selects the font.
+  int PrepareText(String& Text, int Flags);
+  // A measure (DT_CALCRECT) of one line, without wrapping or ellipsis: its size is remembered.
+  bool OneLineSize(int Flags) const;
+  // The logical font of the canvas font as PrepareText left it.
+  LOGFONTA CanvasLogFont();
+  // With the size remembered for Text, Flags and Font: Rect takes it (and a disabled label's
+  // canvas font the colour its embossing would leave), true.
+  bool TakeRememberedSize(TRect& Rect, int Flags, const String& Text, const LOGFONTA& Font);
+
   TskStdLabelSkin FSkin;
   std::unique_ptr<TFont> FDefaultFont;
   TskEllipsType FEllipsType = spetNone;
@@ -93,6 +106,14 @@ private:
     LOGFONTA Font{};
     LONG Width = 0, Height = 0;
   } FMeasured;
+  // What AdjustBounds prepared for the measure TCustomLabel::AdjustBounds makes next, so that
+  // DoDrawText, asked with the same flags, does not prepare it again.
+  struct TPrepared {
+    bool Valid = false;
+    int Flags = 0;     // as DoDrawText is asked
+    int Prepared = 0;  // as PrepareText made them
+    String Text;
+  } FPrepared;
 };
 
 class TskSkinTextLabel : public TGraphicControl {

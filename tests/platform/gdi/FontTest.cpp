@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "platform/gdi/Font.h"
 #include "platform/gdi/FontFace.h"
@@ -90,6 +91,19 @@ TEST(FontTest, MapsWindowsFamilies)
   EXPECT_FALSE(unknown.FileName.empty());
   EXPECT_TRUE(FontResolver::IsInstalledFamily(unknown.Family));
   EXPECT_EQ(FontResolver::Resolve("Another Missing Family", false, false).FileName, unknown.FileName);
+}
+
+// Windows names are matched whole, ignoring the case of A-Z only.
+TEST(FontTest, MapsWindowsNamesWholeIgnoringCase)
+{
+  const std::pair<const char*, const char*> cases[] = {
+      {"ARIAL", "Liberation Sans"},   {"aRiAl", "Liberation Sans"},     {"ms shell dlg 2", "Liberation Sans"},
+      {"MS SHELL DLG", "Liberation Sans"}, {"courier", "Liberation Mono"}, {"Times", "Liberation Serif"},
+      {"Arial ", "Arial "},           {"Aria", "Aria"},                 {"Arials", "Arials"},
+      {"Couriers", "Couriers"},       {"[rial", "[rial"},               {"@RIAL", "@RIAL"},
+      {"Tim\xc5s", "Tim\xc5s"},       {"", "Liberation Sans"},          {"Liberation Sans", "Liberation Sans"},
+  };
+  for (const auto& [face, family] : cases) EXPECT_EQ(FontResolver::MapFamily(face), family) << face;
 }
 
 TEST(FontTest, FamilyNamesAreSortedUniqueAndIncludeTheWindowsNames)
@@ -306,7 +320,8 @@ TEST(FontTest, GlyphCacheAndRenderingModes)
 }
 
 // Text is measured far more often than drawn: a glyph measured first and drawn afterwards has
-// the advance and the pixels of one drawn at once, in every size and style.
+// the advance and the pixels of one drawn at once, in every size and style; one drawn first
+// measures as wide as it was drawn.
 TEST(FontTest, AGlyphMeasuredBeforeItIsDrawnIsDrawnTheSame)
 {
   struct Case {
@@ -345,6 +360,108 @@ TEST(FontTest, AGlyphMeasuredBeforeItIsDrawnIsDrawnTheSame)
       EXPECT_EQ(once.Width, later.Width) << what;
       EXPECT_EQ(once.Height, later.Height) << what;
       EXPECT_TRUE(once.Coverage == later.Coverage) << what;
+      // Asked again, each face gives the advance it gave or drew.
+      EXPECT_EQ(once.Advance, drawn->Advance(ch)) << what << ", drawn first";
+      EXPECT_EQ(advance, measured->Advance(ch)) << what << ", measured first";
     }
   }
+}
+
+// The face of a logical font is remembered for the last few fonts asked for; asked again, in any
+// order and for fonts that differ in one field only, it is still the face of the font's key.
+TEST(FontTest, RememberedFacesAreTheFacesOfTheirFonts)
+{
+  LOGFONTA base;
+  base.lfHeight = -13;
+  base.lfWeight = FW_NORMAL;
+  std::strcpy(base.lfFaceName, "Arial");
+  std::vector<LOGFONTA> fonts(12, base);
+  fonts[1].lfHeight = 14;
+  fonts[2].lfWeight = FW_BOLD;
+  fonts[3].lfItalic = 1;
+  fonts[4].lfWidth = -7;
+  fonts[5].lfQuality = NONANTIALIASED_QUALITY;
+  fonts[6].lfCharSet = SYMBOL_CHARSET;
+  fonts[7].lfEscapement = 900;
+  std::strcpy(fonts[8].lfFaceName, "Courier New");
+  std::strcpy(fonts[9].lfFaceName, "Marlett");
+  fonts[10].lfUnderline = 1;      // no part of the face: the same face as the first font
+  fonts[11].lfEscapement = -2700; // the same direction as 900
+  // More fonts than are remembered, asked for in a changing order, each upright and not.
+  for (int round = 0; round < 4; ++round) {
+    for (std::size_t i = 0; i < fonts.size(); ++i) {
+      const LOGFONTA& f = fonts[(i * (round + 1) + round) % fonts.size()];
+      for (bool upright : {false, true, false}) {
+        auto face = FontFaceFor(f, upright);
+        EXPECT_TRUE(face->Key() == FontFaceKeyFor(f, upright))
+            << f.lfFaceName << " " << f.lfHeight << " " << f.lfWeight << " " << f.lfEscapement << " " << upright;
+        EXPECT_EQ(face, TFontFace::Get(FontFaceKeyFor(f, upright))) << "the shared face of the key";
+      }
+    }
+  }
+  EXPECT_EQ(FontFaceFor(fonts[0]), FontFaceFor(fonts[10]));
+  EXPECT_EQ(FontFaceFor(fonts[7]), FontFaceFor(fonts[11]));
+  EXPECT_NE(FontFaceFor(fonts[7]), FontFaceFor(fonts[7], true));
+}
+
+// The faces of one file share it, each with its own size: glyphs loaded in turns from faces of
+// several sizes and modes are those of faces that have the file to themselves.
+TEST(FontTest, FacesOfOneFileDrawAsIfEachHadItsOwn)
+{
+  struct Case {
+    LONG Height, Width;
+    bool Bold, Italic, Mono;
+    LONG Escapement;
+  } const cases[] = {
+      {-19, 0, false, false, false, 0}, {-19, 0, false, false, true, 0}, {21, 0, false, false, false, 0},
+      {-19, 0, true, false, false, 0},  {-17, 0, false, true, false, 0}, {-19, 0, false, false, false, 450},
+      {19, 9, false, false, false, 0},  {-9, 0, false, false, false, 0},
+  };
+  const String file = FontResolver::Resolve("Arial", false, false).FileName;
+  std::vector<std::shared_ptr<TFontFace>> shared, own;
+  String prefix;
+  for (const Case& c : cases) {
+    TFontFaceKey key;
+    key.FileName = file;
+    key.Height = c.Height;
+    key.Width = c.Width;
+    key.SynthBold = c.Bold;
+    key.SynthItalic = c.Italic;
+    key.Mono = c.Mono;
+    key.Escapement = c.Escapement;
+    shared.push_back(TFontFace::Get(key));
+    prefix += "/.";
+    key.FileName = prefix + file; // the same file under a name of its own
+    own.push_back(TFontFace::Get(key));
+  }
+  const std::u32string text = U"AWgjl%@\u00e9\u00df .";
+  // Measured in turns, then drawn in turns (the outlines kept from measuring), then a second
+  // set of characters drawn at once in turns.
+  for (int pass = 0; pass < 2; ++pass)
+    for (char32_t ch : text)
+      for (std::size_t i = 0; i < shared.size(); ++i) {
+        const std::string what = "case " + std::to_string(i) + " char " + std::to_string(ch);
+        if (pass == 0) {
+          EXPECT_EQ(own[i]->Advance(ch), shared[i]->Advance(ch)) << what;
+          continue;
+        }
+        const TGlyph& a = shared[i]->Glyph(ch);
+        const TGlyph& b = own[i]->Glyph(ch);
+        EXPECT_EQ(b.Advance, a.Advance) << what;
+        EXPECT_EQ(b.Left, a.Left) << what;
+        EXPECT_EQ(b.Top, a.Top) << what;
+        EXPECT_EQ(b.Width, a.Width) << what;
+        EXPECT_EQ(b.Height, a.Height) << what;
+        EXPECT_TRUE(a.Coverage == b.Coverage) << what;
+      }
+  for (char32_t ch : std::u32string(U"0123456789$#?"))
+    for (std::size_t i = 0; i < shared.size(); ++i) {
+      const TGlyph& a = shared[i]->Glyph(ch);
+      const TGlyph& b = own[i]->Glyph(ch);
+      EXPECT_EQ(b.Advance, a.Advance) << i << " " << static_cast<unsigned>(ch);
+      EXPECT_TRUE(a.Coverage == b.Coverage && a.Left == b.Left && a.Top == b.Top && a.Width == b.Width)
+          << i << " " << static_cast<unsigned>(ch);
+      EXPECT_TRUE(shared[i]->Metrics().Height == own[i]->Metrics().Height &&
+                  shared[i]->Metrics().AveCharWidth == own[i]->Metrics().AveCharWidth);
+    }
 }

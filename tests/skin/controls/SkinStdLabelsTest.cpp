@@ -159,6 +159,109 @@ TEST_F(SkinStdLabelsTest, AnAutoSizedLabelFollowsEachChangeOfItsTextFontAndSkin)
   }
 }
 
+// Measured again with nothing changed (the size it takes is remembered), a label stretched away
+// from its text's size takes that size back, a right-aligned one keeping its right edge, and it
+// still paints as a label that was never stretched.
+TEST_F(SkinStdLabelsTest, AnUnchangedLabelMeasuredAgainTakesItsSizeBack)
+{
+  struct Case {
+    const char* Name;
+    TAlignment Alignment;
+    bool Enabled, Skinned;
+  } const cases[] = {
+      {"left", taLeftJustify, true, true},
+      {"right", taRightJustify, true, true},
+      {"centred", taCenter, true, false},
+      {"right, disabled", taRightJustify, false, true},
+      {"left, disabled, unskinned", taLeftJustify, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto make = [&] {
+      auto* l = new TskSkinStdLabel(Form);
+      l->SetParent(Form);
+      l->SetAutoSize(true);
+      l->SetAlignment(c.Alignment);
+      l->SetEnabled(c.Enabled);
+      l->SetBounds(40, 20, 10, 10);
+      l->SetCaption("Wide text");
+      if (c.Skinned)
+        l->SetSkinData(Skin);
+      return l;
+    };
+    auto* fresh = make();
+    auto* label = make();
+    label->SetBounds(30, 20, 300, 80); // right edge at 330
+    label->ChangeSkinData();
+    EXPECT_EQ(fresh->GetWidth(), label->GetWidth());
+    EXPECT_EQ(fresh->GetHeight(), label->GetHeight());
+    EXPECT_EQ(c.Alignment == taRightJustify ? 330 - fresh->GetWidth() : 30, label->GetLeft());
+    auto expected = Snapshot(fresh);
+    auto shot = Snapshot(label);
+    for (int y = 0; y < fresh->GetHeight(); ++y)
+      for (int x = 0; x < fresh->GetWidth(); ++x)
+        ASSERT_EQ(BitmapPixel(expected.get(), x, y), BitmapPixel(shot.get(), x, y)) << x << "," << y;
+    // Measured again after a change of text, it follows the text.
+    label->SetCaption("I");
+    fresh->SetCaption("I");
+    label->ChangeSkinData();
+    EXPECT_EQ(fresh->GetWidth(), label->GetWidth());
+    if (c.Alignment == taRightJustify)
+      EXPECT_EQ(330, label->GetLeft() + label->GetWidth());
+    else
+      EXPECT_EQ(30, label->GetLeft());
+    delete fresh;
+    delete label;
+  }
+}
+
+// An auto-sized label takes the size DrawText measures for its text in its font, when it is
+// measured first and when it is measured again unchanged.
+TEST_F(SkinStdLabelsTest, AnAutoSizedLabelTakesTheSizeDrawTextMeasures)
+{
+  struct Case {
+    const char* Caption;
+    bool ShowAccelChar, Enabled, Skinned;
+  } const cases[] = {
+      {"Wide text", true, true, false},  {"W&ide", true, true, false},   {"W&ide", false, true, false},
+      {"", true, true, false},           {"&", true, true, false},       {"&", false, true, true},
+      {"Two\nlines", true, true, false}, {"Tab\there", true, false, true}, {"Wide text", true, true, true},
+      {"x&&y", true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Caption);
+    auto* l = new TskSkinStdLabel(Form);
+    l->GetDefaultFont()->SetName("Arial");
+    l->GetDefaultFont()->SetHeight(20);
+    l->SetParent(Form);
+    l->SetAutoSize(true);
+    l->SetShowAccelChar(c.ShowAccelChar);
+    l->SetEnabled(c.Enabled);
+    if (c.Skinned)
+      l->SetSkinData(Skin);
+    l->SetCaption(c.Caption);
+    // The general measure: DrawText in the font the label draws with.
+    auto measure = std::make_unique<TBitmap>();
+    measure->SetSize(1, 1);
+    TFont* font = measure->GetCanvas()->GetFont();
+    font->SetName("Arial");
+    font->SetHeight(c.Skinned ? 30 : 20);
+    font->SetStyle(c.Skinned ? fsBold : 0);
+    String text = c.Caption;
+    if (text.empty() || (c.ShowAccelChar && text == "&"))
+      text += ' ';
+    TRect expected = Rect(0, 0, 0, 0);
+    DrawTextA(measure->GetCanvas()->GetHandle(), text.c_str(), static_cast<int>(text.size()), &expected,
+              DT_EXPANDTABS | DT_CALCRECT | (c.ShowAccelChar ? 0 : DT_NOPREFIX));
+    for (int again = 0; again < 2; ++again) {
+      EXPECT_EQ(expected.right, l->GetWidth()) << again;
+      EXPECT_EQ(expected.bottom, l->GetHeight()) << again;
+      l->ChangeSkinData();
+    }
+    delete l;
+  }
+}
+
 TEST_F(SkinStdLabelsTest, ADisabledLabelIsEmbossedInTheSkinColours)
 {
   auto* skinned = Label<TskSkinStdLabel>("IIII");
