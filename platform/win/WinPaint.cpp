@@ -76,16 +76,47 @@ void AddDirty(TWnd* Top, const RECT& R)
   if (Top->Surface->Dirty.size() > 64) Top->Surface->AllDirty = true;
 }
 
-// Where a window (or its client area) can draw, in surface coordinates.
-TRegion VisibleRegion(TWnd* W, bool Client, bool ClipChildren, bool ClipSiblings)
+// Whether rectangle A lies wholly inside rectangle B.
+bool RectInside(const RECT& A, const RECT& B)
+{
+  return A.left >= B.left && A.top >= B.top && A.right <= B.right && A.bottom <= B.bottom;
+}
+
+// Keeps only the part of R inside Rect. Regions are kept in one canonical form, so a region
+// already inside Rect is its own intersection with it, and a window without a region of its own
+// is a rectangle: neither needs a region operation.
+void ClipRegionTo(TRegion& R, const RECT& Rect)
+{
+  if (R.IsEmpty() || RectInside(R.Box(), Rect)) return;
+  R.IntersectWith(Rect);
+}
+
+// Where a window (or its client area) can draw, in surface coordinates; with Within (surface
+// coordinates too), only the part of that inside it. Cutting to Within first gives the very
+// region a later intersection would, while the windows over W and its ancestors' areas are then
+// taken from a smaller one (mostly skipped at once).
+TRegion VisibleRegion(TWnd* W, bool Client, bool ClipChildren, bool ClipSiblings, const TRegion* Within = nullptr)
 {
   if (!IsReallyVisible(W)) return TRegion();
   POINT Off = SurfaceOffset(W);
-  TRegion R = WindowArea(W);
-  if (Client) R.IntersectWith(ClientLocal(W));
+  TRegion R;
+  if (W->HasRegion) {
+    R = WindowArea(W);
+    if (Client) R.IntersectWith(ClientLocal(W));
+  } else {
+    RECT Own = WindowLocal(W);
+    const RECT Cl = ClientLocal(W);
+    if (Client && !IntersectRect(&Own, &Own, &Cl)) Own = RECT{};
+    R = TRegion(Own);
+  }
   R.Offset(Off.x, Off.y);
+  if (Within != nullptr) {
+    R = TRegion::Combine(R, *Within, RGN_AND);
+    if (R.IsEmpty()) return R;
+  }
   // Takes the area of a window that lies over W away; one whose rectangle misses what is left
-  // of R would leave it as it is.
+  // of R would leave it as it is, one without a region of its own that holds all of it leaves
+  // nothing.
   auto Cut = [&R](const TWnd* Over) {
     const POINT O = SurfaceOffset(Over);
     RECT Bounds = WindowLocal(Over);
@@ -93,6 +124,10 @@ TRegion VisibleRegion(TWnd* W, bool Client, bool ClipChildren, bool ClipSiblings
     const RECT Left = R.Box();
     RECT Common;
     if (!IntersectRect(&Common, &Bounds, &Left)) return;
+    if (!Over->HasRegion && RectInside(Left, Bounds)) {
+      R = TRegion();
+      return;
+    }
     TRegion A = WindowArea(Over);
     A.Offset(O.x, O.y);
     R = TRegion::Combine(R, A, RGN_DIFF);
@@ -106,7 +141,7 @@ TRegion VisibleRegion(TWnd* W, bool Client, bool ClipChildren, bool ClipSiblings
   // Ancestors clip to their client areas; siblings above clip with WS_CLIPSIBLINGS.
   TWnd* X = W;
   bool Siblings = ClipSiblings;
-  while (X->Parent != nullptr && !X->Parent->IsDesktop) {
+  while (X->Parent != nullptr && !X->Parent->IsDesktop && !R.IsEmpty()) {
     TWnd* Par = X->Parent;
     if (Siblings) {
       for (TWnd* S : Par->Children) {
@@ -115,11 +150,19 @@ TRegion VisibleRegion(TWnd* W, bool Client, bool ClipChildren, bool ClipSiblings
         Cut(S);
       }
     }
-    TRegion PA = WindowArea(Par);
-    PA.IntersectWith(ClientLocal(Par));
-    POINT O = SurfaceOffset(Par);
-    PA.Offset(O.x, O.y);
-    R = TRegion::Combine(R, PA, RGN_AND);
+    const POINT O = SurfaceOffset(Par);
+    if (Par->HasRegion) {
+      TRegion PA = WindowArea(Par);
+      PA.IntersectWith(ClientLocal(Par));
+      PA.Offset(O.x, O.y);
+      R = TRegion::Combine(R, PA, RGN_AND);
+    } else {
+      RECT PA = WindowLocal(Par);
+      const RECT Cl = ClientLocal(Par);
+      if (!IntersectRect(&PA, &PA, &Cl)) PA = RECT{};
+      OffsetRect(&PA, O.x, O.y);
+      ClipRegionTo(R, PA);
+    }
     X = Par;
     Siblings = (X->Style & WS_CLIPSIBLINGS) != 0;
   }
@@ -857,11 +900,10 @@ HDC BeginPaint(HWND Wnd, PAINTSTRUCT* Paint)
   *Paint = PAINTSTRUCT{};
   Paint->rcPaint = Local.Box();
   // The DC draws only into the invalid part of the visible client area.
-  TRegion Vis = VisibleRegion(W, true, (W->Style & WS_CLIPCHILDREN) != 0, (W->Style & WS_CLIPSIBLINGS) != 0);
   POINT Off = SurfaceOffset(W);
   TRegion US = U;
   US.Offset(Off.x, Off.y);
-  Vis = TRegion::Combine(Vis, US, RGN_AND);
+  TRegion Vis = VisibleRegion(W, true, (W->Style & WS_CLIPCHILDREN) != 0, (W->Style & WS_CLIPSIBLINGS) != 0, &US);
   HDC Dc = MakeDC(W, Vis, false);
   Paint->hdc = Dc;
   Paint->fErase = FALSE;

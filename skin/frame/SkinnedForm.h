@@ -448,8 +448,8 @@ private:
   void FrameRecalc();
   // Paints the frame now, unless the window is hidden or its next paint draws the frame anyway.
   void SendNCPaint();
-  // Lays Source of Picture over the client area (of Width x Height when given).
-  void PaintPictureLayout(TCanvas* Canvas, TBitmap* Picture, const TRect& Source, bool Stretch,
+  // Lays Source of Picture over the client area (of Width x Height when given); Canvas draws on DC.
+  void PaintPictureLayout(HDC DC, TCanvas* Canvas, TBitmap* Picture, const TRect& Source, bool Stretch,
                           TskStretchType Type, int Width = -1, int Height = -1);
   // A fade of the form's opacity (alpha blend, fade-in or every window's animation) is asked for.
   bool OpacityFadeWanted() const;

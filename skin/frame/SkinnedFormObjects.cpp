@@ -3,6 +3,7 @@
 // mouse, their timers, the window commands of the caption buttons, the controls bound to named
 // skin areas and the main-menu objects.
 #include <algorithm>
+#include <vector>
 
 #include "skin/controls/GraphicSkinControl.h"
 #include "skin/controls/SkinControl.h"
@@ -242,14 +243,20 @@ void TskSkinnedForm::CalcObjectRects()
   const TRect layout = !IsNullRect(ButtonsRect) ? ButtonsRect : CaptionRect;
   if (IsNullRect(layout))
     return;
-  auto buttonFor = [this](TskButtonCommand Command, std::size_t From) -> std::size_t {
-    for (std::size_t i = From; i < FObjectList.size(); ++i) {
-      bool isButton = false;
-      if (CommandOf(FObjectList[i], isButton) == Command && isButton && FObjectList[i]->Visible &&
-          FObjectList[i]->SkinRectInAPicture)
+  // The command of every shown button with its picture (-1 for other objects), worked out once:
+  // the layout below looks the buttons up command by command.
+  std::vector<int> laid(FObjectList.size(), -1);
+  for (std::size_t i = 0; i < FObjectList.size(); ++i) {
+    bool isButton = false;
+    const TskButtonCommand command = CommandOf(FObjectList[i], isButton);
+    if (isButton && FObjectList[i]->Visible && FObjectList[i]->SkinRectInAPicture)
+      laid[i] = static_cast<int>(command);
+  }
+  auto buttonFor = [&laid](TskButtonCommand Command, std::size_t From) -> std::size_t {
+    for (std::size_t i = From; i < laid.size(); ++i)
+      if (laid[i] == static_cast<int>(Command))
         return i;
-    }
-    return FObjectList.size();
+    return laid.size();
   };
   auto sizeOf = [this](TskActiveSkinObject* Obj, int& W, int& H) {
     if (auto* b = dynamic_cast<TskSkinStdButtonObject*>(Obj); b && b->Command == cmSysMenu && FShowIcon) {

@@ -387,7 +387,7 @@ void TskSkinnedForm::DrawClientSizeGrip(TCanvas* Canvas)
 
 // ---- Backgrounds ----
 
-void TskSkinnedForm::PaintPictureLayout(TCanvas* Canvas, TBitmap* Picture, const TRect& Source, bool Stretch,
+void TskSkinnedForm::PaintPictureLayout(HDC DC, TCanvas* Canvas, TBitmap* Picture, const TRect& Source, bool Stretch,
                                         TskStretchType Type, int Width, int Height)
 {
   const int pw = RectWidth(Source), ph = RectHeight(Source);
@@ -395,9 +395,18 @@ void TskSkinnedForm::PaintPictureLayout(TCanvas* Canvas, TBitmap* Picture, const
   const int chh = Height >= 0 ? Height : FOwnerForm->GetClientHeight();
   if (pw <= 0 || ph <= 0)
     return;
+  // Through a DC that clips everything away (a form whose controls cover its client area) no
+  // pixel of the piece is ever read: a one-pixel piece then makes the same calls on the canvas,
+  // leaving the DC in the same state, without copying the picture's part first.
+  RECT clipBox;
+  const bool clippedAway = GetClipBox(DC, &clipBox) == NULLREGION;
   TBitmap piece;
-  piece.SetSize(pw, ph);
-  piece.GetCanvas()->CopyRect(TRect{0, 0, pw, ph}, Picture->GetCanvas(), Source);
+  if (clippedAway) {
+    piece.SetSize(1, 1);
+  } else {
+    piece.SetSize(pw, ph);
+    piece.GetCanvas()->CopyRect(TRect{0, 0, pw, ph}, Picture->GetCanvas(), Source);
+  }
   if (Stretch && cw >= 1 && chh >= 1) {
     switch (Type) {
     case stFull: Canvas->StretchDraw(TRect{0, 0, cw, chh}, &piece); break;
@@ -434,7 +443,7 @@ void TskSkinnedForm::PaintClientPicture(HDC DC)
     return;
   }
   TDcCanvas canvas(DC);
-  PaintPictureLayout(canvas.get(), skin->picture, skin->clientrect, skin->stretcheffect, skin->stretchtype);
+  PaintPictureLayout(DC, canvas.get(), skin->picture, skin->clientrect, skin->stretcheffect, skin->stretchtype);
   DrawLogo(canvas.get());
 }
 
@@ -448,7 +457,7 @@ void TskSkinnedForm::PaintBackground(HDC DC)
   }
   TBitmap* picture = skin->ActivePictures[static_cast<std::size_t>(index)];
   TDcCanvas canvas(DC);
-  PaintPictureLayout(canvas.get(), picture, TRect{0, 0, picture->GetWidth(), picture->GetHeight()},
+  PaintPictureLayout(DC, canvas.get(), picture, TRect{0, 0, picture->GetWidth(), picture->GetHeight()},
                      skin->stretcheffect, skin->stretchtype);
 }
 
@@ -465,7 +474,7 @@ void TskSkinnedForm::PaintMDIBackground(HDC DC)
   GetClientRect(FMDIClient ? FMDIClient : FOwnerForm->GetHandle(), &area);
   TBitmap* picture = skin->ActivePictures[static_cast<std::size_t>(index)];
   TDcCanvas canvas(DC);
-  PaintPictureLayout(canvas.get(), picture, TRect{0, 0, picture->GetWidth(), picture->GetHeight()},
+  PaintPictureLayout(DC, canvas.get(), picture, TRect{0, 0, picture->GetWidth(), picture->GetHeight()},
                      skin->mdibgstretcheffect, skin->mdibgstretchtype, area.right, area.bottom);
 }
 

@@ -587,3 +587,151 @@ TEST_F(WinPaintTest, ARepaintedChildKeepsOffTheWindowsOverIt)
   EXPECT_EQ(Pixel(P, 10, 10), Rgb(Grey));
   DestroyWindow(P);
 }
+
+namespace {
+
+// Whether a screen point lies in a window: in its rectangle (or client area) and in its window
+// region, when it has one.
+bool WindowHoldsPoint(HWND W, POINT S, bool ClientOnly)
+{
+  RECT R;
+  GetWindowRect(W, &R);
+  if (S.x < R.left || S.y < R.top || S.x >= R.right || S.y >= R.bottom) return false;
+  if (ClientOnly) {
+    RECT C;
+    GetClientRect(W, &C);
+    POINT O{0, 0};
+    ClientToScreen(W, &O);
+    if (S.x < O.x || S.y < O.y || S.x >= O.x + C.right || S.y >= O.y + C.bottom) return false;
+  }
+  HRGN Shape = CreateRectRgn(0, 0, 0, 0);
+  const bool Shaped = GetWindowRgn(W, Shape) != RGN_ERROR;
+  const bool In = !Shaped || PtInRegion(Shape, S.x - R.left, S.y - R.top);
+  DeleteObject(Shape);
+  return In;
+}
+
+// Whether a paint of W may draw at screen point S, worked out from the windows' geometry alone:
+// inside W's client area and every ancestor's, outside W's shown children when it clips them and
+// outside the shown siblings above each window that clips its siblings.
+bool PaintReaches(HWND W, POINT S)
+{
+  if (!WindowHoldsPoint(W, S, true)) return false;
+  if (GetWindowLongA(W, GWL_STYLE) & WS_CLIPCHILDREN)
+    for (HWND C = GetWindow(W, GW_CHILD); C != nullptr; C = GetWindow(C, GW_HWNDNEXT))
+      if ((GetWindowLongA(C, GWL_STYLE) & WS_VISIBLE) && WindowHoldsPoint(C, S, false)) return false;
+  for (HWND X = W; GetParent(X) != nullptr && (GetWindowLongA(X, GWL_STYLE) & WS_CHILD); X = GetParent(X)) {
+    HWND Par = GetParent(X);
+    if (GetWindowLongA(X, GWL_STYLE) & WS_CLIPSIBLINGS)
+      for (HWND S2 = GetWindow(Par, GW_CHILD); S2 != nullptr && S2 != X; S2 = GetWindow(S2, GW_HWNDNEXT))
+        if ((GetWindowLongA(S2, GWL_STYLE) & WS_VISIBLE) && WindowHoldsPoint(S2, S, false)) return false;
+    if (!WindowHoldsPoint(Par, S, true)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// The DC BeginPaint gives draws exactly where the update region and the visible area meet: a
+// table of windows over, under and around the painted one, with and without window regions.
+TEST_F(WinPaintTest, BeginPaintDrawsWhereTheUpdateRegionMeetsTheVisibleArea)
+{
+  struct TOther {
+    int Parent;  // 0: the top window, 1: the middle window, 2: the painted window
+    RECT At;     // left, top, width, height in its parent
+    RECT Shape;  // window region in its own coordinates (empty: none)
+  };
+  struct TCase {
+    const char* Name;
+    DWORD MiddleStyle, PaintedStyle;
+    RECT PaintedAt;     // left, top, width, height in the middle window
+    RECT PaintedShape;  // its window region (empty: none)
+    RECT MiddleShape;
+    RECT Invalid;       // in the painted window's client area (empty: all of it)
+    std::vector<TOther> Others;  // made after the painted window: above it
+  };
+  constexpr DWORD Kid = WS_CHILD | WS_VISIBLE;
+  constexpr DWORD Sib = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+  constexpr DWORD Clip = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+  const TCase Cases[] = {
+      {"alone, part invalid", Kid, Kid, {10, 10, 80, 60}, {}, {}, {5, 5, 40, 30}, {}},
+      {"alone, all invalid", Kid, Kid, {10, 10, 80, 60}, {}, {}, {}, {}},
+      {"sticking out of its parent", Kid, Kid, {150, 100, 120, 90}, {}, {}, {}, {}},
+      {"larger than its parent", Kid, Kid, {-10, -10, 230, 180}, {}, {}, {}, {}},
+      {"over a framed parent's edge", Kid | WS_CAPTION, Kid, {-5, -5, 60, 50}, {}, {}, {}, {}},
+      {"a child over all of it", Clip, Clip, {10, 10, 80, 60}, {}, {}, {}, {{2, {-5, -5, 100, 100}, {}}}},
+      {"a shaped child", Clip, Clip, {10, 10, 80, 60}, {}, {}, {}, {{2, {10, 10, 40, 40}, {5, 0, 20, 30}}}},
+      {"children unclipped", Kid, Kid, {10, 10, 80, 60}, {}, {}, {}, {{2, {10, 10, 40, 40}, {}}}},
+      {"a sibling over all of it", Clip, Clip, {10, 10, 80, 60}, {}, {}, {}, {{1, {0, 0, 120, 90}, {}}}},
+      {"a shaped sibling over all of it", Clip, Clip, {10, 10, 80, 60}, {}, {}, {},
+       {{1, {0, 0, 120, 90}, {20, 20, 60, 50}}}},
+      {"siblings over parts", Clip, Clip, {10, 10, 80, 60}, {}, {}, {0, 10, 70, 50},
+       {{1, {40, 0, 30, 30}, {}}, {1, {0, 50, 200, 5}, {}}}},
+      {"a sibling of the parent over it", Clip, Clip, {10, 10, 80, 60}, {}, {}, {},
+       {{0, {30, 30, 40, 20}, {}}}},
+      {"a shaped painted window", Clip, Clip, {10, 10, 80, 60}, {10, 5, 50, 40}, {}, {}, {}},
+      {"a shaped parent", Clip, Clip, {10, 10, 80, 60}, {}, {0, 0, 50, 45}, {}, {{1, {60, 0, 20, 20}, {}}}},
+      {"framed windows", Clip | WS_BORDER, Clip | WS_CAPTION, {10, 10, 120, 90}, {}, {}, {}, {{2, {0, 0, 30, 30}, {}}}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    HWND P = Top(0, 0, 300, 220, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+    HWND M = Child(P, 20, 15, 200, 150, C.MiddleStyle);
+    HWND X = Child(M, C.PaintedAt.left, C.PaintedAt.top, C.PaintedAt.right, C.PaintedAt.bottom, C.PaintedStyle);
+    auto Shape = [](HWND W, const RECT& S) {
+      if (S.right > S.left) SetWindowRgn(W, CreateRectRgn(S.left, S.top, S.right, S.bottom), TRUE);
+    };
+    Shape(X, C.PaintedShape);
+    Shape(M, C.MiddleShape);
+    const HWND Parents[] = {P, M, X};
+    for (const TOther& O : C.Others) {
+      HWND W = Child(Parents[O.Parent], O.At.left, O.At.top, O.At.right, O.At.bottom, Sib);
+      Shape(W, O.Shape);
+      SetWindowPos(W, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    Pump();
+    int Probed = 0, Reached = 0, Wrong = 0;
+    Hook() = [&](HWND W, UINT Msg, WPARAM, LPARAM, LRESULT& R) {
+      if (Msg != WM_PAINT || W != X) return false;
+      HRGN Update = CreateRectRgn(0, 0, 0, 0);
+      GetUpdateRgn(X, Update, FALSE);
+      PAINTSTRUCT Ps;
+      // A DC of the client area the same way, for comparison: all of the visible area.
+      const LONG Style = GetWindowLongA(X, GWL_STYLE);
+      HDC Whole = GetDCEx(X, nullptr, DCX_CACHE | ((Style & WS_CLIPCHILDREN) ? DCX_CLIPCHILDREN : 0) |
+                                           ((Style & WS_CLIPSIBLINGS) ? DCX_CLIPSIBLINGS : 0));
+      HDC Dc = BeginPaint(X, &Ps);
+      RECT Cl;
+      GetClientRect(X, &Cl);
+      for (int Y = -4; Y < Cl.bottom + 4; ++Y)
+        for (int Xp = -4; Xp < Cl.right + 4; ++Xp) {
+          POINT S{Xp, Y};
+          ClientToScreen(X, &S);
+          const bool Visible = PaintReaches(X, S);
+          const bool Expected = PtInRegion(Update, Xp, Y) && Visible;
+          ++Probed;
+          Reached += Expected ? 1 : 0;
+          if ((PtVisible(Dc, Xp, Y) != FALSE) != Expected && ++Wrong <= 5)
+            ADD_FAILURE() << "painting at " << Xp << "," << Y << " expected " << Expected;
+          if ((PtVisible(Whole, Xp, Y) != FALSE) != Visible && ++Wrong <= 5)
+            ADD_FAILURE() << "client DC at " << Xp << "," << Y << " expected " << Visible;
+        }
+      EndPaint(X, &Ps);
+      ReleaseDC(X, Whole);
+      DeleteObject(Update);
+      R = 0;
+      return true;
+    };
+    if (C.Invalid.right > C.Invalid.left) {
+      RECT Inv = Rect(C.Invalid.left, C.Invalid.top, C.Invalid.left + C.Invalid.right, C.Invalid.top + C.Invalid.bottom);
+      InvalidateRect(X, &Inv, FALSE);
+    } else {
+      InvalidateRect(X, nullptr, FALSE);
+    }
+    Pump();
+    Hook() = nullptr;
+    EXPECT_GT(Probed, 0);
+    EXPECT_EQ(Wrong, 0) << Reached << " of " << Probed << " points reached";
+    DestroyWindow(P);
+  }
+}

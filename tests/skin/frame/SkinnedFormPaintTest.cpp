@@ -533,3 +533,124 @@ TEST_F(TSkinFrameTest, AnActivationPaintsTheFrameAtOnceOnlyWhenNoPaintIsDue)
   EXPECT_EQ(1, FramePaints);
   SetWindowLongPtrA(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FormProc));
 }
+
+namespace {
+
+// The client background as the form lays it: the picture's part Source copied into a piece of
+// its own, which is then stretched (after Type) or tiled from the client's top-left corner.
+std::unique_ptr<TBitmap> LaidPicture(TBitmap* Picture, const TRect& Source, bool Stretch, TskStretchType Type, int W,
+                                     int H, TColor Under)
+{
+  const int pw = Source.right - Source.left, ph = Source.bottom - Source.top;
+  TBitmap piece;
+  piece.SetSize(pw, ph);
+  piece.GetCanvas()->CopyRect(Rect(0, 0, pw, ph), Picture->GetCanvas(), Source);
+  auto out = std::make_unique<TBitmap>();
+  out->SetPixelFormat(pf32bit);
+  out->SetSize(W, H);
+  FillArea(out.get(), Rect(0, 0, W, H), Under);
+  TCanvas* c = out->GetCanvas();
+  if (Stretch) {
+    if (Type == stFull)
+      c->StretchDraw(Rect(0, 0, W, H), &piece);
+    for (int i = 0; Type == stHorz && i <= W / pw; ++i)
+      c->StretchDraw(Rect(i * pw, 0, (i + 1) * pw, H), &piece);
+    for (int i = 0; Type == stVert && i <= H / ph; ++i)
+      c->StretchDraw(Rect(0, i * ph, W, (i + 1) * ph), &piece);
+  } else {
+    for (int y = 0; y <= H / ph; ++y)
+      for (int x = 0; x <= W / pw; ++x)
+        c->Draw(x * pw, y * ph, &piece);
+  }
+  return out;
+}
+
+// What a DC is left with that later drawing on it would see.
+struct TDcState {
+  COLORREF Bk, Text;
+  int BkMode, StretchMode;
+  HGDIOBJ Brush, Pen, Font;
+  bool operator==(const TDcState&) const = default;
+};
+
+TDcState StateOf(HDC Dc)
+{
+  return TDcState{GetBkColor(Dc),          GetTextColor(Dc),
+                  GetBkMode(Dc),           GetStretchBltMode(Dc),
+                  GetCurrentObject(Dc, OBJ_BRUSH), GetCurrentObject(Dc, OBJ_PEN),
+                  GetCurrentObject(Dc, OBJ_FONT)};
+}
+
+} // namespace
+
+// A skinned form erases its client area with the skin's client picture, tiled or stretched. Through
+// a DC that clips part of the area away the rest shows that picture; through one that clips all of
+// it away no pixel changes, and either way the DC is left as an unclipped erase leaves it.
+TEST_F(TSkinFrameTest, ClientPictureErasesTheSameThroughAnyClip)
+{
+  struct TCase {
+    const char* Name;
+    bool Stretch;
+    TskStretchType Type;
+  } const cases[] = {{"tiled", false, stFull},
+                     {"stretched", true, stFull},
+                     {"stretched across", true, stHorz},
+                     {"stretched down", true, stVert}};
+  const TColor Under = clLime;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TskSkinData* skin = PlainFrameSkin(clNavy, clSilver);
+    FillArea(skin->picture, Rect(5, 20, 30, 40), clRed);
+    FillArea(skin->picture, Rect(60, 45, 95, 55), clYellow);
+    skin->stretcheffect = c.Stretch;
+    skin->stretchtype = c.Type;
+    TskSkinnedForm* frame = FramedForm(skin, 230, 170);
+    TForm* form = frame->OwnerForm();
+    form->Show();
+    Pump();
+    const int w = form->GetClientWidth(), h = form->GetClientHeight();
+    ASSERT_GT(w, 90);
+    ASSERT_GT(h, 35);
+    const auto expected = LaidPicture(skin->picture, skin->clientrect, c.Stretch, c.Type, w, h, Under);
+
+    struct TClip {
+      const char* Name;
+      TRect Open;  // the part the DC draws on (empty: none)
+      bool Whole;  // no clip at all
+    } const clips[] = {{"unclipped", Rect(0, 0, w, h), true},
+                       {"partly clipped", Rect(7, 5, 120, 61), false},
+                       {"clipped away", Rect(0, 0, 0, 0), false}};
+    TDcState unclippedState{};
+    for (const TClip& clip : clips) {
+      SCOPED_TRACE(clip.Name);
+      TBitmap target;
+      target.SetPixelFormat(pf32bit);
+      target.SetSize(w, h);
+      FillArea(&target, Rect(0, 0, w, h), Under);
+      HDC dc = target.GetCanvas()->GetHandle();
+      // A state the erase has to replace, as it does on an unclipped DC.
+      SetBkColor(dc, RGB(1, 2, 3));
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, RGB(4, 5, 6));
+      if (!clip.Whole)
+        IntersectClipRect(dc, clip.Open.left, clip.Open.top, clip.Open.right, clip.Open.bottom);
+      EXPECT_EQ(1, SendMessageA(form->GetHandle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0));
+      const TDcState state = StateOf(dc);
+      if (clip.Whole)
+        unclippedState = state;
+      else
+        EXPECT_TRUE(state == unclippedState);
+      SelectClipRgn(dc, nullptr);
+      int wrong = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const bool open = x >= clip.Open.left && x < clip.Open.right && y >= clip.Open.top && y < clip.Open.bottom;
+          const TColor want = open ? BitmapPixel(expected.get(), x, y) : Under;
+          if (BitmapPixel(&target, x, y) != want && ++wrong <= 3)
+            ADD_FAILURE() << "pixel " << x << "," << y;
+        }
+      EXPECT_EQ(0, wrong);
+    }
+    EXPECT_NE(RGB(1, 2, 3), unclippedState.Bk);
+  }
+}
