@@ -162,8 +162,10 @@ private:
     std::uint8_t* Row(int Y) const { return Bits + static_cast<std::ptrdiff_t>(TopDown ? Y : Height - 1 - Y) * Stride; }
   };
   // A new zeroed DIB section (bottom-up, as the class library makes them); Colors for indexed
-  // depths. An empty size gives no section. EOutOfResources when GDI refuses.
-  static TImageData CreateImage(int AWidth, int AHeight, int ABitCount, std::vector<RGBQUAD> Colors);
+  // depths. An empty size gives no section. EOutOfResources when GDI refuses. Cleared false
+  // leaves the pixel memory as it comes, for a caller that writes every byte of every row.
+  static TImageData CreateImage(int AWidth, int AHeight, int ABitCount, std::vector<RGBQUAD> Colors,
+                                bool Cleared = true);
   // Replaces the current pixels (the old section is deleted).
   void InstallImage(TImageData&& Image, TPixelFormat Format);
   TImageData CurrentImage() const;
