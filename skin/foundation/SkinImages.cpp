@@ -471,6 +471,29 @@ void FillBlack(TCanvas* Canvas, const TRect& R)
 
 }  // namespace
 
+bool PaintFrameTopEdge(TCanvas* Canvas, TPoint LT, TPoint RT, TPoint NLT, TPoint NRT, const TRect& NCR,
+                       TBitmap* Picture, const TRect& SkinRect, int W, bool TopStretch, int& Height)
+{
+  Height = 0;
+  if (!Canvas || !Usable(Picture) || Canvas->GetCopyMode() != cmSrcCopy) return false;
+  // The band is a 32-bit bitmap: from a 24- or 32-bit picture it holds its pixels as they are.
+  if (Picture->GetBitCount() != 24 && Picture->GetBitCount() != 32) return false;
+  // The same band and size as BuildFrameEdgeBitmaps gives a fresh bitmap.
+  const int BH = NCR.top;
+  if (W <= 0 || BH <= 0 || RT.x - LT.x <= 0) return true;
+  auto LayTop = [&](auto& Sink) {
+    LayHorzEdge(Sink, SkinRect, SkinRect.top, BH, LT.x, RT.x, NLT.x, NRT.x, W, TopStretch);
+  };
+  TBandChecker Check(Picture, W, BH);
+  LayTop(Check);
+  if (!Check.Ok) return false;
+  if (!Check.Covered()) FillBlack(Canvas, TRect{0, 0, W, BH});
+  TBandPainter Paint(Canvas, Picture, 0, 0);
+  LayTop(Paint);
+  Height = BH;
+  return true;
+}
+
 bool PaintFrameEdges(TCanvas* Canvas, int TopHeight, int SideTop, TPoint LT, TPoint RT, TPoint LB, TPoint RB,
                      const TRect& CR, TPoint NLB, TPoint NRB, const TRect& NCR, TBitmap* Picture,
                      const TRect& SkinRect, int W, int H, bool LeftStretch, bool RightStretch, bool BottomStretch)

@@ -386,6 +386,70 @@ void ExpectSameBytes(TBitmap* Expected, TBitmap* Actual, int W, int H, const cha
     }
 }
 
+TEST(SkinImagesTest, FrameTopBandPaintedStraightGivesThePixelsOfTheDrawnBand)
+{
+  // The top band built as a bitmap and drawn at (0, 0), against the same band painted straight
+  // onto a canvas: every byte alike (alpha included) and the band's height, or, where the
+  // straight painting declines, nothing painted.
+  auto Picture24 = CoordinatePicture(64, 48);
+  auto Picture32 = CoordinatePicture(64, 48);
+  Picture32->SetPixelFormat(pf32bit);
+  for (int Y = 0; Y < 48; ++Y)
+    for (int X = 0; X < 64; ++X) static_cast<std::uint8_t*>(Picture32->ScanLine(Y))[X * 4 + 3] = 0x80;
+  const TRect Past{40, 3, 70, 27};  // reaches past the picture's right edge
+  const struct {
+    const char* Name;
+    int W;
+    bool Stretch;
+    TRect Clip;
+    TBitmap* Picture;
+    TRect Skin;
+    TCopyMode Mode;
+    bool Straight;  // painted straight (else declined)
+    TPoint Rt = RT;
+    int NltShift = 0;  // the fixed left end laid wider than the skin's
+    TPoint Lt = LT;
+  } Cases[] = {
+      {"the skin's size", 30, false, {}, Picture24.get(), SkinRect, cmSrcCopy, true},
+      {"larger, tiled", 70, false, {}, Picture24.get(), SkinRect, cmSrcCopy, true},
+      {"larger, stretched", 71, true, {}, Picture24.get(), SkinRect, cmSrcCopy, true},
+      {"smaller, stretched", 26, true, {}, Picture24.get(), SkinRect, cmSrcCopy, true},
+      {"narrower than the fixed ends", 12, false, {}, Picture24.get(), SkinRect, cmSrcCopy, true},
+      {"clipped", 70, true, {3, 2, 40, 45}, Picture24.get(), SkinRect, cmSrcCopy, true},
+      {"32-bit picture with alpha", 70, true, {}, Picture32.get(), SkinRect, cmSrcCopy, true},
+      {"no growing middle: no band", 70, false, {}, Picture24.get(), SkinRect, cmSrcCopy, true, TPoint{LT.x, RT.y}},
+      // No fixed left end in the skin, 3 columns of it in the band: they stay black.
+      {"an empty fixed end laid wider", 70, true, {}, Picture24.get(), SkinRect, cmSrcCopy, true, RT, 3,
+       TPoint{0, LT.y}},
+      {"a fixed end laid at another size", 70, false, {}, Picture24.get(), SkinRect, cmSrcCopy, false, RT, 3},
+      {"skin past the picture", 70, false, {}, Picture24.get(), Past, cmSrcCopy, false},
+      {"another copy mode", 70, false, {}, Picture24.get(), SkinRect, cmSrcInvert, false},
+  };
+  for (const auto& C : Cases) {
+    const int H = 40, dW = C.W - 30, dH = H - 24;
+    const TRect NCR{CR.left, CR.top, CR.right + dW, CR.bottom + dH};
+    const TPoint NLT{C.Lt.x + C.NltShift, C.Lt.y}, NRT{C.Rt.x + dW, C.Rt.y};
+    const TPoint NLB{LB.x, LB.y + dH}, NRB{RB.x + dW, RB.y + dH};
+    const int CW = C.W + 6, CH = H + 6;
+    TBitmap T;
+    BuildFrameEdgeBitmaps(C.Lt, C.Rt, LB, RB, CR, NLT, NRT, NLB, NRB, NCR, nullptr, &T, nullptr, nullptr, C.Picture,
+                          C.Skin, C.W, H, C.Stretch, C.Stretch, C.Stretch, C.Stretch);
+    auto Drawn = MarkedCanvas(CW, CH, C.Clip);
+    Drawn->GetCanvas()->SetCopyMode(C.Mode);
+    Drawn->GetCanvas()->Draw(0, 0, &T);
+    auto Straight = MarkedCanvas(CW, CH, C.Clip);
+    Straight->GetCanvas()->SetCopyMode(C.Mode);
+    int Height = -1;
+    const bool Painted = PaintFrameTopEdge(Straight->GetCanvas(), C.Lt, C.Rt, NLT, NRT, NCR, C.Picture, C.Skin, C.W,
+                                           C.Stretch, Height);
+    EXPECT_EQ(C.Straight, Painted) << C.Name;
+    EXPECT_EQ(Painted ? T.GetHeight() : 0, Height) << C.Name;
+    auto Untouched = MarkedCanvas(CW, CH, {});
+    ExpectSameBytes(Painted ? Drawn.get() : Untouched.get(), Straight.get(), CW, CH, C.Name);
+  }
+}
+
+
 TEST(SkinImagesTest, SideBandsPaintedStraightLeaveTheBottomBandToItsBitmap)
 {
   // A frame painter that draws objects on its bottom band paints only the side bands straight:
