@@ -278,6 +278,19 @@ void TBitmap::SetSize(int AWidth, int AHeight) {
   Changed(this);
 }
 
+void TBitmap::SetSizeForOverwrite(int AWidth, int AHeight) {
+  AWidth = std::max(AWidth, 0);
+  AHeight = std::max(AHeight, 0);
+  if (AWidth == FWidth && AHeight == FHeight) return;
+  TImageData New = CreateImage(AWidth, AHeight, PixelFormatBitCount(FPixelFormat), FColors, false);
+  // The bytes past the last whole pixel byte of a row no pixel fills: zero, as in a new picture.
+  const size_t Used = static_cast<size_t>(AWidth) * static_cast<size_t>(New.BitCount) / 8;
+  if (New.Handle && Used < static_cast<size_t>(New.Stride))
+    for (int Y = 0; Y < New.Height; ++Y) std::memset(New.Row(Y) + Used, 0, static_cast<size_t>(New.Stride) - Used);
+  InstallImage(std::move(New), FPixelFormat);
+  Changed(this);
+}
+
 void TBitmap::SetPixelFormat(TPixelFormat Value) {
   if (Value == FPixelFormat) return;
   if (Value == pfCustom) throw EInvalidGraphic("Invalid pixel format");

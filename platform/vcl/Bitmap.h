@@ -82,6 +82,10 @@ public:
   void SetWidth(int Value) override { SetSize(Value, FHeight); }
   void SetHeight(int Value) override { SetSize(FWidth, Value); }
   void SetSize(int AWidth, int AHeight);
+  // As SetSize, for a caller that paints every pixel before anything reads one: a new size
+  // gets new pixels left as the memory held them (neither black nor the old picture); the row
+  // padding is zero.
+  void SetSizeForOverwrite(int AWidth, int AHeight);
 
   TPixelFormat GetPixelFormat() const { return FPixelFormat; }
   // Converts the pixels: indexed formats take the nearest colour of their table (pf1bit black

@@ -372,22 +372,44 @@ void LayVertEdge(TSink& Sink, const TRect& SkinRect, int SrcL, int SrcR, int BW,
   if (Lower > 0) Sink.Copy(TRect{0, BH - Lower, BW, BH}, TRect{SrcL, sy + MidB, SrcR, sy + CBottom});
 }
 
+// Sizes Band to BW x BH for the patches Lay lays: a band whose patches copy pixels of a 24- or
+// 32-bit picture onto every pixel of it is not cleared first.
+template <class TLay>
+void SizeBand(TBitmap* Band, TBitmap* Picture, int BW, int BH, TLay Lay)
+{
+  bool Covered = false;
+  if (Usable(Picture) && BW > 0 && BH > 0 && (Picture->GetBitCount() == 24 || Picture->GetBitCount() == 32) &&
+      (Band->GetPixelFormat() == pfDevice || Band->GetPixelFormat() == pf24bit ||
+       Band->GetPixelFormat() == pf32bit) &&
+      Band->GetCanvas()->GetCopyMode() == cmSrcCopy) {
+    TBandChecker Check(Picture, BW, BH);
+    Lay(Check);
+    Covered = Check.Ok && Check.Covered();
+  }
+  if (Covered)
+    Band->SetSizeForOverwrite(BW, BH);
+  else
+    Band->SetSize(BW, BH);
+}
+
 void BuildHorzEdge(TBitmap* Band, TBitmap* Picture, const TRect& SkinRect, int SrcTop, int BH, int MidL, int MidR,
                    int NMidL, int NMidR, int W, bool Stretch)
 {
-  Band->SetSize(W, BH);
+  auto Lay = [&](auto& Sink) { LayHorzEdge(Sink, SkinRect, SrcTop, BH, MidL, MidR, NMidL, NMidR, W, Stretch); };
+  SizeBand(Band, Picture, W, BH, Lay);
   if (!Usable(Picture)) return;
   TBandPainter Painter(Band->GetCanvas(), Picture, 0, 0);
-  LayHorzEdge(Painter, SkinRect, SrcTop, BH, MidL, MidR, NMidL, NMidR, W, Stretch);
+  Lay(Painter);
 }
 
 void BuildVertEdge(TBitmap* Band, TBitmap* Picture, const TRect& SkinRect, int SrcL, int SrcR, int BW, int BH,
                    int MidT, int MidB, int CTop, int CBottom, bool Stretch)
 {
-  Band->SetSize(BW, BH);
+  auto Lay = [&](auto& Sink) { LayVertEdge(Sink, SkinRect, SrcL, SrcR, BW, BH, MidT, MidB, CTop, CBottom, Stretch); };
+  SizeBand(Band, Picture, BW, BH, Lay);
   if (!Usable(Picture)) return;
   TBandPainter Painter(Band->GetCanvas(), Picture, 0, 0);
-  LayVertEdge(Painter, SkinRect, SrcL, SrcR, BW, BH, MidT, MidB, CTop, CBottom, Stretch);
+  Lay(Painter);
 }
 
 }  // namespace

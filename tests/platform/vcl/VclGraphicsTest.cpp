@@ -343,6 +343,38 @@ TEST(VclBitmap, LoadedRowsAreWholeWhateverTheMemoryHeldBefore) {
     }
 }
 
+// A bitmap sized for overwriting keeps its pixels at the same size; at a new size the padding of
+// its rows is zero whatever the memory held (the pixels are the caller's to paint).
+TEST(VclBitmap, SizingForOverwriteKeepsTheSizeAndZeroesThePadding) {
+  for (TPixelFormat Format : {pf1bit, pf8bit, pf24bit, pf32bit})
+    for (int Width : {1, 5, 7}) {
+      SCOPED_TRACE("format " + std::to_string(static_cast<int>(Format)) + " width " + std::to_string(Width));
+      TBitmap B;
+      B.SetPixelFormat(Format);
+      B.SetSize(Width, 3);
+      B.GetCanvas()->SetPixels(0, 1, clWhite);
+      B.SetSizeForOverwrite(Width, 3);
+      EXPECT_EQ(Px(B, 0, 1), clWhite) << "same size";
+      const int Bits = Format == pf1bit ? 1 : Format == pf8bit ? 8 : Format == pf24bit ? 24 : 32;
+      const int Stride = ((Width + 1) * Bits + 31) / 32 * 4;
+      {
+        std::vector<std::unique_ptr<std::uint8_t[]>> Junk;
+        for (int I = 0; I < 32; ++I) {
+          Junk.emplace_back(new std::uint8_t[Stride * 4]);
+          std::memset(Junk.back().get(), 0xA5, Stride * 4);
+        }
+      }
+      B.SetSizeForOverwrite(Width + 1, 4);
+      ASSERT_EQ(B.GetWidth(), Width + 1);
+      ASSERT_EQ(B.GetHeight(), 4);
+      const int Used = (Width + 1) * Bits / 8;
+      for (int Y = 0; Y < 4; ++Y) {
+        const std::uint8_t* Row = static_cast<const std::uint8_t*>(B.ScanLine(Y));
+        for (int I = Used; I < Stride; ++I) ASSERT_EQ(Row[I], 0) << "row " << Y << " byte " << I;
+      }
+    }
+}
+
 TEST_F(VclBitmapFiles, DamagedOrUnknownFilesKeepThePicture) {
   TBitmap B(2, 2, pf24bit);
   B.GetCanvas()->SetPixels(0, 0, clRed);
