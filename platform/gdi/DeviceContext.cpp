@@ -194,17 +194,43 @@ POINT TDeviceContext::DeviceToLP(POINT P) const
                ClampCoord(std::int64_t(P.y) - Origin.y - ViewportOrg.y + WindowOrg.y)};
 }
 
+namespace {
+
+bool RectInside(const RECT& Inner, const RECT& Outer)
+{
+  return Inner.left >= Outer.left && Inner.top >= Outer.top && Inner.right <= Outer.right &&
+         Inner.bottom <= Outer.bottom;
+}
+
+} // namespace
+
+TRegion IntersectRegions(const TRegion& A, const TRegion& B)
+{
+  // A region meeting a rectangle that holds all of it is itself; two regions whose boxes do
+  // not meet have nothing in common. Only the rest needs the banded combination.
+  if (A.IsEmpty() || B.IsEmpty())
+    return TRegion();
+  const RECT BoxA = A.Box(), BoxB = B.Box();
+  if (BoxA.right <= BoxB.left || BoxB.right <= BoxA.left || BoxA.bottom <= BoxB.top || BoxB.bottom <= BoxA.top)
+    return TRegion();
+  if (B.Rects().size() == 1 && RectInside(BoxA, BoxB))
+    return A;
+  if (A.Rects().size() == 1 && RectInside(BoxB, BoxA))
+    return B;
+  return TRegion::Combine(A, B, RGN_AND);
+}
+
 const TRegion& TDeviceContext::EffectiveClip()
 {
   if (FClipValid)
     return FClip;
   TRegion R(Surface().Bounds());
   if (SystemRegion)
-    R = TRegion::Combine(R, *SystemRegion, RGN_AND);
+    R = IntersectRegions(R, *SystemRegion);
   if (ClipRgn) {
     TRegion C = *ClipRgn;
     C.Offset(Origin.x, Origin.y);
-    R = TRegion::Combine(R, C, RGN_AND);
+    R = IntersectRegions(R, C);
   }
   FClip = std::move(R);
   FClipValid = true;

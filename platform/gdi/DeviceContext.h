@@ -46,6 +46,11 @@ struct TDcState {
   COLORREF DCPenColor = RGB(0, 0, 0);
 };
 
+// The common part of two regions: the same region TRegion::Combine gives with RGN_AND, found
+// without combining the bands where a bounding box settles it (a region inside a rectangle, or
+// regions apart).
+TRegion IntersectRegions(const TRegion& A, const TRegion& B);
+
 class TDeviceContext : public TGdiObject, public TDcState {
 public:
   enum TKind {

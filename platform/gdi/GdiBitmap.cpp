@@ -302,7 +302,7 @@ bool DescribeDib(const BITMAPINFO* Info, const void* Bits, UINT Usage, TSurface&
 const RGBQUAD* HalftoneColors() { return Tables().Halftone; }
 
 std::unique_ptr<TGdiBitmap> TGdiBitmap::Make(int Width, int Height, int BitsPerPixel, bool TopDown, bool DibSection,
-                                             const RGBQUAD* Colors, int ColorCount)
+                                             const RGBQUAD* Colors, int ColorCount, bool Cleared)
 {
   if (Width <= 0 || Height <= 0 || !ValidDepth(BitsPerPixel))
     return nullptr;
@@ -311,7 +311,7 @@ std::unique_ptr<TGdiBitmap> TGdiBitmap::Make(int Width, int Height, int BitsPerP
     return nullptr;
   std::unique_ptr<TGdiBitmap> B(new TGdiBitmap());
   std::size_t Bytes = Stride * static_cast<std::size_t>(Height);
-  B->FMemory.reset(static_cast<std::uint8_t*>(std::calloc(Bytes, 1)));
+  B->FMemory.reset(static_cast<std::uint8_t*>(Cleared ? std::calloc(Bytes, 1) : std::malloc(Bytes)));
   if (!B->FMemory)
     return nullptr;
   B->DibSection = DibSection;
@@ -448,18 +448,20 @@ HBITMAP CreateCompatibleBitmap(HDC DC, int Width, int Height)
   return static_cast<HBITMAP>(GdiRegisterObject(std::move(B)));
 }
 
-HBITMAP CreateDIBSection(HDC, const BITMAPINFO* Info, UINT Usage, void** Bits, HANDLE Section, DWORD)
+namespace {
+
+HBITMAP MakeDIBSection(const BITMAPINFO* Info, UINT Usage, void** Bits, bool Cleared)
 {
   if (Bits)
     *Bits = nullptr;
   TSurface View;
   std::vector<RGBQUAD> Colors;
-  if (Section || !GdiInternal::DescribeDib(Info, nullptr, Usage, View, Colors)) {
+  if (!GdiInternal::DescribeDib(Info, nullptr, Usage, View, Colors)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
   auto B = TGdiBitmap::Make(View.Width, View.Height, View.BitsPerPixel, View.TopDown, true, Colors.data(),
-                            static_cast<int>(Colors.size()));
+                            static_cast<int>(Colors.size()), Cleared);
   if (!B) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
@@ -469,6 +471,24 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* Info, UINT Usage, void** Bits, H
   if (Bits)
     *Bits = Memory;
   return H;
+}
+
+} // namespace
+
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO* Info, UINT Usage, void** Bits, HANDLE Section, DWORD)
+{
+  if (Section) {
+    if (Bits)
+      *Bits = nullptr;
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return MakeDIBSection(Info, Usage, Bits, true);
+}
+
+HBITMAP CreateDIBSectionForOverwrite(const BITMAPINFO* Info, UINT Usage, void** Bits)
+{
+  return MakeDIBSection(Info, Usage, Bits, false);
 }
 
 HBITMAP CreateDIBitmap(HDC DC, const BITMAPINFOHEADER* Header, DWORD Init, const void* Bits, const BITMAPINFO* Info,

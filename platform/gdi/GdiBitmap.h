@@ -11,11 +11,12 @@
 
 class TGdiBitmap : public TGdiObject {
 public:
-  // Zeroed pixels; rows padded to 4 bytes. Colors gives the table for indexed depths (missing
-  // entries are black; nullptr gives black/white for 1 bpp, the VGA colours for 4 bpp and the
-  // halftone palette for 8 bpp). Returns nullptr when the size is out of range or memory runs out.
+  // Zeroed pixels (undefined ones when Cleared is false, for a caller that writes every byte);
+  // rows padded to 4 bytes. Colors gives the table for indexed depths (missing entries are black;
+  // nullptr gives black/white for 1 bpp, the VGA colours for 4 bpp and the halftone palette for
+  // 8 bpp). Returns nullptr when the size is out of range or memory runs out.
   static std::unique_ptr<TGdiBitmap> Make(int Width, int Height, int BitsPerPixel, bool TopDown, bool DibSection,
-                                          const RGBQUAD* Colors = nullptr, int ColorCount = 0);
+                                          const RGBQUAD* Colors = nullptr, int ColorCount = 0, bool Cleared = true);
 
   TSurface Surface;
   std::vector<RGBQUAD> ColorTable;
@@ -38,5 +39,8 @@ private:
 };
 
 TGdiBitmap* BitmapFromHandle(HBITMAP Bitmap);
+// CreateDIBSection (no section) with the pixel memory left as it comes, for a caller that writes
+// every byte of it, padding included, before anything reads it.
+HBITMAP CreateDIBSectionForOverwrite(const BITMAPINFO* Info, UINT Usage, void** Bits);
 // The halftone palette's 256 colours (used for CreateHalftonePalette and 8-bpp defaults).
 const RGBQUAD* HalftoneColors();

@@ -350,17 +350,24 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
       Columns.resize(static_cast<std::size_t>(Part.right - Part.left));
       Ax.NearestRun(Part.left - Ax.DstStart, Part.right - Part.left, Columns.data());
       // The columns run one way (mirrored or not), so those inside the source are one stretch
-      // of them and the first and last of it are the ends of the source span used.
+      // of them and the first and last of it are the ends of the source span used. With both
+      // end columns inside the source every column between them is.
       const int Width = S->Width;
+      auto Inside = [Width](int Sx) { return static_cast<unsigned>(Sx) < static_cast<unsigned>(Width); };
       int First = Width, Last = -1;
-      for (int& Sx : Columns) {
-        if (static_cast<unsigned>(Sx) >= static_cast<unsigned>(Width)) {
-          Sx = -1;
-          AllColumns = false;
-          continue;
+      if (Inside(Columns.front()) && Inside(Columns.back())) {
+        First = std::min(Columns.front(), Columns.back());
+        Last = std::max(Columns.front(), Columns.back());
+      } else {
+        for (int& Sx : Columns) {
+          if (!Inside(Sx)) {
+            Sx = -1;
+            AllColumns = false;
+            continue;
+          }
+          First = std::min(First, Sx);
+          Last = std::max(Last, Sx);
         }
-        First = std::min(First, Sx);
-        Last = std::max(Last, Sx);
       }
       Straight = AllColumns && !Columns.empty() && Columns.back() - Columns.front() + 1 == static_cast<int>(Columns.size());
       for (std::size_t I = 1; Straight && I < Columns.size(); ++I)

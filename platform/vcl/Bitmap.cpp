@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gdi/BmpFile.h"
+#include "platform/gdi/GdiBitmap.h"
 #include "platform/rtl/Files.h"
 
 namespace {
@@ -153,7 +154,8 @@ TBitmap::~TBitmap() {
   FreePalette();
 }
 
-TBitmap::TImageData TBitmap::CreateImage(int AWidth, int AHeight, int ABitCount, std::vector<RGBQUAD> Colors) {
+TBitmap::TImageData TBitmap::CreateImage(int AWidth, int AHeight, int ABitCount, std::vector<RGBQUAD> Colors,
+                                         bool Cleared) {
   TImageData D;
   D.BitCount = ABitCount;
   if (ABitCount <= 8) {
@@ -173,14 +175,15 @@ TBitmap::TImageData TBitmap::CreateImage(int AWidth, int AHeight, int ABitCount,
   BI.Header.biClrUsed = static_cast<DWORD>(D.Colors.size());
   std::copy(D.Colors.begin(), D.Colors.end(), BI.Colors);
   void* Bits = nullptr;
-  D.Handle = CreateDIBSection(nullptr, BI.Info(), DIB_RGB_COLORS, &Bits, nullptr, 0);
+  D.Handle = Cleared ? CreateDIBSection(nullptr, BI.Info(), DIB_RGB_COLORS, &Bits, nullptr, 0)
+                     : CreateDIBSectionForOverwrite(BI.Info(), DIB_RGB_COLORS, &Bits);
   if (!D.Handle || !Bits) throw EOutOfResources(SOutOfResources);
   D.Bits = static_cast<std::uint8_t*>(Bits);
   D.Width = AWidth;
   D.Height = AHeight;
   D.Stride = static_cast<int>(TDibImage::StrideFor(AWidth, ABitCount));
   D.TopDown = false;
-  // A new DIB section's bits are zero already (black, or colour 0).
+  // A new cleared DIB section's bits are zero already (black, or colour 0).
   return D;
 }
 
@@ -271,6 +274,19 @@ void TBitmap::SetSize(int AWidth, int AHeight) {
     TImageData Old = CurrentImage();
     for (int Y = 0; Y < Rows; ++Y) std::memcpy(New.Row(Y), Old.Row(Y), Bytes);
   }
+  InstallImage(std::move(New), FPixelFormat);
+  Changed(this);
+}
+
+void TBitmap::SetSizeForOverwrite(int AWidth, int AHeight) {
+  AWidth = std::max(AWidth, 0);
+  AHeight = std::max(AHeight, 0);
+  if (AWidth == FWidth && AHeight == FHeight) return;
+  TImageData New = CreateImage(AWidth, AHeight, PixelFormatBitCount(FPixelFormat), FColors, false);
+  // The bytes past the last whole pixel byte of a row no pixel fills: zero, as in a new picture.
+  const size_t Used = static_cast<size_t>(AWidth) * static_cast<size_t>(New.BitCount) / 8;
+  if (New.Handle && Used < static_cast<size_t>(New.Stride))
+    for (int Y = 0; Y < New.Height; ++Y) std::memset(New.Row(Y) + Used, 0, static_cast<size_t>(New.Stride) - Used);
   InstallImage(std::move(New), FPixelFormat);
   Changed(this);
 }
@@ -559,11 +575,17 @@ void TBitmap::InstallRows(int Width, int Height, int BitCount, const std::vector
   std::vector<RGBQUAD> Colors;
   Colors.reserve(Palette.size());
   for (const TDibColor& C : Palette) Colors.push_back(RGBQUAD{C.Blue, C.Green, C.Red, 0});
-  TImageData New = CreateImage(Width, Height, BitCount, Colors);
+  // Every row is written whole below (the copied bytes, then zeros for what the source rows
+  // lack), so the new pixels need no clearing first.
+  TImageData New = CreateImage(Width, Height, BitCount, Colors, false);
   if (New.Handle) {
     const size_t Bytes = static_cast<size_t>(std::min(New.Stride, Stride));
-    for (int Y = 0; Y < New.Height; ++Y)
-      std::memcpy(New.Row(Y), Bits + static_cast<std::ptrdiff_t>(TopDown ? Y : Height - 1 - Y) * Stride, Bytes);
+    const size_t Rest = static_cast<size_t>(New.Stride) - Bytes;
+    for (int Y = 0; Y < New.Height; ++Y) {
+      std::uint8_t* Row = New.Row(Y);
+      std::memcpy(Row, Bits + static_cast<std::ptrdiff_t>(TopDown ? Y : Height - 1 - Y) * Stride, Bytes);
+      if (Rest != 0) std::memset(Row + Bytes, 0, Rest);
+    }
   }
   InstallImage(std::move(New), FormatOfBitCount(BitCount));
   Changed(this);

@@ -82,6 +82,10 @@ public:
   void SetWidth(int Value) override { SetSize(Value, FHeight); }
   void SetHeight(int Value) override { SetSize(FWidth, Value); }
   void SetSize(int AWidth, int AHeight);
+  // As SetSize, for a caller that paints every pixel before anything reads one: a new size
+  // gets new pixels left as the memory held them (neither black nor the old picture); the row
+  // padding is zero.
+  void SetSizeForOverwrite(int AWidth, int AHeight);
 
   TPixelFormat GetPixelFormat() const { return FPixelFormat; }
   // Converts the pixels: indexed formats take the nearest colour of their table (pf1bit black
@@ -162,8 +166,10 @@ private:
     std::uint8_t* Row(int Y) const { return Bits + static_cast<std::ptrdiff_t>(TopDown ? Y : Height - 1 - Y) * Stride; }
   };
   // A new zeroed DIB section (bottom-up, as the class library makes them); Colors for indexed
-  // depths. An empty size gives no section. EOutOfResources when GDI refuses.
-  static TImageData CreateImage(int AWidth, int AHeight, int ABitCount, std::vector<RGBQUAD> Colors);
+  // depths. An empty size gives no section. EOutOfResources when GDI refuses. Cleared false
+  // leaves the pixel memory as it comes, for a caller that writes every byte of every row.
+  static TImageData CreateImage(int AWidth, int AHeight, int ABitCount, std::vector<RGBQUAD> Colors,
+                                bool Cleared = true);
   // Replaces the current pixels (the old section is deleted).
   void InstallImage(TImageData&& Image, TPixelFormat Format);
   TImageData CurrentImage() const;

@@ -329,14 +329,21 @@ void TskSkinCustomControl::PaintDirectFrame()
   if (!Picture || Picture->Empty())
     return;
   const int W = GetWidth(), H = GetHeight();
-  // The top band is a bitmap the control may draw on (a caption); the others go straight onto
-  // the canvas after it where that gives the same pixels, else they are bitmaps as well.
+  // The top band is a bitmap where the control draws on it (a caption); otherwise it and the
+  // other bands go straight onto the canvas where that gives the same pixels, else they are
+  // bitmaps as well.
   TBitmap top;
-  BuildFrameEdgeBitmaps(LTPoint, RTPoint, LBPoint, RBPoint, ClRect, NewLTPoint, NewRTPoint, NewLBPoint, NewRBPoint,
-                        NewClRect, nullptr, &top, nullptr, nullptr, Picture, SkinRect, W, H, LeftStretch, TopStretch,
-                        RightStretch, BottomStretch);
-  const int topHeight = top.GetHeight();
-  CreateControlSkinImage(&top);
+  const bool topBitmap = DrawsOnFrameTop();
+  auto buildTop = [&] {
+    BuildFrameEdgeBitmaps(LTPoint, RTPoint, LBPoint, RBPoint, ClRect, NewLTPoint, NewRTPoint, NewLBPoint, NewRBPoint,
+                          NewClRect, nullptr, &top, nullptr, nullptr, Picture, SkinRect, W, H, LeftStretch,
+                          TopStretch, RightStretch, BottomStretch);
+    const int height = top.GetHeight();
+    CreateControlSkinImage(&top);
+    return height;
+  };
+  bool topBuilt = topBitmap;
+  int topHeight = topBitmap ? buildTop() : 0;
   TCanvas* canvas = GetCanvas();
   const int cw = RectWidth(ClRect), ch = RectHeight(ClRect);
   // A record with an empty client rectangle has nothing to fill the client area with.
@@ -381,16 +388,23 @@ void TskSkinCustomControl::PaintDirectFrame()
     }
     RestoreDC(dc, saved);
   }
+  if (!topBuilt && !PaintFrameTopEdge(canvas, LTPoint, RTPoint, NewLTPoint, NewRTPoint, NewClRect, Picture, SkinRect,
+                                      W, TopStretch, topHeight)) {
+    topHeight = buildTop();
+    topBuilt = true;
+  }
   canvas->Draw(0, 0, &top);
-  if (PaintFrameEdges(canvas, topHeight, top.GetHeight(), LTPoint, RTPoint, LBPoint, RBPoint, ClRect, NewLBPoint,
-                      NewRBPoint, NewClRect, Picture, SkinRect, W, H, LeftStretch, RightStretch, BottomStretch))
+  // The side bands start under the top band as drawn.
+  const int sideTop = topBuilt ? top.GetHeight() : topHeight;
+  if (PaintFrameEdges(canvas, topHeight, sideTop, LTPoint, RTPoint, LBPoint, RBPoint, ClRect, NewLBPoint, NewRBPoint,
+                      NewClRect, Picture, SkinRect, W, H, LeftStretch, RightStretch, BottomStretch))
     return;
   TBitmap left, sizes, right, bottom; // sizes: a top band as built, for the side bands' height
   BuildFrameEdgeBitmaps(LTPoint, RTPoint, LBPoint, RBPoint, ClRect, NewLTPoint, NewRTPoint, NewLBPoint, NewRBPoint,
                         NewClRect, &left, &sizes, &right, &bottom, Picture, SkinRect, W, H, LeftStretch, TopStretch,
                         RightStretch, BottomStretch);
-  canvas->Draw(0, top.GetHeight(), &left);
-  canvas->Draw(W - right.GetWidth(), top.GetHeight(), &right);
+  canvas->Draw(0, sideTop, &left);
+  canvas->Draw(W - right.GetWidth(), sideTop, &right);
   canvas->Draw(0, H - bottom.GetHeight(), &bottom);
 }
 

@@ -157,6 +157,12 @@ protected:
   void CreateControlSkinImage(TBitmap* B) override;
   void Paint() override;
   void CreateControlRegion();
+  // Asked by the direct frame painter before the client area: whether CreateControlSkinImage
+  // draws on the top band (a caption, a grip), which is then built as a bitmap for it; without
+  // that the band goes straight onto the canvas. A class whose CreateControlSkinImage draws on
+  // its bitmap answers true (the default); an answer may bring up to date what a control keeps
+  // of the band's geometry, as CreateControlSkinImage would.
+  virtual bool DrawsOnFrameTop() { return true; }
 
   TBitmap* MaskPicture = nullptr;
   // Panels and list boxes paint a both-ways frame as four edge pieces and fill the client area.

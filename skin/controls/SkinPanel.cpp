@@ -538,6 +538,15 @@ void TskSkinPanel::CreateControlSkinImage(TBitmap* B)
     DrawSkinCaption(B);
 }
 
+bool TskSkinPanel::DrawsOnFrameTop()
+{
+  // What CreateControlSkinImage does, without the drawing.
+  if (FBorderStyle == TskSkinBorderStyle::bvNone && ResizeMode == 1 && !FCaptionMode && !StretchEffect)
+    return true;
+  FNewCaptionRect = ResizeMode < 1 ? FLook.CaptionRect : MapSkinRect(FLook.CaptionRect);
+  return !GetCaption().empty() && !IsNullRect(FLook.CaptionRect);
+}
+
 void TskSkinPanel::DrawSkinCaption(TBitmap* B)
 {
   TCanvas* c = B->GetCanvas();

@@ -106,7 +106,12 @@ protected:
   void CreateParams(TCreateParams& Params) override;
   void Paint() override;
   void CreateControlDefaultImage(TBitmap* B) override;
+  // A class below that draws on the image in CreateControlSkinImage answers DrawsOnFrameTop
+  // true.
   void CreateControlSkinImage(TBitmap* B) override;
+  // The caption rectangle brought up to date; true for a caption to draw or a frameless tiled
+  // look.
+  bool DrawsOnFrameTop() override;
   // Paints over the transparent looks (empty here).
   virtual void PanelPaint(TCanvas* Canvas);
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -178,6 +183,7 @@ protected:
   void PanelPaint(TCanvas* Canvas) override;
   void CreateControlDefaultImage(TBitmap* B) override;
   void CreateControlSkinImage(TBitmap* B) override;
+  bool DrawsOnFrameTop() override { return true; }
   void WMEraseBkgnd(TMessage& Message) override;
 };
 

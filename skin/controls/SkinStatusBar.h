@@ -34,6 +34,7 @@ protected:
   void AdjustClientRect(TRect& Rect) override;
   void CreateControlDefaultImage(TBitmap* B) override;
   void CreateControlSkinImage(TBitmap* B) override;
+  bool DrawsOnFrameTop() override { return true; }
   void WndProc(TMessage& Message) override;
 
 private:

@@ -372,22 +372,44 @@ void LayVertEdge(TSink& Sink, const TRect& SkinRect, int SrcL, int SrcR, int BW,
   if (Lower > 0) Sink.Copy(TRect{0, BH - Lower, BW, BH}, TRect{SrcL, sy + MidB, SrcR, sy + CBottom});
 }
 
+// Sizes Band to BW x BH for the patches Lay lays: a band whose patches copy pixels of a 24- or
+// 32-bit picture onto every pixel of it is not cleared first.
+template <class TLay>
+void SizeBand(TBitmap* Band, TBitmap* Picture, int BW, int BH, TLay Lay)
+{
+  bool Covered = false;
+  if (Usable(Picture) && BW > 0 && BH > 0 && (Picture->GetBitCount() == 24 || Picture->GetBitCount() == 32) &&
+      (Band->GetPixelFormat() == pfDevice || Band->GetPixelFormat() == pf24bit ||
+       Band->GetPixelFormat() == pf32bit) &&
+      Band->GetCanvas()->GetCopyMode() == cmSrcCopy) {
+    TBandChecker Check(Picture, BW, BH);
+    Lay(Check);
+    Covered = Check.Ok && Check.Covered();
+  }
+  if (Covered)
+    Band->SetSizeForOverwrite(BW, BH);
+  else
+    Band->SetSize(BW, BH);
+}
+
 void BuildHorzEdge(TBitmap* Band, TBitmap* Picture, const TRect& SkinRect, int SrcTop, int BH, int MidL, int MidR,
                    int NMidL, int NMidR, int W, bool Stretch)
 {
-  Band->SetSize(W, BH);
+  auto Lay = [&](auto& Sink) { LayHorzEdge(Sink, SkinRect, SrcTop, BH, MidL, MidR, NMidL, NMidR, W, Stretch); };
+  SizeBand(Band, Picture, W, BH, Lay);
   if (!Usable(Picture)) return;
   TBandPainter Painter(Band->GetCanvas(), Picture, 0, 0);
-  LayHorzEdge(Painter, SkinRect, SrcTop, BH, MidL, MidR, NMidL, NMidR, W, Stretch);
+  Lay(Painter);
 }
 
 void BuildVertEdge(TBitmap* Band, TBitmap* Picture, const TRect& SkinRect, int SrcL, int SrcR, int BW, int BH,
                    int MidT, int MidB, int CTop, int CBottom, bool Stretch)
 {
-  Band->SetSize(BW, BH);
+  auto Lay = [&](auto& Sink) { LayVertEdge(Sink, SkinRect, SrcL, SrcR, BW, BH, MidT, MidB, CTop, CBottom, Stretch); };
+  SizeBand(Band, Picture, BW, BH, Lay);
   if (!Usable(Picture)) return;
   TBandPainter Painter(Band->GetCanvas(), Picture, 0, 0);
-  LayVertEdge(Painter, SkinRect, SrcL, SrcR, BW, BH, MidT, MidB, CTop, CBottom, Stretch);
+  Lay(Painter);
 }
 
 }  // namespace
@@ -470,6 +492,29 @@ void FillBlack(TCanvas* Canvas, const TRect& R)
 }
 
 }  // namespace
+
+bool PaintFrameTopEdge(TCanvas* Canvas, TPoint LT, TPoint RT, TPoint NLT, TPoint NRT, const TRect& NCR,
+                       TBitmap* Picture, const TRect& SkinRect, int W, bool TopStretch, int& Height)
+{
+  Height = 0;
+  if (!Canvas || !Usable(Picture) || Canvas->GetCopyMode() != cmSrcCopy) return false;
+  // The band is a 32-bit bitmap: from a 24- or 32-bit picture it holds its pixels as they are.
+  if (Picture->GetBitCount() != 24 && Picture->GetBitCount() != 32) return false;
+  // The same band and size as BuildFrameEdgeBitmaps gives a fresh bitmap.
+  const int BH = NCR.top;
+  if (W <= 0 || BH <= 0 || RT.x - LT.x <= 0) return true;
+  auto LayTop = [&](auto& Sink) {
+    LayHorzEdge(Sink, SkinRect, SkinRect.top, BH, LT.x, RT.x, NLT.x, NRT.x, W, TopStretch);
+  };
+  TBandChecker Check(Picture, W, BH);
+  LayTop(Check);
+  if (!Check.Ok) return false;
+  if (!Check.Covered()) FillBlack(Canvas, TRect{0, 0, W, BH});
+  TBandPainter Paint(Canvas, Picture, 0, 0);
+  LayTop(Paint);
+  Height = BH;
+  return true;
+}
 
 bool PaintFrameEdges(TCanvas* Canvas, int TopHeight, int SideTop, TPoint LT, TPoint RT, TPoint LB, TPoint RB,
                      const TRect& CR, TPoint NLB, TPoint NRB, const TRect& NCR, TBitmap* Picture,

@@ -62,6 +62,13 @@ bool PaintFrameEdges(TCanvas* Canvas, int TopHeight, int SideTop, TPoint LT, TPo
                      const TRect& CR, TPoint NLB, TPoint NRB, const TRect& NCR, TBitmap* Picture,
                      const TRect& SkinRect, int W, int H, bool LeftStretch, bool RightStretch, bool BottomStretch);
 
+// The top band BuildFrameEdgeBitmaps builds into a fresh bitmap, painted straight onto Canvas at
+// (0, 0) where drawing that bitmap there gives the same pixels; Height becomes the band's height
+// (0 when the geometry gives no band, which paints nothing). Returns false with nothing painted
+// where it could not (as PaintFrameEdges).
+bool PaintFrameTopEdge(TCanvas* Canvas, TPoint LT, TPoint RT, TPoint NLT, TPoint NRT, const TRect& NCR,
+                       TBitmap* Picture, const TRect& SkinRect, int W, bool TopStretch, int& Height);
+
 // The bands PaintFrameEdges paints, for a painter that draws some of them as bitmaps itself.
 enum TFrameEdgeBands : unsigned { feLeftBand = 1, feRightBand = 2, feBottomBand = 4 };
 

@@ -7,6 +7,26 @@ namespace {
 
 enum class THorzLayout { Both, LeftOnly, MiddleOnly };
 
+// Whether the patches of a strip with both ends cover every pixel of it with pixels of the
+// picture: a 24- or 32-bit picture holding the skin rectangle, ends side by side within the strip
+// and the skin rectangle, and a middle between them wherever the strip is wider than the ends.
+bool StripCovered(TBitmap* Target, int LeftOffset, int RightOffset, TBitmap* Picture, const TRect& SkinRect, int W)
+{
+  const int SW = RectWidth(SkinRect), SH = RectHeight(SkinRect);
+  if (!Picture || Picture->Empty() || W <= 0 || SW <= 0 || SH <= 0) return false;
+  if (Picture->GetBitCount() != 24 && Picture->GetBitCount() != 32) return false;
+  if (Target->GetPixelFormat() != pfDevice && Target->GetPixelFormat() != pf24bit &&
+      Target->GetPixelFormat() != pf32bit)
+    return false;
+  if (Target->GetCanvas()->GetCopyMode() != cmSrcCopy) return false;
+  if (SkinRect.left < 0 || SkinRect.top < 0 || SkinRect.right > Picture->GetWidth() ||
+      SkinRect.bottom > Picture->GetHeight())
+    return false;
+  const int Ends = LeftOffset + RightOffset;
+  if (LeftOffset < 0 || RightOffset < 0 || Ends > W || Ends > SW) return false;
+  return Ends == W || Ends < SW;
+}
+
 void BuildHorz(THorzLayout Layout, int LeftOffset, int RightOffset, TBitmap* Target, TBitmap* Picture,
                const TRect& SkinRect, int W, bool Stretch)
 {
@@ -16,7 +36,10 @@ void BuildHorz(THorzLayout Layout, int LeftOffset, int RightOffset, TBitmap* Tar
   const int sy = SkinRect.top;
   const int SW = RectWidth(SkinRect);
   const int SH = RectHeight(SkinRect);
-  Target->SetSize(W, SH);
+  if (Layout == THorzLayout::Both && StripCovered(Target, LeftOffset, RightOffset, Picture, SkinRect, W))
+    Target->SetSizeForOverwrite(W, SH);
+  else
+    Target->SetSize(W, SH);
   if (!Picture || Picture->Empty() || Target->Empty()) return;
   W = Target->GetWidth();
   TCanvas* C = Target->GetCanvas();

@@ -73,6 +73,7 @@ protected:
   void AdjustClientRect(TRect& Rect) override;
   void WndProc(TMessage& Message) override;
   void CreateControlSkinImage(TBitmap* B) override;
+  bool DrawsOnFrameTop() override { return true; }
 
 private:
   struct TArrow {

@@ -487,8 +487,8 @@ TEST(GdiBlit, StretchedRowOfAnyWidthsTakesTheNearestSourceColumn)
 {
   // One row stretched between every pair of spans up to 12 source and 40 destination columns,
   // plain and mirrored, from 32 and from 24 bpp into 32 bpp, the clip cutting off the first
-  // destination columns and the source span reaching past the picture's right edge. Columns
-  // the stretch does not reach keep the marker.
+  // destination columns and the source span reaching past the picture's right edge, or starting
+  // left of its left edge. Columns the stretch does not reach keep the marker.
   const int SrcW = 8, DstW = 48, ClipLeft = 3, DX = 1;
   const std::uint32_t Marker = 0xEEEEEEEE;
   for (int SrcBpp : {32, 24}) {
@@ -501,25 +501,27 @@ TEST(GdiBlit, StretchedRowOfAnyWidthsTakesTheNearestSourceColumn)
     SetStretchBltMode(Dst.DC, COLORONCOLOR);
     for (int SW = 1; SW <= 12; ++SW)
       for (int Cols = 1; Cols <= 40; ++Cols)
-        for (bool Mirror : {false, true}) {
-          const int SX = SW > 6 ? 0 : 3; // 3 + 6 > 8: the span's last columns lie past the edge
-          Dst.Fill(Marker);
-          const int DXStart = Mirror ? DX + Cols - 1 : DX;
-          ASSERT_TRUE(StretchBlt(Dst.DC, DXStart, 0, Mirror ? -Cols : Cols, 1, Src.DC, SX, 0, SW, 1, SRCCOPY));
-          for (int X = 0; X < DstW; ++X) {
-            const int Ix = X - DX;
-            std::uint32_t Expected = Marker;
-            if (X >= ClipLeft && Ix >= 0 && Ix < Cols) {
-              const int J = (2 * Ix + 1) * SW / (2 * Cols);
-              const int Sx = SX + (Mirror ? SW - 1 - J : J);
-              if (Sx < SrcW) {
-                const std::uint8_t* P = Src.Row(0) + Sx * (SrcBpp / 8);
-                Expected = P[0] | (P[1] << 8) | (P[2] << 16) | (SrcBpp == 32 ? static_cast<std::uint32_t>(P[3]) << 24 : 0);
+        for (bool Mirror : {false, true})
+          for (bool FromLeft : {false, true}) {
+            // 3 + 6 > 8: the span's last columns lie past the edge; from -2 its first ones do.
+            const int SX = FromLeft ? -2 : SW > 6 ? 0 : 3;
+            Dst.Fill(Marker);
+            const int DXStart = Mirror ? DX + Cols - 1 : DX;
+            ASSERT_TRUE(StretchBlt(Dst.DC, DXStart, 0, Mirror ? -Cols : Cols, 1, Src.DC, SX, 0, SW, 1, SRCCOPY));
+            for (int X = 0; X < DstW; ++X) {
+              const int Ix = X - DX;
+              std::uint32_t Expected = Marker;
+              if (X >= ClipLeft && Ix >= 0 && Ix < Cols) {
+                const int J = (2 * Ix + 1) * SW / (2 * Cols);
+                const int Sx = SX + (Mirror ? SW - 1 - J : J);
+                if (Sx >= 0 && Sx < SrcW) {
+                  const std::uint8_t* P = Src.Row(0) + Sx * (SrcBpp / 8);
+                  Expected = P[0] | (P[1] << 8) | (P[2] << 16) | (SrcBpp == 32 ? static_cast<std::uint32_t>(P[3]) << 24 : 0);
+                }
               }
+              ASSERT_EQ(Dst.At(X, 0), Expected) << SrcBpp << " bpp, " << SW << " from " << SX << " -> "
+                                                << (Mirror ? "mirrored " : "") << Cols << ", x=" << X;
             }
-            ASSERT_EQ(Dst.At(X, 0), Expected) << SrcBpp << " bpp, " << SW << " -> " << (Mirror ? "mirrored " : "")
-                                              << Cols << ", x=" << X;
           }
-        }
   }
 }

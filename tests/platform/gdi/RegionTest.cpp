@@ -1,5 +1,7 @@
 #include "platform/gdi/Region.h"
 
+#include "platform/gdi/DeviceContext.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -428,3 +430,65 @@ TEST(RegionTest, RoundRectShapes)
 }
 
 }  // namespace
+
+namespace {
+
+// A region of the rectangles with the holes cut out.
+TRegion Holed(const TRects& Rects, const TRects& Holes = {})
+{
+  TRegion Region = TRegion::FromRects(Rects);
+  for (const RECT& H : Holes)
+    Region.Subtract(H);
+  return Region;
+}
+
+} // namespace
+
+// The clip of a device context meets its regions without banding them where the boxes settle
+// it; the result is always the list Combine gives.
+TEST(RegionTest, IntersectRegionsMatchesCombine)
+{
+  struct TCase {
+    const char* Name;
+    TRegion A, B;
+  };
+  const TRegion Ring = Holed({R(10, 10, 50, 50)}, {R(20, 20, 40, 40)});
+  const TRegion Steps = Holed({R(0, 0, 30, 10), R(0, 10, 60, 20), R(20, 20, 40, 30)});
+  const TCase Cases[] = {
+      {"region inside a rectangle", Steps, TRegion(R(-5, -5, 100, 100))},
+      {"rectangle holding a region", TRegion(R(-5, -5, 100, 100)), Ring},
+      {"region filling the rectangle exactly", TRegion(R(10, 10, 50, 50)), TRegion(R(10, 10, 50, 50))},
+      {"rectangle inside a region's box but over its hole", TRegion(R(15, 15, 45, 45)), Ring},
+      {"region inside a holed region's box", Steps, Holed({R(-10, -10, 80, 80)}, {R(25, 5, 35, 15)})},
+      {"regions side by side", TRegion(R(0, 0, 10, 10)), TRegion(R(10, 0, 20, 10))},
+      {"regions one above the other", Steps, TRegion(R(0, 30, 60, 40))},
+      {"regions apart", Ring, TRegion(R(60, 60, 70, 70))},
+      {"overlapping rectangles", TRegion(R(0, 0, 30, 30)), TRegion(R(20, 10, 50, 40))},
+      {"rectangle cutting a region", Steps, TRegion(R(10, 5, 25, 25))},
+      {"rectangle cutting a ring", Ring, TRegion(R(0, 30, 60, 35))},
+      {"empty and region", TRegion(), Ring},
+      {"region and empty", Ring, TRegion()},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(IntersectRegions(C.A, C.B), TRegion::Combine(C.A, C.B, RGN_AND));
+    EXPECT_EQ(IntersectRegions(C.B, C.A), TRegion::Combine(C.B, C.A, RGN_AND));
+  }
+  // Random regions against each other and against rectangles that often hold them whole.
+  std::mt19937 Rng(4242);
+  for (int Round = 0; Round < 400; ++Round) {
+    TRects Rects;
+    for (int I = 0, N = 1 + static_cast<int>(Rng() % 6); I < N; ++I)
+      Rects.push_back(RandomRect(Rng));
+    TRegion A = TRegion::FromRects(Rects);
+    if (Rng() % 2)
+      A.Subtract(RandomRect(Rng));
+    const RECT Box = A.Box();
+    const int Grow = static_cast<int>(Rng() % 5) - 1;
+    const TRegion Around(R(Box.left - Grow, Box.top - Grow, Box.right + Grow, Box.bottom + Grow));
+    const TRegion Other = TRegion::FromRects({RandomRect(Rng), RandomRect(Rng)});
+    ASSERT_EQ(IntersectRegions(A, Around), TRegion::Combine(A, Around, RGN_AND)) << "round " << Round;
+    ASSERT_EQ(IntersectRegions(Around, A), TRegion::Combine(Around, A, RGN_AND)) << "round " << Round;
+    ASSERT_EQ(IntersectRegions(A, Other), TRegion::Combine(A, Other, RGN_AND)) << "round " << Round;
+  }
+}

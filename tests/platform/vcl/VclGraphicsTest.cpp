@@ -308,6 +308,73 @@ TEST(VclBitmap, BitmapFilesInMemoryLoadAsFromAPicture) {
   EXPECT_EQ(Px(B, 0, 0), clRed);
 }
 
+// A loaded picture's rows are written whole, padding included, whatever the memory it gets held
+// before: blocks of the picture's size are filled with a pattern and freed first, so that the
+// picture is likely to be given one of them.
+TEST(VclBitmap, LoadedRowsAreWholeWhateverTheMemoryHeldBefore) {
+  for (int BitCount : {1, 8, 24, 32})
+    for (int Width : {1, 5, 9, 13}) {
+      SCOPED_TRACE("bits " + std::to_string(BitCount) + " width " + std::to_string(Width));
+      const int Height = 4;
+      TDibImage Picture;
+      Picture.SetSize(Width, Height, BitCount, false);
+      for (int Y = 0; Y < Height; ++Y)
+        for (int X = 0; X < Width; ++X)
+          Picture.SetPixel(X, Y, TDibColor{std::uint8_t(X * 19 + Y), std::uint8_t(Y * 60), std::uint8_t(X * 7), 0});
+      const std::vector<std::uint8_t> File = SaveBmpToBytes(Picture);
+      const std::size_t Stride = static_cast<std::size_t>(Picture.Stride());
+      const std::size_t Bytes = Stride * Height;
+      {
+        std::vector<std::unique_ptr<std::uint8_t[]>> Junk;
+        for (int I = 0; I < 32; ++I) {
+          Junk.emplace_back(new std::uint8_t[Bytes]);
+          std::memset(Junk.back().get(), 0xA5, Bytes);
+        }
+      }
+      TBitmap Loaded;
+      Loaded.LoadFromBmpBytes(File.data(), File.size());
+      ASSERT_EQ(Loaded.GetWidth(), Width);
+      const std::uint32_t Off = File[10] | (File[11] << 8) | (File[12] << 16) | (File[13] << 24);
+      for (int Y = 0; Y < Height; ++Y) {
+        const std::uint8_t* Row = static_cast<const std::uint8_t*>(Loaded.ScanLine(Y));
+        const std::uint8_t* Want = File.data() + Off + (Height - 1 - Y) * Stride;
+        for (std::size_t I = 0; I < Stride; ++I) ASSERT_EQ(Row[I], Want[I]) << "row " << Y << " byte " << I;
+      }
+    }
+}
+
+// A bitmap sized for overwriting keeps its pixels at the same size; at a new size the padding of
+// its rows is zero whatever the memory held (the pixels are the caller's to paint).
+TEST(VclBitmap, SizingForOverwriteKeepsTheSizeAndZeroesThePadding) {
+  for (TPixelFormat Format : {pf1bit, pf8bit, pf24bit, pf32bit})
+    for (int Width : {1, 5, 7}) {
+      SCOPED_TRACE("format " + std::to_string(static_cast<int>(Format)) + " width " + std::to_string(Width));
+      TBitmap B;
+      B.SetPixelFormat(Format);
+      B.SetSize(Width, 3);
+      B.GetCanvas()->SetPixels(0, 1, clWhite);
+      B.SetSizeForOverwrite(Width, 3);
+      EXPECT_EQ(Px(B, 0, 1), clWhite) << "same size";
+      const int Bits = Format == pf1bit ? 1 : Format == pf8bit ? 8 : Format == pf24bit ? 24 : 32;
+      const int Stride = ((Width + 1) * Bits + 31) / 32 * 4;
+      {
+        std::vector<std::unique_ptr<std::uint8_t[]>> Junk;
+        for (int I = 0; I < 32; ++I) {
+          Junk.emplace_back(new std::uint8_t[Stride * 4]);
+          std::memset(Junk.back().get(), 0xA5, Stride * 4);
+        }
+      }
+      B.SetSizeForOverwrite(Width + 1, 4);
+      ASSERT_EQ(B.GetWidth(), Width + 1);
+      ASSERT_EQ(B.GetHeight(), 4);
+      const int Used = (Width + 1) * Bits / 8;
+      for (int Y = 0; Y < 4; ++Y) {
+        const std::uint8_t* Row = static_cast<const std::uint8_t*>(B.ScanLine(Y));
+        for (int I = Used; I < Stride; ++I) ASSERT_EQ(Row[I], 0) << "row " << Y << " byte " << I;
+      }
+    }
+}
+
 TEST_F(VclBitmapFiles, DamagedOrUnknownFilesKeepThePicture) {
   TBitmap B(2, 2, pf24bit);
   B.GetCanvas()->SetPixels(0, 0, clRed);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "skin/foundation/SkinStripImages.h"
@@ -386,6 +387,70 @@ void ExpectSameBytes(TBitmap* Expected, TBitmap* Actual, int W, int H, const cha
     }
 }
 
+TEST(SkinImagesTest, FrameTopBandPaintedStraightGivesThePixelsOfTheDrawnBand)
+{
+  // The top band built as a bitmap and drawn at (0, 0), against the same band painted straight
+  // onto a canvas: every byte alike (alpha included) and the band's height, or, where the
+  // straight painting declines, nothing painted.
+  auto Picture24 = CoordinatePicture(64, 48);
+  auto Picture32 = CoordinatePicture(64, 48);
+  Picture32->SetPixelFormat(pf32bit);
+  for (int Y = 0; Y < 48; ++Y)
+    for (int X = 0; X < 64; ++X) static_cast<std::uint8_t*>(Picture32->ScanLine(Y))[X * 4 + 3] = 0x80;
+  const TRect Past{40, 3, 70, 27};  // reaches past the picture's right edge
+  const struct {
+    const char* Name;
+    int W;
+    bool Stretch;
+    TRect Clip;
+    TBitmap* Picture;
+    TRect Skin;
+    TCopyMode Mode;
+    bool Straight;  // painted straight (else declined)
+    TPoint Rt = RT;
+    int NltShift = 0;  // the fixed left end laid wider than the skin's
+    TPoint Lt = LT;
+  } Cases[] = {
+      {"the skin's size", 30, false, {}, Picture24.get(), SkinRect, cmSrcCopy, true},
+      {"larger, tiled", 70, false, {}, Picture24.get(), SkinRect, cmSrcCopy, true},
+      {"larger, stretched", 71, true, {}, Picture24.get(), SkinRect, cmSrcCopy, true},
+      {"smaller, stretched", 26, true, {}, Picture24.get(), SkinRect, cmSrcCopy, true},
+      {"narrower than the fixed ends", 12, false, {}, Picture24.get(), SkinRect, cmSrcCopy, true},
+      {"clipped", 70, true, {3, 2, 40, 45}, Picture24.get(), SkinRect, cmSrcCopy, true},
+      {"32-bit picture with alpha", 70, true, {}, Picture32.get(), SkinRect, cmSrcCopy, true},
+      {"no growing middle: no band", 70, false, {}, Picture24.get(), SkinRect, cmSrcCopy, true, TPoint{LT.x, RT.y}},
+      // No fixed left end in the skin, 3 columns of it in the band: they stay black.
+      {"an empty fixed end laid wider", 70, true, {}, Picture24.get(), SkinRect, cmSrcCopy, true, RT, 3,
+       TPoint{0, LT.y}},
+      {"a fixed end laid at another size", 70, false, {}, Picture24.get(), SkinRect, cmSrcCopy, false, RT, 3},
+      {"skin past the picture", 70, false, {}, Picture24.get(), Past, cmSrcCopy, false},
+      {"another copy mode", 70, false, {}, Picture24.get(), SkinRect, cmSrcInvert, false},
+  };
+  for (const auto& C : Cases) {
+    const int H = 40, dW = C.W - 30, dH = H - 24;
+    const TRect NCR{CR.left, CR.top, CR.right + dW, CR.bottom + dH};
+    const TPoint NLT{C.Lt.x + C.NltShift, C.Lt.y}, NRT{C.Rt.x + dW, C.Rt.y};
+    const TPoint NLB{LB.x, LB.y + dH}, NRB{RB.x + dW, RB.y + dH};
+    const int CW = C.W + 6, CH = H + 6;
+    TBitmap T;
+    BuildFrameEdgeBitmaps(C.Lt, C.Rt, LB, RB, CR, NLT, NRT, NLB, NRB, NCR, nullptr, &T, nullptr, nullptr, C.Picture,
+                          C.Skin, C.W, H, C.Stretch, C.Stretch, C.Stretch, C.Stretch);
+    auto Drawn = MarkedCanvas(CW, CH, C.Clip);
+    Drawn->GetCanvas()->SetCopyMode(C.Mode);
+    Drawn->GetCanvas()->Draw(0, 0, &T);
+    auto Straight = MarkedCanvas(CW, CH, C.Clip);
+    Straight->GetCanvas()->SetCopyMode(C.Mode);
+    int Height = -1;
+    const bool Painted = PaintFrameTopEdge(Straight->GetCanvas(), C.Lt, C.Rt, NLT, NRT, NCR, C.Picture, C.Skin, C.W,
+                                           C.Stretch, Height);
+    EXPECT_EQ(C.Straight, Painted) << C.Name;
+    EXPECT_EQ(Painted ? T.GetHeight() : 0, Height) << C.Name;
+    auto Untouched = MarkedCanvas(CW, CH, {});
+    ExpectSameBytes(Painted ? Drawn.get() : Untouched.get(), Straight.get(), CW, CH, C.Name);
+  }
+}
+
+
 TEST(SkinImagesTest, SideBandsPaintedStraightLeaveTheBottomBandToItsBitmap)
 {
   // A frame painter that draws objects on its bottom band paints only the side bands straight:
@@ -463,6 +528,94 @@ TEST(SkinImagesTest, StripsPaintedStraightGiveThePixelsOfTheDrawnStrip)
     EXPECT_EQ(C.Straight, Painted) << C.Name;
     auto Untouched = MarkedCanvas(CW, CH, {});
     ExpectSameBytes(Painted ? Drawn.get() : Untouched.get(), Straight.get(), CW, CH, C.Name);
+  }
+}
+
+// Leaves blocks of Bytes filled with 0xA5 free on the heap, so that a picture made next is
+// likely to be given one of them.
+void LeaveJunk(std::size_t Bytes)
+{
+  std::vector<std::unique_ptr<std::uint8_t[]>> Junk;
+  for (int I = 0; I < 32; ++I) {
+    Junk.emplace_back(new std::uint8_t[Bytes]);
+    std::memset(Junk.back().get(), 0xA5, Bytes);
+  }
+}
+
+TEST(SkinImagesTest, StripsAndBandsBuiltIntoFreshBitmapsMatchThoseBuiltIntoClearedOnes)
+{
+  // A builder whose patches cover its bitmap does not clear a new one first: built into a fresh
+  // bitmap (with junk left where its memory may come from), every byte is as built into a
+  // cleared bitmap of the size already (alpha and black leftovers included).
+  auto Picture24 = CoordinatePicture(64, 48);
+  auto Picture32 = CoordinatePicture(64, 48);
+  Picture32->SetPixelFormat(pf32bit);
+  for (int Y = 0; Y < 48; ++Y)
+    for (int X = 0; X < 64; ++X) static_cast<std::uint8_t*>(Picture32->ScanLine(Y))[X * 4 + 3] = 0x80;
+  auto Compare = [](TBitmap& Fresh, TBitmap& Cleared, const char* Name) {
+    ASSERT_EQ(Cleared.GetWidth(), Fresh.GetWidth()) << Name;
+    ASSERT_EQ(Cleared.GetHeight(), Fresh.GetHeight()) << Name;
+    ExpectSameBytes(&Cleared, &Fresh, Fresh.GetWidth(), Fresh.GetHeight(), Name);
+  };
+  const TRect Piece{5, 3, 25, 19};  // 20 x 16
+  const struct {
+    const char* Name;
+    int W, Left, Right;
+    bool Stretch;
+    TBitmap* Picture;
+    TRect Skin;
+  } Strips[] = {
+      {"wider, tiled", 57, 3, 4, false, Picture24.get(), Piece},
+      {"wider, stretched", 57, 3, 4, true, Picture32.get(), Piece},
+      {"narrower, tiled", 11, 3, 4, false, Picture24.get(), Piece},
+      {"ends filling the strip", 7, 3, 4, true, Picture24.get(), Piece},
+      {"no middle in the skin", 40, 12, 8, false, Picture24.get(), Piece},
+      {"ends wider than the strip", 5, 3, 4, false, Picture24.get(), Piece},
+      {"piece past the picture", 40, 3, 4, true, Picture24.get(), TRect{50, 3, 70, 19}},
+  };
+  for (const auto& C : Strips) {
+    TBitmap Cleared;
+    Cleared.SetSize(C.W, (C.Skin.bottom - C.Skin.top));
+    BuildHorzSkinBitmap(C.Left, C.Right, &Cleared, C.Picture, C.Skin, C.W, 0, C.Stretch);
+    LeaveJunk(static_cast<std::size_t>(C.W) * (C.Skin.bottom - C.Skin.top) * 4);
+    TBitmap Fresh;
+    BuildHorzSkinBitmap(C.Left, C.Right, &Fresh, C.Picture, C.Skin, C.W, 0, C.Stretch);
+    Compare(Fresh, Cleared, C.Name);
+  }
+  const struct {
+    const char* Name;
+    int W, H;
+    bool Stretch;
+    TBitmap* Picture;
+    TRect Skin;
+    TPoint Lb = LB;
+    int NlbShift = 0;
+  } Frames[] = {
+      {"larger, tiled", 70, 50, false, Picture24.get(), SkinRect},
+      {"larger, stretched", 71, 53, true, Picture32.get(), SkinRect},
+      {"smaller, stretched", 26, 21, true, Picture24.get(), SkinRect},
+      {"bottom band with an empty fixed end", 70, 50, true, Picture24.get(), SkinRect, TPoint{0, LB.y}, 3},
+      {"skin past the picture", 70, 50, false, Picture24.get(), TRect{40, 3, 70, 27}},
+  };
+  for (const auto& C : Frames) {
+    const int dW = C.W - 30, dH = C.H - 24;
+    const TRect NCR{CR.left, CR.top, CR.right + dW, CR.bottom + dH};
+    const TPoint NRT{RT.x + dW, RT.y}, NLB{C.Lb.x + C.NlbShift, C.Lb.y + dH}, NRB{RB.x + dW, RB.y + dH};
+    TBitmap L, T, R, B;
+    BuildFrameEdgeBitmaps(LT, RT, C.Lb, RB, CR, LT, NRT, NLB, NRB, NCR, &L, &T, &R, &B, C.Picture, C.Skin, C.W, C.H,
+                          C.Stretch, C.Stretch, C.Stretch, C.Stretch);
+    TBitmap* Sized[] = {&L, &T, &R, &B};
+    TBitmap CL, CT, CRt, CB;
+    TBitmap* Cleared[] = {&CL, &CT, &CRt, &CB};
+    for (int I = 0; I < 4; ++I) Cleared[I]->SetSize(Sized[I]->GetWidth(), Sized[I]->GetHeight());
+    BuildFrameEdgeBitmaps(LT, RT, C.Lb, RB, CR, LT, NRT, NLB, NRB, NCR, &CL, &CT, &CRt, &CB, C.Picture, C.Skin, C.W,
+                          C.H, C.Stretch, C.Stretch, C.Stretch, C.Stretch);
+    for (int I = 0; I < 4; ++I) LeaveJunk(static_cast<std::size_t>(Sized[I]->GetWidth()) * Sized[I]->GetHeight() * 4);
+    TBitmap FL, FT, FR, FB;
+    BuildFrameEdgeBitmaps(LT, RT, C.Lb, RB, CR, LT, NRT, NLB, NRB, NCR, &FL, &FT, &FR, &FB, C.Picture, C.Skin, C.W,
+                          C.H, C.Stretch, C.Stretch, C.Stretch, C.Stretch);
+    TBitmap* Fresh[] = {&FL, &FT, &FR, &FB};
+    for (int I = 0; I < 4; ++I) Compare(*Fresh[I], *Cleared[I], C.Name);
   }
 }
 
