@@ -75,28 +75,55 @@ TSkinKind SkinKindOf(TComponent* C)
   return Found->second;
 }
 
+// The component as the class its kind was found for. The kind came from dynamic casts of a
+// component of the same class (SkinKindOf), so the cast cannot fail here and is not checked again.
+template <class T>
+T* As(TComponent* C)
+{
+  return static_cast<T*>(C);
+}
+
 // The skinned control classes that take a skin data component, each by its own setter.
 void BindSkin(TComponent* C, TSkinBinding Binding, TskSkinData* Data)
 {
   switch (Binding) {
     case TSkinBinding::None: break;
-    case TSkinBinding::Control: dynamic_cast<TskSkinControl*>(C)->SetSkinData(Data); break;
-    case TSkinBinding::Graphic: dynamic_cast<TskGraphicSkinControl*>(C)->SetSkinData(Data); break;
-    case TSkinBinding::StdLabel: dynamic_cast<TskSkinStdLabel*>(C)->SetSkinData(Data); break;
-    case TSkinBinding::LinkLabel: dynamic_cast<TskSkinLinkLabel*>(C)->SetSkinData(Data); break;
-    case TSkinBinding::TextLabel: dynamic_cast<TskSkinTextLabel*>(C)->SetSkinData(Data); break;
-    case TSkinBinding::Memo: dynamic_cast<TskSkinMemo*>(C)->SetSkinData(Data); break;
-    case TSkinBinding::PageControl: dynamic_cast<TskSkinPageControl*>(C)->SetSkinData(Data); break;
-    case TSkinBinding::Bevel: dynamic_cast<TskSkinBevel*>(C)->SetSkinData(Data); break;
+    case TSkinBinding::Control: As<TskSkinControl>(C)->SetSkinData(Data); break;
+    case TSkinBinding::Graphic: As<TskGraphicSkinControl>(C)->SetSkinData(Data); break;
+    case TSkinBinding::StdLabel: As<TskSkinStdLabel>(C)->SetSkinData(Data); break;
+    case TSkinBinding::LinkLabel: As<TskSkinLinkLabel>(C)->SetSkinData(Data); break;
+    case TSkinBinding::TextLabel: As<TskSkinTextLabel>(C)->SetSkinData(Data); break;
+    case TSkinBinding::Memo: As<TskSkinMemo>(C)->SetSkinData(Data); break;
+    case TSkinBinding::PageControl: As<TskSkinPageControl>(C)->SetSkinData(Data); break;
+    case TSkinBinding::Bevel: As<TskSkinBevel>(C)->SetSkinData(Data); break;
     case TSkinBinding::Panel: {
       // A plain panel among them (the run buttons' panel) has no skin record: while it keeps the
       // system's face colour it takes the skin's, so that it reads as part of the skinned window.
       // Panels given a colour of their own (a video area) keep it.
-      auto* P = dynamic_cast<TCustomPanel*>(C);
+      auto* P = As<TCustomPanel>(C);
       if (P->GetColor() == clBtnFace) P->SetColor(Data->SkinColors->cbtnface);
       break;
     }
   }
+}
+
+// The skin data a component of that binding holds now (null for none and for plain panels, which
+// hold none).
+TskSkinData* BoundSkin(TComponent* C, TSkinBinding Binding)
+{
+  switch (Binding) {
+    case TSkinBinding::Control: return As<TskSkinControl>(C)->GetSkinDataComponent();
+    case TSkinBinding::Graphic: return As<TskGraphicSkinControl>(C)->GetSkinDataComponent();
+    case TSkinBinding::StdLabel: return As<TskSkinStdLabel>(C)->GetSkinDataComponent();
+    case TSkinBinding::LinkLabel: return As<TskSkinLinkLabel>(C)->GetSkinDataComponent();
+    case TSkinBinding::TextLabel: return As<TskSkinTextLabel>(C)->GetSkinDataComponent();
+    case TSkinBinding::Memo: return As<TskSkinMemo>(C)->GetSkinDataComponent();
+    case TSkinBinding::PageControl: return As<TskSkinPageControl>(C)->GetSkinDataComponent();
+    case TSkinBinding::Bevel: return As<TskSkinBevel>(C)->GetSkinDataComponent();
+    case TSkinBinding::None:
+    case TSkinBinding::Panel: break;
+  }
+  return nullptr;
 }
 
 // The program's push buttons and check boxes are tab stops, so that the keyboard reaches them
@@ -104,10 +131,10 @@ void BindSkin(TComponent* C, TSkinBinding Binding, TskSkinData* Data)
 void MakeTabStop(TComponent* C, TTabStop TabStop)
 {
   if (TabStop == TTabStop::Button) {
-    auto* B = dynamic_cast<TskSkinButton*>(C);
+    auto* B = As<TskSkinButton>(C);
     if (B->GetGroupIndex() == 0) B->SetCanFocused(true);
   } else if (TabStop == TTabStop::CheckBox) {
-    dynamic_cast<TskSkinCheckRadioBox*>(C)->SetCanFocused(true);
+    As<TskSkinCheckRadioBox>(C)->SetCanFocused(true);
   }
 }
 
@@ -132,7 +159,10 @@ void SkinForm(TForm* Form)
   for (int I = 0; I < Form->GetComponentCount(); ++I) {
     TComponent* C = Form->GetComponent(I);
     const TSkinKind Kind = SkinKindOf(C);
-    BindSkin(C, Kind.Binding, Data);
+    // A component that holds this skin already (a label bound while it was made, every control
+    // of a window skinned once before its last parts were added) keeps it: binding it again
+    // would only look its record up and measure it once more.
+    if (BoundSkin(C, Kind.Binding) != Data) BindSkin(C, Kind.Binding, Data);
     MakeTabStop(C, Kind.TabStop);
   }
   // The window's frame, caption and buttons come from the same skin.

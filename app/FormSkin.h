@@ -17,12 +17,13 @@ TskSkinData* ProgramSkinData();
 TBuiltinSkin ChosenSkin();
 // Binds every skinned control owned by Form, and the form's skinned frame (made on the first
 // call), to the program's skin data; its push buttons (other than latching group buttons) and
-// check boxes become tab stops.
+// check boxes become tab stops. A control that holds the program's skin data already is left
+// bound as it is, so a second call binds only what was added since.
 void SkinForm(TForm* Form);
 
 // Brackets the making of a control in code (name, caption, parent and place set in between). A
 // skinned label takes the program's skin at once and measures its text once, at EndMaking, in the
 // font it shows: not at every step, and not first in a font it never shows. Other controls are
-// made as before. SkinForm binds the label again later to the same skin, which changes nothing.
+// made as before. SkinForm finds the label bound already and leaves it so.
 void BeginMaking(TControl* C);
 void EndMaking(TControl* C);

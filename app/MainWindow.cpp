@@ -181,6 +181,9 @@ void TMainWindow::MakeCpuGauges()
   // right-aligned controls keep their order from left to right.
   skSkinStatusPanel1->SetLeft(0);
   skSkinStatusPanel1->SetAlign(alRight);
+  // The bar aligns its controls once, when every gauge is in; their places left of each other
+  // give the same order as aligning after each one.
+  skSkinStatusBar2->DisableAlign();
   for (int I = 0; I < Count - 1; ++I) {
     auto* Gauge = new TskSkinGauge(skSkinStatusBar2);
     Gauge->SetName("cpu_" + IntToStr(I));
@@ -192,6 +195,7 @@ void TMainWindow::MakeCpuGauges()
     Gauge->SetSkinData(ProgramSkinData());
     Gauge->SetShowPercent(true);
   }
+  skSkinStatusBar2->EnableAlign();
   cputimer->SetOnTimer([this](TObject* Sender) { cputimerTimer(Sender); });
   cputimer->SetEnabled(Counters);
   corecount->SetValue(Count > 2 ? Count - 1 : 1);  // the spin edit's minimum is 1

@@ -163,6 +163,9 @@ void TMainWindow::LayOut()
 {
   TskSkinTabSheet* Sheet[9];
   for (int I = 0; I < 9; ++I) Sheet[I] = static_cast<TskSkinTabSheet*>(skSkinPageControl1->GetPage(I));
+  // Every control moved off the window below would align the window's controls again; they are
+  // aligned once, when all have their places.
+  DisableAlign();
 
   // ---- Left column ----
   Place(skSkinSpeedButton8, leftcol, 8, 26, 194, 24);
@@ -315,6 +318,7 @@ void TMainWindow::LayOut()
   Advanced.Top += 30;
   Place(skSkinCheckRadioBox14, Sheet[8], 16, Advanced.Top, 200, 22);
   Place(skSkinSpinEdit6, Sheet[8], 252, Advanced.Top, 80, 22);
+  EnableAlign();
 
   SkinForm(this);
 }

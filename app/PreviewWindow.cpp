@@ -21,6 +21,7 @@
 #include "platform/os/PathRules.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/MathUtils.h"
+#include "platform/rtl/StringList.h"
 #include "platform/rtl/StrUtils.h"
 
 TForm2* Form2 = nullptr;
@@ -186,7 +187,12 @@ TForm2::TForm2(TComponent* AOwner) : TForm(AOwner)
   cropbox->SetRollUpMode(true);
   Label(this, cropbox, "aspectlabel", "Aspect ratio:", 8, 24, 90);
   aspectbox = MakePart<TskSkinComboBox>(this, cropbox, "aspectbox", "", 100, 20, 170, 22);
-  for (const char* Item : PreviewAspectItems) aspectbox->GetItems()->Add(Item);
+  {
+    // Handed over whole: the box's list takes them in one step.
+    TStringList Aspects;
+    for (const char* Item : PreviewAspectItems) Aspects.Add(Item);
+    aspectbox->GetItems()->AddStrings(&Aspects);
+  }
   Label(this, cropbox, "brightnesslabel", "Brightness:", 8, 50, 90);
   XcTrackBar2 = Bar(this, cropbox, "XcTrackBar2", -20, 20, 100, 46, 140);
   skSkinStdLabel3 = Label(this, cropbox, "skSkinStdLabel3", "0", 244, 50, 36);

@@ -1,6 +1,7 @@
 #include "core/DeviceQueue.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/SkinnedQuestions.h"
 #include "core/CodecPresets.h"
@@ -40,6 +41,20 @@ void Call(const std::function<void()>& F)
 {
   if (F) F();
 }
+
+// A box's change handler is set aside while the program itself selects in the box, and put back
+// however the selection ends.
+class TQuietChange {
+public:
+  explicit TQuietChange(TOptionComboBox* Box) : FBox(Box), FChange(std::move(Box->OnChange)) { Box->OnChange = nullptr; }
+  ~TQuietChange() { FBox->OnChange = std::move(FChange); }
+  TQuietChange(const TQuietChange&) = delete;
+  TQuietChange& operator=(const TQuietChange&) = delete;
+
+private:
+  TOptionComboBox* FBox;
+  TNotifyEvent FChange;
+};
 
 bool AskYes(const String& Text)
 {
@@ -232,7 +247,12 @@ void TForm1::modelChange(TObject*)
     Entries->Add(Entry);
   else
     Entries->Put(Row - 1, Entry);
-  multidevicebox->SetItemIndex(Row - 1);
+  {
+    // The entry's new text would show the row through the list's change handler (which selects
+    // the row the entry stands for: this one); it is shown once, here below.
+    const TQuietChange Quiet(multidevicebox);
+    multidevicebox->SetItemIndex(Row - 1);
+  }
   dqClick(this);
 }
 

@@ -266,19 +266,22 @@ TOptionComboBox* MakeCombo(TWinControl* Parent, TForm* Form, TOptionPlace& At, c
 {
   auto* C = MakeShown<TOptionComboBox>(Parent, Form, Name, At.Next(22));
   C->SetStyle(spcbFixedStyle);
-  TStringsUpdate Batch(C->GetItems());
+  // An empty box is left untouched: its list gets its window when it first gets items.
   if (Items.empty()) return C;
-  // Handed over whole: the box's list takes them in one step and holds no room to spare.
+  // Handed over whole: the box's list takes them in one step (one update of its window) and
+  // holds no room to spare.
   TStringList List;
   for (const String& I : Items) List.Add(I);
   C->GetItems()->AddStrings(&List);
   return C;
 }
 
+// The items handed over whole: the list box takes them in one step.
 void Fill(TListBox* List, const char* const* Items, int Count)
 {
-  TStringsUpdate Batch(List->GetItems());
-  for (int I = 0; I < Count; ++I) List->GetItems()->Add(Items[I]);
+  TStringList All;
+  for (int I = 0; I < Count; ++I) All.Add(Items[I]);
+  List->GetItems()->AddStrings(&All);
 }
 
 }  // namespace
@@ -592,7 +595,7 @@ void TForm1::monitorvalueChange(TObject*)
   MonitorTimer->SetInterval(static_cast<Cardinal>(Ms));
   // The window's label beside "Minutes" shows the interval as h:mm:ss.
   if (auto* Shown = dynamic_cast<TskSkinStdLabel*>(FindComponent("skSkinStdLabel14")))
-    Shown->SetCaption("(" + SecondsToHMS(static_cast<double>(Ms / 1000)) + ")");
+    Shown->SetCaption(String("(").append(SecondsToHMS(static_cast<double>(Ms / 1000))).append(")"));
 }
 
 void TForm1::skSkinSpinEdit5Change(TObject*) { MinTitleSeconds = static_cast<int>(std::lround(skSkinSpinEdit5->GetValue())); }

@@ -10,6 +10,7 @@
 
 #include "app/OptionPages.h"
 #include "app/QueueEditPanel.h"
+#include "app/TobrinCpuUsage.h"
 #include "tests/app/ProgramHomeTest.h"
 #include "tests/core/RunnerTestSupport.h"
 
@@ -158,6 +159,56 @@ TEST_F(TMainWindowSize, TheStatusBarShowsTheCpuCaptionThenTheGaugesInOrder)
     Last = Gauge->GetLeft();
   }
   EXPECT_LE(Last, M->skSkinStatusBar2->GetClientWidth());
+}
+
+}  // namespace
+
+namespace {
+
+class TCpuGauges : public TProgramHomeTest {
+protected:
+  void SetUp() override
+  {
+    TProgramHomeTest::SetUp();
+    runnertest::EnsureHeadlessDisplay();
+  }
+  void TearDown() override
+  {
+    TProgramHomeTest::TearDown();
+    SetProcessorCounterFile("/proc/stat");
+  }
+};
+
+// However many processors there are, the gauges stand side by side at the bar's right end in the
+// processors' order, 50 pixels each, with "CPU:" right before them (made one after the other,
+// they are aligned once, when all are in).
+TEST_F(TCpuGauges, EachProcessorCountGivesAdjacentGaugesInOrderAtTheBarsRightEnd)
+{
+  for (int Processors : {1, 2, 3, 8, 17}) {
+    SCOPED_TRACE(Processors);
+    std::string Stat = "cpu  100 0 100 800 0 0 0 0\n";
+    for (int I = 0; I < Processors; ++I) Stat += "cpu" + std::to_string(I) + " 100 0 100 800 0 0 0 0\n";
+    WriteBytes(Dir + "stat", Stat);
+    SetProcessorCounterFile(Dir + "stat");
+    ASSERT_TRUE(Start()) << Failure;
+    TMainWindow* M = W();
+    const int Right = M->skSkinStatusBar2->GetClientWidth();
+    const int Gauges = Processors;  // one per processor (the counters add the total as one more)
+    int Found = 0;
+    for (int I = 0; I < M->skSkinStatusBar2->GetComponentCount(); ++I)
+      if (M->skSkinStatusBar2->GetComponent(I)->GetName().rfind("cpu_", 0) == 0) ++Found;
+    EXPECT_EQ(Found, Gauges);
+    for (int I = 0; I < Gauges; ++I) {
+      auto* Gauge = dynamic_cast<TControl*>(M->skSkinStatusBar2->FindComponent("cpu_" + std::to_string(I)));
+      ASSERT_NE(Gauge, nullptr) << I;
+      EXPECT_EQ(Gauge->GetLeft(), Right - (Gauges - I) * 50) << "cpu_" << I;
+      EXPECT_EQ(Gauge->GetWidth(), 50) << "cpu_" << I;
+      EXPECT_EQ(Gauge->GetTop(), M->skSkinStatusPanel1->GetTop()) << "cpu_" << I;
+      EXPECT_EQ(Gauge->GetHeight(), M->skSkinStatusPanel1->GetHeight()) << "cpu_" << I;
+    }
+    EXPECT_EQ(M->skSkinStatusPanel1->GetLeft() + M->skSkinStatusPanel1->GetWidth(), Right - Gauges * 50);
+    DestroyProgramWindows();
+  }
 }
 
 }  // namespace

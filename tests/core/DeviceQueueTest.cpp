@@ -249,6 +249,65 @@ TEST_F(DeviceQueue, TheScreenSizeTakesTheBoxsFormOnlyWhenTheBoxChanges)
   EXPECT_EQ(Cell(1), " 720 x  320");
 }
 
+// A model choice shows the device row once (it used to show it a second time through the
+// multi-device list's change handler); showing it again would change nothing, on every kind of
+// row: one device or several, a 3GP preset, a handheld with its rating, a row with a folder and
+// a second device.
+TEST_F(DeviceQueue, AModelChoiceShowsTheRowOnceAndShowingItAgainChangesNothing)
+{
+  int MainPage = 0;
+  DeviceQueueHost().ShowMainPage = [&] { ++MainPage; };
+  auto State = [this] {
+    std::vector<std::string> S;
+    for (int R = 0; R < Form->dq->GetRowCount(); ++R)
+      for (int C = 0; C < Form->dq->GetColCount(); ++C) S.push_back(Form->dq->GetCells(C, R));
+    for (TControl* C : std::initializer_list<TControl*>{Form->brand, Form->model, Form->codec, Form->screensize, Form->ac,
+                                                        Form->pass, Form->vq, Form->aq, Form->rating, Form->xcedit2,
+                                                        Form->skSkinStdLabel13, Form->skSkinStdLabel16, Form->tcpmp,
+                                                        Form->multidevicebox, Form->status})
+      S.push_back(C->GetText() + (C->GetVisible() ? " shown" : " hidden"));
+    for (TskSkinCheckRadioBox* B : {Form->skSkinCheckRadioBox9, Form->skSkinCheckRadioBox10, Form->radiobutton1,
+                                    Form->radiobutton3})
+      S.push_back(B->GetChecked() ? "ticked" : "unticked");
+    S.push_back(IntToStr(Form->frps->GetPosition()) + " " + IntToStr(Form->XcTrackBar1->GetPosition()) + " " +
+                IntToStr(Form->dq->GetRow()) + " " + IntToStr(Form->multidevicebox->GetItemIndex()) +
+                (Form->Panel11->GetVisible() ? " list" : " no list"));
+    return S;
+  };
+  const struct {
+    const char* Group;
+    const char* Name;
+    bool Add;          // a second device first
+    const char* Folder;  // the row's folder, when given
+  } Cases[] = {
+      {"Creative", "Zen 4GB", false, nullptr}, {"Epson", "P4000 AVI", false, nullptr},
+      {"HandheldPC", "Jornada 720 (TCPMP)", false, nullptr}, {"Cowon", "D2", false, "/srv/out/"},
+      {"Sansa", "View", true, nullptr}, {"Apple", "iPhone (HQ)", true, nullptr},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    if (C.Add) Form->SpeedButton5Click(Form);
+    Choose(C.Group, C.Name);
+    if (C.Folder) Form->dq->SetCells(12, Form->dq->GetRow(), C.Folder);
+    // Another model of the same group: the choice asks for the main page once, and once more
+    // each time it shows the row.
+    const String Other = Form->model->GetItems()->Get(Form->model->GetItemIndex() == 0 ? 1 : 0);
+    MainPage = 0;
+    Choose(C.Group, Other);
+    const int Chosen = MainPage;
+    const std::vector<std::string> Shown = State();
+    const size_t Said = Reports.size();
+    // A second showing changes nothing.
+    MainPage = 0;
+    Form->dqClick(Form);
+    const int OneShowing = MainPage;
+    ASSERT_GT(OneShowing, 0);
+    EXPECT_EQ(Chosen, 1 + OneShowing) << "the row was shown more than once";
+    EXPECT_EQ(State(), Shown);
+    EXPECT_EQ(Reports.size(), Said) << "a second showing would have said something";
+  }
+}
+
 TEST_F(DeviceQueue, ANonNumberInALoadedRowIsReportedAndNeverLeavesTheDisplayBlocked)
 {
   Choose("Archos", "A605 XVID");

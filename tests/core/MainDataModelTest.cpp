@@ -9,6 +9,7 @@
 #include "core/GridFiles.h"
 #include "core/SourceRecognition.h"
 #include "core/SourceRow.h"
+#include "core/TrackChoice.h"
 #include "core/WrennShellFolders.h"
 #include "core/qv_functions.h"
 #include "platform/os/ShellFolders.h"
@@ -56,6 +57,32 @@ TEST_F(MainDataModel, ComponentsAreHiddenAndNamedAsTheProgramUsesThem)
   }
   EXPECT_EQ(Form->subVid->GetItems()->GetCount(), 30);
   EXPECT_EQ(Form->subVid->GetItems()->Get(29), "ogm");
+  const std::vector<String> LanguageList = LanguageComboItems();
+  const std::vector<std::string> Languages(LanguageList.begin(), LanguageList.end());
+  ASSERT_GT(Languages.size(), 24u);
+  // The lists and boxes filled in one step hold every item of their tables, in order, repeated
+  // ones ("m4v", "ogm") too.
+  const struct {
+    TStrings* Items;
+    std::vector<std::string> Expected;
+  } Filled[] = {
+      {Form->subVid->GetItems(), {DefaultVideoExtensions, DefaultVideoExtensions + 30}},
+      {Form->subISO->GetItems(), {DefaultDiscImageExtensions, DefaultDiscImageExtensions + 3}},
+      {Form->subWMV->GetItems(), {DefaultWmvExtensions, DefaultWmvExtensions + 7}},
+      {Form->combobox4->GetItems(), Languages},
+      {Form->combobox7->GetItems(), Languages},
+      {Form->ac->GetItems(), {"Mono", "Stereo"}},
+      {Form->pass->GetItems(), {"1 Pass", "2 Passes"}},
+      {Form->fpstext->GetItems(),
+       {"14.98", "15000/1001", "23.98", "24000/1001", "29.97", "30000/1001", "47.95", "48000/1001", "59.94",
+        "60000/1001"}},
+      {Form->prioritybox1->GetItems(),
+       {"Conversion Priority : LOW", "Conversion Priority : NORMAL", "Conversion Priority : HIGH",
+        "Conversion Priority : VERY HIGH"}},
+  };
+  for (const auto& F : Filled) EXPECT_EQ(Items(F.Items), F.Expected);
+  for (TOptionComboBox* Empty : {Form->profilebox, Form->brand, Form->model, Form->codec, Form->multidevicebox})
+    EXPECT_EQ(Empty->GetItems()->GetCount(), 0) << Empty->GetName();
   EXPECT_EQ(Items(Form->subISO->GetItems()), (std::vector<std::string>{"bin", "iso", "img"}));
   EXPECT_EQ(Items(Form->subWMV->GetItems()),
             (std::vector<std::string>{"avi", "mpg", "dat", "mpeg", "divx", "wmv", "asf"}));
