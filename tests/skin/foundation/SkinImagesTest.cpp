@@ -311,10 +311,7 @@ TEST(SkinImagesTest, FrameEdgesPaintedStraightGiveThePixelsOfTheDrawnBands)
   // against the same bands painted straight onto a canvas: every byte alike (alpha included),
   // or, where the straight painting declines, nothing painted.
   auto Picture24 = CoordinatePicture(64, 48);
-  auto Picture32 = CoordinatePicture(64, 48);
-  Picture32->SetPixelFormat(pf32bit);
-  for (int Y = 0; Y < 48; ++Y)
-    for (int X = 0; X < 64; ++X) static_cast<std::uint8_t*>(Picture32->ScanLine(Y))[X * 4 + 3] = 0x80;
+  auto Picture32 = HalfAlphaCoordinatePicture(64, 48);
   const TRect Past{40, 3, 70, 27};  // reaches past the picture's right edge
   const struct {
     const char* Name;
@@ -393,10 +390,7 @@ TEST(SkinImagesTest, FrameTopBandPaintedStraightGivesThePixelsOfTheDrawnBand)
   // onto a canvas: every byte alike (alpha included) and the band's height, or, where the
   // straight painting declines, nothing painted.
   auto Picture24 = CoordinatePicture(64, 48);
-  auto Picture32 = CoordinatePicture(64, 48);
-  Picture32->SetPixelFormat(pf32bit);
-  for (int Y = 0; Y < 48; ++Y)
-    for (int X = 0; X < 64; ++X) static_cast<std::uint8_t*>(Picture32->ScanLine(Y))[X * 4 + 3] = 0x80;
+  auto Picture32 = HalfAlphaCoordinatePicture(64, 48);
   const TRect Past{40, 3, 70, 27};  // reaches past the picture's right edge
   const struct {
     const char* Name;
@@ -479,10 +473,7 @@ TEST(SkinImagesTest, StripsPaintedStraightGiveThePixelsOfTheDrawnStrip)
   // canvas there: every byte alike (alpha included), or, where the straight painting declines,
   // nothing painted.
   auto Picture24 = CoordinatePicture(64, 48);
-  auto Picture32 = CoordinatePicture(64, 48);
-  Picture32->SetPixelFormat(pf32bit);
-  for (int Y = 0; Y < 48; ++Y)
-    for (int X = 0; X < 64; ++X) static_cast<std::uint8_t*>(Picture32->ScanLine(Y))[X * 4 + 3] = 0x80;
+  auto Picture32 = HalfAlphaCoordinatePicture(64, 48);
   const TRect Piece{5, 3, 25, 19};  // 20 x 16
   const struct {
     const char* Name;
@@ -548,10 +539,7 @@ TEST(SkinImagesTest, StripsAndBandsBuiltIntoFreshBitmapsMatchThoseBuiltIntoClear
   // bitmap (with junk left where its memory may come from), every byte is as built into a
   // cleared bitmap of the size already (alpha and black leftovers included).
   auto Picture24 = CoordinatePicture(64, 48);
-  auto Picture32 = CoordinatePicture(64, 48);
-  Picture32->SetPixelFormat(pf32bit);
-  for (int Y = 0; Y < 48; ++Y)
-    for (int X = 0; X < 64; ++X) static_cast<std::uint8_t*>(Picture32->ScanLine(Y))[X * 4 + 3] = 0x80;
+  auto Picture32 = HalfAlphaCoordinatePicture(64, 48);
   auto Compare = [](TBitmap& Fresh, TBitmap& Cleared, const char* Name) {
     ASSERT_EQ(Cleared.GetWidth(), Fresh.GetWidth()) << Name;
     ASSERT_EQ(Cleared.GetHeight(), Fresh.GetHeight()) << Name;

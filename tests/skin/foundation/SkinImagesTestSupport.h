@@ -31,6 +31,16 @@ inline std::unique_ptr<TBitmap> CoordinatePicture(int Width, int Height)
   return Picture;
 }
 
+// The same picture as 32 bits a pixel, every pixel half transparent (alpha 0x80).
+inline std::unique_ptr<TBitmap> HalfAlphaCoordinatePicture(int Width, int Height)
+{
+  auto Picture = CoordinatePicture(Width, Height);
+  Picture->SetPixelFormat(pf32bit);
+  for (int Y = 0; Y < Height; ++Y)
+    for (int X = 0; X < Width; ++X) static_cast<std::uint8_t*>(Picture->ScanLine(Y))[X * 4 + 3] = 0x80;
+  return Picture;
+}
+
 struct TSrc {
   int X, Y;
   bool operator==(const TSrc&) const = default;
