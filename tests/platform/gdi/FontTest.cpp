@@ -53,6 +53,17 @@ public:
   HGDIOBJ Old;
 };
 
+// Two renderings of one character alike: advance, place, size and coverage.
+void ExpectSameGlyph(const TGlyph& Expected, const TGlyph& Actual, const std::string& What)
+{
+  EXPECT_EQ(Expected.Advance, Actual.Advance) << What;
+  EXPECT_EQ(Expected.Left, Actual.Left) << What;
+  EXPECT_EQ(Expected.Top, Actual.Top) << What;
+  EXPECT_EQ(Expected.Width, Actual.Width) << What;
+  EXPECT_EQ(Expected.Height, Actual.Height) << What;
+  EXPECT_TRUE(Expected.Coverage == Actual.Coverage) << What;
+}
+
 } // namespace
 
 TEST(FontTest, MapsWindowsFamilies)
@@ -354,12 +365,7 @@ TEST(FontTest, AGlyphMeasuredBeforeItIsDrawnIsDrawnTheSame)
       const TGlyph& later = measured->Glyph(ch);
       const std::string what = std::string(c.Face) + " " + std::to_string(c.Height) + " char " + std::to_string(ch);
       EXPECT_EQ(once.Advance, advance) << what;
-      EXPECT_EQ(once.Advance, later.Advance) << what;
-      EXPECT_EQ(once.Left, later.Left) << what;
-      EXPECT_EQ(once.Top, later.Top) << what;
-      EXPECT_EQ(once.Width, later.Width) << what;
-      EXPECT_EQ(once.Height, later.Height) << what;
-      EXPECT_TRUE(once.Coverage == later.Coverage) << what;
+      ExpectSameGlyph(once, later, what);
       // Asked again, each face gives the advance it gave or drew.
       EXPECT_EQ(once.Advance, drawn->Advance(ch)) << what << ", drawn first";
       EXPECT_EQ(advance, measured->Advance(ch)) << what << ", measured first";
@@ -447,12 +453,7 @@ TEST(FontTest, FacesOfOneFileDrawAsIfEachHadItsOwn)
         }
         const TGlyph& a = shared[i]->Glyph(ch);
         const TGlyph& b = own[i]->Glyph(ch);
-        EXPECT_EQ(b.Advance, a.Advance) << what;
-        EXPECT_EQ(b.Left, a.Left) << what;
-        EXPECT_EQ(b.Top, a.Top) << what;
-        EXPECT_EQ(b.Width, a.Width) << what;
-        EXPECT_EQ(b.Height, a.Height) << what;
-        EXPECT_TRUE(a.Coverage == b.Coverage) << what;
+        ExpectSameGlyph(b, a, what);
       }
   for (char32_t ch : std::u32string(U"0123456789$#?"))
     for (std::size_t i = 0; i < shared.size(); ++i) {
