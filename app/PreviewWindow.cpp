@@ -141,6 +141,18 @@ TXcPanel* Overlay(TForm* Owner, TWinControl* Parent, const char* Name)
   return P;
 }
 
+// Keeps the option controls from writing back (UiSync off) while it lives.
+class TQuietMaking {
+public:
+  TQuietMaking() { UiSync = false; }
+  ~TQuietMaking() { UiSync = FBefore; }
+  TQuietMaking(const TQuietMaking&) = delete;
+  TQuietMaking& operator=(const TQuietMaking&) = delete;
+
+private:
+  const bool FBefore = UiSync;
+};
+
 }  // namespace
 
 String PreviewVideoOutput(bool Fix, std::uint64_t Wid)
@@ -152,6 +164,10 @@ String PreviewVideoOutput(bool Fix, std::uint64_t Wid)
 
 TForm2::TForm2(TComponent* AOwner) : TForm(AOwner)
 {
+  // Making the window writes nothing into the source queue: the bars' handlers that run now (the
+  // bottom crop set to 1, the first layout) would otherwise put their values into the selected
+  // row, a kept source at start-up.
+  const TQuietMaking Quiet;
   SetName("Form2");
   SetCaption("Preview");
   SetBorderStyle(bsSizeable);
@@ -261,7 +277,7 @@ TForm2::TForm2(TComponent* AOwner) : TForm(AOwner)
   cropbox->OnChangeRollUpState = [this](TObject* Sender) { cropboxChangeRollUpState(Sender); };
   skSkinButton34->OnClick = [this](TObject* Sender) { skSkinButton34Click(Sender); };
 
-  // The bottom crop starts at 1 (its handler shows it; no source row is selected yet).
+  // The bottom crop starts at 1 (its handler shows it).
   bt->SetPosition(1);
   SkinForm(this);
   // Close and maximise; no minimise or roll-up button; the program's icon in the caption.

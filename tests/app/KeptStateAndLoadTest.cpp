@@ -3,11 +3,14 @@
 // alone brings the source queue back), and every processor's gauge shows the load read for it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/MainWindow.h"
 #include "app/TobrinCpuUsage.h"
+#include "core/SourceRow.h"
 #include "skin/controls/SkinGauge.h"
 #include "tests/app/ProgramHomeTest.h"
 #include "tests/core/RunnerTestSupport.h"
@@ -53,6 +56,49 @@ TEST_F(TKeptState, SaveOnCloseAndLoadOnStartupBringTheQueuesBack)
     if (C.Back) {
       EXPECT_EQ(W()->dq->GetCells(0, 1), "My Player");
     }
+    DestroyProgramWindows();
+  }
+}
+
+// The windows made at start-up show the first kept source but write nothing into it: the row comes
+// back cell for cell, whatever its crop (the preview's bottom crop bar starts at 1, and its crop
+// texts are built only when the user works on the row).
+TEST_F(TKeptState, AStartBringsTheFirstKeptSourceBackCellForCell)
+{
+  const struct {
+    const char* Name;
+    const char* Crop[4];  // left, right, top, bottom
+  } Cases[] = {
+      {"no_crop", {"0", "0", "0", "0"}},
+      {"crop_not_measured_yet", {"", "", "", ""}},
+      {"crop_set_by_hand", {"8", "8", "6", "6"}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::filesystem::remove_all(Home);
+    std::filesystem::create_directories(Home + ".config");
+    ASSERT_TRUE(Start()) << Failure;
+    W()->skSkinCheckRadioBox12->SetChecked(true);
+    W()->skSkinCheckRadioBox13->SetChecked(true);
+    auto* G = W()->StringGrid1;
+    G->SetRowCount(std::max(G->GetRowCount(), 2));
+    G->SetCells(scNumber, 1, "00001");
+    G->SetCells(scType, 1, "VIDEO");
+    G->SetCells(scSourcePath, 1, "/media/clip.avi");
+    G->SetCells(scOutputName, 1, "clip");
+    G->SetCells(scLength, 1, "100");
+    G->SetCells(scWidth, 1, "640");
+    G->SetCells(scHeight, 1, "360");
+    for (int I = 0; I < 4; ++I) G->SetCells(scCropLeft + I, 1, C.Crop[I]);
+    std::vector<String> Kept;
+    for (int Col = 0; Col < G->GetColCount(); ++Col) Kept.push_back(G->GetCells(Col, 1));
+    W()->ExitApp();
+    DestroyProgramWindows();
+    ASSERT_TRUE(Start()) << Failure;
+    G = W()->StringGrid1;
+    ASSERT_GE(G->GetRowCount(), 2);
+    EXPECT_EQ(G->GetRow(), 1);
+    for (int Col = 0; Col < G->GetColCount(); ++Col) EXPECT_EQ(G->GetCells(Col, 1), Kept[Col]) << "column " << Col;
     DestroyProgramWindows();
   }
 }
