@@ -162,7 +162,16 @@ String PreviewVideoOutput(bool Fix, std::uint64_t Wid)
   return String(" -vo ") + (Fix ? "xv,x11" : "x11") + " -zoom -slave -nokeepaspect -wid " + UIntToStr(Wid);
 }
 
-TForm2::TForm2(TComponent* AOwner) : TForm(AOwner)
+TPreviewStart TakePreviewStart()
+{
+  TPreviewStart Start;
+  if (Form1) Start.ScreenSize = Form1->screensize->GetText();
+  return Start;
+}
+
+TForm2::TForm2(TComponent* AOwner) : TForm2(AOwner, TakePreviewStart()) {}
+
+TForm2::TForm2(TComponent* AOwner, const TPreviewStart& Start) : TForm(AOwner), FMaking(&Start)
 {
   // Making the window writes nothing into the source queue: the bars' handlers that run now (the
   // bottom crop set to 1, the first layout) would otherwise put their values into the selected
@@ -290,14 +299,14 @@ TForm2::TForm2(TComponent* AOwner) : TForm(AOwner)
   PreviewSeekBar = trackbar2;
   FormResize(this);
   ConnectQueueEditor(true);
+  FMaking = nullptr;
 }
 
 TForm2::~TForm2()
 {
   ConnectQueueEditor(false);
   // Destroying the window ends a player it started.
-  PreviewLine.clear();
-  if (ToolRunning && !Converting) KillAllTools();
+  EndPreviewPlayer();
   if (PreviewSeekBar == trackbar2) PreviewSeekBar = nullptr;
   if (Form2 == this) Form2 = nullptr;
 }
@@ -333,6 +342,11 @@ void TForm2::ShowRow(const TPreviewRowView& View)
 void TForm2::FormClose(TObject*, TCloseAction& Action)
 {
   Action = caHide;
+  EndPreviewPlayer();
+}
+
+void EndPreviewPlayer()
+{
   PreviewLine.clear();
   // A conversion's encoder is no tool of this window.
   if (ToolRunning && !Converting) KillAllTools();
@@ -425,7 +439,7 @@ void TForm2::resdisplay()
   if (CW <= 0 || CH <= 0) return;
   TScreenSize Screen;
   try {
-    Screen = ParseScreenSize(Form1->screensize->GetText());
+    Screen = ParseScreenSize(FMaking ? FMaking->ScreenSize : Form1->screensize->GetText());
   } catch (const Exception&) {
     return;  // no device screen chosen: the caption keeps its text
   }

@@ -36,6 +36,9 @@
 // - While the window exists it is the main window's queue editor's preview: the editor's
 //   "Preview" button plays, and each row the editor loads is shown here. Destroying the window
 //   undoes both.
+// - Making the window writes nothing into the source queue. What making it reads from the main
+//   window (the device screen size, for the caption) comes from a TPreviewStart: a window made
+//   after start-up from the TPreviewStart taken then is the window start-up would have made.
 #pragma once
 
 #include <cstdint>
@@ -49,9 +52,19 @@
 class TQueueEditPanel;
 struct TPreviewRowView;
 
+// What making the preview window reads from the main window, taken at one moment.
+struct TPreviewStart {
+  String ScreenSize;  // the device screen size box's text (the caption's playback resolution)
+};
+// The main window as it is now (nothing without one).
+TPreviewStart TakePreviewStart();
+
 class TForm2 : public TForm {
 public:
+  // Made from the main window as it is now.
   explicit TForm2(TComponent* AOwner);
+  // Made from the main window as it was when Start was taken.
+  TForm2(TComponent* AOwner, const TPreviewStart& Start);
   ~TForm2() override;
 
   TskSkinLabel* skSkinLabel1;     // "The preview might stutter. This is normal."
@@ -133,6 +146,7 @@ private:
 
   std::vector<std::unique_ptr<TBitmap>> FGlyphs;
   bool FApplyCaptionFitted = false;
+  const TPreviewStart* FMaking = nullptr;  // while the window is made: what it is made from
 };
 
 extern TForm2* Form2;
@@ -152,6 +166,10 @@ String PreviewCommandLine();
 // bars, shows the window and plays.
 void PreviewButtonClick(TObject* Sender);
 void PlayPreview();
+// Ends the preview's player as closing or destroying the window does: its command line is
+// forgotten, and a running tool is killed unless a conversion runs (the tool that runs then is an
+// encoder).
+void EndPreviewPlayer();
 // The brightness and contrast bars of the preview window: their selection spans 0 to the
 // position, the value label and device-queue column 7 (8) get the position times 5, and a
 // running player gets the value.

@@ -19,7 +19,14 @@ constexpr int ButtonRowHeight = 40;
 
 }  // namespace
 
-TForm5::TForm5(TComponent* AOwner) : TForm(AOwner)
+TForm5::TForm5(TComponent* AOwner)
+    : TForm5(AOwner, Form1 ? std::optional<TRect>(Form1->GetBoundsRect()) : std::nullopt)
+{
+}
+
+TForm5::TForm5(TComponent* AOwner, const TRect& Main) : TForm5(AOwner, std::optional<TRect>(Main)) {}
+
+TForm5::TForm5(TComponent* AOwner, std::optional<TRect> Main) : TForm(AOwner), FMain(Main)
 {
   SetName("Form5");
   // Its question in the caption, in the words of the option that makes the picker ask it.
@@ -76,9 +83,9 @@ void TForm5::FormCreate(TObject*)
   // Sized to its contents and centred on the main window.
   SetClientWidth(440);
   SetClientHeight(360);
-  if (Form1)
-    SetBounds(Form1->GetLeft() + (Form1->GetWidth() - GetWidth()) / 2,
-              Form1->GetTop() + (Form1->GetHeight() - GetHeight()) / 2, GetWidth(), GetHeight());
+  if (FMain)
+    SetBounds(FMain->left + (FMain->right - FMain->left - GetWidth()) / 2,
+              FMain->top + (FMain->bottom - FMain->top - GetHeight()) / 2, GetWidth(), GetHeight());
   else
     SetPosition(poScreenCenter);
   FormResize(this);

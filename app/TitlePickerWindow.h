@@ -19,7 +19,11 @@
 // - A title that cannot be played (no player, a player that ends at once) leaves the video
 //   area hidden and the button reading "Preview", and the wait ends; a player that cannot be
 //   started is reported in the main window's status line.
+// - The picker is made centred on the main window's bounds: those of now, or those given (a
+//   picker made after start-up is placed where start-up would have placed it).
 #pragma once
+
+#include <optional>
 
 #include "core/DvdScan.h"
 #include "core/MainForm.h"
@@ -27,7 +31,10 @@
 
 class TForm5 : public TForm, public TDvdTitlePicker {
 public:
+  // Centred on the main window as it is now.
   explicit TForm5(TComponent* AOwner);
+  // Centred on Main, the main window's bounds at another moment.
+  TForm5(TComponent* AOwner, const TRect& Main);
   ~TForm5() override;
 
   TskSkinPanel* skSkinPanel1;
@@ -54,8 +61,11 @@ public:
   String TitleCommandLine(int Row);
 
 private:
+  TForm5(TComponent* AOwner, std::optional<TRect> Main);
   void StopTitle();
   void Answer(bool Ok);
+
+  std::optional<TRect> FMain;  // the bounds the picker is centred on (none without a main window)
 };
 
 extern TForm5* Form5;

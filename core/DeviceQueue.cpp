@@ -115,10 +115,11 @@ bool CellNumber(TForm1* F, int Col, int& Value)
   return false;
 }
 
-// Finds the preview window's slider of that name, when the window exists.
+// The preview window's slider of that name (none without a preview window).
 TTrackBar* PreviewSlider(const char* Name)
 {
-  TForm* Form = FindProgramForm("Form2");
+  const auto& Reach = DeviceQueueHost().PreviewWindow;
+  TForm* Form = Reach ? Reach() : FindProgramForm("Form2");
   return Form ? dynamic_cast<TTrackBar*>(Form->FindComponent(Name)) : nullptr;
 }
 

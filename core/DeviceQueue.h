@@ -32,6 +32,8 @@
 
 #include "platform/rtl/System.h"
 
+class TForm;
+
 // What the device queue needs of the rest of the main window, filled at its creation; tests
 // fill it with their own. An unset entry does nothing (AskYes: answers with the plain message
 // dialog; Report: the status line and the tool log).
@@ -50,6 +52,9 @@ struct TDeviceQueueHost {
   std::function<void(const String& Text)> Report;
   // A report that no longer holds: it leaves the status line when that still shows it.
   std::function<void(const String& Text)> Withdraw;
+  // The preview window, whose brightness and contrast bars show the device row's (made by the
+  // call when the program has not made it yet). Unset: the form named "Form2", when there is one.
+  std::function<TForm*()> PreviewWindow;
 };
 TDeviceQueueHost& DeviceQueueHost();
 

@@ -160,6 +160,9 @@ TEST_F(TProgramParts, TheMonitorIntervalIsShownBesideMinutes)
 TEST_F(TProgramParts, EveryLabelIsAsLargeAsItsTextInTheSkinsFont)
 {
   ASSERT_TRUE(Start()) << Failure;
+  // The windows made on first use are made, so that their labels are checked too.
+  ASSERT_NE(ProgramPreviewWindow(), nullptr);
+  ASSERT_NE(ProgramTitlePicker(), nullptr);
   int Checked = 0;
   for (int F = 0; F < Application->GetComponentCount(); ++F) {
     auto* Form = dynamic_cast<TForm*>(Application->GetComponent(F));
