@@ -5,7 +5,11 @@
 // exists make none, and the end frees whatever was made.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +21,7 @@
 #include "app/QueueEditPanel.h"
 #include "app/TitlePickerWindow.h"
 #include "core/SourceRow.h"
+#include "core/ToolProcesses.h"
 #include "core/qv_detect.h"
 #include "platform/display/DisplayBackend.h"
 #include "platform/vcl/TrackBarCtrl.h"
@@ -325,6 +330,37 @@ TEST_F(TOfferedWindows, TheEndFreesWhatWasMadeAndMakesNothing)
     EXPECT_EQ(DetectionHost().Picker, nullptr);
     EXPECT_EQ(LeftWindows(), Before);
   }
+}
+
+// Ending the program's windows while a tool runs (no conversion) ends the tool, as destroying the
+// preview window always did: also when the window was never made.
+TEST_F(TOfferedWindows, TheEndEndsARunningToolWhetherThePreviewWasMadeOrNot)
+{
+  const std::string Tool = Home + ".local/share/Quelvo3/mplayer.exe";
+  setenv("QV_FAKETOOL_SCRIPT", "stall", 1);
+  for (const bool Made : {true, false}) {
+    SCOPED_TRACE(Made ? "preview made" : "preview never made");
+    ASSERT_TRUE(Start()) << Failure;
+    SetToolLookupFolder(Home + ".local/share/Quelvo3/");
+    if (Made) {
+      ASSERT_NE(ProgramPreviewWindow(), nullptr);
+    }
+    std::filesystem::remove(Tool);
+    std::filesystem::create_symlink(std::string(QV_TEST_BIN_DIR) + "/qv_faketool", Tool);
+    W()->XcCreateProcess1->SetCommandLine("\"" + Tool + "\"");
+    W()->XcCreateProcess1->StartProcess();
+    ToolRunning = true;
+    for (int I = 0; I < 500 && FindProcessIdByExeName(Tool) == -1; ++I) usleep(10000);
+    ASSERT_NE(FindProcessIdByExeName(Tool), -1) << "the tool did not start";
+    DestroyProgramWindows();
+    for (int I = 0; I < 500 && FindProcessIdByExeName(Tool) != -1; ++I) usleep(10000);
+    const Integer Left = FindProcessIdByExeName(Tool);
+    EXPECT_EQ(Left, -1) << "the tool outlived the windows";
+    if (Left != -1) CloseOrKillProcess(static_cast<DWORD>(Left), 0);
+    ToolRunning = false;
+    SetToolLookupFolder("");
+  }
+  unsetenv("QV_FAKETOOL_SCRIPT");
 }
 
 }  // namespace
