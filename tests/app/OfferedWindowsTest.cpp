@@ -2,7 +2,8 @@
 // needs them: each way in makes the window once, and the window it makes is the one start-up
 // would have made (same controls, values, skin, pixels and place), even when the main window was
 // moved and another device screen size chosen in between. Callers that only ask whether one
-// exists make none, and the end frees whatever was made.
+// exists make none, and the end frees whatever was made and ends a running tool as the preview
+// window's end did.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
