@@ -416,12 +416,19 @@ void TMemIniFile::Rename(const String& FileName, bool Reload)
 
 String TMemIniFile::ReadString(const String& Section, const String& Ident, const String& Default)
 {
+  std::string_view value;
+  return FindValue(Section, Ident, value) ? String(value) : Default;
+}
+
+bool TMemIniFile::FindValue(const String& Section, std::string_view Ident, std::string_view& Value)
+{
   const TSection* section = FindSection(Section);
-  if (section == nullptr) return Default;
+  if (section == nullptr) return false;
   const std::string_view name = TrimView(Ident);
   const int i = FindKey(*section, name, NameHash(name));
-  if (i < 0) return Default;
-  return String(section->Lines[i].Text().substr(name.size() + 1));  // the line's first "=" follows the name
+  if (i < 0) return false;
+  Value = section->Lines[i].Text().substr(name.size() + 1);  // the line's first "=" follows the name
+  return true;
 }
 
 void TMemIniFile::WriteString(const String& Section, const String& Ident, const String& Value)

@@ -79,6 +79,9 @@ public:
   void Rename(const String& FileName, bool Reload);
 
   String ReadString(const String& Section, const String& Ident, const String& Default) override;
+  // What ReadString reads when the key is there, viewed where it lies rather than copied
+  // (valid until the contents change); false when it is not.
+  bool FindValue(const String& Section, std::string_view Ident, std::string_view& Value);
   // Replaces the key's first line in place, or appends it (and the section at the end).
   void WriteString(const String& Section, const String& Ident, const String& Value) override;
   void ReadSection(const String& Section, TStrings* Strings) override;
