@@ -148,7 +148,7 @@ bool LoadFieldInPlace(TMemIniFile* IniFile, const String& Section, const TskFiel
 void LoadSkinFields(TCustomIniFile* IniFile, const String& Section, const TskFields& Fields)
 {
   // A TMemIniFile itself (not a class that reads otherwise) is read in place where it can be.
-  auto* memory = typeid(*IniFile) == typeid(TMemIniFile) ? static_cast<TMemIniFile*>(IniFile) : nullptr;
+  auto* memory = IniFile && typeid(*IniFile) == typeid(TMemIniFile) ? static_cast<TMemIniFile*>(IniFile) : nullptr;
   String key; // one string for every key name: longer names then need no allocation each
   for (const TskField& field : Fields) {
     if (memory && LoadFieldInPlace(memory, Section, field))
