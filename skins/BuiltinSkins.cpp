@@ -3,7 +3,8 @@
 void LoadBuiltinSkin(TskCompressedStoredSkin* StoredSkin, TBuiltinSkin Skin)
 {
   if (Skin == TBuiltinSkin::bsFrame)
-    StoredSkin->SetCompressedData(FrameSkinData, FrameSkinDataSize);
+    StoredSkin->SetCompressedData(FrameSkinData, FrameSkinDataSize, FrameSkinDataPayload, FrameSkinDataPayloadSize);
   else
-    StoredSkin->SetCompressedData(ControlsSkinData, ControlsSkinDataSize);
+    StoredSkin->SetCompressedData(ControlsSkinData, ControlsSkinDataSize, ControlsSkinDataPayload,
+                                  ControlsSkinDataPayloadSize);
 }

@@ -134,6 +134,7 @@ void TMemIniFile::LoadValues()
 void TMemIniFile::Clear()
 {
   FSections.clear();
+  FText.reset();
   FSectionIndex.Clear();
   FLastSection = static_cast<std::size_t>(-1);
 }
@@ -211,9 +212,9 @@ int TMemIniFile::FindKey(const TSection& Section, std::string_view Name, std::ui
 {
   return Section.Keys.Find(Hash, [&](std::size_t Line) {
     // The key of a line ends at its first "=", so Name must reach just that far and hold none.
-    const String& line = Section.Lines[Line];
+    const std::string_view line = Section.Lines[Line].Text();
     return line.size() > Name.size() && line[Name.size()] == '=' &&
-           SameName(std::string_view(line).substr(0, Name.size()), Name) &&
+           SameName(line.substr(0, Name.size()), Name) &&
            std::memchr(Name.data(), '=', Name.size()) == nullptr;
   });
 }
@@ -271,10 +272,10 @@ TMemIniFile::TSection& TMemIniFile::AddSection(const String& Section)
   return FSections.back();
 }
 
-void TMemIniFile::AddLine(TSection& Section, String Line)
+void TMemIniFile::AddLine(TSection& Section, TLine Line)
 {
   Section.Lines.push_back(std::move(Line));
-  const String& line = Section.Lines.back();
+  const std::string_view line = Section.Lines.back().Text();
   const auto* equals = static_cast<const char*>(std::memchr(line.data(), '=', line.size()));
   if (equals == nullptr) return;  // not a key
   // The first line of a key wins.
@@ -285,11 +286,11 @@ void TMemIniFile::AddLine(TSection& Section, String Line)
 
 void TMemIniFile::RebuildKeys(TSection& Section)
 {
-  std::vector<String> lines;
+  std::vector<TLine> lines;
   lines.swap(Section.Lines);
   Section.Keys.Clear();
   Section.Lines.reserve(lines.size());
-  for (String& line : lines) AddLine(Section, std::move(line));
+  for (TLine& line : lines) AddLine(Section, std::move(line));
 }
 
 int TMemIniFile::IndexOfKey(const TSection& Section, const String& Ident) const
@@ -306,15 +307,15 @@ void TMemIniFile::GetStrings(TStrings* List)
   List->Clear();
   for (const auto& section : FSections) {
     List->Add("[" + section.Name + "]");
-    for (const auto& line : section.Lines) List->Add(line);
+    for (const auto& line : section.Lines) List->Add(String(line.Text()));
     List->Add(String());
   }
 }
 
-void TMemIniFile::ParseLine(std::string_view Line, int& Current)
+void TMemIniFile::ParseLine(std::string_view Line, int& Current, char* Text)
 {
   // Each line is classified and trimmed in place (as IsSectionLine and IsKeyLine read it);
-  // only the text kept is copied.
+  // only the text kept is copied, or (in Text) viewed.
   const std::string_view s = TrimView(Line);
   if (s.empty() || s[0] == ';') return;
   if (s.size() >= 2 && s.front() == '[' && s.back() == ']') {
@@ -326,30 +327,46 @@ void TMemIniFile::ParseLine(std::string_view Line, int& Current)
   } else if (Current >= 0) {
     const auto p = s.find('=');
     if (p == std::string_view::npos) {
-      AddLine(FSections[Current], String(s));
+      AddLine(FSections[Current], Text != nullptr ? TLine::Viewing(s) : TLine(String(s)));
     } else {
       const std::string_view key = TrimView(s.substr(0, p)), value = TrimView(s.substr(p + 1));
-      String kept;
-      kept.reserve(key.size() + 1 + value.size());
-      kept.append(key).append(1, '=').append(value);
-      AddLine(FSections[Current], std::move(kept));
+      if (Text != nullptr) {
+        // "key = value" becomes "key=value" where it lies: the value moves left, over the
+        // spaces it no longer follows.
+        char* at = Text + (key.data() - Text);
+        if (value.data() != at + key.size() + 1) {
+          at[key.size()] = '=';
+          std::memmove(at + key.size() + 1, value.data(), value.size());
+        }
+        AddLine(FSections[Current], TLine::Viewing(std::string_view(at, key.size() + 1 + value.size())));
+      } else {
+        String kept;
+        kept.reserve(key.size() + 1 + value.size());
+        kept.append(key).append(1, '=').append(value);
+        AddLine(FSections[Current], TLine(std::move(kept)));
+      }
     }
   }
 }
 
 template <typename EachLine>
-void TMemIniFile::Parse(EachLine Lines)
+void TMemIniFile::Parse(EachLine Lines, std::unique_ptr<char[]> Text)
 {
+  // The old text goes after the old sections that view it (declared first, freed last).
+  std::unique_ptr<char[]> oldText;
   std::vector<TSection> old;
+  oldText.swap(FText);
+  FText.swap(Text);
   old.swap(FSections);
   TNameTable oldIndex;
   std::swap(oldIndex, FSectionIndex);
   FLastSection = static_cast<std::size_t>(-1);
   try {
     int current = -1;
-    Lines([&](std::string_view Line) { ParseLine(Line, current); });
+    Lines([&](std::string_view Line) { ParseLine(Line, current, FText.get()); });
   } catch (...) {
     FSections.swap(old);
+    FText.swap(oldText);
     std::swap(FSectionIndex, oldIndex);
     FLastSection = static_cast<std::size_t>(-1);
     throw;
@@ -358,20 +375,27 @@ void TMemIniFile::Parse(EachLine Lines)
 
 void TMemIniFile::SetStrings(TStrings* List)
 {
-  Parse([List](const auto& Take) {
-    const int count = List->GetCount();
-    for (int i = 0; i < count; ++i) Take(List->Get(i));
-  });
+  Parse(
+      [List](const auto& Take) {
+        const int count = List->GetCount();
+        for (int i = 0; i < count; ++i) Take(List->Get(i));
+      },
+      nullptr);
 }
 
 void TMemIniFile::SetText(std::string_view Text)
 {
+  // The text is copied once, and the lines kept view the copy rather than each being a string
+  // of its own.
+  std::unique_ptr<char[]> copy(new char[Text.size() + 1]);
+  std::memcpy(copy.get(), Text.data(), Text.size());
+  const std::string_view text(copy.get(), Text.size());
   // Parsing trims every line and skips empty ones, so a CR LF pair may end a line and give
   // an empty one: either way only the text between line breaks counts.
-  Parse([Text](const auto& Take) {
+  Parse([text](const auto& Take) {
     // Each line ends at the first CR or LF: the next LF is found first, then a CR before it.
-    const char* p = Text.data();
-    const char* const end = p + Text.size();
+    const char* p = text.data();
+    const char* const end = p + text.size();
     while (p < end) {
       const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
       if (lf == nullptr) lf = end;
@@ -381,7 +405,7 @@ void TMemIniFile::SetText(std::string_view Text)
       if (stop == end) break;
       p = stop + 1;
     }
-  });
+  }, std::move(copy));
 }
 
 void TMemIniFile::Rename(const String& FileName, bool Reload)
@@ -392,12 +416,19 @@ void TMemIniFile::Rename(const String& FileName, bool Reload)
 
 String TMemIniFile::ReadString(const String& Section, const String& Ident, const String& Default)
 {
+  std::string_view value;
+  return FindValue(Section, Ident, value) ? String(value) : Default;
+}
+
+bool TMemIniFile::FindValue(const String& Section, std::string_view Ident, std::string_view& Value)
+{
   const TSection* section = FindSection(Section);
-  if (section == nullptr) return Default;
+  if (section == nullptr) return false;
   const std::string_view name = TrimView(Ident);
   const int i = FindKey(*section, name, NameHash(name));
-  if (i < 0) return Default;
-  return section->Lines[i].substr(name.size() + 1);  // the line's first "=" follows the name
+  if (i < 0) return false;
+  Value = section->Lines[i].Text().substr(name.size() + 1);  // the line's first "=" follows the name
+  return true;
 }
 
 void TMemIniFile::WriteString(const String& Section, const String& Ident, const String& Value)
@@ -409,12 +440,12 @@ void TMemIniFile::WriteString(const String& Section, const String& Ident, const 
     throw EIniFileException(RtlConsts::SIniFileInvalidEntry, {Section, Ident});
   TSection* section = FindSection(Section);
   if (section == nullptr) section = &AddSection(Section);
-  const String line = name + "=" + Value;
+  String line = name + "=" + Value;
   const int i = IndexOfKey(*section, name);
   if (i >= 0)
-    section->Lines[i] = line;  // the same key: the index stays
+    section->Lines[i] = TLine(std::move(line));  // the same key: the index stays
   else
-    AddLine(*section, line);
+    AddLine(*section, TLine(std::move(line)));
 }
 
 void TMemIniFile::ReadSection(const String& Section, TStrings* Strings)
@@ -424,8 +455,8 @@ void TMemIniFile::ReadSection(const String& Section, TStrings* Strings)
   const TSection* section = FindSection(Section);
   if (section == nullptr) return;
   for (const auto& line : section->Lines) {
-    const auto p = line.find('=');
-    Strings->Add(p == String::npos ? line : line.substr(0, p));
+    const std::string_view text = line.Text();
+    Strings->Add(String(text.substr(0, text.find('='))));
   }
 }
 
@@ -442,7 +473,7 @@ void TMemIniFile::ReadSectionValues(const String& Section, TStrings* Strings)
   Strings->Clear();
   const TSection* section = FindSection(Section);
   if (section == nullptr) return;
-  for (const auto& line : section->Lines) Strings->Add(line);
+  for (const auto& line : section->Lines) Strings->Add(String(line.Text()));
 }
 
 void TMemIniFile::EraseSection(const String& Section)
@@ -460,9 +491,10 @@ void TMemIniFile::DeleteKey(const String& Section, const String& Ident)
   if (section == nullptr) return;
   const String name = SectionKey(TrimView(Ident));
   if (FindKey(*section, name, NameHash(name)) < 0) return;
-  std::erase_if(section->Lines, [&](const String& line) {
-    const auto p = line.find('=');
-    return p != String::npos && SectionKey(std::string_view(line).substr(0, p)) == name;
+  std::erase_if(section->Lines, [&](const TLine& line) {
+    const std::string_view text = line.Text();
+    const auto p = text.find('=');
+    return p != std::string_view::npos && SectionKey(text.substr(0, p)) == name;
   });
   RebuildKeys(*section);
 }

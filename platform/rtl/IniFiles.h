@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
@@ -77,6 +79,9 @@ public:
   void Rename(const String& FileName, bool Reload);
 
   String ReadString(const String& Section, const String& Ident, const String& Default) override;
+  // What ReadString reads when the key is there, viewed where it lies rather than copied
+  // (valid until the contents change); false when it is not.
+  bool FindValue(const String& Section, std::string_view Ident, std::string_view& Value);
   // Replaces the key's first line in place, or appends it (and the section at the end).
   void WriteString(const String& Section, const String& Ident, const String& Value) override;
   void ReadSection(const String& Section, TStrings* Strings) override;
@@ -117,9 +122,54 @@ protected:
     void Clear();
   };
 
+  // A line of a section: text of its own (a line written, or parsed from a list of lines),
+  // or a view of the text that SetText parsed, which the file keeps (FText).
+  class TLine {
+  public:
+    explicit TLine(String Own) : FOwn(std::move(Own)), FText(FOwn), FOwned(true) {}
+    static TLine Viewing(std::string_view Text)
+    {
+      TLine line;
+      line.FText = Text;
+      return line;
+    }
+    // A view moves as it is; text of its own moves with the line (a short one is copied, so
+    // the line views it where it now lies).
+    TLine(TLine&& Other) noexcept : FText(Other.FText), FOwned(Other.FOwned)
+    {
+      if (FOwned) {
+        FOwn = std::move(Other.FOwn);
+        FText = FOwn;
+      }
+    }
+    TLine& operator=(TLine&& Other) noexcept
+    {
+      if (Other.FOwned) {
+        FOwn = std::move(Other.FOwn);
+        FText = FOwn;
+      } else {
+        String().swap(FOwn);
+        FText = Other.FText;
+      }
+      FOwned = Other.FOwned;
+      return *this;
+    }
+    TLine(const TLine&) = delete;
+    TLine& operator=(const TLine&) = delete;
+
+    std::string_view Text() const { return FText; }
+
+  private:
+    TLine() = default;
+
+    String FOwn;
+    std::string_view FText;  // FOwn, or the viewed text
+    bool FOwned = false;
+  };
+
   struct TSection {
     String Name;
-    std::vector<String> Lines;
+    std::vector<TLine> Lines;
     // The key of each "key=value" line, the first line of a key only, so that reading a key
     // does not walk the section. Kept by AddLine and RebuildKeys.
     TNameTable Keys;
@@ -140,13 +190,15 @@ protected:
 private:
   TSection& AddSection(const String& Section);
   // Parses one line of an INI text into the sections; Current is the section being read (-1
-  // before the first).
-  void ParseLine(std::string_view Line, int& Current);
-  // Parses Lines (called with each line) as the whole contents; on failure the old contents stay.
+  // before the first). With Text (the buffer that Line lies in, which the file keeps) the line
+  // kept is a view of it, normalised where it lies; without, a copy.
+  void ParseLine(std::string_view Line, int& Current, char* Text);
+  // Parses Lines (called with each line) as the whole contents, which view Text (may be
+  // empty); on failure the old contents (and their text) stay.
   template <typename EachLine>
-  void Parse(EachLine Lines);
+  void Parse(EachLine Lines, std::unique_ptr<char[]> Text);
   // Appends a line to the section (a "key=value" line joins the key index if its key is new).
-  void AddLine(TSection& Section, String Line);
+  void AddLine(TSection& Section, TLine Line);
   void RebuildKeys(TSection& Section);
   // A section or key name folded under the CaseSensitive rule, for comparing.
   String SectionKey(std::string_view Name) const;
@@ -156,6 +208,8 @@ private:
   void RebuildIndex();
 
   std::vector<TSection> FSections;
+  // The text that SetText parsed, which lines of the sections view (as normalised in place).
+  std::unique_ptr<char[]> FText;
   // The section names (each section's place in FSections), so that finding a section (and
   // reading a file of many sections) does not walk the whole list.
   TNameTable FSectionIndex;

@@ -144,6 +144,7 @@ void TskCompressedStoredSkin::SetCompressedFileName(const String& Value)
 
 void TskCompressedStoredSkin::ReadCompressedData(TStream* Stream)
 {
+  FPayload = {};
   FCompressedStream->LoadFromStream(Stream);
 }
 
@@ -154,10 +155,27 @@ void TskCompressedStoredSkin::WriteCompressedData(TStream* Stream)
 
 void TskCompressedStoredSkin::SetCompressedData(const void* Data, std::size_t Size)
 {
+  FPayload = {};
   FCompressedStream->Clear();
   if (Size > 0)
     FCompressedStream->WriteBuffer(Data, static_cast<Int64>(Size));
   FCompressedStream->SetPosition(0);
+}
+
+void TskCompressedStoredSkin::SetCompressedData(const void* Data, std::size_t Size, const void* Payload,
+                                                std::size_t PayloadSize)
+{
+  SetCompressedData(Data, Size);
+  // A payload beyond the limit is left to the inflating, which refuses it.
+  if (Size > 0 && Payload && static_cast<std::uint64_t>(PayloadSize) <= static_cast<std::uint64_t>(StoredSkinMaxPayload))
+    FPayload = {Payload, PayloadSize, FCompressedStream->GetMemory(), FCompressedStream->GetSize()};
+}
+
+const void* TskCompressedStoredSkin::KnownPayload() const
+{
+  if (FPayload.Data && FCompressedStream->GetMemory() == FPayload.For && FCompressedStream->GetSize() == FPayload.ForSize)
+    return FPayload.Data;
+  return nullptr;
 }
 
 void TskCompressedStoredSkin::DecompressToStream(TMemoryStream* Stream)
@@ -168,6 +186,10 @@ void TskCompressedStoredSkin::DecompressToStream(TMemoryStream* Stream)
 
 void TskCompressedStoredSkin::DecompressToStream(TZInflatedStream* Stream)
 {
+  if (const void* payload = KnownPayload()) {
+    Stream->ShowInflated(payload, static_cast<Int64>(FPayload.Size));
+    return;
+  }
   ZDecompressMemory(FCompressedStream->GetMemory(), static_cast<std::size_t>(FCompressedStream->GetSize()),
                     StoredSkinMaxPayload, Stream);
 }
@@ -182,6 +204,7 @@ void TskCompressedStoredSkin::LoadFromSkinFile(const String& FileName)
     return;
   const String folder = ExtractFilePath(FileName);
 
+  FPayload = {};
   FCompressedStream->Clear();
   TMemoryStream payload;
   WriteInt32(&payload, StoredSkinWriteVersion);
@@ -223,6 +246,7 @@ void TskCompressedStoredSkin::SaveToCompressedStream(TStream* Stream)
 
 void TskCompressedStoredSkin::LoadFromCompressedStream(TStream* Stream)
 {
+  FPayload = {};
   FCompressedStream->Clear();
   Stream->SetPosition(0);
   if (ReadInt32(Stream) > StoredSkinMaxVersion)
@@ -233,6 +257,7 @@ void TskCompressedStoredSkin::LoadFromCompressedStream(TStream* Stream)
 
 void TskCompressedStoredSkin::LoadFromCompressedFile(const String& FileName)
 {
+  FPayload = {};
   FCompressedStream->Clear();
   TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
   if (ReadInt32(&file) > StoredSkinMaxVersion)

@@ -38,13 +38,20 @@ public:
   void WriteCompressedData(TStream* Stream);
   // Replaces the zlib bytes (the program's built-in skins are byte arrays).
   void SetCompressedData(const void* Data, std::size_t Size);
+  // The same, given with the payload the zlib bytes inflate to (the built-in skins carry both,
+  // made together at build time): DecompressToStream(TZInflatedStream*) then shows Payload
+  // where it lies instead of inflating, until the zlib bytes change (any of the loads and
+  // setters here, or a stream of another memory or size behind CompressedStream()). Payload
+  // is not copied: it must stay as it is while this object lives (static data).
+  void SetCompressedData(const void* Data, std::size_t Size, const void* Payload, std::size_t PayloadSize);
 
   bool IsEmpty() const { return FCompressedStream->GetSize() == 0; }
   // Inflates the stream from its start and appends the payload to Stream. A payload larger
   // than StoredSkinMaxPayload raises EZDecompressionError (no real skin comes near it).
   void DecompressToStream(TMemoryStream* Stream);
   // The same payload (and the same errors) inflated straight into Stream's own memory, which
-  // it replaces; on an error Stream keeps what it held.
+  // it replaces; on an error Stream keeps what it held. A payload given with the zlib bytes
+  // (see SetCompressedData) is shown by Stream as it lies, without inflating.
   void DecompressToStream(TZInflatedStream* Stream);
   // Builds the stream from a skin INI file and the BMP pictures beside it. A skin INI without
   // VERSION, PICTURES, FORMINFO, SKINOBJECTS and SKINCONTROLS changes nothing; a missing or
@@ -57,7 +64,18 @@ public:
   void LoadFromCompressedFile(const String& FileName);
 
 private:
+  // The payload given for the zlib bytes, if any, and the compressed stream's memory and size
+  // when it was given.
+  struct TKnownPayload {
+    const void* Data = nullptr;
+    std::size_t Size = 0;
+    const void* For = nullptr;
+    Int64 ForSize = 0;
+  };
+  const void* KnownPayload() const;
+
   TMemoryStream* FCompressedStream;
+  TKnownPayload FPayload;
   String FFileName;
   String FCompressedFileName;
 };

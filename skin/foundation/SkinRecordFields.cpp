@@ -1,6 +1,7 @@
 #include "skin/foundation/SkinRecordFields.h"
 
 #include <string_view>
+#include <typeinfo>
 
 #include "platform/rtl/StrUtils.h"
 #include "skin/foundation/SkinValueCodec.h"
@@ -93,10 +94,65 @@ TskGaugeKind ReadGaugeKind(TCustomIniFile* IniFile, const String& Section, const
   return IniFile->ReadString(Section, Ident, "gkhorizontal") == "gkhorizontal" ? gkHorizontal : gkVertical;
 }
 
+namespace {
+
+// TCustomIniFile::ReadInteger of a value found in a TMemIniFile: a short decimal number read in
+// place, as it reads one; any other text through ReadInteger itself.
+int ReadFoundInteger(TMemIniFile* IniFile, const String& Section, const char* Key, std::string_view Text, int Default)
+{
+  const std::size_t sign = !Text.empty() && Text[0] == '-' ? 1 : 0;
+  if (Text.size() > sign && Text.size() - sign <= 9) {
+    int value = 0;
+    std::size_t i = sign;
+    for (; i < Text.size() && Text[i] >= '0' && Text[i] <= '9'; ++i)
+      value = value * 10 + (Text[i] - '0');
+    if (i == Text.size())
+      return sign != 0 ? -value : value;
+  }
+  return IniFile->ReadInteger(Section, Key, Default);
+}
+
+// Reads a field of the kinds most fields are (rectangles, points, switches, numbers, colours)
+// from a TMemIniFile, the key's value taken where it lies: the same values and errors as the
+// readers give. False for the other kinds, which the readers read.
+bool LoadFieldInPlace(TMemIniFile* IniFile, const String& Section, const TskField& Field)
+{
+  std::string_view value;
+  const bool found = IniFile->FindValue(Section, Field.Key, value);
+  // A missing key reads as ReadInteger's default.
+  const auto integer = [&](int Default) {
+    return found ? ReadFoundInteger(IniFile, Section, Field.Key, value, Default) : Default;
+  };
+  return std::visit(
+      [&](auto target) {
+        using T = decltype(target);
+        if constexpr (std::is_same_v<T, TRect*>)
+          *target = ParseRect(found ? value : std::string_view("0,0,0,0"));
+        else if constexpr (std::is_same_v<T, TPoint*>)
+          *target = ParsePoint(found ? value : std::string_view("0,0"));
+        else if constexpr (std::is_same_v<T, bool*>)
+          *target = integer(0) == 1;
+        else if constexpr (std::is_same_v<T, int*>)
+          *target = integer(Field.IntDefault);
+        else if constexpr (std::is_same_v<T, TskColorField>)
+          *target.Value = static_cast<TColor>(integer(Field.IntDefault));
+        else
+          return false;
+        return true;
+      },
+      Field.Target);
+}
+
+} // namespace
+
 void LoadSkinFields(TCustomIniFile* IniFile, const String& Section, const TskFields& Fields)
 {
+  // A TMemIniFile itself (not a class that reads otherwise) is read in place where it can be.
+  auto* memory = IniFile && typeid(*IniFile) == typeid(TMemIniFile) ? static_cast<TMemIniFile*>(IniFile) : nullptr;
   String key; // one string for every key name: longer names then need no allocation each
   for (const TskField& field : Fields) {
+    if (memory && LoadFieldInPlace(memory, Section, field))
+      continue;
     key.assign(field.Key);
     std::visit(
         [&](auto target) {

@@ -36,7 +36,7 @@ std::array<String, N> ScanFields(const String& Text)
 // false when a field has no digit or a number passes 2147483647 (ScanFields then tells which
 // error to raise).
 template <std::size_t N>
-bool TryScanNumbers(const String& Text, int (&Numbers)[N])
+bool TryScanNumbers(std::string_view Text, int (&Numbers)[N])
 {
   std::uint64_t value = 0;
   bool digits = false;
@@ -67,21 +67,21 @@ bool TryScanNumbers(const String& Text, int (&Numbers)[N])
 
 } // namespace
 
-POINT ParsePoint(const String& Text)
+POINT ParsePoint(std::string_view Text)
 {
   int numbers[2];
   if (TryScanNumbers(Text, numbers))
     return POINT{numbers[0], numbers[1]};
-  const auto slots = ScanFields<2>(Text);
+  const auto slots = ScanFields<2>(String(Text));
   return POINT{StrToInt(slots[0]), StrToInt(slots[1])};
 }
 
-RECT ParseRect(const String& Text)
+RECT ParseRect(std::string_view Text)
 {
   int numbers[4];
   if (TryScanNumbers(Text, numbers))
     return RECT{numbers[0], numbers[1], numbers[2], numbers[3]};
-  const auto slots = ScanFields<4>(Text);
+  const auto slots = ScanFields<4>(String(Text));
   return RECT{StrToInt(slots[0]), StrToInt(slots[1]), StrToInt(slots[2]), StrToInt(slots[3])};
 }
 

@@ -2,6 +2,8 @@
 // strings: points, rectangles, booleans, font styles, alignments and numbered lists.
 #pragma once
 
+#include <string_view>
+
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/WinTypes.h"
@@ -11,8 +13,8 @@
 // "x,y" and "left,top,right,bottom". Only digits and commas count: every other character is
 // dropped, so a minus sign is lost. A field without a digit, or one too large for 32 bits,
 // raises EConvertError.
-POINT ParsePoint(const String& Text);
-RECT ParseRect(const String& Text);
+POINT ParsePoint(std::string_view Text);
+RECT ParseRect(std::string_view Text);
 
 // Readers: a missing key gives (0,0), (0,0,0,0), false, no styles, centred, no lines.
 POINT ReadPoint(TCustomIniFile* IniFile, const String& Section, const String& Ident);

@@ -159,7 +159,14 @@ std::uint32_t ZAdler32(std::uint32_t Adler, const void* Data, std::size_t Size)
 
 TZInflatedStream::~TZInflatedStream()
 {
-  std::free(FMemory);
+  Release();
+}
+
+void TZInflatedStream::Release()
+{
+  if (FOwned)
+    std::free(FMemory);
+  FOwned = false;
 }
 
 Int64 TZInflatedStream::Write(const void*, Int64)
@@ -173,8 +180,17 @@ void TZInflatedStream::SetSize(Int64)
 
 void TZInflatedStream::Adopt(void* Memory, Int64 Size)
 {
-  std::free(FMemory);
+  Release();
   SetPointer(Memory, Size);
+  FOwned = true;
+  FPosition = 0;
+}
+
+void TZInflatedStream::ShowInflated(const void* Memory, Int64 Size)
+{
+  Release();
+  // Never written through: Write and SetSize refuse.
+  SetPointer(const_cast<void*>(Memory), Size);
   FPosition = 0;
 }
 

@@ -24,7 +24,8 @@ void ZDecompressStream(TStream* Source, TStream* Dest, int ReadSize = 4096, Int6
 // zlib's adler32, summed 32 bytes at a time where SSE2 is at hand.
 std::uint32_t ZAdler32(std::uint32_t Adler, const void* Data, std::size_t Size);
 
-// A read-only memory stream over the bytes of an inflated zlib stream, which it owns.
+// A read-only memory stream over the bytes of an inflated zlib stream, which it owns, or over
+// bytes known to be what a zlib stream inflates to, which stay their owner's (ShowInflated).
 // ZDecompressMemory fills it; writing and resizing are refused (Write answers 0).
 class TZInflatedStream : public TCustomMemoryStream {
 public:
@@ -36,11 +37,17 @@ public:
   using TStream::Seek;
   Int64 Write(const void* Buffer, Int64 Count) override;
   void SetSize(Int64 NewSize) override;
+  // Replaces the contents by Size bytes at Memory without copying them: Memory is not freed
+  // here and must outlive the stream (or its next contents). The position goes to 0.
+  void ShowInflated(const void* Memory, Int64 Size);
 
 private:
   friend void ZDecompressMemory(const void* Data, std::size_t Size, Int64 MaxSize, TZInflatedStream* Dest);
   // Replaces the contents by Memory (from malloc), Size bytes long; the position goes to 0.
   void Adopt(void* Memory, Int64 Size);
+  void Release();
+
+  bool FOwned = false;  // whether FMemory came from malloc here
 };
 
 // Inflates the zlib stream at Data (Size bytes; bytes after the stream's end are ignored) into

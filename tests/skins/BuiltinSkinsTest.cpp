@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -61,6 +62,40 @@ TEST(BuiltinSkins, BothLoadWithEveryRecordTheProgramNeeds)
     // Every picture index of every control record points at a picture of the skin.
     for (TskDataSkinControl* record : data.ControlList)
       EXPECT_LT(record->pictureindex, static_cast<int>(data.ActivePictures.size())) << record->RecordName;
+  }
+}
+
+TEST(BuiltinSkins, EachCarriesThePayloadItsZlibStreamInflatesTo)
+{
+  const struct {
+    TBuiltinSkin Which;
+    const unsigned char* Data;
+    std::size_t Size;
+    const unsigned char* Payload;
+    std::size_t PayloadSize;
+  } skins[] = {
+      {TBuiltinSkin::bsFrame, FrameSkinData, FrameSkinDataSize, FrameSkinDataPayload, FrameSkinDataPayloadSize},
+      {TBuiltinSkin::bsControls, ControlsSkinData, ControlsSkinDataSize, ControlsSkinDataPayload,
+       ControlsSkinDataPayloadSize},
+  };
+  for (const auto& skin : skins) {
+    SCOPED_TRACE(static_cast<int>(skin.Which));
+    TskCompressedStoredSkin zlibOnly(nullptr);
+    zlibOnly.SetCompressedData(skin.Data, skin.Size);
+    TZInflatedStream inflated;
+    zlibOnly.DecompressToStream(&inflated);
+    ASSERT_EQ(inflated.GetSize(), static_cast<Int64>(skin.PayloadSize));
+    EXPECT_EQ(std::memcmp(inflated.GetMemory(), skin.Payload, skin.PayloadSize), 0);
+
+    // The program's stored skin shows the payload where it lies.
+    TskCompressedStoredSkin builtin(nullptr);
+    LoadBuiltinSkin(&builtin, skin.Which);
+    ASSERT_EQ(builtin.CompressedStream()->GetSize(), static_cast<Int64>(skin.Size));
+    EXPECT_EQ(std::memcmp(builtin.CompressedStream()->GetMemory(), skin.Data, skin.Size), 0);
+    TZInflatedStream shown;
+    builtin.DecompressToStream(&shown);
+    EXPECT_EQ(shown.GetMemory(), static_cast<const void*>(skin.Payload));
+    EXPECT_EQ(shown.GetSize(), static_cast<Int64>(skin.PayloadSize));
   }
 }
 

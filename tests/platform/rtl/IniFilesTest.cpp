@@ -71,6 +71,112 @@ TEST_F(IniFilesTest, ParsingNormalisesTheLines)
   }
 }
 
+// Everything the reading side of an INI file shows: its lines, its sections, and per section
+// its keys, its lines and what each key (in other cases and with spaces too) reads as.
+String Snapshot(TMemIniFile& Ini)
+{
+  String shown = Dump(Ini);
+  TStringList sections;
+  Ini.ReadSections(&sections);
+  for (int i = 0; i < sections.GetCount(); ++i) {
+    const String section = sections[i];
+    TStringList keys, values;
+    Ini.ReadSection(section, &keys);
+    Ini.ReadSectionValues(section, &values);
+    shown += "{" + section + (Ini.SectionExists(section) ? "" : " empty") + "}" + keys.GetText() + values.GetText();
+    for (int k = 0; k < keys.GetCount(); ++k)
+      for (const String& name : {keys[k], UpperCase(keys[k]), LowerCase(keys[k]), " " + keys[k] + "\t"})
+        shown += name + ":" + Ini.ReadString(section, name, "<none>") + (Ini.ValueExists(section, name) ? "" : " missing") + "\n";
+  }
+  return shown;
+}
+
+// SetText keeps one copy of the text, whose lines the sections view (normalised in place);
+// SetStrings gives each line a string of its own. Both read alike, and go on alike through
+// every change: lines replaced, added and deleted, sections erased, the case rule switched,
+// and the text parsed anew.
+TEST_F(IniFilesTest, TextParsedAtOnceActsAsItsLinesThroughEveryChange)
+{
+  const std::vector<String> texts = {
+      "",
+      "no section=1\n[A]\nk=v\n",
+      "[A]\nk = v\nk=second\nK=third\n[a]\nk=fourth\nm  =  spaced value  \nn =x\no= y\np\t=\tz\t\n",
+      "[S]\n=empty key\nempty value=\n  blank =   \nx==y\nq = a = b \n;comment=1\n  ; indented=2\nplain line\n",
+      "[CR LF]\r\nk=1\r\n\r\nj = 2\r\n[Last]\r\nno final newline = yes",
+      "[CR]\rk=1\r\r  m\t=\t2\t\r[LF]\nk=3",
+      "[ Spaced ]\n k = v \n[]\n=v\n[dup]\na=1\n[other]\nb=2\n[DUP]\na=2\nc=3\n[not a section\n",
+      "[long]\nkey with a long name   =   a value much longer than fifteen characters\nk=" + String(300, 'x') +
+          "\n" + String(40, 'K') + " = " + String(40, 'v') + "\n",
+      "[x]\r\nk=a=b\r",
+  };
+  for (const String& text : texts) {
+    SCOPED_TRACE(text);
+    TMemIniFile byLines(""), byText("");
+    Parse(byLines, text);
+    {
+      String source = text; // the text may go once parsed
+      byText.SetText(source);
+      source.assign(source.size(), '#');
+    }
+    ASSERT_EQ(Snapshot(byText), Snapshot(byLines));
+    const std::function<void(TMemIniFile&)> changes[] = {
+        [](TMemIniFile& I) { I.WriteString("A", "k", "replaced"); },
+        [](TMemIniFile& I) { I.WriteString("S", "x", "y"); },
+        [](TMemIniFile& I) {
+          for (int i = 0; i < 40; ++i) I.WriteString("long", "added" + IntToStr(i), IntToStr(i));
+        },
+        [](TMemIniFile& I) { I.DeleteKey("A", "K"); },
+        [](TMemIniFile& I) { I.DeleteKey("S", "q"); },
+        [](TMemIniFile& I) { I.EraseSection("dup"); },
+        [](TMemIniFile& I) { I.WriteString("new", "k", "v"); },
+        [](TMemIniFile& I) { I.SetCaseSensitive(true); },
+        [](TMemIniFile& I) { I.WriteString("a", "k", "lower section"); },
+        [](TMemIniFile& I) { I.SetCaseSensitive(false); },
+    };
+    int step = 0;
+    for (const auto& change : changes) {
+      change(byLines);
+      change(byText);
+      EXPECT_EQ(Snapshot(byText), Snapshot(byLines)) << "after change " << step++;
+    }
+    // Parsed anew over lines that viewed the old text.
+    byText.SetText(texts[2]);
+    Parse(byLines, texts[2]);
+    EXPECT_EQ(Snapshot(byText), Snapshot(byLines));
+  }
+}
+
+// A parse that fails part way leaves the contents as they were, lines viewing the text that
+// SetText parsed included.
+TEST_F(IniFilesTest, AFailedParseKeepsTheContentsAndTheirText)
+{
+  // A list whose third line cannot be read.
+  class TFailingList : public TStringList {
+  public:
+    String Get(int Index) const override
+    {
+      if (Index == 2) throw EStringListError("unreadable line");
+      return TStringList::Get(Index);
+    }
+  };
+  TFailingList failing;
+  failing.SetText("[B]\nk=1\nm=2\n");
+  const String text = "[A]\nkey with a long name   =   a value much longer than fifteen characters\nshort = v\n";
+  for (bool byText : {true, false}) {
+    TMemIniFile ini("");
+    if (byText)
+      ini.SetText(text);
+    else
+      Parse(ini, text);
+    const String before = Snapshot(ini);
+    EXPECT_THROW(ini.SetStrings(&failing), EStringListError);
+    // Memory freed meanwhile is taken and written again before the contents are read.
+    std::vector<String> reuse;
+    for (int i = 0; i < 100; ++i) reuse.push_back(String(static_cast<std::size_t>(i), '#'));
+    EXPECT_EQ(Snapshot(ini), before) << byText;
+  }
+}
+
 TEST_F(IniFilesTest, ReadingStrings)
 {
   TMemIniFile ini("");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/rtl/Files.h"
 #include "skin/foundation/CompressedStoredSkin.h"
@@ -114,6 +115,104 @@ TEST_F(CompressedStoredSkinTest, DamagedZlibDataRaisesTheDecompressionError)
   EXPECT_THROW(skin.DecompressToStream(&payload), EZDecompressionError);
   skin.SetCompressedData("\x78\x9c", 2); // truncated
   EXPECT_THROW(skin.DecompressToStream(&payload), EZDecompressionError);
+}
+
+String Deflated(const String& Text)
+{
+  TStringStream in(Text);
+  TMemoryStream packed;
+  ZCompressStream(&in, &packed, 9);
+  return String(static_cast<const char*>(packed.GetMemory()), static_cast<std::size_t>(packed.GetSize()));
+}
+
+// What the loader's read of the stored skin shows (its size alone when it is not a small one).
+String Shown(TskCompressedStoredSkin& Skin)
+{
+  TZInflatedStream stream;
+  Skin.DecompressToStream(&stream);
+  if (stream.GetSize() > 100000)
+    return "<" + std::to_string(stream.GetSize()) + " bytes>";
+  return String(static_cast<const char*>(stream.GetMemory()), static_cast<std::size_t>(stream.GetSize()));
+}
+
+TEST_F(CompressedStoredSkinTest, AGivenPayloadIsShownUntilTheZlibBytesChange)
+{
+  // The zlib bytes of one text given with another payload: what a read shows tells which path
+  // it took. Both texts deflate to the same size, so that only a forgotten payload, not another
+  // size or memory, can tell a load apart.
+  const String inflated(300, 'a'), other(300, 'b'), given = "the payload given";
+  const String packed = Deflated(inflated), otherPacked = Deflated(other);
+  ASSERT_EQ(packed.size(), otherPacked.size());
+  TskCompressedStoredSkin skin(nullptr);
+  skin.SetCompressedData(packed.data(), packed.size(), given.data(), given.size());
+  {
+    TZInflatedStream stream; // shown where it lies
+    skin.DecompressToStream(&stream);
+    EXPECT_EQ(stream.GetMemory(), static_cast<const void*>(given.data()));
+    EXPECT_EQ(stream.GetSize(), static_cast<Int64>(given.size()));
+  }
+  // The stream reader (mkskin's dump, the tests) always inflates.
+  EXPECT_EQ(Payload(skin), std::vector<std::uint8_t>(inflated.begin(), inflated.end()));
+
+  WritePicture("frame.bmp", clRed);
+  WritePicture("a.bmp", clLime);
+  WritePicture("b.bmp", clBlue);
+  WriteIni("skin.ini", MinimalIni);
+  TMemoryStream layout; // the compressed skin file layout of the other text
+  {
+    TskCompressedStoredSkin source(nullptr);
+    source.SetCompressedData(otherPacked.data(), otherPacked.size());
+    source.SaveToCompressedStream(&layout);
+    layout.SaveToFile(Dir + "other.skn");
+  }
+  struct Case {
+    const char* Name;
+    std::function<void(TskCompressedStoredSkin&)> Change;
+    String Expected; // empty: what the stream reader inflates
+  };
+  const Case cases[] = {
+      {"zlib bytes alone", [&](auto& S) { S.SetCompressedData(otherPacked.data(), otherPacked.size()); }, other},
+      {"zlib bytes without a payload",
+       [&](auto& S) { S.SetCompressedData(otherPacked.data(), otherPacked.size(), nullptr, 10); }, other},
+      {"ReadCompressedData",
+       [&](auto& S) {
+         TStringStream in(otherPacked);
+         S.ReadCompressedData(&in);
+       },
+       other},
+      {"LoadFromCompressedStream", [&](auto& S) { S.LoadFromCompressedStream(&layout); }, other},
+      {"LoadFromCompressedFile", [&](auto& S) { S.LoadFromCompressedFile(Dir + "other.skn"); }, other},
+      {"LoadFromSkinFile", [&](auto& S) { S.LoadFromSkinFile(Dir + "skin.ini"); }, ""},
+      {"bytes added behind CompressedStream()",
+       [&](auto& S) {
+         S.CompressedStream()->SetPosition(S.CompressedStream()->GetSize());
+         S.CompressedStream()->WriteBuffer("zz", 2); // after the zlib stream's end: not read
+       },
+       inflated},
+      {"a payload beyond the limit",
+       [&](auto& S) {
+         S.SetCompressedData(packed.data(), packed.size(), given.data(), std::size_t(StoredSkinMaxPayload) + 1);
+       },
+       inflated},
+      {"an empty zlib stream", [&](auto& S) { S.SetCompressedData(packed.data(), 0, given.data(), given.size()); },
+       "<nothing>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TskCompressedStoredSkin stored(nullptr);
+    stored.SetCompressedData(packed.data(), packed.size(), given.data(), given.size());
+    ASSERT_EQ(Shown(stored), given);
+    c.Change(stored);
+    if (c.Expected == "<nothing>") {
+      EXPECT_TRUE(stored.IsEmpty());
+      EXPECT_THROW(Shown(stored), EZDecompressionError);
+      continue;
+    }
+    const auto inflatedNow = Payload(stored);
+    const String expected = c.Expected.empty() ? String(inflatedNow.begin(), inflatedNow.end()) : c.Expected;
+    EXPECT_EQ(String(inflatedNow.begin(), inflatedNow.end()), expected);
+    EXPECT_EQ(Shown(stored), expected);
+  }
 }
 
 TEST(ZCompress, RoundTripOfALargeBuffer)

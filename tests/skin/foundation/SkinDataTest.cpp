@@ -11,6 +11,8 @@
 
 #include "platform/vcl/Forms.h"
 #include "skin/foundation/SkinData.h"
+#include "skin/foundation/SkinRecordFields.h"
+#include "skin/foundation/SkinValueCodec.h"
 #include "skin/foundation/ZCompress.h"
 #include "tests/support/TempDirTest.h"
 
@@ -86,6 +88,16 @@ public:
     TMemoryStream packed;
     ZCompressStream(&in, &packed, FBytes.size() > (1u << 20) ? 1 : 9); // large ones quickly
     Skin.SetCompressedData(packed.GetMemory(), static_cast<std::size_t>(packed.GetSize()));
+  }
+  // The same, given with the payload itself as the program's built-in skins are (which the
+  // loader then reads without inflating); the payload must outlive Skin's use of it.
+  void StoreWithPayloadIn(TskCompressedStoredSkin& Skin) const
+  {
+    TStringStream in(FBytes);
+    TMemoryStream packed;
+    ZCompressStream(&in, &packed, FBytes.size() > (1u << 20) ? 1 : 9);
+    Skin.SetCompressedData(packed.GetMemory(), static_cast<std::size_t>(packed.GetSize()), FBytes.data(),
+                           FBytes.size());
   }
   String& Bytes() { return FBytes; }
 
@@ -211,16 +223,18 @@ TEST_F(SkinDataTest, EveryFormHearsTheChangeInScreenOrder)
   EXPECT_FALSE(data.Empty);
 }
 
-TEST_F(SkinDataTest, DamagedSkinsLeaveTheDefaultLookAndFinishTheChange)
+// Stored-skin payloads damaged in every way the loader refuses, each with its name.
+struct TDamagedPayload {
+  const char* Name;
+  TPayload Payload;
+};
+
+std::vector<TDamagedPayload> DamagedPayloads(const TPayload& GoodPayload)
 {
-  struct Case {
-    const char* Name;
-    TPayload Payload;
-  };
-  std::vector<Case> cases;
+  std::vector<TDamagedPayload> cases;
   cases.push_back({"version 4", TPayload(4)});
   {
-    TPayload p = GoodPayload();
+    TPayload p = GoodPayload;
     String& bytes = p.Bytes(); // a record with an empty rectangle stops the reading
     bytes.replace(bytes.find("skinrect=0,0,3,2"), 16, "skinrect=");
     cases.push_back({"empty rectangle", p});
@@ -237,7 +251,7 @@ TEST_F(SkinDataTest, DamagedSkinsLeaveTheDefaultLookAndFinishTheChange)
     cases.push_back({"picture count beyond the data", p});
   }
   {
-    TPayload p = GoodPayload(); // one active picture, but a record points at the second
+    TPayload p = GoodPayload; // one active picture, but a record points at the second
     String& bytes = p.Bytes();
     bytes.replace(bytes.find("pictureindex=0"), 14, "pictureindex=1");
     cases.push_back({"picture index out of range", p});
@@ -256,7 +270,7 @@ TEST_F(SkinDataTest, DamagedSkinsLeaveTheDefaultLookAndFinishTheChange)
       {"record line count", "[button]\r\n", "[button]\r\nsymbolslinecount=2000000000\r\n"},
   };
   for (const auto& c : counts) {
-    TPayload p = GoodPayload();
+    TPayload p = GoodPayload;
     String& bytes = p.Bytes();
     bytes.replace(bytes.find(c.From), std::strlen(c.From), c.To);
     if (String(c.Name) == "record line count") // a bit label record reads the lines
@@ -284,7 +298,7 @@ TEST_F(SkinDataTest, DamagedSkinsLeaveTheDefaultLookAndFinishTheChange)
       {"frame point beyond any picture", "lefttoppoint=8,28", "lefttoppoint=2147483647,28"},
   };
   for (const auto& c : places) {
-    TPayload p = GoodPayload();
+    TPayload p = GoodPayload;
     String& bytes = p.Bytes();
     bytes.replace(bytes.find(c.From), std::strlen(c.From), c.To);
     cases.push_back({c.Name, p});
@@ -299,11 +313,17 @@ TEST_F(SkinDataTest, DamagedSkinsLeaveTheDefaultLookAndFinishTheChange)
     cases.push_back({"pictures beyond their memory", p});
   }
   {
-    TPayload p = GoodPayload(); // a text that inflates beyond any real skin
+    TPayload p = GoodPayload; // a text that inflates beyond any real skin
     p.Text(String(static_cast<std::size_t>(StoredSkinMaxPayload), ';'));
     cases.push_back({"inflated size beyond the limit", p});
   }
-  for (Case& c : cases) {
+  return cases;
+}
+
+TEST_F(SkinDataTest, DamagedSkinsLeaveTheDefaultLookAndFinishTheChange)
+{
+  std::vector<TDamagedPayload> cases = DamagedPayloads(GoodPayload());
+  for (TDamagedPayload& c : cases) {
     FLog.clear();
     TskCompressedStoredSkin stored(nullptr);
     c.Payload.StoreIn(stored);
@@ -327,6 +347,60 @@ TEST_F(SkinDataTest, DamagedSkinsLeaveTheDefaultLookAndFinishTheChange)
   data.SetCompressedStoredSkin(&junk);
   EXPECT_TRUE(data.Empty);
   EXPECT_FALSE(data.LoadError.empty());
+}
+
+// Everything a load leaves in the skin data, as text: the outcome, the pictures' bytes, the
+// names, FORMINFO and every field of every record.
+String Described(TskSkinData& Data)
+{
+  String text = Data.Empty ? "empty: " + Data.LoadError : String("loaded");
+  const auto picture = [&](TBitmap* Bitmap) {
+    TMemoryStream bytes;
+    if (!Bitmap->Empty())
+      Bitmap->SaveToStream(&bytes);
+    text += "\npicture " + String(static_cast<const char*>(bytes.GetMemory()), static_cast<std::size_t>(bytes.GetSize()));
+  };
+  for (TBitmap* bitmap : {Data.picture, Data.inactivepicture, Data.mask, Data.rolluppicture, Data.rollupmask})
+    picture(bitmap);
+  for (TBitmap* bitmap : Data.ActivePictures)
+    picture(bitmap);
+  text += "\n" + Data.skinname + "|" + Data.picturename + "|" + Data.maskname + "|" + Data.ActivePictureNames->GetText();
+  TMemIniFile fields("");
+  const auto rect = [&](const char* Name, const TRect& R) { WriteRect(&fields, "FORMINFO", Name, R); };
+  const auto point = [&](const char* Name, const TPoint& P) { WritePoint(&fields, "FORMINFO", Name, P); };
+  point("lefttoppoint", Data.lefttoppoint);
+  point("rightbottompoint", Data.rightbottompoint);
+  point("hittestlefttoppoint", Data.hittestlefttoppoint);
+  rect("clientrect", Data.clientrect);
+  rect("maskrectarea", Data.maskrectarea);
+  fields.WriteInteger("FORMINFO", "stretchtype", Data.stretchtype);
+  fields.WriteInteger("FORMINFO", "cbtnface", static_cast<int>(Data.SkinColors->cbtnface));
+  for (TskDataSkinArea* area : Data.AreaList)
+    WriteRect(&fields, "AREAS", area->RecordName, area->AreaBounds);
+  for (TskDataSkinObject* record : Data.ObjectList)
+    SaveSkinFields(&fields, "object " + record->RecordName, record->GetFields());
+  for (TskDataSkinControl* record : Data.ControlList)
+    SaveSkinFields(&fields, "control " + record->RecordName, record->GetFields());
+  TStringList lines;
+  fields.GetStrings(&lines);
+  return text + "\n" + lines.GetText();
+}
+
+TEST_F(SkinDataTest, AGivenPayloadLoadsAsTheInflatedOne)
+{
+  std::vector<TDamagedPayload> cases = DamagedPayloads(GoodPayload());
+  cases.push_back({"good", GoodPayload()});
+  for (const TDamagedPayload& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TskCompressedStoredSkin inflated(nullptr), given(nullptr);
+    c.Payload.StoreIn(inflated);
+    c.Payload.StoreWithPayloadIn(given);
+    TskSkinData fromInflated(nullptr), fromGiven(nullptr);
+    fromInflated.SetCompressedStoredSkin(&inflated);
+    fromGiven.SetCompressedStoredSkin(&given);
+    EXPECT_EQ(fromGiven.Empty, String(c.Name) != "good") << fromGiven.LoadError;
+    EXPECT_EQ(Described(fromGiven), Described(fromInflated));
+  }
 }
 
 TEST_F(SkinDataTest, RunningOutOfMemoryFailsTheLoadLikeDamage)

@@ -232,3 +232,33 @@ TEST(ZDecompressMemory, AnErrorKeepsTheOldContents)
   out.SetSize(0);
   EXPECT_EQ(out.GetSize(), 1000);
 }
+
+TEST(ZDecompressMemory, ShownBytesStayTheirOwners)
+{
+  // Bytes on the stack: a stream that freed them would abort the test.
+  const char shown[] = "shown, not owned";
+  const Int64 shownSize = sizeof shown - 1;
+  const TBytes first = Wordy(1000), packed = Packed(first);
+  TZInflatedStream out;
+  ZDecompressMemory(packed.data(), packed.size(), 0, &out);
+  out.SetPosition(5);
+
+  out.ShowInflated(shown, shownSize); // the inflated bytes it owned go
+  EXPECT_EQ(out.GetMemory(), static_cast<const void*>(shown));
+  EXPECT_EQ(out.GetSize(), shownSize);
+  EXPECT_EQ(out.GetPosition(), 0);
+  char read[sizeof shown] = {};
+  EXPECT_EQ(out.Read(read, shownSize), shownSize);
+  EXPECT_STREQ(read, shown);
+  EXPECT_EQ(out.Write("x", 1), 0);
+  out.SetSize(0);
+  EXPECT_EQ(out.GetSize(), shownSize);
+
+  // Inflating again replaces the shown bytes (without freeing them) by memory of its own.
+  ZDecompressMemory(packed.data(), packed.size(), 0, &out);
+  ASSERT_EQ(out.GetSize(), 1000);
+  EXPECT_EQ(TBytes(static_cast<const std::uint8_t*>(out.GetMemory()),
+                   static_cast<const std::uint8_t*>(out.GetMemory()) + 1000),
+            first);
+  out.ShowInflated(shown, shownSize); // and the stream ends showing them
+}
