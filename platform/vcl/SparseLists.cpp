@@ -498,7 +498,7 @@ void TStringSparseList::PutText(int Index, std::string_view S) {
   } else if (!S.empty()) {
     auto* Item = new TStrItem{nullptr, String(S)};
     try {
-      FList.Put(Index, Item);
+      FList.PutItem(Index, Item);
     } catch (...) {
       delete Item;
       throw;

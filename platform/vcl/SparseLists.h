@@ -108,6 +108,12 @@ public:
 
   void* Get(int Index) const;
   void Put(int Index, void* Item);
+  // Put of an item that is not nil (nothing to read first, nothing to give back).
+  void PutItem(int Index, void* Item) {
+    if (Index < 0) Error(Index);
+    *FList.MakeAt(Index) = Item;
+    FCount = FList.GetHighBound() + 1;
+  }
   int GetCount() const { return FCount; }
   TSPAQuantum GetQuantum() const { return FQuantum; }
   // Forgets every item (they are not freed).
