@@ -9,6 +9,7 @@
 
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/StringList.h"
+#include "platform/vcl/ListBoxCtrl.h"
 
 namespace {
 
@@ -644,10 +645,10 @@ String ScreenSizeText(int Width, int Height)
 void AddScreenSizeCandidates(TStrings* Items)
 {
   // The box's items are read once, up front, and looked up in a sorted copy; the new candidates
-  // reach the box in one batch: a box answers every item read or added through its window, and
-  // item by item this step was a slow part of start-up. A candidate's text names one width and
-  // height, so the candidates are kept once by their numbers, each text made only for a size
-  // that comes first.
+  // reach the box in one batch, the texts where they lie: a box answers every item read or added
+  // through its window, and item by item this step was a slow part of start-up. A candidate's
+  // text names one width and height, so the candidates are kept once by their numbers, each
+  // text made only for a size that comes first.
   const int Count = Items->GetCount();
   std::vector<String> Present;
   Present.reserve(static_cast<std::size_t>(std::max(Count, 0)));
@@ -683,14 +684,16 @@ void AddScreenSizeCandidates(TStrings* Items)
   for (std::size_t K = 0; K < Order.size(); ++K)
     First[static_cast<std::size_t>(Order[K])] =
         K == 0 || Sizes[static_cast<std::size_t>(Order[K - 1])] != Sizes[static_cast<std::size_t>(Order[K])];
-  TStringList Added;
-  Added.SetCapacity(static_cast<int>(Sizes.size()));
+  std::vector<String> Added;
+  Added.reserve(Sizes.size());
   for (std::size_t I = 0; I < Sizes.size(); ++I) {
     if (!First[I]) continue;
     String Text = ScreenSizeText(Sizes[I].Width, Sizes[I].Height);
-    if (!std::binary_search(Present.begin(), Present.end(), Text)) Added.Add(Text);
+    if (!std::binary_search(Present.begin(), Present.end(), Text)) Added.push_back(std::move(Text));
   }
-  Items->AddStrings(&Added);
+  std::vector<const String*> Texts(Added.size());
+  for (std::size_t I = 0; I < Added.size(); ++I) Texts[I] = &Added[I];
+  AddTextsTo(Items, Texts);
 }
 
 String DeviceListLine(const TDeviceProfileDefinition& Profile) { return String(Profile.Group) + " " + Profile.Name; }

@@ -2,16 +2,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
 #include "core/CodecPresets.h"
 #include "core/DeviceProfiles.h"
 #include "core/MainForm.h"
-#include "core/SourceRecognition.h"
 #include "core/qv_functions.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/StringList.h"
+#include "platform/vcl/ListBoxCtrl.h"
 
 TTakenLines::TTakenLines() : FHead(1u << BucketBits, -1), FCount(1u << BucketBits, 0) {}
 
@@ -95,25 +96,28 @@ void LoadDeviceTable()
     Groups[static_cast<size_t>(R)] = Cells[DeviceGroupCol];
     Names[static_cast<size_t>(R)] = Cells[DeviceNameCol];
   }
-  TStringList BrandList;
-  std::unordered_set<String> Seen;  // each group once, in table order, one lookup per row
+  // The boxes take the texts where they lie (the table's cells, the lines below): no list of
+  // copies is made for them.
+  std::vector<const String*> BrandList;
+  std::unordered_set<std::string_view> Seen;  // each group once, in table order, one lookup per row
   for (const String* Group : Groups)
-    if (Seen.insert(*Group).second) BrandList.Add(*Group);
+    if (Seen.insert(*Group).second) BrandList.push_back(Group);
   TStrings* Brands = F->brand->GetItems();
   Brands->Clear();
-  Brands->AddStrings(&BrandList);
+  AddTextsTo(Brands, BrandList);
   // "Apple" is chosen in the box's own order (it may sort). The box holds the groups, each once:
   // when one group alone is "Apple" in any case, no other item of the box equals it in any case,
   // and the box finds it in one look-up instead of every item being read through its window.
   const String Wanted = LowerCase("Apple");
-  int Matches = 0, Match = -1;
-  for (int I = 0; I < BrandList.GetCount(); ++I)
-    if (LowerCase(BrandList.Get(I)) == Wanted) {
+  int Matches = 0;
+  const String* Match = nullptr;
+  for (const String* Group : BrandList)
+    if (Group->size() == Wanted.size() && LowerCase(*Group) == Wanted) {
       ++Matches;
-      Match = I;
+      Match = Group;
     }
   if (Matches == 1) {
-    const int I = Brands->IndexOf(BrandList.Get(Match));
+    const int I = Brands->IndexOf(*Match);
     if (I >= 0) F->brand->SetItemIndex(I);
   } else if (Matches > 1) {
     for (int I = 0; I < Brands->GetCount(); ++I)
@@ -133,32 +137,34 @@ void LoadDeviceTable()
     Line.append(Group).append(1, ' ').append(Name);
     Listed[static_cast<size_t>(R)] = 1;
   }
-  TStringList All;
-  All.SetCapacity(Rows);
+  std::vector<const String*> All;
+  All.reserve(Lines.size());
   for (int R = 0; R < Rows; ++R)
-    if (Listed[static_cast<size_t>(R)]) All.Add(Lines[static_cast<size_t>(R)]);
+    if (Listed[static_cast<size_t>(R)]) All.push_back(&Lines[static_cast<size_t>(R)]);
   F->devicelist->Clear();
-  F->devicelist->GetItems()->AddStrings(&All);
+  AddTextsTo(F->devicelist->GetItems(), All);
   // A profile counts once unless its name is part of a line taken before. The lines taken are
   // kept indexed as well, so that each name is one look-up (a name without a line break cannot
   // match across two lines), not a search of each line.
-  TStringList Unique;
-  Unique.SetCapacity(Rows);
+  std::vector<const String*> Unique;
+  Unique.reserve(All.size());
   TTakenLines Taken;
   for (int R = 0; R < Rows; ++R) {
     if (!Listed[static_cast<size_t>(R)]) continue;  // a "Profile" group's row is never taken
     const String& Name = *Names[static_cast<size_t>(R)];
-    const bool New = Name.find('\n') == String::npos ? Name.empty() || !Taken.Contains(Name)
-                                                      : NotContainedInList(Name, &Unique);
+    const bool New = Name.find('\n') == String::npos
+                         ? Name.empty() || !Taken.Contains(Name)
+                         : std::none_of(Unique.begin(), Unique.end(),
+                                        [&Name](const String* Line) { return Line->find(Name) != String::npos; });
     if (New) {
       const String& Line = Lines[static_cast<size_t>(R)];
-      Unique.Add(Line);
+      Unique.push_back(&Line);
       Taken.Add(Line);
     }
   }
   TStrings* Scratch = F->skSkinListBox1->GetItems();
   F->skSkinListBox1->Clear();
-  Scratch->AddStrings(&Unique);
+  AddTextsTo(Scratch, Unique);
   F->spskinlabel1->SetCaption(IntToStr(F->devicelist->GetItems()->GetCount() - 1) + " Device profiles total, " +
                               IntToStr(Scratch->GetCount() - 1) + " unique");
   UiSync = true;

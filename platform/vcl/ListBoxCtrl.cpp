@@ -101,8 +101,41 @@ void TListBoxStrings::AddStrings(TStrings* Strings) {
   std::vector<const char*> Pointers;
   Pointers.reserve(Texts.size());
   for (const String& S : Texts) Pointers.push_back(S.c_str());
-  if (Send(H, LB_ADDSTRINGS, static_cast<WPARAM>(Pointers.size()), reinterpret_cast<LPARAM>(Pointers.data())) < 0)
+  SendTexts(H, Pointers);
+}
+
+void TListBoxStrings::AddTexts(std::span<const String* const> Texts) {
+  HWND H = nullptr;
+  if (typeid(*this) == typeid(TListBoxStrings) && !FListBox->IsVirtual()) H = FListBox->ItemsHandle();
+  if (!H) {
+    TStringList List;
+    List.SetCapacity(static_cast<int>(Texts.size()));
+    for (const String* S : Texts) List.Add(*S);
+    AddStrings(&List);
+    return;
+  }
+  TStringsUpdate Update(this);
+  if (Texts.empty()) return;
+  std::vector<const char*> Pointers;
+  Pointers.reserve(Texts.size());
+  for (const String* S : Texts) Pointers.push_back(S->c_str());
+  SendTexts(H, Pointers);
+}
+
+void TListBoxStrings::SendTexts(HWND H, const std::vector<const char*>& Texts) {
+  if (Send(H, LB_ADDSTRINGS, static_cast<WPARAM>(Texts.size()), reinterpret_cast<LPARAM>(Texts.data())) < 0)
     throw EOutOfResources(SInsertLineError);
+}
+
+void AddTextsTo(TStrings* Items, std::span<const String* const> Texts) {
+  if (auto* Box = dynamic_cast<TListBoxStrings*>(Items)) {
+    Box->AddTexts(Texts);
+    return;
+  }
+  TStringList List;
+  List.SetCapacity(static_cast<int>(Texts.size()));
+  for (const String* S : Texts) List.Add(*S);
+  Items->AddStrings(&List);
 }
 
 void TListBoxStrings::Insert(int Index, const String& S) {

@@ -5,6 +5,8 @@
 #include "platform/rtl/EventProperty.h"
 #include <functional>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Controls.h"
@@ -56,6 +58,9 @@ public:
   // with the same items, order and selection as one LB_ADDSTRING each; a derived store, strings
   // with objects and a list still waiting for its window add them one by one.
   void AddStrings(TStrings* Strings) override;
+  // AddStrings of a string list holding the texts (no objects), with no such list made when the
+  // window takes them in one message: the same items, order and selection.
+  void AddTexts(std::span<const String* const> Texts);
   void Clear() override;
   void Delete(int Index) override;
   void Insert(int Index, const String& S) override;
@@ -70,8 +75,15 @@ protected:
   void SetUpdateState(bool Updating) override;
 
 private:
+  // Sends the texts in one LB_ADDSTRINGS.
+  static void SendTexts(HWND H, const std::vector<const char*>& Texts);
+
   TCustomListBox* FListBox;
 };
+
+// Items->AddStrings of a string list holding the texts (no objects); a list box's items take
+// them through TListBoxStrings::AddTexts.
+void AddTextsTo(TStrings* Items, std::span<const String* const> Texts);
 
 class TCustomListBox : public TWinControl {
 public:

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <new>
+#include <thread>
 #include <utility>
 
 #include "platform/rtl/RtlConsts.h"
@@ -28,7 +30,133 @@ std::int32_t ReadInt(TStream* Stream) {
   return V;
 }
 
+// Builds with the address checker take every item, list and section from the heap, so that the
+// checker sees each one's life.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_STR_ITEMS_FROM_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_STR_ITEMS_FROM_HEAP 1
+#endif
+#ifdef QV_STR_ITEMS_FROM_HEAP
+constexpr bool PoolsInUse = false;
+#else
+constexpr bool PoolsInUse = true;
+#endif
+
+// Slots of one size and alignment: carved in order from blocks of 256, a freed slot goes on a
+// free list and is handed out again before the next new one. Blocks are never given back. A
+// pool is held only for a few instructions at a time (a block's allocation at most), so a
+// thread that finds it held yields and tries again.
+template <std::size_t Size, std::size_t Align>
+class TSlotPool {
+public:
+  void* Take() {
+    THold Hold(FBusy);
+    if (TFreeSlot* Slot = FFree) {
+      FFree = Slot->Next;
+      return Slot;
+    }
+    if (FNext == FEnd) Grow();
+    void* Slot = FNext;
+    FNext += SlotSize;
+    return Slot;
+  }
+  void Give(void* P) noexcept {
+    THold Hold(FBusy);
+    FFree = ::new (P) TFreeSlot{FFree};
+  }
+
+  // Never destroyed: a list destroyed late in the program's exit still gives its slots back.
+  static TSlotPool& Shared() {
+    static TSlotPool* const Pool = new TSlotPool;
+    return *Pool;
+  }
+
+private:
+  struct TFreeSlot {
+    TFreeSlot* Next;
+  };
+  struct TBlock {
+    TBlock* Previous;
+  };
+  class THold {
+  public:
+    explicit THold(std::atomic_flag& Busy) noexcept : FBusy(Busy) {
+      while (FBusy.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+    }
+    ~THold() { FBusy.clear(std::memory_order_release); }
+    THold(const THold&) = delete;
+    THold& operator=(const THold&) = delete;
+
+  private:
+    std::atomic_flag& FBusy;
+  };
+
+  static constexpr std::size_t RoundUp(std::size_t N) { return (N + Align - 1) / Align * Align; }
+  static constexpr std::size_t SlotSize = RoundUp(Size);
+  static constexpr std::size_t SlotsPerBlock = 256;
+  // The block's link comes first, the slots after it at their alignment.
+  static constexpr std::size_t HeaderSize = RoundUp(sizeof(TBlock));
+  static_assert(SlotSize >= sizeof(TFreeSlot) && Align >= alignof(TFreeSlot));
+  static_assert(Align <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+
+  void Grow() {
+    auto* Block = static_cast<std::byte*>(::operator new(HeaderSize + SlotSize * SlotsPerBlock));
+    // Linked so that the blocks stay reachable (a leak checker sees them held).
+    FBlocks = ::new (Block) TBlock{FBlocks};
+    FNext = Block + HeaderSize;
+    FEnd = FNext + SlotSize * SlotsPerBlock;
+  }
+
+  std::atomic_flag FBusy;
+  TFreeSlot* FFree = nullptr;
+  std::byte* FNext = nullptr;  // the newest block's first slot never handed out
+  std::byte* FEnd = nullptr;
+  TBlock* FBlocks = nullptr;
+};
+
+using TItemPool = TSlotPool<sizeof(TStrItem), alignof(TStrItem)>;
+// The sections of small quantum: a grid's row takes one for its first 16 columns.
+constexpr std::size_t SmallSectionSize = 16;
+using TSmallSectionPool = TSlotPool<SmallSectionSize * sizeof(void*), alignof(void*)>;
+using TRowListPool = TSlotPool<sizeof(TStringSparseList), alignof(TStringSparseList)>;
+
+// A zeroed section of Count slots, and its release.
+void* NewSection(std::size_t Count) {
+  if (PoolsInUse && Count == SmallSectionSize)
+    return std::memset(TSmallSectionPool::Shared().Take(), 0, Count * sizeof(void*));
+  return AllocZeroed(Count);
+}
+
+void FreeSection(void* Section, std::size_t Count) {
+  if (!Section) return;
+  if (PoolsInUse && Count == SmallSectionSize) {
+    TSmallSectionPool::Shared().Give(Section);
+    return;
+  }
+  std::free(Section);
+}
+
 }  // namespace
+
+// ----- TStrItem -----
+
+void* TStrItem::operator new(std::size_t Size) {
+  if (PoolsInUse && Size == sizeof(TStrItem)) return TItemPool::Shared().Take();
+  return ::operator new(Size);
+}
+
+void TStrItem::operator delete(void* P, std::size_t Size) noexcept {
+  if (!P) return;
+  if (PoolsInUse && Size == sizeof(TStrItem)) {
+    TItemPool::Shared().Give(P);
+    return;
+  }
+  ::operator delete(P);
+}
 
 // ----- TSparsePointerArray -----
 
@@ -47,7 +175,7 @@ TSparsePointerArray::TSparsePointerArray(TSPAQuantum Quantum) {
 TSparsePointerArray::~TSparsePointerArray() { Clear(); }
 
 void TSparsePointerArray::Clear() {
-  for (int I = 0; I < FSlotsInDir; ++I) std::free(FSecDir[I]);
+  for (int I = 0; I < FSlotsInDir; ++I) FreeSection(FSecDir[I], FSectionSize);
   if (FSecDir != FInlineDir) std::free(FSecDir);
   FSecDir = nullptr;
   FInlineDir[0] = nullptr;
@@ -93,7 +221,7 @@ void** TSparsePointerArray::MakeSection(int Index) {
     std::memset(FSecDir + FSlotsInDir, 0, (NewLen - FSlotsInDir) * sizeof(void*));
     FSlotsInDir = static_cast<Word>(NewLen);
   }
-  if (!FSecDir[Sec]) FSecDir[Sec] = AllocZeroed(FSectionSize);
+  if (!FSecDir[Sec]) FSecDir[Sec] = NewSection(FSectionSize);
   if (Index > FHighBound) FHighBound = Index;
   FCachedIndex = -1;
   return &static_cast<void**>(FSecDir[Sec])[static_cast<std::uint32_t>(Index) & FIndexMask];
@@ -276,6 +404,20 @@ int TSparseList::ForAll(const TSPAApply& ApplyFunction) const { return FList.For
 
 // ----- TStringSparseList -----
 
+void* TStringSparseList::operator new(std::size_t Size) {
+  if (PoolsInUse && Size == sizeof(TStringSparseList)) return TRowListPool::Shared().Take();
+  return ::operator new(Size);
+}
+
+void TStringSparseList::operator delete(void* P, std::size_t Size) noexcept {
+  if (!P) return;
+  if (PoolsInUse && Size == sizeof(TStringSparseList)) {
+    TRowListPool::Shared().Give(P);
+    return;
+  }
+  ::operator delete(P);
+}
+
 TStringSparseList::TStringSparseList(TSPAQuantum Quantum) : FList(Quantum) {}
 
 TStringSparseList::~TStringSparseList() {
@@ -356,7 +498,7 @@ void TStringSparseList::PutText(int Index, std::string_view S) {
   } else if (!S.empty()) {
     auto* Item = new TStrItem{nullptr, String(S)};
     try {
-      FList.Put(Index, Item);
+      FList.PutItem(Index, Item);
     } catch (...) {
       delete Item;
       throw;

@@ -18,6 +18,7 @@
 // of a grid costs only what it holds.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -107,6 +108,12 @@ public:
 
   void* Get(int Index) const;
   void Put(int Index, void* Item);
+  // Put of an item that is not nil (nothing to read first, nothing to give back).
+  void PutItem(int Index, void* Item) {
+    if (Index < 0) Error(Index);
+    *FList.MakeAt(Index) = Item;
+    FCount = FList.GetHighBound() + 1;
+  }
   int GetCount() const { return FCount; }
   TSPAQuantum GetQuantum() const { return FQuantum; }
   // Forgets every item (they are not freed).
@@ -129,15 +136,28 @@ private:
   TSPAQuantum FQuantum;
 };
 
+// An item of a TStringSparseList. Items come from a pool of blocks shared by every list
+// rather than from one heap allocation each (a grid's table of thousands of cells is written
+// at start-up); new and delete work as for any object, and an item may move from one list to
+// another and be deleted there. The pool keeps its blocks for the life of the program and
+// serves any thread. Builds with the address checker take each item from the heap instead, so
+// that the checker sees every item's life. The lists themselves (a grid's rows) and the
+// sections of 16 slots of TSparsePointerArray come from pools of their own the same way.
 struct TStrItem {
   TObject* FObject = nullptr;
   String FString;
+
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* P, std::size_t Size) noexcept;
 };
 
 class TStringSparseList : public TStrings {
 public:
   explicit TStringSparseList(TSPAQuantum Quantum);
   ~TStringSparseList() override;
+  // From a pool, as TStrItem (a class derived from this one takes its objects from the heap).
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* P, std::size_t Size) noexcept;
 
   String Get(int Index) const override;
   // The item's text without a copy ("" for none); valid until the item is written or deleted.

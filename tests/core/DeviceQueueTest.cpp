@@ -159,6 +159,55 @@ TEST_F(DeviceQueue, StartUpFillsTheTablesAndTheirBoxes)
   EXPECT_FALSE(Form->Panel11->GetVisible());
 }
 
+// Every cell of the preset and device tables and every item of the boxes filled from them, as
+// the definitions give them written cell by cell: the device row of each profile (its columns,
+// the defaults where it sets none, nothing past them), the preset row of each id, the groups
+// each once in the box's order with "Apple" chosen.
+TEST_F(DeviceQueue, StartUpTablesHoldEveryCellAsTheDefinitionsGiveIt)
+{
+  TStringGrid* Devices = Form->devices;
+  ASSERT_EQ(Devices->GetRowCount(), DeviceProfileCount);
+  const auto Profiles = DeviceProfileList();
+  for (int R = 0; R < DeviceProfileCount; ++R) {
+    const TDeviceProfileDefinition& P = Profiles[static_cast<size_t>(R)];
+    auto Or = [](const char* Value, const char* Default) { return String(Value ? Value : Default); };
+    const String Want[] = {P.Name,   P.Size, IntToStr(P.VideoRate), IntToStr(P.AudioRate), P.Preset,
+                           P.Group,  IntToStr(P.FrameRate), "0", "0", Or(P.Channels, "2"), Or(P.Volume, "5"),
+                           "1",      "",     Or(P.SpeedLimitSwitch, ""), Or(P.SpeedLimit, ""), "", "", "", "", ""};
+    for (int C = 0; C < static_cast<int>(std::size(Want)); ++C)
+      ASSERT_EQ(Devices->GetCells(C, R), Want[C]) << "device row " << R << ", column " << C;
+  }
+  EXPECT_EQ(Devices->GetCells(0, DeviceProfileCount), "");
+
+  TStringGrid* Codecs = Form->codecgrid;
+  ASSERT_EQ(Codecs->GetRowCount(), CodecPresetCount);
+  std::vector<std::string> Ids;
+  for (int R = 0; R < CodecPresetCount; ++R) {
+    const TCodecPresetDefinition* D = CodecPresetDefinitions();
+    const TCodecPresetDefinition* End = D + CodecPresetCount;
+    const String Id = Codecs->GetCells(CodecIdCol, R);
+    const TCodecPresetDefinition* P =
+        std::find_if(D, End, [&Id](const TCodecPresetDefinition& X) { return Id == X.Id; });
+    ASSERT_NE(P, End) << "preset row " << R;
+    Ids.push_back(Id);
+    const String Options = String(P->Options) + (P->OptionsRest ? P->OptionsRest : "");
+    const String Want[] = {P->Id, P->Tool, Options, P->Extension, "", ""};
+    for (int C = 0; C < static_cast<int>(std::size(Want)); ++C)
+      ASSERT_EQ(Codecs->GetCells(C, R), Want[C]) << "preset row " << R << ", column " << C;
+  }
+  std::sort(Ids.begin(), Ids.end());
+  EXPECT_EQ(std::unique(Ids.begin(), Ids.end()), Ids.end()) << "each preset once";
+  EXPECT_EQ(Items(Form->codec->GetItems()), Column(Codecs, CodecIdCol));
+
+  std::vector<String> Groups;
+  for (const TDeviceProfileDefinition& P : Profiles)
+    if (std::find(Groups.begin(), Groups.end(), P.Group) == Groups.end()) Groups.push_back(P.Group);
+  std::stable_sort(Groups.begin(), Groups.end(),
+                   [](const String& A, const String& B) { return ListBoxCompareText(A, B) < 0; });
+  EXPECT_EQ(Items(Form->brand->GetItems()), std::vector<std::string>(Groups.begin(), Groups.end()));
+  EXPECT_EQ(Form->brand->GetItems()->Get(Form->brand->GetItemIndex()), "Apple");
+}
+
 TEST_F(DeviceQueue, ChoosingAModelCopiesItsProfileAndShowsItInTheControls)
 {
   Choose("Creative", "Zen 4GB");

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include "platform/vcl/SparseLists.h"
@@ -552,6 +555,140 @@ TEST(StringSparseList, CellsAgreeWithAPlainVectorThroughShiftsClearsAndObjects) 
         ASSERT_EQ(Walked, Want) << Where();
       }
     }
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_TEST_ITEMS_FROM_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_TEST_ITEMS_FROM_HEAP 1
+#endif
+
+// Items, row lists and sections taken and given back in a random order, while lists hold
+// items that moved from another list: every live object keeps its own memory (no two share a
+// slot) and its contents, whichever way it was made and freed, and given-back memory is taken
+// again before any new (the pools do not grow while as many objects live as before).
+TEST(StringSparseList, PooledItemsListsAndSectionsNeverShareMemoryAndAreReused) {
+  struct TLive {
+    TStrItem* Item;
+    String Text;
+    TObject* Object;
+  };
+  TObject Objects[2];
+  const String Texts[] = {"a", "short", "a text longer than a short string holds", ""};
+  std::mt19937 Random(7);
+  std::vector<TLive> Live;
+  std::vector<std::unique_ptr<TStringSparseList>> Lists;
+  std::set<const void*> FirstRound;
+  auto Check = [&](int Step) {
+    std::set<const void*> Seen;
+    for (const TLive& L : Live) {
+      ASSERT_TRUE(Seen.insert(L.Item).second) << "step " << Step << ": two items in one slot";
+      ASSERT_EQ(L.Item->FString, L.Text) << "step " << Step;
+      ASSERT_EQ(L.Item->FObject, L.Object) << "step " << Step;
+    }
+    for (const auto& L : Lists) {
+      ASSERT_TRUE(Seen.insert(L.get()).second) << "step " << Step << ": a list over another object";
+      ASSERT_EQ(L->GetCount(), 40) << "step " << Step;
+      for (int C : {0, 15, 20, 32, 39}) ASSERT_EQ(L->Get(C), C == 20 ? "" : "c" + std::to_string(C)) << "step " << Step;
+    }
+  };
+  for (int Step = 0; Step < 4000; ++Step) {
+    const unsigned Op = Random() % 8;
+    if (Op <= 2 || Live.empty()) {
+      const String& T = Texts[Random() % std::size(Texts)];
+      TObject* O = Random() % 2 ? &Objects[Random() % 2] : nullptr;
+      Live.push_back({new TStrItem{O, T}, T, O});
+    } else if (Op <= 4) {
+      const size_t K = Random() % Live.size();
+      delete Live[K].Item;
+      Live.erase(Live.begin() + static_cast<std::ptrdiff_t>(K));
+    } else if (Op == 5) {
+      // A list of three sections (one of them left empty) made or dropped.
+      if (Lists.size() < 20 && Random() % 2) {
+        auto L = std::make_unique<TStringSparseList>(SPASmall);
+        for (int C = 0; C < 40; ++C)
+          if (C < 16 || C >= 32) L->Put(C, "c" + std::to_string(C));
+        L->Put(39, "c39");
+        Lists.push_back(std::move(L));
+      } else if (!Lists.empty()) {
+        Lists.erase(Lists.begin() + static_cast<std::ptrdiff_t>(Random() % Lists.size()));
+      }
+    } else if (Op == 6 && !Live.empty()) {
+      // An item taken over by a list and deleted with it.
+      TStringSparseList Holder(SPASmall);
+      const size_t K = Random() % Live.size();
+      Holder.GetList()->Put(3, Live[K].Item);
+      Live.erase(Live.begin() + static_cast<std::ptrdiff_t>(K));
+      Holder.Put(5, "made here");
+    } else if (Op == 7) {
+      // A list's items cleared: its sections go back as well.
+      TStringSparseList L(SPASmall);
+      for (int C = 0; C < 50; C += 7) L.Put(C, Texts[2]);
+      L.Clear();
+      ASSERT_EQ(L.GetCount(), 0);
+    }
+    Check(Step);
+    if (HasFatalFailure()) return;
+  }
+#ifndef QV_TEST_ITEMS_FROM_HEAP
+  // Given back, then as many taken again: the same memory serves them.
+  std::set<const void*> Before;
+  for (const TLive& L : Live) Before.insert(L.Item);
+  const size_t N = Live.size();
+  for (TLive& L : Live) delete L.Item;
+  Live.clear();
+  std::set<const void*> After;
+  for (size_t I = 0; I < N; ++I) {
+    Live.push_back({new TStrItem{nullptr, "again"}, "again", nullptr});
+    After.insert(Live.back().Item);
+  }
+  EXPECT_EQ(After, Before);
+#endif
+  for (TLive& L : Live) delete L.Item;
+}
+
+// Items made on one thread and deleted on another, by several threads at once: each keeps its
+// text until it is deleted.
+TEST(StringSparseList, ItemsComeAndGoOnSeveralThreadsAtOnce) {
+  constexpr int Threads = 4, Rounds = 2000;
+  std::vector<std::vector<TStrItem*>> Made(Threads);
+  auto Work = [&](int T) {
+    std::vector<TStrItem*>& Mine = Made[static_cast<size_t>(T)];
+    for (int R = 0; R < Rounds; ++R) {
+      Mine.push_back(new TStrItem{nullptr, "t" + std::to_string(T) + "r" + std::to_string(R)});
+      if (R % 3 == 2) {
+        delete Mine[Mine.size() - 2];
+        Mine.erase(Mine.end() - 2);
+      }
+    }
+  };
+  std::vector<std::thread> Workers;
+  for (int T = 0; T < Threads; ++T) Workers.emplace_back(Work, T);
+  for (std::thread& W : Workers) W.join();
+  std::set<const void*> Unique;
+  size_t Total = 0;
+  for (const auto& M : Made) {
+    Total += M.size();
+    Unique.insert(M.begin(), M.end());
+  }
+  EXPECT_EQ(Total, static_cast<size_t>(Threads) * (Rounds - Rounds / 3));
+  EXPECT_EQ(Unique.size(), Total) << "two live items in one slot";
+  // Every thread's survivors are checked and deleted by another thread.
+  std::vector<int> Wrong(Threads);
+  Workers.clear();
+  for (int T = 0; T < Threads; ++T)
+    Workers.emplace_back([&, T] {
+      const int Owner = (T + 1) % Threads;
+      for (TStrItem* Item : Made[static_cast<size_t>(Owner)]) {
+        if (Item->FString.rfind("t" + std::to_string(Owner) + "r", 0) != 0) ++Wrong[static_cast<size_t>(T)];
+        delete Item;
+      }
+    });
+  for (std::thread& W : Workers) W.join();
+  EXPECT_EQ(Wrong, std::vector<int>(Threads));
 }
 
 TEST(StringSparseList, StreamedListReadsBackAtTheSameIndexesWithoutObjects) {

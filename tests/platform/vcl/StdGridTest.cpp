@@ -2,6 +2,8 @@
 // errors, keys, scroll messages, mouse selection and sizing, the cell store and painting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "platform/vcl/Grids.h"
@@ -437,6 +439,134 @@ TEST_F(StdGrid, CellsAndObjectsFollowMovedAndDroppedRowsAndColumns) {
     C.Op();
     for (int R = 0; R < 4; ++R) EXPECT_EQ(Row(R), C.Rows[R]) << C.Name << ", row " << R;
   }
+}
+
+// A table loaded row by row at once (as the program loads its preset and device tables) and the
+// same table written cell by cell both go through later edits: long texts over short ones, a
+// cell grown step by step, cells emptied and written again, rows and columns moved, dropped
+// and reordered, line views cleared and assigned, the counts lowered and raised, the rows
+// loaded again, the grid destroyed and another loaded. After each, every cell (also past the
+// counts) holds what a plain table of texts doing the same holds.
+TEST_F(StdGrid, ATableLoadedRowByRowFollowsLaterEditsAsOneWrittenCellByCell) {
+  constexpr int Rows = 12, Cols = 6, Span = 15;  // cells past the counts are looked at too
+  using TTable = std::vector<std::vector<String>>;
+  const String Texts[] = {"", "x", "fifteen chars.", "sixteen chars..", "a text longer than a short string holds"};
+  auto Initial = [&] {
+    TTable T(Span, std::vector<String>(Span));
+    for (int R = 0; R < Rows; ++R)
+      for (int C = 0; C < Cols; ++C) T[R][C] = (R * 7 + C * 3) % 5 == 0 ? String() : Texts[(R + C) % 5] + std::to_string(R);
+    return T;
+  };
+  auto Load = [&](TStringGrid* G, const TTable& T, bool AtOnce) {
+    for (int R = 0; R < Rows; ++R) {
+      std::vector<TGridCellText> Cells;
+      for (int C = 0; C < Cols; ++C)
+        if (AtOnce) Cells.push_back({C, T[R][C]});
+        else G->SetCells(C, R, T[R][C]);
+      if (AtOnce) G->SetRowCells(R, Cells);
+    }
+  };
+  auto MoveLine = [](std::vector<String>& Line, int From, int To) {
+    String X = Line[From];
+    Line.erase(Line.begin() + From);
+    Line.insert(Line.begin() + To, X);
+  };
+  struct TCase {
+    const char* Name;
+    std::function<void(TStringGrid*)> Edit;
+    std::function<void(TTable&)> Model;
+  };
+  const String Long = "grown far past the size the cell was first given";
+  const TCase Cases[] = {
+      {"loaded only", [](TStringGrid*) {}, [](TTable&) {}},
+      {"long texts over short cells and short over long",
+       [&](TStringGrid* G) {
+         G->SetCells(1, 2, Long);
+         G->SetCells(4, 4, "s");
+         G->SetCells(0, 0, Long);
+       },
+       [&](TTable& T) {
+         T[2][1] = Long;
+         T[4][4] = "s";
+         T[0][0] = Long;
+       }},
+      {"a cell grown step by step",
+       [&](TStringGrid* G) {
+         for (int K = 0; K < 6; ++K) G->SetCells(3, 1, G->GetCells(3, 1) + "-grows-");
+       },
+       [&](TTable& T) {
+         for (int K = 0; K < 6; ++K) T[1][3] += "-grows-";
+       }},
+      {"cells emptied and written again",
+       [&](TStringGrid* G) {
+         for (int C = 0; C < Cols; ++C) G->SetCells(C, 5, "");
+         G->SetCells(2, 5, "back");
+         G->SetCells(Cols + 2, 5, "past the columns");
+       },
+       [&](TTable& T) {
+         for (int C = 0; C < Cols; ++C) T[5][C] = "";
+         T[5][2] = "back";
+         T[5][Cols + 2] = "past the columns";
+       }},
+      {"rows moved", [](TStringGrid* G) { G->MoveRow(2, 9); G->MoveRow(11, 0); },
+       [](TTable& T) {
+         std::rotate(T.begin() + 2, T.begin() + 3, T.begin() + 10);
+         std::rotate(T.begin(), T.begin() + 11, T.begin() + 12);
+       }},
+      {"columns moved", [](TStringGrid* G) { G->MoveColumn(0, 4); },
+       [&](TTable& T) {
+         for (auto& Row : T) MoveLine(Row, 0, 4);
+       }},
+      {"a row dropped", [](TStringGrid* G) { G->DeleteRowCells(3, Rows - 1); },
+       [&](TTable& T) {
+         for (int R = 3; R < Rows - 1; ++R) T[R] = T[R + 1];
+         T[Rows - 1] = std::vector<String>(Span);
+       }},
+      {"rows reordered", [](TStringGrid* G) { G->ReorderRows(1, {4, 0, 3, 1, 2}); },
+       [&](TTable& T) {
+         const TTable Old = T;
+         const int Order[] = {4, 0, 3, 1, 2};
+         for (int K = 0; K < 5; ++K) T[1 + K] = Old[1 + Order[K]];
+       }},
+      {"a row view cleared and a column view assigned",
+       [&](TStringGrid* G) {
+         G->GetRows(6)->Clear();
+         TStringList L;
+         for (int R = 0; R < Rows; ++R) L.Add(R % 2 ? Long : "c" + std::to_string(R));
+         G->GetCols(2)->Assign(&L);
+       },
+       [&](TTable& T) {
+         for (int C = 0; C < Cols; ++C) T[6][C] = "";
+         for (int R = 0; R < Rows; ++R) T[R][2] = R % 2 ? Long : "c" + std::to_string(R);
+       }},
+      {"counts lowered and raised", [](TStringGrid* G) { G->SetRowCount(3); G->SetColCount(2); G->SetRowCount(Rows); G->SetColCount(Cols); },
+       [](TTable&) {}},
+      {"the rows loaded again over themselves",
+       [&](TStringGrid* G) { Load(G, Initial(), true); }, [](TTable&) {}},
+  };
+  for (const TCase& Case : Cases)
+    for (bool AtOnce : {true, false}) {
+      TTable Want = Initial();
+      MakeGrid(200, 100, false);
+      Grid->SetColCount(Cols);
+      Grid->SetRowCount(Rows);
+      Load(Grid, Want, AtOnce);
+      Case.Edit(Grid);
+      Case.Model(Want);
+      for (int R = 0; R < Span; ++R)
+        for (int C = 0; C < Span; ++C)
+          ASSERT_EQ(Grid->GetCells(C, R), Want[R][C]) << Case.Name << (AtOnce ? ", at once" : ", cell by cell") << ", cell "
+                                                      << C << "," << R;
+      // Destroyed and loaded anew: the cells given back serve the new grid.
+      delete Grid;
+      Grid = Add<TTestGrid>(Form, "Grid", 0, 0, 200, 100);
+      Grid->SetColCount(Cols);
+      Grid->SetRowCount(Rows);
+      Load(Grid, Initial(), AtOnce);
+      const TTable Fresh = Initial();
+      for (int R = 0; R < Span; ++R)
+        for (int C = 0; C < Span; ++C) ASSERT_EQ(Grid->GetCells(C, R), Fresh[R][C]) << Case.Name << ", loaded anew";
+    }
 }
 
 TEST_F(StdGrid, PaintsFixedSelectedAndPlainCellsAndTheText) {

@@ -706,9 +706,10 @@ TEST_F(StdListBox, ScrollStateWithoutBarsFollowsTheItems) {
 
 }  // namespace
 
-// Strings handed to a list box at once (AddStrings: one LB_ADDSTRINGS to the window) leave it as
-// one Add per string does: items, order, data, selection, caret and anchor. Each case is run on
-// two lists made alike, one taking the strings one by one and one as a batch.
+// Strings handed to a list box at once (AddStrings: one LB_ADDSTRINGS to the window; AddTextsTo
+// of texts where they lie) leave it as one Add per string does: items, order, data, selection,
+// caret and anchor. Each case is run on three lists made alike, one taking the strings one by
+// one, one through AddStrings and one through AddTextsTo.
 TEST_F(StdListBox, StringsAddedAtOnceAnswerAsAddedOneByOne) {
   struct TCase {
     const char* What;
@@ -733,9 +734,10 @@ TEST_F(StdListBox, StringsAddedAtOnceAnswerAsAddedOneByOne) {
   };
   for (const TCase& C : Cases) {
     Form = NewForm(100, 100, 300, 200);
-    TListBox* Lists[2] = {Add<TListBox>(Form, "One", 0, 0, 120, 100), Add<TListBox>(Form, "Batch", 130, 0, 120, 100)};
-    String States[2];
-    for (int K = 0; K < 2; ++K) {
+    TListBox* Lists[3] = {Add<TListBox>(Form, "One", 0, 0, 120, 100), Add<TListBox>(Form, "Batch", 130, 0, 120, 100),
+                          Add<TListBox>(Form, "Texts", 0, 110, 120, 100)};
+    String States[3];
+    for (int K = 0; K < 3; ++K) {
       TListBox* L = Lists[K];
       L->SetSorted(C.Sorted);
       L->SetMultiSelect(C.Multi);
@@ -756,10 +758,15 @@ TEST_F(StdListBox, StringsAddedAtOnceAnswerAsAddedOneByOne) {
         L->GetItems()->PutObject(I, reinterpret_cast<TObject*>(std::uintptr_t(I + 1)));
       if (K == 0) {
         for (const char* S : C.Batch) L->GetItems()->Add(S);
-      } else {
+      } else if (K == 1) {
         TStringList Batch;
         for (const char* S : C.Batch) Batch.Add(S);
         L->GetItems()->AddStrings(&Batch);
+      } else {
+        const std::vector<String> Texts(C.Batch.begin(), C.Batch.end());
+        std::vector<const String*> Pointers;
+        for (const String& S : Texts) Pointers.push_back(&S);
+        AddTextsTo(L->GetItems(), Pointers);
       }
       String S = "sel " + IntToStr(SendMessageA(H, LB_GETCURSEL, 0, 0)) + " caret " +
                  IntToStr(SendMessageA(H, LB_GETCARETINDEX, 0, 0)) + " anchor " +
@@ -772,6 +779,7 @@ TEST_F(StdListBox, StringsAddedAtOnceAnswerAsAddedOneByOne) {
       States[K] = S;
     }
     EXPECT_EQ(States[1], States[0]) << C.What;
+    EXPECT_EQ(States[2], States[0]) << C.What << ", texts";
     const size_t Expected = C.Before.size() + (C.OutOfOrder ? 1 : 0) + C.Batch.size();
     EXPECT_EQ(Lists[1]->GetCount(), static_cast<int>(Expected)) << C.What;
   }
@@ -803,4 +811,85 @@ TEST_F(StdListBox, StringsAddedAtOnceGoAsOneMessageWhereTheWindowAnswersAlike) {
   std::vector<String> Texts;
   for (int I = 0; I < L->GetCount(); ++I) Texts.push_back(L->GetItems()->Get(I));
   EXPECT_EQ(Texts, (std::vector<String>{"b", "a", "b", "a", "c", "d", "B", "A"}));
+}
+
+// Texts given where they lie (AddTextsTo) reach a list box's window in one message, and go the
+// way AddStrings of a string list of them goes everywhere else: a store with an Add of its own,
+// a list still waiting for its window (sorted or not), a virtual list and a plain string list.
+TEST_F(StdListBox, TextsAddedWhereTheyLieAnswerAsAStringListAdded) {
+  const std::vector<String> Texts = {"pear", "Apple", "", "apple", "a text longer than a short string holds", "Pear"};
+  std::vector<const String*> Pointers;
+  for (const String& S : Texts) Pointers.push_back(&S);
+  TStringList Strings;
+  for (const String& S : Texts) Strings.Add(S);
+  auto Listed = [](TStrings* Items) {
+    String R;
+    for (int I = 0; I < Items->GetCount(); ++I) R += Items->Get(I) + "|";
+    return R;
+  };
+  struct TCase {
+    const char* What;
+    bool Shown, Sorted, Upper, Virtual;
+    std::vector<UINT> Messages;  // what the texts' list box sees (the virtual one: nothing)
+  };
+  const TCase Cases[] = {
+      {"a list with its window", true, false, false, false, {LB_ADDSTRINGS}},
+      {"a sorted list with its window", true, true, false, false, {LB_ADDSTRINGS}},
+      {"a store with an Add of its own", true, true, true, false, std::vector<UINT>(6, LB_ADDSTRING)},
+      {"a list waiting for its window", false, false, false, false, {}},
+      {"a sorted list waiting for its window", false, true, false, false, {}},
+      {"a sorted virtual list waiting for its window", false, true, false, true, {}},
+      {"a virtual list", true, false, false, true, {}},
+  };
+  for (const TCase& C : Cases) {
+    String Result[2];
+    for (int K = 0; K < 2; ++K) {
+      Form = NewForm(100, 100, 300, 200);
+      // A plain list box without a parent keeps its items until it has a window; the watched
+      // one makes its window at once.
+      TWatchedListBox* Watched = nullptr;
+      TListBox* L = nullptr;
+      if (C.Shown) {
+        L = Watched = Add<TWatchedListBox>(Form, "List", 0, 0, 120, 100);
+      } else {
+        L = new TListBox(nullptr);  // the form it is put on below deletes it
+      }
+      if (C.Virtual) L->SetStyle(lbVirtual);
+      L->SetSorted(C.Sorted);
+      if (C.Upper) Watched->UseUpperStrings();
+      L->GetItems()->Add("m");
+      if (!C.Virtual) L->SetItemIndex(0);
+      if (C.Shown) {
+        Form->Show();
+        Pump();
+        Watched->Seen.clear();
+      }
+      // A virtual list refuses the strings as AddStrings refuses them.
+      String Raised;
+      try {
+        if (K == 0) L->GetItems()->AddStrings(&Strings);
+        else AddTextsTo(L->GetItems(), Pointers);
+      } catch (const Exception& E) {
+        Raised = E.what();
+      }
+      if (Watched && K == 1) {
+        EXPECT_EQ(Watched->Seen, C.Messages) << C.What;
+      }
+      EXPECT_EQ(L->HandleAllocated(), C.Shown) << C.What;
+      L->SetParent(Form);
+      Form->Show();
+      Pump();
+      Result[K] = Raised + ": " + Listed(L->GetItems()) + " selected " + IntToStr(L->GetItemIndex());
+    }
+    EXPECT_EQ(Result[1], Result[0]) << C.What;
+  }
+  TStringList Sorted[2];
+  for (TStringList& S : Sorted) {
+    S.SetSorted(true);
+    S.Add("m");
+  }
+  Sorted[0].AddStrings(&Strings);
+  AddTextsTo(&Sorted[1], Pointers);
+  EXPECT_EQ(Listed(&Sorted[1]), Listed(&Sorted[0]));
+  EXPECT_EQ(Sorted[1].GetCount(), 5) << "a sorted string list ignores texts equal in any case";
 }
