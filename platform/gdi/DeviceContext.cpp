@@ -270,6 +270,7 @@ void TDeviceContext::BlendMask(int DeviceX, int DeviceY, const std::uint8_t* Cov
   const TSurface& S = Surface();
   std::uint32_t Full = S.ColorToRaw(Color & 0x00FFFFFF);
   int Cr = GetRValue(Color), Cg = GetGValue(Color), Cb = GetBValue(Color);
+  const std::uint32_t ColorRb = (static_cast<std::uint32_t>(Cr) << 16) | static_cast<std::uint32_t>(Cb);
   for (const RECT& C : EffectiveClip().Rects()) {
     RECT Part;
     if (!IntersectRect(&Part, &Area, &C))
@@ -278,9 +279,12 @@ void TDeviceContext::BlendMask(int DeviceX, int DeviceY, const std::uint8_t* Cov
       const std::uint8_t* Cov = Coverage + static_cast<std::ptrdiff_t>(Y - DeviceY) * Stride;
       if (S.BitsPerPixel == 32) {
         // The same sums on the row's memory: the colour in the low three bytes, alpha left 0.
+        // Red and blue are worked out together, each in a 16-bit half of one word: a sum is at
+        // most 255 * 255 + 127, and x / 255 (toward zero) is (x + 1 + (x >> 8)) >> 8 for every
+        // x up to that, without a carry from one half into the other.
         auto* Row = reinterpret_cast<std::uint32_t*>(S.Row(Y));
         for (int X = Part.left; X < Part.right; ++X) {
-          const int A = Cov[X - DeviceX];
+          const std::uint32_t A = Cov[X - DeviceX];
           if (A == 0)
             continue;
           if (A == 255) {
@@ -288,11 +292,11 @@ void TDeviceContext::BlendMask(int DeviceX, int DeviceY, const std::uint8_t* Cov
             continue;
           }
           const std::uint32_t D = Row[X];
-          const int Inv = 255 - A;
-          const std::uint32_t R = static_cast<std::uint32_t>((Cr * A + static_cast<int>((D >> 16) & 0xFF) * Inv + 127) / 255);
-          const std::uint32_t G = static_cast<std::uint32_t>((Cg * A + static_cast<int>((D >> 8) & 0xFF) * Inv + 127) / 255);
-          const std::uint32_t B = static_cast<std::uint32_t>((Cb * A + static_cast<int>(D & 0xFF) * Inv + 127) / 255);
-          Row[X] = (R << 16) | (G << 8) | B;
+          const std::uint32_t Inv = 255 - A;
+          const std::uint32_t Rb = ColorRb * A + (D & 0x00FF00FFu) * Inv + 0x007F007Fu;
+          const std::uint32_t G = static_cast<std::uint32_t>(Cg) * A + ((D >> 8) & 0xFFu) * Inv + 127;
+          Row[X] = (((Rb + 0x00010001u + ((Rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu) |
+                   (((G + 1 + (G >> 8)) >> 8) << 8);
         }
         continue;
       }

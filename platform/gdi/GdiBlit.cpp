@@ -163,25 +163,24 @@ struct TAxis {
       J = SrcCount - 1;
     return Mirror ? SrcCount - 1 - J : J;
   }
-  // SrcStart + Nearest(First + K) for K = 0 .. Count-1 into Out (First >= 0), with one division
-  // for the whole run: the numerator grows by 2 * SrcCount a column, so quotient and remainder
+  // SrcStart + Nearest(First), SrcStart + Nearest(First + 1), ... (First >= 0) with one division
+  // for the whole walk: the numerator grows by 2 * SrcCount a step, so quotient and remainder
   // step along.
-  void NearestRun(int First, int Count, int* Out) const
-  {
-    if (Count <= 0)
-      return;
-    const std::int64_t Den = 2 * static_cast<std::int64_t>(DstCount);
-    const std::int64_t Num = (2 * static_cast<std::int64_t>(First) + 1) * SrcCount;
-    std::int64_t Q = Num / Den, R = Num % Den;
-    const std::int64_t StepQ = (2 * static_cast<std::int64_t>(SrcCount)) / Den;
-    const std::int64_t StepR = (2 * static_cast<std::int64_t>(SrcCount)) % Den;
-    const int Last = SrcCount - 1;
-    // Sx = Base + Sign * J: the mirror reads the span from its far end.
-    const int Base = Mirror ? SrcStart + Last : SrcStart;
-    const int Sign = Mirror ? -1 : 1;
-    for (int K = 0; K < Count; ++K) {
-      const int J = Q >= Last ? Last : static_cast<int>(Q);
-      Out[K] = Base + Sign * J;
+  class TWalk {
+  public:
+    TWalk(const TAxis& A, int First)
+        : Den(2 * static_cast<std::int64_t>(A.DstCount)), StepQ((2 * static_cast<std::int64_t>(A.SrcCount)) / Den),
+          StepR((2 * static_cast<std::int64_t>(A.SrcCount)) % Den), Last(A.SrcCount - 1),
+          Base(A.Mirror ? A.SrcStart + A.SrcCount - 1 : A.SrcStart), Sign(A.Mirror ? -1 : 1)
+    {
+      const std::int64_t Num = (2 * static_cast<std::int64_t>(First) + 1) * A.SrcCount;
+      Q = Num / Den;
+      R = Num % Den;
+    }
+    // The source index of the current step (the mirror reads the span from its far end).
+    int Value() const { return Base + Sign * (Q >= Last ? Last : static_cast<int>(Q)); }
+    void Next()
+    {
       Q += StepQ;
       R += StepR;
       if (R >= Den) {
@@ -189,6 +188,29 @@ struct TAxis {
         ++Q;
       }
     }
+
+  private:
+    std::int64_t Den, StepQ, StepR, Q = 0, R = 0;
+    int Last, Base, Sign;
+  };
+  // SrcStart + Nearest(First + K) for K = 0 .. Count-1 into Out (First >= 0).
+  void NearestRun(int First, int Count, int* Out) const
+  {
+    if (Count <= 0)
+      return;
+    TWalk Walk(*this, First);
+    for (int K = 0; K < Count; ++K, Walk.Next())
+      Out[K] = Walk.Value();
+  }
+  // The first destination index (relative) whose nearest source index is J or more, unmirrored:
+  // the least I with (2I + 1) * SrcCount >= 2J * DstCount.
+  int FirstReaching(int J) const
+  {
+    if (J <= 0)
+      return 0;
+    const std::int64_t Num = 2 * static_cast<std::int64_t>(J) * DstCount - SrcCount;
+    const std::int64_t Den = 2 * static_cast<std::int64_t>(SrcCount);
+    return static_cast<int>((Num + Den - 1) / Den);
   }
   // Source range [First, Last] (relative) merged into destination index I when shrinking.
   void Range(int I, int& First, int& Last) const
@@ -230,15 +252,27 @@ void WidenRow(const std::uint8_t* Src, std::uint32_t* Dst, std::size_t Count)
              (static_cast<std::uint32_t>(Src[2]) << 16);
 }
 
-// Count 32-bit pixels of Out set to V, four to a store.
+// Count 32-bit pixels of Out set to V, four to a store; the last four of a run of four or more
+// are stored at once, over pixels already set.
 void FillPixels(std::uint32_t* Out, int Count, std::uint32_t V)
 {
+  if (Count < 4) {
+    for (int I = 0; I < Count; ++I)
+      Out[I] = V;
+    return;
+  }
   const std::uint32_t Four[4] = {V, V, V, V};
   int I = 0;
+  for (; I + 16 <= Count; I += 16) {
+    std::memcpy(Out + I, Four, sizeof Four);
+    std::memcpy(Out + I + 4, Four, sizeof Four);
+    std::memcpy(Out + I + 8, Four, sizeof Four);
+    std::memcpy(Out + I + 12, Four, sizeof Four);
+  }
   for (; I + 4 <= Count; I += 4)
     std::memcpy(Out + I, Four, sizeof Four);
-  for (; I < Count; ++I)
-    Out[I] = V;
+  if (I < Count)
+    std::memcpy(Out + Count - 4, Four, sizeof Four);
 }
 
 // A private copy of part of a surface, for blits whose source and destination overlap.
@@ -259,6 +293,26 @@ struct TRun {
   int Count;
   int Column; // the source column; -1: left as it is
 };
+
+// The runs of the destination columns First .. First + Count - 1 (relative) of an unmirrored
+// axis, one for each source column they take, found from where each source column's run begins
+// rather than column by column. A source column outside 0 .. Width - 1 gives a run left as it
+// is, and clears Inside.
+void RunsOf(const TAxis& A, int First, int Count, int Width, std::vector<TRun>& Runs, bool& Inside)
+{
+  Runs.clear();
+  const int End = First + Count;
+  int J = A.Nearest(First);
+  for (int From = First; From < End; ++J) {
+    const int To = J >= A.SrcCount - 1 ? End : std::min(End, A.FirstReaching(J + 1));
+    const int Sx = A.SrcStart + J;
+    const bool In = static_cast<unsigned>(Sx) < static_cast<unsigned>(Width);
+    Inside = Inside && In;
+    if (To > From)
+      Runs.push_back(TRun{To - From, In ? Sx : -1});
+    From = To;
+  }
+}
 
 // The per-blit tables of a stretched copy, kept per thread so that a blit allocates none.
 struct TStretchScratch {
@@ -346,7 +400,28 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
       continue;
     bool AllColumns = true; // every destination column of this part has a source column
     bool Straight = false;  // ... and they are the source's columns one after the other
+    int StraightFrom = 0;   // the first of those
+    bool ColumnsDone = !StretchCopy;
     if (StretchCopy) {
+      const int Count = Part.right - Part.left;
+      const int Sx0 = Ax.SrcStart + (Part.left - Ax.DstStart);
+      Runs.clear();
+      if (Ax.SrcCount == Ax.DstCount && !Ax.Mirror && Sx0 >= 0 && Sx0 + Count <= S->Width) {
+        // Not stretched across, and all inside the source.
+        Straight = true;
+        StraightFrom = Sx0;
+        ColumnsDone = true;
+      } else if (Bpp == 4 && !Ax.Mirror && Ax.DstCount >= 2 * Ax.SrcCount) {
+        // A 32-bpp row enlarged at least twice across: its runs come from the axis.
+        RunsOf(Ax, Part.left - Ax.DstStart, Count, S->Width, Runs, AllColumns);
+        ColumnsDone = Runs.size() * 2 <= static_cast<std::size_t>(Count);
+        if (!ColumnsDone) {
+          Runs.clear(); // short runs: a pixel at a time is cheaper
+          AllColumns = true;
+        }
+      }
+    }
+    if (!ColumnsDone) {
       Columns.resize(static_cast<std::size_t>(Part.right - Part.left));
       Ax.NearestRun(Part.left - Ax.DstStart, Part.right - Part.left, Columns.data());
       // The columns run one way (mirrored or not), so those inside the source are one stretch
@@ -372,8 +447,8 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
       Straight = AllColumns && !Columns.empty() && Columns.back() - Columns.front() + 1 == static_cast<int>(Columns.size());
       for (std::size_t I = 1; Straight && I < Columns.size(); ++I)
         Straight = Columns[I] == Columns[I - 1] + 1;
-      Runs.clear();
-      if (Bpp == 4 && !Straight && Ax.DstCount >= 2 * Ax.SrcCount) {
+      StraightFrom = Columns.front();
+      if (Bpp == 4 && !Straight && Ax.Mirror && Ax.DstCount >= 2 * Ax.SrcCount) {
         for (std::size_t I = 0, N = Columns.size(); I < N;) {
           std::size_t J = I + 1;
           while (J < N && Columns[J] == Columns[I])
@@ -393,9 +468,10 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
       }
     }
     int LastSy = -1, LastY = 0; // the source row of the row last written in full, and that row
-    for (int Y = Part.top; Y < Part.bottom; ++Y) {
+    TAxis::TWalk Rows(Ay, Part.top - Ay.DstStart);
+    for (int Y = Part.top; Y < Part.bottom; ++Y, Rows.Next()) {
       int Iy = Y - Ay.DstStart;
-      int Sy = S ? Ay.SrcStart + Ay.Nearest(Iy) : 0;
+      int Sy = S ? Rows.Value() : 0;
       if (S && (Sy < 0 || Sy >= S->Height))
         continue;
       if (StretchCopy) {
@@ -408,8 +484,8 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
         const std::uint8_t* SRow = S->Row(Sy);
         if (Widen && Straight) {
           // One source pixel after the other: the row is widened in one pass.
-          WidenRow(SRow + static_cast<std::ptrdiff_t>(Columns.front()) * 3, reinterpret_cast<std::uint32_t*>(DRow),
-                   Columns.size());
+          WidenRow(SRow + static_cast<std::ptrdiff_t>(StraightFrom) * 3, reinterpret_cast<std::uint32_t*>(DRow),
+                   static_cast<std::size_t>(Part.right - Part.left));
         } else if (!Runs.empty()) {
           // Each run of equal source columns is one value filled.
           std::uint32_t* Out = reinterpret_cast<std::uint32_t*>(DRow);
@@ -440,7 +516,7 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
                 Out[I] = Wide[static_cast<std::size_t>(Columns[I])];
           }
         } else if (Straight) {
-          std::memcpy(DRow, SRow + static_cast<std::ptrdiff_t>(Columns.front()) * Bpp, Columns.size() * Bpp);
+          std::memcpy(DRow, SRow + static_cast<std::ptrdiff_t>(StraightFrom) * Bpp, Bytes);
         } else if (Bpp == 4) {
           // The pixel size a constant, each pixel is one move rather than a call.
           for (std::size_t I = 0; I < Columns.size(); ++I)
