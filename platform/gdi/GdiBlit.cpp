@@ -314,6 +314,29 @@ void RunsOf(const TAxis& A, int First, int Count, int Width, std::vector<TRun>& 
   }
 }
 
+// One enlarged 32-bpp row of Runs, whose columns are places in Values (the source row's
+// pixels as 32-bit values), from Out on. A run is stored eight pixels at a time, the last eight
+// reaching past its end where the row goes on that far (End): the runs after it are stored
+// later and cover them.
+void FillRuns(std::uint32_t* Out, const std::uint32_t* End, const std::vector<TRun>& Runs,
+              const std::uint32_t* Values)
+{
+  for (const TRun& Run : Runs) {
+    const std::uint32_t V = Values[Run.Column];
+    const int Count = Run.Count;
+    if (End - Out >= ((Count + 7) & ~7)) {
+      const std::uint32_t Four[4] = {V, V, V, V};
+      for (int I = 0; I < Count; I += 8) {
+        std::memcpy(Out + I, Four, sizeof Four);
+        std::memcpy(Out + I + 4, Four, sizeof Four);
+      }
+    } else {
+      FillPixels(Out, Count, V);
+    }
+    Out += Count;
+  }
+}
+
 // The per-blit tables of a stretched copy, kept per thread so that a blit allocates none.
 struct TStretchScratch {
   std::vector<int> Columns;
@@ -393,6 +416,8 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
   std::vector<std::uint32_t>& Wide = Scratch.Wide; // a stretched row's source columns, widened
   int ColumnsFrom = 0;                              // the first of them
   std::vector<TRun>& Runs = Scratch.Runs;
+  // Enlarged rows whose runs are this long on average are filled run by run.
+  const std::size_t MinRun = 4;
 
   for (const RECT& C : DC.EffectiveClip().Rects()) {
     RECT Part;
@@ -402,6 +427,7 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
     bool Straight = false;  // ... and they are the source's columns one after the other
     int StraightFrom = 0;   // the first of those
     bool ColumnsDone = !StretchCopy;
+    bool RunValues = false; // the runs' columns are places in the row's 32-bit values
     if (StretchCopy) {
       const int Count = Part.right - Part.left;
       const int Sx0 = Ax.SrcStart + (Part.left - Ax.DstStart);
@@ -414,10 +440,18 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
       } else if (Bpp == 4 && !Ax.Mirror && Ax.DstCount >= 2 * Ax.SrcCount) {
         // A 32-bpp row enlarged at least twice across: its runs come from the axis.
         RunsOf(Ax, Part.left - Ax.DstStart, Count, S->Width, Runs, AllColumns);
-        ColumnsDone = Runs.size() * 2 <= static_cast<std::size_t>(Count);
+        ColumnsDone = Runs.size() * MinRun <= static_cast<std::size_t>(Count);
         if (!ColumnsDone) {
           Runs.clear(); // short runs: a pixel at a time is cheaper
           AllColumns = true;
+        } else if (AllColumns) {
+          // The columns become places in the row's values: the widened source span or the row.
+          ColumnsFrom = Widen ? Runs.front().Column : 0;
+          for (TRun& Run : Runs)
+            Run.Column -= ColumnsFrom;
+          if (Widen)
+            Wide.resize(static_cast<std::size_t>(Runs.back().Column + 1));
+          RunValues = true;
         }
       }
     }
@@ -467,18 +501,22 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
             Sx -= First;
       }
     }
-    int LastSy = -1, LastY = 0; // the source row of the row last written in full, and that row
+    int LastSy = -1;                    // the source row of the row last written in full
+    const std::uint8_t* LastRow = nullptr; // ... and that row (from Part.left on)
     TAxis::TWalk Rows(Ay, Part.top - Ay.DstStart);
-    for (int Y = Part.top; Y < Part.bottom; ++Y, Rows.Next()) {
+    // Where row Y of the target starts, from Part.left on, stepping through memory.
+    const std::ptrdiff_t RowStep = D.TopDown ? D.Stride : -static_cast<std::ptrdiff_t>(D.Stride);
+    std::ptrdiff_t RowAt = (D.Row(Part.top) - D.Bits) + static_cast<std::ptrdiff_t>(Part.left) * Bpp;
+    const std::size_t Bytes = static_cast<std::size_t>(Part.right - Part.left) * Bpp;
+    for (int Y = Part.top; Y < Part.bottom; ++Y, Rows.Next(), RowAt += RowStep) {
       int Iy = Y - Ay.DstStart;
       int Sy = S ? Rows.Value() : 0;
       if (S && (Sy < 0 || Sy >= S->Height))
         continue;
       if (StretchCopy) {
-        std::uint8_t* DRow = D.Row(Y) + static_cast<std::ptrdiff_t>(Part.left) * Bpp;
-        const std::size_t Bytes = static_cast<std::size_t>(Part.right - Part.left) * Bpp;
+        std::uint8_t* DRow = D.Bits + RowAt;
         if (Sy == LastSy) {
-          std::memcpy(DRow, D.Row(LastY) + static_cast<std::ptrdiff_t>(Part.left) * Bpp, Bytes);
+          std::memcpy(DRow, LastRow, Bytes);
           continue;
         }
         const std::uint8_t* SRow = S->Row(Sy);
@@ -486,8 +524,17 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
           // One source pixel after the other: the row is widened in one pass.
           WidenRow(SRow + static_cast<std::ptrdiff_t>(StraightFrom) * 3, reinterpret_cast<std::uint32_t*>(DRow),
                    static_cast<std::size_t>(Part.right - Part.left));
-        } else if (!Runs.empty()) {
+        } else if (RunValues) {
           // Each run of equal source columns is one value filled.
+          const std::uint32_t* Values = reinterpret_cast<const std::uint32_t*>(SRow);
+          if (Widen) {
+            WidenRow(SRow + static_cast<std::ptrdiff_t>(ColumnsFrom) * 3, Wide.data(), Wide.size());
+            Values = Wide.data();
+          }
+          std::uint32_t* Out = reinterpret_cast<std::uint32_t*>(DRow);
+          FillRuns(Out, Out + (Part.right - Part.left), Runs, Values);
+        } else if (!Runs.empty()) {
+          // The same, leaving the runs of columns outside the source as they are.
           std::uint32_t* Out = reinterpret_cast<std::uint32_t*>(DRow);
           for (const TRun& Run : Runs) {
             if (Run.Column >= 0) {
@@ -529,7 +576,7 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
         }
         if (AllColumns) {
           LastSy = Sy;
-          LastY = Y;
+          LastRow = DRow;
         }
         continue;
       }
