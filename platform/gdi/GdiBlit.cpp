@@ -1,7 +1,6 @@
 // Raster operations: BitBlt, StretchBlt, PatBlt, MaskBlt, TransparentBlt, AlphaBlend,
 // GradientFill, StretchDIBits and SetDIBitsToDevice, over the general ternary operation.
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiBrush.h"
 #include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/WidenRow.h"
 #include "platform/rtl/Exceptions.h"
 
 using namespace GdiInternal;
@@ -230,27 +230,6 @@ struct TAxis {
     }
   }
 };
-
-// Count 24-bit pixels from Src as 32-bit ones (the colour, a zero alpha byte) into Dst, four at a
-// time where it can.
-void WidenRow(const std::uint8_t* Src, std::uint32_t* Dst, std::size_t Count)
-{
-  static_assert(std::endian::native == std::endian::little, "the four-at-a-time loads read the bytes in order");
-  std::size_t I = 0;
-  for (; I + 4 <= Count; I += 4, Src += 12) {
-    std::uint32_t A, B, C;
-    std::memcpy(&A, Src, 4);
-    std::memcpy(&B, Src + 4, 4);
-    std::memcpy(&C, Src + 8, 4);
-    Dst[I] = A & 0xFFFFFF;
-    Dst[I + 1] = (A >> 24) | ((B & 0xFFFF) << 8);
-    Dst[I + 2] = (B >> 16) | ((C & 0xFF) << 16);
-    Dst[I + 3] = C >> 8;
-  }
-  for (; I < Count; ++I, Src += 3)
-    Dst[I] = static_cast<std::uint32_t>(Src[0]) | (static_cast<std::uint32_t>(Src[1]) << 8) |
-             (static_cast<std::uint32_t>(Src[2]) << 16);
-}
 
 // Count 32-bit pixels of Out set to V, four to a store; the last four of a run of four or more
 // are stored at once, over pixels already set.
@@ -522,13 +501,13 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
         const std::uint8_t* SRow = S->Row(Sy);
         if (Widen && Straight) {
           // One source pixel after the other: the row is widened in one pass.
-          WidenRow(SRow + static_cast<std::ptrdiff_t>(StraightFrom) * 3, reinterpret_cast<std::uint32_t*>(DRow),
+          WidenRow24(SRow + static_cast<std::ptrdiff_t>(StraightFrom) * 3, reinterpret_cast<std::uint32_t*>(DRow),
                    static_cast<std::size_t>(Part.right - Part.left));
         } else if (RunValues) {
           // Each run of equal source columns is one value filled.
           const std::uint32_t* Values = reinterpret_cast<const std::uint32_t*>(SRow);
           if (Widen) {
-            WidenRow(SRow + static_cast<std::ptrdiff_t>(ColumnsFrom) * 3, Wide.data(), Wide.size());
+            WidenRow24(SRow + static_cast<std::ptrdiff_t>(ColumnsFrom) * 3, Wide.data(), Wide.size());
             Values = Wide.data();
           }
           std::uint32_t* Out = reinterpret_cast<std::uint32_t*>(DRow);
@@ -552,7 +531,7 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
           }
         } else if (Widen) {
           // The source columns used are widened once, then picked.
-          WidenRow(SRow + static_cast<std::ptrdiff_t>(ColumnsFrom) * 3, Wide.data(), Wide.size());
+          WidenRow24(SRow + static_cast<std::ptrdiff_t>(ColumnsFrom) * 3, Wide.data(), Wide.size());
           std::uint32_t* Out = reinterpret_cast<std::uint32_t*>(DRow);
           if (AllColumns) {
             for (std::size_t I = 0, N = Columns.size(); I < N; ++I)
