@@ -294,25 +294,25 @@ void RunsOf(const TAxis& A, int First, int Count, int Width, std::vector<TRun>& 
 }
 
 // One enlarged 32-bpp row of Runs, whose columns are places in Values (the source row's
-// pixels as 32-bit values), from Out on. A run is stored eight pixels at a time, the last eight
-// reaching past its end where the row goes on that far (End): the runs after it are stored
-// later and cover them.
-void FillRuns(std::uint32_t* Out, const std::uint32_t* End, const std::vector<TRun>& Runs,
-              const std::uint32_t* Values)
+// pixels as 32-bit values), from Out on. The first Spilling runs are stored eight pixels at a
+// time, the last eight reaching past the run's end (by at most 7 pixels, which the runs after
+// it cover); the others pixel by pixel.
+void FillRuns(std::uint32_t* Out, const std::vector<TRun>& Runs, std::size_t Spilling, const std::uint32_t* Values)
 {
-  for (const TRun& Run : Runs) {
+  std::size_t K = 0;
+  for (; K < Spilling; ++K) {
+    const TRun& Run = Runs[K];
     const std::uint32_t V = Values[Run.Column];
-    const int Count = Run.Count;
-    if (End - Out >= ((Count + 7) & ~7)) {
-      const std::uint32_t Four[4] = {V, V, V, V};
-      for (int I = 0; I < Count; I += 8) {
-        std::memcpy(Out + I, Four, sizeof Four);
-        std::memcpy(Out + I + 4, Four, sizeof Four);
-      }
-    } else {
-      FillPixels(Out, Count, V);
+    const std::uint32_t Four[4] = {V, V, V, V};
+    for (int I = 0; I < Run.Count; I += 8) {
+      std::memcpy(Out + I, Four, sizeof Four);
+      std::memcpy(Out + I + 4, Four, sizeof Four);
     }
-    Out += Count;
+    Out += Run.Count;
+  }
+  for (; K < Runs.size(); ++K) {
+    FillPixels(Out, Runs[K].Count, Values[Runs[K].Column]);
+    Out += Runs[K].Count;
   }
 }
 
@@ -407,6 +407,7 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
     int StraightFrom = 0;   // the first of those
     bool ColumnsDone = !StretchCopy;
     bool RunValues = false; // the runs' columns are places in the row's 32-bit values
+    std::size_t Spilling = 0; // ... and that many of them may be stored past their end
     if (StretchCopy) {
       const int Count = Part.right - Part.left;
       const int Sx0 = Ax.SrcStart + (Part.left - Ax.DstStart);
@@ -431,6 +432,13 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
           if (Widen)
             Wide.resize(static_cast<std::size_t>(Runs.back().Column + 1));
           RunValues = true;
+          // The runs that end 7 pixels or more before the part does may be stored past their end.
+          Spilling = 0;
+          for (int Ended = 0; Spilling < Runs.size(); ++Spilling) {
+            Ended += Runs[Spilling].Count;
+            if (Ended > Count - 7)
+              break;
+          }
         }
       }
     }
@@ -487,6 +495,7 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
     const std::ptrdiff_t RowStep = D.TopDown ? D.Stride : -static_cast<std::ptrdiff_t>(D.Stride);
     std::ptrdiff_t RowAt = (D.Row(Part.top) - D.Bits) + static_cast<std::ptrdiff_t>(Part.left) * Bpp;
     const std::size_t Bytes = static_cast<std::size_t>(Part.right - Part.left) * Bpp;
+    const bool GroupRows = StretchCopy && !Ay.Mirror && Ay.DstCount > Ay.SrcCount;
     for (int Y = Part.top; Y < Part.bottom; ++Y, Rows.Next(), RowAt += RowStep) {
       int Iy = Y - Ay.DstStart;
       int Sy = S ? Rows.Value() : 0;
@@ -510,8 +519,7 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
             WidenRow24(SRow + static_cast<std::ptrdiff_t>(ColumnsFrom) * 3, Wide.data(), Wide.size());
             Values = Wide.data();
           }
-          std::uint32_t* Out = reinterpret_cast<std::uint32_t*>(DRow);
-          FillRuns(Out, Out + (Part.right - Part.left), Runs, Values);
+          FillRuns(reinterpret_cast<std::uint32_t*>(DRow), Runs, Spilling, Values);
         } else if (!Runs.empty()) {
           // The same, leaving the runs of columns outside the source as they are.
           std::uint32_t* Out = reinterpret_cast<std::uint32_t*>(DRow);
@@ -556,6 +564,19 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
         if (AllColumns) {
           LastSy = Sy;
           LastRow = DRow;
+          // Enlarged unmirrored rows of one source row follow each other: the rest are copies.
+          if (GroupRows) {
+            const int J = Sy - Ay.SrcStart;
+            const int Next =
+                J >= Ay.SrcCount - 1 ? Part.bottom : std::min(Part.bottom, Ay.DstStart + Ay.FirstReaching(J + 1));
+            if (Next > Y + 1) {
+              for (; Y + 1 < Next; ++Y) {
+                RowAt += RowStep;
+                std::memcpy(D.Bits + RowAt, DRow, Bytes);
+              }
+              Rows = TAxis::TWalk(Ay, Y - Ay.DstStart);
+            }
+          }
         }
         continue;
       }

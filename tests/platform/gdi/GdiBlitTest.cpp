@@ -533,10 +533,10 @@ TEST(GdiBlit, StretchedCopyMatchesTheGeneralOperationUnderAnyClip)
   // SRCCOPY takes the copying paths (runs of enlarged columns, straight rows, repeated rows);
   // SRCPAINT onto zero gives the same pixels through the general one, a pixel at a time (no
   // source pixel is zero, so the pixels it leaves zero are those not drawn, which SRCCOPY leaves
-  // as they were: a marker of their own in every pixel). Both
-  // run over a table of spans (one pixel, odd widths, enlarged by 2, 2.5, 7 and 39, shrunk,
-  // not stretched across, mirrored, reaching past the source's edges) under clips that cut the
-  // target at every side and split it into bands of different widths.
+  // as they were: a marker of their own in every pixel). Both run over a table of spans (one
+  // pixel, odd widths, enlarged by 2, 2.5, 7, 12 and 39, shrunk, not stretched across,
+  // mirrored, reaching past the source's edges) under clips that cut the target at every side,
+  // split it into bands of different widths and cut a run short.
   const int SW = 9, SH = 6, DW = 61, DH = 37;
   const struct {
     int DX, DY, W, H, SX, SY, SWidth, SHeight;
@@ -546,6 +546,7 @@ TEST(GdiBlit, StretchedCopyMatchesTheGeneralOperationUnderAnyClip)
       {0, 5, 57, 21, 0, 2, 9, 2},    {6, 0, 9, 37, 0, 0, 9, 6},    {2, 2, 5, 33, 4, 0, 5, 6},
       {1, 1, 40, 30, 6, 1, 5, 4},    {1, 1, 40, 30, -2, -1, 5, 4}, {3, 3, 13, 11, 2, 2, 26, 22},
       {60, 2, -55, 30, 0, 0, 9, 6},  {10, 30, 40, -25, 1, 1, 3, 4}, {0, 0, 18, 12, 0, 0, 9, 6},
+      {0, 0, 60, 37, 1, 1, 5, 6},
   };
   struct TClip {
     RECT Keep;             // empty: the whole target
@@ -557,6 +558,7 @@ TEST(GdiBlit, StretchedCopyMatchesTheGeneralOperationUnderAnyClip)
       {{0, 0, 61, 37}, {{10, 8, 20, 14}}},
       {{2, 1, 59, 36}, {{10, 8, 20, 14}, {30, 4, 31, 30}, {15, 20, 50, 22}}},
       {{40, 30, 61, 37}, {}},
+      {{0, 0, 39, 37}, {}}, // the last run of twelve columns cut to three
   };
   for (int SrcBpp : {24, 32})
     for (bool TopDown : {true, false}) {
