@@ -299,20 +299,23 @@ void RunsOf(const TAxis& A, int First, int Count, int Width, std::vector<TRun>& 
 // it cover); the others pixel by pixel.
 void FillRuns(std::uint32_t* Out, const std::vector<TRun>& Runs, std::size_t Spilling, const std::uint32_t* Values)
 {
-  std::size_t K = 0;
-  for (; K < Spilling; ++K) {
-    const TRun& Run = Runs[K];
-    const std::uint32_t V = Values[Run.Column];
+  // The runs are read into locals first: the stores could otherwise be taken to change them.
+  const TRun* Run = Runs.data();
+  const TRun* const Last = Run + Runs.size();
+  for (const TRun* const Spilled = Run + Spilling; Run != Spilled; ++Run) {
+    const int Count = Run->Count;
+    const std::uint32_t V = Values[Run->Column];
     const std::uint32_t Four[4] = {V, V, V, V};
-    for (int I = 0; I < Run.Count; I += 8) {
+    for (int I = 0; I < Count; I += 8) {
       std::memcpy(Out + I, Four, sizeof Four);
       std::memcpy(Out + I + 4, Four, sizeof Four);
     }
-    Out += Run.Count;
+    Out += Count;
   }
-  for (; K < Runs.size(); ++K) {
-    FillPixels(Out, Runs[K].Count, Values[Runs[K].Column]);
-    Out += Runs[K].Count;
+  for (; Run != Last; ++Run) {
+    const int Count = Run->Count;
+    FillPixels(Out, Count, Values[Run->Column]);
+    Out += Count;
   }
 }
 
