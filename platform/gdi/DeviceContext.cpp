@@ -2,6 +2,9 @@
 #include "platform/gdi/DeviceContext.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <mutex>
 
 #include "platform/gdi/GdiBrush.h"
@@ -259,6 +262,34 @@ void TDeviceContext::FillDeviceRect(const RECT& Device, COLORREF Color, const RE
   }
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// Four 32-bpp pixels of a coverage blend at once (the sums of BlendMask, each channel in a
+// 16-bit lane): a pixel of coverage 0 is kept as it is, alpha included; the others get the
+// blended colour with alpha 0. Color16 holds the colour's blue, green and red twice over.
+inline void BlendFour(std::uint32_t* Row, std::uint32_t Cover, __m128i Color16)
+{
+  const __m128i Zero = _mm_setzero_si128();
+  const __m128i D = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row));
+  const __m128i A32 = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(Cover)), Zero), Zero);
+  const __m128i A2 = _mm_or_si128(A32, _mm_slli_epi32(A32, 16)); // each pixel's coverage in both halves
+  const __m128i Max = _mm_set1_epi16(255);
+  auto Blend = [&](__m128i D16, __m128i A16) {
+    const __m128i Y = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(Color16, A16), _mm_mullo_epi16(D16, _mm_sub_epi16(Max, A16))),
+                                    _mm_set1_epi16(127));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(Y, _mm_set1_epi16(1)), _mm_srli_epi16(Y, 8)), 8);
+  };
+  const __m128i Low = Blend(_mm_unpacklo_epi8(D, Zero), _mm_unpacklo_epi32(A2, A2));
+  const __m128i High = Blend(_mm_unpackhi_epi8(D, Zero), _mm_unpackhi_epi32(A2, A2));
+  const __m128i Blended = _mm_and_si128(_mm_packus_epi16(Low, High), _mm_set1_epi32(0x00FFFFFF));
+  const __m128i Keep = _mm_cmpeq_epi32(A32, Zero);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(Row), _mm_or_si128(_mm_and_si128(Keep, D), _mm_andnot_si128(Keep, Blended)));
+}
+#endif
+
+} // namespace
+
 void TDeviceContext::BlendMask(int DeviceX, int DeviceY, const std::uint8_t* Coverage, int W, int H, int Stride,
                                COLORREF Color, const RECT* ExtraClip)
 {
@@ -270,6 +301,7 @@ void TDeviceContext::BlendMask(int DeviceX, int DeviceY, const std::uint8_t* Cov
   const TSurface& S = Surface();
   std::uint32_t Full = S.ColorToRaw(Color & 0x00FFFFFF);
   int Cr = GetRValue(Color), Cg = GetGValue(Color), Cb = GetBValue(Color);
+  const std::uint32_t ColorRb = (static_cast<std::uint32_t>(Cr) << 16) | static_cast<std::uint32_t>(Cb);
   for (const RECT& C : EffectiveClip().Rects()) {
     RECT Part;
     if (!IntersectRect(&Part, &Area, &C))
@@ -278,9 +310,24 @@ void TDeviceContext::BlendMask(int DeviceX, int DeviceY, const std::uint8_t* Cov
       const std::uint8_t* Cov = Coverage + static_cast<std::ptrdiff_t>(Y - DeviceY) * Stride;
       if (S.BitsPerPixel == 32) {
         // The same sums on the row's memory: the colour in the low three bytes, alpha left 0.
+        // Red and blue are worked out together, each in a 16-bit half of one word: a sum is at
+        // most 255 * 255 + 127, and x / 255 (toward zero) is (x + 1 + (x >> 8)) >> 8 for every
+        // x up to that, without a carry from one half into the other.
         auto* Row = reinterpret_cast<std::uint32_t*>(S.Row(Y));
-        for (int X = Part.left; X < Part.right; ++X) {
-          const int A = Cov[X - DeviceX];
+        int X = Part.left;
+#if defined(__SSE2__)
+        // Four at a time, where any of them is covered at all.
+        const __m128i Color16 = _mm_set_epi16(0, static_cast<short>(Cr), static_cast<short>(Cg), static_cast<short>(Cb),
+                                              0, static_cast<short>(Cr), static_cast<short>(Cg), static_cast<short>(Cb));
+        for (; X + 4 <= Part.right; X += 4) {
+          std::uint32_t Cover;
+          std::memcpy(&Cover, Cov + (X - DeviceX), 4);
+          if (Cover != 0)
+            BlendFour(Row + X, Cover, Color16);
+        }
+#endif
+        for (; X < Part.right; ++X) {
+          const std::uint32_t A = Cov[X - DeviceX];
           if (A == 0)
             continue;
           if (A == 255) {
@@ -288,11 +335,11 @@ void TDeviceContext::BlendMask(int DeviceX, int DeviceY, const std::uint8_t* Cov
             continue;
           }
           const std::uint32_t D = Row[X];
-          const int Inv = 255 - A;
-          const std::uint32_t R = static_cast<std::uint32_t>((Cr * A + static_cast<int>((D >> 16) & 0xFF) * Inv + 127) / 255);
-          const std::uint32_t G = static_cast<std::uint32_t>((Cg * A + static_cast<int>((D >> 8) & 0xFF) * Inv + 127) / 255);
-          const std::uint32_t B = static_cast<std::uint32_t>((Cb * A + static_cast<int>(D & 0xFF) * Inv + 127) / 255);
-          Row[X] = (R << 16) | (G << 8) | B;
+          const std::uint32_t Inv = 255 - A;
+          const std::uint32_t Rb = ColorRb * A + (D & 0x00FF00FFu) * Inv + 0x007F007Fu;
+          const std::uint32_t G = static_cast<std::uint32_t>(Cg) * A + ((D >> 8) & 0xFFu) * Inv + 127;
+          Row[X] = (((Rb + 0x00010001u + ((Rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu) |
+                   (((G + 1 + (G >> 8)) >> 8) << 8);
         }
         continue;
       }

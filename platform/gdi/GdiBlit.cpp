@@ -1,7 +1,6 @@
 // Raster operations: BitBlt, StretchBlt, PatBlt, MaskBlt, TransparentBlt, AlphaBlend,
 // GradientFill, StretchDIBits and SetDIBitsToDevice, over the general ternary operation.
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiBrush.h"
 #include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/WidenRow.h"
 #include "platform/rtl/Exceptions.h"
 
 using namespace GdiInternal;
@@ -163,25 +163,24 @@ struct TAxis {
       J = SrcCount - 1;
     return Mirror ? SrcCount - 1 - J : J;
   }
-  // SrcStart + Nearest(First + K) for K = 0 .. Count-1 into Out (First >= 0), with one division
-  // for the whole run: the numerator grows by 2 * SrcCount a column, so quotient and remainder
+  // SrcStart + Nearest(First), SrcStart + Nearest(First + 1), ... (First >= 0) with one division
+  // for the whole walk: the numerator grows by 2 * SrcCount a step, so quotient and remainder
   // step along.
-  void NearestRun(int First, int Count, int* Out) const
-  {
-    if (Count <= 0)
-      return;
-    const std::int64_t Den = 2 * static_cast<std::int64_t>(DstCount);
-    const std::int64_t Num = (2 * static_cast<std::int64_t>(First) + 1) * SrcCount;
-    std::int64_t Q = Num / Den, R = Num % Den;
-    const std::int64_t StepQ = (2 * static_cast<std::int64_t>(SrcCount)) / Den;
-    const std::int64_t StepR = (2 * static_cast<std::int64_t>(SrcCount)) % Den;
-    const int Last = SrcCount - 1;
-    // Sx = Base + Sign * J: the mirror reads the span from its far end.
-    const int Base = Mirror ? SrcStart + Last : SrcStart;
-    const int Sign = Mirror ? -1 : 1;
-    for (int K = 0; K < Count; ++K) {
-      const int J = Q >= Last ? Last : static_cast<int>(Q);
-      Out[K] = Base + Sign * J;
+  class TWalk {
+  public:
+    TWalk(const TAxis& A, int First)
+        : Den(2 * static_cast<std::int64_t>(A.DstCount)), StepQ((2 * static_cast<std::int64_t>(A.SrcCount)) / Den),
+          StepR((2 * static_cast<std::int64_t>(A.SrcCount)) % Den), Last(A.SrcCount - 1),
+          Base(A.Mirror ? A.SrcStart + A.SrcCount - 1 : A.SrcStart), Sign(A.Mirror ? -1 : 1)
+    {
+      const std::int64_t Num = (2 * static_cast<std::int64_t>(First) + 1) * A.SrcCount;
+      Q = Num / Den;
+      R = Num % Den;
+    }
+    // The source index of the current step (the mirror reads the span from its far end).
+    int Value() const { return Base + Sign * (Q >= Last ? Last : static_cast<int>(Q)); }
+    void Next()
+    {
       Q += StepQ;
       R += StepR;
       if (R >= Den) {
@@ -189,6 +188,29 @@ struct TAxis {
         ++Q;
       }
     }
+
+  private:
+    std::int64_t Den, StepQ, StepR, Q = 0, R = 0;
+    int Last, Base, Sign;
+  };
+  // SrcStart + Nearest(First + K) for K = 0 .. Count-1 into Out (First >= 0).
+  void NearestRun(int First, int Count, int* Out) const
+  {
+    if (Count <= 0)
+      return;
+    TWalk Walk(*this, First);
+    for (int K = 0; K < Count; ++K, Walk.Next())
+      Out[K] = Walk.Value();
+  }
+  // The first destination index (relative) whose nearest source index is J or more, unmirrored:
+  // the least I with (2I + 1) * SrcCount >= 2J * DstCount.
+  int FirstReaching(int J) const
+  {
+    if (J <= 0)
+      return 0;
+    const std::int64_t Num = 2 * static_cast<std::int64_t>(J) * DstCount - SrcCount;
+    const std::int64_t Den = 2 * static_cast<std::int64_t>(SrcCount);
+    return static_cast<int>((Num + Den - 1) / Den);
   }
   // Source range [First, Last] (relative) merged into destination index I when shrinking.
   void Range(int I, int& First, int& Last) const
@@ -209,36 +231,27 @@ struct TAxis {
   }
 };
 
-// Count 24-bit pixels from Src as 32-bit ones (the colour, a zero alpha byte) into Dst, four at a
-// time where it can.
-void WidenRow(const std::uint8_t* Src, std::uint32_t* Dst, std::size_t Count)
-{
-  static_assert(std::endian::native == std::endian::little, "the four-at-a-time loads read the bytes in order");
-  std::size_t I = 0;
-  for (; I + 4 <= Count; I += 4, Src += 12) {
-    std::uint32_t A, B, C;
-    std::memcpy(&A, Src, 4);
-    std::memcpy(&B, Src + 4, 4);
-    std::memcpy(&C, Src + 8, 4);
-    Dst[I] = A & 0xFFFFFF;
-    Dst[I + 1] = (A >> 24) | ((B & 0xFFFF) << 8);
-    Dst[I + 2] = (B >> 16) | ((C & 0xFF) << 16);
-    Dst[I + 3] = C >> 8;
-  }
-  for (; I < Count; ++I, Src += 3)
-    Dst[I] = static_cast<std::uint32_t>(Src[0]) | (static_cast<std::uint32_t>(Src[1]) << 8) |
-             (static_cast<std::uint32_t>(Src[2]) << 16);
-}
-
-// Count 32-bit pixels of Out set to V, four to a store.
+// Count 32-bit pixels of Out set to V, four to a store; the last four of a run of four or more
+// are stored at once, over pixels already set.
 void FillPixels(std::uint32_t* Out, int Count, std::uint32_t V)
 {
+  if (Count < 4) {
+    for (int I = 0; I < Count; ++I)
+      Out[I] = V;
+    return;
+  }
   const std::uint32_t Four[4] = {V, V, V, V};
   int I = 0;
+  for (; I + 16 <= Count; I += 16) {
+    std::memcpy(Out + I, Four, sizeof Four);
+    std::memcpy(Out + I + 4, Four, sizeof Four);
+    std::memcpy(Out + I + 8, Four, sizeof Four);
+    std::memcpy(Out + I + 12, Four, sizeof Four);
+  }
   for (; I + 4 <= Count; I += 4)
     std::memcpy(Out + I, Four, sizeof Four);
-  for (; I < Count; ++I)
-    Out[I] = V;
+  if (I < Count)
+    std::memcpy(Out + Count - 4, Four, sizeof Four);
 }
 
 // A private copy of part of a surface, for blits whose source and destination overlap.
@@ -259,6 +272,52 @@ struct TRun {
   int Count;
   int Column; // the source column; -1: left as it is
 };
+
+// The runs of the destination columns First .. First + Count - 1 (relative) of an unmirrored
+// axis, one for each source column they take, found from where each source column's run begins
+// rather than column by column. A source column outside 0 .. Width - 1 gives a run left as it
+// is, and clears Inside.
+void RunsOf(const TAxis& A, int First, int Count, int Width, std::vector<TRun>& Runs, bool& Inside)
+{
+  Runs.clear();
+  const int End = First + Count;
+  int J = A.Nearest(First);
+  for (int From = First; From < End; ++J) {
+    const int To = J >= A.SrcCount - 1 ? End : std::min(End, A.FirstReaching(J + 1));
+    const int Sx = A.SrcStart + J;
+    const bool In = static_cast<unsigned>(Sx) < static_cast<unsigned>(Width);
+    Inside = Inside && In;
+    if (To > From)
+      Runs.push_back(TRun{To - From, In ? Sx : -1});
+    From = To;
+  }
+}
+
+// One enlarged 32-bpp row of Runs, whose columns are places in Values (the source row's
+// pixels as 32-bit values), from Out on. The first Spilling runs are stored eight pixels at a
+// time, the last eight reaching past the run's end (by at most 7 pixels, which the runs after
+// it cover); the others pixel by pixel.
+void FillRuns(std::uint32_t* Out, const std::vector<TRun>& Runs, std::size_t Spilling, const std::uint32_t* Values)
+{
+  // The runs are read into locals first: the stores could otherwise be taken to change them.
+  const TRun* Run = Runs.data();
+  const TRun* const Last = Run + Runs.size();
+  for (const TRun* const Spilled = Run + Spilling; Run != Spilled; ++Run) {
+    const int Count = Run->Count;
+    const std::uint32_t V = Values[Run->Column];
+    const std::uint32_t Four[4] = {V, V, V, V};
+    for (int I = 0; I < Count; I += 8) {
+      std::memcpy(Out + I, Four, sizeof Four);
+      std::memcpy(Out + I + 4, Four, sizeof Four);
+    }
+    Out += Count;
+  }
+  for (; Run != Last; ++Run) {
+    const int Count = Run->Count;
+    FillPixels(Out, Count, Values[Run->Column]);
+    Out += Count;
+  }
+}
 
 // The per-blit tables of a stretched copy, kept per thread so that a blit allocates none.
 struct TStretchScratch {
@@ -339,6 +398,8 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
   std::vector<std::uint32_t>& Wide = Scratch.Wide; // a stretched row's source columns, widened
   int ColumnsFrom = 0;                              // the first of them
   std::vector<TRun>& Runs = Scratch.Runs;
+  // Enlarged rows whose runs are this long on average are filled run by run.
+  const std::size_t MinRun = 4;
 
   for (const RECT& C : DC.EffectiveClip().Rects()) {
     RECT Part;
@@ -346,7 +407,45 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
       continue;
     bool AllColumns = true; // every destination column of this part has a source column
     bool Straight = false;  // ... and they are the source's columns one after the other
+    int StraightFrom = 0;   // the first of those
+    bool ColumnsDone = !StretchCopy;
+    bool RunValues = false; // the runs' columns are places in the row's 32-bit values
+    std::size_t Spilling = 0; // ... and that many of them may be stored past their end
     if (StretchCopy) {
+      const int Count = Part.right - Part.left;
+      const int Sx0 = Ax.SrcStart + (Part.left - Ax.DstStart);
+      Runs.clear();
+      if (Ax.SrcCount == Ax.DstCount && !Ax.Mirror && Sx0 >= 0 && Sx0 + Count <= S->Width) {
+        // Not stretched across, and all inside the source.
+        Straight = true;
+        StraightFrom = Sx0;
+        ColumnsDone = true;
+      } else if (Bpp == 4 && !Ax.Mirror && Ax.DstCount >= 2 * Ax.SrcCount) {
+        // A 32-bpp row enlarged at least twice across: its runs come from the axis.
+        RunsOf(Ax, Part.left - Ax.DstStart, Count, S->Width, Runs, AllColumns);
+        ColumnsDone = Runs.size() * MinRun <= static_cast<std::size_t>(Count);
+        if (!ColumnsDone) {
+          Runs.clear(); // short runs: a pixel at a time is cheaper
+          AllColumns = true;
+        } else if (AllColumns) {
+          // The columns become places in the row's values: the widened source span or the row.
+          ColumnsFrom = Widen ? Runs.front().Column : 0;
+          for (TRun& Run : Runs)
+            Run.Column -= ColumnsFrom;
+          if (Widen)
+            Wide.resize(static_cast<std::size_t>(Runs.back().Column + 1));
+          RunValues = true;
+          // The runs that end 7 pixels or more before the part does may be stored past their end.
+          Spilling = 0;
+          for (int Ended = 0; Spilling < Runs.size(); ++Spilling) {
+            Ended += Runs[Spilling].Count;
+            if (Ended > Count - 7)
+              break;
+          }
+        }
+      }
+    }
+    if (!ColumnsDone) {
       Columns.resize(static_cast<std::size_t>(Part.right - Part.left));
       Ax.NearestRun(Part.left - Ax.DstStart, Part.right - Part.left, Columns.data());
       // The columns run one way (mirrored or not), so those inside the source are one stretch
@@ -372,8 +471,8 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
       Straight = AllColumns && !Columns.empty() && Columns.back() - Columns.front() + 1 == static_cast<int>(Columns.size());
       for (std::size_t I = 1; Straight && I < Columns.size(); ++I)
         Straight = Columns[I] == Columns[I - 1] + 1;
-      Runs.clear();
-      if (Bpp == 4 && !Straight && Ax.DstCount >= 2 * Ax.SrcCount) {
+      StraightFrom = Columns.front();
+      if (Bpp == 4 && !Straight && Ax.Mirror && Ax.DstCount >= 2 * Ax.SrcCount) {
         for (std::size_t I = 0, N = Columns.size(); I < N;) {
           std::size_t J = I + 1;
           while (J < N && Columns[J] == Columns[I])
@@ -392,26 +491,40 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
             Sx -= First;
       }
     }
-    int LastSy = -1, LastY = 0; // the source row of the row last written in full, and that row
-    for (int Y = Part.top; Y < Part.bottom; ++Y) {
+    int LastSy = -1;                    // the source row of the row last written in full
+    const std::uint8_t* LastRow = nullptr; // ... and that row (from Part.left on)
+    TAxis::TWalk Rows(Ay, Part.top - Ay.DstStart);
+    // Where row Y of the target starts, from Part.left on, stepping through memory.
+    const std::ptrdiff_t RowStep = D.TopDown ? D.Stride : -static_cast<std::ptrdiff_t>(D.Stride);
+    std::ptrdiff_t RowAt = (D.Row(Part.top) - D.Bits) + static_cast<std::ptrdiff_t>(Part.left) * Bpp;
+    const std::size_t Bytes = static_cast<std::size_t>(Part.right - Part.left) * Bpp;
+    const bool GroupRows = StretchCopy && !Ay.Mirror && Ay.DstCount > Ay.SrcCount;
+    for (int Y = Part.top; Y < Part.bottom; ++Y, Rows.Next(), RowAt += RowStep) {
       int Iy = Y - Ay.DstStart;
-      int Sy = S ? Ay.SrcStart + Ay.Nearest(Iy) : 0;
+      int Sy = S ? Rows.Value() : 0;
       if (S && (Sy < 0 || Sy >= S->Height))
         continue;
       if (StretchCopy) {
-        std::uint8_t* DRow = D.Row(Y) + static_cast<std::ptrdiff_t>(Part.left) * Bpp;
-        const std::size_t Bytes = static_cast<std::size_t>(Part.right - Part.left) * Bpp;
+        std::uint8_t* DRow = D.Bits + RowAt;
         if (Sy == LastSy) {
-          std::memcpy(DRow, D.Row(LastY) + static_cast<std::ptrdiff_t>(Part.left) * Bpp, Bytes);
+          std::memcpy(DRow, LastRow, Bytes);
           continue;
         }
         const std::uint8_t* SRow = S->Row(Sy);
         if (Widen && Straight) {
           // One source pixel after the other: the row is widened in one pass.
-          WidenRow(SRow + static_cast<std::ptrdiff_t>(Columns.front()) * 3, reinterpret_cast<std::uint32_t*>(DRow),
-                   Columns.size());
-        } else if (!Runs.empty()) {
+          WidenRow24(SRow + static_cast<std::ptrdiff_t>(StraightFrom) * 3, reinterpret_cast<std::uint32_t*>(DRow),
+                   static_cast<std::size_t>(Part.right - Part.left));
+        } else if (RunValues) {
           // Each run of equal source columns is one value filled.
+          const std::uint32_t* Values = reinterpret_cast<const std::uint32_t*>(SRow);
+          if (Widen) {
+            WidenRow24(SRow + static_cast<std::ptrdiff_t>(ColumnsFrom) * 3, Wide.data(), Wide.size());
+            Values = Wide.data();
+          }
+          FillRuns(reinterpret_cast<std::uint32_t*>(DRow), Runs, Spilling, Values);
+        } else if (!Runs.empty()) {
+          // The same, leaving the runs of columns outside the source as they are.
           std::uint32_t* Out = reinterpret_cast<std::uint32_t*>(DRow);
           for (const TRun& Run : Runs) {
             if (Run.Column >= 0) {
@@ -429,7 +542,7 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
           }
         } else if (Widen) {
           // The source columns used are widened once, then picked.
-          WidenRow(SRow + static_cast<std::ptrdiff_t>(ColumnsFrom) * 3, Wide.data(), Wide.size());
+          WidenRow24(SRow + static_cast<std::ptrdiff_t>(ColumnsFrom) * 3, Wide.data(), Wide.size());
           std::uint32_t* Out = reinterpret_cast<std::uint32_t*>(DRow);
           if (AllColumns) {
             for (std::size_t I = 0, N = Columns.size(); I < N; ++I)
@@ -440,7 +553,7 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
                 Out[I] = Wide[static_cast<std::size_t>(Columns[I])];
           }
         } else if (Straight) {
-          std::memcpy(DRow, SRow + static_cast<std::ptrdiff_t>(Columns.front()) * Bpp, Columns.size() * Bpp);
+          std::memcpy(DRow, SRow + static_cast<std::ptrdiff_t>(StraightFrom) * Bpp, Bytes);
         } else if (Bpp == 4) {
           // The pixel size a constant, each pixel is one move rather than a call.
           for (std::size_t I = 0; I < Columns.size(); ++I)
@@ -453,7 +566,20 @@ bool RasterOp(TDeviceContext& DC, int DX, int DY, int DW, int DH, const TSourceI
         }
         if (AllColumns) {
           LastSy = Sy;
-          LastY = Y;
+          LastRow = DRow;
+          // Enlarged unmirrored rows of one source row follow each other: the rest are copies.
+          if (GroupRows) {
+            const int J = Sy - Ay.SrcStart;
+            const int Next =
+                J >= Ay.SrcCount - 1 ? Part.bottom : std::min(Part.bottom, Ay.DstStart + Ay.FirstReaching(J + 1));
+            if (Next > Y + 1) {
+              for (; Y + 1 < Next; ++Y) {
+                RowAt += RowStep;
+                std::memcpy(D.Bits + RowAt, DRow, Bytes);
+              }
+              Rows = TAxis::TWalk(Ay, Y - Ay.DstStart);
+            }
+          }
         }
         continue;
       }

@@ -9,6 +9,7 @@
 #include "skin/foundation/SkinData.h"
 #include "skin/foundation/SkinDrawUtils.h"
 #include "skin/foundation/SkinGlyphs.h"
+#include "skin/foundation/SkinImages.h"
 #include "skin/foundation/SkinRegions.h"
 #include "skin/foundation/SkinStripImages.h"
 #include "skin/frame/SkinFormLookup.h"
@@ -403,7 +404,20 @@ void TskSkinMainMenuBar::PaintBar(TCanvas* Target)
   if (w <= 0 || h <= 0)
     return;
   TBitmap b;
-  b.SetSize(w, h);
+  const bool strip = FIndex != -1 && !FSkinData->mainmenubartransparent && FPicture && !FPicture->Empty() &&
+                     !IsNullRect(FSkinRect);
+  // The skin's strip painted straight onto the bar, where it is as high as the bar, covers every
+  // pixel: the bitmap is not cleared first, nor the strip built apart and copied.
+  bool painted = false;
+  if (strip && RectHeight(FSkinRect) >= h) {
+    b.SetSizeForOverwrite(w, h);
+    painted = PaintHorzSkinStrip(b.GetCanvas(), 0, 0, FItemsRect.left, RectWidth(FSkinRect) - FItemsRect.right,
+                                 FPicture, FSkinRect, w, FStretchEffect);
+    if (!painted)
+      b.SetSize(0, 0);
+  }
+  if (!painted)
+    b.SetSize(w, h);
   TCanvas* c = b.GetCanvas();
   if (FIndex == -1) {
     c->GetBrush()->SetColor(clBtnFace);
@@ -411,7 +425,7 @@ void TskSkinMainMenuBar::PaintBar(TCanvas* Target)
     c->FillRect(Rect(0, 0, w, h));
   } else if (FSkinData->mainmenubartransparent) {
     PaintParentBackground(this, c);
-  } else if (FPicture && !FPicture->Empty() && !IsNullRect(FSkinRect)) {
+  } else if (strip && !painted) {
     TBitmap strip;
     BuildHorzSkinBitmap(FItemsRect.left, RectWidth(FSkinRect) - FItemsRect.right, &strip, FPicture, FSkinRect, w, h,
                         FStretchEffect);

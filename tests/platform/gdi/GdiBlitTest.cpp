@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <vector>
 
 #include "platform/gdi/GdiObject.h"
 #include "platform/gdi/SurfaceDC.h"
@@ -524,4 +526,69 @@ TEST(GdiBlit, StretchedRowOfAnyWidthsTakesTheNearestSourceColumn)
             }
           }
   }
+}
+
+TEST(GdiBlit, StretchedCopyMatchesTheGeneralOperationUnderAnyClip)
+{
+  // SRCCOPY takes the copying paths (runs of enlarged columns, straight rows, repeated rows);
+  // SRCPAINT onto zero gives the same pixels through the general one, a pixel at a time (no
+  // source pixel is zero, so the pixels it leaves zero are those not drawn, which SRCCOPY leaves
+  // as they were: a marker of their own in every pixel). Both run over a table of spans (one
+  // pixel, odd widths, enlarged by 2, 2.5, 7, 12 and 39, shrunk, not stretched across,
+  // mirrored, reaching past the source's edges) under clips that cut the target at every side,
+  // split it into bands of different widths and cut a run short.
+  const int SW = 9, SH = 6, DW = 61, DH = 37;
+  const struct {
+    int DX, DY, W, H, SX, SY, SWidth, SHeight;
+  } Spans[] = {
+      {0, 0, 61, 37, 0, 0, 9, 6},    {3, 2, 1, 1, 4, 3, 1, 1},     {5, 1, 39, 29, 2, 1, 1, 1},
+      {1, 4, 20, 15, 3, 2, 8, 6},    {2, 3, 7, 5, 1, 0, 3, 2},     {4, 2, 45, 31, 1, 1, 5, 3},
+      {0, 5, 57, 21, 0, 2, 9, 2},    {6, 0, 9, 37, 0, 0, 9, 6},    {2, 2, 5, 33, 4, 0, 5, 6},
+      {1, 1, 40, 30, 6, 1, 5, 4},    {1, 1, 40, 30, -2, -1, 5, 4}, {3, 3, 13, 11, 2, 2, 26, 22},
+      {60, 2, -55, 30, 0, 0, 9, 6},  {10, 30, 40, -25, 1, 1, 3, 4}, {0, 0, 18, 12, 0, 0, 9, 6},
+      {0, 0, 60, 37, 1, 1, 5, 6},
+  };
+  struct TClip {
+    RECT Keep;             // empty: the whole target
+    std::vector<RECT> Holes;
+  };
+  const TClip Clips[] = {
+      {{}, {}},
+      {{7, 5, 33, 21}, {}},
+      {{0, 0, 61, 37}, {{10, 8, 20, 14}}},
+      {{2, 1, 59, 36}, {{10, 8, 20, 14}, {30, 4, 31, 30}, {15, 20, 50, 22}}},
+      {{40, 30, 61, 37}, {}},
+      {{0, 0, 39, 37}, {}}, // the last run of twelve columns cut to three
+  };
+  for (int SrcBpp : {24, 32})
+    for (bool TopDown : {true, false}) {
+      TTestDib Src(SW, SH, SrcBpp, TopDown);
+      for (int Y = 0; Y < SH; ++Y)
+        for (int K = 0; K < SW * SrcBpp / 8; ++K)
+          Src.Row(Y)[K] = static_cast<std::uint8_t>(1 + (Y * SW * 4 + K) % 250);
+      for (const auto& S : Spans)
+        for (std::size_t CI = 0; CI < std::size(Clips); ++CI) {
+          TTestDib Fast(DW, DH, 32, !TopDown), General(DW, DH, 32, !TopDown);
+          auto Marker = [](int X, int Y) { return 0x80000000u | static_cast<std::uint32_t>(X * 131 + Y * 7919); };
+          for (TTestDib* Dib : {&Fast, &General}) {
+            Dib->Fill(0);
+            for (int Y = 0; Y < DH && Dib == &Fast; ++Y)
+              for (int X = 0; X < DW; ++X)
+                Dib->At(X, Y) = Marker(X, Y);
+            const TClip& C = Clips[CI];
+            if (C.Keep.right > C.Keep.left)
+              IntersectClipRect(Dib->DC, C.Keep.left, C.Keep.top, C.Keep.right, C.Keep.bottom);
+            for (const RECT& H : C.Holes)
+              ExcludeClipRect(Dib->DC, H.left, H.top, H.right, H.bottom);
+            SetStretchBltMode(Dib->DC, COLORONCOLOR);
+            ASSERT_TRUE(StretchBlt(Dib->DC, S.DX, S.DY, S.W, S.H, Src.DC, S.SX, S.SY, S.SWidth, S.SHeight,
+                                   Dib == &Fast ? SRCCOPY : SRCPAINT));
+          }
+          for (int Y = 0; Y < DH; ++Y)
+            for (int X = 0; X < DW; ++X)
+              ASSERT_EQ(Fast.At(X, Y), General.At(X, Y) != 0 ? General.At(X, Y) : Marker(X, Y))
+                  << SrcBpp << " bpp, span " << S.DX << "," << S.DY << " " << S.W << "x" << S.H << " from " << S.SX
+                  << "," << S.SY << " " << S.SWidth << "x" << S.SHeight << ", clip " << CI << ": x=" << X << " y=" << Y;
+        }
+    }
 }
