@@ -138,9 +138,17 @@ void TComponent::Destroying() {
 void TComponent::FreeNotification(TComponent* AComponent) {
   if (!AComponent || AComponent == this) return;
   if (!FOwner || AComponent->FOwner != FOwner) {
-    if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) == FFreeNotifies.end()) {
+    // Partners are always entered on both lists and leave both together, so the shorter list
+    // tells whether the two are partners already (one shared component, such as a skin, has
+    // every control on its list).
+    const bool Partners = FFreeNotifies.size() <= AComponent->FFreeNotifies.size()
+                              ? std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) != FFreeNotifies.end()
+                              : std::find(AComponent->FFreeNotifies.begin(), AComponent->FFreeNotifies.end(), this) !=
+                                    AComponent->FFreeNotifies.end();
+    if (!Partners) {
       FFreeNotifies.push_back(AComponent);
-      AComponent->FreeNotification(this);
+      AComponent->FFreeNotifies.push_back(this);
+      AComponent->FComponentState |= csFreeNotification;
     }
   }
   FComponentState |= csFreeNotification;
