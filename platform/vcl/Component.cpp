@@ -86,8 +86,15 @@ void TComponent::ValidateRename(TComponent* AComponent, const String& CurName, c
 
 TComponent* TComponent::FindComponent(const String& AName) const {
   if (AName.empty()) return nullptr;
-  for (TComponent* C : FComponents)
-    if (SameText(C->FName, AName)) return C;
+  // Every rename looks through all siblings: names of another length or last letter are passed
+  // over here, without the full comparison ("Label12" and "Label13" differ only there).
+  const auto Fold = [](char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C; };
+  const size_t Length = AName.size();
+  const char Last = Fold(AName.back());
+  for (TComponent* C : FComponents) {
+    const String& Name = C->FName;
+    if (Name.size() == Length && Fold(Name.back()) == Last && SameText(Name, AName)) return C;
+  }
   return nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/StrUtils.h"
 #include "platform/vcl/Classes.h"
 
 namespace {
@@ -143,6 +144,26 @@ TEST(VclComponent, FreeNotificationPartnersHearOnceWhateverTheOrderAndDirection)
       EXPECT_EQ(C[I]->Log.size(), static_cast<size_t>(Heard)) << "C" << I;
     }
   }
+}
+
+// FindComponent passes over names by length and last letter before comparing them whole: it
+// must find what a plain comparison without case finds, the first such component.
+TEST(VclComponent, FindComponentMatchesAComparisonWithoutCase) {
+  TComponent Owner(nullptr);
+  const std::vector<String> Names = {"Label1", "Label12", "Label13", "LabelA", "Edit1x", "Edit1X2", "_z", "A"};
+  for (const String& N : Names) (new TComponent(&Owner))->SetName(N);
+  new TComponent(&Owner);  // unnamed
+  const std::vector<String> Queries = {"label12", "LABEL13", "labela", "LABELa", "Label1",  "LABEL1", "label2",
+                                       "Label123", "Label",  "edit1X", "EDIT1x2", "edit1x3", "_Z",    "a",
+                                       "b",        "Label1\xe9", "",  "Labe12", "Label21", "Z"};
+  for (const String& Q : Queries) {
+    TComponent* Want = nullptr;
+    for (int I = 0; I < Owner.GetComponentCount() && !Want; ++I)
+      if (!Q.empty() && SameText(Owner.GetComponent(I)->GetName(), Q)) Want = Owner.GetComponent(I);
+    EXPECT_EQ(Owner.FindComponent(Q), Want) << Q;
+  }
+  EXPECT_NE(Owner.FindComponent("LABELa"), nullptr);
+  EXPECT_EQ(Owner.FindComponent("label13"), Owner.GetComponent(2));
 }
 
 TEST(VclComponent, NamesAreIdentifiersUniqueAmongSiblings) {
