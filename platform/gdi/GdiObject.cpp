@@ -91,12 +91,21 @@ bool GdiDeleteObject(HGDIOBJ Handle)
   {
     TObjectTable& T = Table();
     std::lock_guard<std::mutex> Guard(T.Lock);
-    auto It = T.Objects.find(reinterpret_cast<std::uintptr_t>(Handle));
+    const auto Key = reinterpret_cast<std::uintptr_t>(Handle);
+    auto It = T.Objects.find(Key);
     if (It == T.Objects.end() || It->second->Stock || It->second->SelectCount.load() > 0)
       return false;
     Doomed = std::move(It->second);
     T.Objects.erase(It);
-    T.Removals.fetch_add(1, std::memory_order_release);
+    const std::uint64_t Before = T.Removals.fetch_add(1, std::memory_order_release);
+    // Pens and brushes come and go with every paint. This thread's cache, when no removal has
+    // happened since it caught up, is right but for the object going now: it forgets only that
+    // one and stays caught up. (Other threads' caches see the count move and start afresh.)
+    TLookupCache& C = LookupCache;
+    if (C.Removals == Before) {
+      C.Forget(Key);
+      C.Removals = Before + 1;
+    }
   }
   // Destroyed outside the lock: a DC's destructor deselects (looks up) its objects.
   Doomed.reset();

@@ -267,6 +267,71 @@ std::vector<RECT> RoundedRects(LONG Left, LONG Top, LONG Right, LONG Bottom, std
   return Out;
 }
 
+bool IsEmptyRect(const RECT& R)
+{
+  return R.left >= R.right || R.top >= R.bottom;
+}
+
+// Bounding box of a non-empty canonical list: the bands give top and bottom.
+RECT BoxOf(const std::vector<RECT>& Rects)
+{
+  RECT Box{Rects.front().left, Rects.front().top, Rects.front().right, Rects.back().bottom};
+  for (const RECT& R : Rects) {
+    Box.left = std::min(Box.left, R.left);
+    Box.right = std::max(Box.right, R.right);
+  }
+  return Box;
+}
+
+bool Inside(const RECT& Inner, const RECT& Outer)
+{
+  return Inner.left >= Outer.left && Inner.top >= Outer.top && Inner.right <= Outer.right &&
+         Inner.bottom <= Outer.bottom;
+}
+
+// The part of a canonical list inside rectangle R, in Out, when it comes without a sweep: the
+// list or R empty, the list one rectangle, or the list all inside R. False when a sweep is needed.
+bool ClipWithoutSweep(const std::vector<RECT>& Rects, const RECT& R, std::vector<RECT>& Out)
+{
+  if (Rects.empty() || IsEmptyRect(R)) {
+    Out.clear();
+    return true;
+  }
+  if (Rects.size() == 1) {
+    const RECT& E = Rects.front();
+    const RECT Cut{std::max(E.left, R.left), std::max(E.top, R.top), std::min(E.right, R.right),
+                   std::min(E.bottom, R.bottom)};
+    Out.assign(IsEmptyRect(Cut) ? 0 : 1, Cut);
+    return true;
+  }
+  if (!Inside(BoxOf(Rects), R))
+    return false;
+  if (&Out != &Rects)
+    Out = Rects;
+  return true;
+}
+
+// The same for the part outside R: R empty or apart from the list's box leaves the list, R
+// covering the box leaves nothing.
+bool CutWithoutSweep(const std::vector<RECT>& Rects, const RECT& R, std::vector<RECT>& Out)
+{
+  bool Apart = Rects.empty() || IsEmptyRect(R);
+  RECT Box{};
+  if (!Apart) {
+    Box = BoxOf(Rects);
+    Apart = Box.left >= R.right || Box.right <= R.left || Box.top >= R.bottom || Box.bottom <= R.top;
+  }
+  if (Apart) {
+    if (&Out != &Rects)
+      Out = Rects;
+    return true;
+  }
+  if (!Inside(Box, R))
+    return false;
+  Out.clear();
+  return true;
+}
+
 }  // namespace
 
 TRegion::TRegion(const RECT& R)
@@ -324,9 +389,27 @@ TRegion TRegion::Combine(const TRegion& A, const TRegion& B, int Mode)
     Result.FRects = A.FRects;
     break;
   case RGN_AND:
+    // Clipping to a rectangle, the usual case, mostly needs no sweep.
+    if (B.FRects.size() == 1 && ClipWithoutSweep(A.FRects, B.FRects.front(), Result.FRects))
+      break;
+    if (A.FRects.size() == 1 && ClipWithoutSweep(B.FRects, A.FRects.front(), Result.FRects))
+      break;
+    Result.FRects = CombineLists(A.FRects, B.FRects, Mode);
+    break;
   case RGN_OR:
   case RGN_XOR:
+    // With one side empty the other is the answer, already canonical.
+    if (A.FRects.empty())
+      Result.FRects = B.FRects;
+    else if (B.FRects.empty())
+      Result.FRects = A.FRects;
+    else
+      Result.FRects = CombineLists(A.FRects, B.FRects, Mode);
+    break;
   case RGN_DIFF:
+    if (B.FRects.size() <= 1 &&
+        CutWithoutSweep(A.FRects, B.FRects.empty() ? RECT{} : B.FRects.front(), Result.FRects))
+      break;
     Result.FRects = CombineLists(A.FRects, B.FRects, Mode);
     break;
   default:
@@ -413,12 +496,14 @@ void TRegion::Offset(int Dx, int Dy)
 
 void TRegion::IntersectWith(const RECT& R)
 {
-  FRects = CombineLists(FRects, TRegion(R).FRects, RGN_AND);
+  if (!ClipWithoutSweep(FRects, R, FRects))
+    FRects = CombineLists(FRects, TRegion(R).FRects, RGN_AND);
 }
 
 void TRegion::Subtract(const RECT& R)
 {
-  FRects = CombineLists(FRects, TRegion(R).FRects, RGN_DIFF);
+  if (!CutWithoutSweep(FRects, R, FRects))
+    FRects = CombineLists(FRects, TRegion(R).FRects, RGN_DIFF);
 }
 
 void TRegion::Unite(const RECT& R)

@@ -30,6 +30,12 @@ struct TRecentLookups {
     const std::size_t Slot = SlotOf(Handle);
     return Key[Slot] == Handle ? Value[Slot] : nullptr;
   }
+  // Drops the answer for Handle, if one is kept.
+  void Forget(std::uintptr_t Handle)
+  {
+    const std::size_t Slot = SlotOf(Handle);
+    if (Key[Slot] == Handle) Key[Slot] = 0;
+  }
   void Keep(std::uintptr_t Handle, T* Object)
   {
     const std::size_t Slot = SlotOf(Handle);

@@ -86,8 +86,15 @@ void TComponent::ValidateRename(TComponent* AComponent, const String& CurName, c
 
 TComponent* TComponent::FindComponent(const String& AName) const {
   if (AName.empty()) return nullptr;
-  for (TComponent* C : FComponents)
-    if (SameText(C->FName, AName)) return C;
+  // Every rename looks through all siblings: names of another length or last letter are passed
+  // over here, without the full comparison ("Label12" and "Label13" differ only there).
+  const auto Fold = [](char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C; };
+  const size_t Length = AName.size();
+  const char Last = Fold(AName.back());
+  for (TComponent* C : FComponents) {
+    const String& Name = C->FName;
+    if (Name.size() == Length && Fold(Name.back()) == Last && SameText(Name, AName)) return C;
+  }
   return nullptr;
 }
 
@@ -138,9 +145,17 @@ void TComponent::Destroying() {
 void TComponent::FreeNotification(TComponent* AComponent) {
   if (!AComponent || AComponent == this) return;
   if (!FOwner || AComponent->FOwner != FOwner) {
-    if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) == FFreeNotifies.end()) {
+    // Partners are always entered on both lists and leave both together, so the shorter list
+    // tells whether the two are partners already (one shared component, such as a skin, has
+    // every control on its list).
+    const bool Partners = FFreeNotifies.size() <= AComponent->FFreeNotifies.size()
+                              ? std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) != FFreeNotifies.end()
+                              : std::find(AComponent->FFreeNotifies.begin(), AComponent->FFreeNotifies.end(), this) !=
+                                    AComponent->FFreeNotifies.end();
+    if (!Partners) {
       FFreeNotifies.push_back(AComponent);
-      AComponent->FreeNotification(this);
+      AComponent->FFreeNotifies.push_back(this);
+      AComponent->FComponentState |= csFreeNotification;
     }
   }
   FComponentState |= csFreeNotification;

@@ -43,6 +43,9 @@ LPARAM PointToLParam(int X, int Y) {
   return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(X)), static_cast<WORD>(static_cast<SHORT>(Y)));
 }
 
+// Control as a windowed control, or null (also for a null control).
+TWinControl* WinControlOf(TControl* Control) { return Control ? Control->AsWinControl() : nullptr; }
+
 // Moves the window origin so that (DX, DY) becomes the DC's (0, 0).
 void MoveWindowOrg(HDC DC, int DX, int DY) {
   POINT P{};
@@ -84,7 +87,7 @@ void SetCaptureControl(TControl* Control) {
   ReleaseCapture();
   CaptureControl = nullptr;
   if (!Control) return;
-  auto* Win = dynamic_cast<TWinControl*>(Control);
+  auto* Win = WinControlOf(Control);
   if (!Win) {
     if (!Control->GetParent()) return;
     CaptureControl = Control;
@@ -179,10 +182,18 @@ void TSizeConstraints::Change() {
 // TControl
 
 TControl::TControl(TComponent* AOwner)
-    : TComponent(AOwner), FConstraints(std::make_unique<TSizeConstraints>()), FFont(std::make_unique<TFont>()) {
+    : TComponent(AOwner), FFont(std::make_unique<TFont>()) {
   WindowProc = [this](TMessage& M) { WndProc(M); };
   FFont->OnChange = [this](TObject* S) { FontChangedEvent(S); };
-  FConstraints->OnChange = [this](TObject* S) { ConstraintsChanged(S); };
+}
+
+TSizeConstraints* TControl::GetConstraints() const {
+  if (!FConstraints) {
+    FConstraints = std::make_unique<TSizeConstraints>();
+    auto* Self = const_cast<TControl*>(this);
+    FConstraints->OnChange = [Self](TObject* S) { Self->ConstraintsChanged(S); };
+  }
+  return FConstraints.get();
 }
 
 TControl::~TControl() {
@@ -191,7 +202,7 @@ TControl::~TControl() {
   if (MouseControl == this) MouseControl = nullptr;
   SetParent(nullptr);
   FFont->OnChange = nullptr;
-  FConstraints->OnChange = nullptr;
+  if (FConstraints) FConstraints->OnChange = nullptr;
   if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
 }
 
@@ -323,8 +334,13 @@ bool TControl::CheckNewSize(int& NewWidth, int& NewHeight) {
   int W = NewWidth, H = NewHeight;
   if (FAutoSize && !CanAutoSize(W, H)) return false;
   if (!CanResize(W, H)) return false;
-  int MinW = FConstraints->GetMinWidth(), MinH = FConstraints->GetMinHeight();
-  int MaxW = FConstraints->GetMaxWidth(), MaxH = FConstraints->GetMaxHeight();
+  int MinW = 0, MinH = 0, MaxW = 0, MaxH = 0;
+  if (FConstraints) {
+    MinW = FConstraints->GetMinWidth();
+    MinH = FConstraints->GetMinHeight();
+    MaxW = FConstraints->GetMaxWidth();
+    MaxH = FConstraints->GetMaxHeight();
+  }
   ConstrainedResize(MinW, MinH, MaxW, MaxH);
   if (MaxW > 0 && W > MaxW) W = MaxW;
   if (MinW > 0 && W < MinW) W = MinW;
@@ -584,7 +600,7 @@ HDC TControl::GetDeviceContext(HWND& WindowHandle) {
 }
 
 void TControl::Realign() {
-  if (auto* W = dynamic_cast<TWinControl*>(this)) W->AlignControl(nullptr);
+  if (auto* W = WinControlOf(this)) W->AlignControl(nullptr);
 }
 
 void TControl::RequestAlign() {
@@ -773,7 +789,7 @@ void TControl::CMDrag(TMessage& Message) {
     }
     case dmFindTarget: {
       TControl* Found = nullptr;
-      if (auto* Win = dynamic_cast<TWinControl*>(this)) Found = Win->ControlAtPos(ScreenToClient(Rec->Pos), false);
+      if (auto* Win = WinControlOf(this)) Found = Win->ControlAtPos(ScreenToClient(Rec->Pos), false);
       if (!Found) Found = this;
       Message.Result = reinterpret_cast<LRESULT>(Found);
       break;
@@ -874,7 +890,7 @@ void TControl::WMMouseWheel(TMessage& Message) {
   // Not handled here. A window hands the wheel to its window class first (an edit or list
   // scrolls itself), whose default handling passes it on to the parent window; a control
   // without a window of its own passes it to its parent directly.
-  auto* Windowed = dynamic_cast<TWinControl*>(this);
+  auto* Windowed = WinControlOf(this);
   if (FParent && !(Windowed && Windowed->HandleAllocated())) {
     Message.Result = FParent->Perform(WM_MOUSEWHEEL, Message.WParam, Message.LParam);
     return;
@@ -1243,7 +1259,7 @@ void TWinControl::TrackMouse(TMessage& Message) {
 void TWinControl::WMMouseLeave(TMessage& Message) {
   FTrackingMouse = false;
   if (MouseControl == this || (MouseControl && MouseControl->GetParent() == this &&
-                               !dynamic_cast<TWinControl*>(MouseControl))) {
+                               !WinControlOf(MouseControl))) {
     // Straight to whatever is under the pointer now: going from one control to the next is
     // one change, not a stop at "nowhere" (which would end a hint sequence, for one).
     // A leave while the pointer still seems to be here (a window came up or went away) is
@@ -1251,7 +1267,7 @@ void TWinControl::WMMouseLeave(TMessage& Message) {
     POINT P{};
     GetCursorPos(&P);
     TControl* Now = FindDragTarget(P, false);
-    if (Now == this || (Now && Now->GetParent() == this && !dynamic_cast<TWinControl*>(Now))) Now = nullptr;
+    if (Now == this || (Now && Now->GetParent() == this && !WinControlOf(Now))) Now = nullptr;
     SetMouseControl(Now);
   }
   DefaultHandler(Message);
@@ -1426,7 +1442,7 @@ void TWinControl::InsertControl(TControl* AControl) {
   if (!AControl) return;
   Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(AControl), TRUE);
   ++AlignmentsChanged;
-  auto* Win = dynamic_cast<TWinControl*>(AControl);
+  auto* Win = WinControlOf(AControl);
   if (Win) {
     FWinControls.push_back(Win);
     FTabList.push_back(Win);
@@ -1452,7 +1468,7 @@ void TWinControl::InsertControl(TControl* AControl) {
 void TWinControl::RemoveControl(TControl* AControl) {
   if (!AControl || AControl->FParent != this) return;
   Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), FALSE);
-  if (auto* Win = dynamic_cast<TWinControl*>(AControl)) {
+  if (auto* Win = WinControlOf(AControl)) {
     Win->RemoveFocus(true);
     Win->DestroyHandle();
     FWinControls.erase(std::remove(FWinControls.begin(), FWinControls.end(), Win), FWinControls.end());
@@ -1460,7 +1476,7 @@ void TWinControl::RemoveControl(TControl* AControl) {
   } else {
     if (FHandle) AControl->InvalidateControl(AControl->FVisible, false);
     FControls.erase(std::remove(FControls.begin(), FControls.end(), AControl), FControls.end());
-    // A windowed control being destroyed no longer answers the dynamic cast above: it is found
+    // A windowed control being destroyed no longer answers as one above: it is found
     // by address, so that no dangling entry stays behind.
     const auto same = [AControl](TWinControl* W) { return static_cast<TControl*>(W) == AControl; };
     FWinControls.erase(std::remove_if(FWinControls.begin(), FWinControls.end(), same), FWinControls.end());
@@ -1570,7 +1586,7 @@ bool HiddenBehindSibling(TWinControl* Control) {
         Above = true;
         continue;
       }
-      if (!Above || !Sibling->GetVisible() || !dynamic_cast<TWinControl*>(Sibling)) continue;
+      if (!Above || !Sibling->GetVisible() || !WinControlOf(Sibling)) continue;
       TRect S = Sibling->GetBoundsRect();
       OffsetRect(&S, O.x, O.y);
       if (S.left <= R.left && S.top <= R.top && S.right >= R.right && S.bottom >= R.bottom) return true;
@@ -1707,7 +1723,7 @@ void TWinControl::ScrollBy(int DeltaX, int DeltaY) {
   if (IsVisible) ScrollWindow(FHandle, DeltaX, DeltaY, nullptr, nullptr);
   for (int I = 0; I < GetControlCount(); ++I) {
     TControl* C = GetControl(I);
-    auto* Win = dynamic_cast<TWinControl*>(C);
+    auto* Win = WinControlOf(C);
     if (!IsVisible || !Win || !Win->HandleAllocated()) {
       C->FLeft += DeltaX;
       C->FTop += DeltaY;
@@ -1933,7 +1949,7 @@ bool TWinControl::CanAutoSize(int& NewWidth, int& NewHeight) {
 }
 
 void TWinControl::SetZOrderChild(TControl* Control, bool TopMost) {
-  if (auto* Win = dynamic_cast<TWinControl*>(Control)) {
+  if (auto* Win = WinControlOf(Control)) {
     auto It = std::find(FWinControls.begin(), FWinControls.end(), Win);
     if (It == FWinControls.end()) return;
     FWinControls.erase(It);
@@ -2389,8 +2405,13 @@ void TWinControl::WMGetMinMaxInfo(TMessage& Message) {
   DefaultHandler(Message);
   auto* Info = reinterpret_cast<MINMAXINFO*>(Message.LParam);
   if (!Info) return;
-  TSizeConstraints* C = GetConstraints();
-  int MinW = C->GetMinWidth(), MinH = C->GetMinHeight(), MaxW = C->GetMaxWidth(), MaxH = C->GetMaxHeight();
+  int MinW = 0, MinH = 0, MaxW = 0, MaxH = 0;
+  if (const TSizeConstraints* C = FConstraints.get()) {
+    MinW = C->GetMinWidth();
+    MinH = C->GetMinHeight();
+    MaxW = C->GetMaxWidth();
+    MaxH = C->GetMaxHeight();
+  }
   ConstrainedResize(MinW, MinH, MaxW, MaxH);
   if (MinW > 0) Info->ptMinTrackSize.x = MinW;
   if (MinH > 0) Info->ptMinTrackSize.y = MinH;

@@ -207,6 +207,10 @@ public:
 
   TWinControl* GetParent() const { return FParent; }
   virtual void SetParent(TWinControl* AParent);
+  // This control as a windowed control, or null: what dynamic_cast<TWinControl*> answers (also
+  // while a windowed control is being destroyed down to TControl), without the type search
+  // that inserting, removing and walking children would otherwise pay for every child.
+  virtual TWinControl* AsWinControl() { return nullptr; }
 
   int GetLeft() const { return FLeft; }
   int GetTop() const { return FTop; }
@@ -234,7 +238,8 @@ public:
   void SetAlign(TAlign Value);
   TAnchors GetAnchors() const { return FAnchors; }
   void SetAnchors(TAnchors Value);
-  TSizeConstraints* GetConstraints() const { return FConstraints.get(); }
+  // Made on first use (most controls never get any): until then every limit is 0, no limit.
+  TSizeConstraints* GetConstraints() const;
   bool GetAutoSize() const { return FAutoSize; }
   virtual void SetAutoSize(bool Value);
   // Sets the bounds again so that AutoSize and constraints apply.
@@ -467,7 +472,7 @@ private:
   TPoint FAnchorRules{};
   TPoint FOriginalParentSize{};
   bool FAnchorMove = false;
-  std::unique_ptr<TSizeConstraints> FConstraints;
+  mutable std::unique_ptr<TSizeConstraints> FConstraints;
   bool FAutoSize = false;
   std::unique_ptr<TFont> FFont;
   bool FParentFont = true;
@@ -505,6 +510,7 @@ public:
   // Destroys and makes the window again (state kept by the control).
   void RecreateWnd();
 
+  TWinControl* AsWinControl() override { return this; }
   void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
   void DefaultHandler(TMessage& Message) override;

@@ -84,7 +84,7 @@ void TskSkinControl::SendParentImageChanged()
 {
   for (int i = 0; i < GetControlCount(); ++i) {
     TControl* child = GetControl(i);
-    if (auto* windowed = dynamic_cast<TWinControl*>(child); windowed && windowed->HandleAllocated())
+    if (auto* windowed = child->AsWinControl(); windowed && windowed->HandleAllocated())
       SendMessageA(windowed->GetHandle(), ParentImageChangedMessage, 0, 0);
     else if (windowed)
       windowed->Perform(ParentImageChangedMessage, 0, 0);

@@ -4,6 +4,7 @@
 
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObject.h"
@@ -57,6 +58,48 @@ TEST(GdiObjects, AnObjectDeletedByAnotherThreadIsGoneForEveryThread)
   EXPECT_EQ(After, 0u);
   EXPECT_EQ(Kept, static_cast<DWORD>(OBJ_BRUSH));
   EXPECT_TRUE(DeleteObject(Brush));
+}
+
+// A thread that deletes an object forgets only that answer of its own cache, as long as no
+// other thread removed anything meanwhile; either way every handle answers as the table does.
+// The objects are many, so that several share a slot of the cache.
+TEST(GdiObjects, LookupsAfterDeletionsAnswerAsTheTable)
+{
+  std::vector<HGDIOBJ> Objects;
+  std::vector<DWORD> Types;
+  for (int I = 0; I < 150; ++I) {
+    Objects.push_back(I % 2 ? static_cast<HGDIOBJ>(CreatePen(PS_SOLID, 1, RGB(I, 0, 0)))
+                            : static_cast<HGDIOBJ>(CreateSolidBrush(RGB(0, I, 0))));
+    Types.push_back(I % 2 ? OBJ_PEN : OBJ_BRUSH);
+  }
+  std::vector<bool> Alive(Objects.size(), true);
+  auto ExpectAll = [&](const char* When) {
+    for (std::size_t I = 0; I < Objects.size(); ++I)
+      EXPECT_EQ(GetObjectType(Objects[I]), Alive[I] ? Types[I] : 0u) << When << " " << I;
+  };
+  ExpectAll("at first");
+  // Deleted here, one at a time, with every handle looked up in between.
+  // (Each is looked up just before, so that its answer is in the cache.)
+  for (std::size_t I : {3u, 67u, 131u, 4u, 68u}) {
+    EXPECT_EQ(GetObjectType(Objects[I]), Types[I]);
+    ASSERT_TRUE(DeleteObject(Objects[I]));
+    EXPECT_EQ(GetObjectType(Objects[I]), 0u);
+    Alive[I] = false;
+    ExpectAll("after a deletion here");
+  }
+  // Deleted by another thread after this one looked everything up, then one more here.
+  EXPECT_EQ(GetObjectType(Objects[10]), Types[10]);
+  std::thread([&] { EXPECT_TRUE(DeleteObject(Objects[10])); }).join();
+  Alive[10] = false;
+  ASSERT_TRUE(GdiDeleteObject(Objects[11]));  // straight to the table: no lookup first
+  Alive[11] = false;
+  EXPECT_EQ(GetObjectType(Objects[10]), 0u);
+  ExpectAll("after deletions there and here");
+  for (std::size_t I = 0; I < Objects.size(); ++I) {
+    if (Alive[I]) {
+      EXPECT_TRUE(DeleteObject(Objects[I]));
+    }
+  }
 }
 
 TEST(GdiObjects, StockObjectsSurviveDeletion)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <iterator>
 #include <cstdint>
 #include <ostream>
 #include <random>
@@ -490,5 +491,61 @@ TEST(RegionTest, IntersectRegionsMatchesCombine)
     ASSERT_EQ(IntersectRegions(A, Around), TRegion::Combine(A, Around, RGN_AND)) << "round " << Round;
     ASSERT_EQ(IntersectRegions(Around, A), TRegion::Combine(Around, A, RGN_AND)) << "round " << Round;
     ASSERT_EQ(IntersectRegions(A, Other), TRegion::Combine(A, Other, RGN_AND)) << "round " << Round;
+  }
+}
+
+// Clipping to a rectangle and cutting one out skip the band sweep when the boxes settle the
+// answer (an empty side, one rectangle, a region inside the rectangle or apart from it, a
+// rectangle covering it). Every such case must give the list the pixels give.
+TEST(RegionTest, RectangleShortcutsMatchPixelReference)
+{
+  const TRegion Ring = Holed({R(2, 2, 12, 12)}, {R(5, 5, 9, 9)});
+  const TRegion Steps = Holed({R(0, 0, 6, 3), R(0, 3, 14, 6), R(4, 6, 9, 10)});
+  const TRegion Single(R(3, 4, 10, 8));
+  const TRegion Regions[] = {TRegion(), Single, Ring, Steps};
+  const RECT Rects[] = {
+      R(0, 0, 16, 16),  // holds every region
+      R(2, 2, 12, 12),  // the ring's box exactly
+      R(3, 4, 10, 8),   // the single rectangle exactly
+      R(13, 13, 16, 16),  // apart from all
+      R(12, 0, 16, 16),   // touching the ring's right side
+      R(4, 1, 7, 15),   // cutting through
+      R(6, 6, 8, 8),    // inside the ring's hole
+      R(8, 8, 8, 12),   // empty
+      R(9, 9, 2, 2),    // inverted
+      R(0, 5, 16, 6),   // one row across
+      // One row or column short of the ring's box, or overlapping it by one.
+      R(3, 2, 12, 12), R(2, 3, 12, 12), R(2, 2, 11, 12), R(2, 2, 12, 11),
+      R(0, 0, 3, 16), R(0, 0, 16, 3), R(11, 0, 16, 16), R(0, 11, 16, 16),
+  };
+  const auto Want = [](const TRegion& A, const TRegion& B, int Mode) {
+    const TGrid GA = GridOf(A), GB = GridOf(B);
+    TGrid Out(GA.size());
+    for (std::size_t I = 0; I < Out.size(); ++I)
+      Out[I] = Mode == RGN_AND ? GA[I] && GB[I]
+               : Mode == RGN_OR ? GA[I] || GB[I]
+               : Mode == RGN_XOR ? GA[I] != GB[I]
+                                 : GA[I] && !GB[I];
+    return Show(CanonicalOf(Out));
+  };
+  for (std::size_t I = 0; I < std::size(Regions); ++I) {
+    const TRegion& A = Regions[I];
+    for (const RECT& Cut : Rects) {
+      SCOPED_TRACE("region " + std::to_string(I) + " rectangle " + Show({Cut}));
+      const TRegion B(Cut);
+      TRegion Clipped = A, Cutout = A;
+      Clipped.IntersectWith(Cut);
+      Cutout.Subtract(Cut);
+      EXPECT_EQ(Show(Clipped.Rects()), Want(A, B, RGN_AND));
+      EXPECT_EQ(Show(Cutout.Rects()), Want(A, B, RGN_DIFF));
+      for (int Mode : {RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF}) {
+        EXPECT_EQ(Show(TRegion::Combine(A, B, Mode).Rects()), Want(A, B, Mode)) << ModeName(Mode);
+        EXPECT_EQ(Show(TRegion::Combine(B, A, Mode).Rects()), Want(B, A, Mode)) << ModeName(Mode) << " swapped";
+      }
+    }
+    // Regions against regions, for the empty and single-rectangle sides.
+    for (const TRegion& B : Regions)
+      for (int Mode : {RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF})
+        EXPECT_EQ(Show(TRegion::Combine(A, B, Mode).Rects()), Want(A, B, Mode)) << ModeName(Mode);
   }
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "platform/rtl/StrUtils.h"
 #include "platform/vcl/Classes.h"
 
 namespace {
@@ -84,6 +86,84 @@ TEST(VclComponent, FreeNotificationAcrossOwnersIsMutualAndRemovable) {
   delete Other;
   EXPECT_EQ(User->Ref, Other) << "no notice after RemoveFreeNotification";
   EXPECT_TRUE(User->Log.empty());
+}
+
+// A shared component (a skin, an image list) gets every control on its free-notification list,
+// so whether two are partners already is looked up on the shorter side. Whatever the order and
+// direction of the calls, each partner must hear of a destruction exactly once, others never.
+TEST(VclComponent, FreeNotificationPartnersHearOnceWhateverTheOrderAndDirection) {
+  constexpr int Count = 9;  // component 0 is the shared one; 8 is only ever asked
+  struct TStep {
+    int From, To;
+    bool Add;
+  };
+  const std::vector<TStep> Steps = {
+      {1, 0, true}, {2, 0, true}, {3, 0, true}, {4, 0, true}, {5, 0, true}, {6, 0, true},
+      {0, 3, true},   // again, from the long side
+      {2, 0, true},   // again, from the short side
+      {0, 7, true}, {0, 8, true},  // new, from the long side
+      {5, 0, false}, {5, 0, true}, {0, 5, true},
+      {1, 4, true}, {4, 1, true},  // two short lists
+      {6, 0, false}, {0, 6, true}, {6, 0, true},
+      {3, 3, true},  // itself: nothing
+      {7, 1, true}, {1, 7, false}, {7, 1, true},
+      // A single removal ends a partnership however often it was asked for.
+      {3, 0, false}, {0, 2, false},
+  };
+  std::vector<TWatcher*> C;
+  for (int I = 0; I < Count; ++I) {
+    C.push_back(new TWatcher(nullptr));
+    C.back()->SetName("C" + std::to_string(I));
+  }
+  bool Partner[Count][Count] = {};
+  bool Ever[Count] = {};  // the state flag stays once a component had a partner
+  for (const TStep& S : Steps) {
+    if (S.Add)
+      C[S.From]->FreeNotification(C[S.To]);
+    else
+      C[S.From]->RemoveFreeNotification(C[S.To]);
+    if (S.From == S.To) continue;
+    Partner[S.From][S.To] = Partner[S.To][S.From] = S.Add;
+    if (S.Add) Ever[S.From] = Ever[S.To] = true;
+  }
+  for (int I = 0; I < Count; ++I)
+    EXPECT_EQ((C[I]->GetComponentState() & csFreeNotification) != 0, Ever[I]) << I;
+  // Destroyed in an order that takes the shared one out in the middle.
+  bool Alive[Count];
+  for (bool& A : Alive) A = true;
+  for (int Gone : {3, 0, 7, 1, 2, 4, 5, 6, 8}) {
+    for (int I = 0; I < Count; ++I)
+      if (Alive[I]) C[I]->Log.clear();
+    const String Name = C[Gone]->GetName();
+    delete C[Gone];
+    Alive[Gone] = false;
+    for (int I = 0; I < Count; ++I) {
+      if (!Alive[I]) continue;
+      const auto Heard = std::count(C[I]->Log.begin(), C[I]->Log.end(), "-" + Name);
+      EXPECT_EQ(Heard, Partner[I][Gone] ? 1 : 0) << Name << " told to C" << I;
+      EXPECT_EQ(C[I]->Log.size(), static_cast<size_t>(Heard)) << "C" << I;
+    }
+  }
+}
+
+// FindComponent passes over names by length and last letter before comparing them whole: it
+// must find what a plain comparison without case finds, the first such component.
+TEST(VclComponent, FindComponentMatchesAComparisonWithoutCase) {
+  TComponent Owner(nullptr);
+  const std::vector<String> Names = {"Label1", "Label12", "Label13", "LabelA", "Edit1x", "Edit1X2", "_z", "A"};
+  for (const String& N : Names) (new TComponent(&Owner))->SetName(N);
+  new TComponent(&Owner);  // unnamed
+  const std::vector<String> Queries = {"label12", "LABEL13", "labela", "LABELa", "Label1",  "LABEL1", "label2",
+                                       "Label123", "Label",  "edit1X", "EDIT1x2", "edit1x3", "_Z",    "a",
+                                       "b",        "Label1\xe9", "",  "Labe12", "Label21", "Z"};
+  for (const String& Q : Queries) {
+    TComponent* Want = nullptr;
+    for (int I = 0; I < Owner.GetComponentCount() && !Want; ++I)
+      if (!Q.empty() && SameText(Owner.GetComponent(I)->GetName(), Q)) Want = Owner.GetComponent(I);
+    EXPECT_EQ(Owner.FindComponent(Q), Want) << Q;
+  }
+  EXPECT_NE(Owner.FindComponent("LABELa"), nullptr);
+  EXPECT_EQ(Owner.FindComponent("label13"), Owner.GetComponent(2));
 }
 
 TEST(VclComponent, NamesAreIdentifiersUniqueAmongSiblings) {

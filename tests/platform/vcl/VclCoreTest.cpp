@@ -5,6 +5,9 @@
 
 #include "tests/platform/vcl/VclTestSupport.h"
 #include "platform/rtl/Rtl.h"
+#include "platform/vcl/EditCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/ListBoxCtrl.h"
 
 namespace {
 
@@ -472,6 +475,118 @@ TEST_F(VclCore, AnActionUpdatesThroughOnUpdate) {
   EXPECT_TRUE(Action.Update());
   EXPECT_EQ(Updates, 1);
   EXPECT_FALSE(Action.Execute());
+}
+
+// A windowed control that also answers to a second base, so that a type search has to look
+// through more than one chain.
+class TLinkBase {
+public:
+  virtual ~TLinkBase() = default;
+  int Links = 0;
+};
+class TLinkedBox : public TLinkBase, public TBox {
+public:
+  using TBox::TBox;
+};
+
+// A bare control, neither graphic nor windowed.
+class TBareControl : public TControl {
+public:
+  using TControl::TControl;
+};
+
+// Children are sorted into windowed and graphic ones by AsWinControl instead of a type search:
+// it must answer exactly what dynamic_cast does, for every kind of control.
+TEST_F(VclCore, AControlAnswersAsAWindowedControlExactlyWhenItIsOne) {
+  TForm* Form = NewForm();
+  std::vector<TControl*> Table = {
+      Form,
+      new TBareControl(Form),
+      new TDot(Form),
+      new TBox(Form),
+      new TLinkedBox(Form),
+      new TWinControl(Form),
+      new TEdit(Form),
+      new TPanel(Form),
+      new TLabel(Form),
+      new TListBox(Form),
+  };
+  int Windowed = 0;
+  for (TControl* C : Table) {
+    EXPECT_EQ(C->AsWinControl(), dynamic_cast<TWinControl*>(C)) << typeid(*C).name();
+    if (C->AsWinControl()) ++Windowed;
+  }
+  EXPECT_EQ(Windowed, 7);
+  // Parented, each lands in the list of its kind: graphic controls first, then windowed ones.
+  for (std::size_t I = 1; I < Table.size(); ++I) Table[I]->SetParent(Form);
+  ASSERT_EQ(Form->GetControlCount(), 9);
+  for (int I = 0; I < Form->GetControlCount(); ++I)
+    EXPECT_EQ(dynamic_cast<TWinControl*>(Form->GetControl(I)) != nullptr, I >= 3) << I;
+  // A windowed child leaves both of its parent's lists, also when deleted.
+  delete Table[4];
+  EXPECT_EQ(Form->GetControlCount(), 8);
+  Table[3]->SetParent(nullptr);
+  EXPECT_EQ(Form->GetControlCount(), 7);
+  for (int I = 0; I < Form->GetControlCount(); ++I) EXPECT_NE(Form->GetControl(I), Table[3]);
+}
+
+// A control makes its Constraints when first asked for them. Until then it has no limits, and
+// limits set later act at once, as on a control that had them from the start.
+TEST_F(VclCore, ConstraintsMadeOnFirstUseLimitAsOnesMadeAtOnce) {
+  struct TCase {
+    const char* Name;
+    int MinW, MinH, MaxW, MaxH;  // all 0: Constraints never asked for
+    int SetW, SetH;              // the size set afterwards
+    int W1, H1, W2, H2;          // the size after the limits are set, then after SetBounds
+  };
+  const TCase Cases[] = {
+      {"never made", 0, 0, 0, 0, 300, 5, 50, 40, 300, 5},
+      {"minimum width grows it", 80, 0, 0, 0, 20, 20, 80, 40, 80, 20},
+      {"maximum height shrinks it", 0, 0, 0, 30, 60, 100, 50, 30, 60, 30},
+      {"both ends", 10, 10, 100, 100, 200, 5, 50, 40, 100, 10},
+  };
+  TForm* Form = NewForm();
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    for (bool Early : {false, true}) {
+      auto* Box = new TBox(Form);
+      if (Early) {
+        EXPECT_EQ(Box->GetConstraints()->GetMaxWidth(), 0);
+      }
+      Box->SetBounds(5, 5, 50, 40);
+      if (C.MinW || C.MinH || C.MaxW || C.MaxH) {
+        TSizeConstraints* K = Box->GetConstraints();
+        K->SetMinWidth(C.MinW);
+        K->SetMinHeight(C.MinH);
+        K->SetMaxWidth(C.MaxW);
+        K->SetMaxHeight(C.MaxH);
+      }
+      EXPECT_EQ(Box->GetWidth(), C.W1) << Early;
+      EXPECT_EQ(Box->GetHeight(), C.H1) << Early;
+      Box->SetBounds(5, 5, C.SetW, C.SetH);
+      EXPECT_EQ(Box->GetWidth(), C.W2) << Early;
+      EXPECT_EQ(Box->GetHeight(), C.H2) << Early;
+      delete Box;
+    }
+  }
+  // The window system's tracking limits of a form without Constraints: its own, or those of
+  // OnConstrainedResize.
+  TForm* Plain = NewForm();
+  Plain->Show();
+  Pump();
+  MINMAXINFO Info{};
+  Info.ptMinTrackSize = POINT{10, 11};
+  Info.ptMaxTrackSize = POINT{2000, 2001};
+  SendMessageA(Plain->GetHandle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&Info));
+  EXPECT_EQ(Info.ptMinTrackSize.x, 10);
+  EXPECT_EQ(Info.ptMaxTrackSize.y, 2001);
+  Plain->OnConstrainedResize = [](TObject*, int& MinW, int&, int&, int& MaxH) {
+    MinW = 90;
+    MaxH = 300;
+  };
+  SendMessageA(Plain->GetHandle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&Info));
+  EXPECT_EQ(Info.ptMinTrackSize.x, 90);
+  EXPECT_EQ(Info.ptMaxTrackSize.y, 300);
 }
 
 }  // namespace
