@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
-#include <sstream>
 
 #include "platform/os/SmallFile.h"
 
@@ -82,11 +81,16 @@ String UserDirsText()
 // The value of Key in user-dirs.dirs, "$HOME/..." expanded; "" when unset, not usable, or $HOME.
 String UserDir(const char* Key)
 {
-  std::istringstream in(UserDirsText());
+  const String text = UserDirsText();
+  if (text.empty()) return String();  // no file (the usual case outside desktops): nothing set
   const String home = WithoutTrailingSlash(HomeFolder());
   String line, result;
   const String prefix = String(Key) + "=";
-  while (std::getline(in, line)) {
+  for (std::size_t next = 0; next < text.size();) {
+    std::size_t end = text.find('\n', next);
+    if (end == String::npos) end = text.size();
+    line.assign(text, next, end - next);
+    next = end + 1;
     const std::size_t start = line.find_first_not_of(" \t");
     if (start == String::npos || line[start] == '#') continue;
     line = line.substr(start);
