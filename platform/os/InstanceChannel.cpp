@@ -17,7 +17,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -189,17 +188,29 @@ bool ParseDirectory(const String& Text, DWORD Pid, std::vector<TRemoteWindow>& W
       HeaderSeen = true;
       continue;
     }
-    char HwndText[32], ClassHex[1024], TitleHex[4096];
+    // "W <handle in hex> <thread> <class in hex> <title in hex>", as long as the texts are.
+    std::vector<String> Fields;
+    for (std::size_t At = 0; At < Line.size();) {
+      const std::size_t Next = std::min(Line.find(' ', At), Line.size());
+      if (Next > At)
+        Fields.push_back(Line.substr(At, Next - At));
+      At = Next + 1;
+    }
+    if (Fields.size() < 5 || Fields[0] != "W")
+      return false;
     unsigned long long Hwnd = 0;
     unsigned long Tid = 0;
-    if (Line.size() > 4000 || std::sscanf(Line.c_str(), "W %31s %lu %1023s %4095s", HwndText, &Tid, ClassHex, TitleHex) != 4)
+    auto Number = [](const String& Text, int Base, auto& Value) {
+      const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value, Base);
+      return Error == std::errc() && End == Text.data() + Text.size();
+    };
+    if (!Number(Fields[1], 16, Hwnd) || !Number(Fields[2], 10, Tid))
       return false;
-    Hwnd = std::strtoull(HwndText, nullptr, 16);
     TRemoteWindow W;
     W.ProcessId = Pid;
     W.ThreadId = static_cast<DWORD>(Tid);
     W.Window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(Hwnd));
-    if (!FromHex(ClassHex, W.ClassName) || !FromHex(TitleHex, W.Title))
+    if (!FromHex(Fields[3], W.ClassName) || !FromHex(Fields[4], W.Title))
       return false;
     Windows.push_back(std::move(W));
   }

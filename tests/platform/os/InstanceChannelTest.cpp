@@ -292,6 +292,7 @@ TEST_F(InstanceChannelTest, TheDirectoryEntryListsEachWindowOnOneLine)
       {0, 4294967295u, H(0xabcdef0123456789ull), "", ""},
       {0, 10, H(0x10), "Class with spaces", "Brannick | Quelvo 3"},
       {0, 123456, H(0xffffffffffffffffull), Bytes, String(1500, 'x')},
+      {0, 8, H(0x8), String(700, 'c'), String(5000, 't')},  // longer than a line once could be
       {0, 7, H(0x9), "\n", "a\rb"},
   };
   TInstanceChannel Own;
