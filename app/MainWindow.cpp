@@ -594,10 +594,14 @@ void TMainWindow::FormCreate(TObject*)
   MinTitleSeconds = 600;
   // 15-16: the work folder. Without it nothing can be kept: the start ends here.
   WorkFolder = AppDataFolder() + "Quelvo3/";
-  CreateDir(WorkFolder);
-  for (const char* Sub : {"codecs", "mplayer", "profiles", "temp"}) CreateDir(WorkFolder + Sub);
-  for (const char* Sub : {"", "codecs", "mplayer", "profiles", "temp"})
-    if (!DirectoryExists(WorkFolder + Sub)) {
+  // What is missing is made (at nearly every start nothing is), then what was missing is
+  // looked at again.
+  const char* const WorkParts[] = {"", "codecs", "mplayer", "profiles", "temp"};
+  bool Missing[std::size(WorkParts)] = {};
+  for (std::size_t I = 0; I < std::size(WorkParts); ++I)
+    if ((Missing[I] = !DirectoryExists(WorkFolder + WorkParts[I]))) CreateDir(WorkFolder + WorkParts[I]);
+  for (std::size_t I = 0; I < std::size(WorkParts); ++I)
+    if (const char* Sub = WorkParts[I]; Missing[I] && !DirectoryExists(WorkFolder + Sub)) {
       FStartFailed = true;
       FStartFailure = "The work folder \"" + WorkFolder + Sub +
                       "\" could not be made. Quelvo 3 keeps its tools, settings and queues there; "
