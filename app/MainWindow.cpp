@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cmath>
 #include <memory>
@@ -525,15 +526,24 @@ TControl* TMainWindow::FrontLowerPanel()
   return Front;
 }
 
-void TMainWindow::CheckTools()
+// Provided: what the provisioning just found (it looked for the same tools on PATH, and saw
+// which names lead to a tool); what it did not see is looked at here.
+void TMainWindow::CheckTools(const qv::os::TToolLinkResult& Provided)
 {
+  auto InWorkFolder = [&](const char* Name) {
+    return std::find(Provided.Runnable.begin(), Provided.Runnable.end(), Name) != Provided.Runnable.end() ||
+           qv::os::IsExecutableFile(WorkFolder + Name);
+  };
+  auto OnPath = [&](const char* Tool) {
+    const auto It = Provided.Programs.find(Tool);
+    return It != Provided.Programs.end() ? !It->second.empty() : !qv::os::FindProgramOnSystemPath(Tool).empty();
+  };
   for (const auto& [Name, Tool] : {std::pair<const char*, const char*>{"mplayer.exe", "mplayer"},
                                    {"mencoder.exe", "mencoder"},
                                    {"ffmpeg.exe", "ffmpeg"}})
     // The encoder names link to the tool adapter, which runs the system's tools: the tool itself
     // must be on PATH as well.
-    if (!qv::os::IsExecutableFile(WorkFolder + Name) ||
-        qv::os::FindProgramOnSystemPath(Tool).empty()) {
+    if (!InWorkFolder(Name) || !OnPath(Tool)) {
       const String Text = String(Tool) + " is not installed: jobs that need it fail until it is (Debian package \"" + Tool + "\").";
       Note(Text);
       FMissingTools += (FMissingTools.empty() ? "" : " ") + Text;
@@ -584,10 +594,14 @@ void TMainWindow::FormCreate(TObject*)
   MinTitleSeconds = 600;
   // 15-16: the work folder. Without it nothing can be kept: the start ends here.
   WorkFolder = AppDataFolder() + "Quelvo3/";
-  CreateDir(WorkFolder);
-  for (const char* Sub : {"codecs", "mplayer", "profiles", "temp"}) CreateDir(WorkFolder + Sub);
-  for (const char* Sub : {"", "codecs", "mplayer", "profiles", "temp"})
-    if (!DirectoryExists(WorkFolder + Sub)) {
+  // What is missing is made (at nearly every start nothing is), then what was missing is
+  // looked at again.
+  const char* const WorkParts[] = {"", "codecs", "mplayer", "profiles", "temp"};
+  bool Missing[std::size(WorkParts)] = {};
+  for (std::size_t I = 0; I < std::size(WorkParts); ++I)
+    if ((Missing[I] = !DirectoryExists(WorkFolder + WorkParts[I]))) CreateDir(WorkFolder + WorkParts[I]);
+  for (std::size_t I = 0; I < std::size(WorkParts); ++I)
+    if (const char* Sub = WorkParts[I]; Missing[I] && !DirectoryExists(WorkFolder + Sub)) {
       FStartFailed = true;
       FStartFailure = "The work folder \"" + WorkFolder + Sub +
                       "\" could not be made. Quelvo 3 keeps its tools, settings and queues there; "
@@ -632,8 +646,9 @@ void TMainWindow::FormCreate(TObject*)
   // (a link is replaced in one step, a file the user put there is left alone), so a tool that
   // another copy or program runs meanwhile is never disturbed, and nobody's use of it needs to
   // be looked for first.
-  ExtractPlay(WorkFolder);
-  CheckTools();
+  qv::os::TToolLinkResult Provided;
+  ExtractPlay(WorkFolder, Provided);
+  CheckTools(Provided);
   const struct {
     const char* Source;
     const char* Target;
@@ -645,9 +660,9 @@ void TMainWindow::FormCreate(TObject*)
                 {"drv43260.dll", "codecs/drv43260.dll", nullptr},
                 {"pncrt.dll", "codecs/pncrt.dll", nullptr}};
   for (const auto& A : AddOns) {
-    if (A.Flag) *A.Flag = FileExists(ProgramFolder + A.Source);
-    if (FileExists(ProgramFolder + A.Source) && !FileExists(WorkFolder + A.Target))
-      CopyToolExecutable(ProgramFolder + A.Source, WorkFolder + A.Target);
+    const bool Present = FileExists(ProgramFolder + A.Source);
+    if (A.Flag) *A.Flag = Present;
+    if (Present && !FileExists(WorkFolder + A.Target)) CopyToolExecutable(ProgramFolder + A.Source, WorkFolder + A.Target);
   }
   // 21-23
   skTrayIcon1->SetHint(WindowTitle);

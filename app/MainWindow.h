@@ -29,6 +29,9 @@
 #include "skin/shell/SkinDriveComboBox.h"
 
 class TTimerDetectionWatchdog;
+namespace qv::os {
+struct TToolLinkResult;
+}
 class TProgramOpenDialog;
 class TSkinnedFolderDialog;
 class TQueueEditPanel;
@@ -137,7 +140,7 @@ private:
   void MakeGuardAndDrop();
   void MakeCpuGauges();
   void Note(const String& Text);
-  void CheckTools();
+  void CheckTools(const qv::os::TToolLinkResult& Provided);
   template <class TGrid>
   void LoadSaved(TGrid* Grid, const String& File, bool Stream);
   template <class TGrid>

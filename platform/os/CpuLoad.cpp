@@ -1,24 +1,46 @@
 #include "platform/os/CpuLoad.h"
 
 #include <cctype>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+
+#include "platform/os/SmallFile.h"
 
 namespace {
+
+bool IsSpace(char C) { return std::isspace(static_cast<unsigned char>(C)) != 0; }
+
+// The next whitespace-separated number of Line from At on, read as a stream reads an unsigned
+// decimal (a sign allowed, a value too large for 64 bits a failure); At moves past it.
+bool NextNumber(const String& Line, std::size_t& At, std::uint64_t& Value)
+{
+  while (At < Line.size() && IsSpace(Line[At])) ++At;
+  std::size_t End = At;
+  if (End < Line.size() && (Line[End] == '+' || Line[End] == '-')) ++End;
+  const std::size_t Digits = End;
+  while (End < Line.size() && Line[End] >= '0' && Line[End] <= '9') ++End;
+  if (End == Digits) return false;
+  errno = 0;
+  const String Text = Line.substr(At, End - At);
+  Value = std::strtoull(Text.c_str(), nullptr, 10);
+  if (errno == ERANGE) return false;
+  At = End;
+  return true;
+}
 
 // "cpu" or "cpuN" user nice system idle iowait irq softirq steal [guest guest_nice]. Guest time
 // is already part of user and nice, so only the first eight count; idle and iowait are idle.
 bool ParseCpuLine(const String& Line, int& Index, std::uint64_t& Busy, std::uint64_t& Total)
 {
   if (Line.compare(0, 3, "cpu") != 0) return false;
-  std::istringstream in(Line);
-  String name;
-  in >> name;
-  if (name == "cpu") {
+  std::size_t At = 3;
+  while (At < Line.size() && !IsSpace(Line[At])) ++At;
+  if (At == 3) {
     Index = -1;
   } else {
-    const String digits = name.substr(3);
-    if (digits.empty() || digits.size() > 6) return false;
+    const String digits = Line.substr(3, At - 3);
+    if (digits.size() > 6) return false;
     for (char c : digits)
       if (!std::isdigit(static_cast<unsigned char>(c))) return false;
     Index = std::stoi(digits);
@@ -26,7 +48,7 @@ bool ParseCpuLine(const String& Line, int& Index, std::uint64_t& Busy, std::uint
   std::uint64_t values[8] = {};
   int count = 0;
   for (; count < 8; ++count) {
-    if (!(in >> values[count])) break;
+    if (!NextNumber(Line, At, values[count])) break;
   }
   if (count < 4) return false;
   Total = 0;
@@ -42,21 +64,21 @@ TCpuLoadSampler::TCpuLoadSampler(const String& StatFile) : FStatFile(StatFile) {
 
 void TCpuLoadSampler::Sample()
 {
-  std::ifstream in(FStatFile);
-  if (!in) throw Exception("Unable to read the processor counters");
-  std::ostringstream text;
-  text << in.rdbuf();
-  SampleText(text.str());
+  // An empty or unreadable file has no counters: SampleText raises then.
+  SampleText(qv::os::ReadSmallFile(FStatFile, std::numeric_limits<std::size_t>::max()));
 }
 
 void TCpuLoadSampler::SampleText(const String& Text)
 {
-  std::istringstream lines(Text);
   String line;
   bool total = false;
   TTimes sumTimes;
   std::vector<TTimes> cpus;
-  while (std::getline(lines, line)) {
+  for (std::size_t next = 0; next < Text.size();) {
+    std::size_t end = Text.find('\n', next);
+    if (end == String::npos) end = Text.size();
+    line.assign(Text, next, end - next);
+    next = end + 1;
     int index = 0;
     std::uint64_t busy = 0, all = 0;
     if (!ParseCpuLine(line, index, busy, all)) continue;

@@ -53,8 +53,9 @@ TViews& Views()
   return *Instance;
 }
 
-// Reserves the memory of a new mapping at once, so that touching it later cannot fail.
-bool Reserve(int Fd, std::uint64_t From, std::uint64_t Length)
+}  // namespace
+
+bool ReserveFileRange(int Fd, std::uint64_t From, std::uint64_t Length)
 {
   if (ftruncate(Fd, static_cast<off_t>(From + Length)) != 0) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -67,6 +68,8 @@ bool Reserve(int Fd, std::uint64_t From, std::uint64_t Length)
   }
   return true;
 }
+
+namespace {
 
 bool ValidProtection(DWORD Protect)
 {
@@ -107,16 +110,16 @@ HANDLE CreateFileMappingA(HANDLE File, LPSECURITY_ATTRIBUTES, DWORD Protect, DWO
       SetLastError(ERROR_NOT_ENOUGH_MEMORY);
       return nullptr;
     }
-    if (!Reserve(Mapping->AnonymousFd, 0, RoundToPage(Size)))
+    if (!ReserveFileRange(Mapping->AnonymousFd, 0, RoundToPage(Size)))
       return nullptr;
     Mapping->Size = Size;
   } else {
     Mapping->Named = OpenNamedObject(Name, TNamedKind::Mapping, true,
                                      [&](TNamedFile& F) {
                                        F.Header->MappingSize = Size;
-                                       return Reserve(F.Fd, NamedHeaderSize, RoundToPage(Size));
+                                       return true;
                                      },
-                                     Existed);
+                                     Existed, RoundToPage(Size));
     if (!Mapping->Named)
       return nullptr;
     Mapping->Base = NamedHeaderSize;

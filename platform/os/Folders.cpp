@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
-#include <sstream>
 
 #include "platform/os/SmallFile.h"
 
@@ -82,11 +81,16 @@ String UserDirsText()
 // The value of Key in user-dirs.dirs, "$HOME/..." expanded; "" when unset, not usable, or $HOME.
 String UserDir(const char* Key)
 {
-  std::istringstream in(UserDirsText());
+  const String text = UserDirsText();
+  if (text.empty()) return String();  // no file (the usual case outside desktops): nothing set
   const String home = WithoutTrailingSlash(HomeFolder());
   String line, result;
   const String prefix = String(Key) + "=";
-  while (std::getline(in, line)) {
+  for (std::size_t next = 0; next < text.size();) {
+    std::size_t end = text.find('\n', next);
+    if (end == String::npos) end = text.size();
+    line.assign(text, next, end - next);
+    next = end + 1;
     const std::size_t start = line.find_first_not_of(" \t");
     if (start == String::npos || line[start] == '#') continue;
     line = line.substr(start);
@@ -142,23 +146,24 @@ String HomeFolder()
 
 TSpecialFolderKind SpecialFolderMapping(int Csidl, String& Path)
 {
-  const String home = HomeFolder();
-  const String data = XdgBase("XDG_DATA_HOME", ".local/share");
+  // Each folder asks only for what it is made of.
+  auto home = [] { return HomeFolder(); };
+  auto data = [] { return XdgBase("XDG_DATA_HOME", ".local/share"); };
   switch (Csidl & ~CSIDL_FLAG_MASK) {
     case CSIDL_DESKTOP:
-    case CSIDL_DESKTOPDIRECTORY: Path = UserDirOr("XDG_DESKTOP_DIR", home + "/Desktop"); return sfFolder;
-    case CSIDL_PROGRAMS: Path = data + "/applications"; return sfFolder;
-    case CSIDL_PERSONAL: Path = UserDirOr("XDG_DOCUMENTS_DIR", home); return sfFolder;
+    case CSIDL_DESKTOPDIRECTORY: Path = UserDirOr("XDG_DESKTOP_DIR", home() + "/Desktop"); return sfFolder;
+    case CSIDL_PROGRAMS: Path = data() + "/applications"; return sfFolder;
+    case CSIDL_PERSONAL: Path = UserDirOr("XDG_DOCUMENTS_DIR", home()); return sfFolder;
     case CSIDL_STARTUP: Path = XdgBase("XDG_CONFIG_HOME", ".config") + "/autostart"; return sfFolder;
-    case CSIDL_SENDTO: Path = data + "/applications"; return sfFolder;
-    case CSIDL_MYMUSIC: Path = UserDirOr("XDG_MUSIC_DIR", home + "/Music"); return sfFolder;
-    case CSIDL_MYVIDEO: Path = UserDirOr("XDG_VIDEOS_DIR", home + "/Videos"); return sfFolder;
-    case CSIDL_MYPICTURES: Path = UserDirOr("XDG_PICTURES_DIR", home + "/Pictures"); return sfFolder;
-    case CSIDL_TEMPLATES: Path = UserDirOr("XDG_TEMPLATES_DIR", home + "/Templates"); return sfFolder;
-    case CSIDL_FONTS: Path = data + "/fonts"; return sfFolder;
+    case CSIDL_SENDTO: Path = data() + "/applications"; return sfFolder;
+    case CSIDL_MYMUSIC: Path = UserDirOr("XDG_MUSIC_DIR", home() + "/Music"); return sfFolder;
+    case CSIDL_MYVIDEO: Path = UserDirOr("XDG_VIDEOS_DIR", home() + "/Videos"); return sfFolder;
+    case CSIDL_MYPICTURES: Path = UserDirOr("XDG_PICTURES_DIR", home() + "/Pictures"); return sfFolder;
+    case CSIDL_TEMPLATES: Path = UserDirOr("XDG_TEMPLATES_DIR", home() + "/Templates"); return sfFolder;
+    case CSIDL_FONTS: Path = data() + "/fonts"; return sfFolder;
     case CSIDL_APPDATA:
-    case CSIDL_LOCAL_APPDATA: Path = data; return sfFolder;
-    case CSIDL_PROFILE: Path = home; return sfFolder;
+    case CSIDL_LOCAL_APPDATA: Path = data(); return sfFolder;
+    case CSIDL_PROFILE: Path = home(); return sfFolder;
     case CSIDL_DRIVES: Path = "Computer"; return sfVirtual;
     default: Path.clear(); return sfUnknown;
   }

@@ -13,14 +13,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <set>
 
 #include "platform/os/KernelObjectInternal.h"
 #include "platform/os/OsInit.h"
@@ -103,17 +102,36 @@ private:
   int FFd = -1;
 };
 
+// Appends Text as two lower-case hex digits a byte, "-" for an empty text.
+void AppendHex(String& Out, const String& Text)
+{
+  if (Text.empty()) {
+    Out += '-';
+    return;
+  }
+  static const char Digits[] = "0123456789abcdef";
+  const std::size_t At = Out.size();
+  Out.resize(At + 2 * Text.size());
+  char* P = Out.data() + At;
+  for (unsigned char C : Text) {
+    *P++ = Digits[C >> 4];
+    *P++ = Digits[C & 15];
+  }
+}
+
 String ToHex(const String& Text)
 {
-  if (Text.empty())
-    return "-";
-  static const char Digits[] = "0123456789abcdef";
   String Result;
-  for (unsigned char C : Text) {
-    Result += Digits[C >> 4];
-    Result += Digits[C & 15];
-  }
+  AppendHex(Result, Text);
   return Result;
+}
+
+// Appends Value in Base (lower-case digits), as printf's %llx and %lu write it.
+void AppendNumber(String& Out, unsigned long long Value, int Base)
+{
+  char Buffer[24];
+  const auto End = std::to_chars(Buffer, Buffer + sizeof Buffer, Value, Base).ptr;
+  Out.append(Buffer, End);
 }
 
 bool FromHex(const String& Hex, String& Text)
@@ -170,17 +188,29 @@ bool ParseDirectory(const String& Text, DWORD Pid, std::vector<TRemoteWindow>& W
       HeaderSeen = true;
       continue;
     }
-    char HwndText[32], ClassHex[1024], TitleHex[4096];
+    // "W <handle in hex> <thread> <class in hex> <title in hex>", as long as the texts are.
+    std::vector<String> Fields;
+    for (std::size_t At = 0; At < Line.size();) {
+      const std::size_t Next = std::min(Line.find(' ', At), Line.size());
+      if (Next > At)
+        Fields.push_back(Line.substr(At, Next - At));
+      At = Next + 1;
+    }
+    if (Fields.size() < 5 || Fields[0] != "W")
+      return false;
     unsigned long long Hwnd = 0;
     unsigned long Tid = 0;
-    if (Line.size() > 4000 || std::sscanf(Line.c_str(), "W %31s %lu %1023s %4095s", HwndText, &Tid, ClassHex, TitleHex) != 4)
+    auto Number = [](const String& Text, int Base, auto& Value) {
+      const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value, Base);
+      return Error == std::errc() && End == Text.data() + Text.size();
+    };
+    if (!Number(Fields[1], 16, Hwnd) || !Number(Fields[2], 10, Tid))
       return false;
-    Hwnd = std::strtoull(HwndText, nullptr, 16);
     TRemoteWindow W;
     W.ProcessId = Pid;
     W.ThreadId = static_cast<DWORD>(Tid);
     W.Window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(Hwnd));
-    if (!FromHex(ClassHex, W.ClassName) || !FromHex(TitleHex, W.Title))
+    if (!FromHex(Fields[3], W.ClassName) || !FromHex(Fields[4], W.Title))
       return false;
     Windows.push_back(std::move(W));
   }
@@ -286,20 +316,30 @@ struct TInstanceChannel::TImpl {
   // once they are all there (WritePending), not once per window.
   mutable std::mutex WindowsLock;
   std::vector<TRemoteWindow> Windows;
-  std::set<HWND> Written;
+  std::vector<HWND> Written;  // sorted
   std::atomic<bool> Pending{false};
   std::map<int, TConnection> Connections;
 
   // With WindowsLock held.
   bool WriteDirectory()
   {
-    String Text = "QVINST 1\n";
-    char Line[64];
+    // One line a window: "W <handle in hex> <thread> <class in hex> <title in hex>".
+    std::size_t Size = 9;
+    for (const TRemoteWindow& W : Windows)
+      Size += 48 + 2 * (W.ClassName.size() + W.Title.size());
+    String Text;
+    Text.reserve(Size);
+    Text += "QVINST 1\n";
     for (const TRemoteWindow& W : Windows) {
-      std::snprintf(Line, sizeof Line, "W %llx %lu ",
-                    static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(W.Window)),
-                    static_cast<unsigned long>(W.ThreadId));
-      Text += Line + ToHex(W.ClassName) + " " + ToHex(W.Title) + "\n";
+      Text += "W ";
+      AppendNumber(Text, static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(W.Window)), 16);
+      Text += ' ';
+      AppendNumber(Text, static_cast<unsigned long>(W.ThreadId), 10);
+      Text += ' ';
+      AppendHex(Text, W.ClassName);
+      Text += ' ';
+      AppendHex(Text, W.Title);
+      Text += '\n';
     }
     String Temp = DirectoryPath + ".tmp";
     int Fd = open(Temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -331,7 +371,8 @@ struct TInstanceChannel::TImpl {
     }
     Written.clear();
     for (const TRemoteWindow& W : Windows)
-      Written.insert(W.Window);
+      Written.push_back(W.Window);
+    std::sort(Written.begin(), Written.end(), std::less<HWND>());
     Pending = false;
     return true;
   }
@@ -341,7 +382,7 @@ struct TInstanceChannel::TImpl {
   BOOL Changed(HWND Window)
   {
     Pending = true;
-    return Written.count(Window) == 0 || WriteDirectory() ? TRUE : FALSE;
+    return !std::binary_search(Written.begin(), Written.end(), Window, std::less<HWND>()) || WriteDirectory() ? TRUE : FALSE;
   }
 
   void Watch(int Fd, bool On)
@@ -949,23 +990,25 @@ UINT RegisterSharedMessage(const String& Name)
   ssize_t N;
   while ((N = read(Fd, Buffer, sizeof Buffer)) > 0)
     Text.append(Buffer, static_cast<std::size_t>(N));
-  // One name per line, hex-coded; a line cut short by a crash is ignored and overwritten.
-  std::vector<String> Names;
-  std::size_t Pos = 0, End;
-  while ((End = Text.find('\n', Pos)) != String::npos) {
-    Names.push_back(Text.substr(Pos, End - Pos));
+  // One name per line, hex-coded; a line cut short by a crash is ignored and overwritten. A
+  // name's number is its line's.
+  const String Hex = ToHex(Key);
+  std::size_t Names = 0, Pos = 0, End;
+  bool Found = false;
+  while (!Found && (End = Text.find('\n', Pos)) != String::npos) {
+    Found = End - Pos == Hex.size() && Text.compare(Pos, Hex.size(), Hex) == 0;
+    if (!Found)
+      ++Names;
     Pos = End + 1;
   }
-  const String Hex = ToHex(Key);
   UINT Result = 0;
-  auto Found = std::find(Names.begin(), Names.end(), Hex);
-  if (Found != Names.end()) {
-    Result = 0xC000 + static_cast<UINT>(Found - Names.begin());
-  } else if (Names.size() < 0x4000) {
+  if (Found) {
+    Result = 0xC000 + static_cast<UINT>(Names);
+  } else if (Names < 0x4000) {
     String Line = Hex + "\n";
     if (pwrite(Fd, Line.data(), Line.size(), static_cast<off_t>(Pos)) == static_cast<ssize_t>(Line.size())) {
       if (ftruncate(Fd, static_cast<off_t>(Pos + Line.size())) == 0)
-        Result = 0xC000 + static_cast<UINT>(Names.size());
+        Result = 0xC000 + static_cast<UINT>(Names);
     }
   }
   close(Fd);

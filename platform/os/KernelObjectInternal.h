@@ -129,8 +129,15 @@ public:
 // Opens (Create false) or creates-or-opens (Create true) the object Name of the given kind.
 // Init fills a fresh header (Magic, Kind and name are set already, the lock is initialised);
 // it runs before anyone else can see the object. Existed tells whether it was there before.
-// nullptr with the last error on failure.
+// A fresh object's file is DataSize bytes longer than the header page, all of it zeroed and
+// reserved (as ReserveFileRange does) before Init runs. nullptr with the last error on failure.
 std::shared_ptr<TNamedFile> OpenNamedObject(LPCSTR Name, TNamedKind Kind, bool Create,
-                                            const std::function<bool(TNamedFile&)>& Init, bool& Existed);
+                                            const std::function<bool(TNamedFile&)>& Init, bool& Existed,
+                                            std::uint64_t DataSize = 0);
+
+// Makes the file Fd at least From + Length bytes long and reserves that range, so that touching
+// it through a mapping later cannot fail (SIGBUS on a full file system). FALSE with
+// ERROR_NOT_ENOUGH_MEMORY (the size cannot be set) or ERROR_DISK_FULL.
+bool ReserveFileRange(int Fd, std::uint64_t From, std::uint64_t Length);
 
 }  // namespace qv::os

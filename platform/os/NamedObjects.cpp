@@ -188,7 +188,8 @@ void TNamedFile::Changed()
 }
 
 std::shared_ptr<TNamedFile> OpenNamedObject(LPCSTR Name, TNamedKind Kind, bool Create,
-                                            const std::function<bool(TNamedFile&)>& Init, bool& Existed)
+                                            const std::function<bool(TNamedFile&)>& Init, bool& Existed,
+                                            std::uint64_t DataSize)
 {
   Existed = false;
   if (!Name) {
@@ -234,12 +235,23 @@ std::shared_ptr<TNamedFile> OpenNamedObject(LPCSTR Name, TNamedKind Kind, bool C
     // Nobody holds it: whatever the file holds is left over; the object does not exist.
     if (!Create)
       return Fail(ERROR_FILE_NOT_FOUND, true);
-    if (ftruncate(File->Fd, 0) != 0 || ftruncate(File->Fd, NamedHeaderSize) != 0)
+    // The pages are reserved before they are mapped: on a full file system touching a page
+    // that has no room would end the process (SIGBUS) instead of failing here. Emptied first
+    // (whatever was left goes), then sized and reserved in one step: the reservation extends
+    // the file. Where that step fails, the header page and the data are made one after the
+    // other, so that the error is the one of the part that cannot be made.
+    if (ftruncate(File->Fd, 0) != 0)
       return Fail(ErrorOfErrno(errno), true);
-    // The page is reserved before it is mapped: on a full file system touching a page that has
-    // no room would end the process (SIGBUS) instead of failing here.
-    if (int Rc = posix_fallocate(File->Fd, 0, NamedHeaderSize); Rc != 0 && Rc != EOPNOTSUPP && Rc != EINVAL)
-      return Fail(ErrorOfErrno(Rc), true);
+    const std::uint64_t Whole = NamedHeaderSize + DataSize;
+    if (Whole > static_cast<std::uint64_t>(INT64_MAX) ||
+        posix_fallocate(File->Fd, 0, static_cast<off_t>(Whole)) != 0) {
+      if (ftruncate(File->Fd, 0) != 0 || ftruncate(File->Fd, NamedHeaderSize) != 0)
+        return Fail(ErrorOfErrno(errno), true);
+      if (int Rc = posix_fallocate(File->Fd, 0, NamedHeaderSize); Rc != 0 && Rc != EOPNOTSUPP && Rc != EINVAL)
+        return Fail(ErrorOfErrno(Rc), true);
+      if (DataSize > 0 && !ReserveFileRange(File->Fd, NamedHeaderSize, DataSize))
+        return Fail(GetLastError(), true);
+    }
   } else {
     while (flock(File->Fd, LOCK_SH) != 0)
       if (errno != EINTR)

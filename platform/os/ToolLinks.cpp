@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <string_view>
 
 namespace qv::os {
 
@@ -43,6 +45,20 @@ String RealPath(const String& Path)
 {
   char Buffer[PATH_MAX];
   return realpath(Path.c_str(), Buffer) ? String(Buffer) : String();
+}
+
+// The running program's file with every link resolved. The kernel's link names it so already
+// (realpath would ask again for each folder on the way); a program whose file was removed or
+// replaced meanwhile is resolved as any path is.
+String RunningProgram()
+{
+  char Buffer[PATH_MAX];
+  const ssize_t Length = readlink("/proc/self/exe", Buffer, sizeof Buffer);
+  static constexpr std::string_view Deleted = " (deleted)";
+  if (Length <= 0 || static_cast<std::size_t>(Length) >= sizeof Buffer || Buffer[0] != '/' ||
+      std::string_view(Buffer, static_cast<std::size_t>(Length)).ends_with(Deleted))
+    return RealPath("/proc/self/exe");
+  return String(Buffer, static_cast<std::size_t>(Length));
 }
 
 // What a symbolic link holds, as written ("" for anything else).
@@ -99,7 +115,7 @@ const std::vector<TToolLink>& ToolLinkTable()
 String FindToolAdapter()
 {
   if (const char* Env = std::getenv("QV_TOOL_ADAPTER"); Env && Env[0] == '/' && IsExecutableFile(Env)) return Env;
-  const String Self = RealPath("/proc/self/exe");
+  const String Self = RunningProgram();
   if (!Self.empty()) {
     const String Folder = FolderOf(Self);
     for (const String& Candidate : {Folder + "/" + ToolAdapterName, FolderOf(Folder) + "/tools/" + ToolAdapterName})
@@ -118,6 +134,7 @@ String FindProgramOnPath(const String& Program, const String& PathList)
 {
   if (Program.empty() || Program.find('/') != String::npos)
     return String();
+  std::vector<String> Tried;
   std::size_t Start = 0;
   while (Start <= PathList.size()) {
     std::size_t End = PathList.find(':', Start);
@@ -126,8 +143,11 @@ String FindProgramOnPath(const String& Program, const String& PathList)
     String Folder = PathList.substr(Start, End - Start);
     if (!Folder.empty() && Folder[0] == '/') {  // relative and empty entries are not searched
       String Candidate = Folder + (Folder.back() == '/' ? "" : "/") + Program;
-      if (IsExecutableFile(Candidate))
-        return Candidate;
+      if (std::find(Tried.begin(), Tried.end(), Candidate) == Tried.end()) {
+        if (IsExecutableFile(Candidate))
+          return Candidate;
+        Tried.push_back(std::move(Candidate));
+      }
     }
     Start = End + 1;
   }
@@ -144,7 +164,7 @@ TToolLinkResult ProvideToolLinks(const String& WorkFolder, const String& PathLis
   const bool HaveAdapter = !AdapterPath.empty() && IsExecutableFile(AdapterPath);
   const String Adapter = HaveAdapter ? RealPath(AdapterPath) : String();
   // Several links lead to one program: each program is looked for on the path once.
-  std::map<String, String> Found;
+  std::map<String, String>& Found = Result.Programs;
   auto Lookup = [&](const String& Program) -> const String& {
     auto It = Found.find(Program);
     if (It == Found.end()) It = Found.emplace(Program, FindProgramOnPath(Program, PathList)).first;
@@ -178,6 +198,7 @@ TToolLinkResult ProvideToolLinks(const String& WorkFolder, const String& PathLis
       if (IsExecutableFile(LinkPath) && !Stale) {
         if (Link.LinkName == "qvcscript.exe") ProvideScriptPlaceholder(Folder);
         Result.Linked.push_back(Link.LinkName);
+        Result.Runnable.push_back(Link.LinkName);
         continue;
       }
       if (Target.empty() && unlink(LinkPath.c_str()) != 0) {
@@ -194,6 +215,9 @@ TToolLinkResult ProvideToolLinks(const String& WorkFolder, const String& PathLis
     } else {
       if (Link.LinkName == "qvcscript.exe") ProvideScriptPlaceholder(Folder);
       Result.Linked.push_back(Link.LinkName);
+      // The target was just seen to be an executable file (found on the path, or the adapter);
+      // a relative one would be read from the work folder instead.
+      if (Target[0] == '/') Result.Runnable.push_back(Link.LinkName);
     }
   }
   return Result;
@@ -201,13 +225,22 @@ TToolLinkResult ProvideToolLinks(const String& WorkFolder, const String& PathLis
 
 }  // namespace qv::os
 
-int ExtractPlay(const String& WorkFolder)
+int ExtractPlay(const String& WorkFolder, qv::os::TToolLinkResult& Result)
 {
   const char* Path = std::getenv("PATH");
-  qv::os::ProvideToolLinks(WorkFolder, Path ? Path : "", qv::os::FindToolAdapter());
+  Result = qv::os::ProvideToolLinks(WorkFolder, Path ? Path : "", qv::os::FindToolAdapter());
   // A tool is an executable regular file (a folder of that name is not).
-  auto Has = [&](const char* Name) { return qv::os::IsExecutableFile(WorkFolder + "/" + Name); };
+  auto Has = [&](const char* Name) {
+    return std::find(Result.Runnable.begin(), Result.Runnable.end(), Name) != Result.Runnable.end() ||
+           qv::os::IsExecutableFile(WorkFolder + "/" + Name);
+  };
   return Has("mplayer.exe") && Has("mencoder.exe") ? 1 : 0;
+}
+
+int ExtractPlay(const String& WorkFolder)
+{
+  qv::os::TToolLinkResult Result;
+  return ExtractPlay(WorkFolder, Result);
 }
 
 int ExtractPlay() { return ExtractPlay(qv::os::CurrentFolder()); }

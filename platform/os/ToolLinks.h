@@ -17,6 +17,7 @@
 // are left absent.
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "platform/rtl/System.h"
@@ -45,7 +46,8 @@ bool IsExecutableFile(const String& Path);
 
 // Searches Program in the folders of PathList (colon-separated, as $PATH; empty entries mean
 // the current folder is NOT searched); returns the full path of the first executable regular
-// file, or "".
+// file, or "". A folder listed twice (a PATH that a profile script extended twice) is looked
+// in once.
 String FindProgramOnPath(const String& Program, const String& PathList);
 // FindProgramOnPath with the process's own $PATH (unset: nothing is found).
 String FindProgramOnSystemPath(const String& Program);
@@ -55,6 +57,11 @@ struct TToolLinkResult {
   std::vector<String> Missing;  // names left absent: the tool is not installed
   std::vector<String> Kept;     // names held by a regular file, left alone
   std::vector<String> Failed;   // names that could not be made (folder not writable ...)
+  // What the provisioning saw on its way, for a caller that reports on the tools right after
+  // (so that it need not ask the file system the same questions again):
+  std::map<String, String> Programs;  // each program looked for on PathList -> its path, "" when absent
+  std::vector<String> Runnable;       // names that led to an executable regular file when done
+                                      // (a link kept or made to an absolute path that was one)
 };
 
 // Provides the links in WorkFolder (created when missing) from the tools on PathList and the
@@ -69,3 +76,5 @@ TToolLinkResult ProvideToolLinks(const String& WorkFolder, const String& PathLis
 int ExtractPlay();
 // The same for an explicit work folder.
 int ExtractPlay(const String& WorkFolder);
+// The same, handing back what the provisioning found.
+int ExtractPlay(const String& WorkFolder, qv::os::TToolLinkResult& Result);

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <set>
-#include <sstream>
+#include <string_view>
 
 #include "platform/os/KernelObjectInternal.h"
 #include "platform/os/SmallFile.h"
@@ -90,27 +90,35 @@ struct TMountEntry {
 std::vector<TMountEntry> ParseMountInfo(const String& Text)
 {
   std::vector<TMountEntry> entries;
-  std::istringstream lines(Text);
-  String line;
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::vector<String> f;
-    String word;
-    while (fields >> word) f.push_back(word);
+  std::vector<std::string_view> f;
+  const std::string_view text(Text);
+  for (std::size_t next = 0; next < text.size();) {
+    std::size_t end = text.find('\n', next);
+    if (end == String::npos) end = text.size();
+    // The line's fields: the runs of characters between blanks.
+    f.clear();
+    for (std::size_t at = next; at < end;) {
+      while (at < end && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+      std::size_t stop = at;
+      while (stop < end && !std::isspace(static_cast<unsigned char>(text[stop]))) ++stop;
+      if (stop > at) f.push_back(text.substr(at, stop - at));
+      at = stop;
+    }
+    next = end + 1;
     // id parent major:minor root mount-point options [optional...] - type source super-options
-    auto dash = std::find(f.begin(), f.end(), String("-"));
+    auto dash = std::find(f.begin(), f.end(), std::string_view("-"));
     if (f.size() < 6 || dash == f.end() || dash - f.begin() < 6 || f.end() - dash < 3) continue;
     TMountEntry e;
-    e.MajMin = f[2];
-    e.Root = UnescapeOctal(f[3]);
-    e.MountPoint = UnescapeOctal(f[4]);
-    e.Options = f[5];
-    e.FsType = UnescapeOctal(*(dash + 1));
-    e.Source = UnescapeOctal(*(dash + 2));
+    e.MountPoint = UnescapeOctal(String(f[4]));
     if (e.MountPoint.empty() || e.MountPoint[0] != '/') continue;
     // The kernel writes no trailing "/"; a table that does still names the same folder.
     while (e.MountPoint.size() > 1 && e.MountPoint.back() == '/') e.MountPoint.pop_back();
-    entries.push_back(e);
+    e.MajMin = f[2];
+    e.Root = UnescapeOctal(String(f[3]));
+    e.Options = f[5];
+    e.FsType = UnescapeOctal(String(*(dash + 1)));
+    e.Source = UnescapeOctal(String(*(dash + 2)));
+    entries.push_back(std::move(e));
   }
   return entries;
 }
@@ -147,10 +155,12 @@ bool IsCaseInsensitiveFs(const String& Fs)
 
 bool HasOption(const String& Options, const String& Name)
 {
-  std::istringstream in(Options);
-  String item;
-  while (std::getline(in, item, ','))
-    if (item == Name) return true;
+  for (std::size_t at = 0; at < Options.size();) {
+    std::size_t end = Options.find(',', at);
+    if (end == String::npos) end = Options.size();
+    if (Options.compare(at, end - at, Name) == 0) return true;
+    at = end + 1;
+  }
   return false;
 }
 

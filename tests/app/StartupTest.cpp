@@ -95,6 +95,28 @@ TEST_F(TStartup, AWorkFolderThatCannotBeMadeEndsTheStartWithAReason)
   EXPECT_EQ(ProgramMainWindow(), nullptr);
 }
 
+// A later start makes only what is missing of the work folder, and says which part it could
+// not make; the parts after it are made all the same.
+TEST_F(TStartup, AWorkFolderWithPartsMissingIsCompleted)
+{
+  std::filesystem::create_directories(Work + "mplayer");
+  std::filesystem::create_directories(Work + "profiles");
+  ASSERT_TRUE(Start()) << Failure;
+  for (const char* Sub : {"", "codecs", "mplayer", "profiles", "temp"})
+    EXPECT_TRUE(std::filesystem::is_directory(Work + Sub)) << Sub;
+}
+
+TEST_F(TStartup, APartOfTheWorkFolderThatCannotBeMadeIsNamed)
+{
+  std::filesystem::create_directories(Work + "codecs");
+  WriteBytes(Work + "profiles", "a file where a folder should be");
+  EXPECT_FALSE(Start());
+  EXPECT_NE(Failure.find("\"" + Work + "profiles\" could not be made"), String::npos) << Failure;
+  EXPECT_TRUE(std::filesystem::is_directory(Work + "mplayer"));
+  EXPECT_TRUE(std::filesystem::is_directory(Work + "temp")) << "the parts after it are made too";
+  EXPECT_EQ(ProgramMainWindow(), nullptr);
+}
+
 // The start renews a link of an earlier start that leads to the system's encoder where the tool
 // adapter is due, also while that encoder runs (another program converting): renewing a link
 // never touches the running tool.

@@ -122,6 +122,42 @@ TEST_F(TFoldersTest, UserFoldersFollowEveryChangeOfTheirFile)
   }
 }
 
+// The file's lines as xdg-user-dirs and people write them: the last line without its end,
+// Windows line ends, indents, comments, keys that only start alike, the last setting winning.
+TEST_F(TFoldersTest, UserFolderLinesAreReadWhateverTheirLayout)
+{
+  const std::string file = Home + "/.config/user-dirs.dirs";
+  const struct {
+    const char* Text;
+    std::string Videos;
+  } cases[] = {
+      {"XDG_VIDEOS_DIR=\"/a\"", "/a"},
+      {"XDG_VIDEOS_DIR=\"/a\"\r\n", "/a"},
+      {"  \tXDG_VIDEOS_DIR=\"/a\"\n", "/a"},
+      {"XDG_VIDEOS_DIR=\"/a\"\nXDG_VIDEOS_DIR=\"/b\"", "/b"},
+      {"\n\n#XDG_VIDEOS_DIR=\"/c\"\n", Home + "/Videos"},
+      {"XDG_VIDEOS_DIRS=\"/d\"\n", Home + "/Videos"},
+      {"XDG_VIDEOS_DIR=\"$HOME/K\\\"o\"\n", Home + "/K\"o"},
+      {"\n", Home + "/Videos"},
+      {"", Home + "/Videos"},
+      {"XDG_VIDEOS_DIR=\"/e/\"\nXDG_MUSIC_DIR=\"/f\"", "/e"},
+      {"XDG_MUSIC_DIR=\"/f\"\n\nXDG_VIDEOS_DIR=\"/g\"\n\n", "/g"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    // A new file each time (another inode), so that each text is read.
+    std::filesystem::remove(file);
+    WriteBytes(file + ".new", c.Text);
+    std::filesystem::rename(file + ".new", file);
+    const timespec when[2] = {{1000000000 + ++n, 0}, {1000000000 + n, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), when, 0), 0);
+    std::string path;
+    ASSERT_EQ(SpecialFolderMapping(CSIDL_MYVIDEO, path), sfFolder);
+    EXPECT_EQ(path, c.Videos);
+  }
+}
+
 TEST_F(TFoldersTest, FolderPathsAreMadeOnlyWhenAsked)
 {
   char path[MAX_PATH];

@@ -7,11 +7,15 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numeric>
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include "platform/os/InstanceChannel.h"
 #include "platform/rtl/Exceptions.h"
@@ -246,6 +250,102 @@ TEST_F(InstanceChannelTest, NewWindowsAreListedTogetherAndChangesToListedOnesAtO
   Own.UnregisterWindow(Handle(41));
   EXPECT_TRUE(Own.WritePending());
   EXPECT_EQ(SeenElsewhere(), Now + "late\n");
+}
+
+namespace {
+
+String ReadFileText(const String& Path)
+{
+  std::ifstream In(Path, std::ios::binary);
+  return String(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+}
+
+// A directory line as printf writes it, the bytes hex-coded one at a time.
+String ReferenceLine(const TRemoteWindow& W)
+{
+  auto Hex = [](const String& Text) {
+    if (Text.empty()) return String("-");
+    String Out;
+    char Two[3];
+    for (unsigned char C : Text) {
+      std::snprintf(Two, sizeof Two, "%02x", C);
+      Out += Two;
+    }
+    return Out;
+  };
+  char Head[64];
+  std::snprintf(Head, sizeof Head, "W %llx %lu ", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(W.Window)),
+                static_cast<unsigned long>(W.ThreadId));
+  return Head + Hex(W.ClassName) + " " + Hex(W.Title) + "\n";
+}
+
+}  // namespace
+
+// The entry other copies read: one line a window, numbers and texts coded as they always were.
+TEST_F(InstanceChannelTest, TheDirectoryEntryListsEachWindowOnOneLine)
+{
+  String Bytes;
+  for (int C = 0; C < 256; ++C) Bytes += static_cast<char>(C);
+  auto H = [](std::uintptr_t V) { return reinterpret_cast<HWND>(V); };
+  const TRemoteWindow Cases[] = {
+      {0, 0, H(1), "TApplication", "Quelvo 3"},
+      {0, 4294967295u, H(0xabcdef0123456789ull), "", ""},
+      {0, 10, H(0x10), "Class with spaces", "Brannick | Quelvo 3"},
+      {0, 123456, H(0xffffffffffffffffull), Bytes, String(1500, 'x')},
+      {0, 8, H(0x8), String(700, 'c'), String(5000, 't')},  // longer than a line once could be
+      {0, 7, H(0x9), "\n", "a\rb"},
+  };
+  TInstanceChannel Own;
+  const String Entry = Folder + "/quelvo3/instances/" + std::to_string(getpid()) + ".dir";
+  EXPECT_EQ(ReadFileText(Entry), "QVINST 1\n");
+  String Expected = "QVINST 1\n";
+  for (const TRemoteWindow& W : Cases) {
+    Own.RegisterWindow(W.Window, W.ClassName, W.Title, W.ThreadId);
+    Expected += ReferenceLine(W);
+  }
+  ASSERT_TRUE(Own.WritePending());
+  EXPECT_EQ(ReadFileText(Entry), Expected);
+  // Another copy reads back what was registered.
+  const std::vector<TRemoteWindow> Seen = qv::os::FindRemoteWindows(nullptr, nullptr, true);
+  ASSERT_EQ(Seen.size(), std::size(Cases));
+  for (std::size_t I = 0; I < Seen.size(); ++I) {
+    EXPECT_EQ(Seen[I].Window, Cases[I].Window) << I;
+    EXPECT_EQ(Seen[I].ThreadId, Cases[I].ThreadId) << I;
+    EXPECT_EQ(Seen[I].ClassName, Cases[I].ClassName) << I;
+    EXPECT_EQ(Seen[I].Title, Cases[I].Title) << I;
+  }
+  // A listed window's change is written at once, whichever window of the list it is.
+  for (const TRemoteWindow& W : Cases) {
+    Own.SetWindowTitle(W.Window, "t" + W.Title);
+    EXPECT_NE(ReadFileText(Entry).find(ReferenceLine({0, W.ThreadId, W.Window, W.ClassName, "t" + W.Title})), String::npos)
+        << W.ClassName;
+  }
+  Own.UnregisterWindow(Cases[2].Window);
+  EXPECT_EQ(ReadFileText(Entry).find(ReferenceLine({0, Cases[2].ThreadId, Cases[2].Window, Cases[2].ClassName, "t" + Cases[2].Title})),
+            String::npos);
+}
+
+// A name's number is the line it has in the shared list of names; a new name takes the next
+// line, over a line a crash left cut short.
+TEST_F(InstanceChannelTest, RegisteredMessageNumbersAreLinesOfTheSharedList)
+{
+  ASSERT_EQ(mkdir((Folder + "/quelvo3").c_str(), 0700), 0);
+  const String List = Folder + "/quelvo3/messages";
+  std::ofstream(List, std::ios::binary) << "4142\n41\n414243\n4\n4243";
+  const struct {
+    const char* Name;
+    UINT Number;
+  } Cases[] = {
+      {"AB", 0xC000},   // the first line
+      {"a", 0xC001},    // a line that is the start of the first one
+      {"Abc", 0xC002},  // one the first line starts with; case ignored
+      {"B", 0xC004},    // new: after the four whole lines, over the cut one
+      {"BC", 0xC005},   // the cut line's name is new too
+      {"AB", 0xC000},
+      {"\x04", 0xC006},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(qv::os::RegisterSharedMessage(C.Name), C.Number) << C.Name;
+  EXPECT_EQ(ReadFileText(List), "4142\n41\n414243\n4\n42\n4243\n04\n");
 }
 
 namespace {

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <thread>
 
@@ -465,4 +467,64 @@ TEST_F(NamedObjectTest, CrashedHolderLeavesNothingBehind)
   CloseHandle(Event);
   CloseHandle(Mapping);
   (void)Registered;
+}
+
+namespace {
+
+// The file that holds the named object Name in the runtime folder below Folder.
+String ObjectFile(const String& Folder, const String& Name)
+{
+  std::uint64_t H = 1469598103934665603ULL;  // FNV-1a, as the store names its files
+  for (unsigned char C : Name) {
+    H ^= C;
+    H *= 1099511628211ULL;
+  }
+  char Hex[17];
+  std::snprintf(Hex, sizeof Hex, "%016llx", static_cast<unsigned long long>(H));
+  return Folder + "/quelvo3/kobj-" + Hex;
+}
+
+}  // namespace
+
+// A fresh object's file is its header page and its data, every byte zero and every page
+// reserved, also over a larger or smaller file a crashed holder left under the name.
+TEST_F(NamedObjectTest, AFreshObjectsFileIsSizedZeroedAndReserved)
+{
+  const std::uint64_t Page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+  const struct {
+    const char* Kind;
+    DWORD Size;         // of a mapping's data
+    std::size_t Left;   // bytes of 0xAB a crashed holder left in the file (0: no file)
+  } Cases[] = {
+      {"event", 0, 0},       {"event", 0, 3 * 4096},   {"mutex", 0, 100},      {"mapping", 1, 0},
+      {"mapping", 4096, 0},  {"mapping", 4097, 50000}, {"mapping", 1032, 10}, {"mapping", 1u << 20, 2 * 4096},
+  };
+  int N = 0;
+  for (const auto& C : Cases) {
+    const String Name = "Fresh" + std::to_string(++N);
+    SCOPED_TRACE(Name + " " + C.Kind);
+    const String File = ObjectFile(Folder, Name);
+    if (C.Left) {
+      ASSERT_EQ(qv::os::RuntimeFolder(), Folder + "/quelvo3");
+      std::ofstream(File, std::ios::binary) << String(C.Left, '\xAB');
+    }
+    const bool Mapping = std::strcmp(C.Kind, "mapping") == 0;
+    HANDLE H = Mapping ? CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, C.Size, Name.c_str())
+               : std::strcmp(C.Kind, "event") == 0 ? CreateEventA(nullptr, TRUE, FALSE, Name.c_str())
+                                                    : CreateMutexA(nullptr, FALSE, Name.c_str());
+    ASSERT_NE(H, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    const std::uint64_t Data = Mapping ? (C.Size + Page - 1) / Page * Page : 0;
+    struct stat St {};
+    ASSERT_EQ(stat(File.c_str(), &St), 0);
+    EXPECT_EQ(static_cast<std::uint64_t>(St.st_size), 4096 + Data);
+    EXPECT_GE(static_cast<std::uint64_t>(St.st_blocks) * 512, 4096 + Data) << "every page reserved";
+    if (Mapping) {
+      const char* View = static_cast<const char*>(MapViewOfFile(H, FILE_MAP_READ, 0, 0, 0));
+      ASSERT_NE(View, nullptr);
+      EXPECT_EQ(std::count(View, View + C.Size, 0), static_cast<std::ptrdiff_t>(C.Size));
+      UnmapViewOfFile(View);
+    }
+    CloseHandle(H);
+  }
 }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "platform/os/ToolLinks.h"
@@ -244,4 +245,128 @@ TEST_F(ToolLinksTest, EncoderNamesLeadToTheAdapter)
   const qv::os::TToolLinkResult Plain = qv::os::ProvideToolLinks(Bare, Path, Dir + "no/adapter");
   EXPECT_EQ(LinkTarget(Bare + "/mencoder.exe"), B + "/mencoder");
   EXPECT_EQ(Sorted(Plain.Missing), Sorted({"qvcscript.exe", "mp4box.exe", "tivo.exe"}));
+}
+
+namespace {
+
+// Every folder of the list asked in turn, as a shell does.
+String SearchEveryFolder(const String& Program, const String& PathList)
+{
+  std::size_t Start = 0;
+  while (Start <= PathList.size()) {
+    std::size_t End = PathList.find(':', Start);
+    if (End == String::npos) End = PathList.size();
+    const String Folder = PathList.substr(Start, End - Start);
+    if (!Folder.empty() && Folder[0] == '/') {
+      const String Candidate = Folder + (Folder.back() == '/' ? "" : "/") + Program;
+      if (qv::os::IsExecutableFile(Candidate)) return Candidate;
+    }
+    Start = End + 1;
+  }
+  return String();
+}
+
+}  // namespace
+
+// A folder listed twice is looked in once: the answers are those of asking every folder.
+TEST_F(ToolLinksTest, AFolderListedTwiceGivesTheSameAnswers)
+{
+  const String PathLists[] = {
+      A + ":" + A + ":" + B,               // the unexecutable mencoder twice, then the good one
+      A + "/:" + A + ":" + B + ":" + A,    // written with and without the slash
+      B + ":" + A + ":" + B + ":" + A,     // the good one first
+      "relative:" + A + "::relative:" + A, // only mplayer and ffmpeg there
+      Dir + "none:" + Dir + "none:" + B,   // a folder that is not there, twice
+      A + ":" + A,
+      "",
+  };
+  for (const String& List : PathLists)
+    for (const char* Program : {"mencoder", "mplayer", "ffmpeg", "MP4Box"})
+      EXPECT_EQ(qv::os::FindProgramOnPath(Program, List), SearchEveryFolder(Program, List)) << Program << " on " << List;
+}
+
+// What the provisioning hands back (the programs on the path, the names that lead to a tool)
+// is what asking the file system afterwards answers, whatever the work folder held.
+TEST_F(ToolLinksTest, WhatTheProvisioningSawIsWhatTheFileSystemSays)
+{
+  const String Adapter = Dir + "bin/qv-tooladapter";
+  ASSERT_EQ(mkdir((Dir + "bin").c_str(), 0755), 0);
+  WriteBytes(Adapter, "#!/bin/sh\n");
+  ASSERT_EQ(chmod(Adapter.c_str(), 0755), 0);
+  WriteBytes(Dir + "mine", "#!/bin/sh\n");
+  ASSERT_EQ(chmod((Dir + "mine").c_str(), 0755), 0);
+  char Here[4096];
+  ASSERT_NE(getcwd(Here, sizeof Here), nullptr);
+  const struct {
+    const char* What;
+    String AdapterPath;  // as given to the provisioning ("" for none)
+    std::function<void(const String& Work)> Prepare;
+  } Cases[] = {
+      {"a new work folder", "", [](const String&) {}},
+      {"links that are there already", "", [&](const String& W) { qv::os::ProvideToolLinks(W, Path); }},
+      {"with the adapter", Adapter, [](const String&) {}},
+      {"the adapter named relative to the current folder", "bin/qv-tooladapter", [](const String&) {}},
+      {"a dangling link and a stale one", "",
+       [&](const String& W) {
+         qv::os::ProvideToolLinks(W, Path);
+         ASSERT_EQ(unlink((W + "/ffmpeg.exe").c_str()), 0);
+         ASSERT_EQ(symlink("/no/such/ffmpeg", (W + "/ffmpeg.exe").c_str()), 0);
+         ASSERT_EQ(unlink((W + "/mplayer.exe").c_str()), 0);
+         ASSERT_EQ(symlink(Dir.c_str(), (W + "/mplayer.exe").c_str()), 0);
+       }},
+      {"the user's own files, a link and a folder", "",
+       [&](const String& W) {
+         ASSERT_EQ(mkdir(W.c_str(), 0755), 0);
+         WriteBytes(W + "/mencoder.exe", "not a program");
+         WriteBytes(W + "/mplayer.exe", "#!/bin/sh\n");
+         ASSERT_EQ(chmod((W + "/mplayer.exe").c_str(), 0755), 0);
+         ASSERT_EQ(symlink((Dir + "mine").c_str(), (W + "/ffmpeg.exe").c_str()), 0);
+         ASSERT_EQ(mkdir((W + "/ffmpeg2.exe").c_str(), 0755), 0);
+       }},
+  };
+  const char* OldPath = std::getenv("PATH");
+  const String SavedPath = OldPath ? OldPath : "";
+  int N = 0;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    const String W = Dir + "work" + std::to_string(++N);
+    ASSERT_EQ(chdir(Dir.c_str()), 0);
+    C.Prepare(W);
+    const qv::os::TToolLinkResult Result = qv::os::ProvideToolLinks(W, Path, C.AdapterPath);
+    ASSERT_EQ(chdir(Here), 0);
+    std::vector<String> Expected;
+    for (const String& Name : Result.Linked)
+      if (qv::os::IsExecutableFile(W + "/" + Name)) Expected.push_back(Name);
+    EXPECT_EQ(Sorted(Result.Runnable), Sorted(Expected));
+    for (const char* Program : {"mplayer", "mencoder", "ffmpeg", "MP4Box"}) {
+      ASSERT_EQ(Result.Programs.count(Program), 1u) << Program;
+      EXPECT_EQ(Result.Programs.at(Program), qv::os::FindProgramOnPath(Program, Path)) << Program;
+    }
+    // ExtractPlay answers as asking the work folder does.
+    setenv("PATH", Path.c_str(), 1);
+    qv::os::TToolLinkResult Again;
+    const int Answer = ExtractPlay(W, Again);
+    setenv("PATH", SavedPath.c_str(), 1);
+    EXPECT_EQ(Answer, qv::os::IsExecutableFile(W + "/mplayer.exe") && qv::os::IsExecutableFile(W + "/mencoder.exe"));
+  }
+}
+
+// The adapter is looked for beside the running program and in the build tree's tools folder
+// next to it, with the program's own path resolved (every link on the way followed).
+TEST_F(ToolLinksTest, TheAdapterIsLookedForBesideTheResolvedProgram)
+{
+  char Buffer[4096];
+  ASSERT_NE(realpath("/proc/self/exe", Buffer), nullptr);
+  const String Self = Buffer;
+  const String Folder = Self.substr(0, Self.rfind('/'));
+  String Expected;
+  for (const String& Candidate : {Folder + "/" + qv::os::ToolAdapterName,
+                                  Folder.substr(0, Folder.rfind('/')) + "/tools/" + qv::os::ToolAdapterName})
+    if (Expected.empty() && qv::os::IsExecutableFile(Candidate)) Expected = Candidate;
+  if (Expected.empty()) Expected = qv::os::FindProgramOnSystemPath(qv::os::ToolAdapterName);
+  const char* Old = std::getenv("QV_TOOL_ADAPTER");
+  const String Saved = Old ? Old : "";
+  unsetenv("QV_TOOL_ADAPTER");
+  EXPECT_EQ(qv::os::FindToolAdapter(), Expected);
+  if (Old) setenv("QV_TOOL_ADAPTER", Saved.c_str(), 1);
 }

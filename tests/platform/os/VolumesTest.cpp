@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -407,6 +408,41 @@ TEST_F(TVolumeTableTest, DamagedMountTableLinesAreSkipped)
   const std::vector<TVolume> table = Volumes().Snapshot();
   ASSERT_EQ(table.size(), 3u);  // "/" and the two optical drives
   EXPECT_EQ(table[0].MountPoint, "/");
+}
+
+// The mount table's fields are the runs between blanks (spaces, tabs, a line's end as Windows
+// writes it), its last line counts without its end, and an option counts only whole.
+TEST_F(TVolumeTableTest, MountTableLinesAreSplitAtAnyBlank)
+{
+  const std::string m = Dir + "m/";
+  WriteBytes(Root + "proc/self/mountinfo",
+             "20 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+             "31 20 8:2 / " + m + "a rw,noexec - ext4 /dev/sda2 rw\n"
+             "32\t20\t8:3\t/\t" + m + "b\tro,nosuid\t-\text4\t/dev/sda3\trw\n"
+             "33 20  8:3 / " + m + "c   rox,noexecs,,xro shared:1 - ext4 /dev/sda3 rw  \n"
+             "34 20 8:3 / " + m + "d\\040e nosuid,ro - ext4 /dev/sda3 rw\r\n"
+             "\n"
+             "36 20 8:3 / " + m + "g rw - ext4 \n"  // no source: no line, whatever blanks follow
+             "35 20 8:3 / " + m + "f noexec,rw - ext4 /dev/sda3 rw");
+  Volumes().Refresh();
+  const struct {
+    std::string MountPoint;
+    bool ReadOnly, NoExec;
+  } cases[] = {
+      {m + "a", false, true}, {m + "b", true, false}, {m + "c", false, false},
+      {m + "d e", true, false}, {m + "f", false, true},
+  };
+  const std::vector<TVolume> table = Volumes().Snapshot();
+  EXPECT_EQ(std::count_if(table.begin(), table.end(), [&](const TVolume& v) { return v.MountPoint == m + "g"; }), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.MountPoint);
+    auto it = std::find_if(table.begin(), table.end(), [&](const TVolume& v) { return v.MountPoint == c.MountPoint; });
+    ASSERT_NE(it, table.end());
+    EXPECT_EQ(it->ReadOnly, c.ReadOnly);
+    EXPECT_EQ(it->NoExec, c.NoExec);
+    EXPECT_EQ(it->FileSystem, "ext4");
+    EXPECT_EQ(it->Device, "/dev/sda" + std::string(c.MountPoint == m + "a" ? "2" : "3"));
+  }
 }
 
 }  // namespace
