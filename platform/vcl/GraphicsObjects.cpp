@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/MathUtils.h"
@@ -18,6 +21,61 @@ std::mutex PendingLock;
 std::vector<HGDIOBJ>& PendingDeletes() {
   static std::vector<HGDIOBJ> List;
   return List;
+}
+
+// The GDI fonts of TFonts, shared by the fonts of the same settings: every control and canvas
+// has a TFont of its own, and nearly all of them hold one of a few fonts. A GDI font goes (as
+// DeleteGdiObjectSafely does it) when the last TFont holding it lets go.
+struct TLogFontLess {
+  bool operator()(const LOGFONTA& A, const LOGFONTA& B) const { return std::memcmp(&A, &B, sizeof A) < 0; }
+};
+struct TSharedFont {
+  HFONT Font = nullptr;
+  int Holders = 0;
+};
+using TSharedFontMap = std::map<LOGFONTA, TSharedFont, TLogFontLess>;
+struct TSharedFonts {
+  std::mutex Lock;
+  TSharedFontMap ByLogFont;
+  std::unordered_map<HFONT, TSharedFontMap::iterator> ByHandle;
+};
+TSharedFonts& SharedFonts() {
+  static TSharedFonts* Fonts = new TSharedFonts;  // never destroyed: fonts may outlive statics
+  return *Fonts;
+}
+
+HFONT AcquireFont(const LOGFONTA& LF) {
+  TSharedFonts& S = SharedFonts();
+  std::lock_guard<std::mutex> Lock(S.Lock);
+  auto It = S.ByLogFont.find(LF);
+  if (It != S.ByLogFont.end()) {
+    // A font someone deleted behind its holders' backs is not handed out again.
+    if (GetObjectType(It->second.Font) == OBJ_FONT) {
+      ++It->second.Holders;
+      return It->second.Font;
+    }
+    S.ByHandle.erase(It->second.Font);
+    S.ByLogFont.erase(It);
+  }
+  HFONT Font = CreateFontIndirectA(&LF);
+  if (!Font) return nullptr;
+  It = S.ByLogFont.emplace(LF, TSharedFont{Font, 1}).first;
+  S.ByHandle.emplace(Font, It);
+  return Font;
+}
+
+void ReleaseFont(HFONT Font) {
+  {
+    TSharedFonts& S = SharedFonts();
+    std::lock_guard<std::mutex> Lock(S.Lock);
+    auto It = S.ByHandle.find(Font);
+    if (It != S.ByHandle.end()) {
+      if (--It->second->second.Holders > 0) return;
+      S.ByLogFont.erase(It->second);
+      S.ByHandle.erase(It);
+    }
+  }
+  DeleteGdiObjectSafely(Font);
 }
 }  // namespace
 
@@ -43,8 +101,17 @@ TFont::TFont() = default;
 TFont::~TFont() { FreeHandle(); }
 
 void TFont::FreeHandle() {
-  if (FHandle) DeleteGdiObjectSafely(FHandle);
+  if (FHandle) ReleaseFont(FHandle);
   FHandle = nullptr;
+}
+
+void TFont::Changed() {
+  // The users may ask for the handle while they hear of the change (a control hands its window
+  // the font): they get one made with the new settings, which stays, and the old one goes
+  // after them, once no canvas holds it.
+  HFONT Old = std::exchange(FHandle, nullptr);
+  if (OnChange) OnChange(this);
+  if (Old) ReleaseFont(Old);
 }
 
 LOGFONTA TFont::GetLogFont() const {
@@ -68,10 +135,7 @@ LOGFONTA TFont::GetLogFont() const {
 }
 
 HFONT TFont::GetHandle() {
-  if (!FHandle) {
-    LOGFONTA LF = GetLogFont();
-    FHandle = CreateFontIndirectA(&LF);
-  }
+  if (!FHandle) FHandle = AcquireFont(GetLogFont());
   return FHandle;
 }
 
@@ -142,16 +206,25 @@ void TFont::SetOrientation(int Value) {
 void TFont::Assign(TPersistent* Source) {
   if (auto* F = dynamic_cast<TFont*>(Source)) {
     if (F == this) return;
-    FName = F->FName;
     // Heights are pixels at the source's resolution: keep the point size.
-    FHeight = F->FPixelsPerInch == FPixelsPerInch ? F->FHeight
-                                                  : -MulDiv(F->GetSize(), FPixelsPerInch, 72);
+    const int Height = F->FPixelsPerInch == FPixelsPerInch ? F->FHeight
+                                                           : -MulDiv(F->GetSize(), FPixelsPerInch, 72);
+    // Controls take their parent's font many times over while they are made, mostly unchanged:
+    // a GDI font of the same settings is kept rather than made again.
+    const bool SameGdiFont = FName == F->FName && FHeight == Height && FStyle == F->FStyle &&
+                             FCharset == F->FCharset && FPitch == F->FPitch && FOrientation == F->FOrientation;
+    FName = F->FName;
+    FHeight = Height;
     FStyle = F->FStyle;
     FColor = F->FColor;
     FCharset = F->FCharset;
     FPitch = F->FPitch;
     FOrientation = F->FOrientation;
-    Changed();
+    // The users are told of every assignment, as of a changed one.
+    if (!SameGdiFont)
+      Changed();
+    else if (OnChange)
+      OnChange(this);
     return;
   }
   TGraphicsObject::Assign(Source);

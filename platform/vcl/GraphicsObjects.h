@@ -107,6 +107,8 @@ public:
   TFont();
   ~TFont() override;
 
+  // The GDI font of the settings. TFonts of the same settings share one; it stays while any of
+  // them holds it, so it is the TFonts' alone to delete.
   HFONT GetHandle();
   // Takes the settings of Value's LOGFONT (the font object itself stays the caller's).
   void SetHandle(HFONT Value);
@@ -133,11 +135,15 @@ public:
   int GetPixelsPerInch() const { return FPixelsPerInch; }
   void SetPixelsPerInch(int Value) { FPixelsPerInch = Value > 0 ? Value : 96; }
 
+  // Takes every setting of a TFont source and fires OnChange, changed or not; the GDI font
+  // stays while the settings it is made of (all but the colour) come out the same.
   void Assign(TPersistent* Source) override;
   // The settings as a LOGFONT.
   LOGFONTA GetLogFont() const;
 
 protected:
+  // OnChange, then the old GDI font freed; a handle asked for during OnChange is a new one.
+  void Changed() override;
   void FreeHandle() override;
 
 private:
