@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -23,60 +24,84 @@ std::vector<HGDIOBJ>& PendingDeletes() {
   return List;
 }
 
-// The GDI fonts of TFonts, shared by the fonts of the same settings: every control and canvas
-// has a TFont of its own, and nearly all of them hold one of a few fonts. A GDI font goes (as
-// DeleteGdiObjectSafely does it) when the last TFont holding it lets go.
-struct TLogFontLess {
-  bool operator()(const LOGFONTA& A, const LOGFONTA& B) const { return std::memcmp(&A, &B, sizeof A) < 0; }
-};
-struct TSharedFont {
-  HFONT Font = nullptr;
-  int Holders = 0;
-};
-using TSharedFontMap = std::map<LOGFONTA, TSharedFont, TLogFontLess>;
-struct TSharedFonts {
-  std::mutex Lock;
-  TSharedFontMap ByLogFont;
-  std::unordered_map<HFONT, TSharedFontMap::iterator> ByHandle;
-};
-TSharedFonts& SharedFonts() {
-  static TSharedFonts* Fonts = new TSharedFonts;  // never destroyed: fonts may outlive statics
-  return *Fonts;
-}
+// The GDI objects of the drawing tools, shared by the tools of the same settings (a Key, compared
+// byte for byte): every control and canvas has a font, a pen and a brush of its own, and nearly
+// all of them hold one of a few. An object goes (as DeleteGdiObjectSafely does it) when the last
+// tool holding it lets go; one someone deleted behind its holders' backs is not handed out again.
+template <class TKey>
+class TSharedGdiObjects {
+  static_assert(std::has_unique_object_representations_v<TKey>, "keys are compared as bytes");
 
-HFONT AcquireFont(const LOGFONTA& LF) {
-  TSharedFonts& S = SharedFonts();
-  std::lock_guard<std::mutex> Lock(S.Lock);
-  auto It = S.ByLogFont.find(LF);
-  if (It != S.ByLogFont.end()) {
-    // A font someone deleted behind its holders' backs is not handed out again.
-    if (GetObjectType(It->second.Font) == OBJ_FONT) {
-      ++It->second.Holders;
-      return It->second.Font;
-    }
-    S.ByHandle.erase(It->second.Font);
-    S.ByLogFont.erase(It);
+public:
+  static TSharedGdiObjects& Instance() {
+    static auto* Objects = new TSharedGdiObjects;  // never destroyed: tools may outlive statics
+    return *Objects;
   }
-  HFONT Font = CreateFontIndirectA(&LF);
-  if (!Font) return nullptr;
-  It = S.ByLogFont.emplace(LF, TSharedFont{Font, 1}).first;
-  S.ByHandle.emplace(Font, It);
-  return Font;
-}
 
-void ReleaseFont(HFONT Font) {
-  {
-    TSharedFonts& S = SharedFonts();
-    std::lock_guard<std::mutex> Lock(S.Lock);
-    auto It = S.ByHandle.find(Font);
-    if (It != S.ByHandle.end()) {
-      if (--It->second->second.Holders > 0) return;
-      S.ByLogFont.erase(It->second);
-      S.ByHandle.erase(It);
+  // The object of Key, made by Make when none is held; null when Make fails.
+  template <class TMake>
+  HGDIOBJ Acquire(const TKey& Key, DWORD Type, TMake Make) {
+    std::lock_guard<std::mutex> Guard(FLock);
+    auto It = FByKey.find(Key);
+    if (It != FByKey.end()) {
+      if (GetObjectType(It->second.Object) == Type) {
+        ++It->second.Holders;
+        return It->second.Object;
+      }
+      FByObject.erase(It->second.Object);
+      FByKey.erase(It);
     }
+    HGDIOBJ Object = Make();
+    if (!Object) return nullptr;
+    It = FByKey.emplace(Key, TEntry{Object, 1}).first;
+    FByObject.emplace(Object, It);
+    return Object;
   }
-  DeleteGdiObjectSafely(Font);
-}
+
+  // One holder lets go; the last one deletes the object. An object not made by Acquire is
+  // deleted at once.
+  void Release(HGDIOBJ Object) {
+    {
+      std::lock_guard<std::mutex> Guard(FLock);
+      auto It = FByObject.find(Object);
+      if (It != FByObject.end()) {
+        if (--It->second->second.Holders > 0) return;
+        FByKey.erase(It->second);
+        FByObject.erase(It);
+      }
+    }
+    DeleteGdiObjectSafely(Object);
+  }
+
+private:
+  struct TLess {
+    bool operator()(const TKey& A, const TKey& B) const { return std::memcmp(&A, &B, sizeof A) < 0; }
+  };
+  struct TEntry {
+    HGDIOBJ Object = nullptr;
+    int Holders = 0;
+  };
+  using TMap = std::map<TKey, TEntry, TLess>;
+  std::mutex FLock;
+  TMap FByKey;
+  std::unordered_map<HGDIOBJ, typename TMap::iterator> FByObject;
+};
+
+struct TPenKey {
+  int Style;
+  int Width;
+  COLORREF Color;
+};
+
+// A solid (Style -1) or hatched brush.
+struct TBrushKey {
+  int Style;
+  COLORREF Color;
+};
+
+using TSharedFonts = TSharedGdiObjects<LOGFONTA>;
+using TSharedPens = TSharedGdiObjects<TPenKey>;
+using TSharedBrushes = TSharedGdiObjects<TBrushKey>;
 }  // namespace
 
 void DeleteGdiObjectSafely(HGDIOBJ Object) {
@@ -101,7 +126,7 @@ TFont::TFont() = default;
 TFont::~TFont() { FreeHandle(); }
 
 void TFont::FreeHandle() {
-  if (FHandle) ReleaseFont(FHandle);
+  if (FHandle) TSharedFonts::Instance().Release(FHandle);
   FHandle = nullptr;
 }
 
@@ -111,7 +136,7 @@ void TFont::Changed() {
   // after them, once no canvas holds it.
   HFONT Old = std::exchange(FHandle, nullptr);
   if (OnChange) OnChange(this);
-  if (Old) ReleaseFont(Old);
+  if (Old) TSharedFonts::Instance().Release(Old);
 }
 
 LOGFONTA TFont::GetLogFont() const {
@@ -135,7 +160,10 @@ LOGFONTA TFont::GetLogFont() const {
 }
 
 HFONT TFont::GetHandle() {
-  if (!FHandle) FHandle = AcquireFont(GetLogFont());
+  if (!FHandle) {
+    const LOGFONTA LF = GetLogFont();
+    FHandle = static_cast<HFONT>(TSharedFonts::Instance().Acquire(LF, OBJ_FONT, [&] { return CreateFontIndirectA(&LF); }));
+  }
   return FHandle;
 }
 
@@ -243,12 +271,16 @@ int PenModeToRop2(TPenMode Mode) {
 TPen::~TPen() { FreeHandle(); }
 
 void TPen::FreeHandle() {
-  if (FHandle) DeleteGdiObjectSafely(FHandle);
+  if (FHandle) TSharedPens::Instance().Release(FHandle);
   FHandle = nullptr;
 }
 
 HPEN TPen::GetHandle() {
-  if (!FHandle) FHandle = CreatePen(static_cast<int>(FStyle), FWidth, ColorToRGB(FColor));
+  if (!FHandle) {
+    const TPenKey Key{static_cast<int>(FStyle), FWidth, ColorToRGB(FColor)};
+    FHandle = static_cast<HPEN>(
+        TSharedPens::Instance().Acquire(Key, OBJ_PEN, [&] { return CreatePen(Key.Style, Key.Width, Key.Color); }));
+  }
   return FHandle;
 }
 
@@ -294,7 +326,7 @@ void TPen::Assign(TPersistent* Source) {
 TBrush::~TBrush() { FreeHandle(); }
 
 void TBrush::FreeHandle() {
-  if (FHandle && FOwnsHandle) DeleteGdiObjectSafely(FHandle);
+  if (FHandle && FOwnsHandle) TSharedBrushes::Instance().Release(FHandle);
   FHandle = nullptr;
   FOwnsHandle = false;
 }
@@ -308,11 +340,14 @@ HBRUSH TBrush::GetHandle() {
     FHandle = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
     FOwnsHandle = false;
   } else if (FStyle == bsSolid) {
-    FHandle = CreateSolidBrush(ColorToRGB(FColor));
+    const TBrushKey Key{-1, ColorToRGB(FColor)};
+    FHandle = static_cast<HBRUSH>(
+        TSharedBrushes::Instance().Acquire(Key, OBJ_BRUSH, [&] { return CreateSolidBrush(Key.Color); }));
     FOwnsHandle = true;
   } else {
-    FHandle = CreateHatchBrush(static_cast<int>(FStyle) - static_cast<int>(bsHorizontal) + HS_HORIZONTAL,
-                               ColorToRGB(FColor));
+    const TBrushKey Key{static_cast<int>(FStyle) - static_cast<int>(bsHorizontal) + HS_HORIZONTAL, ColorToRGB(FColor)};
+    FHandle = static_cast<HBRUSH>(
+        TSharedBrushes::Instance().Acquire(Key, OBJ_BRUSH, [&] { return CreateHatchBrush(Key.Style, Key.Color); }));
     FOwnsHandle = true;
   }
   return FHandle;

@@ -1,5 +1,7 @@
 // Colours and the drawing tools of a canvas: TColor, TFont, TPen and TBrush. Each tool keeps
-// its settings and makes its GDI object (HFONT, HPEN, HBRUSH) when first asked for it.
+// its settings and makes its GDI object (HFONT, HPEN, HBRUSH) when first asked for it. Tools of
+// the same settings share one object (but for pattern brushes), which stays while any of them
+// holds it: it is the tools' alone to delete.
 #pragma once
 
 #include <cstdint>

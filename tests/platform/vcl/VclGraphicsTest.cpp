@@ -182,6 +182,103 @@ TEST(VclFont, FontsOfTheSameSettingsShareOneGdiFontWhileAnyHoldsIt) {
   EXPECT_TRUE(Carries(E.GetHandle(), E));
 }
 
+// Pens and brushes of the same settings hold one GDI object too, with the same lifetime rules;
+// each object carries the settings of the tools holding it.
+TEST(VclPenAndBrush, ToolsOfTheSameSettingsShareOneGdiObjectWhileAnyHoldsIt) {
+  struct TPenCase {
+    const char* What;
+    void (*Change)(TPen&);
+  } PenCases[] = {
+      {"nothing", [](TPen&) {}},
+      {"mode", [](TPen& P) { P.SetMode(pmXor); }},
+      {"colour", [](TPen& P) { P.SetColor(clRed); }},
+      {"system colour of the same value", [](TPen& P) { P.SetColor(clSystemColor | COLOR_WINDOWTEXT); }},
+      {"width", [](TPen& P) { P.SetWidth(3); }},
+      {"style", [](TPen& P) { P.SetStyle(psDot); }},
+  };
+  auto PenCarries = [](HPEN Pen, const TPen& P) {
+    LOGPEN Held{};
+    return GetObjectA(Pen, sizeof(Held), &Held) == static_cast<int>(sizeof(Held)) &&
+           Held.lopnStyle == static_cast<UINT>(P.GetStyle()) && Held.lopnWidth.x == P.GetWidth() &&
+           Held.lopnColor == ColorToRGB(P.GetColor());
+  };
+  for (const TPenCase& C : PenCases) {
+    SCOPED_TRACE(C.What);
+    auto A = std::make_unique<TPen>();
+    TPen B;
+    C.Change(B);
+    const bool Same = A->GetStyle() == B.GetStyle() && A->GetWidth() == B.GetWidth() &&
+                      ColorToRGB(A->GetColor()) == ColorToRGB(B.GetColor());
+    const HPEN HA = A->GetHandle();
+    const HPEN HB = B.GetHandle();
+    EXPECT_EQ(HA == HB, Same);
+    EXPECT_TRUE(PenCarries(HA, *A));
+    EXPECT_TRUE(PenCarries(HB, B));
+    A->SetColor(clLime);
+    EXPECT_TRUE(PenCarries(A->GetHandle(), *A));
+    EXPECT_TRUE(PenCarries(HB, B));
+    A.reset();
+    EXPECT_TRUE(PenCarries(HB, B));
+    B.SetColor(clAqua);
+    EXPECT_EQ(GetObjectType(HB), 0u);
+    EXPECT_TRUE(PenCarries(B.GetHandle(), B));
+  }
+
+  TBitmap Pattern(8, 8, pf24bit);
+  struct TBrushCase {
+    const char* What;
+    void (*Make)(TBrush&, TBitmap*, TColor);
+    bool Shared;  // one object for brushes of the same settings (the stock one for clear brushes)
+    bool Owned;   // the brush's own (or shared) object, deleted when the last holder lets go
+  } BrushCases[] = {
+      {"solid", [](TBrush& B, TBitmap*, TColor C) { B.SetColor(C); }, true, true},
+      {"hatch", [](TBrush& B, TBitmap*, TColor C) { B.SetColor(C); B.SetStyle(bsCross); }, true, true},
+      {"another hatch", [](TBrush& B, TBitmap*, TColor C) { B.SetColor(C); B.SetStyle(bsBDiagonal); }, true, true},
+      {"horizontal hatch", [](TBrush& B, TBitmap*, TColor C) { B.SetColor(C); B.SetStyle(bsHorizontal); }, true, true},
+      {"clear", [](TBrush& B, TBitmap*, TColor) { B.SetStyle(bsClear); }, true, false},
+      {"pattern", [](TBrush& B, TBitmap* P, TColor C) { B.SetColor(C); B.SetBitmap(P); }, false, true},
+  };
+  auto BrushCarries = [](HBRUSH Brush, const TBrush& B) {
+    LOGBRUSH Held{};
+    if (GetObjectA(Brush, sizeof(Held), &Held) != static_cast<int>(sizeof(Held))) return false;
+    if (B.GetBitmap()) return Held.lbStyle == BS_PATTERN;
+    if (B.GetStyle() == bsClear) return Held.lbStyle == BS_NULL;
+    if (Held.lbColor != ColorToRGB(B.GetColor())) return false;
+    if (B.GetStyle() == bsSolid) return Held.lbStyle == BS_SOLID;
+    return Held.lbStyle == BS_HATCHED &&
+           Held.lbHatch == static_cast<ULONG_PTR>(B.GetStyle() - bsHorizontal + HS_HORIZONTAL);
+  };
+  for (const TBrushCase& C : BrushCases) {
+    SCOPED_TRACE(C.What);
+    auto A = std::make_unique<TBrush>();
+    TBrush B, Other;
+    C.Make(*A, &Pattern, clBlue);
+    C.Make(B, &Pattern, clBlue);
+    C.Make(Other, &Pattern, clNavy);
+    const HBRUSH HA = A->GetHandle(), HB = B.GetHandle(), HO = Other.GetHandle();
+    EXPECT_EQ(HA == HB, C.Shared);
+    EXPECT_EQ(HO == HA, C.Shared && Other.GetStyle() == bsClear);
+    {
+      TBrush Solid;
+      Solid.SetColor(clBlue);
+      EXPECT_EQ(Solid.GetHandle() == HA, A->GetStyle() == bsSolid && !A->GetBitmap());
+    }
+    EXPECT_TRUE(BrushCarries(HA, *A));
+    EXPECT_TRUE(BrushCarries(HB, B));
+    EXPECT_TRUE(BrushCarries(HO, Other));
+    A->SetBitmap(nullptr);
+    A->SetColor(clYellow);
+    EXPECT_TRUE(BrushCarries(A->GetHandle(), *A));
+    EXPECT_TRUE(BrushCarries(HB, B));
+    A.reset();
+    EXPECT_TRUE(BrushCarries(HB, B));
+    B.SetBitmap(nullptr);
+    B.SetColor(clFuchsia);
+    EXPECT_EQ(GetObjectType(HB) == 0, C.Owned);
+    EXPECT_TRUE(BrushCarries(B.GetHandle(), B));
+  }
+}
+
 TEST(VclColor, SystemColoursMapThroughTheColourTable) {
   EXPECT_EQ(ColorToRGB(clBtnFace), GetSysColor(COLOR_BTNFACE));
   EXPECT_EQ(ColorToRGB(clInfoBk), GetSysColor(COLOR_INFOBK));
