@@ -162,7 +162,8 @@ LOGFONTA TFont::GetLogFont() const {
 HFONT TFont::GetHandle() {
   if (!FHandle) {
     const LOGFONTA LF = GetLogFont();
-    FHandle = static_cast<HFONT>(TSharedFonts::Instance().Acquire(LF, OBJ_FONT, [&] { return CreateFontIndirectA(&LF); }));
+    FHandle = static_cast<HFONT>(
+        TSharedFonts::Instance().Acquire(LF, OBJ_FONT, [&] { return CreateFontIndirectA(&LF); }));
   }
   return FHandle;
 }
