@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/MathUtils.h"
@@ -19,6 +23,85 @@ std::vector<HGDIOBJ>& PendingDeletes() {
   static std::vector<HGDIOBJ> List;
   return List;
 }
+
+// The GDI objects of the drawing tools, shared by the tools of the same settings (a Key, compared
+// byte for byte): every control and canvas has a font, a pen and a brush of its own, and nearly
+// all of them hold one of a few. An object goes (as DeleteGdiObjectSafely does it) when the last
+// tool holding it lets go; one someone deleted behind its holders' backs is not handed out again.
+template <class TKey>
+class TSharedGdiObjects {
+  static_assert(std::has_unique_object_representations_v<TKey>, "keys are compared as bytes");
+
+public:
+  static TSharedGdiObjects& Instance() {
+    static auto* Objects = new TSharedGdiObjects;  // never destroyed: tools may outlive statics
+    return *Objects;
+  }
+
+  // The object of Key, made by Make when none is held; null when Make fails.
+  template <class TMake>
+  HGDIOBJ Acquire(const TKey& Key, DWORD Type, TMake Make) {
+    std::lock_guard<std::mutex> Guard(FLock);
+    auto It = FByKey.find(Key);
+    if (It != FByKey.end()) {
+      if (GetObjectType(It->second.Object) == Type) {
+        ++It->second.Holders;
+        return It->second.Object;
+      }
+      FByObject.erase(It->second.Object);
+      FByKey.erase(It);
+    }
+    HGDIOBJ Object = Make();
+    if (!Object) return nullptr;
+    It = FByKey.emplace(Key, TEntry{Object, 1}).first;
+    FByObject.emplace(Object, It);
+    return Object;
+  }
+
+  // One holder lets go; the last one deletes the object. An object not made by Acquire is
+  // deleted at once.
+  void Release(HGDIOBJ Object) {
+    {
+      std::lock_guard<std::mutex> Guard(FLock);
+      auto It = FByObject.find(Object);
+      if (It != FByObject.end()) {
+        if (--It->second->second.Holders > 0) return;
+        FByKey.erase(It->second);
+        FByObject.erase(It);
+      }
+    }
+    DeleteGdiObjectSafely(Object);
+  }
+
+private:
+  struct TLess {
+    bool operator()(const TKey& A, const TKey& B) const { return std::memcmp(&A, &B, sizeof A) < 0; }
+  };
+  struct TEntry {
+    HGDIOBJ Object = nullptr;
+    int Holders = 0;
+  };
+  using TMap = std::map<TKey, TEntry, TLess>;
+  std::mutex FLock;
+  TMap FByKey;
+  std::unordered_map<HGDIOBJ, typename TMap::iterator> FByObject;
+};
+
+struct TPenKey {
+  int Style;
+  int Width;
+  COLORREF Color;
+};
+
+// A solid (Style -1) or hatched brush.
+struct TBrushKey {
+  int Style;
+  COLORREF Color;
+};
+
+using TSharedFonts = TSharedGdiObjects<LOGFONTA>;
+using TSharedPens = TSharedGdiObjects<TPenKey>;
+using TSharedBrushes = TSharedGdiObjects<TBrushKey>;
 }  // namespace
 
 void DeleteGdiObjectSafely(HGDIOBJ Object) {
@@ -43,8 +126,17 @@ TFont::TFont() = default;
 TFont::~TFont() { FreeHandle(); }
 
 void TFont::FreeHandle() {
-  if (FHandle) DeleteGdiObjectSafely(FHandle);
+  if (FHandle) TSharedFonts::Instance().Release(FHandle);
   FHandle = nullptr;
+}
+
+void TFont::Changed() {
+  // The users may ask for the handle while they hear of the change (a control hands its window
+  // the font): they get one made with the new settings, which stays, and the old one goes
+  // after them, once no canvas holds it.
+  HFONT Old = std::exchange(FHandle, nullptr);
+  if (OnChange) OnChange(this);
+  if (Old) TSharedFonts::Instance().Release(Old);
 }
 
 LOGFONTA TFont::GetLogFont() const {
@@ -69,8 +161,9 @@ LOGFONTA TFont::GetLogFont() const {
 
 HFONT TFont::GetHandle() {
   if (!FHandle) {
-    LOGFONTA LF = GetLogFont();
-    FHandle = CreateFontIndirectA(&LF);
+    const LOGFONTA LF = GetLogFont();
+    FHandle = static_cast<HFONT>(
+        TSharedFonts::Instance().Acquire(LF, OBJ_FONT, [&] { return CreateFontIndirectA(&LF); }));
   }
   return FHandle;
 }
@@ -142,16 +235,25 @@ void TFont::SetOrientation(int Value) {
 void TFont::Assign(TPersistent* Source) {
   if (auto* F = dynamic_cast<TFont*>(Source)) {
     if (F == this) return;
-    FName = F->FName;
     // Heights are pixels at the source's resolution: keep the point size.
-    FHeight = F->FPixelsPerInch == FPixelsPerInch ? F->FHeight
-                                                  : -MulDiv(F->GetSize(), FPixelsPerInch, 72);
+    const int Height = F->FPixelsPerInch == FPixelsPerInch ? F->FHeight
+                                                           : -MulDiv(F->GetSize(), FPixelsPerInch, 72);
+    // Controls take their parent's font many times over while they are made, mostly unchanged:
+    // a GDI font of the same settings is kept rather than made again.
+    const bool SameGdiFont = FName == F->FName && FHeight == Height && FStyle == F->FStyle &&
+                             FCharset == F->FCharset && FPitch == F->FPitch && FOrientation == F->FOrientation;
+    FName = F->FName;
+    FHeight = Height;
     FStyle = F->FStyle;
     FColor = F->FColor;
     FCharset = F->FCharset;
     FPitch = F->FPitch;
     FOrientation = F->FOrientation;
-    Changed();
+    // The users are told of every assignment, as of a changed one.
+    if (!SameGdiFont)
+      Changed();
+    else if (OnChange)
+      OnChange(this);
     return;
   }
   TGraphicsObject::Assign(Source);
@@ -170,12 +272,16 @@ int PenModeToRop2(TPenMode Mode) {
 TPen::~TPen() { FreeHandle(); }
 
 void TPen::FreeHandle() {
-  if (FHandle) DeleteGdiObjectSafely(FHandle);
+  if (FHandle) TSharedPens::Instance().Release(FHandle);
   FHandle = nullptr;
 }
 
 HPEN TPen::GetHandle() {
-  if (!FHandle) FHandle = CreatePen(static_cast<int>(FStyle), FWidth, ColorToRGB(FColor));
+  if (!FHandle) {
+    const TPenKey Key{static_cast<int>(FStyle), FWidth, ColorToRGB(FColor)};
+    FHandle = static_cast<HPEN>(
+        TSharedPens::Instance().Acquire(Key, OBJ_PEN, [&] { return CreatePen(Key.Style, Key.Width, Key.Color); }));
+  }
   return FHandle;
 }
 
@@ -221,7 +327,7 @@ void TPen::Assign(TPersistent* Source) {
 TBrush::~TBrush() { FreeHandle(); }
 
 void TBrush::FreeHandle() {
-  if (FHandle && FOwnsHandle) DeleteGdiObjectSafely(FHandle);
+  if (FHandle && FOwnsHandle) TSharedBrushes::Instance().Release(FHandle);
   FHandle = nullptr;
   FOwnsHandle = false;
 }
@@ -235,11 +341,14 @@ HBRUSH TBrush::GetHandle() {
     FHandle = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
     FOwnsHandle = false;
   } else if (FStyle == bsSolid) {
-    FHandle = CreateSolidBrush(ColorToRGB(FColor));
+    const TBrushKey Key{-1, ColorToRGB(FColor)};
+    FHandle = static_cast<HBRUSH>(
+        TSharedBrushes::Instance().Acquire(Key, OBJ_BRUSH, [&] { return CreateSolidBrush(Key.Color); }));
     FOwnsHandle = true;
   } else {
-    FHandle = CreateHatchBrush(static_cast<int>(FStyle) - static_cast<int>(bsHorizontal) + HS_HORIZONTAL,
-                               ColorToRGB(FColor));
+    const TBrushKey Key{static_cast<int>(FStyle) - static_cast<int>(bsHorizontal) + HS_HORIZONTAL, ColorToRGB(FColor)};
+    FHandle = static_cast<HBRUSH>(
+        TSharedBrushes::Instance().Acquire(Key, OBJ_BRUSH, [&] { return CreateHatchBrush(Key.Style, Key.Color); }));
     FOwnsHandle = true;
   }
   return FHandle;

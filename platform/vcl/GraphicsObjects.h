@@ -1,5 +1,7 @@
 // Colours and the drawing tools of a canvas: TColor, TFont, TPen and TBrush. Each tool keeps
-// its settings and makes its GDI object (HFONT, HPEN, HBRUSH) when first asked for it.
+// its settings and makes its GDI object (HFONT, HPEN, HBRUSH) when first asked for it. Tools of
+// the same settings share one object (but for pattern brushes), which stays while any of them
+// holds it: it is the tools' alone to delete.
 #pragma once
 
 #include <cstdint>
@@ -107,6 +109,8 @@ public:
   TFont();
   ~TFont() override;
 
+  // The GDI font of the settings. TFonts of the same settings share one; it stays while any of
+  // them holds it, so it is the TFonts' alone to delete.
   HFONT GetHandle();
   // Takes the settings of Value's LOGFONT (the font object itself stays the caller's).
   void SetHandle(HFONT Value);
@@ -133,11 +137,15 @@ public:
   int GetPixelsPerInch() const { return FPixelsPerInch; }
   void SetPixelsPerInch(int Value) { FPixelsPerInch = Value > 0 ? Value : 96; }
 
+  // Takes every setting of a TFont source and fires OnChange, changed or not; the GDI font
+  // stays while the settings it is made of (all but the colour) come out the same.
   void Assign(TPersistent* Source) override;
   // The settings as a LOGFONT.
   LOGFONTA GetLogFont() const;
 
 protected:
+  // OnChange, then the old GDI font freed; a handle asked for during OnChange is a new one.
+  void Changed() override;
   void FreeHandle() override;
 
 private:

@@ -456,6 +456,37 @@ TEST_F(StdEditControl, AutoSelectOnEnterAndFontHeight) {
   EXPECT_EQ(E->GetHeight(), 60);
 }
 
+// A font changed on a control with a window reaches the window: its font carries the new
+// settings, and is the one the control holds.
+TEST_F(StdEditControl, TheWindowTakesTheChangedFont) {
+  struct TCase {
+    const char* What;
+    void (*Change)(TFont&);
+  } Cases[] = {
+      {"height", [](TFont& F) { F.SetHeight(-30); }},
+      {"style", [](TFont& F) { F.SetStyle(fsBold); }},
+      {"name", [](TFont& F) { F.SetName("Courier New"); }},
+      {"assigned", [](TFont& F) {
+         TFont Other;
+         Other.SetHeight(-16);
+         F.Assign(&Other);
+       }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    auto* E = Add<TEdit>(Form, "E", 10, 10, 150, 24);
+    E->HandleNeeded();
+    C.Change(*E->GetFont());
+    auto Font = reinterpret_cast<HFONT>(SendMessageA(E->GetHandle(), WM_GETFONT, 0, 0));
+    EXPECT_EQ(Font, E->GetFont()->GetHandle());
+    LOGFONTA Held{};
+    ASSERT_EQ(GetObjectA(Font, sizeof(Held), &Held), static_cast<int>(sizeof(Held)));
+    const LOGFONTA Wanted = E->GetFont()->GetLogFont();
+    EXPECT_EQ(std::memcmp(&Held, &Wanted, sizeof Held), 0);
+    delete E;
+  }
+}
+
 TEST_F(StdEditControl, PaintsTextOverItsBackground) {
   Form->SetColor(clBtnFace);
   auto* Plain = Add<TEdit>(Form, "P", 10, 10, 120, 24);

@@ -58,6 +58,227 @@ TEST(VclFont, ChangesReachUsersAndAssignCopiesEverything) {
   EXPECT_EQ(C.GetHeight(), -11);
 }
 
+// Assign keeps the GDI font when the settings it is made of come out the same; whatever it
+// keeps or makes, the font's handle must carry what a font made afresh from the settings would,
+// and the users hear of every assignment.
+TEST(VclFont, AssignKeepsTheGdiFontOnlyWhileItsSettingsAreTheSame) {
+  struct TCase {
+    const char* What;
+    void (*Change)(TFont&);
+    bool SameGdiFont;
+  } Cases[] = {
+      {"nothing", [](TFont&) {}, true},
+      {"colour", [](TFont& F) { F.SetColor(clRed); }, true},
+      {"same point size at another resolution", [](TFont& F) { F.SetPixelsPerInch(120); F.SetHeight(-13); }, true},
+      {"name", [](TFont& F) { F.SetName("Courier New"); }, false},
+      {"height", [](TFont& F) { F.SetHeight(-12); }, false},
+      {"cell height", [](TFont& F) { F.SetHeight(11); }, false},
+      {"another point size at another resolution", [](TFont& F) { F.SetPixelsPerInch(120); F.SetHeight(-15); }, false},
+      {"bold", [](TFont& F) { F.SetStyle(fsBold); }, false},
+      {"italic", [](TFont& F) { F.SetStyle(fsItalic); }, false},
+      {"underline", [](TFont& F) { F.SetStyle(fsUnderline); }, false},
+      {"strike-out", [](TFont& F) { F.SetStyle(fsStrikeOut); }, false},
+      {"charset", [](TFont& F) { F.SetCharset(SYMBOL_CHARSET); }, false},
+      {"pitch", [](TFont& F) { F.SetPitch(fpFixed); }, false},
+      {"orientation", [](TFont& F) { F.SetOrientation(900); }, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TFont Base;
+    TFont Source;
+    C.Change(Source);
+    TFont Target;
+    Target.Assign(&Base);
+    const HFONT Before = Target.GetHandle();
+    ASSERT_NE(Before, nullptr);
+    int Changes = 0;
+    Target.OnChange = [&](TObject* Sender) {
+      EXPECT_EQ(Sender, &Target);
+      ++Changes;
+    };
+    Target.Assign(&Source);
+    EXPECT_EQ(Changes, 1);
+    EXPECT_EQ(Target.GetColor(), Source.GetColor());
+    EXPECT_EQ(Target.GetSize(), Source.GetSize());
+
+    const HFONT After = Target.GetHandle();
+    EXPECT_EQ(After == Before, C.SameGdiFont);
+    // The handle against the general path: a font made from the settings now held.
+    LOGFONTA Held{};
+    ASSERT_EQ(GetObjectA(After, sizeof(Held), &Held), static_cast<int>(sizeof(Held)));
+    TFont Fresh;
+    Fresh.SetName(Target.GetName());
+    Fresh.SetHeight(Target.GetHeight());
+    Fresh.SetStyle(Target.GetStyle());
+    Fresh.SetCharset(Target.GetCharset());
+    Fresh.SetPitch(Target.GetPitch());
+    Fresh.SetOrientation(Target.GetOrientation());
+    LOGFONTA Made{};
+    ASSERT_EQ(GetObjectA(Fresh.GetHandle(), sizeof(Made), &Made), static_cast<int>(sizeof(Made)));
+    EXPECT_EQ(std::memcmp(&Held, &Made, sizeof Held), 0);
+    // A font replaced is gone; a font kept stays usable by whoever was given it.
+    EXPECT_EQ(GetObjectType(Before) == OBJ_FONT, C.SameGdiFont);
+  }
+}
+
+// TFonts of the same settings hold one GDI font, which stays while any of them holds it; each
+// handle carries exactly the settings of every TFont holding it.
+TEST(VclFont, FontsOfTheSameSettingsShareOneGdiFontWhileAnyHoldsIt) {
+  struct TCase {
+    const char* What;
+    void (*Change)(TFont&);
+  } Cases[] = {
+      {"nothing", [](TFont&) {}},
+      {"colour", [](TFont& F) { F.SetColor(clRed); }},
+      {"resolution", [](TFont& F) { F.SetPixelsPerInch(120); }},
+      {"name", [](TFont& F) { F.SetName("Courier New"); }},
+      {"a name differing in its last character", [](TFont& F) { F.SetName("MS Sans Serie"); }},
+      {"height", [](TFont& F) { F.SetHeight(-12); }},
+      {"cell height", [](TFont& F) { F.SetHeight(11); }},
+      {"bold", [](TFont& F) { F.SetStyle(fsBold); }},
+      {"italic", [](TFont& F) { F.SetStyle(fsItalic); }},
+      {"underline", [](TFont& F) { F.SetStyle(fsUnderline); }},
+      {"strike-out", [](TFont& F) { F.SetStyle(fsStrikeOut); }},
+      {"charset", [](TFont& F) { F.SetCharset(SYMBOL_CHARSET); }},
+      {"pitch", [](TFont& F) { F.SetPitch(fpVariable); }},
+      {"orientation", [](TFont& F) { F.SetOrientation(900); }},
+  };
+  auto Carries = [](HFONT Font, const TFont& F) {
+    LOGFONTA Held{};
+    const LOGFONTA Wanted = F.GetLogFont();
+    return GetObjectA(Font, sizeof(Held), &Held) == static_cast<int>(sizeof(Held)) &&
+           std::memcmp(&Held, &Wanted, sizeof Held) == 0;
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    auto A = std::make_unique<TFont>();
+    TFont B;
+    C.Change(B);
+    const LOGFONTA LA = A->GetLogFont(), LB = B.GetLogFont();
+    const bool Same = std::memcmp(&LA, &LB, sizeof LA) == 0;
+    const HFONT HA = A->GetHandle();
+    const HFONT HB = B.GetHandle();
+    EXPECT_EQ(HA == HB, Same);
+    EXPECT_TRUE(Carries(HA, *A));
+    EXPECT_TRUE(Carries(HB, B));
+    // One holder letting go (changed or gone) leaves the other's font as it was.
+    A->SetHeight(-20);
+    EXPECT_TRUE(Carries(A->GetHandle(), *A));
+    EXPECT_TRUE(Carries(HB, B));
+    A.reset();
+    EXPECT_TRUE(Carries(HB, B));
+    // The last holder letting go deletes it.
+    B.SetHeight(-21);
+    EXPECT_EQ(GetObjectType(HB), 0u);
+    EXPECT_TRUE(Carries(B.GetHandle(), B));
+  }
+  // A shared font deleted from outside is not handed to the next font of its settings.
+  TFont C, D;
+  const HFONT HC = C.GetHandle();
+  ASSERT_EQ(D.GetHandle(), HC);
+  ASSERT_TRUE(DeleteObject(HC));
+  TFont E;
+  EXPECT_NE(E.GetHandle(), HC);
+  EXPECT_TRUE(Carries(E.GetHandle(), E));
+}
+
+// Pens and brushes of the same settings hold one GDI object too, with the same lifetime rules;
+// each object carries the settings of the tools holding it.
+TEST(VclPenAndBrush, ToolsOfTheSameSettingsShareOneGdiObjectWhileAnyHoldsIt) {
+  struct TPenCase {
+    const char* What;
+    void (*Change)(TPen&);
+  } PenCases[] = {
+      {"nothing", [](TPen&) {}},
+      {"mode", [](TPen& P) { P.SetMode(pmXor); }},
+      {"colour", [](TPen& P) { P.SetColor(clRed); }},
+      {"system colour of the same value", [](TPen& P) { P.SetColor(clSystemColor | COLOR_WINDOWTEXT); }},
+      {"width", [](TPen& P) { P.SetWidth(3); }},
+      {"style", [](TPen& P) { P.SetStyle(psDot); }},
+  };
+  auto PenCarries = [](HPEN Pen, const TPen& P) {
+    LOGPEN Held{};
+    return GetObjectA(Pen, sizeof(Held), &Held) == static_cast<int>(sizeof(Held)) &&
+           Held.lopnStyle == static_cast<UINT>(P.GetStyle()) && Held.lopnWidth.x == P.GetWidth() &&
+           Held.lopnColor == ColorToRGB(P.GetColor());
+  };
+  for (const TPenCase& C : PenCases) {
+    SCOPED_TRACE(C.What);
+    auto A = std::make_unique<TPen>();
+    TPen B;
+    C.Change(B);
+    const bool Same = A->GetStyle() == B.GetStyle() && A->GetWidth() == B.GetWidth() &&
+                      ColorToRGB(A->GetColor()) == ColorToRGB(B.GetColor());
+    const HPEN HA = A->GetHandle();
+    const HPEN HB = B.GetHandle();
+    EXPECT_EQ(HA == HB, Same);
+    EXPECT_TRUE(PenCarries(HA, *A));
+    EXPECT_TRUE(PenCarries(HB, B));
+    A->SetColor(clLime);
+    EXPECT_TRUE(PenCarries(A->GetHandle(), *A));
+    EXPECT_TRUE(PenCarries(HB, B));
+    A.reset();
+    EXPECT_TRUE(PenCarries(HB, B));
+    B.SetColor(clAqua);
+    EXPECT_EQ(GetObjectType(HB), 0u);
+    EXPECT_TRUE(PenCarries(B.GetHandle(), B));
+  }
+
+  TBitmap Pattern(8, 8, pf24bit);
+  struct TBrushCase {
+    const char* What;
+    void (*Make)(TBrush&, TBitmap*, TColor);
+    bool Shared;  // one object for brushes of the same settings (the stock one for clear brushes)
+    bool Owned;   // the brush's own (or shared) object, deleted when the last holder lets go
+  } BrushCases[] = {
+      {"solid", [](TBrush& B, TBitmap*, TColor C) { B.SetColor(C); }, true, true},
+      {"hatch", [](TBrush& B, TBitmap*, TColor C) { B.SetColor(C); B.SetStyle(bsCross); }, true, true},
+      {"another hatch", [](TBrush& B, TBitmap*, TColor C) { B.SetColor(C); B.SetStyle(bsBDiagonal); }, true, true},
+      {"horizontal hatch", [](TBrush& B, TBitmap*, TColor C) { B.SetColor(C); B.SetStyle(bsHorizontal); }, true, true},
+      {"clear", [](TBrush& B, TBitmap*, TColor) { B.SetStyle(bsClear); }, true, false},
+      {"pattern", [](TBrush& B, TBitmap* P, TColor C) { B.SetColor(C); B.SetBitmap(P); }, false, true},
+  };
+  auto BrushCarries = [](HBRUSH Brush, const TBrush& B) {
+    LOGBRUSH Held{};
+    if (GetObjectA(Brush, sizeof(Held), &Held) != static_cast<int>(sizeof(Held))) return false;
+    if (B.GetBitmap()) return Held.lbStyle == BS_PATTERN;
+    if (B.GetStyle() == bsClear) return Held.lbStyle == BS_NULL;
+    if (Held.lbColor != ColorToRGB(B.GetColor())) return false;
+    if (B.GetStyle() == bsSolid) return Held.lbStyle == BS_SOLID;
+    return Held.lbStyle == BS_HATCHED &&
+           Held.lbHatch == static_cast<ULONG_PTR>(B.GetStyle() - bsHorizontal + HS_HORIZONTAL);
+  };
+  for (const TBrushCase& C : BrushCases) {
+    SCOPED_TRACE(C.What);
+    auto A = std::make_unique<TBrush>();
+    TBrush B, Other;
+    C.Make(*A, &Pattern, clBlue);
+    C.Make(B, &Pattern, clBlue);
+    C.Make(Other, &Pattern, clNavy);
+    const HBRUSH HA = A->GetHandle(), HB = B.GetHandle(), HO = Other.GetHandle();
+    EXPECT_EQ(HA == HB, C.Shared);
+    EXPECT_EQ(HO == HA, C.Shared && Other.GetStyle() == bsClear);
+    {
+      TBrush Solid;
+      Solid.SetColor(clBlue);
+      EXPECT_EQ(Solid.GetHandle() == HA, A->GetStyle() == bsSolid && !A->GetBitmap());
+    }
+    EXPECT_TRUE(BrushCarries(HA, *A));
+    EXPECT_TRUE(BrushCarries(HB, B));
+    EXPECT_TRUE(BrushCarries(HO, Other));
+    A->SetBitmap(nullptr);
+    A->SetColor(clYellow);
+    EXPECT_TRUE(BrushCarries(A->GetHandle(), *A));
+    EXPECT_TRUE(BrushCarries(HB, B));
+    A.reset();
+    EXPECT_TRUE(BrushCarries(HB, B));
+    B.SetBitmap(nullptr);
+    B.SetColor(clFuchsia);
+    EXPECT_EQ(GetObjectType(HB) == 0, C.Owned);
+    EXPECT_TRUE(BrushCarries(B.GetHandle(), B));
+  }
+}
+
 TEST(VclColor, SystemColoursMapThroughTheColourTable) {
   EXPECT_EQ(ColorToRGB(clBtnFace), GetSysColor(COLOR_BTNFACE));
   EXPECT_EQ(ColorToRGB(clInfoBk), GetSysColor(COLOR_INFOBK));
