@@ -246,7 +246,7 @@ TEST_F(SkinStdLabelsTest, AnAutoSizedLabelTakesTheSizeDrawTextMeasures)
     TFont* font = measure->GetCanvas()->GetFont();
     font->SetName("Arial");
     font->SetHeight(c.Skinned ? 30 : 20);
-    font->SetStyle(c.Skinned ? fsBold : 0);
+    font->SetStyle(c.Skinned ? TFontStyles{fsBold} : TFontStyles{0});
     String text = c.Caption;
     if (text.empty() || (c.ShowAccelChar && text == "&"))
       text += ' ';
