@@ -228,7 +228,7 @@ void TskGraphicSkinCustomControl::SetBounds(int ALeft, int ATop, int AWidth, int
     if (ResizeMode == 0)
       NewClRect = ClRect;
   }
-  if (auto* parent = dynamic_cast<TskSkinControl*>(GetParent())) {
+  if (auto* parent = AsSkinControl(GetParent())) {
     TRect area{};
     if (parent->GetControlsCentringArea(area))
       ATop = RectHeight(area) / 2 + area.top - AHeight / 2;

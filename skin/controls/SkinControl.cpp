@@ -1,5 +1,9 @@
 #include "skin/controls/SkinControl.h"
 
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+
 #include "skin/foundation/SkinDrawUtils.h"
 #include "skin/foundation/SkinImages.h"
 #include "skin/foundation/SkinRegions.h"
@@ -26,6 +30,18 @@ void TskSkinControl::SetHintImageList(TCustomImageList* Value)
   FHintImageList = Value;
   if (Value)
     Value->FreeNotification(this);
+}
+
+TskSkinControl* AsSkinControl(TControl* Control)
+{
+  if (!Control)
+    return nullptr;
+  static std::unordered_map<std::type_index, bool> SkinClasses;
+  const auto [Found, Added] = SkinClasses.try_emplace(std::type_index(typeid(*Control)));
+  if (Added)
+    Found->second = dynamic_cast<TskSkinControl*>(Control) != nullptr;
+  // A control of a class found to be one by the cast above.
+  return Found->second ? static_cast<TskSkinControl*>(Control) : nullptr;
 }
 
 void TskSkinControl::SetSkinData(TskSkinData* Value)
@@ -281,7 +297,7 @@ void TskSkinCustomControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeigh
     if (ResizeMode == 0)
       NewClRect = ClRect;
   }
-  if (auto* parent = dynamic_cast<TskSkinControl*>(GetParent())) {
+  if (auto* parent = AsSkinControl(GetParent())) {
     TRect area{};
     if (parent->GetControlsCentringArea(area))
       ATop = RectHeight(area) / 2 + area.top - AHeight / 2;

@@ -118,6 +118,11 @@ private:
   bool FUseSkinCursor = false;
 };
 
+// Control as a windowed skinned control, as dynamic_cast gives it (null for null and for other
+// classes). Each class is sorted out once: the parents a window's controls ask about (in
+// SetBounds) are of a few classes.
+TskSkinControl* AsSkinControl(TControl* Control);
+
 class TskSkinCustomControl : public TskSkinControl, public TskSkinGeometry {
 public:
   explicit TskSkinCustomControl(TComponent* AOwner);

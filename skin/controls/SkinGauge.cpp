@@ -1,18 +1,66 @@
 #include "skin/controls/SkinGauge.h"
 
 #include <algorithm>
+#include <memory>
+#include <typeinfo>
 
 #include "skin/foundation/SkinEffectBmp.h"
 #include "skin/foundation/SkinImages.h"
 #include "skin/foundation/SkinRegions.h"
 
+// Everything a shared image was built from: the skin (data, record, picture), the geometry the
+// record gives at the control's size, the record's look, and the gauge's value, text and switches.
+struct TskSkinGauge::TImageKey {
+  const TskSkinData* SkinData = nullptr;
+  int Index = -1;
+  const TBitmap* Picture = nullptr;
+  TRect SkinRect{}, ClRect{}, NewClRect{};
+  TPoint LTPoint{}, RTPoint{}, LBPoint{}, RBPoint{};
+  TPoint NewLTPoint{}, NewRTPoint{}, NewLBPoint{}, NewRBPoint{};
+  bool StretchEffect = false, LeftStretch = false, TopStretch = false, RightStretch = false, BottomStretch = false;
+  TskStretchType StretchType = stFull;
+  int ResizeMode = 0;
+  bool DirectFramePaint = false;
+  TLook Look;
+  TRect ProgressArea{};
+  int Width = 0, Height = 0;
+  int MinValue = 0, MaxValue = 0, Value = 0;
+  bool Vertical = false;
+  String Text;
+  bool TextAlphaBlend = false;
+  Byte TextAlphaBlendValue = 0;
+  const void* ResourceStrData = nullptr;
+  TFontCharset CharSet = DEFAULT_CHARSET;
+  bool operator==(const TImageKey&) const = default;
+};
+
+namespace {
+
+// The image the last sharing gauge built and what it was built from; alive while gauges are.
+struct TSharedGaugeImage {
+  std::unique_ptr<TBitmap> Image;
+  std::unique_ptr<TskSkinGauge::TImageKey> Key;
+};
+TSharedGaugeImage* SharedImage = nullptr;
+int LiveGauges = 0;
+
+} // namespace
+
 TskSkinGauge::TskSkinGauge(TComponent* AOwner) : TskSkinCustomControl(AOwner)
 {
+  ++LiveGauges;
   SetSkinDataName("gauge");
   SetBounds(GetLeft(), GetTop(), 100, 20);
 }
 
-TskSkinGauge::~TskSkinGauge() { FreeTimers(); }
+TskSkinGauge::~TskSkinGauge()
+{
+  FreeTimers();
+  if (--LiveGauges == 0) {
+    delete SharedImage;
+    SharedImage = nullptr;
+  }
+}
 
 void TskSkinGauge::FreeTimers()
 {
@@ -130,6 +178,9 @@ void TskSkinGauge::GetSkinData()
 
 void TskSkinGauge::ChangeSkinData()
 {
+  // A skin read again may hold new pictures where the old ones were.
+  if (SharedImage)
+    SharedImage->Key.reset();
   const bool running = FFrameTimer != nullptr;
   if (running)
     StopProgressAnimation();
@@ -379,7 +430,8 @@ void TskSkinGauge::Paint()
     return;
   GetSkinData();
   if (FUseSkinSize || FIndex == -1) {
-    TskSkinCustomControl::Paint();
+    if (!PaintSharedImage())
+      TskSkinCustomControl::Paint();
     return;
   }
   // A skinned gauge of any size: the skin's own image stretched over the control.
@@ -405,6 +457,75 @@ void TskSkinGauge::Paint()
   } else {
     GetCanvas()->Draw(0, 0, &B);
   }
+}
+
+TskSkinGauge::TImageKey TskSkinGauge::ImageKey() const
+{
+  TImageKey k;
+  k.SkinData = FSkinData;
+  k.Index = FIndex;
+  k.Picture = Picture;
+  k.SkinRect = SkinRect;
+  k.ClRect = ClRect;
+  k.NewClRect = NewClRect;
+  k.LTPoint = LTPoint;
+  k.RTPoint = RTPoint;
+  k.LBPoint = LBPoint;
+  k.RBPoint = RBPoint;
+  k.NewLTPoint = NewLTPoint;
+  k.NewRTPoint = NewRTPoint;
+  k.NewLBPoint = NewLBPoint;
+  k.NewRBPoint = NewRBPoint;
+  k.StretchEffect = StretchEffect;
+  k.LeftStretch = LeftStretch;
+  k.TopStretch = TopStretch;
+  k.RightStretch = RightStretch;
+  k.BottomStretch = BottomStretch;
+  k.StretchType = StretchType;
+  k.ResizeMode = ResizeMode;
+  k.DirectFramePaint = DirectFramePaint;
+  k.Look = FLook;
+  k.ProgressArea = FNewProgressArea;
+  k.Width = GetWidth();
+  k.Height = GetHeight();
+  k.MinValue = FMinValue;
+  k.MaxValue = FMaxValue;
+  k.Value = FValue;
+  k.Vertical = FVertical;
+  k.Text = GetGaugeText();
+  k.TextAlphaBlend = FTextAlphaBlend;
+  k.TextAlphaBlendValue = FTextAlphaBlendValue;
+  k.ResourceStrData = FSkinData ? FSkinData->GetResourceStrData() : nullptr;
+  k.CharSet = FSkinData && FSkinData->GetResourceStrData() ? FSkinData->GetResourceStrData()->CharSet
+                                                           : GetDefaultFont()->GetCharset();
+  return k;
+}
+
+// What TskSkinCustomControl::Paint does for a buffered skin image (the record looked up already),
+// with the image taken from the last gauge that built the same one.
+bool TskSkinGauge::PaintSharedImage()
+{
+  // Derived classes may draw otherwise; the handler, an animation frame or the default font
+  // make an image of this gauge's own.
+  if (typeid(*this) != typeid(TskSkinGauge) || FIndex == -1 || OnGaugePaint || FFrameTimer || !GetUseSkinFont() ||
+      !Picture || Picture->Empty())
+    return false;
+  int w = GetWidth(), h = GetHeight();
+  CalcSize(w, h);
+  if (DirectFramePaint && ResizeMode == 1 && !GetAlphaBlend())
+    return false;
+  TImageKey key = ImageKey();
+  if (!SharedImage)
+    SharedImage = new TSharedGaugeImage;
+  if (!SharedImage->Key || !(*SharedImage->Key == key)) {
+    auto image = std::make_unique<TBitmap>();
+    image->SetSize(GetWidth(), GetHeight());
+    CreateControlSkinImage(image.get());
+    SharedImage->Image = std::move(image);
+    SharedImage->Key = std::make_unique<TImageKey>(std::move(key));
+  }
+  DrawSkinControlImage(this, GetCanvas(), SharedImage->Image.get(), GetAlphaBlend(), GetAlphaBlendValue());
+  return true;
 }
 
 void TskSkinGauge::WMEraseBkgnd(TMessage& Message)

@@ -10,6 +10,12 @@
 // into MinValue..MaxValue and invalidates only when the value changes; SetMaxValue lowers Value to
 // a smaller maximum and SetMinValue raises it to a larger minimum (neither checks the other end);
 // equal ends fill nothing and show "0%"; no range, size or record makes the gauge divide by zero.
+//
+// Gauges that look alike share their image: a plain gauge (this class itself, not a derived one)
+// with a record, its skin's font, no paint handler and no animation keeps the image it built
+// together with everything it was built from, and the next such gauge that would build the very
+// same image (a row of processor gauges) draws that one. The image is dropped when any gauge
+// takes a skin again and when the last gauge goes.
 #pragma once
 
 #include "platform/rtl/EventProperty.h"
@@ -77,6 +83,9 @@ public:
   void ChangeSkinData() override;
   void CalcSize(int& W, int& H) override;
 
+  // What a shared image was built from (see SkinGauge.cpp).
+  struct TImageKey;
+
 protected:
   void CreateControlDefaultImage(TBitmap* B) override;
   void CreateControlSkinImage(TBitmap* B) override;
@@ -97,7 +106,12 @@ private:
     TRect AnimationSkinRect{};
     int AnimationCountFrames = 0;
     int AnimationTimerInterval = 0;
+    bool operator==(const TLook&) const = default;
   };
+  // The buffered skin paint through the shared image; false (nothing painted) when this gauge
+  // cannot share it.
+  bool PaintSharedImage();
+  TImageKey ImageKey() const;
 
   void DrawGaugeText(TCanvas* Canvas);
   bool DrawProgressImage(TBitmap* B, const TRect& F);

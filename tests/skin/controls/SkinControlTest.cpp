@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/vcl/ExtCtrls.h"
 #include "skin/controls/GraphicSkinControl.h"
 #include "skin/controls/SkinControl.h"
 #include "tests/skin/support/SkinTestSupport.h"
@@ -413,6 +414,32 @@ TEST_F(SkinControlTest, ChildrenOfACentringContainerAreCentredVertically)
     graphic->SetBounds(40, top, 25, 15);
     EXPECT_EQ(23, graphic->GetTop()) << top; // 20 + 10 - 7
   }
+}
+
+TEST_F(SkinControlTest, AsSkinControlAnswersWhatTheCastAnswersForEveryClass)
+{
+  TPanel* panel = new TPanel(Form);
+  TControl* const controls[] = {
+      nullptr,
+      Form,
+      panel,
+      Control("both"),
+      Control<TCentring>("both"),
+      Control<TCounting>("both"),
+      Control<TDirect>("both"),
+      new TskGraphicSkinCustomControl(Form),
+      new TGraphicCounting(Form),
+      new TCustomControl(Form),
+  };
+  // Twice round: first each class is sorted out, then it is found again.
+  for (int round = 0; round < 2; ++round)
+    for (TControl* c : controls) {
+      SCOPED_TRACE(c ? typeid(*c).name() : "null");
+      EXPECT_EQ(dynamic_cast<TskSkinControl*>(c), AsSkinControl(c));
+    }
+  // A second control of a class seen before is answered as itself.
+  auto* another = Control<TCentring>("both");
+  EXPECT_EQ(static_cast<TskSkinControl*>(another), AsSkinControl(another));
 }
 
 TEST_F(SkinControlTest, TheSkinCursorComesFromTheRecordWhenAskedFor)

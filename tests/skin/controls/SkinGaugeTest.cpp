@@ -466,4 +466,139 @@ TEST_F(SkinGaugeTest, DamagedRecordsAndOddSizesPaintWithoutFailing)
   }
 }
 
+// A gauge of a derived class: it never shares an image, so it shows what a gauge builds alone.
+class TOwnImageGauge : public TskSkinGauge {
+public:
+  using TskSkinGauge::TskSkinGauge;
+};
+
+TEST_F(SkinGaugeTest, AlikeGaugesShareAnImageOnlyWhereTheyLookTheSame)
+{
+  // The same records over pictures of other colours: the same geometry from another skin.
+  auto others = Pictures();
+  FillArea(others[0].get(), Rect(40, 0, 45, 16), Yellow);
+  FillArea(others[0].get(), Rect(0, 0, 40, 2), Red);
+  TskSkinData* other = NewSkin(std::move(others), Records());
+  struct TCase {
+    const char* Name;
+    const char* Record;
+    int W, H;
+    std::function<void(TskSkinGauge*)> Set;
+    TskSkinData* Data = nullptr;
+  };
+  const auto value = [](int V) { return [V](TskSkinGauge* g) { g->SetValue(V); }; };
+  // Each case differs from the one before in one thing that changes the picture.
+  const TCase cases[] = {
+      {"a quarter", "gauge", 100, 20, value(25)},
+      {"another value", "gauge", 100, 20, value(60)},
+      {"the same share of another range", "gauge", 100, 20,
+       [](TskSkinGauge* g) {
+         g->SetMaxValue(200);
+         g->SetValue(120);
+         g->SetMinValue(20);
+       }},
+      {"the percentage", "gauge", 100, 20,
+       [](TskSkinGauge* g) {
+         g->SetValue(60);
+         g->SetShowPercent(true);
+       }},
+      {"another percentage", "gauge", 100, 20,
+       [](TskSkinGauge* g) {
+         g->SetValue(61);
+         g->SetShowPercent(true);
+       }},
+      {"a progress text", "gauge", 100, 20,
+       [](TskSkinGauge* g) {
+         g->SetValue(61);
+         g->SetProgressText("ab");
+         g->SetShowProgressText(true);
+         g->SetShowPercent(true);
+       }},
+      {"the percentage, not blended", "gauge", 100, 20,
+       [](TskSkinGauge* g) {
+         g->SetValue(61);
+         g->SetShowPercent(true);
+         g->SetTextAlphaBlendValue(0);
+       }},
+      {"the percentage blended away", "gauge", 100, 20,
+       [](TskSkinGauge* g) {
+         g->SetValue(61);
+         g->SetShowPercent(true);
+         g->SetTextAlphaBlend(true);
+         g->SetTextAlphaBlendValue(0);
+       }},
+      {"a blended text", "gauge", 100, 20,
+       [](TskSkinGauge* g) {
+         g->SetValue(61);
+         g->SetShowPercent(true);
+         g->SetTextAlphaBlend(true);
+         g->SetTextAlphaBlendValue(120);
+       }},
+      {"wider", "gauge", 130, 20, value(61)},
+      {"a paint handler", "gauge", 130, 20,
+       [](TskSkinGauge* g) {
+         g->SetValue(61);
+         g->OnGaugePaint = [](TCanvas* C, TRect, TRect F) {
+           C->GetBrush()->SetColor(Yellow);
+           C->FillRect(F);
+         };
+       }},
+      {"stretched", "stretched", 130, 20, value(61)},
+      {"capped", "capped", 130, 20, value(61)},
+      {"upright", "vgauge", 20, 100, value(61)},
+      {"another skin", "gauge", 130, 20, value(61), other},
+      {"a record of fixed size", "fixed", 130, 20, value(61)},
+      {"the percentage, wider", "gauge", 130, 20,
+       [](TskSkinGauge* g) {
+         g->SetValue(61);
+         g->SetShowPercent(true);
+       }},
+      {"the default font", "gauge", 130, 20,
+       [](TskSkinGauge* g) {
+         g->SetValue(61);
+         g->SetShowPercent(true);
+         g->SetUseSkinFont(false);
+         g->GetDefaultFont()->SetHeight(19);
+         g->GetDefaultFont()->SetStyle(fsBold);
+       }},
+      {"a blend over the parent", "gauge", 130, 20,
+       [](TskSkinGauge* g) {
+         g->SetValue(10);
+         g->SetAlphaBlend(true);
+         g->SetAlphaBlendValue(90);
+       }},
+      {"the first again", "gauge", 100, 20, value(25)},
+  };
+  const auto make = [&](TskSkinGauge* g, const TCase& c) {
+    g->SetParent(Form);
+    g->SetBounds(10, 10, c.W, c.H);
+    g->SetSkinDataName(c.Record);
+    g->SetSkinData(c.Data ? c.Data : Skin);
+    c.Set(g);
+    return g;
+  };
+  // All are made first (taking a skin drops the shared image), then painted in turn.
+  struct TMade {
+    TskSkinGauge *Own, *First, *Second;
+  };
+  std::vector<TMade> made;
+  for (const TCase& c : cases)
+    made.push_back({make(new TOwnImageGauge(Form), c), make(new TskSkinGauge(Form), c), make(new TskSkinGauge(Form), c)});
+  // The record changed where it lies: a gauge painted next shows the new progress image.
+  auto* before = make(new TskSkinGauge(Form), cases[0]);
+  auto* after = make(new TskSkinGauge(Form), cases[0]);
+  auto* own = make(new TOwnImageGauge(Form), cases[0]);
+  for (size_t i = 0; i < made.size(); ++i) {
+    SCOPED_TRACE(cases[i].Name);
+    const auto expected = Snapshot(made[i].Own);
+    EXPECT_TRUE(Same(expected.get(), Snapshot(made[i].First).get()));
+    EXPECT_TRUE(Same(expected.get(), Snapshot(made[i].Second).get()));
+    EXPECT_TRUE(Same(expected.get(), Snapshot(made[i].First).get()));
+  }
+  Snapshot(before);
+  SkinRecord<TskDataSkinGaugeControl>(Skin, "gauge")->progressrect = Rect(60, 0, 70, 16);
+  EXPECT_TRUE(Same(Snapshot(own).get(), Snapshot(after).get()));
+  EXPECT_EQ(Frame1, BitmapPixel(Snapshot(after).get(), 4, 8));
+}
+
 } // namespace
