@@ -48,7 +48,11 @@ HGDIOBJ GdiRegisterObject(std::unique_ptr<TGdiObject> Object)
   T.Next += 4;
   HGDIOBJ Handle = reinterpret_cast<HGDIOBJ>(Key);
   Object->Handle = Handle;
+  // A new pen or brush is selected into a DC right away: the thread that made it finds it in
+  // its cache. (A cache behind the removal count starts afresh at its next lookup anyway.)
+  TGdiObject* Kept = Object.get();
   T.Objects.emplace(Key, std::move(Object));
+  GdiObjectTable::Recent.Keep(Key, Kept);
   return Handle;
 }
 
