@@ -7,9 +7,15 @@
 #include <unordered_map>
 
 #include "platform/rtl/Exceptions.h"
-#include "platform/rtl/RecentLookups.h"
+
+namespace GdiObjectTable {
+constinit thread_local TLookupCache Recent;
+constinit std::atomic<std::uint64_t> Removals{0};
+}  // namespace GdiObjectTable
 
 namespace {
+
+using GdiObjectTable::TLookupCache;
 
 struct TObjectTable {
   std::mutex Lock;
@@ -18,31 +24,12 @@ struct TObjectTable {
   // the small numbers FillRect takes as system colours (COLOR_xxx + 1), and step by 4 so
   // that they look like aligned pointers.
   std::uintptr_t Next = 0x10000;
-  // Counts the objects that left the table: each one empties every thread's lookup cache.
-  std::atomic<std::uint64_t> Removals{0};
 };
-
-// The last objects a thread looked up. A paint looks up the same few DCs, bitmaps and fonts
-// over and over; most lookups then take no lock.
-using TLookupCache = TRecentLookups<TGdiObject, 64>;
-
-thread_local TLookupCache LookupCache;
 
 TObjectTable& Table()
 {
   static TObjectTable* T = new TObjectTable; // never destroyed: objects may outlive statics
   return *T;
-}
-
-bool TypeMatches(DWORD Actual, DWORD Wanted)
-{
-  if (Wanted == 0 || Actual == Wanted)
-    return true;
-  if (Wanted == OBJ_DC && Actual == OBJ_MEMDC)
-    return true;
-  if (Wanted == OBJ_PEN && Actual == OBJ_EXTPEN)
-    return true;
-  return false;
 }
 
 } // namespace
@@ -61,18 +48,24 @@ HGDIOBJ GdiRegisterObject(std::unique_ptr<TGdiObject> Object)
   T.Next += 4;
   HGDIOBJ Handle = reinterpret_cast<HGDIOBJ>(Key);
   Object->Handle = Handle;
+  // A new pen or brush is selected into a DC right away: the thread that made it finds it in
+  // its cache. (A cache behind the removal count starts afresh at its next lookup anyway.)
+  TGdiObject* Kept = Object.get();
   T.Objects.emplace(Key, std::move(Object));
+  GdiObjectTable::Recent.Keep(Key, Kept);
   return Handle;
 }
 
-TGdiObject* GdiLookupObject(HGDIOBJ Handle, DWORD Type)
+TGdiObject* GdiObjectTable::LookupInTable(HGDIOBJ Handle, DWORD Type)
 {
   if (!Handle)
     return nullptr;
   TObjectTable& T = Table();
   const auto Key = reinterpret_cast<std::uintptr_t>(Handle);
-  TLookupCache& C = LookupCache;
-  C.Sync(T.Removals.load(std::memory_order_acquire));
+  TLookupCache& C = Recent;
+  // The count is read before the lock is taken: an answer found under the lock is then right
+  // at least until the count moves on.
+  C.Sync(Removals.load(std::memory_order_acquire));
   TGdiObject* Object = C.Find(Key);
   if (!Object) {
     std::lock_guard<std::mutex> Guard(T.Lock);
@@ -97,11 +90,11 @@ bool GdiDeleteObject(HGDIOBJ Handle)
       return false;
     Doomed = std::move(It->second);
     T.Objects.erase(It);
-    const std::uint64_t Before = T.Removals.fetch_add(1, std::memory_order_release);
+    const std::uint64_t Before = GdiObjectTable::Removals.fetch_add(1, std::memory_order_release);
     // Pens and brushes come and go with every paint. This thread's cache, when no removal has
     // happened since it caught up, is right but for the object going now: it forgets only that
     // one and stays caught up. (Other threads' caches see the count move and start afresh.)
-    TLookupCache& C = LookupCache;
+    TLookupCache& C = GdiObjectTable::Recent;
     if (C.Removals == Before) {
       C.Forget(Key);
       C.Removals = Before + 1;

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Region.h"
+#include "platform/rtl/RecentLookups.h"
 #include "platform/rtl/WinTypes.h"
 
 class TGdiObject {
@@ -36,9 +38,41 @@ public:
 
 // Takes ownership and returns the new handle (never nullptr unless Object is nullptr).
 HGDIOBJ GdiRegisterObject(std::unique_ptr<TGdiObject> Object);
+
+// The table's lookup cache, seen here so that a lookup the calling thread answered lately is
+// answered inline; nothing else uses these.
+namespace GdiObjectTable {
+using TLookupCache = TRecentLookups<TGdiObject, 64>;
+// The calling thread's last answers (see RecentLookups.h).
+extern constinit thread_local TLookupCache Recent;
+// Counts the objects that left the table: each one empties every thread's cache.
+extern constinit std::atomic<std::uint64_t> Removals;
+// Whether an object of type Actual answers a lookup for Wanted (see GdiLookupObject).
+inline bool TypeMatches(DWORD Actual, DWORD Wanted)
+{
+  return Wanted == 0 || Actual == Wanted || (Wanted == OBJ_DC && Actual == OBJ_MEMDC) ||
+         (Wanted == OBJ_PEN && Actual == OBJ_EXTPEN);
+}
+// The lookup in the table itself, under its lock; keeps the answer in the calling thread's cache.
+TGdiObject* LookupInTable(HGDIOBJ Handle, DWORD Type);
+}  // namespace GdiObjectTable
+
 // The object behind Handle when it exists and its type is Type (0 = any type; OBJ_DC also
-// matches OBJ_MEMDC and OBJ_PEN also OBJ_EXTPEN); nullptr otherwise.
-TGdiObject* GdiLookupObject(HGDIOBJ Handle, DWORD Type = 0);
+// matches OBJ_MEMDC and OBJ_PEN also OBJ_EXTPEN); nullptr otherwise. A paint looks up the same
+// few DCs, bitmaps and fonts over and over: those answers come from the thread's cache, without
+// the table's lock, as long as no object left the table since they were kept.
+inline TGdiObject* GdiLookupObject(HGDIOBJ Handle, DWORD Type = 0)
+{
+  using namespace GdiObjectTable;
+  if (!Handle)
+    return nullptr;  // (an empty slot of the cache holds the key 0)
+  TLookupCache& C = Recent;
+  if (C.Removals == Removals.load(std::memory_order_acquire)) {
+    if (TGdiObject* Object = C.Find(reinterpret_cast<std::uintptr_t>(Handle)))
+      return TypeMatches(Object->ObjectType, Type) ? Object : nullptr;
+  }
+  return LookupInTable(Handle, Type);
+}
 template <class T>
 T* GdiLookup(HGDIOBJ Handle, DWORD Type)
 {

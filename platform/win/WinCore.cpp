@@ -36,9 +36,6 @@ struct TGlobals {
   std::atomic<DWORD> GuiThreadId{0};
   int Created = 0;
   int DeadRecords = 0;  // destroyed windows whose records wait in the graveyard
-  // Counts the windows taken out of the handle table; the per-thread lookup answers below are
-  // good while it stays the same.
-  std::atomic<std::uint64_t> Removals{0};
 };
 
 TGlobals& G()
@@ -165,7 +162,7 @@ void FreeWindow(TWnd* W)
   W->Dead = true;
   ++Gl.DeadRecords;
   Gl.Handles.erase(reinterpret_cast<std::uintptr_t>(W->Handle));
-  Gl.Removals.fetch_add(1, std::memory_order_release);
+  WindowTable::Removals.fetch_add(1, std::memory_order_release);
 }
 
 void SendDestroy(TWnd* W)
@@ -215,37 +212,27 @@ TWnd* Lookup(HWND Wnd)
   return It == Gl.Handles.end() ? nullptr : It->second;
 }
 
-namespace {
+namespace WindowTable {
+constinit thread_local TLookupCache Recent;
+constinit std::atomic<std::uint64_t> Removals{0};
 
-// The last live windows a thread looked up. Nearly every call of the window functions looks its
-// handle up; most go to the few windows a message is about, without the table lock.
-using TLookupCache = TRecentLookups<TWnd, 32>;
-
-thread_local TLookupCache LookupCache;
-
-// A handle the thread has no answer kept for: from the table, under its lock. Out of line, so
-// that the kept answers are found without the frame this needs.
-[[gnu::noinline]] TWnd* LookupInTable(TGlobals& Gl, TLookupCache& C, std::uintptr_t Key)
+TWnd* LookupLiveInTable(HWND Wnd)
 {
+  if (Wnd == nullptr) return nullptr;
+  auto& Gl = G();
+  const auto Key = reinterpret_cast<std::uintptr_t>(Wnd);
+  TLookupCache& C = Recent;
+  // The count is read before the lock is taken: an answer found under the lock is then right
+  // at least until the count moves on.
+  C.Sync(Removals.load(std::memory_order_acquire));
+  if (TWnd* Kept = C.Find(Key)) return Kept;
   std::lock_guard<std::recursive_mutex> Guard(Gl.Lock);
   auto It = Gl.Handles.find(Key);
   if (It == Gl.Handles.end() || It->second->Dead) return nullptr;
   C.Keep(Key, It->second);
   return It->second;
 }
-
-}  // namespace
-
-TWnd* LookupLive(HWND Wnd)
-{
-  if (Wnd == nullptr) return nullptr;
-  auto& Gl = G();
-  const auto Key = reinterpret_cast<std::uintptr_t>(Wnd);
-  TLookupCache& C = LookupCache;
-  C.Sync(Gl.Removals.load(std::memory_order_acquire));
-  if (TWnd* Kept = C.Find(Key)) return Kept;
-  return LookupInTable(Gl, C, Key);
-}
+}  // namespace WindowTable
 
 TWnd* Desktop()
 {

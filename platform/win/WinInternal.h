@@ -2,7 +2,9 @@
 // files of this folder. Nothing here is part of the public interface.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "platform/gdi/Region.h"
+#include "platform/rtl/RecentLookups.h"
 #include "platform/win/WinUser.h"
 
 namespace QvWin {
@@ -184,7 +187,27 @@ struct TThreadQueue {
 // Guards the handle table and the queue table: other threads post messages.
 std::recursive_mutex& TableLock();
 TWnd* Lookup(HWND Wnd);               // nullptr for stale handles; any thread, under TableLock
-TWnd* LookupLive(HWND Wnd);           // not dead
+// The window table's lookup cache, seen here so that a window the calling thread looked up
+// lately is found inline; nothing else uses these.
+namespace WindowTable {
+using TLookupCache = TRecentLookups<TWnd, 32>;
+// The calling thread's last answers (see RecentLookups.h).
+extern constinit thread_local TLookupCache Recent;
+// Counts the windows taken out of the handle table: each one empties every thread's cache.
+extern constinit std::atomic<std::uint64_t> Removals;
+// The lookup in the table itself, under its lock; keeps the answer in the calling thread's cache.
+TWnd* LookupLiveInTable(HWND Wnd);
+}  // namespace WindowTable
+// Not dead. Nearly every call of the window functions looks its handle up; most go to the few
+// windows a message is about, answered from the thread's cache without the table lock.
+inline TWnd* LookupLive(HWND Wnd)
+{
+  if (Wnd == nullptr) return nullptr;  // (an empty slot of the cache holds the key 0)
+  WindowTable::TLookupCache& C = WindowTable::Recent;
+  if (C.Removals == WindowTable::Removals.load(std::memory_order_acquire))
+    if (TWnd* Kept = C.Find(reinterpret_cast<std::uintptr_t>(Wnd))) return Kept;
+  return WindowTable::LookupLiveInTable(Wnd);
+}
 TWnd* Desktop();
 TWnd* MessageRoot();
 DWORD WindowThread(HWND Wnd);         // 0 for a bad handle

@@ -2,7 +2,9 @@
 // GetObject descriptions, SaveDC/RestoreDC.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -100,6 +102,129 @@ TEST(GdiObjects, LookupsAfterDeletionsAnswerAsTheTable)
       EXPECT_TRUE(DeleteObject(Objects[I]));
     }
   }
+}
+
+// One kind of object of each type and every type a caller may ask for: what a lookup answers,
+// from the thread's cache or from the table, is the object when the types fit (a DC lookup takes
+// a memory DC, a pen lookup an extended pen) and nothing otherwise. Every round asks each handle
+// twice, so that the second answer comes from the cache; between rounds another thread deletes
+// and makes objects, which must drop what the cache kept. The null handle is asked in between:
+// an empty slot of the cache must not answer it.
+TEST(GdiObjects, CachedLookupsAnswerAsTheTableForEveryType)
+{
+  struct TCase {
+    HGDIOBJ Handle;
+    DWORD Type;
+  };
+  LOGBRUSH Solid{BS_SOLID, RGB(1, 2, 3), 0};
+  LOGFONTA Font{};
+  Font.lfHeight = -12;
+  LOGPALETTE Palette{0x300, 1, {{1, 2, 3, 0}}};
+  std::vector<TCase> Cases = {
+      {CreateCompatibleDC(nullptr), OBJ_MEMDC},
+      {CreateDCA("DISPLAY", nullptr, nullptr, nullptr), OBJ_DC},
+      {CreatePen(PS_SOLID, 1, 0), OBJ_PEN},
+      {ExtCreatePen(PS_GEOMETRIC | PS_SOLID, 2, &Solid, 0, nullptr), OBJ_EXTPEN},
+      {CreateSolidBrush(RGB(1, 2, 3)), OBJ_BRUSH},
+      {CreateRectRgn(0, 0, 4, 4), OBJ_REGION},
+      {CreateBitmap(4, 4, 1, 32, nullptr), OBJ_BITMAP},
+      {CreateFontIndirectA(&Font), OBJ_FONT},
+      {CreatePalette(&Palette), OBJ_PAL},
+  };
+  // Many more, so that every slot of the cache holds some answer.
+  for (int I = 0; I < 130; ++I)
+    Cases.push_back({CreatePen(PS_SOLID, 1, RGB(I, 0, 0)), OBJ_PEN});
+  for (const TCase& C : Cases)
+    ASSERT_NE(C.Handle, nullptr) << C.Type;
+  const DWORD Wanted[] = {0,        OBJ_DC,     OBJ_MEMDC,  OBJ_PEN, OBJ_EXTPEN,
+                          OBJ_BRUSH, OBJ_REGION, OBJ_BITMAP, OBJ_FONT, OBJ_PAL};
+  auto Fits = [](DWORD Actual, DWORD Asked) {
+    static const std::pair<DWORD, DWORD> Wider[] = {{OBJ_MEMDC, OBJ_DC}, {OBJ_EXTPEN, OBJ_PEN}};
+    if (Asked == 0 || Asked == Actual)
+      return true;
+    for (auto [A, W] : Wider)
+      if (Actual == A && Asked == W)
+        return true;
+    return false;
+  };
+  std::vector<bool> Alive(Cases.size(), true);
+  std::vector<TGdiObject*> Objects;
+  for (const TCase& C : Cases)
+    Objects.push_back(GdiObjectTable::LookupInTable(C.Handle, 0));
+  auto ExpectAll = [&](const char* When) {
+    for (int Pass = 0; Pass < 2; ++Pass)
+      for (std::size_t I = 0; I < Cases.size(); ++I) {
+        for (DWORD T : Wanted) {
+          TGdiObject* Expected = Alive[I] && Fits(Cases[I].Type, T) ? Objects[I] : nullptr;
+          EXPECT_EQ(GdiLookupObject(Cases[I].Handle, T), Expected) << When << " " << I << " " << T;
+          EXPECT_EQ(GdiObjectTable::LookupInTable(Cases[I].Handle, T), Expected) << When << " " << I << " " << T;
+        }
+        if (I % 50 == 1) {
+          EXPECT_EQ(GdiLookupObject(nullptr), nullptr) << When;
+        }
+      }
+  };
+  ExpectAll("at first");
+  std::vector<HGDIOBJ> Made;
+  for (std::size_t Gone : {2u, 20u, 3u, 70u}) {
+    ASSERT_EQ(GdiLookupObject(Cases[Gone].Handle), Objects[Gone]);  // now in this thread's cache
+    std::thread([&] {
+      EXPECT_TRUE(DeleteObject(Cases[Gone].Handle));
+      Made.push_back(CreateSolidBrush(RGB(0, 0, static_cast<int>(Gone))));
+    }).join();
+    Alive[Gone] = false;
+    // Asked first, before anything brings this thread's cache up to date.
+    EXPECT_EQ(GdiLookupObject(Cases[Gone].Handle), nullptr) << Gone;
+    EXPECT_EQ(GdiLookupObject(Made.back(), OBJ_BRUSH), GdiObjectTable::LookupInTable(Made.back(), 0));
+    ExpectAll("after another thread deleted one");
+  }
+  for (std::size_t I = 0; I < Cases.size(); ++I) {
+    if (!Alive[I])
+      continue;
+    if (Cases[I].Type == OBJ_DC || Cases[I].Type == OBJ_MEMDC) {
+      EXPECT_TRUE(DeleteDC(static_cast<HDC>(Cases[I].Handle)));
+    } else {
+      EXPECT_TRUE(DeleteObject(Cases[I].Handle));
+    }
+  }
+  for (HGDIOBJ H : Made)
+    EXPECT_TRUE(DeleteObject(H));
+}
+
+// Objects made and deleted by one thread while another looks up objects that stay: the reader
+// always finds those, with their types, and never a handle the writer deleted before it looked.
+TEST(GdiObjects, LookupsStayRightWhileAnotherThreadMakesAndDeletesObjects)
+{
+  std::vector<HGDIOBJ> Kept;
+  for (int I = 0; I < 40; ++I)
+    Kept.push_back(I % 2 ? static_cast<HGDIOBJ>(CreatePen(PS_SOLID, 1, RGB(I, 0, 0)))
+                         : static_cast<HGDIOBJ>(CreateSolidBrush(RGB(0, I, 0))));
+  std::atomic<std::uintptr_t> LastDeleted{0};
+  std::atomic<bool> Done{false};
+  std::thread Writer([&] {
+    for (int I = 0; I < 3000; ++I) {
+      HGDIOBJ H = CreatePen(PS_SOLID, 1, RGB(0, 0, I & 255));
+      (void)GetObjectType(H);
+      DeleteObject(H);
+      LastDeleted.store(reinterpret_cast<std::uintptr_t>(H), std::memory_order_release);
+    }
+    Done = true;
+  });
+  int Wrong = 0, Rounds = 0;
+  while (!Done.load() || Rounds < 10) {
+    const auto Deleted = reinterpret_cast<HGDIOBJ>(LastDeleted.load(std::memory_order_acquire));
+    for (std::size_t I = 0; I < Kept.size(); ++I)
+      if (GdiLookupObject(Kept[I], I % 2 ? OBJ_PEN : OBJ_BRUSH) == nullptr ||
+          GdiLookupObject(Kept[I], I % 2 ? OBJ_BRUSH : OBJ_PEN) != nullptr)
+        ++Wrong;
+    if (Deleted != nullptr && GdiLookupObject(Deleted) != nullptr)
+      ++Wrong;
+    ++Rounds;
+  }
+  Writer.join();
+  EXPECT_EQ(Wrong, 0);
+  for (HGDIOBJ H : Kept)
+    EXPECT_TRUE(DeleteObject(H));
 }
 
 TEST(GdiObjects, StockObjectsSurviveDeletion)

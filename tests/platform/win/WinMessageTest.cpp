@@ -1,9 +1,12 @@
 // Windows, classes and messages: creation and destruction order, failed creation, sending and
 // posting across threads, nested loops, timers on the test clock, subclassing.
 #include <atomic>
+#include <future>
+#include <mutex>
 #include <thread>
 
 #include "platform/rtl/Thread.h"
+#include "platform/win/WinInternal.h"
 #include "tests/platform/win/WinTestSupport.h"
 
 using namespace WinTest;
@@ -140,6 +143,57 @@ TEST_F(WinMessageTest, DestroyedWindowsAreGoneForEveryThreadThatLookedThemUp)
   EXPECT_EQ(AllLive(), 20);
   EXPECT_EQ(OtherThread(AllLive), 20);
   for (std::size_t I = 0; I < Kids.size(); ++I) EXPECT_EQ(GetDlgCtrlID(Kids[I]), I % 2 ? static_cast<int>(100 + I) : 0) << I;
+}
+
+// What a thread's cache answers inline is what the handle table answers: for live windows (more
+// than the cache has slots), the desktop, made-up and null handles, windows destroyed here and a
+// window another thread made and destroyed. A destroyed window is asked about first, before
+// anything brings this thread's cache up to date; the null handle is asked in between, so that an
+// empty slot of the cache could answer it.
+TEST_F(WinMessageTest, CachedWindowLookupsAnswerAsTheTable)
+{
+  HWND P = Top(0, 0, 200, 200, WS_OVERLAPPEDWINDOW);
+  std::vector<HWND> Handles{P, GetDesktopWindow(), reinterpret_cast<HWND>(0x123450), reinterpret_cast<HWND>(0x10)};
+  for (int I = 0; I < 50; ++I) Handles.push_back(Child(P, I, 0, 5, 5, WS_CHILD, 100 + I));
+  std::promise<HWND> Made;
+  std::promise<void> Destroy;
+  std::thread Owner([&] {
+    HWND W = CreateWindowExA(0, RecordClass, "other", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    Made.set_value(W);
+    Destroy.get_future().wait();
+    EXPECT_TRUE(DestroyWindow(W));
+  });
+  HWND Other = Made.get_future().get();
+  ASSERT_NE(Other, nullptr);
+  Handles.push_back(Other);
+  auto InTable = [](HWND H) -> QvWin::TWnd* {
+    std::lock_guard<std::recursive_mutex> Guard(QvWin::TableLock());
+    QvWin::TWnd* W = QvWin::Lookup(H);
+    return W != nullptr && !W->Dead ? W : nullptr;
+  };
+  auto ExpectAll = [&](const char* When) {
+    for (int Pass = 0; Pass < 2; ++Pass)
+      for (std::size_t I = 0; I < Handles.size(); ++I) {
+        EXPECT_EQ(QvWin::LookupLive(Handles[I]), InTable(Handles[I])) << When << " " << I;
+        if (I % 20 == 3) {
+          EXPECT_EQ(QvWin::LookupLive(nullptr), nullptr) << When;
+        }
+      }
+  };
+  ExpectAll("at first");
+  EXPECT_NE(InTable(Handles[10]), nullptr);
+  for (std::size_t I : {10u, 11u, 45u}) {
+    ASSERT_NE(QvWin::LookupLive(Handles[I]), nullptr);
+    EXPECT_TRUE(DestroyWindow(Handles[I]));
+    EXPECT_EQ(QvWin::LookupLive(Handles[I]), nullptr) << I;
+    ExpectAll("after a window was destroyed here");
+  }
+  ASSERT_NE(QvWin::LookupLive(Other), nullptr);
+  Destroy.set_value();
+  Owner.join();
+  EXPECT_EQ(QvWin::LookupLive(Other), nullptr);
+  EXPECT_EQ(QvWin::LookupLive(nullptr), nullptr);  // every slot emptied just now
+  ExpectAll("after another thread destroyed its window");
 }
 
 TEST_F(WinMessageTest, SendMessageIsReentrantFromInsideAHandler)
