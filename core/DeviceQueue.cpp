@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "core/SkinnedQuestions.h"
 #include "core/CodecPresets.h"
@@ -217,10 +218,16 @@ void TForm1::brandChange(TObject*)
   const String Group = Selected(brand);
   TStrings* Items = model->GetItems();
   {
+    // The group's names in table order, handed to the box at once (one message to its window).
+    std::vector<String> Names;
+    for (int R = 0; R < devices->GetRowCount(); ++R)
+      if (devices->GetCells(DeviceGroupCol, R) == Group) Names.push_back(devices->GetCells(DeviceNameCol, R));
+    std::vector<const String*> Texts;
+    Texts.reserve(Names.size());
+    for (const String& N : Names) Texts.push_back(&N);
     TStringsUpdate Batch(Items);
     Items->Clear();
-    for (int R = 0; R < devices->GetRowCount(); ++R)
-      if (devices->GetCells(DeviceGroupCol, R) == Group) Items->Add(devices->GetCells(DeviceNameCol, R));
+    AddTextsTo(Items, Texts);
   }
   model->SetItemIndex(0);
   modelChange(this);

@@ -268,11 +268,12 @@ TOptionComboBox* MakeCombo(TWinControl* Parent, TForm* Form, TOptionPlace& At, c
   C->SetStyle(spcbFixedStyle);
   // An empty box is left untouched: its list gets its window when it first gets items.
   if (Items.empty()) return C;
-  // Handed over whole: the box's list takes them in one step (one update of its window) and
-  // holds no room to spare.
-  TStringList List;
-  for (const String& I : Items) List.Add(I);
-  C->GetItems()->AddStrings(&List);
+  // Handed over whole: the box's list takes them in one step (one update of its window), with
+  // no copy of the texts on the way.
+  std::vector<const String*> Texts;
+  Texts.reserve(Items.size());
+  for (const String& I : Items) Texts.push_back(&I);
+  AddTextsTo(C->GetItems(), Texts);
   return C;
 }
 

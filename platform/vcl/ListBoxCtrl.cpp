@@ -27,10 +27,19 @@ int TListBoxStrings::GetCount() const {
 }
 
 String TListBoxStrings::Get(int Index) const {
+  // The plain store over a window that holds the items: the window's LB_ERR for the length of an
+  // item outside the list is the range check, so the count is not asked for first. A derived
+  // store keeps its own count and goes the general way.
+  if (typeid(*this) == typeid(TListBoxStrings) && !FListBox->IsVirtual())
+    if (HWND H = FListBox->ItemsHandle()) return WindowText(H, Index);
   if (Index < 0 || Index >= GetCount()) Error(RtlConsts::SListIndexError, Index);
   if (FListBox->IsVirtual()) return FListBox->DoGetData(Index);
   HWND H = FListBox->ItemsHandle();
   if (!H) return FListBox->FSaveItems->Get(Index);
+  return WindowText(H, Index);
+}
+
+String TListBoxStrings::WindowText(HWND H, int Index) const {
   LRESULT Len = Send(H, LB_GETTEXTLEN, static_cast<WPARAM>(Index));
   if (Len == LB_ERR) Error(RtlConsts::SListIndexError, Index);
   String S(static_cast<size_t>(Len) + 1, '\0');

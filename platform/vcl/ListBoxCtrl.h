@@ -75,6 +75,9 @@ protected:
   void SetUpdateState(bool Updating) override;
 
 private:
+  // The text of item Index as the window H holds it (a range error when the window has no such
+  // item).
+  String WindowText(HWND H, int Index) const;
   // Sends the texts in one LB_ADDSTRINGS.
   static void SendTexts(HWND H, const std::vector<const char*>& Texts);
 

@@ -12,11 +12,11 @@
 #include "core/DeviceTables.h"
 #include "core/GridFiles.h"
 #include "core/qv_functions.h"
-#include "platform/vcl/ListBoxCtrlClass.h"
 #include "core/qv_settings.h"
 #include "core/qv_scan.h"
 #include "platform/rtl/Convert.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ListBoxCtrlClass.h"
 
 namespace {
 
@@ -101,6 +101,27 @@ protected:
   bool Answer = true;
   int SizeEstimates = 0;
 };
+
+// Every brand lists in the model box (a sorted box) the names of its group, each time they occur,
+// as one insert after the other leaves them: in the box's order, equal ones in table order; the
+// first one is chosen and the box's earlier names are gone.
+TEST_F(DeviceQueue, EachBrandListsItsGroupsNamesAsAddedOneByOne)
+{
+  const auto Brands = Items(Form->brand->GetItems());
+  ASSERT_FALSE(Brands.empty());
+  for (int B = static_cast<int>(Brands.size()) - 1; B >= 0; --B) {
+    Form->brand->SetItemIndex(B);
+    Form->brandChange(Form);
+    std::vector<std::string> Want;
+    for (int R = 0; R < Form->devices->GetRowCount(); ++R)
+      if (Form->devices->GetCells(DeviceGroupCol, R) == Brands[static_cast<size_t>(B)])
+        Want.push_back(Form->devices->GetCells(DeviceNameCol, R));
+    std::stable_sort(Want.begin(), Want.end(),
+                     [](const std::string& A, const std::string& Z) { return ListBoxCompareText(A, Z) < 0; });
+    EXPECT_EQ(Items(Form->model->GetItems()), Want) << Brands[static_cast<size_t>(B)];
+    EXPECT_EQ(Form->model->GetItemIndex(), Want.empty() ? -1 : 0) << Brands[static_cast<size_t>(B)];
+  }
+}
 
 TEST_F(DeviceQueue, StartUpFillsTheTablesAndTheirBoxes)
 {

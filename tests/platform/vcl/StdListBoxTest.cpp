@@ -1,6 +1,7 @@
 // The standard list box: the "LISTBOX" window's messages and notifications, and TListBox over it.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -702,6 +703,61 @@ TEST_F(StdListBox, ScrollStateWithoutBarsFollowsTheItems) {
   GetScrollRange(L->GetHandle(), SB_VERT, &Min, &Max);
   EXPECT_EQ(Max, 0) << "five items fit: no range";
   EXPECT_EQ(L->GetTopIndex(), 0);
+}
+
+// A list box that counts the LB_GETCOUNT messages its window gets, and can take a store derived
+// from the plain one that changes nothing (so it goes the general way of every operation).
+struct TCountedListBox : TListBox {
+  using TListBox::TListBox;
+  int CountAsked = 0;
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == LB_GETCOUNT) ++CountAsked;
+    TListBox::WndProc(Message);
+  }
+  struct TDerivedStrings : TListBoxStrings {
+    using TListBoxStrings::TListBoxStrings;
+  };
+  void UseDerivedStrings() { ReplaceItems(std::make_unique<TDerivedStrings>(this)); }
+};
+
+// The plain store reads an item from its window without asking for the count first (the
+// window's LB_ERR is the range check): every index answers, text or error, as the general way
+// over a window and the items still waiting for theirs answer it.
+TEST_F(StdListBox, ItemsReadFromTheWindowAnswerAsTheGeneralWay) {
+  const std::vector<std::vector<String>> Lists = {
+      {}, {"one"}, {"", "two words", String(300, 'x'), "pear", "Pear", "\xc3\xbc"}};
+  for (bool Sorted : {false, true})
+    for (const std::vector<String>& Items : Lists) {
+      TForm* F = NewForm();
+      auto* Plain = Add<TCountedListBox>(F, "Plain", 0, 0, 100, 100);
+      auto* Derived = Add<TCountedListBox>(F, "Derived", 100, 0, 100, 100);
+      // A plain TListBox keeps its items to itself until its window is made.
+      auto* Waiting = Add<TListBox>(F, "Waiting", 200, 0, 100, 100);
+      Derived->UseDerivedStrings();
+      for (TListBox* L : std::initializer_list<TListBox*>{Plain, Derived, Waiting}) {
+        L->SetSorted(Sorted);
+        if (L != Waiting) L->HandleNeeded();
+        for (const String& S : Items) L->GetItems()->Add(S);
+      }
+      Plain->CountAsked = Derived->CountAsked = 0;
+      ASSERT_FALSE(Waiting->HandleAllocated());
+      auto Answer = [](TListBox* L, int I) -> String {
+        try {
+          return "text " + L->GetItems()->Get(I);
+        } catch (const EListError& E) {
+          return "error " + E.Message();
+        }
+      };
+      const int N = static_cast<int>(Items.size());
+      for (int I : {INT_MIN, -2, -1, 0, 1, 2, N - 1, N, N + 1, 1000, INT_MAX}) {
+        const String Want = Answer(Derived, I);
+        EXPECT_EQ(Answer(Plain, I), Want) << "item " << I << " of " << N << (Sorted ? " sorted" : "");
+        EXPECT_EQ(Answer(Waiting, I), Want) << "item " << I << " of " << N << (Sorted ? " sorted" : "");
+      }
+      EXPECT_EQ(Plain->CountAsked, 0) << "the plain store asks its window only for the items";
+      EXPECT_GT(Derived->CountAsked, 0) << "a derived store goes the general way";
+      ASSERT_FALSE(Waiting->HandleAllocated());
+    }
 }
 
 }  // namespace
