@@ -118,11 +118,27 @@ private:
   TBlock* FBlocks = nullptr;
 };
 
-using TItemPool = TSlotPool<sizeof(TStrItem), alignof(TStrItem)>;
 // The sections of small quantum: a grid's row takes one for its first 16 columns.
 constexpr std::size_t SmallSectionSize = 16;
 using TSmallSectionPool = TSlotPool<SmallSectionSize * sizeof(void*), alignof(void*)>;
-using TRowListPool = TSlotPool<sizeof(TStringSparseList), alignof(TStringSparseList)>;
+
+// A class's operator new and delete through the pool of its size; an object of another size (a
+// derived class) comes from the heap as before.
+template <class T>
+void* NewPooled(std::size_t Size) {
+  if (PoolsInUse && Size == sizeof(T)) return TSlotPool<sizeof(T), alignof(T)>::Shared().Take();
+  return ::operator new(Size);
+}
+
+template <class T>
+void DeletePooled(void* P, std::size_t Size) noexcept {
+  if (!P) return;
+  if (PoolsInUse && Size == sizeof(T)) {
+    TSlotPool<sizeof(T), alignof(T)>::Shared().Give(P);
+    return;
+  }
+  ::operator delete(P);
+}
 
 // A zeroed section of Count slots, and its release.
 void* NewSection(std::size_t Count) {
@@ -144,19 +160,9 @@ void FreeSection(void* Section, std::size_t Count) {
 
 // ----- TStrItem -----
 
-void* TStrItem::operator new(std::size_t Size) {
-  if (PoolsInUse && Size == sizeof(TStrItem)) return TItemPool::Shared().Take();
-  return ::operator new(Size);
-}
+void* TStrItem::operator new(std::size_t Size) { return NewPooled<TStrItem>(Size); }
 
-void TStrItem::operator delete(void* P, std::size_t Size) noexcept {
-  if (!P) return;
-  if (PoolsInUse && Size == sizeof(TStrItem)) {
-    TItemPool::Shared().Give(P);
-    return;
-  }
-  ::operator delete(P);
-}
+void TStrItem::operator delete(void* P, std::size_t Size) noexcept { DeletePooled<TStrItem>(P, Size); }
 
 // ----- TSparsePointerArray -----
 
@@ -404,18 +410,10 @@ int TSparseList::ForAll(const TSPAApply& ApplyFunction) const { return FList.For
 
 // ----- TStringSparseList -----
 
-void* TStringSparseList::operator new(std::size_t Size) {
-  if (PoolsInUse && Size == sizeof(TStringSparseList)) return TRowListPool::Shared().Take();
-  return ::operator new(Size);
-}
+void* TStringSparseList::operator new(std::size_t Size) { return NewPooled<TStringSparseList>(Size); }
 
 void TStringSparseList::operator delete(void* P, std::size_t Size) noexcept {
-  if (!P) return;
-  if (PoolsInUse && Size == sizeof(TStringSparseList)) {
-    TRowListPool::Shared().Give(P);
-    return;
-  }
-  ::operator delete(P);
+  DeletePooled<TStringSparseList>(P, Size);
 }
 
 TStringSparseList::TStringSparseList(TSPAQuantum Quantum) : FList(Quantum) {}
