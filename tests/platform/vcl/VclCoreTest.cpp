@@ -93,6 +93,16 @@ protected:
     Application->CancelHint();
     TVclWindowTest::TearDown();
   }
+
+  // The tracking limits the window system gets for F, starting from minimum 10 x 11 and maximum
+  // 2000 x 2001.
+  static MINMAXINFO TrackLimits(TForm* F) {
+    MINMAXINFO Info{};
+    Info.ptMinTrackSize = POINT{10, 11};
+    Info.ptMaxTrackSize = POINT{2000, 2001};
+    SendMessageA(F->GetHandle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&Info));
+    return Info;
+  }
 };
 
 TEST_F(VclCore, ACapturedControlAloneHearsThePointerLeaveAndComeBack) {
@@ -297,10 +307,7 @@ TEST_F(VclCore, TheConstraintsAreTheWindowsSizeLimits) {
   F->GetConstraints()->SetMaxHeight(400);
   F->Show();
   Pump();
-  MINMAXINFO Info{};
-  Info.ptMinTrackSize = POINT{10, 11};
-  Info.ptMaxTrackSize = POINT{2000, 2001};
-  SendMessageA(F->GetHandle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&Info));
+  const MINMAXINFO Info = TrackLimits(F);
   EXPECT_EQ(Info.ptMinTrackSize.x, 150);
   EXPECT_EQ(Info.ptMinTrackSize.y, 11);
   EXPECT_EQ(Info.ptMaxTrackSize.x, 2000);
@@ -326,9 +333,7 @@ TEST_F(VclCore, OnConstrainedResizeMayChangeTheLimitsOfTheCheck) {
   EXPECT_EQ(Seen.back(), (std::vector<int>{0, 0, 500, 0}));
   F->Show();
   Pump();
-  MINMAXINFO Info{};
-  Info.ptMaxTrackSize = POINT{2000, 2001};
-  SendMessageA(F->GetHandle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&Info));
+  const MINMAXINFO Info = TrackLimits(F);
   EXPECT_EQ(Info.ptMaxTrackSize.x, 250);
   EXPECT_EQ(Info.ptMinTrackSize.y, 120);
 }
@@ -574,17 +579,14 @@ TEST_F(VclCore, ConstraintsMadeOnFirstUseLimitAsOnesMadeAtOnce) {
   TForm* Plain = NewForm();
   Plain->Show();
   Pump();
-  MINMAXINFO Info{};
-  Info.ptMinTrackSize = POINT{10, 11};
-  Info.ptMaxTrackSize = POINT{2000, 2001};
-  SendMessageA(Plain->GetHandle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&Info));
+  MINMAXINFO Info = TrackLimits(Plain);
   EXPECT_EQ(Info.ptMinTrackSize.x, 10);
   EXPECT_EQ(Info.ptMaxTrackSize.y, 2001);
   Plain->OnConstrainedResize = [](TObject*, int& MinW, int&, int&, int& MaxH) {
     MinW = 90;
     MaxH = 300;
   };
-  SendMessageA(Plain->GetHandle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&Info));
+  Info = TrackLimits(Plain);
   EXPECT_EQ(Info.ptMinTrackSize.x, 90);
   EXPECT_EQ(Info.ptMaxTrackSize.y, 300);
 }
