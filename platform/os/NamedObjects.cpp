@@ -128,6 +128,8 @@ String PrivateCacheFolder()
 
 }  // namespace
 
+constexpr const char* SharedMemoryFolder = "/dev/shm";
+
 String RuntimeFolder()
 {
   const char* Xdg = std::getenv("XDG_RUNTIME_DIR");
@@ -136,8 +138,17 @@ String RuntimeFolder()
   if (Xdg && Xdg[0] == '/' && stat(Xdg, &St) == 0 && S_ISDIR(St.st_mode)) {
     Folder = String(Xdg) + "/quelvo3";
   } else {
+    // No session folder: the temporary folder the user chose, else the memory file system
+    // that holds the system's shared memory (on a disk's /tmp every update of these small
+    // files, the copies' window lists above all, is a journal write), else /tmp.
     const char* Tmp = std::getenv("TMPDIR");
-    const String Base = Tmp && Tmp[0] == '/' ? String(Tmp) : String("/tmp");
+    String Base;
+    if (Tmp && Tmp[0] == '/')
+      Base = Tmp;
+    else if (stat(SharedMemoryFolder, &St) == 0 && S_ISDIR(St.st_mode) && access(SharedMemoryFolder, W_OK | X_OK) == 0)
+      Base = SharedMemoryFolder;
+    else
+      Base = "/tmp";
     Folder = Base + "/quelvo3-" + std::to_string(geteuid());
   }
   if (MakePrivateFolder(Folder))

@@ -43,7 +43,8 @@ namespace qv::os {
 
 // The folder that holds the named objects and the instance directory of this user:
 // $XDG_RUNTIME_DIR/quelvo3 when that variable names a folder, else quelvo3-<uid> in $TMPDIR
-// (/tmp). It is created with mode 0700 and never used when it is a link, belongs to another
+// when that is set, else in /dev/shm (the memory file system of the system's shared memory)
+// when the user may write there, else in /tmp. It is created with mode 0700 and never used when it is a link, belongs to another
 // user or can be written by others (another local user may make that name first in a shared
 // temporary folder): then a private folder under the user's cache folder
 // ($XDG_CACHE_HOME, ~/.cache) takes its place, "quelvo3-runtime". Empty with

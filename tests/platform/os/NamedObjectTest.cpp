@@ -226,6 +226,62 @@ TEST(RuntimeFolderTest, AForeignEntryInTheTemporaryFolderIsNeverUsed)
   std::filesystem::remove_all(Base, Ignored);
 }
 
+// Without a session folder the folder sits where the user's temporary folder setting says,
+// else on the memory file system of the system's shared memory, else in /tmp.
+TEST(RuntimeFolderTest, WithoutASessionFolderTheTemporaryFolderSettingThenSharedMemoryIsUsed)
+{
+  std::string Pattern = testing::TempDir() + "qvtmp-XXXXXX";
+  ASSERT_NE(mkdtemp(Pattern.data()), nullptr);
+  const String Base = Pattern;
+  auto Save = [](const char* Variable) {
+    const char* Value = std::getenv(Variable);
+    return std::make_pair(Value != nullptr, String(Value ? Value : ""));
+  };
+  const auto Xdg = Save("XDG_RUNTIME_DIR");
+  const auto Tmp = Save("TMPDIR");
+  auto Restore = [](const char* Variable, const std::pair<bool, String>& Saved) {
+    if (Saved.first)
+      setenv(Variable, Saved.second.c_str(), 1);
+    else
+      unsetenv(Variable);
+  };
+  const String Name = "/quelvo3-" + std::to_string(geteuid());
+  const String Run = Base + "/run";
+  struct TCase {
+    const char* Label;
+    const char* Xdg;     // nullptr: unset
+    String TmpDir;       // empty: unset
+    String Expected;     // empty: the shared memory folder or /tmp, whichever may be written
+  };
+  const TCase Cases[] = {
+      {"a session folder wins", Run.c_str(), Base + "/tmp", Run + "/quelvo3"},
+      {"a session folder that is no folder is passed over", "/nonexistent-qv-run", Base + "/tmp", Base + "/tmp" + Name},
+      {"the temporary folder setting", nullptr, Base + "/tmp", Base + "/tmp" + Name},
+      {"a relative setting is passed over", nullptr, "relative/tmp", ""},
+      {"nothing set", nullptr, "", ""},
+  };
+  ASSERT_EQ(mkdir(Run.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((Base + "/tmp").c_str(), 0777), 0);
+  struct stat St {};
+  const bool ShmUsable = stat("/dev/shm", &St) == 0 && S_ISDIR(St.st_mode) && access("/dev/shm", W_OK | X_OK) == 0;
+  for (const TCase& Case : Cases) {
+    if (Case.Xdg)
+      setenv("XDG_RUNTIME_DIR", Case.Xdg, 1);
+    else
+      unsetenv("XDG_RUNTIME_DIR");
+    if (Case.TmpDir.empty())
+      unsetenv("TMPDIR");
+    else
+      setenv("TMPDIR", Case.TmpDir.c_str(), 1);
+    const String Expected = !Case.Expected.empty() ? Case.Expected : String(ShmUsable ? "/dev/shm" : "/tmp") + Name;
+    EXPECT_EQ(qv::os::RuntimeFolder(), Expected) << Case.Label;
+  }
+  Restore("XDG_RUNTIME_DIR", Xdg);
+  Restore("TMPDIR", Tmp);
+  std::error_code Ignored;
+  std::filesystem::remove_all(Base, Ignored);
+}
+
 TEST_F(NamedObjectTest, CreateOpenAndLifetimeForEveryKind)
 {
   for (const TKind& Kind : Kinds) {
