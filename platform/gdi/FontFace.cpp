@@ -377,16 +377,8 @@ TGlyph* TFontFace::Lookup(char32_t C)
   return &entry->Glyph;
 }
 
-int TFontFace::Advance(char32_t C)
+int TFontFace::FirstAdvance(char32_t C)
 {
-  // Text is measured a character at a time, mostly in characters known already: those are
-  // read without the lock, which the callers hold anyway.
-  if (C < 256 && !FLow.empty()) {
-    if (const TEntry* known = FLow[C].get()) {
-      if (known->Rendered) return known->Glyph.Advance;
-      if (known->Measured) return known->Advance;
-    }
-  }
   std::lock_guard<std::recursive_mutex> guard(FontEngineLock());
   TEntry* entry = EntryOf(C);
   if (entry->Rendered) return entry->Glyph.Advance;
@@ -397,7 +389,7 @@ int TFontFace::Advance(char32_t C)
   return entry->Advance;
 }
 
-const TGlyph& TFontFace::Glyph(char32_t C)
+const TGlyph& TFontFace::FirstGlyph(char32_t C)
 {
   std::lock_guard<std::recursive_mutex> guard(FontEngineLock());
   return *Lookup(C);

@@ -75,10 +75,27 @@ public:
 
   const TFontFaceKey& Key() const { return FKey; }
   const TFontMetrics& Metrics() const { return FMetrics; }
-  // The advance of C in whole pixels (0 for control characters).
-  int Advance(char32_t C);
-  // The glyph of C, rendered (rotated by the escapement).
-  const TGlyph& Glyph(char32_t C);
+  // The advance of C in whole pixels (0 for control characters). Text is measured a character
+  // at a time, mostly in characters known already: those are read here, without a call or the
+  // lock (which the callers hold anyway).
+  int Advance(char32_t C)
+  {
+    if (C < 256 && !FLow.empty()) {
+      if (const TEntry* known = FLow[C].get()) {
+        if (known->Rendered) return known->Glyph.Advance;
+        if (known->Measured) return known->Advance;
+      }
+    }
+    return FirstAdvance(C);
+  }
+  // The glyph of C, rendered (rotated by the escapement); one drawn before is read here.
+  const TGlyph& Glyph(char32_t C)
+  {
+    if (C < 256 && !FLow.empty()) {
+      if (const TEntry* known = FLow[C].get(); known != nullptr && known->Rendered) return known->Glyph;
+    }
+    return FirstGlyph(C);
+  }
 
 private:
   struct TEntry {
@@ -94,6 +111,9 @@ private:
   // The advance Render gives C, found by loading (hinting) the glyph without drawing it.
   int MeasureAdvance(char32_t C, TEntry& Entry);
   TEntry* EntryOf(char32_t C);
+  // Advance and Glyph of a character not read from the known ones (the first time, mostly).
+  int FirstAdvance(char32_t C);
+  const TGlyph& FirstGlyph(char32_t C);
   TGlyph* Lookup(char32_t C);
   unsigned GlyphIndex(char32_t C);
   // The installed face that draws C when this face has no glyph for it (Index is C's glyph

@@ -61,22 +61,26 @@ char32_t ByteToChar(unsigned char B)
   return B;
 }
 
+TTextChar DecodeWide(const char* Text, std::size_t Length, std::size_t Pos)
+{
+  auto p = reinterpret_cast<const unsigned char*>(Text) + Pos;
+  char32_t code = 0;
+  std::size_t n = SequenceLength(p, Length - Pos, code);
+  if (n == 0) {
+    code = ByteToChar(p[0]);
+    n = 1;
+  }
+  return TTextChar{code, static_cast<std::uint32_t>(Pos), static_cast<std::uint32_t>(Pos + n)};
+}
+
 std::vector<TTextChar> Decode(const char* Text, std::size_t Length, bool SingleByte)
 {
   std::vector<TTextChar> out;
   if (Text == nullptr) return out;
   out.reserve(Length);
-  auto p = reinterpret_cast<const unsigned char*>(Text);
-  std::size_t i = 0;
-  while (i < Length) {
-    char32_t code = 0;
-    std::size_t n = SingleByte ? 0 : SequenceLength(p + i, Length - i, code);
-    if (n == 0) {
-      code = SingleByte ? p[i] : ByteToChar(p[i]);
-      n = 1;
-    }
-    out.push_back(TTextChar{code, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + n)});
-    i += n;
+  for (std::size_t i = 0; i < Length;) {
+    out.push_back(DecodeAt(Text, Length, i, SingleByte));
+    i = out.back().SrcEnd;
   }
   return out;
 }

@@ -23,6 +23,19 @@ namespace TextCodec {
 // take the byte values as they stand).
 std::vector<TTextChar> Decode(const char* Text, std::size_t Length, bool SingleByte = false);
 
+// The character of a byte of 0x80 or above at Text[Pos] (Pos < Length), as Decode gives it.
+TTextChar DecodeWide(const char* Text, std::size_t Length, std::size_t Pos);
+
+// The character that starts at Text[Pos] (Pos < Length), as Decode gives it: the next one
+// starts at its SrcEnd. Plain ASCII takes no call, so measuring loops decode as they go.
+inline TTextChar DecodeAt(const char* Text, std::size_t Length, std::size_t Pos, bool SingleByte = false)
+{
+  const auto b = static_cast<unsigned char>(Text[Pos]);
+  if (b < 0x80 || SingleByte)
+    return TTextChar{b, static_cast<std::uint32_t>(Pos), static_cast<std::uint32_t>(Pos + 1)};
+  return DecodeWide(Text, Length, Pos);
+}
+
 // The character of a byte that is not part of a UTF-8 sequence.
 char32_t ByteToChar(unsigned char B);
 

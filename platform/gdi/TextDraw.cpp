@@ -1,6 +1,8 @@
 // DrawTextA, DrawTextW and DrawTextExA: the layout of TextLayout drawn with the DC's font.
 #include <cstring>
 #include <mutex>
+#include <span>
+#include <vector>
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Font.h"
@@ -43,6 +45,13 @@ int DrawTextCore(HDC DC, const char* Text, std::size_t Length, RECT* Rect, UINT 
     options.LeftMargin = Params->iLeftMargin;
     options.RightMargin = Params->iRightMargin;
   }
+  TTextExtent extent;
+  if (MeasureTextExtent(Text, Length, Format, *Rect, font, options, extent)) {
+    // Only measured: nothing shortened, nothing to write back.
+    if (Params != nullptr) Params->uiLengthDrawn = extent.LengthDrawn;
+    *Rect = extent.CalcRect;
+    return extent.Result;
+  }
   TTextLayoutResult layout = LayoutText(Text, Length, Format, *Rect, font, options);
 
   if (Params != nullptr) Params->uiLengthDrawn = layout.LengthDrawn;
@@ -63,14 +72,22 @@ int DrawTextCore(HDC DC, const char* Text, std::size_t Length, RECT* Rect, UINT 
 
   const RECT* clip = layout.Clip ? &layout.ClipRect : nullptr;
   const bool prefixOnly = (Format & DT_PREFIXONLY) != 0;
+  // The runs of short lines (nearly all) are made on the stack.
+  constexpr std::size_t ShortLine = 64;
+  TextRender::TRunChar shortRun[ShortLine];
+  std::vector<TextRender::TRunChar> longRun;
   for (const auto& line : layout.Lines) {
     if (!line.Visible) continue;
     if (!prefixOnly && !line.Glyphs.empty()) {
-      std::vector<TextRender::TRunChar> run;
-      run.reserve(line.Glyphs.size());
-      for (const auto& g : line.Glyphs) run.push_back(TextRender::TRunChar{g.Code, g.Width});
-      TextRender::DrawRun(*dc, *face, line.X, line.Y, TA_LEFT | TA_TOP, clip != nullptr ? ETO_CLIPPED : 0, clip, run,
-                          log.lfUnderline != 0, log.lfStrikeOut != 0);
+      const std::size_t n = line.Glyphs.size();
+      TextRender::TRunChar* run = shortRun;
+      if (n > ShortLine) {
+        longRun.resize(n);
+        run = longRun.data();
+      }
+      for (std::size_t i = 0; i < n; ++i) run[i] = TextRender::TRunChar{line.Glyphs[i].Code, line.Glyphs[i].Width};
+      TextRender::DrawRun(*dc, *face, line.X, line.Y, TA_LEFT | TA_TOP, clip != nullptr ? ETO_CLIPPED : 0, clip,
+                          std::span<const TextRender::TRunChar>(run, n), log.lfUnderline != 0, log.lfStrikeOut != 0);
     }
     for (const auto& g : line.Glyphs)
       if (g.Underline) TextRender::DrawUnderlineMark(*dc, *face, line.X + g.X, line.Y, g.Width, clip);

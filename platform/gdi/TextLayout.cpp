@@ -31,18 +31,19 @@ int CharAdvance(const TLayoutContext& Ctx, char32_t C)
   return std::max(0, Ctx.Font.CharWidth(C));
 }
 
-// Sets X and Width of every glyph from the line's start; tabs jump to the next stop.
+// The room of character C that starts X pixels from the line's start: tabs jump to the next stop.
+int AdvanceAt(const TLayoutContext& Ctx, char32_t C, Int64 X)
+{
+  if (C == Tab && Ctx.ExpandTabs) return Ctx.TabWidth > 0 ? static_cast<int>((X / Ctx.TabWidth + 1) * Ctx.TabWidth - X) : 0;
+  return CharAdvance(Ctx, C);
+}
+
+// Sets X and Width of every glyph from the line's start.
 int PlaceGlyphs(const TLayoutContext& Ctx, std::vector<TTextLayoutGlyph>& Glyphs)
 {
   Int64 x = 0;
   for (auto& g : Glyphs) {
-    int w;
-    if (g.Code == Tab && Ctx.ExpandTabs) {
-      Int64 next = Ctx.TabWidth > 0 ? (x / Ctx.TabWidth + 1) * Ctx.TabWidth : x;
-      w = static_cast<int>(next - x);
-    } else {
-      w = CharAdvance(Ctx, g.Code);
-    }
+    const int w = AdvanceAt(Ctx, g.Code, x);
     g.X = static_cast<int>(x);
     g.Width = w;
     x += w;
@@ -56,27 +57,61 @@ Int64 PrefixEnd(const std::vector<TTextLayoutGlyph>& G, std::size_t I)
   return I == 0 ? 0 : static_cast<Int64>(G[I - 1].X) + G[I - 1].Width;
 }
 
-// Applies the prefix rules: "&x" underlines x, "&&" is one '&', a '&' at the end goes.
-std::vector<TTextLayoutGlyph> ApplyPrefixes(const std::vector<TTextChar>& Chars, UINT Format)
+// Reads the glyphs of Text[0..Length) one at a time, decoding as it goes, with the prefix
+// rules applied: "&x" underlines x, "&&" is one '&', a '&' at the end goes.
+class TGlyphReader {
+public:
+  TGlyphReader(const char* Text, std::size_t Length, bool SingleByte, UINT Format)
+      : FText(Text), FLength(Text != nullptr ? Length : 0), FSingleByte(SingleByte),
+        FPrefixes((Format & DT_NOPREFIX) == 0), FUnderline((Format & DT_HIDEPREFIX) == 0)
+  {
+  }
+
+  std::size_t Length() const { return FLength; }
+
+  // The next glyph into G; false at the end of the text.
+  bool Next(TTextLayoutGlyph& G)
+  {
+    while (FPos < FLength) {
+      const TTextChar c = TextCodec::DecodeAt(FText, FLength, FPos, FSingleByte);
+      FPos = c.SrcEnd;
+      G = TTextLayoutGlyph{};
+      G.Code = c.Code;
+      G.SrcBegin = c.SrcBegin;
+      G.SrcEnd = c.SrcEnd;
+      if (FPrefixes && G.Code == U'&') {
+        if (FPos >= FLength) return false;
+        const TTextChar next = TextCodec::DecodeAt(FText, FLength, FPos, FSingleByte);
+        if (next.Code == CR || next.Code == LF) continue; // the break keeps its meaning
+        G.Code = next.Code;
+        G.SrcEnd = next.SrcEnd;
+        G.Underline = FUnderline && next.Code != U'&';
+        FPos = next.SrcEnd;
+      }
+      return true;
+    }
+    return false;
+  }
+
+private:
+  const char* FText;
+  std::size_t FLength;
+  std::size_t FPos = 0;
+  bool FSingleByte;
+  bool FPrefixes;
+  bool FUnderline;
+};
+
+// All the glyphs of a text; Breaks tells whether a line break is among them.
+std::vector<TTextLayoutGlyph> TextGlyphs(TGlyphReader& Reader, bool& Breaks)
 {
   std::vector<TTextLayoutGlyph> out;
-  out.reserve(Chars.size());
-  const bool prefixes = (Format & DT_NOPREFIX) == 0;
-  const bool underline = (Format & DT_HIDEPREFIX) == 0;
-  for (std::size_t i = 0; i < Chars.size(); ++i) {
-    TTextLayoutGlyph g;
-    g.Code = Chars[i].Code;
-    g.SrcBegin = Chars[i].SrcBegin;
-    g.SrcEnd = Chars[i].SrcEnd;
-    if (prefixes && g.Code == U'&') {
-      if (i + 1 >= Chars.size()) break;
-      const TTextChar& next = Chars[i + 1];
-      if (next.Code == CR || next.Code == LF) continue; // the break keeps its meaning
-      g.Code = next.Code;
-      g.SrcEnd = next.SrcEnd;
-      g.Underline = underline && next.Code != U'&';
-      ++i;
-    }
+  Breaks = false;
+  if (Reader.Length() == 0) return out;
+  out.reserve(Reader.Length());
+  TTextLayoutGlyph g;
+  while (Reader.Next(g)) {
+    if (g.Code == CR || g.Code == LF) Breaks = true;
     out.push_back(g);
   }
   return out;
@@ -88,15 +123,11 @@ struct TParagraph {
 };
 
 // Splits at CR, LF, CR LF and LF CR; a break at the very end leaves an empty last line.
-std::vector<TParagraph> SplitParagraphs(std::vector<TTextLayoutGlyph>&& Glyphs)
+// (LayoutText splits only a text that has a break.)
+std::vector<TParagraph> SplitParagraphs(const std::vector<TTextLayoutGlyph>& Glyphs)
 {
   std::vector<TParagraph> out;
   if (Glyphs.empty()) return out;
-  // Most texts are one paragraph: it takes the glyphs as they are.
-  if (std::none_of(Glyphs.begin(), Glyphs.end(), [](const TTextLayoutGlyph& G) { return G.Code == CR || G.Code == LF; })) {
-    out.push_back(TParagraph{std::move(Glyphs), 0});
-    return out;
-  }
   TParagraph current;
   for (std::size_t i = 0; i < Glyphs.size(); ++i) {
     char32_t c = Glyphs[i].Code;
@@ -149,11 +180,7 @@ void WrapParagraph(const TLayoutContext& Ctx, TParagraph& Para, std::vector<TTex
     auto prefixEnd = [&](std::size_t K) -> Int64 {
       while (placed < K) {
         TTextLayoutGlyph& c = g[start + placed];
-        int w;
-        if (c.Code == Tab && Ctx.ExpandTabs)
-          w = Ctx.TabWidth > 0 ? static_cast<int>((x / Ctx.TabWidth + 1) * Ctx.TabWidth - x) : 0;
-        else
-          w = CharAdvance(Ctx, c.Code);
+        const int w = AdvanceAt(Ctx, c.Code, x);
         c.X = static_cast<int>(x);
         c.Width = w;
         x += w;
@@ -194,13 +221,19 @@ void WrapParagraph(const TLayoutContext& Ctx, TParagraph& Para, std::vector<TTex
       hasWord = true;
       i = wordEnd;
     }
-    prefixEnd(lineEnd);
-    std::vector<TTextLayoutGlyph> lineGlyphs(g.begin() + static_cast<std::ptrdiff_t>(start),
-                                             g.begin() + static_cast<std::ptrdiff_t>(start + lineEnd));
-    TTextLayoutLine line = MakeLine(std::move(lineGlyphs), start < n ? g[start].SrcBegin : Para.SrcPos);
-    line.Width = static_cast<int>(prefixEnd(lineEnd));
+    const int width = static_cast<int>(prefixEnd(lineEnd));
+    const std::uint32_t srcPos = start < n ? g[start].SrcBegin : Para.SrcPos;
+    const bool last = next >= m;
+    std::vector<TTextLayoutGlyph> lineGlyphs;
+    if (start == 0 && lineEnd == n && last)
+      lineGlyphs = std::move(g); // the paragraph fits on one line
+    else
+      lineGlyphs.assign(g.begin() + static_cast<std::ptrdiff_t>(start),
+                        g.begin() + static_cast<std::ptrdiff_t>(start + lineEnd));
+    TTextLayoutLine line = MakeLine(std::move(lineGlyphs), srcPos);
+    line.Width = width;
     Lines.push_back(std::move(line));
-    if (next >= m) break;
+    if (last) break;
     start += next;
   }
 }
@@ -306,14 +339,16 @@ String LineSource(const char* Text, const TTextLayoutLine& Line)
   return out;
 }
 
-} // namespace
+// What a layout takes from the format and the options.
+struct TLayoutSetup {
+  UINT Format;     // without the tab length DT_TABSTOP puts in the high byte
+  int LeftMargin;
+  int RightMargin;
+  TLayoutContext Context;
+};
 
-TTextLayoutResult LayoutText(const char* Text, std::size_t Length, UINT Format, const RECT& Rect,
-  const TTextLayoutFont& Font, const TTextLayoutOptions& Options)
+TLayoutSetup SetUp(UINT Format, const RECT& Rect, const TTextLayoutFont& Font, const TTextLayoutOptions& Options)
 {
-  TTextLayoutResult result;
-  if (Text == nullptr) Length = 0;
-
   // Tab length: DrawTextEx's parameters, else the high byte with DT_TABSTOP (whose bits then
   // are no flags), else 8 average characters.
   int tabChars = 8;
@@ -324,42 +359,78 @@ TTextLayoutResult LayoutText(const char* Text, std::size_t Length, UINT Format, 
     if (t > 0) tabChars = t;
     Format &= ~static_cast<UINT>(0xFF00);
   }
-  const bool singleLine = (Format & DT_SINGLELINE) != 0;
-  const bool calcRect = (Format & DT_CALCRECT) != 0;
   const int leftMargin = Options.HasParams ? Options.LeftMargin : 0;
   const int rightMargin = Options.HasParams ? Options.RightMargin : 0;
+  return TLayoutSetup{Format, leftMargin, rightMargin,
+    TLayoutContext{Font, Format, (Format & DT_EXPANDTABS) != 0, tabChars * std::max(0, Font.AveCharWidth),
+      static_cast<Int64>(Rect.right) - Rect.left - leftMargin - rightMargin, 0}};
+}
 
-  TLayoutContext ctx{Font, Format, (Format & DT_EXPANDTABS) != 0, tabChars * std::max(0, Font.AveCharWidth),
-    static_cast<Int64>(Rect.right) - Rect.left - leftMargin - rightMargin, 0};
+int LineHeightOf(const TTextLayoutFont& Font, UINT Format)
+{
+  return Font.Height + ((Format & DT_EXTERNALLEADING) ? Font.ExternalLeading : 0);
+}
+
+// The measured rectangle of lines MaxWidth wide at most.
+RECT FittedRect(const RECT& Rect, const TLayoutSetup& Setup, int MaxWidth, Int64 TextHeight)
+{
+  RECT r = Rect;
+  r.right = static_cast<LONG>(static_cast<Int64>(Rect.left) + Setup.LeftMargin + MaxWidth + Setup.RightMargin);
+  r.bottom = static_cast<LONG>(static_cast<Int64>(Rect.top) + TextHeight);
+  return r;
+}
+
+} // namespace
+
+TTextLayoutResult LayoutText(const char* Text, std::size_t Length, UINT Format, const RECT& Rect,
+  const TTextLayoutFont& Font, const TTextLayoutOptions& Options)
+{
+  TTextLayoutResult result;
+  if (Text == nullptr) Length = 0;
+
+  const TLayoutSetup setup = SetUp(Format, Rect, Font, Options);
+  Format = setup.Format;
+  const bool singleLine = (Format & DT_SINGLELINE) != 0;
+  const bool calcRect = (Format & DT_CALCRECT) != 0;
+  const int leftMargin = setup.LeftMargin;
+  const int rightMargin = setup.RightMargin;
+  TLayoutContext ctx = setup.Context;
   if (Format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) ctx.DotWidth = CharAdvance(ctx, U'.');
 
-  std::vector<TTextChar> chars = TextCodec::Decode(Text, Length, Font.SingleByte);
-  std::vector<TTextLayoutGlyph> glyphs = ApplyPrefixes(chars, Format);
+  bool breaks = false;
+  TGlyphReader reader(Text, Length, Font.SingleByte, Format);
+  std::vector<TTextLayoutGlyph> glyphs = TextGlyphs(reader, breaks);
 
   // Lines.
+  auto layOut = [&](TParagraph& Para) {
+    if (Format & DT_WORDBREAK) {
+      WrapParagraph(ctx, Para, result.Lines);
+    } else {
+      TTextLayoutLine line = MakeLine(std::move(Para.Glyphs), Para.SrcPos);
+      line.Width = PlaceGlyphs(ctx, line.Glyphs);
+      result.Lines.push_back(std::move(line));
+    }
+  };
   if (singleLine) {
     if (!glyphs.empty()) {
       TTextLayoutLine line = MakeLine(std::move(glyphs), 0);
       line.Width = PlaceGlyphs(ctx, line.Glyphs);
       result.Lines.push_back(std::move(line));
     }
-  } else {
-    for (auto& para : SplitParagraphs(std::move(glyphs))) {
-      if (Format & DT_WORDBREAK) {
-        WrapParagraph(ctx, para, result.Lines);
-      } else {
-        TTextLayoutLine line = MakeLine(std::move(para.Glyphs), para.SrcPos);
-        line.Width = PlaceGlyphs(ctx, line.Glyphs);
-        result.Lines.push_back(std::move(line));
-      }
+  } else if (!breaks) {
+    if (!glyphs.empty()) {
+      TParagraph para{std::move(glyphs), 0};
+      layOut(para);
     }
+  } else {
+    for (auto& para : SplitParagraphs(glyphs)) layOut(para);
   }
   if (Format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) {
     for (auto& line : result.Lines) ApplyEllipsis(ctx, line);
   }
 
   // Vertical placement.
-  const int lineHeight = Font.Height + ((Format & DT_EXTERNALLEADING) ? Font.ExternalLeading : 0);
+  const int lineHeight = LineHeightOf(Font, Format);
   result.LineHeight = lineHeight;
   const Int64 textHeight = static_cast<Int64>(lineHeight) * static_cast<Int64>(result.Lines.size());
   Int64 top = Rect.top;
@@ -406,10 +477,7 @@ TTextLayoutResult LayoutText(const char* Text, std::size_t Length, UINT Format, 
   else
     result.Result = static_cast<int>(textHeight);
   result.CalcRect = Rect;
-  if (calcRect) {
-    result.CalcRect.right = static_cast<LONG>(static_cast<Int64>(Rect.left) + leftMargin + maxWidth + rightMargin);
-    result.CalcRect.bottom = static_cast<LONG>(top + textHeight);
-  }
+  if (calcRect) result.CalcRect = FittedRect(Rect, setup, maxWidth, textHeight);
   result.Clip = (Format & DT_NOCLIP) == 0;
   result.ClipRect = Rect;
 
@@ -443,4 +511,54 @@ TTextLayoutResult LayoutText(const char* Text, std::size_t Length, UINT Format, 
     }
   }
   return result;
+}
+
+bool MeasureTextExtent(const char* Text, std::size_t Length, UINT Format, const RECT& Rect,
+  const TTextLayoutFont& Font, const TTextLayoutOptions& Options, TTextExtent& Extent)
+{
+  const bool singleLine = (Format & DT_SINGLELINE) != 0;
+  if (!(Format & DT_CALCRECT) || (Format & (DT_TABSTOP | DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) ||
+      (!singleLine && (Format & DT_WORDBREAK)))
+    return false;
+  if (Text == nullptr) Length = 0;
+  const TLayoutSetup setup = SetUp(Format, Rect, Font, Options);
+  const TLayoutContext& ctx = setup.Context;
+
+  // The lines as LayoutText splits them: one for a single line, else one per paragraph (CR,
+  // LF, CR LF or LF CR ends one; a break at the end leaves an empty last line); none for a text
+  // without glyphs. Each is as wide as its glyphs placed from its start.
+  TGlyphReader reader(Text, Length, Font.SingleByte, Format);
+  TTextLayoutGlyph g, after;
+  bool pending = false; // After is read already (the glyph after a lone break)
+  auto next = [&](TTextLayoutGlyph& G) {
+    if (!pending) return reader.Next(G);
+    G = after;
+    pending = false;
+    return true;
+  };
+  std::size_t lines = 0;
+  int maxWidth = 0;
+  Int64 x = 0;
+  bool any = false;
+  while (next(g)) {
+    any = true;
+    if (!singleLine && (g.Code == CR || g.Code == LF)) {
+      if (next(after)) pending = !((g.Code == CR && after.Code == LF) || (g.Code == LF && after.Code == CR));
+      maxWidth = std::max(maxWidth, static_cast<int>(x));
+      ++lines;
+      x = 0;
+      continue;
+    }
+    x += AdvanceAt(ctx, g.Code, x);
+  }
+  if (any) {
+    maxWidth = std::max(maxWidth, static_cast<int>(x));
+    ++lines;
+  }
+
+  const Int64 textHeight = static_cast<Int64>(LineHeightOf(Font, setup.Format)) * static_cast<Int64>(lines);
+  Extent.Result = static_cast<int>(textHeight);
+  Extent.CalcRect = FittedRect(Rect, setup, maxWidth, textHeight);
+  Extent.LengthDrawn = static_cast<UINT>(Length);
+  return true;
 }

@@ -74,3 +74,18 @@ struct TTextLayoutResult {
 // Lays out Text[0..Length) for DrawText's Format in Rect.
 TTextLayoutResult LayoutText(const char* Text, std::size_t Length, UINT Format, const RECT& Rect,
   const TTextLayoutFont& Font, const TTextLayoutOptions& Options = {});
+
+// What LayoutText gives with DT_CALCRECT (its Result, CalcRect and LengthDrawn) for a text
+// whose lines are neither wrapped nor shortened, measured as the text is read, without laying
+// out its glyphs: the measuring labels and buttons do all the time.
+struct TTextExtent {
+  int Result = 0;
+  RECT CalcRect{};
+  UINT LengthDrawn = 0;
+};
+
+// Measures as LayoutText would when Format has DT_CALCRECT and none of DT_TABSTOP, the ellipses
+// and DT_WORDBREAK (which DT_SINGLELINE overrides), and returns true; returns false, having
+// measured nothing, for any other format.
+bool MeasureTextExtent(const char* Text, std::size_t Length, UINT Format, const RECT& Rect,
+  const TTextLayoutFont& Font, const TTextLayoutOptions& Options, TTextExtent& Extent);

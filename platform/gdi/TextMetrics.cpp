@@ -30,8 +30,7 @@ BOOL GetTextExtentPoint32A(HDC DC, LPCSTR Text, int Count, SIZE* Size)
   }
   std::lock_guard<std::recursive_mutex> guard(FontEngineLock());
   auto face = DcFontFace(*dc, true);
-  auto run = TextRender::MeasureRun(*dc, *face, Text, static_cast<std::size_t>(Count));
-  Size->cx = TextRender::RunWidth(run);
+  Size->cx = TextRender::MeasureWidth(*dc, *face, Text, static_cast<std::size_t>(Count));
   Size->cy = face->Metrics().Height;
   return TRUE;
 }
@@ -46,13 +45,16 @@ BOOL GetTextExtentExPointA(HDC DC, LPCSTR Text, int Count, int MaxExtent, LPINT 
   }
   std::lock_guard<std::recursive_mutex> guard(FontEngineLock());
   auto face = DcFontFace(*dc, true);
-  std::vector<TTextChar> chars = TextCodec::Decode(Text, static_cast<std::size_t>(Count), face->Key().Symbol);
   // Counts and partial extents are in bytes, so that a caller's cut at Fit never splits a
   // character: every byte of a character gets the extent up to the character's end.
+  const std::size_t length = Text != nullptr ? static_cast<std::size_t>(Count) : 0;
+  const bool singleByte = face->Key().Symbol;
   long long extent = 0;
   int fit = 0;
   bool fitting = true;
-  for (const auto& c : chars) {
+  for (std::size_t pos = 0; pos < length;) {
+    const TTextChar c = TextCodec::DecodeAt(Text, length, pos, singleByte);
+    pos = c.SrcEnd;
     extent += face->Advance(c.Code) + dc->TextCharacterExtra;
     if (fitting && Fit != nullptr && extent > MaxExtent) fitting = false;
     if (fitting) fit = static_cast<int>(c.SrcEnd);

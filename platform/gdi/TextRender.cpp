@@ -49,10 +49,13 @@ RECT DeviceRect(TDeviceContext& DC, const RECT& Logical) { return DC.LPtoDevice(
 std::vector<TRunChar> MeasureRun(TDeviceContext& DC, TFontFace& Face, const char* Text, std::size_t Length,
                                  const INT* Dx)
 {
-  std::vector<TTextChar> chars = TextCodec::Decode(Text, Length, Face.Key().Symbol);
   std::vector<TRunChar> run;
-  run.reserve(chars.size());
-  for (const auto& c : chars) {
+  if (Text == nullptr) return run;
+  run.reserve(Length);
+  const bool singleByte = Face.Key().Symbol;
+  for (std::size_t pos = 0; pos < Length;) {
+    const TTextChar c = TextCodec::DecodeAt(Text, Length, pos, singleByte);
+    pos = c.SrcEnd;
     TRunChar r;
     r.Code = c.Code;
     if (Dx != nullptr) {
@@ -65,11 +68,31 @@ std::vector<TRunChar> MeasureRun(TDeviceContext& DC, TFontFace& Face, const char
   return run;
 }
 
-int RunWidth(const std::vector<TRunChar>& Run)
+namespace {
+
+int ClampedWidth(long long W) { return static_cast<int>(std::clamp<long long>(W, -0x3FFFFFFF, 0x3FFFFFFF)); }
+
+} // namespace
+
+int RunWidth(std::span<const TRunChar> Run)
 {
   long long w = 0;
   for (const auto& r : Run) w += r.Advance;
-  return static_cast<int>(std::clamp<long long>(w, -0x3FFFFFFF, 0x3FFFFFFF));
+  return ClampedWidth(w);
+}
+
+int MeasureWidth(TDeviceContext& DC, TFontFace& Face, const char* Text, std::size_t Length)
+{
+  if (Text == nullptr) return 0;
+  const bool singleByte = Face.Key().Symbol;
+  const int extra = DC.TextCharacterExtra;
+  long long w = 0;
+  for (std::size_t pos = 0; pos < Length;) {
+    const TTextChar c = TextCodec::DecodeAt(Text, Length, pos, singleByte);
+    pos = c.SrcEnd;
+    w += Face.Advance(c.Code) + extra;
+  }
+  return ClampedWidth(w);
 }
 
 void ExpandTabStops(std::vector<TRunChar>& Run, int X, int StopCount, const INT* Stops, int Origin, int AveCharWidth)
@@ -106,7 +129,7 @@ void ExpandTabStops(std::vector<TRunChar>& Run, int X, int StopCount, const INT*
 }
 
 void DrawRun(TDeviceContext& DC, TFontFace& Face, int X, int Y, UINT Align, UINT Options, const RECT* Rect,
-             const std::vector<TRunChar>& Run, bool Underline, bool StrikeOut)
+             std::span<const TRunChar> Run, bool Underline, bool StrikeOut)
 {
   const TFontMetrics& m = Face.Metrics();
   const int width = RunWidth(Run);

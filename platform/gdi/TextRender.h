@@ -3,6 +3,7 @@
 // Callers hold FontEngineLock().
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "platform/gdi/FontFace.h"
@@ -25,7 +26,9 @@ struct TRunChar {
 // the advances of its bytes.
 std::vector<TRunChar> MeasureRun(TDeviceContext& DC, TFontFace& Face, const char* Text, std::size_t Length,
                                  const INT* Dx = nullptr);
-int RunWidth(const std::vector<TRunChar>& Run);
+int RunWidth(std::span<const TRunChar> Run);
+// RunWidth of MeasureRun(DC, Face, Text, Length), without making the run.
+int MeasureWidth(TDeviceContext& DC, TFontFace& Face, const char* Text, std::size_t Length);
 
 // Gives every tab of Run the advance to the next tab stop, the run starting at logical X.
 // Stops as TabbedTextOut takes them: none (every 8 average character widths), one (every
@@ -38,7 +41,7 @@ void ExpandTabStops(std::vector<TRunChar>& Run, int X, int StopCount, const INT*
 // with the background colour, ETO_CLIPPED clips to Rect. In OPAQUE background mode the text
 // cell is filled too. Face may be rotated (escapement); it is then drawn along its direction.
 void DrawRun(TDeviceContext& DC, TFontFace& Face, int X, int Y, UINT Align, UINT Options, const RECT* Rect,
-             const std::vector<TRunChar>& Run, bool Underline, bool StrikeOut);
+             std::span<const TRunChar> Run, bool Underline, bool StrikeOut);
 
 // A horizontal bar below the baseline of a run drawn at (X, Y) with TA_LEFT | TA_TOP, under
 // the span [Left, Left + Width) (logical), in the text colour: the prefix underline of DrawText.

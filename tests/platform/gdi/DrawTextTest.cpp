@@ -461,3 +461,74 @@ TEST_F(DrawTextTest, MarlettDrawsSymbolsNotLetters)
   SelectObject(DC, old);
   DeleteObject(marlett);
 }
+
+// The quick ways text is measured and drawn give what the general ones give: measuring a rectangle
+// without laying out glyphs (formats that neither wrap nor shorten) as the layout that shortens
+// nothing; a text's width summed without a run as the run's; lines drawn from runs on the stack
+// or on the heap as the same run drawn by TextOut.
+TEST_F(DrawTextTest, QuickPathsGiveWhatTheGeneralOnesGive)
+{
+  const char* const texts[] = {
+    "", "&", "Convert the clip", "&Convert && save", "a\tb\tlonger tab", "two\r\nlines\nthree\n\rfour",
+    "caf\xC3\xA9 \xE2\x82\xAC\xE2\x82 \xF0\x9F\x98\x80 \x80\xFF", "ends with a break\r\n",
+  };
+  const UINT formats[] = {0, DT_SINGLELINE, DT_EXPANDTABS, DT_NOPREFIX | DT_EXTERNALLEADING, DT_CENTER | DT_VCENTER,
+                          DT_SINGLELINE | DT_WORDBREAK | DT_RIGHT};
+  for (int extra : {0, 3}) {
+    SetTextCharacterExtra(DC, extra);
+    for (const char* text : texts)
+      for (UINT format : formats) {
+        const std::string what = std::string("\"") + text + "\" format " + std::to_string(format) + " extra " +
+                                 std::to_string(extra);
+        // An ellipsis flag takes the general layout; in a rectangle this wide it shortens nothing.
+        RECT quick = Rect(7, 9, 20000, 40), general = quick;
+        const int quickResult = DrawTextA(DC, text, -1, &quick, format | DT_CALCRECT);
+        const int generalResult = DrawTextA(DC, text, -1, &general, format | DT_CALCRECT | DT_END_ELLIPSIS);
+        EXPECT_EQ(quickResult, generalResult) << what;
+        EXPECT_EQ(quick, general) << what << ": " << quick.right << "," << quick.bottom << " against "
+                                  << general.right << "," << general.bottom;
+        DRAWTEXTPARAMS params{sizeof(DRAWTEXTPARAMS), 4, 2, 5, 0};
+        DRAWTEXTPARAMS generalParams = params;
+        String copy = text;
+        quick = Rect(7, 9, 20000, 40);
+        general = quick;
+        EXPECT_EQ(DrawTextExA(DC, copy.data(), -1, &quick, format | DT_CALCRECT, &params),
+                  DrawTextExA(DC, copy.data(), -1, &general, format | DT_CALCRECT | DT_END_ELLIPSIS, &generalParams))
+            << what;
+        EXPECT_EQ(quick, general) << what;
+        EXPECT_EQ(params.uiLengthDrawn, generalParams.uiLengthDrawn) << what;
+      }
+
+    for (const char* text : texts) {
+      const int n = static_cast<int>(std::strlen(text));
+      SIZE size{}, exSize{};
+      ASSERT_TRUE(GetTextExtentPoint32A(DC, text, n, &size));
+      ASSERT_TRUE(GetTextExtentExPointA(DC, text, n, 0, nullptr, nullptr, &exSize));
+      EXPECT_EQ(size.cx, exSize.cx) << text;
+      EXPECT_EQ(size.cy, exSize.cy) << text;
+      if (std::strchr(text, '\t') == nullptr) { // the run's width, tabs aside
+        EXPECT_EQ(GetTabbedTextExtentA(DC, text, n, 0, nullptr),
+                  MAKELONG(static_cast<WORD>(size.cx), static_cast<WORD>(size.cy)))
+            << text;
+      }
+    }
+  }
+  SetTextCharacterExtra(DC, 0);
+
+  // Lines up to and past the length drawn from the stack, each drawn as TextOut draws its run.
+  std::vector<std::uint32_t> byTextOut(W * H);
+  for (int length : {1, 20, 63, 64, 65, 140}) {
+    String text;
+    for (int i = 0; i < length; ++i) text += "il.Wm"[i % 5]; // narrow and wide characters
+    if (length == 140) text += "\xC3\xA9\xE2\x82\xAC";               // and two of more than one byte
+    const int n = static_cast<int>(text.size());
+    Clear();
+    ASSERT_TRUE(TextOutA(DC, -2, 30, text.data(), n));
+    std::memcpy(byTextOut.data(), Pixels, byTextOut.size() * sizeof(std::uint32_t));
+    Clear();
+    RECT r = Rect(-2, 30, 20000, 60);
+    DrawTextA(DC, text.data(), n, &r, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+    ASSERT_NE(InkBox(), RECT{}) << length;
+    EXPECT_EQ(std::memcmp(byTextOut.data(), Pixels, byTextOut.size() * sizeof(std::uint32_t)), 0) << length;
+  }
+}

@@ -97,6 +97,8 @@ TEST(TextLayoutTest, BreaksLinesAndWraps)
     {"leading blanks stay", "  aa bb", DT_WORDBREAK, 50, {"  aa", "bb"}},
     {"long word overhangs", "aaaaaaaaaa bb", DT_WORDBREAK, 50, {"aaaaaaaaaa", "bb"}},
     {"long word after a word", "bb aaaaaaaaaa", DT_WORDBREAK, 50, {"bb", "aaaaaaaaaa"}},
+    {"blanks after a long word go", "aaaaaaaaaa   ", DT_WORDBREAK, 50, {"aaaaaaaaaa"}},
+    {"blanks at a paragraph's end stay", "aa bb  \nc", DT_WORDBREAK, 100, {"aa bb  ", "c"}},
     {"edit control breaks long words", "aaaaaaa bb", DT_WORDBREAK | DT_EDITCONTROL, 50, {"aaaaa", "aa bb"}},
     {"zero width: a word per line", "a b c", DT_WORDBREAK, 0, {"a", "b", "c"}},
     {"wrap inside paragraphs", "aa bb\ncc dd", DT_WORDBREAK, 30, {"aa", "bb", "cc", "dd"}},
@@ -309,4 +311,72 @@ TEST(TextLayoutTest, MarginsAndLengthDrawn)
   layout = Layout("a\nb", DT_EDITCONTROL, Rect(0, 0, 100, 10));
   EXPECT_TRUE(layout.Lines[0].Visible);
   EXPECT_FALSE(layout.Lines[1].Visible);
+}
+
+// MeasureTextExtent gives what LayoutText gives for every text and format it takes, having
+// asked the font for the same characters in the same order; it takes no other format.
+TEST(TextLayoutTest, MeasuringWithoutLayingOutMatchesTheLayout)
+{
+  const String texts[] = {
+    "", "&", "&&", "a", "a&", "&a&b", "Convert the clip", "a\tb\tc", "\tx\t", "ab\r\ncde", "ab\n\rcd",
+    "a\r\r\nb", "a\n\nb", "a\n", "\n", "\r\n\r\n", "&\r\nx", "x&\n", "x&&\r", "&\txyz", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
+    "\xE2\x82 cut", "\x80\x81\xFF", String("a\0b\0", 4), "xxx", "a\x01" "b\x1F" "c", "AVeryLongWordThatNeverBreaks at all",
+  };
+  const UINT formats[] = {
+    0, DT_SINGLELINE, DT_EXPANDTABS, DT_EXPANDTABS | DT_SINGLELINE, DT_NOPREFIX, DT_HIDEPREFIX | DT_EXPANDTABS,
+    DT_EXTERNALLEADING, DT_CENTER | DT_VCENTER | DT_SINGLELINE, DT_RIGHT | DT_BOTTOM, DT_SINGLELINE | DT_WORDBREAK,
+    DT_EDITCONTROL, DT_MODIFYSTRING | DT_NOCLIP, DT_PREFIXONLY | DT_NOPREFIX,
+  };
+  const RECT rects[] = {Rect(10, 20, 10, 20), Rect(0, 0, 40, 30), Rect(-5, 7, 300, 100)};
+  const TTextLayoutOptions options[] = {{}, {true, 3, 2, 9}, {true, 0, -4, 0}};
+
+  std::vector<char32_t> asked;
+  TTextLayoutFont font;
+  font.Height = 13;
+  font.ExternalLeading = 3;
+  font.AveCharWidth = 6;
+  // Every character its own width; 'x' measures negative (the layout takes it as nothing).
+  font.CharWidth = [&asked](char32_t C) {
+    asked.push_back(C);
+    return C == U'x' ? -4 : static_cast<int>(C % 13) + (C > 0x7F ? 9 : 2);
+  };
+  auto show = [](const RECT& R) {
+    return std::to_string(R.left) + "," + std::to_string(R.top) + "," + std::to_string(R.right) + "," +
+           std::to_string(R.bottom);
+  };
+  int measured = 0;
+  for (bool singleByte : {false, true}) {
+    font.SingleByte = singleByte;
+    for (const String& text : texts)
+      for (UINT format : formats)
+        for (const RECT& r : rects)
+          for (const TTextLayoutOptions& o : options) {
+            const std::string what = "\"" + text + "\" format " + std::to_string(format) + " rect " + show(r) +
+                                     " margins " + std::to_string(o.LeftMargin) + (singleByte ? " single-byte" : "");
+            asked.clear();
+            const TTextLayoutResult layout = LayoutText(text.data(), text.size(), format | DT_CALCRECT, r, font, o);
+            const std::vector<char32_t> layoutAsked = asked;
+            asked.clear();
+            TTextExtent extent;
+            ASSERT_TRUE(MeasureTextExtent(text.data(), text.size(), format | DT_CALCRECT, r, font, o, extent)) << what;
+            EXPECT_EQ(show(extent.CalcRect), show(layout.CalcRect)) << what;
+            EXPECT_EQ(extent.Result, layout.Result) << what;
+            EXPECT_EQ(extent.LengthDrawn, layout.LengthDrawn) << what;
+            EXPECT_EQ(asked, layoutAsked) << what;
+            ++measured;
+          }
+  }
+  EXPECT_EQ(measured, 2 * 27 * 13 * 3 * 3);
+
+  // Formats that wrap, shorten, take a tab length or only draw are laid out in full.
+  const UINT others[] = {
+    DT_WORDBREAK | DT_CALCRECT, DT_END_ELLIPSIS | DT_CALCRECT, DT_PATH_ELLIPSIS | DT_SINGLELINE | DT_CALCRECT,
+    DT_WORD_ELLIPSIS | DT_CALCRECT, DT_TABSTOP | DT_EXPANDTABS | DT_CALCRECT | 0x0300, DT_SINGLELINE, 0,
+  };
+  for (UINT format : others) {
+    asked.clear();
+    TTextExtent extent;
+    EXPECT_FALSE(MeasureTextExtent("ab cd", 5, format, Rect(0, 0, 10, 10), font, {}, extent)) << format;
+    EXPECT_TRUE(asked.empty()) << format;
+  }
 }
