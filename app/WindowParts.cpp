@@ -4,9 +4,19 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/LogoPicture.h"
+#include "platform/gdi/PngFile.h"
 #include "skin/controls/SkinButton.h"
 
-TBitmap* LogoPicture(int Width, int Height)
+namespace {
+
+// The size app/LogoPicture.png was drawn at.
+constexpr int StoredLogoWidth = 194;
+constexpr int StoredLogoHeight = 24;
+
+// The logo drawn: a band shading from navy to blue, one line a row, and the name in bold Arial
+// centred on it. Making the bold face costs a font match and a FreeType face of its own.
+TBitmap* DrawLogoPicture(int Width, int Height)
 {
   auto* B = new TBitmap();
   B->SetPixelFormat(pf24bit);
@@ -26,6 +36,18 @@ TBitmap* LogoPicture(int Width, int Height)
   F->SetColor(clWhite);
   const String Name = "Quelvo 3";
   C->TextOut((Width - C->TextWidth(Name)) / 2, (Height - C->TextHeight(Name)) / 2, Name);
+  return B;
+}
+
+}  // namespace
+
+TBitmap* LogoPicture(int Width, int Height)
+{
+  // The size the main window shows comes with the program as a picture (the drawing above, made
+  // once); any other size is drawn.
+  if (Width != StoredLogoWidth || Height != StoredLogoHeight) return DrawLogoPicture(Width, Height);
+  auto* B = new TBitmap();
+  B->LoadFromDibImage(LoadPngFromBytes(LogoPictureBytes, LogoPictureSize).Converted(24));
   return B;
 }
 

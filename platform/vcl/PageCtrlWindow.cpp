@@ -97,9 +97,15 @@ void Layout(HWND Wnd, TTabState& S) {
   // its height (and its width across the tab).
   int ImageAlong = S.Images ? (Vert ? S.Images->GetHeight() : S.Images->GetWidth()) : 0;
   int ImageAcross = S.Images ? (Vert ? S.Images->GetWidth() : S.Images->GetHeight()) : 0;
-  SIZE Text = Measure(Wnd, S, "Ag");
-  S.TabHeight = S.ItemHeight > 0 ? S.ItemHeight : std::max<int>(Text.cy, ImageAcross) + 2 * S.PadY;
   size_t N = S.Items.size();
+  // Without tabs there is no strip to measure: a control laid out while it is made, before it
+  // has its font, would otherwise make the system font's face only to throw its height away.
+  if (N == 0) {
+    S.TabHeight = 0;
+  } else {
+    SIZE Text = Measure(Wnd, S, "Ag");
+    S.TabHeight = S.ItemHeight > 0 ? S.ItemHeight : std::max<int>(Text.cy, ImageAcross) + 2 * S.PadY;
+  }
   std::vector<int> Lengths(N);
   for (size_t I = 0; I < N; ++I) {
     int L;

@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <functional>
+#include <memory>
+#include <tuple>
 
 #include "app/OptionPages.h"
 #include "app/QueueEditPanel.h"
+#include "app/WindowParts.h"
 #include "platform/vcl/Image.h"
 #include "core/RunControl.h"
 #include "core/SourceRow.h"
@@ -74,6 +78,20 @@ TEST_F(TOptionPagesTest, AClickOnTheLogoChecksForANewVersion)
   EXPECT_TRUE(Logo->GetVisible());
   ASSERT_NE(Logo->GetBitmap(), nullptr);
   EXPECT_FALSE(Logo->GetBitmap()->Empty()) << "the logo shows a picture";
+  // The picture is the program's logo at the control's size, pixel for pixel.
+  TBitmap* Shown = Logo->GetBitmap();
+  EXPECT_EQ(Logo->GetWidth(), 194);
+  EXPECT_EQ(Logo->GetHeight(), 24);
+  ASSERT_EQ(Shown->GetWidth(), Logo->GetWidth());
+  ASSERT_EQ(Shown->GetHeight(), Logo->GetHeight());
+  EXPECT_EQ(Shown->GetPixelFormat(), pf24bit);
+  const std::unique_ptr<TBitmap> Expected(LogoPicture(194, 24));
+  const TDibImage ShownPixels = Shown->ToDibImage(), ExpectedPixels = Expected->ToDibImage();
+  for (int Y = 0; Y < 24; ++Y)
+    EXPECT_EQ(std::memcmp(ShownPixels.ScanLine(Y), ExpectedPixels.ScanLine(Y), 194 * 3), 0) << "row " << Y;
+  for (const auto& [X, Y, Color] : {std::tuple{0, 0, static_cast<TColor>(0x800000)},
+                                    std::tuple{193, 23, static_cast<TColor>(0xff0000)}, std::tuple{96, 10, clWhite}})
+    EXPECT_EQ(Shown->GetCanvas()->GetPixels(X, Y), Color) << X << "," << Y;
   EXPECT_LE(Logo->GetTop() + Logo->GetHeight(), W()->leftcol->GetHeight()) << "the logo lies inside its column";
 
   // Nothing listens on port 1 of this machine: the check fails at once and says so.

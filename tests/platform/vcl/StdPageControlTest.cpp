@@ -330,6 +330,67 @@ TEST_F(StdPageControl, TabsAreMeasuredInTheirCurrentFont) {
   }
 }
 
+// A tab is as tall as "Ag" in the control's font, the system font while it has none, whether the
+// control was laid out before its first tab or not; without tabs the display area is the same
+// in every font.
+TEST_F(StdPageControl, TabsAreAsTallAsTheirFontAndTheSystemFontWithoutOne) {
+  TForm* F = Form();
+  HFONT Large = CreateFontA(-32, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  HFONT System = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+  auto TextHeight = [](HFONT Font) {
+    HDC DC = GetDC(nullptr);
+    HGDIOBJ Old = SelectObject(DC, Font);
+    SIZE Size{};
+    GetTextExtentPoint32A(DC, "Ag", 2, &Size);
+    SelectObject(DC, Old);
+    ReleaseDC(nullptr, DC);
+    return static_cast<int>(Size.cy);
+  };
+  const int PadY = 3;
+  const struct {
+    const char* What;
+    HFONT Font;
+    HFONT Measured;     // the font the tabs are measured in
+    bool LaidOutEmpty;  // the display area asked for before the first tab
+  } Cases[] = {{"no font, laid out empty", nullptr, System, true},
+               {"no font", nullptr, System, false},
+               {"the system font, laid out empty", System, System, true},
+               {"a large font", Large, Large, false},
+               {"a large font, laid out empty", Large, Large, true}};
+  RECT Empty{};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    auto* T = Add<TTabControl>(F, "Tabs", 0, 0, 300, 200);
+    HWND Wnd = T->GetHandle();
+    SendMessageA(Wnd, WM_SETFONT, reinterpret_cast<WPARAM>(C.Font), FALSE);
+    SendMessageA(Wnd, TCM_SETPADDING, 0, MAKELPARAM(6, PadY));
+    auto Display = [&] {
+      RECT R{};
+      GetClientRect(Wnd, &R);
+      SendMessageA(Wnd, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&R));
+      return R;
+    };
+    auto TabHeight = [&](int I) {
+      RECT R{};
+      SendMessageA(Wnd, TCM_GETITEMRECT, static_cast<WPARAM>(I), reinterpret_cast<LPARAM>(&R));
+      return static_cast<int>(R.bottom - R.top);
+    };
+    if (C.LaidOutEmpty) {
+      const RECT R = Display();
+      if (&C == &Cases[0]) Empty = R;
+      EXPECT_EQ(R, Empty) << "without tabs";
+    }
+    T->GetTabs()->Add("Sheet");
+    EXPECT_EQ(TabHeight(0), TextHeight(C.Measured) + 2 * PadY) << "one tab";
+    EXPECT_GT(Display().top, Empty.top) << "the strip takes room from the display area";
+    T->GetTabs()->Add("Another sheet");
+    EXPECT_EQ(TabHeight(1), TextHeight(C.Measured) + 2 * PadY) << "two tabs";
+    delete T;
+  }
+  EXPECT_GT(TextHeight(Large), TextHeight(System));
+  DeleteObject(Large);
+}
+
 TEST_F(StdPageControl, PrintClientDrawsTheTabsIntoTheGivenDC) {
   TForm* F = Form();
   auto* T = Add<TTabControl>(F, "Tabs", 0, 0, 200, 100);
