@@ -15,7 +15,6 @@ namespace {
 constexpr const char* SControlParentSetToSelf = "A control cannot have itself as its parent";
 constexpr const char* SParentRequired = "Control '%s' has no parent window";
 constexpr const char* SCannotFocus = "Cannot focus a disabled or invisible window";
-constexpr const char* SControlProp = "QvVclControl";
 constexpr const char* SWindowDCError = "Error creating window device context";
 constexpr const char* SCannotDragForm = "Cannot drag a form";
 
@@ -42,6 +41,13 @@ TAnchors AnchorAlign(TAlign Align) {
 LPARAM PointToLParam(int X, int Y) {
   return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(X)), static_cast<WORD>(static_cast<SHORT>(Y)));
 }
+
+// A control's own WindowProc: the message to its WndProc. A named type, so that the window
+// procedure can tell a control that nothing has subclassed from one that something has.
+struct TCallWndProc {
+  TControl* Self;
+  void operator()(TMessage& Message) const { Self->WndProc(Message); }
+};
 
 // Control as a windowed control, or null (also for a null control).
 TWinControl* WinControlOf(TControl* Control) { return Control ? Control->AsWinControl() : nullptr; }
@@ -183,7 +189,7 @@ void TSizeConstraints::Change() {
 
 TControl::TControl(TComponent* AOwner)
     : TComponent(AOwner), FFont(std::make_unique<TFont>()) {
-  WindowProc = [this](TMessage& M) { WndProc(M); };
+  WindowProc = TCallWndProc{this};
   FFont->OnChange = [this](TObject* S) { FontChangedEvent(S); };
 }
 
@@ -985,26 +991,32 @@ void TControl::CMTextChanged(TMessage&) {}
 // TWinControl
 
 LRESULT VclWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
-  auto* Control = static_cast<TWinControl*>(GetPropA(Wnd, SControlProp));
+  auto* Control = static_cast<TWinControl*>(GetWindowControlObject(Wnd));
   if (!Control && CreationControl) {
     Control = CreationControl;
     CreationControl = nullptr;
     Control->FHandle = Wnd;
-    SetPropA(Wnd, SControlProp, Control);
+    SetWindowControlObject(Wnd, Control);
   }
   if (!Control) return DefWindowProcA(Wnd, Msg, WParam, LParam);
   TMessage Message{Msg, WParam, LParam, 0};
   try {
-    // A copy: the control may be deleted while it handles the message (Release, a timer).
-    TWndMethod Proc = Control->WindowProc;
-    if (Proc)
-      Proc(Message);
-    else
-      Control->WndProc(Message);
+    if (const auto* Own = Control->WindowProc.target<TCallWndProc>()) {
+      // What the control's own WindowProc would do, without the copy below (nothing of the
+      // procedure object is used once the control has the message).
+      Own->Self->WndProc(Message);
+    } else {
+      // A copy: the control may be deleted while it handles the message (Release, a timer).
+      TWndMethod Proc = Control->WindowProc;
+      if (Proc)
+        Proc(Message);
+      else
+        Control->WndProc(Message);
+    }
   } catch (...) {
     VclHandleException(Control);
   }
-  if (Msg == WM_NCDESTROY) RemovePropA(Wnd, SControlProp);
+  if (Msg == WM_NCDESTROY) SetWindowControlObject(Wnd, nullptr);
   return Message.Result;
 }
 
@@ -1035,7 +1047,7 @@ TWinControl::~TWinControl() {
 
 TWinControl* TWinControl::FindControl(HWND Handle) {
   if (!Handle) return nullptr;
-  return static_cast<TWinControl*>(GetPropA(Handle, SControlProp));
+  return static_cast<TWinControl*>(GetWindowControlObject(Handle));
 }
 
 HWND TWinControl::GetHandle() {
