@@ -23,6 +23,9 @@ thread_local TWinControl* CreationControl = nullptr;
 // alignment set, a control put on a parent). The alignment of a parent's controls skips the
 // passes for alignments none of them had at its start, while this count stays where it was.
 thread_local std::uint64_t AlignmentsChanged = 0;
+// Counts the times a control took anchor rules with a parent size (UpdateAnchorRules): only a
+// control with one has anything done to it by the pass over the controls of no alignment.
+thread_local std::uint64_t AnchorRulesTaken = 0;
 TControl* CaptureControl = nullptr;
 TControl* MouseControl = nullptr;
 std::vector<TControlCanvas*> CanvasList;
@@ -425,6 +428,7 @@ void TControl::UpdateAnchorRules() {
   else
     FAnchorRules.y = FTop + FHeight / 2;
   if (FParent) {
+    ++AnchorRulesTaken;
     if (FParent->HandleAllocated()) {
       TRect C = FParent->GetClientRect();
       FOriginalParentSize = Point(C.right, C.bottom);
@@ -1793,24 +1797,31 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
       if (Pred(C)) return true;
     return false;
   };
-  // One walk: whether any control needs placing, and which alignments the controls have.
+  // One walk: whether any control needs placing, which alignments the controls have, and
+  // whether a control of no alignment has anchor rules to be placed by.
   // (Counted in locals of their own, which no store through a control can touch.)
   unsigned Present = 0;
   bool Anchored = false;
-  auto Survey = [&Present, &Anchored](const auto& List) {
+  bool FreeToPlace = false;
+  auto HasRules = [](const TControl* C) { return C->FOriginalParentSize.x != 0 && C->FOriginalParentSize.y != 0; };
+  auto Survey = [&Present, &Anchored, &FreeToPlace, &HasRules](const auto& List) {
     unsigned Aligns = 0;
     bool Moved = false;
+    bool Placed = false;
     for (TControl* C : List) {
       Aligns |= 1u << C->FAlign;
       Moved |= C->FAnchors != (akLeft | akTop);
+      Placed |= C->FAlign == alNone && HasRules(C);
     }
     Present |= Aligns;
     Anchored = Anchored || Moved;
+    FreeToPlace = FreeToPlace || Placed;
   };
   Survey(FControls);
   Survey(FWinControls);
   const bool Work = (Present & ~(1u << alNone)) != 0 || Anchored;
   const std::uint64_t ChangesAtStart = AlignmentsChanged;
+  const std::uint64_t RulesAtStart = AnchorRulesTaken;
   if (Work) {
     AdjustClientRect(Rect);
     // One list for the seven passes, large enough for every child: a form built in code is
@@ -1909,6 +1920,11 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
       }
     };
     auto DoAlign = [&](TAlign A) {
+      // The controls of no alignment are placed only by their anchor rules: when none had
+      // any at the start and none has taken any, nor come to the parent or to this alignment,
+      // since, the pass would place nothing.
+      if (A == alNone && !FreeToPlace && AlignmentsChanged == ChangesAtStart && AnchorRulesTaken == RulesAtStart)
+        return;
       AlignList.clear();
       if (AControl && (A == alNone || AControl->FVisible) && AControl->FAlign == A && AControl->FParent == this)
         AlignList.push_back(AControl);

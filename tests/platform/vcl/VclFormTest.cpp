@@ -144,6 +144,63 @@ TEST_F(VclForm, AnchorsKeepTheirDistancesWhenTheParentResizes) {
   EXPECT_EQ(Controls[1]->GetBoundsRect(), Bounds(20, 20, 40, 20)) << "back where it started";
 }
 
+// A control that logs the bounds it is given.
+template <class TBase>
+class TPlacedLog : public TBase {
+public:
+  using TBase::TBase;
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override {
+    VclLog().push_back("bounds " + this->GetName() + " " + std::to_string(ALeft) + "," + std::to_string(ATop) + "," +
+                       std::to_string(AWidth) + "," + std::to_string(AHeight));
+    TBase::SetBounds(ALeft, ATop, AWidth, AHeight);
+  }
+};
+
+// A control of no alignment is placed by the anchor rules it has when the alignment comes to its
+// pass: the rules it took before, or while the alignment ran (its anchors set, or its alignment
+// taken away, from a handler the alignment sets off); one without rules is left alone.
+TEST_F(VclForm, ControlsOfNoAlignmentArePlacedByTheRulesTheyHaveWhenTheirPassComes) {
+  enum TWhen { Never, Before, InAlignment };
+  struct TCase {
+    const char* Name;
+    TWhen Anchored;  // anchors set to akTop | akRight
+    bool Unaligned;  // alCustom at first, alNone from within the alignment
+    std::vector<String> Expected;
+    int GrownLeft;  // X's left when the parent is 100 wider (the alignment takes the anchors away)
+  } Cases[] = {
+      {"no rules", Never, false, {}, 15},
+      {"rules before", Before, false, {"bounds X 15,60,40,30"}, 115},
+      {"rules in the alignment", InAlignment, false, {"bounds X 15,60,40,30"}, 115},
+      {"unaligned in the alignment", Before, true, {"bounds X 15,60,40,30"}, 15},
+  };
+  for (bool Windowed : {false, true}) {
+    for (const TCase& C : Cases) {
+      SCOPED_TRACE(std::string(C.Name) + (Windowed ? " windowed" : ""));
+      TForm* F = NewForm(0, 0, 300, 200);
+      F->HandleNeeded();
+      TControl* X = Windowed ? static_cast<TControl*>(Add<TPlacedLog<TBox>>(F, "X", 15, 60, 40, 30))
+                             : Add<TPlacedLog<TDot>>(F, "X", 15, 60, 40, 30);
+      if (C.Anchored == Before) X->SetAnchors(akTop | akRight);
+      if (C.Unaligned) X->SetAlign(alCustom);
+      TControl* Row = Add<TDot>(F, "Row", 0, 0, 10, 20);
+      Row->OnResize = [&](TObject*) {
+        if (C.Anchored == InAlignment) X->SetAnchors(akTop | akRight);
+        if (C.Unaligned) X->SetAlign(alNone);
+      };
+      VclLog().clear();
+      Row->SetAlign(alTop);
+      EXPECT_EQ(Row->GetBoundsRect(), Bounds(0, 0, 300, 20));
+      EXPECT_EQ(Logged({"bounds X"}), C.Expected);
+      EXPECT_EQ(X->GetBoundsRect(), Bounds(15, 60, 40, 30));
+      // The rules hold when the parent grows; a control without any is not touched.
+      VclLog().clear();
+      F->SetBounds(0, 0, 400, 250);
+      EXPECT_EQ(X->GetBoundsRect(), Bounds(C.GrownLeft, 60, 40, 30));
+      if (C.Anchored == Never) EXPECT_EQ(Logged({"bounds X"}), std::vector<String>{});
+    }
+  }
+}
+
 TEST_F(VclForm, PaintsBackgroundWindowedAndGraphicChildren) {
   TForm* F = NewForm(10, 10, 60, 40);
   F->SetColor(clRed);
