@@ -1800,26 +1800,25 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
   // One walk: whether any control needs placing, which alignments the controls have, and
   // whether a control of no alignment has anchor rules to be placed by.
   // (Counted in locals of their own, which no store through a control can touch.)
-  unsigned Present = 0;
+  // The controls of each alignment (a value out of the range counts somewhere, for a longer walk).
+  unsigned Counts[32] = {};
   bool Anchored = false;
   bool FreeToPlace = false;
   auto HasRules = [](const TControl* C) { return C->FOriginalParentSize.x != 0 && C->FOriginalParentSize.y != 0; };
-  auto Survey = [&Present, &Anchored, &FreeToPlace, &HasRules](const auto& List) {
-    unsigned Aligns = 0;
+  auto Survey = [&Counts, &Anchored, &FreeToPlace, &HasRules](const auto& List) {
     bool Moved = false;
     bool Placed = false;
     for (TControl* C : List) {
-      Aligns |= 1u << C->FAlign;
+      ++Counts[static_cast<unsigned>(C->FAlign) & 31u];
       Moved |= C->FAnchors != (akLeft | akTop);
       Placed |= C->FAlign == alNone && HasRules(C);
     }
-    Present |= Aligns;
     Anchored = Anchored || Moved;
     FreeToPlace = FreeToPlace || Placed;
   };
   Survey(FControls);
   Survey(FWinControls);
-  const bool Work = (Present & ~(1u << alNone)) != 0 || Anchored;
+  const bool Work = Counts[alNone] != FControls.size() + FWinControls.size() || Anchored;
   const std::uint64_t ChangesAtStart = AlignmentsChanged;
   const std::uint64_t RulesAtStart = AnchorRulesTaken;
   if (Work) {
@@ -1928,22 +1927,27 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
       AlignList.clear();
       if (AControl && (A == alNone || AControl->FVisible) && AControl->FAlign == A && AControl->FParent == this)
         AlignList.push_back(AControl);
-      // No control had this alignment, and none can have come by it since: the walk would
-      // find nothing.
-      const bool NoneHere = !(Present & (1u << A)) && AlignmentsChanged == ChangesAtStart;
-      if (!NoneHere) {
+      // While no control has come by an alignment or to the parent since the first walk, the
+      // controls of this one are the ones counted there: none, or a walk that may end at the
+      // last of them.
+      const bool Unchanged = AlignmentsChanged == ChangesAtStart;
+      if (!(Unchanged && Counts[A] == 0)) {
+        const unsigned Last = Unchanged ? Counts[A] : 0;  // 0: to the end
+        unsigned Seen = 0;
         AnyControl([&](TControl* C) {
-          if (C->FAlign != A || (A != alNone && !C->FVisible) || C == AControl) return false;
+          if (C->FAlign != A) return false;
+          const bool End = ++Seen == Last;
+          if ((A != alNone && !C->FVisible) || C == AControl) return End;
           // Only the four edges have an order by position; the rest keep the order of the list,
           // without a walk to its end for every control.
           if (A != alTop && A != alBottom && A != alLeft && A != alRight) {
             AlignList.push_back(C);
-            return false;
+            return End;
           }
           size_t J = 0;
           while (J < AlignList.size() && !InsertBefore(C, AlignList[J], A)) ++J;
           AlignList.insert(AlignList.begin() + static_cast<std::ptrdiff_t>(J), C);
-          return false;
+          return End;
         });
       }
       // Only this pass fills the list, so positioning (whatever it sets off) leaves it as it is.
