@@ -15,7 +15,6 @@ namespace {
 constexpr const char* SControlParentSetToSelf = "A control cannot have itself as its parent";
 constexpr const char* SParentRequired = "Control '%s' has no parent window";
 constexpr const char* SCannotFocus = "Cannot focus a disabled or invisible window";
-constexpr const char* SControlProp = "QvVclControl";
 constexpr const char* SWindowDCError = "Error creating window device context";
 constexpr const char* SCannotDragForm = "Cannot drag a form";
 
@@ -24,6 +23,9 @@ thread_local TWinControl* CreationControl = nullptr;
 // alignment set, a control put on a parent). The alignment of a parent's controls skips the
 // passes for alignments none of them had at its start, while this count stays where it was.
 thread_local std::uint64_t AlignmentsChanged = 0;
+// Counts the times a control took anchor rules with a parent size (UpdateAnchorRules): only a
+// control with one has anything done to it by the pass over the controls of no alignment.
+thread_local std::uint64_t AnchorRulesTaken = 0;
 TControl* CaptureControl = nullptr;
 TControl* MouseControl = nullptr;
 std::vector<TControlCanvas*> CanvasList;
@@ -42,6 +44,13 @@ TAnchors AnchorAlign(TAlign Align) {
 LPARAM PointToLParam(int X, int Y) {
   return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(X)), static_cast<WORD>(static_cast<SHORT>(Y)));
 }
+
+// A control's own WindowProc: the message to its WndProc. A named type, so that the window
+// procedure can tell a control that nothing has subclassed from one that something has.
+struct TCallWndProc {
+  TControl* Self;
+  void operator()(TMessage& Message) const { Self->WndProc(Message); }
+};
 
 // Control as a windowed control, or null (also for a null control).
 TWinControl* WinControlOf(TControl* Control) { return Control ? Control->AsWinControl() : nullptr; }
@@ -183,7 +192,7 @@ void TSizeConstraints::Change() {
 
 TControl::TControl(TComponent* AOwner)
     : TComponent(AOwner), FFont(std::make_unique<TFont>()) {
-  WindowProc = [this](TMessage& M) { WndProc(M); };
+  WindowProc = TCallWndProc{this};
   FFont->OnChange = [this](TObject* S) { FontChangedEvent(S); };
 }
 
@@ -419,6 +428,7 @@ void TControl::UpdateAnchorRules() {
   else
     FAnchorRules.y = FTop + FHeight / 2;
   if (FParent) {
+    ++AnchorRulesTaken;
     if (FParent->HandleAllocated()) {
       TRect C = FParent->GetClientRect();
       FOriginalParentSize = Point(C.right, C.bottom);
@@ -985,26 +995,32 @@ void TControl::CMTextChanged(TMessage&) {}
 // TWinControl
 
 LRESULT VclWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
-  auto* Control = static_cast<TWinControl*>(GetPropA(Wnd, SControlProp));
+  auto* Control = static_cast<TWinControl*>(GetWindowControlObject(Wnd));
   if (!Control && CreationControl) {
     Control = CreationControl;
     CreationControl = nullptr;
     Control->FHandle = Wnd;
-    SetPropA(Wnd, SControlProp, Control);
+    SetWindowControlObject(Wnd, Control);
   }
   if (!Control) return DefWindowProcA(Wnd, Msg, WParam, LParam);
   TMessage Message{Msg, WParam, LParam, 0};
   try {
-    // A copy: the control may be deleted while it handles the message (Release, a timer).
-    TWndMethod Proc = Control->WindowProc;
-    if (Proc)
-      Proc(Message);
-    else
-      Control->WndProc(Message);
+    if (const auto* Own = Control->WindowProc.target<TCallWndProc>()) {
+      // What the control's own WindowProc would do, without the copy below (nothing of the
+      // procedure object is used once the control has the message).
+      Own->Self->WndProc(Message);
+    } else {
+      // A copy: the control may be deleted while it handles the message (Release, a timer).
+      TWndMethod Proc = Control->WindowProc;
+      if (Proc)
+        Proc(Message);
+      else
+        Control->WndProc(Message);
+    }
   } catch (...) {
     VclHandleException(Control);
   }
-  if (Msg == WM_NCDESTROY) RemovePropA(Wnd, SControlProp);
+  if (Msg == WM_NCDESTROY) SetWindowControlObject(Wnd, nullptr);
   return Message.Result;
 }
 
@@ -1035,7 +1051,7 @@ TWinControl::~TWinControl() {
 
 TWinControl* TWinControl::FindControl(HWND Handle) {
   if (!Handle) return nullptr;
-  return static_cast<TWinControl*>(GetPropA(Handle, SControlProp));
+  return static_cast<TWinControl*>(GetWindowControlObject(Handle));
 }
 
 HWND TWinControl::GetHandle() {
@@ -1781,24 +1797,30 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
       if (Pred(C)) return true;
     return false;
   };
-  // One walk: whether any control needs placing, and which alignments the controls have.
+  // One walk: whether any control needs placing, which alignments the controls have, and
+  // whether a control of no alignment has anchor rules to be placed by.
   // (Counted in locals of their own, which no store through a control can touch.)
-  unsigned Present = 0;
+  // The controls of each alignment (a value out of the range counts somewhere, for a longer walk).
+  unsigned Counts[32] = {};
   bool Anchored = false;
-  auto Survey = [&Present, &Anchored](const auto& List) {
-    unsigned Aligns = 0;
+  bool FreeToPlace = false;
+  auto HasRules = [](const TControl* C) { return C->FOriginalParentSize.x != 0 && C->FOriginalParentSize.y != 0; };
+  auto Survey = [&Counts, &Anchored, &FreeToPlace, &HasRules](const auto& List) {
     bool Moved = false;
+    bool Placed = false;
     for (TControl* C : List) {
-      Aligns |= 1u << C->FAlign;
+      ++Counts[static_cast<unsigned>(C->FAlign) & 31u];
       Moved |= C->FAnchors != (akLeft | akTop);
+      Placed |= C->FAlign == alNone && HasRules(C);
     }
-    Present |= Aligns;
     Anchored = Anchored || Moved;
+    FreeToPlace = FreeToPlace || Placed;
   };
   Survey(FControls);
   Survey(FWinControls);
-  const bool Work = (Present & ~(1u << alNone)) != 0 || Anchored;
+  const bool Work = Counts[alNone] != FControls.size() + FWinControls.size() || Anchored;
   const std::uint64_t ChangesAtStart = AlignmentsChanged;
+  const std::uint64_t RulesAtStart = AnchorRulesTaken;
   if (Work) {
     AdjustClientRect(Rect);
     // One list for the seven passes, large enough for every child: a form built in code is
@@ -1897,25 +1919,35 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
       }
     };
     auto DoAlign = [&](TAlign A) {
+      // The controls of no alignment are placed only by their anchor rules: when none had
+      // any at the start and none has taken any, nor come to the parent or to this alignment,
+      // since, the pass would place nothing.
+      if (A == alNone && !FreeToPlace && AlignmentsChanged == ChangesAtStart && AnchorRulesTaken == RulesAtStart)
+        return;
       AlignList.clear();
       if (AControl && (A == alNone || AControl->FVisible) && AControl->FAlign == A && AControl->FParent == this)
         AlignList.push_back(AControl);
-      // No control had this alignment, and none can have come by it since: the walk would
-      // find nothing.
-      const bool NoneHere = !(Present & (1u << A)) && AlignmentsChanged == ChangesAtStart;
-      if (!NoneHere) {
+      // While no control has come by an alignment or to the parent since the first walk, the
+      // controls of this one are the ones counted there: none, or a walk that may end at the
+      // last of them.
+      const bool Unchanged = AlignmentsChanged == ChangesAtStart;
+      if (!(Unchanged && Counts[A] == 0)) {
+        const unsigned Last = Unchanged ? Counts[A] : 0;  // 0: to the end
+        unsigned Seen = 0;
         AnyControl([&](TControl* C) {
-          if (C->FAlign != A || (A != alNone && !C->FVisible) || C == AControl) return false;
+          if (C->FAlign != A) return false;
+          const bool End = ++Seen == Last;
+          if ((A != alNone && !C->FVisible) || C == AControl) return End;
           // Only the four edges have an order by position; the rest keep the order of the list,
           // without a walk to its end for every control.
           if (A != alTop && A != alBottom && A != alLeft && A != alRight) {
             AlignList.push_back(C);
-            return false;
+            return End;
           }
           size_t J = 0;
           while (J < AlignList.size() && !InsertBefore(C, AlignList[J], A)) ++J;
           AlignList.insert(AlignList.begin() + static_cast<std::ptrdiff_t>(J), C);
-          return false;
+          return End;
         });
       }
       // Only this pass fills the list, so positioning (whatever it sets off) leaves it as it is.

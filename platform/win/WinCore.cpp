@@ -1189,6 +1189,20 @@ HANDLE RemovePropA(HWND Wnd, LPCSTR Name)
   return nullptr;
 }
 
+BOOL SetWindowControlObject(HWND Wnd, void* Object)
+{
+  TWnd* W = LookupLive(Wnd);
+  if (W == nullptr) return FALSE;
+  W->ControlObject = Object;
+  return TRUE;
+}
+
+void* GetWindowControlObject(HWND Wnd)
+{
+  TWnd* W = LookupLive(Wnd);
+  return W != nullptr ? W->ControlObject : nullptr;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Enumeration and lookup
 

@@ -80,6 +80,7 @@ struct TWnd {
   RECT Client{};  // same coordinates
   String Text;
   std::vector<std::pair<String, HANDLE>> Props;
+  void* ControlObject = nullptr;  // the class library's object for the window (SetWindowControlObject)
   std::vector<BYTE> Extra;
   DWORD ThreadId = 0;
   bool IsDesktop = false;

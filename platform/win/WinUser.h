@@ -1264,6 +1264,13 @@ BOOL SetPropA(HWND Wnd, LPCSTR Name, HANDLE Data);
 HANDLE GetPropA(HWND Wnd, LPCSTR Name);
 HANDLE RemovePropA(HWND Wnd, LPCSTR Name);
 
+// The object of the class library a window stands for (its control), kept in the window record:
+// the library's window procedure asks for it with every message, which a property would answer
+// only by a search by name. Set returns FALSE for a handle that is no window; Get answers null
+// for such a handle, and for a window with none set. The window's end takes it away.
+BOOL SetWindowControlObject(HWND Wnd, void* Object);
+void* GetWindowControlObject(HWND Wnd);
+
 // ---------------------------------------------------------------------------------------------
 // Messages and loops
 

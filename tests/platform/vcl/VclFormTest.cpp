@@ -115,6 +115,37 @@ TEST_F(VclForm, AlignmentPlacesControlsThatComeByAnAlignmentWhileItRuns) {
   }
 }
 
+// The walk for an alignment that knows how many controls have it still finds one that came by it
+// (or came to the parent) while the alignment ran, after the ones it counted.
+TEST_F(VclForm, AnAlignmentFindsTheControlsThatCameByItAfterItsCount) {
+  for (bool PutOnParent : {false, true}) {
+    for (bool Windowed : {false, true}) {
+      SCOPED_TRACE(std::string(PutOnParent ? "put on the parent" : "aligned") + (Windowed ? " windowed" : ""));
+      TForm* F = NewForm(0, 0, 300, 200);
+      F->HandleNeeded();
+      TControl* Early = Add<TDot>(F, "Early", 0, 0, 300, 30);
+      Early->SetAlign(alBottom);
+      TControl* Row = Add<TDot>(F, "Row", 0, 0, 10, 20);
+      TControl* Late = Windowed ? static_cast<TControl*>(new TBox(F)) : new TDot(F);
+      Late->SetBounds(5, 5, 40, 25);
+      if (PutOnParent)
+        Late->SetAlign(alBottom);
+      else
+        Late->SetParent(F);
+      Row->OnResize = [&](TObject*) {
+        if (PutOnParent)
+          Late->SetParent(F);
+        else
+          Late->SetAlign(alBottom);
+      };
+      Row->SetAlign(alTop);
+      EXPECT_EQ(Row->GetBoundsRect(), Bounds(0, 0, 300, 20));
+      EXPECT_EQ(Early->GetBoundsRect(), Bounds(0, 170, 300, 30));
+      EXPECT_EQ(Late->GetBoundsRect(), Bounds(0, 145, 300, 25));
+    }
+  }
+}
+
 TEST_F(VclForm, AnchorsKeepTheirDistancesWhenTheParentResizes) {
   TForm* F = NewForm(0, 0, 200, 100);
   F->HandleNeeded();
@@ -142,6 +173,84 @@ TEST_F(VclForm, AnchorsKeepTheirDistancesWhenTheParentResizes) {
   }
   F->SetBounds(0, 0, 200, 100);
   EXPECT_EQ(Controls[1]->GetBoundsRect(), Bounds(20, 20, 40, 20)) << "back where it started";
+}
+
+// A control that logs the bounds it is given.
+template <class TBase>
+class TPlacedLog : public TBase {
+public:
+  using TBase::TBase;
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override {
+    VclLog().push_back("bounds " + this->GetName() + " " + std::to_string(ALeft) + "," + std::to_string(ATop) + "," +
+                       std::to_string(AWidth) + "," + std::to_string(AHeight));
+    TBase::SetBounds(ALeft, ATop, AWidth, AHeight);
+  }
+};
+
+// A control of no alignment is placed by the anchor rules it has when the alignment comes to its
+// pass: the rules it took before, or while the alignment ran (its anchors set, or its alignment
+// taken away, from a handler the alignment sets off); one without rules is left alone.
+TEST_F(VclForm, ControlsOfNoAlignmentArePlacedByTheRulesTheyHaveWhenTheirPassComes) {
+  enum TWhen { Never, Before, InAlignment };
+  struct TCase {
+    const char* Name;
+    TWhen Anchored;  // anchors set to akTop | akRight
+    bool Unaligned;  // alCustom at first, alNone from within the alignment
+    std::vector<String> Expected;
+    int GrownLeft;  // X's left when the parent is 100 wider (the alignment takes the anchors away)
+  } Cases[] = {
+      {"no rules", Never, false, {}, 15},
+      {"rules before", Before, false, {"bounds X 15,60,40,30"}, 115},
+      {"rules in the alignment", InAlignment, false, {"bounds X 15,60,40,30"}, 115},
+      {"unaligned in the alignment", Before, true, {"bounds X 15,60,40,30"}, 15},
+  };
+  for (bool Windowed : {false, true}) {
+    for (const TCase& C : Cases) {
+      SCOPED_TRACE(std::string(C.Name) + (Windowed ? " windowed" : ""));
+      TForm* F = NewForm(0, 0, 300, 200);
+      F->HandleNeeded();
+      TControl* X = Windowed ? static_cast<TControl*>(Add<TPlacedLog<TBox>>(F, "X", 15, 60, 40, 30))
+                             : Add<TPlacedLog<TDot>>(F, "X", 15, 60, 40, 30);
+      if (C.Anchored == Before) X->SetAnchors(akTop | akRight);
+      if (C.Unaligned) X->SetAlign(alCustom);
+      TControl* Row = Add<TDot>(F, "Row", 0, 0, 10, 20);
+      Row->OnResize = [&](TObject*) {
+        if (C.Anchored == InAlignment) X->SetAnchors(akTop | akRight);
+        if (C.Unaligned) X->SetAlign(alNone);
+      };
+      VclLog().clear();
+      Row->SetAlign(alTop);
+      EXPECT_EQ(Row->GetBoundsRect(), Bounds(0, 0, 300, 20));
+      EXPECT_EQ(Logged({"bounds X"}), C.Expected);
+      EXPECT_EQ(X->GetBoundsRect(), Bounds(15, 60, 40, 30));
+      // The rules hold when the parent grows; a control without any is not touched.
+      VclLog().clear();
+      F->SetBounds(0, 0, 400, 250);
+      EXPECT_EQ(X->GetBoundsRect(), Bounds(C.GrownLeft, 60, 40, 30));
+      if (C.Anchored == Never) {
+        EXPECT_EQ(Logged({"bounds X"}), std::vector<String>{});
+      }
+    }
+  }
+}
+
+// A control of custom alignment is the parent's to place: every alignment gives it its bounds
+// again, also when it is the only control that is not of no alignment.
+TEST_F(VclForm, AControlOfCustomAlignmentIsGivenItsBoundsByEveryAlignment) {
+  for (bool Windowed : {false, true}) {
+    SCOPED_TRACE(Windowed ? "windowed" : "graphic");
+    TForm* F = NewForm(0, 0, 300, 200);
+    F->HandleNeeded();
+    Add<TDot>(F, "Free", 100, 100, 10, 10);
+    TControl* X = Windowed ? static_cast<TControl*>(Add<TPlacedLog<TBox>>(F, "X", 15, 60, 40, 30))
+                           : Add<TPlacedLog<TDot>>(F, "X", 15, 60, 40, 30);
+    X->SetAlign(alCustom);
+    for (int Width : {400, 350}) {
+      VclLog().clear();
+      F->SetBounds(0, 0, Width, 250);
+      EXPECT_EQ(Logged({"bounds X"}), std::vector<String>{"bounds X 15,60,40,30"});
+    }
+  }
 }
 
 TEST_F(VclForm, PaintsBackgroundWindowedAndGraphicChildren) {

@@ -576,3 +576,36 @@ TEST_F(WinMessageTest, PropertiesNamedByAtomsAreTheirNumberNames)
   }
   DestroyWindow(W);
 }
+
+// The class library's object of a window lives in the window record: one per window, apart from
+// the properties, gone with the window; a handle that is no window has none and takes none.
+TEST_F(WinMessageTest, TheControlObjectOfAWindowIsItsOwnAndEndsWithIt)
+{
+  HWND A = Top(0, 0, 10, 10);
+  HWND B = Top(20, 0, 10, 10);
+  int X = 0, Y = 0;
+  EXPECT_EQ(GetWindowControlObject(A), nullptr);
+  struct TCase {
+    HWND Wnd;
+    void* Object;
+  };
+  for (TCase C : {TCase{A, &X}, TCase{B, &Y}, TCase{A, &Y}, TCase{B, nullptr}}) {
+    EXPECT_TRUE(SetWindowControlObject(C.Wnd, C.Object));
+    EXPECT_EQ(GetWindowControlObject(C.Wnd), C.Object);
+  }
+  EXPECT_EQ(GetWindowControlObject(A), &Y);  // B's changes left A alone
+  // Properties are another thing.
+  EXPECT_TRUE(SetPropA(A, "Object", reinterpret_cast<HANDLE>(5)));
+  EXPECT_EQ(GetWindowControlObject(A), &Y);
+  EXPECT_EQ(RemovePropA(A, "Object"), reinterpret_cast<HANDLE>(5));
+  EXPECT_EQ(GetWindowControlObject(A), &Y);
+  // Handles that are no windows.
+  for (HWND Bad : {static_cast<HWND>(nullptr), reinterpret_cast<HWND>(std::uintptr_t{0x7FFFFFF0})}) {
+    EXPECT_FALSE(SetWindowControlObject(Bad, &X));
+    EXPECT_EQ(GetWindowControlObject(Bad), nullptr);
+  }
+  DestroyWindow(A);
+  EXPECT_EQ(GetWindowControlObject(A), nullptr);
+  EXPECT_FALSE(SetWindowControlObject(A, &X));
+  DestroyWindow(B);
+}
