@@ -5,12 +5,11 @@
 #include <memory>
 
 #include "app/LogoPicture.h"
-#include "platform/gdi/PngFile.h"
 #include "skin/controls/SkinButton.h"
 
 namespace {
 
-// The size app/LogoPicture.png was drawn at.
+// The size app/LogoPicture.bmp was drawn at.
 constexpr int StoredLogoWidth = 194;
 constexpr int StoredLogoHeight = 24;
 
@@ -47,7 +46,7 @@ TBitmap* LogoPicture(int Width, int Height)
   // once); any other size is drawn.
   if (Width != StoredLogoWidth || Height != StoredLogoHeight) return DrawLogoPicture(Width, Height);
   auto* B = new TBitmap();
-  B->LoadFromDibImage(LoadPngFromBytes(LogoPictureBytes, LogoPictureSize).Converted(24));
+  B->LoadFromBmpBytes(LogoPictureBytes, LogoPictureSize);
   return B;
 }
 

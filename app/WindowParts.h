@@ -29,7 +29,7 @@ constexpr int ButtonCaptionMargin = 4;
 
 // The program's logo, Width x Height, 24 bits a pixel: "Quelvo 3" in bold white on a band shading
 // from navy to blue. The 194 x 24 the main window shows comes with the program as a picture
-// (app/LogoPicture.png, the same drawing made once); other sizes are drawn. The caller owns it.
+// (app/LogoPicture.bmp, the same drawing made once); other sizes are drawn. The caller owns it.
 TBitmap* LogoPicture(int Width, int Height);
 
 // Lets Button paint with its own font rather than the skin's and shrinks that font (never below

@@ -12,7 +12,6 @@
 #include "app/LogoPicture.h"
 #include "app/WindowParts.h"
 #include "platform/gdi/FontResolver.h"
-#include "platform/gdi/PngFile.h"
 #include "tests/core/RunnerTestSupport.h"
 
 namespace {
@@ -66,7 +65,9 @@ protected:
 
 TEST_F(TLogoPicture, TheMainWindowsSizeIsThePictureBuiltIntoTheProgram)
 {
-  const TDibImage Stored = LoadPngFromBytes(LogoPictureBytes, LogoPictureSize).Converted(24);
+  TBitmap StoredBitmap;
+  StoredBitmap.LoadFromBmpBytes(LogoPictureBytes, LogoPictureSize);
+  const TDibImage Stored = StoredBitmap.ToDibImage();
   ASSERT_EQ(Stored.Width, 194);
   ASSERT_EQ(Stored.Height, 24);
   const std::unique_ptr<TBitmap> Logo(LogoPicture(194, 24));
