@@ -62,13 +62,15 @@ void TDiscWatch::Start(Cardinal IntervalMs)
     std::lock_guard<std::mutex> lock(FWaitLock);
     FStopping = false;
   }
+  // The first look is one interval on: whoever starts the watch has just polled for the drives
+  // as they are (a look at once would find nothing new, at the cost of a sweep while the
+  // program starts).
   FThread = std::thread([this, IntervalMs] {
     std::unique_lock<std::mutex> lock(FWaitLock);
-    while (!FStopping) {
+    while (!FWake.wait_for(lock, std::chrono::milliseconds(IntervalMs), [this] { return FStopping; })) {
       lock.unlock();
       Poll();
       lock.lock();
-      FWake.wait_for(lock, std::chrono::milliseconds(IntervalMs), [this] { return FStopping; });
     }
   });
 }

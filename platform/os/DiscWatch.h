@@ -58,7 +58,8 @@ public:
   // removals first, then arrivals, each in letter order.
   void Poll();
 
-  // Polls every IntervalMs on a thread of its own until Stop (or destruction).
+  // Polls every IntervalMs on a thread of its own until Stop (or destruction), the first time
+  // IntervalMs after the start (poll first for the state to compare with).
   void Start(Cardinal IntervalMs);
   void Stop();
 

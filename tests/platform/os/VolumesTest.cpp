@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -303,6 +306,25 @@ TEST_F(TVolumeTableTest, WatchThreadPollsByItself)
   EXPECT_EQ(events[0], DBT_DEVICEARRIVAL);
   guard.unlock();
   watch.Stop();
+}
+
+// The starter has just polled: the thread's first look comes one interval on, and a stop
+// before then ends the watch at once without a look.
+TEST_F(TVolumeTableTest, WatchThreadLooksFirstOneIntervalAfterItsStart)
+{
+  std::atomic<int> told{0};
+  TDiscWatch watch;
+  watch.OnDeviceChange = [&](WPARAM, const DEV_BROADCAST_VOLUME&) { ++told; };
+  watch.Poll();
+  InsertDisc("HOLIDAY");  // a change the first look would tell
+  const auto started = std::chrono::steady_clock::now();
+  watch.Start(3600 * 1000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  watch.Stop();
+  EXPECT_EQ(told.load(), 0) << "the thread looked before its interval was up";
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30)) << "the stop waited for the interval";
+  watch.Poll();
+  EXPECT_EQ(told.load(), 1);
 }
 
 TEST_F(TVolumeTableTest, DoorCommandsThroughTheMediaControlInterface)
