@@ -29,8 +29,34 @@ struct TTabItem {
   DWORD State = 0;
 };
 
+// Everything the tab layout depends on besides the items (see TTabState::ItemsVersion): what
+// other code may change without a message to the window (its style, its size, the image list's
+// size, what the font handle describes) as well as this window's own settings.
+struct TLayoutKey {
+  DWORD Style = 0;
+  LONG Width = 0, Height = 0;
+  int ImageWidth = 0, ImageHeight = 0;  // 0 x 0 without a list (a list's cells are never smaller than 1 x 1)
+  int ItemWidth = 0, ItemHeight = 0;
+  int PadX = 0, PadY = 0;
+  int MinTabWidth = 0;
+  int Cur = 0, First = 0;
+  unsigned ItemsVersion = 0;
+  LOGFONTA Font{};
+
+  bool operator==(const TLayoutKey& Other) const {
+    return Style == Other.Style && Width == Other.Width && Height == Other.Height &&
+           ImageWidth == Other.ImageWidth && ImageHeight == Other.ImageHeight &&
+           ItemWidth == Other.ItemWidth && ItemHeight == Other.ItemHeight &&
+           PadX == Other.PadX && PadY == Other.PadY && MinTabWidth == Other.MinTabWidth &&
+           Cur == Other.Cur && First == Other.First && ItemsVersion == Other.ItemsVersion &&
+           std::memcmp(&Font, &Other.Font, sizeof Font) == 0;
+  }
+};
+
 struct TTabState {
   std::vector<TTabItem> Items;
+  // Counts changes of Items (texts, images, insertions, deletions): every change bumps it.
+  unsigned ItemsVersion = 0;
   int Cur = -1;
   int Focus = -1;
   int First = 0;  // first tab shown in a single row that does not fit
@@ -43,11 +69,15 @@ struct TTabState {
   // and a tab's text only needs measuring again when the font changes.
   std::map<String, SIZE> Extents;
   LOGFONTA ExtentsFont{};
-  // Layout (recomputed before every use).
+  // Layout: brought up to date before every use, computed again only when its key changed.
   std::vector<RECT> Rects;
   int Rows = 1;
   int TabHeight = 0;
+  bool LayoutValid = false;
+  TLayoutKey LayoutKey;
 };
+
+void ItemsChanged(TTabState& S) { ++S.ItemsVersion; }
 
 std::map<HWND, std::unique_ptr<TTabState>>& States() {
   static std::map<HWND, std::unique_ptr<TTabState>> Map;
@@ -64,15 +94,25 @@ DWORD StyleOf(HWND Wnd) { return static_cast<DWORD>(GetWindowLongA(Wnd, GWL_STYL
 
 bool Vertical(DWORD Style) { return (Style & TCS_VERTICAL) != 0; }
 
-// Text extent of S in the control's font.
-SIZE Measure(HWND, TTabState& S, const String& Text) {
-  // The font is told apart by what it describes, not by its handle, which may be reused.
+// What the control's font describes (all zero without one). The font is told apart by this, not
+// by its handle, which may be reused for another font.
+LOGFONTA FontOf(const TTabState& S) {
   LOGFONTA Font{};
   if (S.Font) GetObjectA(S.Font, sizeof Font, &Font);
+  return Font;
+}
+
+// Forgets the measured extents when the font is no longer the one they were measured in.
+void UseExtentsFont(TTabState& S, const LOGFONTA& Font) {
   if (std::memcmp(&Font, &S.ExtentsFont, sizeof Font) != 0) {
     S.Extents.clear();
     S.ExtentsFont = Font;
   }
+}
+
+// Text extent of S in the control's font. Layout (which every caller runs first) has checked
+// that the measured extents belong to the font.
+SIZE Measure(HWND, TTabState& S, const String& Text) {
   if (auto Known = S.Extents.find(Text); Known != S.Extents.end()) return Known->second;
   HDC DC = GetDC(nullptr);
   HGDIOBJ Old = S.Font ? SelectObject(DC, S.Font) : nullptr;
@@ -91,6 +131,27 @@ void Layout(HWND Wnd, TTabState& S) {
   DWORD Style = StyleOf(Wnd);
   RECT Client{};
   GetClientRect(Wnd, &Client);
+  TLayoutKey Key;
+  Key.Style = Style;
+  Key.Width = Client.right;
+  Key.Height = Client.bottom;
+  if (S.Images) {
+    Key.ImageWidth = S.Images->GetWidth();
+    Key.ImageHeight = S.Images->GetHeight();
+  }
+  Key.ItemWidth = S.ItemWidth;
+  Key.ItemHeight = S.ItemHeight;
+  Key.PadX = S.PadX;
+  Key.PadY = S.PadY;
+  Key.MinTabWidth = S.MinTabWidth;
+  Key.Cur = S.Cur;
+  Key.First = S.First;
+  Key.ItemsVersion = S.ItemsVersion;
+  Key.Font = FontOf(S);
+  UseExtentsFont(S, Key.Font);
+  if (S.LayoutValid && Key == S.LayoutKey) return;
+  S.LayoutKey = Key;
+  S.LayoutValid = true;
   bool Vert = Vertical(Style);
   bool Multi = (Style & TCS_MULTILINE) || Vert;
   // Along a tab the image takes its width; tabs at the sides run downwards, so there it takes
@@ -407,6 +468,7 @@ LRESULT TabControlProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
       TTabItem Item;
       StoreItem(Item, *Info);
       S.Items.insert(S.Items.begin() + Index, Item);
+      ItemsChanged(S);
       if (S.Cur >= Index) ++S.Cur;
       if (S.Focus >= Index) ++S.Focus;
       if (S.Cur < 0 && S.Items.size() == 1) S.Cur = S.Focus = 0;  // the first tab is selected
@@ -421,6 +483,7 @@ LRESULT TabControlProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
       TTabItem& Item = S.Items[static_cast<size_t>(Index)];
       if (Msg == TCM_SETITEMA) {
         StoreItem(Item, *Info);
+        ItemsChanged(S);
         InvalidateRect(Wnd, nullptr, TRUE);
         return TRUE;
       }
@@ -438,6 +501,7 @@ LRESULT TabControlProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
       int Index = static_cast<int>(WParam);
       if (Index < 0 || Index >= Count) return FALSE;
       S.Items.erase(S.Items.begin() + Index);
+      ItemsChanged(S);
       if (S.Cur == Index) S.Cur = -1;
       else if (S.Cur > Index) --S.Cur;
       if (S.Focus == Index) S.Focus = S.Cur;
@@ -448,6 +512,7 @@ LRESULT TabControlProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
     }
     case TCM_DELETEALLITEMS:
       S.Items.clear();
+      ItemsChanged(S);
       S.Cur = S.Focus = -1;
       S.First = 0;
       InvalidateRect(Wnd, nullptr, TRUE);
@@ -519,6 +584,7 @@ LRESULT TabControlProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
       for (TTabItem& Item : S.Items)
         if (Item.Image == Image) Item.Image = -1;
         else if (Item.Image > Image) --Item.Image;
+      ItemsChanged(S);
       InvalidateRect(Wnd, nullptr, TRUE);
       return 0;
     }

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "platform/vcl/PageCtrl.h"
 #include "tests/platform/vcl/VclTestSupport.h"
 
@@ -389,6 +394,221 @@ TEST_F(StdPageControl, TabsAreAsTallAsTheirFontAndTheSystemFontWithoutOne) {
   }
   EXPECT_GT(TextHeight(Large), TextHeight(System));
   DeleteObject(Large);
+}
+
+// The tab window keeps its layout between messages. Every setting the layout depends on is
+// changed here after a first full set of answers; the answers that follow must be those of a
+// window that was given the same settings and never answered before.
+class TabLayoutCache : public StdPageControl {
+protected:
+  static constexpr int Width = 220, Height = 120;
+
+  // One tab window with the objects it uses.
+  struct TRun {
+    HWND Wnd = nullptr;
+    HFONT Font = nullptr;
+    std::unique_ptr<TCustomImageList> Images, OtherImages;
+    ~TRun() {
+      if (Wnd) DestroyWindow(Wnd);
+      if (Font) DeleteObject(Font);
+    }
+  };
+
+  // All a caller can learn of the layout: tab and display rectangles, rows, hit tests over the
+  // whole window and its pixels.
+  struct TAnswers {
+    std::vector<long> Numbers;
+    std::vector<std::uint8_t> Pixels;
+  };
+
+  static HFONT MakeFont(int Height) {
+    return CreateFontA(-Height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  }
+
+  static std::unique_ptr<TCustomImageList> MakeImages(int W, int H, TColor Colour) {
+    auto List = std::make_unique<TCustomImageList>(nullptr, W, H);
+    TBitmap Strip(2 * W, H, pf24bit);
+    Strip.GetCanvas()->GetBrush()->SetColor(Colour);
+    Strip.GetCanvas()->FillRect(Rect(0, 0, 2 * W, H));
+    Strip.GetCanvas()->GetBrush()->SetColor(clNavy);
+    Strip.GetCanvas()->FillRect(Rect(W + 2, 2, 2 * W - 2, H - 2));
+    List->Add(&Strip, nullptr);
+    return List;
+  }
+
+  static void Insert(HWND Wnd, int Index, const char* Text, int Image) {
+    String S = Text;
+    TCITEMA Item;
+    Item.mask = TCIF_TEXT | TCIF_IMAGE;
+    Item.pszText = S.data();
+    Item.iImage = Image;
+    SendMessageA(Wnd, TCM_INSERTITEMA, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(&Item));
+  }
+
+  static void SetItem(HWND Wnd, int Index, UINT Mask, const char* Text, int Image) {
+    String S = Text ? Text : "";
+    TCITEMA Item;
+    Item.mask = Mask;
+    Item.pszText = S.data();
+    Item.iImage = Image;
+    SendMessageA(Wnd, TCM_SETITEMA, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(&Item));
+  }
+
+  // Five tabs (two with images) that do not fit one row of the window.
+  void Make(TRun& R, HWND Parent, DWORD Style) {
+    RegisterTabControlClass();
+    R.Wnd = CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD | Style, 0, 0, Width, Height, Parent, nullptr, nullptr,
+                            nullptr);
+    ASSERT_NE(R.Wnd, nullptr);
+    R.Font = MakeFont(13);
+    R.Images = MakeImages(16, 12, clRed);
+    R.OtherImages = MakeImages(24, 20, clLime);
+    SendMessageA(R.Wnd, WM_SETFONT, reinterpret_cast<WPARAM>(R.Font), FALSE);
+    SendMessageA(R.Wnd, TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(R.Images.get()));
+    Insert(R.Wnd, 0, "One", 0);
+    Insert(R.Wnd, 1, "Two longer", 1);
+    Insert(R.Wnd, 2, "Three", -1);
+    Insert(R.Wnd, 3, "Four", -1);
+    Insert(R.Wnd, 4, "", -1);
+  }
+
+  static TAnswers Ask(HWND Wnd) {
+    TAnswers A;
+    auto Add = [&](const RECT& R) { A.Numbers.insert(A.Numbers.end(), {R.left, R.top, R.right, R.bottom}); };
+    int Count = static_cast<int>(SendMessageA(Wnd, TCM_GETITEMCOUNT, 0, 0));
+    A.Numbers.push_back(Count);
+    for (int I = 0; I < Count; ++I) {
+      RECT R{};
+      A.Numbers.push_back(SendMessageA(Wnd, TCM_GETITEMRECT, static_cast<WPARAM>(I), reinterpret_cast<LPARAM>(&R)));
+      Add(R);
+    }
+    RECT Display{0, 0, Width, Height};
+    SendMessageA(Wnd, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&Display));
+    Add(Display);
+    RECT Outer{20, 20, 120, 90};
+    SendMessageA(Wnd, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&Outer));
+    Add(Outer);
+    A.Numbers.push_back(SendMessageA(Wnd, TCM_GETROWCOUNT, 0, 0));
+    for (int Y = 0; Y < Height; Y += 3)
+      for (int X = 0; X < Width; X += 3) {
+        TCHITTESTINFO Info;
+        Info.pt = Point(X, Y);
+        Info.flags = 0;
+        A.Numbers.push_back(SendMessageA(Wnd, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&Info)));
+        A.Numbers.push_back(static_cast<long>(Info.flags));
+      }
+    TBitmap B(Width, Height, pf24bit);
+    B.GetCanvas()->GetBrush()->SetColor(clFuchsia);
+    B.GetCanvas()->FillRect(Rect(0, 0, Width, Height));
+    SendMessageA(Wnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(B.GetCanvas()->GetHandle()), PRF_CLIENT);
+    for (int Y = 0; Y < Height; ++Y) {
+      auto* Row = static_cast<const std::uint8_t*>(B.ScanLine(Y));
+      A.Pixels.insert(A.Pixels.end(), Row, Row + 3 * Width);
+    }
+    return A;
+  }
+
+  static size_t PixelsApart(const TAnswers& A, const TAnswers& B) {
+    if (A.Pixels.size() != B.Pixels.size()) return std::max(A.Pixels.size(), B.Pixels.size());
+    size_t N = 0;
+    for (size_t I = 0; I < A.Pixels.size(); ++I) N += A.Pixels[I] != B.Pixels[I];
+    return N;
+  }
+};
+
+TEST_F(TabLayoutCache, EveryChangeOfWhatTheTabsDependOnIsSeen) {
+  TForm* F = Form();
+  HWND Parent = F->GetHandle();
+  auto Style = [](TRun& R, DWORD Add, DWORD Remove) {
+    DWORD S = static_cast<DWORD>(GetWindowLongA(R.Wnd, GWL_STYLE));
+    SetWindowLongA(R.Wnd, GWL_STYLE, static_cast<LONG>((S & ~Remove) | Add));
+  };
+  auto Send = [](TRun& R, UINT Msg, WPARAM W, LPARAM L) { SendMessageA(R.Wnd, Msg, W, L); };
+  struct TCase {
+    const char* What;
+    DWORD BaseStyle;
+    std::function<void(TRun&)> Change;
+    std::function<void(TRun&)> Prepare = {};  // more set-up before the first answers
+  } Cases[] = {
+      {"a tab's text", 0, [](TRun& R) { SetItem(R.Wnd, 1, TCIF_TEXT, "2", 0); }},
+      {"a tab's image", 0, [](TRun& R) { SetItem(R.Wnd, 2, TCIF_IMAGE, nullptr, 1); }},
+      {"a tab inserted", 0, [](TRun& R) { Insert(R.Wnd, 1, "New", -1); }},
+      {"a tab deleted", 0, [&](TRun& R) { Send(R, TCM_DELETEITEM, 1, 0); }},
+      {"all tabs replaced", 0,
+       [&](TRun& R) {
+         Send(R, TCM_DELETEALLITEMS, 0, 0);
+         Insert(R.Wnd, 0, "Alpha", -1);
+         Insert(R.Wnd, 1, "Beta", 0);
+       }},
+      {"all tabs deleted", TCS_MULTILINE, [&](TRun& R) { Send(R, TCM_DELETEALLITEMS, 0, 0); },
+       [&](TRun& R) { Send(R, TCM_SETCURSEL, static_cast<WPARAM>(-1), 0); }},
+      {"an image removed", 0, [&](TRun& R) { Send(R, TCM_REMOVEIMAGE, 0, 0); }},
+      {"another font", 0,
+       [&](TRun& R) {
+         HFONT Old = R.Font;
+         R.Font = MakeFont(20);
+         Send(R, WM_SETFONT, reinterpret_cast<WPARAM>(R.Font), FALSE);
+         DeleteObject(Old);
+       }},
+      {"the font's handle made again for another font", 0,
+       [&](TRun& R) {
+         DeleteObject(R.Font);
+         R.Font = MakeFont(9);
+         Send(R, WM_SETFONT, reinterpret_cast<WPARAM>(R.Font), FALSE);
+       }},
+      {"no font", 0, [&](TRun& R) { Send(R, WM_SETFONT, 0, FALSE); }},
+      {"several rows", 0, [&](TRun& R) { Style(R, TCS_MULTILINE, 0); }},
+      {"one row", TCS_MULTILINE, [&](TRun& R) { Style(R, 0, TCS_MULTILINE); }},
+      {"ragged rows", TCS_MULTILINE, [&](TRun& R) { Style(R, TCS_RAGGEDRIGHT, 0); }},
+      {"tabs below", 0, [&](TRun& R) { Style(R, TCS_BOTTOM, 0); }},
+      {"tabs on the right", 0, [&](TRun& R) { Style(R, TCS_VERTICAL | TCS_RIGHT, 0); }},
+      {"tabs on the left", TCS_BOTTOM, [&](TRun& R) { Style(R, TCS_VERTICAL, TCS_BOTTOM); }},
+      {"fixed width", 0,
+       [&](TRun& R) {
+         Send(R, TCM_SETITEMSIZE, 0, MAKELPARAM(37, 0));
+         Style(R, TCS_FIXEDWIDTH, 0);
+       }},
+      {"fixed width style alone", 0, [&](TRun& R) { Style(R, TCS_FIXEDWIDTH, 0); },
+       [&](TRun& R) { Send(R, TCM_SETITEMSIZE, 0, MAKELPARAM(37, 0)); }},
+      {"tab height", 0, [&](TRun& R) { Send(R, TCM_SETITEMSIZE, 0, MAKELPARAM(0, 31)); }},
+      {"fixed tab width", TCS_FIXEDWIDTH, [&](TRun& R) { Send(R, TCM_SETITEMSIZE, 0, MAKELPARAM(29, 0)); }},
+      {"padding across", 0, [&](TRun& R) { Send(R, TCM_SETPADDING, 0, MAKELPARAM(6, 9)); }},
+      {"padding along", 0, [&](TRun& R) { Send(R, TCM_SETPADDING, 0, MAKELPARAM(1, 3)); }},
+      {"minimum tab width", 0, [&](TRun& R) { Send(R, TCM_SETMINTABWIDTH, 0, 70); }},
+      {"another image list", 0,
+       [&](TRun& R) { Send(R, TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(R.OtherImages.get())); }},
+      {"no image list", 0, [&](TRun& R) { Send(R, TCM_SETIMAGELIST, 0, 0); }},
+      {"the image list's width", 0, [&](TRun& R) { R.Images->SetWidth(30); }},
+      {"the image list's height", 0, [&](TRun& R) { R.Images->SetHeight(27); }},
+      {"the image list's height beside", TCS_VERTICAL, [&](TRun& R) { R.Images->SetHeight(27); }},
+      {"narrower", TCS_MULTILINE, [&](TRun& R) { SetWindowPos(R.Wnd, nullptr, 0, 0, 150, Height, SWP_NOZORDER); }},
+      {"lower", TCS_BOTTOM, [&](TRun& R) { SetWindowPos(R.Wnd, nullptr, 0, 0, Width, 90, SWP_NOZORDER); }},
+      {"another selected row", TCS_MULTILINE, [&](TRun& R) { Send(R, TCM_SETCURSEL, 4, 0); }},
+      {"scrolled", 0, [&](TRun& R) { Send(R, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 2), 0); }},
+      {"selected past the end of the row", 0, [&](TRun& R) { Send(R, TCM_SETCURSEL, 4, 0); }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TRun Cached;
+    Make(Cached, Parent, C.BaseStyle);
+    if (C.Prepare) C.Prepare(Cached);
+    TAnswers Before = Ask(Cached.Wnd);
+    C.Change(Cached);
+    TAnswers After = Ask(Cached.Wnd);
+    TRun Fresh;
+    Make(Fresh, Parent, C.BaseStyle);
+    if (C.Prepare) C.Prepare(Fresh);
+    C.Change(Fresh);
+    TAnswers Expected = Ask(Fresh.Wnd);
+    EXPECT_TRUE(Before.Numbers != Expected.Numbers || PixelsApart(Before, Expected) > 0)
+        << "the change makes a difference";
+    EXPECT_EQ(After.Numbers, Expected.Numbers);
+    EXPECT_EQ(PixelsApart(After, Expected), 0u);
+    // Asking again changes nothing.
+    TAnswers Again = Ask(Cached.Wnd);
+    EXPECT_EQ(Again.Numbers, Expected.Numbers);
+    EXPECT_EQ(PixelsApart(Again, Expected), 0u);
+  }
 }
 
 TEST_F(StdPageControl, PrintClientDrawsTheTabsIntoTheGivenDC) {
