@@ -82,6 +82,7 @@ void TCustomTabControl::SyncTabs() {
     Item.iImage = GetImageIndex(I);
     SendMessageA(FHandle, TCM_INSERTITEMA, static_cast<WPARAM>(I), reinterpret_cast<LPARAM>(&Item));
   }
+  TabsSynced();
   SendMessageA(FHandle, TCM_SETCURSEL, static_cast<WPARAM>(Index < FTabs->GetCount() ? Index : -1), 0);
   FSyncing = false;
   Realign();

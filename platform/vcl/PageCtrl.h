@@ -93,6 +93,10 @@ protected:
   virtual void DrawTab(int TabIndex, const TRect& Rect, bool Active);
   virtual int GetImageIndex(int TabIndex);
   void UpdateTabImages();
+  // True while the window is given its tabs again: all deleted, then inserted one by one.
+  bool GetSyncingTabs() const { return FSyncing; }
+  // Called once the window holds all tabs again, before their selection is restored.
+  virtual void TabsSynced() {}
   void WndProc(TMessage& Message) override;
   void Paint() override {}
   void PaintWindow(HDC DC) override;

@@ -394,11 +394,20 @@ TRect TskSkinPageControl::GetItemRect(int I)
   return r;
 }
 
+int TskSkinPageControl::LaidOutTabCount()
+{
+  if (!HandleAllocated())
+    return 0;
+  const int native = static_cast<int>(SendMessageA(GetHandle(), TCM_GETITEMCOUNT, 0, 0));
+  return std::min(native, VisibleTabCount());
+}
+
 int TskSkinPageControl::ScrolledOutCount()
 {
+  // A tab the native control does not have yet (while it is given its tabs one by one) has no
+  // width and counts as shown: only the tabs it has are asked for.
   int n = 0;
-  for (int i = 0, count = VisibleTabCount(); i < count; ++i) {
-    // A tab the native control has not laid out yet has no width and counts as shown.
+  for (int i = 0, count = LaidOutTabCount(); i < count; ++i) {
     const TRect r = GetItemRect(i);
     if (RectWidth(r) > 0 && (r.right > GetWidth() - 3 || r.right <= 0))
       ++n;
@@ -409,7 +418,7 @@ int TskSkinPageControl::ScrolledOutCount()
 int TskSkinPageControl::LeftScrolledCount()
 {
   int n = 0;
-  for (int i = 0, count = VisibleTabCount(); i < count; ++i) {
+  for (int i = 0, count = LaidOutTabCount(); i < count; ++i) {
     const TRect r = GetItemRect(i);
     n += RectWidth(r) > 0 && r.right <= 0 ? 1 : 0;
   }
@@ -589,19 +598,45 @@ void TskSkinPageControl::WndProc(TMessage& Message)
   case WM_HSCROLL: Repaint(); break;
   // The tabs changed: they may now fit, or be cut off.
   case TCM_INSERTITEMA:
+    // While the class library gives the emptied native control its tabs again, each comes at
+    // the end of the row and moves none before it: one check once the last is in leaves the
+    // up-down as a check after each would (made, if at all, with nothing scrolled yet).
+    if (GetSyncingTabs()) {
+      FUpDownCheckDue = true;
+      break;
+    }
+    [[fallthrough]];
   case TCM_SETITEMA:
   case TCM_DELETEITEM:
   case TCM_DELETEALLITEMS:
   case TCM_SETITEMSIZE:
-  case TCM_SETIMAGELIST:
-    if (!GetMultiLine() && !(GetComponentState() & csDesigning) && !FCheckingUpDown) {
-      FCheckingUpDown = true;
-      CheckUpDown();
-      FCheckingUpDown = false;
-    }
-    break;
+  case TCM_SETIMAGELIST: TabsMayNowFit(); break;
   default: break;
   }
+}
+
+void TskSkinPageControl::TabsMayNowFit()
+{
+  if ((GetComponentState() & csDesigning) || FCheckingUpDown)
+    return;
+  if (GetMultiLine()) {
+    // Several rows show every tab: an up-down left from a single row goes.
+    delete FUpDown;
+    FUpDown = nullptr;
+    return;
+  }
+  FCheckingUpDown = true;
+  CheckUpDown();
+  FCheckingUpDown = false;
+}
+
+void TskSkinPageControl::TabsSynced()
+{
+  TPageControl::TabsSynced();
+  if (!FUpDownCheckDue)
+    return;
+  FUpDownCheckDue = false;
+  TabsMayNowFit();
 }
 
 // --- painting --------------------------------------------------------------------------------

@@ -153,12 +153,16 @@ protected:
   void WndProc(TMessage& Message) override;
   void PaintWindow(HDC DC) override;
   void Change() override;
+  void TabsSynced() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
 private:
   int VisibleTabCount();
+  // The visible tabs the native control has (it may have fewer while it is given them), 0
+  // without a window: only these have rectangles.
+  int LaidOutTabCount();
   TTabSheet* PageOfVisibleTab(int I);
   void SetItemSize(int W, int H);
   void DrawDefaultFrame(TCanvas* C);
@@ -174,6 +178,9 @@ private:
   TRect HotCloseRect(bool ForPress = false);
   void UpDownChange(TObject* Sender);
   void RedrawTabs();
+  // After a change of the tabs: checks the up-down (not while designing or already checking;
+  // with several rows there is none).
+  void TabsMayNowFit();
   // Grows (shrinks) the room every tab keeps beside its caption.
   void ReserveRoom(int Delta);
 
@@ -195,6 +202,9 @@ private:
   TskSkinUpDown* FUpDown = nullptr;
   TCustomImageList* FInternalImages = nullptr;
   bool FCheckingUpDown = false;
+  // Tabs were inserted while the class library gave the native control all its tabs again: the
+  // up-down is checked once they are all in (TabsSynced), not after each.
+  bool FUpDownCheckDue = false;
   bool FTabsInCenter = false;
   TCustomImageList* FImages = nullptr;
   int FImagesRoom = 0;  // what the internal list keeps for Images in every tab

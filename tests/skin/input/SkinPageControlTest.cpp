@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,160 @@ TEST_F(SkinPageControlTest, AnUpDownScrollsTheTabsOnlyWhileSomeAreCut)
   pc->SetWidth(400);
   Pump();
   EXPECT_EQ(nullptr, pc->GetUpDown());
+}
+
+// The cut-off counts ask the native control only for the tabs it has; they agree with asking
+// for every visible page's tab, whatever the native control holds.
+TEST_F(SkinPageControlTest, CutOffCountsAgreeWithEveryVisibleTabsRectangle)
+{
+  auto insertNative = [](TskSkinPageControl* pc, int Index, const char* Text) {
+    String text = Text;
+    TCITEMA item;
+    item.mask = TCIF_TEXT;
+    item.pszText = text.data();
+    SendMessageA(pc->GetHandle(), TCM_INSERTITEMA, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(&item));
+  };
+  struct TCase {
+    const char* What;
+    int Width;
+    std::function<void(TskSkinPageControl*)> Change;
+    bool Cut, Scrolled;  // whether some tabs are cut off, some scrolled out on the left
+  } cases[] = {
+      {"all fit", 400, [](TskSkinPageControl*) {}, false, false},
+      {"cut off", 150, [](TskSkinPageControl*) {}, true, false},
+      {"scrolled", 150,
+       [](TskSkinPageControl* pc) {
+         ASSERT_NE(nullptr, pc->GetUpDown());
+         pc->GetUpDown()->SetPosition(2);
+       },
+       true, true},
+      {"a hidden tab", 150, [](TskSkinPageControl* pc) { pc->GetPage(1)->SetTabVisible(false); }, true, false},
+      {"tabs below", 150, [](TskSkinPageControl* pc) { pc->SetTabPosition(tpBottom); }, true, false},
+      {"centred", 330,
+       [](TskSkinPageControl* pc) {
+         pc->SetTabWidth(90);
+         pc->SetTabsInCenter(true);
+       },
+       true, false},
+      {"the native control lacks tabs", 150,
+       [](TskSkinPageControl* pc) { SendMessageA(pc->GetHandle(), TCM_DELETEITEM, 3, 0); }, true, false},
+      {"the native control lacks all tabs", 150,
+       [](TskSkinPageControl* pc) { SendMessageA(pc->GetHandle(), TCM_DELETEALLITEMS, 0, 0); }, false, false},
+      {"the native control has a tab more", 150,
+       [&](TskSkinPageControl* pc) { insertNative(pc, 4, "Native only"); }, true, false},
+      {"scrolled to the native control's extra tab", 150,
+       [&](TskSkinPageControl* pc) {
+         insertNative(pc, 4, "Native only");
+         SendMessageA(pc->GetHandle(), WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 4), 0);
+       },
+       true, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    auto* pc = Pages(c.Width, {"First page", "Second page", "Third page", "Fourth page"});
+    c.Change(pc);
+    Pump();
+    int visible = 0;
+    for (int i = 0; i < pc->GetPageCount(); ++i)
+      visible += pc->GetPage(i)->GetTabVisible() ? 1 : 0;
+    int cut = 0, left = 0;
+    for (int i = 0; i < visible; ++i) {
+      const TRect r = pc->GetItemRect(i);
+      cut += RectWidth(r) > 0 && (r.right > pc->GetWidth() - 3 || r.right <= 0) ? 1 : 0;
+      left += RectWidth(r) > 0 && r.right <= 0 ? 1 : 0;
+    }
+    EXPECT_EQ(cut, pc->ScrolledOutCount());
+    EXPECT_EQ(left, pc->LeftScrolledCount());
+    EXPECT_EQ(c.Cut, cut > 0);
+    EXPECT_EQ(c.Scrolled, left > 0);
+    delete pc;
+  }
+  // Without a window nothing is cut off, and no window is made to find that out.
+  auto* lone = new TskSkinPageControl(Form);
+  (new TskSkinTabSheet(Form))->SetPageControl(lone);
+  EXPECT_EQ(0, lone->ScrolledOutCount());
+  EXPECT_EQ(0, lone->LeftScrolledCount());
+  EXPECT_FALSE(lone->HandleAllocated());
+  delete lone;
+}
+
+// When the class library gives the native control all its tabs again, the up-down is checked
+// once all are in. It ends as it does when the same tabs are given by hand, one message after
+// the other, each followed by a check.
+TEST_F(SkinPageControlTest, TheUpDownAfterAllTabsAreGivenAgainIsAsAfterEachTab)
+{
+  // Gives the native control its own tabs again, as messages of nobody's sync.
+  auto giveByHand = [](TskSkinPageControl* pc) {
+    const HWND wnd = pc->GetHandle();
+    const int count = static_cast<int>(SendMessageA(wnd, TCM_GETITEMCOUNT, 0, 0));
+    const LRESULT selected = SendMessageA(wnd, TCM_GETCURSEL, 0, 0);
+    std::vector<std::pair<std::string, int>> tabs;
+    for (int i = 0; i < count; ++i) {
+      char text[64] = {};
+      TCITEMA item;
+      item.mask = TCIF_TEXT | TCIF_IMAGE;
+      item.pszText = text;
+      item.cchTextMax = sizeof text;
+      SendMessageA(wnd, TCM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+      tabs.emplace_back(text, item.iImage);
+    }
+    SendMessageA(wnd, TCM_DELETEALLITEMS, 0, 0);
+    for (int i = 0; i < count; ++i) {
+      TCITEMA item;
+      item.mask = TCIF_TEXT | TCIF_IMAGE;
+      item.pszText = tabs[static_cast<size_t>(i)].first.data();
+      item.iImage = tabs[static_cast<size_t>(i)].second;
+      SendMessageA(wnd, TCM_INSERTITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+    }
+    SendMessageA(wnd, TCM_SETCURSEL, static_cast<WPARAM>(selected), 0);
+  };
+  auto upDown = [](TskSkinPageControl* pc) {
+    std::vector<int> v{pc->ScrolledOutCount(), pc->LeftScrolledCount(), pc->GetUpDown() != nullptr};
+    if (TskSkinUpDown* u = pc->GetUpDown()) {
+      const TRect r = u->GetBoundsRect();
+      v.insert(v.end(), {u->GetMin(), u->GetMax(), u->GetPosition(), u->GetVisible(), r.left, r.top, r.right, r.bottom});
+    }
+    return v;
+  };
+  struct TCase {
+    const char* What;
+    int Width;
+    std::function<void(TskSkinPageControl*)> Change;
+    bool UpDown;
+  } cases[] = {
+      {"a caption changed", 150, [](TskSkinPageControl* pc) { pc->GetPage(0)->SetCaption("1st"); }, true},
+      {"a caption shortened until all fit", 300,
+       [](TskSkinPageControl* pc) { pc->GetPage(3)->SetCaption("4"); }, false},
+      {"the last page active and scrolled to", 150,
+       [](TskSkinPageControl* pc) {
+         pc->SetActivePageIndex(3);
+         pc->GetPage(2)->SetCaption("Third");
+       },
+       true},
+      {"a page added", 150, [&](TskSkinPageControl* pc) { (new TskSkinTabSheet(Form))->SetPageControl(pc); }, true},
+      {"a tab hidden and shown", 150,
+       [](TskSkinPageControl* pc) {
+         pc->GetPage(1)->SetTabVisible(false);
+         pc->GetPage(1)->SetTabVisible(true);
+       },
+       true},
+      {"the window made again", 150, [](TskSkinPageControl* pc) { pc->SetTabPosition(tpBottom); }, true},
+      {"several rows", 150, [](TskSkinPageControl* pc) { pc->SetMultiLine(true); }, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    auto* synced = Pages(c.Width, {"First page", "Second page", "Third page", "Fourth pages"});
+    auto* byHand = Pages(c.Width, {"First page", "Second page", "Third page", "Fourth pages"});
+    c.Change(synced);
+    c.Change(byHand);
+    Pump();
+    giveByHand(byHand);
+    Pump();
+    EXPECT_EQ(c.UpDown, synced->GetUpDown() != nullptr);
+    EXPECT_EQ(upDown(byHand), upDown(synced));
+    delete synced;
+    delete byHand;
+  }
 }
 
 TEST_F(SkinPageControlTest, CentredTabsNeedAFixedWidthAndMoveByHalfTheFreeRoom)
