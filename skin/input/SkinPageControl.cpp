@@ -91,7 +91,7 @@ void TskSkinCustomTabSheet::WndProc(TMessage& Message)
     auto* pc = dynamic_cast<TskSkinPageControl*>(GetPageControl());
     if (pc && pc->GetSkinIndex() != -1 && pc->GetLook()->stretcheffect)
       for (int i = 0; i < GetControlCount(); ++i)
-        if (auto* w = dynamic_cast<TWinControl*>(GetControl(i)))
+        if (TWinControl* w = GetControl(i)->AsWinControl())
           w->Perform(ParentImageChangedMessage, 0, 0);
     return;
   }

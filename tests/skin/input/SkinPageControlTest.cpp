@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/vcl/ExtCtrls.h"
+#include "skin/controls/SkinControlGeometry.h"
 #include "skin/input/SkinPageControl.h"
 #include "skin/input/SkinUpDown.h"
 #include "tests/skin/support/SkinTestSupport.h"
@@ -123,6 +125,53 @@ TEST_F(SkinPageControlTest, SheetBackgroundsByPriority)
     b.SetSize(20, 20);
     sheet->PaintSheetBackground(b.GetCanvas()->GetHandle());
     EXPECT_EQ(c.Expected, ColorToRGB(BitmapPixel(&b, 10, 10))) << c.Name;
+    delete pc;
+  }
+}
+
+// Counts the parent-image notices it gets.
+template <class TBase>
+class TNoticeCounter : public TBase {
+public:
+  using TBase::TBase;
+  int Notices = 0;
+
+protected:
+  void WndProc(TMessage& Message) override
+  {
+    if (Message.Msg == ParentImageChangedMessage)
+      ++Notices;
+    TBase::WndProc(Message);
+  }
+};
+
+TEST_F(SkinPageControlTest, AResizedSheetTellsItsWindowedChildrenWhenTheSkinStretches)
+{
+  struct TCase {
+    const char* What;
+    String Extra;  // appended to the tab record; null: no skin
+    bool Told;
+  } cases[] = {
+      {"stretched", "stretcheffect=1\n", true},
+      {"tiled", "stretcheffect=0\n", false},
+      {"no skin", "", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TskSkinData* skin = c.Extra.empty() ? nullptr : NewSkin(Pictures(), Records(-1) + c.Extra);
+    auto* pc = Pages(200, {"One"}, skin);
+    TTabSheet* sheet = pc->GetPage(0);
+    auto* windowed = new TNoticeCounter<TPanel>(Form);
+    windowed->SetParent(sheet);
+    auto* graphic = new TNoticeCounter<TBevel>(Form);
+    graphic->SetParent(sheet);
+    auto* other = new TNoticeCounter<TPanel>(Form);
+    other->SetParent(sheet);
+    pc->SetBounds(10, 10, 260, 170);
+    Pump();
+    EXPECT_EQ(c.Told, windowed->Notices > 0);
+    EXPECT_EQ(c.Told, other->Notices > 0);
+    EXPECT_EQ(0, graphic->Notices) << "a control without a window is not told";
     delete pc;
   }
 }
