@@ -9,6 +9,7 @@
 #include "platform/gdi/SurfaceDC.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Thread.h"
+#include "platform/win/OpaqueRow.h"
 #include "platform/win/WinInternal.h"
 
 namespace QvWin {
@@ -502,21 +503,13 @@ void PresentTopLevels(bool WaitForFirstPaint)
     } else if (!T->LayeredPerPixel) {
       // Drawing leaves alpha at 0; an ordinary window is opaque. Only the changed parts need it.
       std::vector<RECT> Areas = Dirty.empty() ? std::vector<RECT>{RECT{0, 0, S.Width, S.Height}} : Dirty;
-      // The bounds are taken out first: the pixel stores could otherwise alias them, which
-      // keeps the row loop from being done several pixels at a time; a row goes sixteen pixels
-      // a step, then the rest one by one.
       std::uint32_t* const Store = S.Pixels;
       const std::size_t Stride = static_cast<std::size_t>(S.Width);
       for (const RECT& A : Areas) {
         const int X0 = std::max<LONG>(A.left, 0), X1 = std::min<LONG>(A.right, S.Width);
         const int Y0 = std::max<LONG>(A.top, 0), Y1 = std::min<LONG>(A.bottom, S.Height);
-        for (int Y = Y0; Y < Y1; ++Y) {
-          std::uint32_t* Row = Store + static_cast<std::size_t>(Y) * Stride;
-          int X = X0;
-          for (; X + 16 <= X1; X += 16)
-            for (int K = 0; K < 16; ++K) Row[X + K] |= 0xFF000000u;
-          for (; X < X1; ++X) Row[X] |= 0xFF000000u;
-        }
+        if (X1 <= X0) continue;
+        for (int Y = Y0; Y < Y1; ++Y) MakeRowOpaque(Store + static_cast<std::size_t>(Y) * Stride + X0, X1 - X0);
       }
     }
     B.Present(S.Display, Pixels, S.Width, S.Height, S.Width * 4, Dirty);
