@@ -2,7 +2,11 @@
 // backing store, presenting finished pixels to the display, window regions, layered windows,
 // scrolling, native child windows.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "platform/gdi/GdiBitmap.h"
 #include "platform/gdi/GdiObject.h"
@@ -269,7 +273,10 @@ void PaintNow(TWnd* W, bool EraseOnly, bool Children)
   }
 }
 
-// A top-down 32-bit DIB section of Cx x Cy pixels, the store of a window's pixels.
+// A top-down 32-bit DIB section of Cx x Cy pixels, the store of a window's pixels. The first
+// paint writes all of them; the pages under them are made present here in one request rather
+// than one fault at a time as that paint first touches each (a main window's store is some
+// 700 pages). Their contents stay as they are; where the request is not known nothing changes.
 HBITMAP NewSurfaceBitmap(int Cx, int Cy, void** Bits)
 {
   BITMAPINFO Bi{};
@@ -279,7 +286,18 @@ HBITMAP NewSurfaceBitmap(int Cx, int Cy, void** Bits)
   Bi.bmiHeader.biPlanes = 1;
   Bi.bmiHeader.biBitCount = 32;
   Bi.bmiHeader.biCompression = BI_RGB;
-  return CreateDIBSection(nullptr, &Bi, DIB_RGB_COLORS, Bits, nullptr, 0);
+  HBITMAP B = CreateDIBSection(nullptr, &Bi, DIB_RGB_COLORS, Bits, nullptr, 0);
+#if defined(MADV_POPULATE_WRITE)
+  static const std::uintptr_t Page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  if (B != nullptr && *Bits != nullptr && Page > 0) {
+    // The whole pages inside the pixels only: the ends of the block may share pages with others.
+    const std::uintptr_t Start = reinterpret_cast<std::uintptr_t>(*Bits);
+    const std::uintptr_t First = (Start + Page - 1) / Page * Page;
+    const std::uintptr_t End = (Start + static_cast<std::uintptr_t>(Cx) * static_cast<std::uintptr_t>(Cy) * 4) / Page * Page;
+    if (End > First) madvise(reinterpret_cast<void*>(First), End - First, MADV_POPULATE_WRITE);
+  }
+#endif
+  return B;
 }
 
 // The target of the DCs of windows whose top-level window is hidden: their visible region is
