@@ -2,13 +2,18 @@
 // backing store, presenting finished pixels to the display, window regions, layered windows,
 // scrolling, native child windows.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "platform/gdi/GdiBitmap.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/gdi/SurfaceDC.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Thread.h"
+#include "platform/win/OpaqueRow.h"
 #include "platform/win/WinInternal.h"
 
 namespace QvWin {
@@ -268,7 +273,10 @@ void PaintNow(TWnd* W, bool EraseOnly, bool Children)
   }
 }
 
-// A top-down 32-bit DIB section of Cx x Cy pixels, the store of a window's pixels.
+// A top-down 32-bit DIB section of Cx x Cy pixels, the store of a window's pixels. The first
+// paint writes all of them; the pages under them are made present here in one request rather
+// than one fault at a time as that paint first touches each (a main window's store is some
+// 700 pages). Their contents stay as they are; where the request is not known nothing changes.
 HBITMAP NewSurfaceBitmap(int Cx, int Cy, void** Bits)
 {
   BITMAPINFO Bi{};
@@ -278,7 +286,18 @@ HBITMAP NewSurfaceBitmap(int Cx, int Cy, void** Bits)
   Bi.bmiHeader.biPlanes = 1;
   Bi.bmiHeader.biBitCount = 32;
   Bi.bmiHeader.biCompression = BI_RGB;
-  return CreateDIBSection(nullptr, &Bi, DIB_RGB_COLORS, Bits, nullptr, 0);
+  HBITMAP B = CreateDIBSection(nullptr, &Bi, DIB_RGB_COLORS, Bits, nullptr, 0);
+#if defined(MADV_POPULATE_WRITE)
+  static const std::uintptr_t Page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  if (B != nullptr && *Bits != nullptr && Page > 0) {
+    // The whole pages inside the pixels only: the ends of the block may share pages with others.
+    const std::uintptr_t Start = reinterpret_cast<std::uintptr_t>(*Bits);
+    const std::uintptr_t First = (Start + Page - 1) / Page * Page;
+    const std::uintptr_t End = (Start + static_cast<std::uintptr_t>(Cx) * static_cast<std::uintptr_t>(Cy) * 4) / Page * Page;
+    if (End > First) madvise(reinterpret_cast<void*>(First), End - First, MADV_POPULATE_WRITE);
+  }
+#endif
+  return B;
 }
 
 // The target of the DCs of windows whose top-level window is hidden: their visible region is
@@ -502,21 +521,13 @@ void PresentTopLevels(bool WaitForFirstPaint)
     } else if (!T->LayeredPerPixel) {
       // Drawing leaves alpha at 0; an ordinary window is opaque. Only the changed parts need it.
       std::vector<RECT> Areas = Dirty.empty() ? std::vector<RECT>{RECT{0, 0, S.Width, S.Height}} : Dirty;
-      // The bounds are taken out first: the pixel stores could otherwise alias them, which
-      // keeps the row loop from being done several pixels at a time; a row goes sixteen pixels
-      // a step, then the rest one by one.
       std::uint32_t* const Store = S.Pixels;
       const std::size_t Stride = static_cast<std::size_t>(S.Width);
       for (const RECT& A : Areas) {
         const int X0 = std::max<LONG>(A.left, 0), X1 = std::min<LONG>(A.right, S.Width);
         const int Y0 = std::max<LONG>(A.top, 0), Y1 = std::min<LONG>(A.bottom, S.Height);
-        for (int Y = Y0; Y < Y1; ++Y) {
-          std::uint32_t* Row = Store + static_cast<std::size_t>(Y) * Stride;
-          int X = X0;
-          for (; X + 16 <= X1; X += 16)
-            for (int K = 0; K < 16; ++K) Row[X + K] |= 0xFF000000u;
-          for (; X < X1; ++X) Row[X] |= 0xFF000000u;
-        }
+        if (X1 <= X0) continue;
+        for (int Y = Y0; Y < Y1; ++Y) MakeRowOpaque(Store + static_cast<std::size_t>(Y) * Stride + X0, X1 - X0);
       }
     }
     B.Present(S.Display, Pixels, S.Width, S.Height, S.Width * 4, Dirty);

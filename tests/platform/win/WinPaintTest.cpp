@@ -3,6 +3,10 @@
 // window regions and layered windows.
 #include <map>
 
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "tests/platform/win/WinTestSupport.h"
 
 using namespace WinTest;
@@ -734,4 +738,33 @@ TEST_F(WinPaintTest, BeginPaintDrawsWhereTheUpdateRegionMeetsTheVisibleArea)
     EXPECT_EQ(Wrong, 0) << Reached << " of " << Probed << " points reached";
     DestroyWindow(P);
   }
+}
+
+// A window's store of pixels is made ready when the window is first shown: the first paint,
+// which writes every pixel, does not then take a page fault for each page of the store as it
+// first touches it. The pixels presented are the painted ones.
+TEST_F(WinPaintTest, TheFirstPaintFindsThePixelStoreReady)
+{
+  {
+    // A kernel that cannot make pages present on request faults them in as before.
+    const long Page = sysconf(_SC_PAGESIZE);
+    void* Probe = mmap(nullptr, static_cast<std::size_t>(Page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(Probe, MAP_FAILED);
+    const bool Known = madvise(Probe, static_cast<std::size_t>(Page), MADV_POPULATE_WRITE) == 0;
+    munmap(Probe, static_cast<std::size_t>(Page));
+    if (!Known) GTEST_SKIP() << "pages cannot be made present on request here";
+  }
+  constexpr int Cx = 1000, Cy = 750;  // some 730 pages of pixels
+  const long Pages = static_cast<long>(Cx) * Cy * 4 / sysconf(_SC_PAGESIZE);
+  HWND W = Top(0, 0, Cx, Cy, WS_POPUP | WS_VISIBLE);
+  Fill[W] = Green;
+  rusage Before{}, After{};
+  getrusage(RUSAGE_THREAD, &Before);
+  UpdateWindow(W);
+  getrusage(RUSAGE_THREAD, &After);
+  ASSERT_EQ(Paints[W], 1);
+  EXPECT_LT(After.ru_minflt - Before.ru_minflt, Pages / 4);
+  EXPECT_EQ(Pixel(W, 0, 0), Rgb(Green));
+  EXPECT_EQ(Pixel(W, Cx - 1, Cy - 1), Rgb(Green));
+  DestroyWindow(W);
 }
