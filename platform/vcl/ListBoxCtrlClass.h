@@ -20,5 +20,10 @@ int ListBoxCompareText(const String& A, const String& B);
 // (nothing added) for a list that keeps no items (LBS_NODATA) or a negative count.
 constexpr UINT LB_ADDSTRINGS = 0x01B0;
 
+// Whether a list box leaves a scroll bar alone where setting it would leave it as it is (true,
+// the default) or sets it after every change of its items, view or geometry (false): the two
+// answer alike in everything but the work done; the second is there to compare them.
+void SetListBoxSkipsSameBars(bool Value);
+
 // Registers the class once (later calls do nothing); true when it is registered.
 bool RegisterListBoxClass();
