@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <iterator>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -78,7 +78,7 @@ struct TFoldTable {
 };
 constexpr TFoldTable FoldTable;
 
-int CompareNoCase(const String& A, const String& B) {
+int CompareNoCase(std::string_view A, std::string_view B) {
   size_t N = std::min(A.size(), B.size());
   const auto* PA = reinterpret_cast<const unsigned char*>(A.data());
   const auto* PB = reinterpret_cast<const unsigned char*>(B.data());
@@ -105,8 +105,11 @@ bool HasDataSlot(HWND Wnd) {
 }
 
 TLbData* DataOf(HWND Wnd) {
-  if (HasDataSlot(Wnd)) return reinterpret_cast<TLbData*>(GetWindowLongPtrA(Wnd, DataSlot));
-  return static_cast<TLbData*>(GetPropA(Wnd, SListBoxProp));
+  // A window without the room answers 0 and sets the last error, which is put back.
+  const DWORD Error = GetLastError();
+  if (auto* D = reinterpret_cast<TLbData*>(GetWindowLongPtrA(Wnd, DataSlot))) return D;
+  SetLastError(Error);
+  return HasDataSlot(Wnd) ? nullptr : static_cast<TLbData*>(GetPropA(Wnd, SListBoxProp));
 }
 
 void KeepData(HWND Wnd, TLbData* D) {
@@ -442,7 +445,7 @@ LRESULT InsertItem(TLbData* D, int Index, LPARAM LParam, bool MaySort) {
   return Index;
 }
 
-// The order in which a sorted list takes a batch of items: their indexes as a stable sort by
+// The order in which a sorted list takes a batch of texts: their indexes as a stable sort by
 // CompareNoCase puts them (texts equal in any case keep the order given). The texts are sorted
 // eight folded bytes at a time, as numbers: bytes Depth to Depth + 7 of the folded text, the
 // first the highest, a text that ends before them filled with zeros. Texts hold no zero byte
@@ -454,7 +457,7 @@ struct TSortKey {
   int Index;
 };
 
-std::uint64_t FoldedBytes(const String& Text, size_t Depth) {
+std::uint64_t FoldedBytes(std::string_view Text, size_t Depth) {
   const size_t N = Text.size();
   if (Depth >= N) return 0;
   const auto* P = reinterpret_cast<const unsigned char*>(Text.data()) + Depth;
@@ -478,23 +481,23 @@ std::uint64_t FoldedBytes(const String& Text, size_t Depth) {
   return Have == 8 ? V : V << (8 * (8 - Have));
 }
 
-void SortKeys(const std::vector<TLbItem>& Items, TSortKey* First, TSortKey* Last, size_t Depth) {
-  for (TSortKey* K = First; K != Last; ++K) K->Bytes = FoldedBytes(Items[static_cast<size_t>(K->Index)].Text, Depth);
+void SortKeys(const std::vector<std::string_view>& Texts, TSortKey* First, TSortKey* Last, size_t Depth) {
+  for (TSortKey* K = First; K != Last; ++K) K->Bytes = FoldedBytes(Texts[static_cast<size_t>(K->Index)], Depth);
   std::sort(First, Last, [](const TSortKey& A, const TSortKey& B) {
     return A.Bytes != B.Bytes ? A.Bytes < B.Bytes : A.Index < B.Index;
   });
   for (TSortKey* Run = First; Run != Last;) {
     TSortKey* End = Run + 1;
     while (End != Last && End->Bytes == Run->Bytes) ++End;
-    if (End - Run > 1 && (Run->Bytes & 0xFF) != 0) SortKeys(Items, Run, End, Depth + 8);
+    if (End - Run > 1 && (Run->Bytes & 0xFF) != 0) SortKeys(Texts, Run, End, Depth + 8);
     Run = End;
   }
 }
 
-std::vector<int> SortedOrder(const std::vector<TLbItem>& Items) {
-  std::vector<TSortKey> Keys(Items.size());
+std::vector<int> SortedOrder(const std::vector<std::string_view>& Texts) {
+  std::vector<TSortKey> Keys(Texts.size());
   for (size_t I = 0; I < Keys.size(); ++I) Keys[I].Index = static_cast<int>(I);
-  SortKeys(Items, Keys.data(), Keys.data() + Keys.size(), 0);
+  SortKeys(Texts, Keys.data(), Keys.data() + Keys.size(), 0);
   std::vector<int> Order(Keys.size());
   for (size_t I = 0; I < Keys.size(); ++I) Order[I] = Keys[I].Index;
   return Order;
@@ -514,8 +517,11 @@ LRESULT AddItems(TLbData* D, int Count, const char* const* Texts) {
     return Count;
   }
   const int N = D->Count();
-  std::vector<TLbItem> Added(static_cast<size_t>(Count));
-  for (int I = 0; I < Count; ++I) Added[static_cast<size_t>(I)].Text = Texts[I] ? Texts[I] : "";
+  // The texts where they lie: each item's string is made once, where the item ends up.
+  std::vector<std::string_view> Added(static_cast<size_t>(Count));
+  for (int I = 0; I < Count; ++I)
+    if (Texts[I]) Added[static_cast<size_t>(I)] = Texts[I];
+  auto Append = [](std::vector<TLbItem>& Items, std::string_view Text) { Items.emplace_back().Text.assign(Text); };
   // Indexes past the items (none are kept there) move as a one-by-one append moves them.
   auto PastEnd = [N, Count](int& V) {
     if (V >= N) V += Count;
@@ -525,12 +531,11 @@ LRESULT AddItems(TLbData* D, int Count, const char* const* Texts) {
   PastEnd(D->Anchor);
   if (!Sorted) {
     D->Items.reserve(D->Items.size() + Added.size());
-    std::move(Added.begin(), Added.end(), std::back_inserter(D->Items));
+    for (std::string_view Text : Added) Append(D->Items, Text);
   } else {
     // Each new item goes after every item that sorts with it, old ones and those added before it.
-    // The order is sorted as indexes, so that the items themselves move once.
     const std::vector<int> Order = SortedOrder(Added);
-    auto Next = [&Added, &Order](size_t J) -> TLbItem& { return Added[static_cast<size_t>(Order[J])]; };
+    auto Next = [&Added, &Order](size_t J) { return Added[static_cast<size_t>(Order[J])]; };
     std::vector<TLbItem> Merged;
     Merged.reserve(D->Items.size() + Added.size());
     const int OldCurSel = D->CurSel, OldCaret = D->Caret, OldAnchor = D->Anchor;
@@ -541,11 +546,11 @@ LRESULT AddItems(TLbData* D, int Count, const char* const* Texts) {
     };
     size_t J = 0;
     for (size_t I = 0; I < D->Items.size(); ++I) {
-      while (J < Added.size() && Less(Next(J), D->Items[I])) Merged.push_back(std::move(Next(J++)));
+      while (J < Added.size() && CompareNoCase(Next(J), D->Items[I].Text) < 0) Append(Merged, Next(J++));
       Follow(static_cast<int>(I), static_cast<int>(Merged.size()));
       Merged.push_back(std::move(D->Items[I]));
     }
-    while (J < Added.size()) Merged.push_back(std::move(Next(J++)));
+    while (J < Added.size()) Append(Merged, Next(J++));
     D->Items.swap(Merged);
   }
   Refresh(D);
