@@ -3,7 +3,9 @@
 // An owner-drawn list asks its parent to draw every item (WM_DRAWITEM); an empty one with the
 // focus is asked for "no item" (itemID -1, ODA_FOCUS) so that the focus frame shows. The scroll
 // state (nMin 0, nMax count - 1, nPage full rows, nPos the top index; all 0 when everything fits)
-// is kept also when the window has no room for its bars.
+// is kept also when the window has no room for its bars. The class reserves a pointer's worth of
+// window extra bytes, from offset 0, for the list; a class made from it keeps any extra bytes of
+// its own after those (one with fewer has its list kept as a window property instead).
 #pragma once
 
 #include "platform/rtl/System.h"
