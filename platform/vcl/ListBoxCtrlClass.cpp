@@ -1,9 +1,11 @@
 #include "platform/vcl/ListBoxCtrlClass.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
-#include <iterator>
+#include <cstdint>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -76,7 +78,7 @@ struct TFoldTable {
 };
 constexpr TFoldTable FoldTable;
 
-int CompareNoCase(const String& A, const String& B) {
+int CompareNoCase(std::string_view A, std::string_view B) {
   size_t N = std::min(A.size(), B.size());
   const auto* PA = reinterpret_cast<const unsigned char*>(A.data());
   const auto* PB = reinterpret_cast<const unsigned char*>(B.data());
@@ -93,7 +95,31 @@ bool StartsNoCase(const String& S, const String& Prefix) {
   return S.size() >= Prefix.size() && CompareNoCase(S.substr(0, Prefix.size()), Prefix) == 0;
 }
 
-TLbData* DataOf(HWND Wnd) { return static_cast<TLbData*>(GetPropA(Wnd, SListBoxProp)); }
+// The list's data sits in the window's extra bytes, which the class reserves for it (one look-up
+// of the window per message). A window of a class made from ours with fewer extra bytes keeps it
+// as a property instead.
+constexpr int DataSlot = 0;
+
+bool HasDataSlot(HWND Wnd) {
+  return GetClassLongPtrA(Wnd, GCL_CBWNDEXTRA) >= static_cast<ULONG_PTR>(DataSlot + sizeof(LONG_PTR));
+}
+
+TLbData* DataOf(HWND Wnd) {
+  // A window without the room answers 0 and sets the last error, which is put back.
+  const DWORD Error = GetLastError();
+  if (auto* D = reinterpret_cast<TLbData*>(GetWindowLongPtrA(Wnd, DataSlot))) return D;
+  SetLastError(Error);
+  return HasDataSlot(Wnd) ? nullptr : static_cast<TLbData*>(GetPropA(Wnd, SListBoxProp));
+}
+
+void KeepData(HWND Wnd, TLbData* D) {
+  if (HasDataSlot(Wnd))
+    SetWindowLongPtrA(Wnd, DataSlot, reinterpret_cast<LONG_PTR>(D));
+  else if (D)
+    SetPropA(Wnd, SListBoxProp, D);
+  else
+    RemovePropA(Wnd, SListBoxProp);
+}
 
 void Notify(TLbData* D, int Code) {
   if (!(D->Style() & LBS_NOTIFY)) return;
@@ -227,17 +253,40 @@ int MaxTop(TLbData* D) {
   return std::min(N - 1, I + 1);
 }
 
-void UpdateScrollBars(TLbData* D);
+void UpdateScrollBars(TLbData* D, bool ClientRepainted);
 
-// Showing or hiding a bar resizes the client area, which comes back here once.
-void UpdateScroll(TLbData* D) {
+// Showing or hiding a bar resizes the client area, which comes back here once. ClientRepainted:
+// the caller invalidates the whole client area next, so that a bar whose state stays as it is
+// need not be set again (setting it repaints the window, frame and client, as it is).
+void UpdateScroll(TLbData* D, bool ClientRepainted = false) {
   if (!D->Redraw || D->InScrollUpdate) return;
   D->InScrollUpdate = true;
-  UpdateScrollBars(D);
+  UpdateScrollBars(D, ClientRepainted);
   D->InScrollUpdate = false;
 }
 
-void UpdateScrollBars(TLbData* D) {
+// SetScrollInfo unless the bar holds the values given already (which SetScrollInfo keeps as they
+// are, the page being within the range and the position within the page's reach) and is shown
+// or hidden as it would leave it. A bar that shows disabled when not needed (LBS_DISABLENOSCROLL)
+// is always set.
+bool SkipSameBars = true;
+
+void SetBar(TLbData* D, int Bar, const SCROLLINFO& SI, bool ClientRepainted) {
+  if (SkipSameBars && ClientRepainted && !(SI.fMask & SIF_DISABLENOSCROLL)) {
+    SCROLLINFO Now;
+    Now.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    if (GetScrollInfo(D->Wnd, Bar, &Now) && Now.nMin == SI.nMin && Now.nMax == SI.nMax && Now.nPage == SI.nPage &&
+        Now.nPos == SI.nPos) {
+      const bool Needed = SI.nMax > SI.nMin && SI.nPage < static_cast<unsigned>(SI.nMax - SI.nMin) + 1;
+      const DWORD Bit = Bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
+      const bool Shown = (static_cast<DWORD>(GetWindowLongA(D->Wnd, GWL_STYLE)) & Bit) != 0;
+      if (Needed == Shown) return;
+    }
+  }
+  SetScrollInfo(D->Wnd, Bar, &SI, TRUE);
+}
+
+void UpdateScrollBars(TLbData* D, bool ClientRepainted) {
   SCROLLINFO SI;
   SI.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
   if ((D->Style() & LBS_DISABLENOSCROLL)) SI.fMask |= SIF_DISABLENOSCROLL;
@@ -250,7 +299,7 @@ void UpdateScrollBars(TLbData* D) {
     SI.nMax = TotalCols > Cols ? TotalCols - 1 : 0;
     SI.nPage = TotalCols > Cols ? static_cast<UINT>(Cols) : 0;
     SI.nPos = D->Top / Rows;
-    if (D->WantsHBar) SetScrollInfo(D->Wnd, SB_HORZ, &SI, TRUE);
+    if (D->WantsHBar) SetBar(D, SB_HORZ, SI, ClientRepainted);
     return;
   }
   int Full = FullRows(D);
@@ -259,7 +308,7 @@ void UpdateScrollBars(TLbData* D) {
   SI.nMax = Fits ? 0 : N - 1;
   SI.nPage = Fits ? 0 : static_cast<UINT>(Full);
   SI.nPos = Fits ? 0 : D->Top;
-  if (D->WantsVBar) SetScrollInfo(D->Wnd, SB_VERT, &SI, TRUE);
+  if (D->WantsVBar) SetBar(D, SB_VERT, SI, ClientRepainted);
   SCROLLINFO HI;
   HI.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
   int W = Client(D).right;
@@ -267,11 +316,17 @@ void UpdateScrollBars(TLbData* D) {
   HI.nMax = D->HorzExtent > W ? D->HorzExtent - 1 : 0;
   HI.nPage = D->HorzExtent > W ? static_cast<UINT>(W) : 0;
   HI.nPos = D->HorzExtent > W ? D->HorzPos : 0;
-  if (D->WantsHBar) SetScrollInfo(D->Wnd, SB_HORZ, &HI, TRUE);
+  if (D->WantsHBar) SetBar(D, SB_HORZ, HI, ClientRepainted);
 }
 
 void Invalidate(TLbData* D) {
   if (D->Redraw) InvalidateRect(D->Wnd, nullptr, TRUE);
+}
+
+// The bars and the whole client area after a change of the items, the view or the geometry.
+void Refresh(TLbData* D) {
+  UpdateScroll(D, true);
+  Invalidate(D);
 }
 
 void InvalidateItem(TLbData* D, int I) {
@@ -285,8 +340,7 @@ void SetTop(TLbData* D, int Top) {
   if (D->MultiColumn()) NewTop -= NewTop % RowsPerColumn(D);
   if (NewTop == D->Top) return;
   D->Top = NewTop;
-  UpdateScroll(D);
-  Invalidate(D);
+  Refresh(D);
 }
 
 void MakeVisible(TLbData* D, int I) {
@@ -387,9 +441,66 @@ LRESULT InsertItem(TLbData* D, int Index, LPARAM LParam, bool MaySort) {
   if (D->Caret >= Index) ++D->Caret;
   if (D->Anchor >= Index) ++D->Anchor;
   if (D->Variable()) MeasureItem(D, Index);
-  UpdateScroll(D);
-  Invalidate(D);
+  Refresh(D);
   return Index;
+}
+
+// The order in which a sorted list takes a batch of texts: their indexes as a stable sort by
+// CompareNoCase puts them (texts equal in any case keep the order given). The texts are sorted
+// eight folded bytes at a time, as numbers: bytes Depth to Depth + 7 of the folded text, the
+// first the highest, a text that ends before them filled with zeros. Texts hold no zero byte
+// and folding makes none, so these numbers order as CompareNoCase does (a prefix first), and
+// the index decides between equal ones. Texts that agree in the eight bytes and go on past them
+// are sorted again by their next eight; those that end in them are equal.
+struct TSortKey {
+  std::uint64_t Bytes;
+  int Index;
+};
+
+std::uint64_t FoldedBytes(std::string_view Text, size_t Depth) {
+  const size_t N = Text.size();
+  if (Depth >= N) return 0;
+  const auto* P = reinterpret_cast<const unsigned char*>(Text.data()) + Depth;
+  const size_t Have = std::min<size_t>(N - Depth, 8);
+  if constexpr (std::endian::native == std::endian::little) {
+    if (Have == 8) {
+      std::uint64_t X;
+      std::memcpy(&X, P, 8);
+      constexpr std::uint64_t Ones = 0x0101010101010101u, Highs = Ones * 0x80;
+      if ((X & Highs) == 0) {
+        // Plain ASCII: every byte from 'a' to 'z' loses 0x20 (no byte carries into the next).
+        const std::uint64_t FromA = (X + Ones * (0x80 - 'a')) & Highs;
+        const std::uint64_t PastZ = (X + Ones * (0x80 - 'z' - 1)) & Highs;
+        X -= (FromA & ~PastZ) >> 2;
+        return __builtin_bswap64(X);
+      }
+    }
+  }
+  std::uint64_t V = 0;
+  for (size_t K = 0; K < Have; ++K) V = V << 8 | FoldTable.Of[P[K]];
+  return Have == 8 ? V : V << (8 * (8 - Have));
+}
+
+void SortKeys(const std::vector<std::string_view>& Texts, TSortKey* First, TSortKey* Last, size_t Depth) {
+  for (TSortKey* K = First; K != Last; ++K) K->Bytes = FoldedBytes(Texts[static_cast<size_t>(K->Index)], Depth);
+  std::sort(First, Last, [](const TSortKey& A, const TSortKey& B) {
+    return A.Bytes != B.Bytes ? A.Bytes < B.Bytes : A.Index < B.Index;
+  });
+  for (TSortKey* Run = First; Run != Last;) {
+    TSortKey* End = Run + 1;
+    while (End != Last && End->Bytes == Run->Bytes) ++End;
+    if (End - Run > 1 && (Run->Bytes & 0xFF) != 0) SortKeys(Texts, Run, End, Depth + 8);
+    Run = End;
+  }
+}
+
+std::vector<int> SortedOrder(const std::vector<std::string_view>& Texts) {
+  std::vector<TSortKey> Keys(Texts.size());
+  for (size_t I = 0; I < Keys.size(); ++I) Keys[I].Index = static_cast<int>(I);
+  SortKeys(Texts, Keys.data(), Keys.data() + Keys.size(), 0);
+  std::vector<int> Order(Keys.size());
+  for (size_t I = 0; I < Keys.size(); ++I) Order[I] = Keys[I].Index;
+  return Order;
 }
 
 // LB_ADDSTRINGS: the list as Count LB_ADDSTRING messages leave it, with one move of the items.
@@ -406,8 +517,11 @@ LRESULT AddItems(TLbData* D, int Count, const char* const* Texts) {
     return Count;
   }
   const int N = D->Count();
-  std::vector<TLbItem> Added(static_cast<size_t>(Count));
-  for (int I = 0; I < Count; ++I) Added[static_cast<size_t>(I)].Text = Texts[I] ? Texts[I] : "";
+  // The texts where they lie: each item's string is made once, where the item ends up.
+  std::vector<std::string_view> Added(static_cast<size_t>(Count));
+  for (int I = 0; I < Count; ++I)
+    if (Texts[I]) Added[static_cast<size_t>(I)] = Texts[I];
+  auto Append = [](std::vector<TLbItem>& Items, std::string_view Text) { Items.emplace_back().Text.assign(Text); };
   // Indexes past the items (none are kept there) move as a one-by-one append moves them.
   auto PastEnd = [N, Count](int& V) {
     if (V >= N) V += Count;
@@ -417,16 +531,11 @@ LRESULT AddItems(TLbData* D, int Count, const char* const* Texts) {
   PastEnd(D->Anchor);
   if (!Sorted) {
     D->Items.reserve(D->Items.size() + Added.size());
-    std::move(Added.begin(), Added.end(), std::back_inserter(D->Items));
+    for (std::string_view Text : Added) Append(D->Items, Text);
   } else {
     // Each new item goes after every item that sorts with it, old ones and those added before it.
-    // The order is sorted as indexes, so that the items themselves move once.
-    std::vector<int> Order(Added.size());
-    for (size_t I = 0; I < Order.size(); ++I) Order[I] = static_cast<int>(I);
-    std::stable_sort(Order.begin(), Order.end(), [&Added, &Less](int A, int B) {
-      return Less(Added[static_cast<size_t>(A)], Added[static_cast<size_t>(B)]);
-    });
-    auto Next = [&Added, &Order](size_t J) -> TLbItem& { return Added[static_cast<size_t>(Order[J])]; };
+    const std::vector<int> Order = SortedOrder(Added);
+    auto Next = [&Added, &Order](size_t J) { return Added[static_cast<size_t>(Order[J])]; };
     std::vector<TLbItem> Merged;
     Merged.reserve(D->Items.size() + Added.size());
     const int OldCurSel = D->CurSel, OldCaret = D->Caret, OldAnchor = D->Anchor;
@@ -437,15 +546,14 @@ LRESULT AddItems(TLbData* D, int Count, const char* const* Texts) {
     };
     size_t J = 0;
     for (size_t I = 0; I < D->Items.size(); ++I) {
-      while (J < Added.size() && Less(Next(J), D->Items[I])) Merged.push_back(std::move(Next(J++)));
+      while (J < Added.size() && CompareNoCase(Next(J), D->Items[I].Text) < 0) Append(Merged, Next(J++));
       Follow(static_cast<int>(I), static_cast<int>(Merged.size()));
       Merged.push_back(std::move(D->Items[I]));
     }
-    while (J < Added.size()) Merged.push_back(std::move(Next(J++)));
+    while (J < Added.size()) Append(Merged, Next(J++));
     D->Items.swap(Merged);
   }
-  UpdateScroll(D);
-  Invalidate(D);
+  Refresh(D);
   return Count;
 }
 
@@ -466,8 +574,7 @@ LRESULT DeleteItem(TLbData* D, int Index) {
   Fix(D->Caret);
   Fix(D->Anchor);
   D->Top = std::clamp(D->Top, 0, MaxTop(D));
-  UpdateScroll(D);
-  Invalidate(D);
+  Refresh(D);
   return D->Count();
 }
 
@@ -477,8 +584,7 @@ void ResetContent(TLbData* D) {
   D->NoDataCount = 0;
   D->CurSel = D->Caret = D->Anchor = -1;
   D->Top = 0;
-  UpdateScroll(D);
-  Invalidate(D);
+  Refresh(D);
 }
 
 LRESULT Find(TLbData* D, int Start, const char* Text, bool Exact) {
@@ -735,8 +841,7 @@ void Scroll(TLbData* D, int Bar, WORD Code, int Pos) {
   P = std::clamp(P, 0, MaxPos);
   if (P == D->HorzPos) return;
   D->HorzPos = P;
-  UpdateScroll(D);
-  Invalidate(D);
+  Refresh(D);
 }
 
 LRESULT ListBoxWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
@@ -748,12 +853,12 @@ LRESULT ListBoxWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
     D->CurrentStyle = static_cast<DWORD>(GetWindowLongA(Wnd, GWL_STYLE));
     D->WantsVBar = (D->Style() & WS_VSCROLL) != 0;
     D->WantsHBar = (D->Style() & WS_HSCROLL) != 0;
-    SetPropA(Wnd, SListBoxProp, D);
+    KeepData(Wnd, D);
   }
   D->CurrentStyle = static_cast<DWORD>(GetWindowLongA(Wnd, GWL_STYLE));
   switch (Msg) {
     case WM_NCDESTROY: {
-      RemovePropA(Wnd, SListBoxProp);
+      KeepData(Wnd, nullptr);
       delete D;
       return DefWindowProcA(Wnd, Msg, WParam, LParam);
     }
@@ -776,14 +881,12 @@ LRESULT ListBoxWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
     case WM_SETREDRAW:
       D->Redraw = WParam != 0;
       if (D->Redraw) {
-        UpdateScroll(D);
-        Invalidate(D);
+        Refresh(D);
       }
       return 0;
     case WM_SIZE:
       D->Top = std::clamp(D->Top, 0, MaxTop(D));
-      UpdateScroll(D);
-      Invalidate(D);
+      Refresh(D);
       return 0;
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
@@ -890,8 +993,7 @@ LRESULT ListBoxWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
       D->NoDataCount = std::max(0, static_cast<int>(WParam));
       D->CurSel = D->Caret = D->Anchor = -1;
       D->Top = std::clamp(D->Top, 0, MaxTop(D));
-      UpdateScroll(D);
-      Invalidate(D);
+      Refresh(D);
       return 0;
     case LB_GETTEXT: {
       int I = static_cast<int>(WParam);
@@ -1026,8 +1128,7 @@ LRESULT ListBoxWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
         D->Measured = true;
       }
       D->Top = std::clamp(D->Top, 0, MaxTop(D));
-      UpdateScroll(D);
-      Invalidate(D);
+      Refresh(D);
       return 0;
     }
     case LB_GETITEMRECT: {
@@ -1046,14 +1147,12 @@ LRESULT ListBoxWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
     case LB_SETHORIZONTALEXTENT:
       D->HorzExtent = std::max(0, static_cast<int>(WParam));
       D->HorzPos = std::clamp(D->HorzPos, 0, std::max(0, D->HorzExtent - static_cast<int>(Client(D).right)));
-      UpdateScroll(D);
-      Invalidate(D);
+      Refresh(D);
       return 0;
     case LB_GETHORIZONTALEXTENT: return D->HorzExtent;
     case LB_SETCOLUMNWIDTH:
       D->ColumnWidth = std::max(0, static_cast<int>(WParam));
-      UpdateScroll(D);
-      Invalidate(D);
+      Refresh(D);
       return 0;
     case LB_SETTABSTOPS: return 1;
     case LB_GETLOCALE:
@@ -1068,11 +1167,14 @@ LRESULT ListBoxWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
 
 int ListBoxCompareText(const String& A, const String& B) { return CompareNoCase(A, B); }
 
+void SetListBoxSkipsSameBars(bool Value) { SkipSameBars = Value; }
+
 bool RegisterListBoxClass() {
   static const bool Registered = [] {
     WNDCLASSA C{};
     C.style = CS_DBLCLKS;
     C.lpfnWndProc = ListBoxWndProc;
+    C.cbWndExtra = DataSlot + static_cast<int>(sizeof(LONG_PTR));
     C.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     C.lpszClassName = WC_LISTBOXA;
     return RegisterClassA(&C) != 0;
