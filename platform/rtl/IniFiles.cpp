@@ -153,16 +153,33 @@ int TMemIniFile::TNameTable::Find(std::uint32_t Hash, IsNameAt IsName) const
   }
 }
 
+template <typename IsNameAt>
+bool TMemIniFile::TNameTable::AddIfNew(std::uint32_t Hash, std::size_t Place, IsNameAt IsName)
+{
+  // One walk of the name's slots finds it or the empty slot it goes to.
+  if (4 * (Count + 1) > 3 * Slots.size()) Grow();
+  const std::size_t mask = Slots.size() - 1;
+  std::size_t i = Hash & mask;
+  for (; Slots[i].Place != 0; i = (i + 1) & mask)
+    if (Slots[i].Hash == Hash && IsName(Slots[i].Place - 1)) return false;
+  Slots[i] = TSlot{Hash, static_cast<std::uint32_t>(Place + 1)};
+  ++Count;
+  return true;
+}
+
+void TMemIniFile::TNameTable::Grow()
+{
+  std::vector<TSlot> old;
+  old.swap(Slots);
+  Slots.resize(old.empty() ? 32 : 2 * old.size());
+  Count = 0;
+  for (const TSlot& slot : old)
+    if (slot.Place != 0) Add(slot.Hash, slot.Place - 1);
+}
+
 void TMemIniFile::TNameTable::Add(std::uint32_t Hash, std::size_t Place)
 {
-  if (4 * (Count + 1) > 3 * Slots.size()) {
-    std::vector<TSlot> old;
-    old.swap(Slots);
-    Slots.resize(old.empty() ? 32 : 2 * old.size());
-    Count = 0;
-    for (const TSlot& slot : old)
-      if (slot.Place != 0) Add(slot.Hash, slot.Place - 1);
-  }
+  if (4 * (Count + 1) > 3 * Slots.size()) Grow();
   const std::size_t mask = Slots.size() - 1;
   std::size_t i = Hash & mask;
   while (Slots[i].Place != 0) i = (i + 1) & mask;
@@ -246,7 +263,8 @@ void TMemIniFile::RebuildIndex()
 bool TMemIniFile::SameName(std::string_view A, std::string_view B) const
 {
   if (A.size() != B.size()) return false;
-  if (A == B || FCaseSensitive) return A == B;
+  if (A == B) return true;
+  if (FCaseSensitive) return false;
   const auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };  // as UpCase
   for (std::size_t i = 0; i < A.size(); ++i)
     if (up(A[i]) != up(B[i])) return false;
@@ -274,14 +292,19 @@ TMemIniFile::TSection& TMemIniFile::AddSection(const String& Section)
 
 void TMemIniFile::AddLine(TSection& Section, TLine Line)
 {
-  Section.Lines.push_back(std::move(Line));
-  const std::string_view line = Section.Lines.back().Text();
+  TLine& added = Section.Lines.emplace_back(std::move(Line));
+  added.SetFirstOfKey(false);
+  const std::string_view line = added.Text();
   const auto* equals = static_cast<const char*>(std::memchr(line.data(), '=', line.size()));
   if (equals == nullptr) return;  // not a key
   // The first line of a key wins.
   const std::string_view key(line.data(), static_cast<std::size_t>(equals - line.data()));
-  const std::uint32_t hash = NameHash(key);
-  if (FindKey(Section, key, hash) < 0) Section.Keys.Add(hash, Section.Lines.size() - 1);
+  // (The key holds no "=", as FindKey asks of a name.)
+  const bool first = Section.Keys.AddIfNew(NameHash(key), Section.Lines.size() - 1, [&](std::size_t Line) {
+    const std::string_view other = Section.Lines[Line].Text();
+    return other.size() > key.size() && other[key.size()] == '=' && SameName(other.substr(0, key.size()), key);
+  });
+  added.SetFirstOfKey(first);
 }
 
 void TMemIniFile::RebuildKeys(TSection& Section)
@@ -394,6 +417,7 @@ void TMemIniFile::SetText(std::string_view Text)
   // an empty one: either way only the text between line breaks counts.
   Parse([text](const auto& Take) {
     // Each line ends at the first CR or LF: the next LF is found first, then a CR before it.
+    // The empty line between the CR and LF of a pair is passed over.
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p < end) {
@@ -404,6 +428,7 @@ void TMemIniFile::SetText(std::string_view Text)
       Take(std::string_view(p, static_cast<std::size_t>(stop - p)));
       if (stop == end) break;
       p = stop + 1;
+      if (p == lf && lf != end) ++p;
     }
   }, std::move(copy));
 }
@@ -431,6 +456,34 @@ bool TMemIniFile::FindValue(const String& Section, std::string_view Ident, std::
   return true;
 }
 
+TMemIniFile::TSectionReader::TSectionReader(TMemIniFile* File, const String& Section)
+    : FFile(File), FSection(File->FindSection(Section))
+{
+}
+
+bool TMemIniFile::TSectionReader::Find(std::string_view Ident, std::string_view& Value)
+{
+  if (FSection == nullptr) return false;
+  const std::string_view name = TrimView(Ident);
+  const bool plain = std::memchr(name.data(), '=', name.size()) == nullptr;  // as FindKey asks
+  if (plain && FNext < FSection->Lines.size()) {
+    // The next line answers when it is the line the key index holds for the name.
+    const TLine& next = FSection->Lines[FNext];
+    const std::string_view text = next.Text();
+    if (next.FirstOfKey() && text.size() > name.size() && text[name.size()] == '=' &&
+        FFile->SameName(text.substr(0, name.size()), name)) {
+      Value = text.substr(name.size() + 1);
+      ++FNext;
+      return true;
+    }
+  }
+  const int i = FFile->FindKey(*FSection, name, FFile->NameHash(name));
+  if (i < 0) return false;
+  FNext = static_cast<std::size_t>(i) + 1;
+  Value = FSection->Lines[static_cast<std::size_t>(i)].Text().substr(name.size() + 1);
+  return true;
+}
+
 void TMemIniFile::WriteString(const String& Section, const String& Ident, const String& Value)
 {
   const String name = Trim(Ident);
@@ -442,9 +495,10 @@ void TMemIniFile::WriteString(const String& Section, const String& Ident, const 
   if (section == nullptr) section = &AddSection(Section);
   String line = name + "=" + Value;
   const int i = IndexOfKey(*section, name);
-  if (i >= 0)
+  if (i >= 0) {
     section->Lines[i] = TLine(std::move(line));  // the same key: the index stays
-  else
+    section->Lines[i].SetFirstOfKey(true);
+  } else
     AddLine(*section, TLine(std::move(line)));
 }
 

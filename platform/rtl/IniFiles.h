@@ -82,6 +82,9 @@ public:
   // What ReadString reads when the key is there, viewed where it lies rather than copied
   // (valid until the contents change); false when it is not.
   bool FindValue(const String& Section, std::string_view Ident, std::string_view& Value);
+  // Reads a section's keys in the order of its lines (see below).
+  class TSectionReader;
+
   // Replaces the key's first line in place, or appends it (and the section at the end).
   void WriteString(const String& Section, const String& Ident, const String& Value) override;
   void ReadSection(const String& Section, TStrings* Strings) override;
@@ -119,6 +122,12 @@ protected:
     int Find(std::uint32_t Hash, IsNameAt IsName) const;
     // Adds a name not in the table yet.
     void Add(std::uint32_t Hash, std::size_t Place);
+    // Adds the name at Place unless the table holds it (IsName(place) of a name with this
+    // hash); true when added.
+    template <typename IsNameAt>
+    bool AddIfNew(std::uint32_t Hash, std::size_t Place, IsNameAt IsName);
+    // Twice the slots (at least 32), the names placed again.
+    void Grow();
     void Clear();
   };
 
@@ -135,7 +144,7 @@ protected:
     }
     // A view moves as it is; text of its own moves with the line (a short one is copied, so
     // the line views it where it now lies).
-    TLine(TLine&& Other) noexcept : FText(Other.FText), FOwned(Other.FOwned)
+    TLine(TLine&& Other) noexcept : FText(Other.FText), FOwned(Other.FOwned), FFirstOfKey(Other.FFirstOfKey)
     {
       if (FOwned) {
         FOwn = std::move(Other.FOwn);
@@ -152,12 +161,17 @@ protected:
         FText = Other.FText;
       }
       FOwned = Other.FOwned;
+      FFirstOfKey = Other.FFirstOfKey;
       return *this;
     }
     TLine(const TLine&) = delete;
     TLine& operator=(const TLine&) = delete;
 
     std::string_view Text() const { return FText; }
+    // Whether the line is the first of its key in its section (the one the key index holds);
+    // kept by AddLine and by a write replacing the line.
+    bool FirstOfKey() const { return FFirstOfKey; }
+    void SetFirstOfKey(bool Value) { FFirstOfKey = Value; }
 
   private:
     TLine() = default;
@@ -165,6 +179,7 @@ protected:
     String FOwn;
     std::string_view FText;  // FOwn, or the viewed text
     bool FOwned = false;
+    bool FFirstOfKey = false;
   };
 
   struct TSection {
@@ -218,6 +233,21 @@ private:
   std::size_t FLastSection = static_cast<std::size_t>(-1);
   String FLastSectionName;
   bool FCaseSensitive = false;
+};
+
+// Reads the keys of one section of a TMemIniFile, for a reader that asks them in about the
+// order of the section's lines: Find answers as FindValue(Section, Ident, Value) would, from
+// the line after the one it found last when that line is the first of the key asked (with no
+// lookup), else by looking the key up. Valid while the file's contents do not change.
+class TMemIniFile::TSectionReader {
+public:
+  TSectionReader(TMemIniFile* File, const String& Section);
+  bool Find(std::string_view Ident, std::string_view& Value);
+
+private:
+  TMemIniFile* FFile;
+  const TSection* FSection;
+  std::size_t FNext = 0;  // the line after the one found last
 };
 
 // An INI file written through: every WriteString, EraseSection and DeleteKey saves the file

@@ -3,9 +3,15 @@
 void TskDataSkinControl::LoadFromFile(TMemIniFile* IniFile)
 {
   TskFields fields;
-  fields.reserve(SkinRecordFieldsReserve);
-  DescribeFields(fields);
-  LoadSkinFields(IniFile, RecordName, fields);
+  LoadFields(IniFile, fields);
+}
+
+void TskDataSkinControl::LoadFields(TMemIniFile* IniFile, TskFields& Fields)
+{
+  Fields.clear();
+  Fields.reserve(SkinRecordFieldsReserve);
+  DescribeFields(Fields);
+  LoadSkinFields(IniFile, RecordName, Fields);
   AfterLoad();
 }
 

@@ -17,6 +17,9 @@ public:
 
   // Reads every field from the section named RecordName.
   virtual void LoadFromFile(TMemIniFile* IniFile);
+  // Reads every field as LoadFromFile does, describing them into Fields (emptied first, its
+  // room kept), which then lists the fields read, as GetFields would, for checks.
+  void LoadFields(TMemIniFile* IniFile, TskFields& Fields);
   // Erases the section and writes every field in reading order.
   virtual void SaveToFile(TCustomIniFile* IniFile);
   // The fields the record reads, in reading order (for tools that check skins).

@@ -1,6 +1,7 @@
 #include "skin/foundation/SkinCustomControlRecords.h"
 
 #include <functional>
+#include <string_view>
 
 void TskDataSkinBitLabelControl::DescribeFields(TskFields& Fields)
 {
@@ -33,7 +34,7 @@ TskDataSkinControl* CreateSkinControlRecord(const String& Keyword, const String&
 {
   // In the order the keywords are compared.
   static const struct {
-    const char* Keyword;
+    std::string_view Keyword;  // its length known, so that most keywords differ at once
     TskDataSkinControl* (*Create)(const String&);
   } kinds[] = {
       {"slider", Make<TskDataSkinSlider>},
@@ -71,7 +72,7 @@ TskDataSkinControl* CreateSkinControlRecord(const String& Keyword, const String&
       {"richedit", Make<TskDataSkinRichEdit>},
   };
   for (const auto& kind : kinds)
-    if (Keyword == kind.Keyword)
+    if (std::string_view(Keyword) == kind.Keyword)
       return kind.Create(RecordName);
   return nullptr;
 }

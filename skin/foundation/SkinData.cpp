@@ -306,38 +306,72 @@ void TskSkinData::ReadSkin(TskCompressedStoredSkin* AStoredSkin)
   HintWindow->LoadFromFile(&ini);
   SkinColors->LoadFromFile(&ini);
   LoadSkinAreas(&ini);
-  LoadSkinObjects(&ini);
-  LoadSkinControls(&ini);
-  TRecordFields records;
-  records.Objects.reserve(ObjectList.size());
-  for (TskDataSkinObject* record : ObjectList)
-    records.Objects.push_back(record->GetFields());
-  records.Controls.reserve(ControlList.size());
-  for (TskDataSkinControl* record : ControlList)
-    records.Controls.push_back(record->GetFields());
-  CheckPictureIndexes(records);
-  CheckGeometry(records);
+  TRecordFaults faults;
+  LoadCheckedRecords(&ini, faults);
+  CheckPictureIndexes(faults);
+  CheckGeometry(faults);
 }
 
-void TskSkinData::CheckGeometry(const TRecordFields& Records)
+namespace {
+
+String PictureIndexFaultText(int Index, const String& Where)
 {
-  // Points and rectangles are places in pictures, which are never larger than MaxDibDimension
-  // either way; larger numbers only overflow the arithmetic of the image builders.
+  return Format("Picture index %d of %s is out of range", {Index, Where});
+}
+
+// The text of the first picture index of Fields outside Count pictures, or empty.
+String PictureIndexFault(const TskFields& Fields, int Count, const String& Where)
+{
+  for (const TskField& field : Fields)
+    if (const auto* value = std::get_if<int*>(&field.Target); value && SkinKeyEndsWith(field.Key, "pictureindex"))
+      if (**value < -1 || **value >= Count)
+        return PictureIndexFaultText(**value, Where);
+  return String();
+}
+
+// Points and rectangles are places in pictures, which are never larger than MaxDibDimension
+// either way; larger numbers only overflow the arithmetic of the image builders.
+bool BeyondAnyPicture(const TPoint& P)
+{
+  return P.x > MaxDibDimension || P.y > MaxDibDimension;
+}
+
+String GeometryFaultText(const String& Where)
+{
+  return Format("A point or rectangle of %s lies beyond any picture", {Where});
+}
+
+// The text of the first point or rectangle of Fields beyond any picture, or empty.
+String GeometryFault(const TskFields& Fields, const String& Where)
+{
+  for (const TskField& field : Fields) {
+    if (const auto* rect = std::get_if<TRect*>(&field.Target)) {
+      if (BeyondAnyPicture(TPoint{(*rect)->left, (*rect)->top}) ||
+          BeyondAnyPicture(TPoint{(*rect)->right, (*rect)->bottom}))
+        return GeometryFaultText(Where);
+    } else if (const auto* point = std::get_if<TPoint*>(&field.Target)) {
+      if (BeyondAnyPicture(**point))
+        return GeometryFaultText(Where);
+    }
+  }
+  return String();
+}
+
+} // namespace
+
+void TskSkinData::CheckGeometry(const TRecordFaults& Records)
+{
   const auto checkPoint = [](const TPoint& P, const String& Where) {
-    if (P.x > MaxDibDimension || P.y > MaxDibDimension)
-      throw EReadError(Format("A point or rectangle of %s lies beyond any picture", {Where}));
+    if (BeyondAnyPicture(P))
+      throw EReadError(GeometryFaultText(Where));
   };
   const auto checkRect = [&](const TRect& R, const String& Where) {
     checkPoint(TPoint{R.left, R.top}, Where);
     checkPoint(TPoint{R.right, R.bottom}, Where);
   };
-  const auto checkFields = [&](const TskFields& Fields, const String& Where) {
-    for (const TskField& field : Fields) {
-      if (const auto* rect = std::get_if<TRect*>(&field.Target))
-        checkRect(**rect, Where);
-      else if (const auto* point = std::get_if<TPoint*>(&field.Target))
-        checkPoint(**point, Where);
-    }
+  const auto checkFields = [](const TskFields& Fields, const String& Where) {
+    if (const String fault = GeometryFault(Fields, Where); !fault.empty())
+      throw EReadError(fault);
   };
   for (const TPoint& p : {lefttoppoint, righttoppoint, leftbottompoint, rightbottompoint, hittestlefttoppoint,
                           hittestrighttoppoint, hittestleftbottompoint, hittestrightbottompoint, rollupleftpoint,
@@ -350,25 +384,19 @@ void TskSkinData::CheckGeometry(const TRecordFields& Records)
   checkFields(LayerFrame->GetFields(), "LAYERFRAME");
   for (TskDataSkinArea* area : AreaList)
     checkRect(area->AreaBounds, area->RecordName);
-  for (std::size_t i = 0; i < ObjectList.size(); ++i)
-    checkFields(Records.Objects[i], ObjectList[i]->RecordName);
-  for (std::size_t i = 0; i < ControlList.size(); ++i)
-    checkFields(Records.Controls[i], ControlList[i]->RecordName);
+  // The objects' and then the controls' records, as they were read.
+  if (!Records.Geometry.empty())
+    throw EReadError(Records.Geometry);
 }
 
-void TskSkinData::CheckPictureIndexes(const TRecordFields& Records)
+void TskSkinData::CheckPictureIndexes(const TRecordFaults& Records)
 {
   // Controls and forms index ActivePictures with these numbers unchecked: a skin that points
   // past its pictures is refused as a whole.
   const int count = static_cast<int>(ActivePictures.size());
   const auto check = [count](int Index, const String& Where) {
     if (Index < -1 || Index >= count)
-      throw EReadError(Format("Picture index %d of %s is out of range", {Index, Where}));
-  };
-  const auto checkFields = [&](const TskFields& Fields, const String& Where) {
-    for (const TskField& field : Fields)
-      if (const auto* value = std::get_if<int*>(&field.Target); value && SkinKeyEndsWith(field.Key, "pictureindex"))
-        check(**value, Where);
+      throw EReadError(PictureIndexFaultText(Index, Where));
   };
   check(bgpictureindex, "FORMINFO");
   check(mdibgpictureindex, "FORMINFO");
@@ -379,10 +407,9 @@ void TskSkinData::CheckPictureIndexes(const TRecordFields& Records)
   for (int index : {LayerFrame->pictureindex, LayerFrame->maskpictureindex, LayerFrame->inactivepictureindex,
                     LayerFrame->inactivemaskpictureindex})
     check(index, "LAYERFRAME");
-  for (std::size_t i = 0; i < ObjectList.size(); ++i)
-    checkFields(Records.Objects[i], ObjectList[i]->RecordName);
-  for (std::size_t i = 0; i < ControlList.size(); ++i)
-    checkFields(Records.Controls[i], ControlList[i]->RecordName);
+  // The objects' and then the controls' records, as they were read.
+  if (!Records.PictureIndex.empty())
+    throw EReadError(Records.PictureIndex);
 }
 
 void TskSkinData::ClearSkin()
@@ -512,19 +539,22 @@ void TskSkinData::LoadSkinAreas(TMemIniFile* IniFile)
 namespace {
 
 // Reads a record list ("count" and the entries "name:kind"): each entry whose kind Create knows
-// becomes a record that reads its own section; the others are skipped.
-template <typename T>
+// becomes a record that reads its own section; the others are skipped. Each record read is
+// handed to Loaded with its fields (one list for all records, which keeps its room).
+template <typename T, typename OnLoaded>
 void LoadRecordList(TMemIniFile* IniFile, const String& Section, T* (*Create)(const String&, const String&),
-                    std::vector<T*>& List)
+                    std::vector<T*>& List, OnLoaded Loaded)
 {
   const int count = IniFile->ReadInteger(Section, "count", 0);
   CheckSkinListCount(IniFile, Section, "count", count);
+  TskFields fields;
   for (int i = 0; i < count; ++i) {
     String name, keyword;
     SplitEntry(IniFile->ReadString(Section, IntToStr(i), ""), name, keyword);
     if (T* record = Create(keyword, name)) {
       List.push_back(record);
-      record->LoadFromFile(IniFile);
+      record->LoadFields(IniFile, fields);
+      Loaded(*record, fields);
     }
   }
 }
@@ -533,12 +563,27 @@ void LoadRecordList(TMemIniFile* IniFile, const String& Section, T* (*Create)(co
 
 void TskSkinData::LoadSkinObjects(TMemIniFile* IniFile)
 {
-  LoadRecordList(IniFile, "SKINOBJECTS", CreateSkinObjectRecord, ObjectList);
+  LoadRecordList(IniFile, "SKINOBJECTS", CreateSkinObjectRecord, ObjectList, [](auto&, const TskFields&) {});
 }
 
 void TskSkinData::LoadSkinControls(TMemIniFile* IniFile)
 {
-  LoadRecordList(IniFile, "SKINCONTROLS", CreateSkinControlRecord, ControlList);
+  LoadRecordList(IniFile, "SKINCONTROLS", CreateSkinControlRecord, ControlList, [](auto&, const TskFields&) {});
+}
+
+void TskSkinData::LoadCheckedRecords(TMemIniFile* IniFile, TRecordFaults& Faults)
+{
+  // Each record's fields are checked as it is read (no later read changes them); the faults
+  // wait for the checks of the parts before the records.
+  const int pictures = static_cast<int>(ActivePictures.size());
+  const auto check = [&](const auto& Record, const TskFields& Fields) {
+    if (Faults.PictureIndex.empty())
+      Faults.PictureIndex = PictureIndexFault(Fields, pictures, Record.RecordName);
+    if (Faults.Geometry.empty())
+      Faults.Geometry = GeometryFault(Fields, Record.RecordName);
+  };
+  LoadRecordList(IniFile, "SKINOBJECTS", CreateSkinObjectRecord, ObjectList, check);
+  LoadRecordList(IniFile, "SKINCONTROLS", CreateSkinControlRecord, ControlList, check);
 }
 
 void TskSkinData::Notification(TComponent* AComponent, TOperation Operation)

@@ -169,16 +169,20 @@ public:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
-  // The fields of every object and control record, in list order, listed once for both checks.
-  struct TRecordFields {
-    std::vector<TskFields> Objects, Controls;
+  // The first fault of each check among the object and control records (in list order), found
+  // as each record is read; empty when there is none.
+  struct TRecordFaults {
+    String PictureIndex, Geometry;
   };
 
   void ReadSkin(TskCompressedStoredSkin* AStoredSkin);
+  // Reads the object and control records as LoadSkinObjects and LoadSkinControls do, and the
+  // first faults of their fields.
+  void LoadCheckedRecords(TMemIniFile* IniFile, TRecordFaults& Faults);
   // Raises EReadError when a picture index of the skin lies outside its active pictures.
-  void CheckPictureIndexes(const TRecordFields& Records);
+  void CheckPictureIndexes(const TRecordFaults& Records);
   // Raises EReadError when a point or rectangle of the skin lies beyond any picture's size.
-  void CheckGeometry(const TRecordFields& Records);
+  void CheckGeometry(const TRecordFaults& Records);
   bool Designing() const { return (GetComponentState() & csDesigning) != 0; }
 
   bool FShowLayeredBorders = true;

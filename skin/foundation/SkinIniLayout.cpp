@@ -19,24 +19,32 @@ bool CheckSkinIniSections(TCustomIniFile* IniFile)
   return true;
 }
 
-TskStretchType ReadStretchType(TCustomIniFile* IniFile, const String& Section, const String& Ident)
+TskStretchType StretchTypeOf(std::string_view Text)
 {
   // Only "stfull" and "stvert" are looked for: "sthorz" and every other text give stHorz.
-  const String value = IniFile->ReadString(Section, Ident, "stfull");
-  if (value == "stfull")
+  if (Text == "stfull")
     return stFull;
-  if (value == "stvert")
+  if (Text == "stvert")
     return stVert;
   return stHorz;
 }
 
-TskMorphKind ReadMorphKind(TCustomIniFile* IniFile, const String& Section, const String& Ident)
+TskStretchType ReadStretchType(TCustomIniFile* IniFile, const String& Section, const String& Ident)
 {
-  const String value = IniFile->ReadString(Section, Ident, "mkdefault");
+  return StretchTypeOf(IniFile->ReadString(Section, Ident, StretchTypeMissing));
+}
+
+TskMorphKind MorphKindOf(std::string_view Text)
+{
   for (std::size_t i = 0; i < std::size(MorphKindWords); ++i)
-    if (value == MorphKindWords[i])
+    if (Text == MorphKindWords[i])
       return static_cast<TskMorphKind>(i);
   return mkDefault;
+}
+
+TskMorphKind ReadMorphKind(TCustomIniFile* IniFile, const String& Section, const String& Ident)
+{
+  return MorphKindOf(IniFile->ReadString(Section, Ident, MorphKindMissing));
 }
 
 TskInactiveEffect ReadInactiveEffect(TCustomIniFile* IniFile, const String& Section, const String& Ident)

@@ -2,6 +2,8 @@
 // picture is stretched, how two images cross-fade, and how an inactive frame is rendered.
 #pragma once
 
+#include <string_view>
+
 #include "platform/rtl/IniFiles.h"
 
 enum TskStretchType { stFull, stHorz, stVert };
@@ -16,6 +18,11 @@ bool CheckSkinIniSections(TCustomIniFile* IniFile);
 // "iebrightness".
 TskStretchType ReadStretchType(TCustomIniFile* IniFile, const String& Section, const String& Ident);
 TskMorphKind ReadMorphKind(TCustomIniFile* IniFile, const String& Section, const String& Ident);
+// What the readers above give for a key's text, and the text a missing key reads as.
+TskStretchType StretchTypeOf(std::string_view Text);
+TskMorphKind MorphKindOf(std::string_view Text);
+inline constexpr const char* StretchTypeMissing = "stfull";
+inline constexpr const char* MorphKindMissing = "mkdefault";
 TskInactiveEffect ReadInactiveEffect(TCustomIniFile* IniFile, const String& Section, const String& Ident);
 
 void WriteStretchType(TCustomIniFile* IniFile, const String& Section, const String& Ident, TskStretchType Value);

@@ -1,5 +1,7 @@
 #include "skin/foundation/SkinObjectRecords.h"
 
+#include <string_view>
+
 namespace {
 
 // A caption button that maximises, minimises or rolls up, and says so in its hint, restores
@@ -31,9 +33,15 @@ TskDataSkinObject* Make(const String& Name)
 void TskDataSkinObject::LoadFromFile(TMemIniFile* IniFile)
 {
   TskFields fields;
-  fields.reserve(SkinRecordFieldsReserve);
-  DescribeFields(fields);
-  LoadSkinFields(IniFile, RecordName, fields);
+  LoadFields(IniFile, fields);
+}
+
+void TskDataSkinObject::LoadFields(TMemIniFile* IniFile, TskFields& Fields)
+{
+  Fields.clear();
+  Fields.reserve(SkinRecordFieldsReserve);
+  DescribeFields(Fields);
+  LoadSkinFields(IniFile, RecordName, Fields);
   AfterLoad();
 }
 
@@ -103,7 +111,7 @@ TskDataSkinObject* CreateSkinObjectRecord(const String& Keyword, const String& R
 {
   // In the order the keywords are compared.
   static const struct {
-    const char* Keyword;
+    std::string_view Keyword;  // its length known, so that most keywords differ at once
     TskDataSkinObject* (*Create)(const String&);
   } kinds[] = {
       {"menuitem", Make<TskDataSkinMenuItem>},
@@ -124,7 +132,7 @@ TskDataSkinObject* CreateSkinObjectRecord(const String& Keyword, const String& R
       {"userobject", Make<TskDataUserObject>},
   };
   for (const auto& kind : kinds)
-    if (Keyword == kind.Keyword)
+    if (std::string_view(Keyword) == kind.Keyword)
       return kind.Create(RecordName);
   return nullptr;
 }

@@ -1,5 +1,6 @@
 #include "skin/foundation/SkinRecordFields.h"
 
+#include <optional>
 #include <string_view>
 #include <typeinfo>
 
@@ -62,36 +63,54 @@ String SkinTextDefault(const char* Key)
   return SkinKeyEndsWith(Key, "fontname") ? "Arial" : "";
 }
 
-TskFramesPlacement ReadFramesPlacement(TCustomIniFile* IniFile, const String& Section, const String& Ident)
+TskFramesPlacement FramesPlacementOf(std::string_view Text)
 {
-  return IniFile->ReadString(Section, Ident, "fphorizontal") == "fphorizontal" ? fpHorizontal : fpVertical;
+  return Text == "fphorizontal" ? fpHorizontal : fpVertical;
 }
 
-TskRegulatorKind ReadRegulatorKind(TCustomIniFile* IniFile, const String& Section, const String& Ident)
+TskRegulatorKind RegulatorKindOf(std::string_view Text)
 {
-  const String value = IniFile->ReadString(Section, Ident, "rkround");
-  if (value == "rkround")
+  if (Text == "rkround")
     return rkRound;
-  if (value == "rkhorizontal")
+  if (Text == "rkhorizontal")
     return rkHorizontal;
   return rkVertical;
 }
 
-TskButtonCommand ReadButtonCommand(TCustomIniFile* IniFile, const String& Section, const String& Ident)
+TskButtonCommand ButtonCommandOf(std::string_view Text)
 {
   // Compared in the order of the commands: close, maximize, minimize, system menu, default,
   // roll up; anything else is "minimize to tray".
   static const char* const words[] = {"cmclose", "cmmaximize", "cmminimize", "cmsysmenu", "cmdefault", "cmrollup"};
-  const String value = IniFile->ReadString(Section, Ident, "cmdefault");
   for (std::size_t i = 0; i < std::size(words); ++i)
-    if (value == words[i])
+    if (Text == words[i])
       return static_cast<TskButtonCommand>(i);
   return cmMinimizeToTray;
 }
 
+TskGaugeKind GaugeKindOf(std::string_view Text)
+{
+  return Text == "gkhorizontal" ? gkHorizontal : gkVertical;
+}
+
+TskFramesPlacement ReadFramesPlacement(TCustomIniFile* IniFile, const String& Section, const String& Ident)
+{
+  return FramesPlacementOf(IniFile->ReadString(Section, Ident, FramesPlacementMissing));
+}
+
+TskRegulatorKind ReadRegulatorKind(TCustomIniFile* IniFile, const String& Section, const String& Ident)
+{
+  return RegulatorKindOf(IniFile->ReadString(Section, Ident, RegulatorKindMissing));
+}
+
+TskButtonCommand ReadButtonCommand(TCustomIniFile* IniFile, const String& Section, const String& Ident)
+{
+  return ButtonCommandOf(IniFile->ReadString(Section, Ident, ButtonCommandMissing));
+}
+
 TskGaugeKind ReadGaugeKind(TCustomIniFile* IniFile, const String& Section, const String& Ident)
 {
-  return IniFile->ReadString(Section, Ident, "gkhorizontal") == "gkhorizontal" ? gkHorizontal : gkVertical;
+  return GaugeKindOf(IniFile->ReadString(Section, Ident, GaugeKindMissing));
 }
 
 namespace {
@@ -112,18 +131,21 @@ int ReadFoundInteger(TMemIniFile* IniFile, const String& Section, const char* Ke
   return IniFile->ReadInteger(Section, Key, Default);
 }
 
-// Reads a field of the kinds most fields are (rectangles, points, switches, numbers, colours)
-// from a TMemIniFile, the key's value taken where it lies: the same values and errors as the
-// readers give. False for the other kinds, which the readers read.
-bool LoadFieldInPlace(TMemIniFile* IniFile, const String& Section, const TskField& Field)
+// Reads a field of every kind but line lists from a TMemIniFile, the key's value taken where it
+// lies: the same values and errors as the readers give. False for line lists, which their
+// reader reads.
+bool LoadFieldInPlace(TMemIniFile* IniFile, TMemIniFile::TSectionReader& Reader, const String& Section,
+                      const TskField& Field)
 {
+  if (std::holds_alternative<TStrings*>(Field.Target))
+    return false;
   std::string_view value;
-  const bool found = IniFile->FindValue(Section, Field.Key, value);
+  const bool found = Reader.Find(Field.Key, value);
   // A missing key reads as ReadInteger's default.
   const auto integer = [&](int Default) {
     return found ? ReadFoundInteger(IniFile, Section, Field.Key, value, Default) : Default;
   };
-  return std::visit(
+  std::visit(
       [&](auto target) {
         using T = decltype(target);
         if constexpr (std::is_same_v<T, TRect*>)
@@ -136,11 +158,29 @@ bool LoadFieldInPlace(TMemIniFile* IniFile, const String& Section, const TskFiel
           *target = integer(Field.IntDefault);
         else if constexpr (std::is_same_v<T, TskColorField>)
           *target.Value = static_cast<TColor>(integer(Field.IntDefault));
+        else if constexpr (std::is_same_v<T, String*>)
+          *target = found ? String(value) : Field.TextDefault;
+        else if constexpr (std::is_same_v<T, TFontStyles*>)
+          *target = FontStylesOf(found ? value : FontStylesMissing);
+        else if constexpr (std::is_same_v<T, TAlignment*>)
+          *target = AlignmentOf(found ? value : AlignmentMissing);
+        else if constexpr (std::is_same_v<T, TskStretchType*>)
+          *target = StretchTypeOf(found ? value : StretchTypeMissing);
+        else if constexpr (std::is_same_v<T, TskMorphKind*>)
+          *target = MorphKindOf(found ? value : MorphKindMissing);
+        else if constexpr (std::is_same_v<T, TskFramesPlacement*>)
+          *target = FramesPlacementOf(found ? value : FramesPlacementMissing);
+        else if constexpr (std::is_same_v<T, TskRegulatorKind*>)
+          *target = RegulatorKindOf(found ? value : RegulatorKindMissing);
+        else if constexpr (std::is_same_v<T, TskButtonCommand*>)
+          *target = ButtonCommandOf(found ? value : ButtonCommandMissing);
+        else if constexpr (std::is_same_v<T, TskGaugeKind*>)
+          *target = GaugeKindOf(found ? value : GaugeKindMissing);
         else
-          return false;
-        return true;
+          static_assert(std::is_same_v<T, TStrings*>, "every kind but line lists is read in place");
       },
       Field.Target);
+  return true;
 }
 
 } // namespace
@@ -149,9 +189,14 @@ void LoadSkinFields(TCustomIniFile* IniFile, const String& Section, const TskFie
 {
   // A TMemIniFile itself (not a class that reads otherwise) is read in place where it can be.
   auto* memory = IniFile && typeid(*IniFile) == typeid(TMemIniFile) ? static_cast<TMemIniFile*>(IniFile) : nullptr;
+  // The fields come in about the order of the section's lines, so that most are found as the
+  // line after the one found before.
+  std::optional<TMemIniFile::TSectionReader> reader;
+  if (memory)
+    reader.emplace(memory, Section);
   String key; // one string for every key name: longer names then need no allocation each
   for (const TskField& field : Fields) {
-    if (memory && LoadFieldInPlace(memory, Section, field))
+    if (memory && LoadFieldInPlace(memory, *reader, Section, field))
       continue;
     key.assign(field.Key);
     std::visit(

@@ -28,6 +28,15 @@ TskFramesPlacement ReadFramesPlacement(TCustomIniFile* IniFile, const String& Se
 TskRegulatorKind ReadRegulatorKind(TCustomIniFile* IniFile, const String& Section, const String& Ident);
 TskButtonCommand ReadButtonCommand(TCustomIniFile* IniFile, const String& Section, const String& Ident);
 TskGaugeKind ReadGaugeKind(TCustomIniFile* IniFile, const String& Section, const String& Ident);
+// What the four readers above give for a key's text, and the text a missing key reads as.
+TskFramesPlacement FramesPlacementOf(std::string_view Text);
+TskRegulatorKind RegulatorKindOf(std::string_view Text);
+TskButtonCommand ButtonCommandOf(std::string_view Text);
+TskGaugeKind GaugeKindOf(std::string_view Text);
+inline constexpr const char* FramesPlacementMissing = "fphorizontal";
+inline constexpr const char* RegulatorKindMissing = "rkround";
+inline constexpr const char* ButtonCommandMissing = "cmdefault";
+inline constexpr const char* GaugeKindMissing = "gkhorizontal";
 
 // A record's colours are TColor values, read and written as whole numbers.
 struct TskColorField {

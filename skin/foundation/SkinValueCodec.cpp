@@ -100,29 +100,38 @@ bool ReadBoolean(TCustomIniFile* IniFile, const String& Section, const String& I
   return IniFile->ReadInteger(Section, Ident, 0) == 1;
 }
 
-TFontStyles ReadFontStyles(TCustomIniFile* IniFile, const String& Section, const String& Ident)
+TFontStyles FontStylesOf(std::string_view Text)
 {
-  const String value = IniFile->ReadString(Section, Ident, "");
+  // Each style whose word the text holds anywhere.
   TFontStyles styles = 0;
-  if (Pos("fsbold", value) > 0)
+  if (Text.find("fsbold") != std::string_view::npos)
     styles |= fsBold;
-  if (Pos("fsitalic", value) > 0)
+  if (Text.find("fsitalic") != std::string_view::npos)
     styles |= fsItalic;
-  if (Pos("fsunderline", value) > 0)
+  if (Text.find("fsunderline") != std::string_view::npos)
     styles |= fsUnderline;
-  if (Pos("fsstrikeout", value) > 0)
+  if (Text.find("fsstrikeout") != std::string_view::npos)
     styles |= fsStrikeOut;
   return styles;
 }
 
-TAlignment ReadAlignment(TCustomIniFile* IniFile, const String& Section, const String& Ident)
+TFontStyles ReadFontStyles(TCustomIniFile* IniFile, const String& Section, const String& Ident)
 {
-  const String value = IniFile->ReadString(Section, Ident, "tacenter");
-  if (value == "tacenter")
+  return FontStylesOf(IniFile->ReadString(Section, Ident, FontStylesMissing));
+}
+
+TAlignment AlignmentOf(std::string_view Text)
+{
+  if (Text == "tacenter")
     return taCenter;
-  if (value == "taleftjustify")
+  if (Text == "taleftjustify")
     return taLeftJustify;
   return taRightJustify;
+}
+
+TAlignment ReadAlignment(TCustomIniFile* IniFile, const String& Section, const String& Ident)
+{
+  return AlignmentOf(IniFile->ReadString(Section, Ident, AlignmentMissing));
 }
 
 void CheckSkinListCount(TCustomIniFile* IniFile, const String& Section, const String& CountKey, int Count)

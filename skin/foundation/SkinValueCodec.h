@@ -22,6 +22,11 @@ RECT ReadRect(TCustomIniFile* IniFile, const String& Section, const String& Iden
 bool ReadBoolean(TCustomIniFile* IniFile, const String& Section, const String& Ident);
 TFontStyles ReadFontStyles(TCustomIniFile* IniFile, const String& Section, const String& Ident);
 TAlignment ReadAlignment(TCustomIniFile* IniFile, const String& Section, const String& Ident);
+// What the two readers above give for a key's text, and the text a missing key reads as.
+TFontStyles FontStylesOf(std::string_view Text);
+TAlignment AlignmentOf(std::string_view Text);
+inline constexpr const char* FontStylesMissing = "";
+inline constexpr const char* AlignmentMissing = "tacenter";
 // A list count read from CountKey of Section (its entries being keys of the same section) that
 // exceeds the section's keys raises EReadError: the skin is damaged.
 void CheckSkinListCount(TCustomIniFile* IniFile, const String& Section, const String& CountKey, int Count);

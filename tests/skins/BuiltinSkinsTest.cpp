@@ -2,9 +2,15 @@
 
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
+#include "platform/rtl/StringList.h"
 #include "skin/foundation/SkinData.h"
+#include "skin/foundation/SkinRecordFields.h"
 #include "skins/BuiltinSkins.h"
 #include "tools/mkskin/SkinChecker.h"
 
@@ -62,6 +68,68 @@ TEST(BuiltinSkins, BothLoadWithEveryRecordTheProgramNeeds)
     // Every picture index of every control record points at a picture of the skin.
     for (TskDataSkinControl* record : data.ControlList)
       EXPECT_LT(record->pictureindex, static_cast<int>(data.ActivePictures.size())) << record->RecordName;
+  }
+}
+
+// A TMemIniFile of another class: records read it through the readers, key by key.
+class TGeneralIni : public TMemIniFile {
+public:
+  TGeneralIni() : TMemIniFile("") {}
+};
+
+// Every field of a record, as text.
+String FieldsOf(const TskFields& Fields)
+{
+  TMemIniFile out("");
+  SaveSkinFields(&out, "record", Fields);
+  TStringList lines;
+  out.GetStrings(&lines);
+  return lines.GetText();
+}
+
+// The skin data reads every field of every record of both skins as the records read them
+// from the skin's text key by key through the readers, each record of its list's kind.
+TEST(BuiltinSkins, EveryRecordReadsAsThroughTheReaders)
+{
+  const struct {
+    TBuiltinSkin Which;
+    const unsigned char* Payload;
+    std::size_t PayloadSize;
+  } skins[] = {{TBuiltinSkin::bsFrame, FrameSkinDataPayload, FrameSkinDataPayloadSize},
+               {TBuiltinSkin::bsControls, ControlsSkinDataPayload, ControlsSkinDataPayloadSize}};
+  for (const auto& skin : skins) {
+    SCOPED_TRACE(static_cast<int>(skin.Which));
+    TskCompressedStoredSkin stored(nullptr);
+    LoadBuiltinSkin(&stored, skin.Which);
+    TskSkinData data(nullptr);
+    data.SetCompressedStoredSkin(&stored);
+    ASSERT_FALSE(data.Empty) << data.LoadError;
+    // The text follows the pictures and begins with its VERSION section.
+    const std::string_view payload(reinterpret_cast<const char*>(skin.Payload), skin.PayloadSize);
+    const std::size_t start = payload.rfind("[VERSION]");
+    ASSERT_NE(start, std::string_view::npos);
+    TGeneralIni ini;
+    ini.SetText(payload.substr(start));
+    const auto check = [&](const char* List, const auto& Records, auto Create) {
+      const int count = ini.ReadInteger(List, "count", 0);
+      ASSERT_EQ(static_cast<std::size_t>(count), Records.size()) << List;
+      for (int i = 0; i < count; ++i) {
+        const String entry = ini.ReadString(List, std::to_string(i), "");
+        const auto colon = entry.find(':');
+        ASSERT_NE(colon, String::npos) << entry;
+        std::unique_ptr<std::remove_pointer_t<typename std::decay_t<decltype(Records)>::value_type>> record(
+            Create(entry.substr(colon + 1), entry.substr(0, colon)));
+        ASSERT_NE(record, nullptr) << entry;
+        record->LoadFromFile(&ini);
+        const auto& loaded = *Records[i];
+        const auto& read = *record;
+        EXPECT_EQ(loaded.RecordName, read.RecordName);
+        EXPECT_EQ(typeid(loaded), typeid(read)) << entry;
+        EXPECT_EQ(FieldsOf(Records[i]->GetFields()), FieldsOf(record->GetFields())) << entry;
+      }
+    };
+    check("SKINOBJECTS", data.ObjectList, CreateSkinObjectRecord);
+    check("SKINCONTROLS", data.ControlList, CreateSkinControlRecord);
   }
 }
 

@@ -447,6 +447,62 @@ TEST_F(IniFilesTest, KeyLookupsAgreeWithAWalkOfTheLines)
   }
 }
 
+// A section reader answers every name as FindValue does, whichever order the names come in:
+// the order of the lines (its quick way), other orders, the same name again, a later line of a
+// key already given, names that begin a line's key or run past its "=", names in other cases,
+// and after the section's lines changed.
+TEST_F(IniFilesTest, ASectionReaderAnswersAsFindValueInAnyOrder)
+{
+  const char* const text =
+      "[S]\nalpha=1\nBeta = 2\nalphabet=3\nALPHA=4\ngamma=5=6\nbare\n=empty\nbeta=7\ndelta=\n"
+      "k=v=w\nab=8\na=9\n[T]\nx=1\n[S]\nepsilon=10\n";
+  // The keys and a few other names, then the orders to ask them in.
+  const std::vector<String> names = {"alpha", "Beta",  "alphabet", "ALPHA", "gamma", "bare", "",   "beta", "delta",
+                                     "k",     "ab",    "a",        "x",     "epsilon", " beta ", "alph", "gamma=5",
+                                     "k=v",   "=",     "missing",  "ALPHABET", "alpha=1", "b"};
+  std::vector<std::vector<String>> orders;
+  orders.push_back(names);
+  orders.emplace_back(names.rbegin(), names.rend());
+  orders.push_back({"alpha", "beta", "alphabet", "alpha", "gamma", "bare", "", "Beta", "delta", "k=v", "ab", "a"});
+  orders.push_back({"alpha", "Beta", "alph", "alphabet", "ALPHA", "gamma", "delta", "k", "a", "epsilon"});
+  orders.push_back({"alpha", "Beta", "alphabet", "alpha", "gamma=5", "gamma", "", "beta", "delta", "k=v", "k"});
+  for (std::size_t i = 0; i < names.size(); ++i)  // each name twice in a row, and the next one
+    orders.push_back({names[i], names[i], names[(i + 1) % names.size()]});
+  for (bool caseSensitive : {false, true}) {
+    for (bool asText : {true, false}) {
+      TMemIniFile ini("");
+      ini.SetCaseSensitive(caseSensitive);
+      if (asText)
+        ini.SetText(text);
+      else
+        Parse(ini, text);
+      const auto check = [&](const char* Stage) {
+        for (const char* section : {"S", " s ", "T", "none"}) {
+          for (const auto& order : orders) {
+            TMemIniFile::TSectionReader reader(&ini, section);
+            for (const String& name : order) {
+              std::string_view expected, got;
+              const bool found = ini.FindValue(section, name, expected);
+              ASSERT_EQ(reader.Find(name, got), found)
+                  << Stage << " [" << section << "] " << name << " case-sensitive " << caseSensitive;
+              if (found) {
+                EXPECT_EQ(got, expected) << Stage << " [" << section << "] " << name;
+              }
+            }
+          }
+        }
+      };
+      check("parsed");
+      ini.WriteString("S", "alpha", "written");
+      ini.WriteString("S", "zeta", "new");
+      check("written");
+      ini.DeleteKey("S", "beta");
+      ini.DeleteKey("S", "alphabet");
+      check("deleted");
+    }
+  }
+}
+
 // Integers read as StrToIntDef reads the text (after "0x" becomes "$"): the short decimal
 // numbers read in place, and every other text through it.
 TEST_F(IniFilesTest, IntegersReadAsTheirText)

@@ -320,6 +320,73 @@ std::vector<TDamagedPayload> DamagedPayloads(const TPayload& GoodPayload)
   return cases;
 }
 
+// With several faults, a load reports the first that its steps meet: reading the records
+// before checking them, then every picture index (the frame's, the windows', the objects', the
+// controls') before every place (the frame's, the areas', the objects', the controls'), each in
+// list order.
+TEST_F(SkinDataTest, OfSeveralFaultsTheFirstInTheLoadsOrderIsReported)
+{
+  String emptyRect;
+  try {
+    ParseRect("");
+  } catch (const Exception& E) {
+    emptyRect = E.Message();
+  }
+  ASSERT_FALSE(emptyRect.empty());
+  const String objectPicture = "command=cmclose\r\nactivepictureindex=5\r\n";
+  const String objectPlace = "command=cmclose\r\nskinrect=0,0,9000000,1\r\n";
+  const String controlPicture = "pictureindex=1\r\n";
+  const String controlPlace = "skinrect=0,0,3,2000000000\r\n";
+  const struct {
+    const char* Name;
+    std::vector<std::pair<String, String>> Changes;  // each text replaced by another
+    String Error;
+  } cases[] = {
+      {"object picture, control place",
+       {{"command=cmclose\r\n", objectPicture}, {"skinrect=0,0,3,2\r\n", controlPlace}},
+       "Picture index 5 of closebutton is out of range"},
+      {"object place, control picture",
+       {{"command=cmclose\r\n", objectPlace}, {"pictureindex=0\r\n", controlPicture}},
+       "Picture index 1 of button is out of range"},
+      {"object and control pictures",
+       {{"command=cmclose\r\n", objectPicture}, {"pictureindex=0\r\n", controlPicture}},
+       "Picture index 5 of closebutton is out of range"},
+      {"object and control places",
+       {{"command=cmclose\r\n", objectPlace}, {"skinrect=0,0,3,2\r\n", controlPlace}},
+       "A point or rectangle of closebutton lies beyond any picture"},
+      {"control place only", {{"skinrect=0,0,3,2\r\n", controlPlace}},
+       "A point or rectangle of button lies beyond any picture"},
+      {"frame place, control picture",
+       {{"lefttoppoint=8,28", "lefttoppoint=8,2000000"}, {"pictureindex=0\r\n", controlPicture}},
+       "Picture index 1 of button is out of range"},
+      {"frame picture, object picture",
+       {{"[FORMINFO]\r\n", "[FORMINFO]\r\nbgpictureindex=4\r\n"}, {"command=cmclose\r\n", objectPicture}},
+       "Picture index 4 of FORMINFO is out of range"},
+      {"area place, object place",
+       {{"0=logo:1,2,3,4", "0=logo:1,2,3,9000000"}, {"command=cmclose\r\n", objectPlace}},
+       "A point or rectangle of logo lies beyond any picture"},
+      {"object picture, a later record unreadable",
+       {{"command=cmclose\r\n", objectPicture}, {"skinrect=0,0,3,2\r\n", "skinrect=\r\n"}},
+       emptyRect},
+  };
+  for (const auto& c : cases) {
+    TPayload p = GoodPayload();
+    String& bytes = p.Bytes();
+    for (const auto& [from, to] : c.Changes) {
+      const auto at = bytes.find(from);
+      ASSERT_NE(at, String::npos) << c.Name << ": " << from;
+      bytes.replace(at, from.size(), to);
+    }
+    TskCompressedStoredSkin stored(nullptr);
+    p.StoreIn(stored);
+    TskSkinData data(nullptr);
+    data.SetCompressedStoredSkin(&stored);
+    EXPECT_TRUE(data.Empty) << c.Name;
+    EXPECT_EQ(data.LoadError, c.Error) << c.Name;
+    EXPECT_TRUE(data.ControlList.empty()) << c.Name;
+  }
+}
+
 TEST_F(SkinDataTest, DamagedSkinsLeaveTheDefaultLookAndFinishTheChange)
 {
   std::vector<TDamagedPayload> cases = DamagedPayloads(GoodPayload());
