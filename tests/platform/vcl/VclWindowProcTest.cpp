@@ -108,7 +108,8 @@ TEST_F(VclWindowProc, AControlMayEndItselfWhileItHandlesAMessage) {
     TForm* F = NewForm();
     auto* Box = Add<TRecBox>(F, "Box", 10, 10, 50, 40);
     F->Show();
-    if (Kind == TProcKind::Wrapped) Box->WindowProc = [Box](TMessage& M) { Box->WndProc(M); };
+    // Through the class library's type: the box's last messages come while it is taken apart.
+    if (Kind == TProcKind::Wrapped) Box->WindowProc = [C = static_cast<TControl*>(Box)](TMessage& M) { C->WndProc(M); };
     if (Kind == TProcKind::Chained) {
       TWndMethod Old = Box->WindowProc;
       Box->WindowProc = [Old](TMessage& M) { Old(M); };
