@@ -599,3 +599,97 @@ TEST(DeviceProfiles, ProfilesGetTheFormatTheirDeviceTakes)
   EXPECT_EQ(Presets["Misc|Sansa Fuse"], "divx5_mp3");
   EXPECT_EQ(Presets["Sansa|Fuse"], "xvid_mp3_sansa");
 }
+
+// The profiles appended with their defaults in one write per row leave every cell as the two
+// steps do, whatever the grid held before: a fresh grid, rows with defaulted columns set or
+// empty, a last row reused (its other cells kept), rows left behind by a smaller row count,
+// profiles that share a row after an empty name and profiles that set a defaulted column
+// (empty or not).
+TEST(DeviceProfiles, AppendingWithDefaultsLeavesTheCellsOfAppendThenDefaults)
+{
+  runnertest::EnsureHeadlessDisplay();
+  struct TCell {
+    int Col, Row;
+    const char* Text;
+  };
+  struct TCase {
+    const char* Name;
+    int Rows;              // the grid's rows before
+    std::vector<TCell> Before;
+    int RowsAfterWrites;   // the row count set after the cells (0: unchanged)
+    const std::vector<TDeviceProfileDefinition>* Profiles;  // null: the table's own
+  };
+  auto Def = [](const char* Group, const char* Name, const char* Channels, const char* Volume,
+                const char* Switch = nullptr, const char* Limit = nullptr) {
+    return TDeviceProfileDefinition{Group, Name, "320x240", 300, 64, "h264_ipod", 25, Channels, Volume, Switch, Limit};
+  };
+  const std::vector<TDeviceProfileDefinition> Mixed = {
+      Def("A", "One", nullptr, nullptr), Def("A", "", "1", nullptr), Def("B", "Two", nullptr, "7"),
+      Def("B", "Three", "", ""),          Def("C", "", nullptr, nullptr, "Yes", "99"), Def("C", "", "", "3"),
+      Def("C", "Four", nullptr, nullptr)};
+  const std::vector<TDeviceProfileDefinition> None;
+  const TCase Cases[] = {
+      {"the start-up grid", 1, {}, 0, nullptr},
+      {"the start-up grid, mixed profiles", 1, {}, 0, &Mixed},
+      {"no profiles", 3, {{0, 0, "x"}, {DeviceVolumeCol, 1, "9"}}, 0, &None},
+      {"a last row in use",
+       3,
+       {{0, 0, "r0"}, {DeviceBrightnessCol, 0, "4"}, {0, 2, "r2"}, {DevicePassesCol, 2, "2"}, {DeviceFolderCol, 1, "f"}},
+       0,
+       &Mixed},
+      {"a last row reused with other cells",
+       2,
+       {{0, 0, "r0"}, {DeviceVolumeCol, 1, "9"}, {DeviceContrastCol, 1, "3"}, {DeviceChannelsCol, 1, "6"},
+        {DeviceSpeedLimitCol, 1, "12"}, {DeviceTableColCount + 1, 1, "past"}},
+       0,
+       &Mixed},
+      {"a last row reused, the table's profiles", 2, {{0, 0, "r0"}, {DevicePassesCol, 1, "4"}}, 0, nullptr},
+      {"rows left behind by a smaller count",
+       6,
+       {{0, 0, "r0"}, {0, 1, "r1"}, {DeviceVolumeCol, 2, "8"}, {DeviceBrightnessCol, 3, "6"}, {0, 4, "r4"},
+        {DevicePassesCol, 5, "3"}},
+       2,
+       &Mixed},
+  };
+  TForm Host(nullptr);
+  auto Fill = [&Host](const TCase& Case) {
+    auto Grid = std::make_unique<TStringGrid>(&Host);
+    Grid->SetParent(&Host);
+    Grid->SetColCount(DeviceTableColCount);
+    Grid->SetFixedCols(0);
+    Grid->SetFixedRows(0);
+    Grid->SetRowCount(Case.Rows);
+    for (const TCell& C : Case.Before) Grid->SetCells(C.Col, C.Row, C.Text);
+    if (Case.RowsAfterWrites) Grid->SetRowCount(Case.RowsAfterWrites);
+    return Grid;
+  };
+  auto Cells = [](TStringGrid* Grid) {
+    std::vector<String> All{std::to_string(Grid->GetRowCount())};
+    for (int R = 0; R < Grid->GetRowCount() + 3; ++R)
+      for (int C = 0; C < DeviceTableColCount + 3; ++C) All.push_back(Grid->GetCells(C, R));
+    return All;
+  };
+  for (const TCase& Case : Cases) {
+    const std::span<const TDeviceProfileDefinition> Profiles =
+        Case.Profiles ? std::span(*Case.Profiles) : DeviceProfileList();
+    auto General = Fill(Case);
+    AppendDeviceProfiles(General.get(), Profiles);
+    ApplyDeviceDefaults(General.get());
+    auto Fused = Fill(Case);
+    AppendDeviceProfilesWithDefaults(Fused.get(), Profiles);
+    const std::vector<String> Want = Cells(General.get()), Got = Cells(Fused.get());
+    ASSERT_EQ(Got.size(), Want.size()) << Case.Name;
+    constexpr std::size_t Width = DeviceTableColCount + 3;
+    for (std::size_t I = 0; I < Want.size(); ++I)
+      EXPECT_EQ(Got[I], Want[I]) << Case.Name << ": "
+                                 << (I == 0 ? "the row count"
+                                            : "column " + std::to_string((I - 1) % Width) + ", row " +
+                                                  std::to_string((I - 1) / Width));
+  }
+  // The table's own profiles through the default argument, as start-up appends them.
+  auto General = Fill(Cases[0]), Fused = Fill(Cases[0]);
+  AppendDeviceProfiles(General.get());
+  ApplyDeviceDefaults(General.get());
+  AppendDeviceProfilesWithDefaults(Fused.get());
+  EXPECT_EQ(Cells(Fused.get()), Cells(General.get()));
+}
