@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <compare>
 #include <cstring>
 #include <string_view>
 
@@ -594,7 +593,7 @@ std::vector<int> AppendRows(TStringGrid* Grid, std::span<const TDeviceProfileDef
   for (const TDeviceProfileDefinition& P : Profiles) {
     if (!LastEmpty) ++Count;
     Rows.push_back(Count - 1);
-    LastEmpty = String(P.Name).empty();  // column 0 is the name
+    LastEmpty = *P.Name == '\0';  // column 0 is the name
   }
   if (Count != Grid->GetRowCount()) Grid->SetRowCount(Count);
   return Rows;
@@ -699,8 +698,13 @@ void AppendDeviceProfilesWithDefaults(TStringGrid* Grid, std::span<const TDevice
 
 void AddFormScreenSizes(TStrings* Items)
 {
-  TStringsUpdate Batch(Items);
-  for (const char* Size : FormScreenSizes) Items->Add(Size);
+  // Handed over whole: a list box takes them in one step (one message to its window) rather
+  // than one message each, with the same items in the same order.
+  const std::vector<String> Sizes(std::begin(FormScreenSizes), std::end(FormScreenSizes));
+  std::vector<const String*> Texts;
+  Texts.reserve(Sizes.size());
+  for (const String& Size : Sizes) Texts.push_back(&Size);
+  AddTextsTo(Items, Texts);
 }
 
 String ScreenSizeText(int Width, int Height)
@@ -724,41 +728,41 @@ void AddScreenSizeCandidates(TStrings* Items)
   Present.reserve(static_cast<std::size_t>(std::max(Count, 0)));
   for (int I = 0; I < Count; ++I) Present.push_back(Items->Get(I));
   std::sort(Present.begin(), Present.end());
+  // The candidates in the order they are generated, each size kept where it comes first. The
+  // widths only grow, so a size met again comes from the same width or is one of the three
+  // leading sizes: only these are looked through, not every size made so far.
   struct TSize {
     int Width, Height;
-    auto operator<=>(const TSize&) const = default;
+    bool operator==(const TSize&) const = default;
   };
-  std::vector<TSize> Sizes{{176, 144}, {432, 240}, {640, 360}};
+  constexpr TSize Leading[] = {{176, 144}, {432, 240}, {640, 360}};
+  std::vector<TSize> Sizes(std::begin(Leading), std::end(Leading));
   Sizes.reserve(400);
   struct TAspect {
     double Across, Down;
   };
   constexpr TAspect Aspects[] = {{3, 2}, {4, 3}, {16, 9}, {480, 272}, {640, 240}};
-  for (int Width = 60; Width <= 1920; ++Width) {
-    if (Width % 8 != 0) continue;
+  for (int Width = 64; Width <= 1920; Width += 8) {  // the multiples of 8 from 60 on
+    const std::size_t SameWidth = Sizes.size();
+    auto Take = [&](int Height) {
+      const TSize Size{Width, Height};
+      if (std::find(Sizes.begin() + static_cast<std::ptrdiff_t>(SameWidth), Sizes.end(), Size) != Sizes.end() ||
+          std::find(std::begin(Leading), std::end(Leading), Size) != std::end(Leading))
+        return;
+      Sizes.push_back(Size);
+    };
     for (const TAspect& A : Aspects) {
       // Rounded to the nearest whole number, halves to even.
       const double Height = std::nearbyint(Width / A.Across * A.Down);
       const int H = static_cast<int>(Height);
-      if (H % 8 == 0) Sizes.push_back({Width, H});
+      if (H % 8 == 0) Take(H);
     }
-    if (Width % 20 == 0) Sizes.push_back({Width, Width});
+    if (Width % 20 == 0) Take(Width);
   }
-  // The first of each size (equal sizes sorted in their order of generation).
-  std::vector<int> Order(Sizes.size());
-  for (std::size_t I = 0; I < Order.size(); ++I) Order[I] = static_cast<int>(I);
-  std::stable_sort(Order.begin(), Order.end(), [&Sizes](int A, int B) {
-    return Sizes[static_cast<std::size_t>(A)] < Sizes[static_cast<std::size_t>(B)];
-  });
-  std::vector<char> First(Sizes.size());
-  for (std::size_t K = 0; K < Order.size(); ++K)
-    First[static_cast<std::size_t>(Order[K])] =
-        K == 0 || Sizes[static_cast<std::size_t>(Order[K - 1])] != Sizes[static_cast<std::size_t>(Order[K])];
   std::vector<String> Added;
   Added.reserve(Sizes.size());
-  for (std::size_t I = 0; I < Sizes.size(); ++I) {
-    if (!First[I]) continue;
-    String Text = ScreenSizeText(Sizes[I].Width, Sizes[I].Height);
+  for (const TSize& Size : Sizes) {
+    String Text = ScreenSizeText(Size.Width, Size.Height);
     if (!std::binary_search(Present.begin(), Present.end(), Text)) Added.push_back(std::move(Text));
   }
   std::vector<const String*> Texts(Added.size());

@@ -183,6 +183,7 @@ TEST(DeviceProfiles, ScreenSizeCandidatesJoinTheFormsSizesOnce)
   EXPECT_EQ(Items.Get(0), "  64 x   24") << "leading blanks sort first";
 }
 
+
 namespace {
 
 std::vector<String> Lines(TStrings* Items)
@@ -193,6 +194,54 @@ std::vector<String> Lines(TStrings* Items)
 }
 
 }  // namespace
+
+// The form's sizes reach a box (sorted or not, empty or not, with or without its window) as
+// adding them one by one leaves it: the same items in the same order, the same selection.
+TEST(DeviceProfiles, TheFormsSizesReachABoxAsAddedOneByOne)
+{
+  runnertest::EnsureHeadlessDisplay();
+  TStringList Plain;
+  AddFormScreenSizes(&Plain);
+  const std::vector<String> Sizes = Lines(&Plain);
+  ASSERT_EQ(Sizes.size(), 54u);
+  const struct {
+    const char* Name;
+    bool Sorted;
+    std::vector<String> Before;
+    int Selected;  // -1: none
+  } Cases[] = {{"an empty box", false, {}, -1},
+               {"an empty sorted box", true, {}, -1},
+               {"a sorted box with items, one chosen", true, {" 999 x  999", "  10 x   10"}, 1},
+               {"a box with items", false, {"x", " 160 x  120"}, 0}};
+  TForm Host(nullptr);
+  for (const auto& Case : Cases) {
+    auto Make = [&] {
+      auto* Box = new TskSkinComboBox(&Host);
+      Box->SetParent(&Host);
+      Box->SetSorted(Case.Sorted);
+      for (const String& S : Case.Before) Box->GetItems()->Add(S);
+      if (Case.Selected >= 0) Box->SetItemIndex(Case.Selected);
+      return Box;
+    };
+    TskSkinComboBox* Each = Make();
+    {
+      TStringsUpdate Batch(Each->GetItems());
+      for (const String& S : Sizes) Each->GetItems()->Add(S);
+    }
+    TskSkinComboBox* Whole = Make();
+    AddFormScreenSizes(Whole->GetItems());
+    EXPECT_EQ(Lines(Whole->GetItems()), Lines(Each->GetItems())) << Case.Name;
+    EXPECT_EQ(Whole->GetItemIndex(), Each->GetItemIndex()) << Case.Name;
+    EXPECT_EQ(Whole->GetText(), Each->GetText()) << Case.Name;
+  }
+  // A plain sorted list takes them in its order too.
+  TStringList Sorted;
+  Sorted.SetSorted(true);
+  AddFormScreenSizes(&Sorted);
+  std::vector<String> Want = Sizes;
+  std::sort(Want.begin(), Want.end());
+  EXPECT_EQ(Lines(&Sorted), Want);
+}
 
 // The candidates come behind the items already there, in the order they are generated, each
 // once and only when no equal item exists; items already in the list (duplicates among them)
@@ -618,6 +667,7 @@ TEST(DeviceProfiles, AppendingWithDefaultsLeavesTheCellsOfAppendThenDefaults)
     std::vector<TCell> Before;
     int RowsAfterWrites;   // the row count set after the cells (0: unchanged)
     const std::vector<TDeviceProfileDefinition>* Profiles;  // null: the table's own
+    std::vector<const char*> Names = {};  // when given: column 0 of every row after (the append rule)
   };
   auto Def = [](const char* Group, const char* Name, const char* Channels, const char* Volume,
                 const char* Switch = nullptr, const char* Limit = nullptr) {
@@ -630,7 +680,7 @@ TEST(DeviceProfiles, AppendingWithDefaultsLeavesTheCellsOfAppendThenDefaults)
   const std::vector<TDeviceProfileDefinition> None;
   const TCase Cases[] = {
       {"the start-up grid", 1, {}, 0, nullptr},
-      {"the start-up grid, mixed profiles", 1, {}, 0, &Mixed},
+      {"the start-up grid, mixed profiles", 1, {}, 0, &Mixed, {"One", "Two", "Three", "Four"}},
       {"no profiles", 3, {{0, 0, "x"}, {DeviceVolumeCol, 1, "9"}}, 0, &None},
       {"a last row in use",
        3,
@@ -677,6 +727,11 @@ TEST(DeviceProfiles, AppendingWithDefaultsLeavesTheCellsOfAppendThenDefaults)
     ApplyDeviceDefaults(General.get());
     auto Fused = Fill(Case);
     AppendDeviceProfilesWithDefaults(Fused.get(), Profiles);
+    if (!Case.Names.empty()) {
+      ASSERT_EQ(Fused->GetRowCount(), static_cast<int>(Case.Names.size())) << Case.Name;
+      for (int R = 0; R < Fused->GetRowCount(); ++R)
+        EXPECT_EQ(Fused->GetCells(0, R), Case.Names[static_cast<size_t>(R)]) << Case.Name << ", row " << R;
+    }
     const std::vector<String> Want = Cells(General.get()), Got = Cells(Fused.get());
     ASSERT_EQ(Got.size(), Want.size()) << Case.Name;
     constexpr std::size_t Width = DeviceTableColCount + 3;
