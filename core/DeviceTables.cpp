@@ -86,14 +86,12 @@ void LoadDeviceTable()
 
   // The lists are built in memory and handed to their boxes whole: a box answers each item through
   // its window, which made the duplicate checks over 461 profiles a slow step of start-up. Each
-  // row's group and name are read once, in one walk of the row; nothing below writes the table.
+  // row's group and name are read once, where they lie; nothing below writes the table.
   const int Rows = std::max(Table->GetRowCount(), 0);
   std::vector<const String*> Groups(static_cast<size_t>(Rows)), Names(static_cast<size_t>(Rows));
   for (int R = 0; R < Rows; ++R) {
-    const String* Cells[DeviceGroupCol + 1];
-    Table->GetRowRefs(R, DeviceGroupCol + 1, Cells);
-    Groups[static_cast<size_t>(R)] = Cells[DeviceGroupCol];
-    Names[static_cast<size_t>(R)] = Cells[DeviceNameCol];
+    Groups[static_cast<size_t>(R)] = &Table->GetCellRef(DeviceGroupCol, R);
+    Names[static_cast<size_t>(R)] = &Table->GetCellRef(DeviceNameCol, R);
   }
   // The boxes take the texts where they lie (the table's cells, the lines below): no list of
   // copies is made for them.
