@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <compare>
 #include <cstring>
 #include <string_view>
 
@@ -568,69 +567,144 @@ char* PutPadded(char* Out, int Value)
 
 const TDeviceProfileDefinition* DeviceProfileDefinitions() { return Names; }
 
-void AppendDeviceProfiles(TStringGrid* Grid)
+namespace {
+
+// The column defaults: what an empty cell of each column becomes.
+struct TColumnDefault {
+  int Col;
+  const char* Value;
+};
+constexpr TColumnDefault ColumnDefaults[] = {{DeviceBrightnessCol, "0"}, {DeviceContrastCol, "0"}, {DeviceChannelsCol, "2"},
+                                             {DeviceVolumeCol, "5"},     {DevicePassesCol, "1"}};
+// The columns a row's defaults look at: 0 to the last defaulted one.
+constexpr int DefaultSpan = std::max({DeviceBrightnessCol, DeviceContrastCol, DeviceChannelsCol, DeviceVolumeCol,
+                                      DevicePassesCol}) + 1;
+// A profile's cells and the defaults that may go with them.
+constexpr std::size_t MostRowCells = 11 + std::size(ColumnDefaults);
+
+// The row each profile goes to by the append rule, the grid grown once to hold them all: grown
+// row by row it was a noticeable part of start-up.
+std::vector<int> AppendRows(TStringGrid* Grid, std::span<const TDeviceProfileDefinition> Profiles)
 {
-  // The rows the append rule gives are worked out first and the grid grows once: grown row by
-  // row it was a noticeable part of start-up.
   std::vector<int> Rows;
-  Rows.reserve(std::size(Names));
+  Rows.reserve(Profiles.size());
   int Count = Grid->GetRowCount();
   bool LastEmpty = Grid->GetCells(0, Count - 1).empty();
-  for (const TDeviceProfileDefinition& P : std::span(Names)) {
+  for (const TDeviceProfileDefinition& P : Profiles) {
     if (!LastEmpty) ++Count;
     Rows.push_back(Count - 1);
-    LastEmpty = String(P.Name).empty();  // column 0 is the name
+    LastEmpty = *P.Name == '\0';  // column 0 is the name
   }
   if (Count != Grid->GetRowCount()) Grid->SetRowCount(Count);
-  // Each row's cells go in at once, the numbers written into buffers of their own.
-  std::size_t Next = 0;
-  for (const TDeviceProfileDefinition& P : std::span(Names)) {
-    const int Row = Rows[Next++];
-    TNumberText Video(P.VideoRate), Audio(P.AudioRate), Frame(P.FrameRate);
-    TGridCellText Cells[11];
-    std::size_t N = 0;
-    Cells[N++] = {DeviceNameCol, P.Name};
-    Cells[N++] = {DeviceSizeCol, P.Size};
-    Cells[N++] = {DeviceVideoRateCol, Video.View()};
-    Cells[N++] = {DeviceAudioRateCol, Audio.View()};
-    Cells[N++] = {DevicePresetCol, P.Preset};
-    Cells[N++] = {DeviceGroupCol, P.Group};
-    Cells[N++] = {DeviceFrameRateCol, Frame.View()};
-    if (P.Channels) Cells[N++] = {DeviceChannelsCol, P.Channels};
-    if (P.Volume) Cells[N++] = {DeviceVolumeCol, P.Volume};
-    if (P.SpeedLimitSwitch) Cells[N++] = {DeviceSpeedLimitSwitchCol, P.SpeedLimitSwitch};
-    if (P.SpeedLimit) Cells[N++] = {DeviceSpeedLimitCol, P.SpeedLimit};
-    Grid->SetRowCells(Row, std::span(Cells, N));
-  }
+  return Rows;
 }
 
-void ApplyDeviceDefaults(TStringGrid* Grid)
+// The numbers of a profile written out, each in a buffer of its own.
+struct TProfileNumbers {
+  explicit TProfileNumbers(const TDeviceProfileDefinition& P)
+      : Video(P.VideoRate), Audio(P.AudioRate), Frame(P.FrameRate)
+  {
+  }
+  TNumberText Video, Audio, Frame;
+};
+
+// A profile's cells (each column once) at Out, the numbers' texts in Numbers; answers how many.
+std::size_t ProfileCells(const TDeviceProfileDefinition& P, const TProfileNumbers& Numbers, TGridCellText* Out)
 {
-  struct TDefault {
-    int Col;
-    const char* Value;
-  };
-  constexpr TDefault Defaults[] = {{DeviceBrightnessCol, "0"}, {DeviceContrastCol, "0"}, {DeviceChannelsCol, "2"},
-                                   {DeviceVolumeCol, "5"},     {DevicePassesCol, "1"}};
-  // Each row's cells are read once, in one walk of the row, before any of them is written; the
-  // empty ones are then written at once.
-  constexpr int Span = std::max({DeviceBrightnessCol, DeviceContrastCol, DeviceChannelsCol, DeviceVolumeCol,
-                                 DevicePassesCol}) + 1;
-  for (int Row = 0; Row < Grid->GetRowCount(); ++Row) {
-    const String* Cells[Span];
-    Grid->GetRowRefs(Row, Span, Cells);
-    TGridCellText Writes[std::size(Defaults)];
+  std::size_t N = 0;
+  Out[N++] = {DeviceNameCol, P.Name};
+  Out[N++] = {DeviceSizeCol, P.Size};
+  Out[N++] = {DeviceVideoRateCol, Numbers.Video.View()};
+  Out[N++] = {DeviceAudioRateCol, Numbers.Audio.View()};
+  Out[N++] = {DevicePresetCol, P.Preset};
+  Out[N++] = {DeviceGroupCol, P.Group};
+  Out[N++] = {DeviceFrameRateCol, Numbers.Frame.View()};
+  if (P.Channels) Out[N++] = {DeviceChannelsCol, P.Channels};
+  if (P.Volume) Out[N++] = {DeviceVolumeCol, P.Volume};
+  if (P.SpeedLimitSwitch) Out[N++] = {DeviceSpeedLimitSwitchCol, P.SpeedLimitSwitch};
+  if (P.SpeedLimit) Out[N++] = {DeviceSpeedLimitCol, P.SpeedLimit};
+  return N;
+}
+
+// The defaults of rows From to To - 1. Each row's cells are read once, in one walk of the row,
+// before any of them is written; the empty ones are then written at once.
+void ApplyDefaultsToRows(TStringGrid* Grid, int From, int To)
+{
+  for (int Row = From; Row < To; ++Row) {
+    const String* Cells[DefaultSpan];
+    Grid->GetRowRefs(Row, DefaultSpan, Cells);
+    TGridCellText Writes[std::size(ColumnDefaults)];
     std::size_t N = 0;
-    for (const TDefault& D : Defaults)
+    for (const TColumnDefault& D : ColumnDefaults)
       if (Cells[D.Col]->empty()) Writes[N++] = {D.Col, D.Value};
     Grid->SetRowCells(Row, std::span(Writes, N));
   }
 }
 
+}  // namespace
+
+void AppendDeviceProfiles(TStringGrid* Grid) { AppendDeviceProfiles(Grid, std::span(Names)); }
+
+void AppendDeviceProfiles(TStringGrid* Grid, std::span<const TDeviceProfileDefinition> Profiles)
+{
+  const std::vector<int> Rows = AppendRows(Grid, Profiles);
+  // Each row's cells go in at once.
+  std::size_t Next = 0;
+  for (const TDeviceProfileDefinition& P : Profiles) {
+    const TProfileNumbers Numbers(P);
+    TGridCellText Cells[MostRowCells];
+    Grid->SetRowCells(Rows[Next++], std::span(Cells, ProfileCells(P, Numbers, Cells)));
+  }
+}
+
+void ApplyDeviceDefaults(TStringGrid* Grid) { ApplyDefaultsToRows(Grid, 0, Grid->GetRowCount()); }
+
+void AppendDeviceProfilesWithDefaults(TStringGrid* Grid, std::span<const TDeviceProfileDefinition> Profiles)
+{
+  // The editor may answer a write with anything: the cells are then written as the two steps
+  // write them.
+  if (Grid->GetEditorMode()) {
+    AppendDeviceProfiles(Grid, Profiles);
+    ApplyDeviceDefaults(Grid);
+    return;
+  }
+  const std::vector<int> Rows = AppendRows(Grid, Profiles);
+  // The rows before the first appended one get their defaults as they are; the appended rows
+  // run from there to the last row.
+  ApplyDefaultsToRows(Grid, 0, Rows.empty() ? Grid->GetRowCount() : Rows.front());
+  // A profile's row gets its defaults with its cells, in one write: a defaulted column is empty
+  // when the profile writes it empty, or writes nothing there and it was empty before. A row
+  // that two profiles share (after an empty name) is read again before the second, so what the
+  // second leaves alone keeps the first's cells and defaults, as the two steps would leave it.
+  std::size_t Next = 0;
+  for (const TDeviceProfileDefinition& P : Profiles) {
+    const int Row = Rows[Next++];
+    bool Empty[DefaultSpan];
+    {
+      const String* Before[DefaultSpan];
+      Grid->GetRowRefs(Row, DefaultSpan, Before);
+      for (int C = 0; C < DefaultSpan; ++C) Empty[C] = Before[C]->empty();
+    }
+    const TProfileNumbers Numbers(P);
+    TGridCellText Cells[MostRowCells];
+    std::size_t N = ProfileCells(P, Numbers, Cells);
+    for (std::size_t I = 0; I < N; ++I)
+      if (Cells[I].Col < DefaultSpan) Empty[Cells[I].Col] = Cells[I].Text.empty();
+    for (const TColumnDefault& D : ColumnDefaults)
+      if (Empty[D.Col]) Cells[N++] = {D.Col, D.Value};
+    Grid->SetRowCells(Row, std::span(Cells, N));
+  }
+}
+
 void AddFormScreenSizes(TStrings* Items)
 {
-  TStringsUpdate Batch(Items);
-  for (const char* Size : FormScreenSizes) Items->Add(Size);
+  // Handed over whole: a list box takes them in one step (one message to its window) rather
+  // than one message each, with the same items in the same order.
+  const std::vector<String> Sizes(std::begin(FormScreenSizes), std::end(FormScreenSizes));
+  std::vector<const String*> Texts;
+  Texts.reserve(Sizes.size());
+  for (const String& Size : Sizes) Texts.push_back(&Size);
+  AddTextsTo(Items, Texts);
 }
 
 String ScreenSizeText(int Width, int Height)
@@ -654,41 +728,41 @@ void AddScreenSizeCandidates(TStrings* Items)
   Present.reserve(static_cast<std::size_t>(std::max(Count, 0)));
   for (int I = 0; I < Count; ++I) Present.push_back(Items->Get(I));
   std::sort(Present.begin(), Present.end());
+  // The candidates in the order they are generated, each size kept where it comes first. The
+  // widths only grow, so a size met again comes from the same width or is one of the three
+  // leading sizes: only these are looked through, not every size made so far.
   struct TSize {
     int Width, Height;
-    auto operator<=>(const TSize&) const = default;
+    bool operator==(const TSize&) const = default;
   };
-  std::vector<TSize> Sizes{{176, 144}, {432, 240}, {640, 360}};
+  constexpr TSize Leading[] = {{176, 144}, {432, 240}, {640, 360}};
+  std::vector<TSize> Sizes(std::begin(Leading), std::end(Leading));
   Sizes.reserve(400);
   struct TAspect {
     double Across, Down;
   };
   constexpr TAspect Aspects[] = {{3, 2}, {4, 3}, {16, 9}, {480, 272}, {640, 240}};
-  for (int Width = 60; Width <= 1920; ++Width) {
-    if (Width % 8 != 0) continue;
+  for (int Width = 64; Width <= 1920; Width += 8) {  // the multiples of 8 from 60 on
+    const std::size_t SameWidth = Sizes.size();
+    auto Take = [&](int Height) {
+      const TSize Size{Width, Height};
+      if (std::find(Sizes.begin() + static_cast<std::ptrdiff_t>(SameWidth), Sizes.end(), Size) != Sizes.end() ||
+          std::find(std::begin(Leading), std::end(Leading), Size) != std::end(Leading))
+        return;
+      Sizes.push_back(Size);
+    };
     for (const TAspect& A : Aspects) {
       // Rounded to the nearest whole number, halves to even.
       const double Height = std::nearbyint(Width / A.Across * A.Down);
       const int H = static_cast<int>(Height);
-      if (H % 8 == 0) Sizes.push_back({Width, H});
+      if (H % 8 == 0) Take(H);
     }
-    if (Width % 20 == 0) Sizes.push_back({Width, Width});
+    if (Width % 20 == 0) Take(Width);
   }
-  // The first of each size (equal sizes sorted in their order of generation).
-  std::vector<int> Order(Sizes.size());
-  for (std::size_t I = 0; I < Order.size(); ++I) Order[I] = static_cast<int>(I);
-  std::stable_sort(Order.begin(), Order.end(), [&Sizes](int A, int B) {
-    return Sizes[static_cast<std::size_t>(A)] < Sizes[static_cast<std::size_t>(B)];
-  });
-  std::vector<char> First(Sizes.size());
-  for (std::size_t K = 0; K < Order.size(); ++K)
-    First[static_cast<std::size_t>(Order[K])] =
-        K == 0 || Sizes[static_cast<std::size_t>(Order[K - 1])] != Sizes[static_cast<std::size_t>(Order[K])];
   std::vector<String> Added;
   Added.reserve(Sizes.size());
-  for (std::size_t I = 0; I < Sizes.size(); ++I) {
-    if (!First[I]) continue;
-    String Text = ScreenSizeText(Sizes[I].Width, Sizes[I].Height);
+  for (const TSize& Size : Sizes) {
+    String Text = ScreenSizeText(Size.Width, Size.Height);
     if (!std::binary_search(Present.begin(), Present.end(), Text)) Added.push_back(std::move(Text));
   }
   std::vector<const String*> Texts(Added.size());

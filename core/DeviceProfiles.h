@@ -63,8 +63,15 @@ inline std::span<const TDeviceProfileDefinition> DeviceProfileList() { return {D
 // row only when column 0 of the last row is not empty): columns 0 to 6, then those a profile
 // sets beyond them (9, 10, 13, 14).
 void AppendDeviceProfiles(TStringGrid* Grid);
+// The same with the profiles given (the table's own, or others for a test).
+void AppendDeviceProfiles(TStringGrid* Grid, std::span<const TDeviceProfileDefinition> Profiles);
 // Every row's empty column 7 becomes "0", 8 "0", 9 "2", 10 "5" and 11 "1".
 void ApplyDeviceDefaults(TStringGrid* Grid);
+// AppendDeviceProfiles followed by ApplyDeviceDefaults, with the same cells in the end, each
+// appended row written once (its cells and its defaults together) rather than written, read
+// again and written again.
+void AppendDeviceProfilesWithDefaults(TStringGrid* Grid,
+                                      std::span<const TDeviceProfileDefinition> Profiles = DeviceProfileList());
 
 // The 54 sizes the screen-size box starts with, in the box's order.
 void AddFormScreenSizes(TStrings* Items);

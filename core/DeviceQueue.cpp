@@ -218,19 +218,18 @@ void TForm1::brandChange(TObject*)
   const String Group = Selected(brand);
   TStrings* Items = model->GetItems();
   {
-    // The group's names in table order, handed to the box at once (one message to its window).
-    std::vector<String> Names;
-    for (int R = 0; R < devices->GetRowCount(); ++R)
-      if (devices->GetCells(DeviceGroupCol, R) == Group) Names.push_back(devices->GetCells(DeviceNameCol, R));
+    // The group's names in table order, handed to the box at once (one message to its window)
+    // from the cells where they lie: nothing here writes the table.
     std::vector<const String*> Texts;
-    Texts.reserve(Names.size());
-    for (const String& N : Names) Texts.push_back(&N);
+    for (int R = 0; R < devices->GetRowCount(); ++R)
+      if (devices->GetCellRef(DeviceGroupCol, R) == Group) Texts.push_back(&devices->GetCellRef(DeviceNameCol, R));
     TStringsUpdate Batch(Items);
     Items->Clear();
     AddTextsTo(Items, Texts);
   }
   model->SetItemIndex(0);
   modelChange(this);
+  ++BrandChangesDone;
 }
 
 void TForm1::modelChange(TObject*)
@@ -242,7 +241,7 @@ void TForm1::modelChange(TObject*)
   const String Group = Selected(brand), Name = Selected(model);
   int Profile = 0;
   for (int R = 0; R < devices->GetRowCount(); ++R)
-    if (devices->GetCells(DeviceGroupCol, R) == Group && devices->GetCells(DeviceNameCol, R) == Name) Profile = R;
+    if (devices->GetCellRef(DeviceGroupCol, R) == Group && devices->GetCellRef(DeviceNameCol, R) == Name) Profile = R;
   const int Row = dq->GetRow();
   for (int C = 0; C < DeviceTableColCount; ++C) dq->SetCells(C, Row, devices->GetCells(C, Profile));
 

@@ -81,20 +81,17 @@ void LoadDeviceTable()
   AddScreenSizeCandidates(F->screensize->GetItems());
   F->screensize->SetItemIndex(0);  // the box starts at its first
 
-  AppendDeviceProfiles(F->devices);
-  ApplyDeviceDefaults(F->devices);
+  AppendDeviceProfilesWithDefaults(F->devices);
   TStringGrid* Table = F->devices;
 
   // The lists are built in memory and handed to their boxes whole: a box answers each item through
   // its window, which made the duplicate checks over 461 profiles a slow step of start-up. Each
-  // row's group and name are read once, in one walk of the row; nothing below writes the table.
+  // row's group and name are read once, where they lie; nothing below writes the table.
   const int Rows = std::max(Table->GetRowCount(), 0);
   std::vector<const String*> Groups(static_cast<size_t>(Rows)), Names(static_cast<size_t>(Rows));
   for (int R = 0; R < Rows; ++R) {
-    const String* Cells[DeviceGroupCol + 1];
-    Table->GetRowRefs(R, DeviceGroupCol + 1, Cells);
-    Groups[static_cast<size_t>(R)] = Cells[DeviceGroupCol];
-    Names[static_cast<size_t>(R)] = Cells[DeviceNameCol];
+    Groups[static_cast<size_t>(R)] = &Table->GetCellRef(DeviceGroupCol, R);
+    Names[static_cast<size_t>(R)] = &Table->GetCellRef(DeviceNameCol, R);
   }
   // The boxes take the texts where they lie (the table's cells, the lines below): no list of
   // copies is made for them.
@@ -108,6 +105,12 @@ void LoadDeviceTable()
   // "Apple" is chosen in the box's own order (it may sort). The box holds the groups, each once:
   // when one group alone is "Apple" in any case, no other item of the box equals it in any case,
   // and the box finds it in one look-up instead of every item being read through its window.
+  // Whether the last choice made showed itself (see below).
+  int BrandChanges = F->BrandChangesDone;
+  auto Choose = [F, &BrandChanges](int I) {
+    BrandChanges = F->BrandChangesDone;
+    F->brand->SetItemIndex(I);
+  };
   const String Wanted = LowerCase("Apple");
   int Matches = 0;
   const String* Match = nullptr;
@@ -118,12 +121,15 @@ void LoadDeviceTable()
     }
   if (Matches == 1) {
     const int I = Brands->IndexOf(*Match);
-    if (I >= 0) F->brand->SetItemIndex(I);
+    if (I >= 0) Choose(I);
   } else if (Matches > 1) {
     for (int I = 0; I < Brands->GetCount(); ++I)
-      if (LowerCase(Brands->Get(I)) == Wanted) F->brand->SetItemIndex(I);
+      if (LowerCase(Brands->Get(I)) == Wanted) Choose(I);
   }
-  F->brandChange(F);
+  // A new choice shows itself through the box's change handler (brandChange). While UiSync is
+  // clear, showing the same choice again changes nothing (the same model items, item 0 chosen,
+  // no queue row written), so it is shown here only when the handler did not show it.
+  if (UiSync || F->BrandChangesDone == BrandChanges) F->brandChange(F);
 
   // Each row's line is made once.
   std::vector<String> Lines(static_cast<size_t>(Rows));

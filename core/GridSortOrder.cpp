@@ -73,6 +73,12 @@ std::vector<int> GridSortOrder(const std::vector<String>& Keys)
   const int N = static_cast<int>(Keys.size());
   std::vector<int> Order(Keys.size());
   std::iota(Order.begin(), Order.end(), 0);
+  // Keys that already ascend strictly (the tables the program fills from its own sorted
+  // definitions) stay where they are: no key sorts before another, no two are equal. One look at
+  // each neighbour instead of the sort.
+  bool Ascending = true;
+  for (size_t I = 1; I < Keys.size() && Ascending; ++I) Ascending = AnsiCompareText(Keys[I - 1], Keys[I]) < 0;
+  if (Ascending) return Order;
   std::stable_sort(Order.begin(), Order.end(),
                    [&](int A, int B) { return AnsiCompareText(Keys[static_cast<size_t>(A)], Keys[static_cast<size_t>(B)]) < 0; });
   TPlaceCounts Smaller(N);  // the rows of the groups already placed

@@ -180,7 +180,7 @@ TskSkinStringGrid* MakeVisibleTable(TForm* Form, const char* Name, int Cols, int
 TskSkinCheckRadioBox* MakeCheckBox(TForm* Form, const char* Name, const char* Caption, int Top)
 {
   auto* B = new TskSkinCheckRadioBox(Form);
-  B->SetName(Name);
+  B->TComponent::SetName(Name);  // the caption follows: the text is not set to the name first
   B->SetCaption(Caption);
   B->SetBounds(620, Top, 240, 20);
   B->SetParent(Form);
@@ -229,8 +229,10 @@ T* MakeShown(TWinControl* Parent, TComponent* Owner, const char* Name, const TRe
   // A label measures its text once, when it is complete, not at each step.
   const bool Label = dynamic_cast<TCustomLabel*>(C) != nullptr;
   if (Label) C->BeginLoad();
-  C->SetName(Name);
-  if (C->GetText() == Name) C->SetText("");  // a control named in code shows no caption
+  // A control named in code shows no caption: only the component takes the name, instead of the
+  // control's text being set to the name and then cleared again (two text changes through its
+  // window procedure). Its text stays what its constructor gave it.
+  C->TComponent::SetName(Name);
   C->SetBounds(R.left, R.top, R.right - R.left, R.bottom - R.top);
   C->SetParent(Parent);
   if (Label) C->EndLoad();

@@ -235,6 +235,9 @@ public:
   // DeviceQueue.h for the rules they keep.
   void dqClick(TObject* Sender);
   void brandChange(TObject* Sender);
+  // How many times brandChange has run to its end (start-up asks whether choosing a group
+  // already showed it).
+  int BrandChangesDone = 0;
   void modelChange(TObject* Sender);
   void codecChange(TObject* Sender);
   void screensizeChange(TObject* Sender);

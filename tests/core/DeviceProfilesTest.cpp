@@ -183,6 +183,7 @@ TEST(DeviceProfiles, ScreenSizeCandidatesJoinTheFormsSizesOnce)
   EXPECT_EQ(Items.Get(0), "  64 x   24") << "leading blanks sort first";
 }
 
+
 namespace {
 
 std::vector<String> Lines(TStrings* Items)
@@ -193,6 +194,54 @@ std::vector<String> Lines(TStrings* Items)
 }
 
 }  // namespace
+
+// The form's sizes reach a box (sorted or not, empty or not, with or without its window) as
+// adding them one by one leaves it: the same items in the same order, the same selection.
+TEST(DeviceProfiles, TheFormsSizesReachABoxAsAddedOneByOne)
+{
+  runnertest::EnsureHeadlessDisplay();
+  TStringList Plain;
+  AddFormScreenSizes(&Plain);
+  const std::vector<String> Sizes = Lines(&Plain);
+  ASSERT_EQ(Sizes.size(), 54u);
+  const struct {
+    const char* Name;
+    bool Sorted;
+    std::vector<String> Before;
+    int Selected;  // -1: none
+  } Cases[] = {{"an empty box", false, {}, -1},
+               {"an empty sorted box", true, {}, -1},
+               {"a sorted box with items, one chosen", true, {" 999 x  999", "  10 x   10"}, 1},
+               {"a box with items", false, {"x", " 160 x  120"}, 0}};
+  TForm Host(nullptr);
+  for (const auto& Case : Cases) {
+    auto Make = [&] {
+      auto* Box = new TskSkinComboBox(&Host);
+      Box->SetParent(&Host);
+      Box->SetSorted(Case.Sorted);
+      for (const String& S : Case.Before) Box->GetItems()->Add(S);
+      if (Case.Selected >= 0) Box->SetItemIndex(Case.Selected);
+      return Box;
+    };
+    TskSkinComboBox* Each = Make();
+    {
+      TStringsUpdate Batch(Each->GetItems());
+      for (const String& S : Sizes) Each->GetItems()->Add(S);
+    }
+    TskSkinComboBox* Whole = Make();
+    AddFormScreenSizes(Whole->GetItems());
+    EXPECT_EQ(Lines(Whole->GetItems()), Lines(Each->GetItems())) << Case.Name;
+    EXPECT_EQ(Whole->GetItemIndex(), Each->GetItemIndex()) << Case.Name;
+    EXPECT_EQ(Whole->GetText(), Each->GetText()) << Case.Name;
+  }
+  // A plain sorted list takes them in its order too.
+  TStringList Sorted;
+  Sorted.SetSorted(true);
+  AddFormScreenSizes(&Sorted);
+  std::vector<String> Want = Sizes;
+  std::sort(Want.begin(), Want.end());
+  EXPECT_EQ(Lines(&Sorted), Want);
+}
 
 // The candidates come behind the items already there, in the order they are generated, each
 // once and only when no equal item exists; items already in the list (duplicates among them)
@@ -598,4 +647,104 @@ TEST(DeviceProfiles, ProfilesGetTheFormatTheirDeviceTakes)
   EXPECT_EQ(Presets["YouTube|Flash Video"], "flv_mp3");
   EXPECT_EQ(Presets["Misc|Sansa Fuse"], "divx5_mp3");
   EXPECT_EQ(Presets["Sansa|Fuse"], "xvid_mp3_sansa");
+}
+
+// The profiles appended with their defaults in one write per row leave every cell as the two
+// steps do, whatever the grid held before: a fresh grid, rows with defaulted columns set or
+// empty, a last row reused (its other cells kept), rows left behind by a smaller row count,
+// profiles that share a row after an empty name and profiles that set a defaulted column
+// (empty or not).
+TEST(DeviceProfiles, AppendingWithDefaultsLeavesTheCellsOfAppendThenDefaults)
+{
+  runnertest::EnsureHeadlessDisplay();
+  struct TCell {
+    int Col, Row;
+    const char* Text;
+  };
+  struct TCase {
+    const char* Name;
+    int Rows;              // the grid's rows before
+    std::vector<TCell> Before;
+    int RowsAfterWrites;   // the row count set after the cells (0: unchanged)
+    const std::vector<TDeviceProfileDefinition>* Profiles;  // null: the table's own
+    std::vector<const char*> Names = {};  // when given: column 0 of every row after (the append rule)
+  };
+  auto Def = [](const char* Group, const char* Name, const char* Channels, const char* Volume,
+                const char* Switch = nullptr, const char* Limit = nullptr) {
+    return TDeviceProfileDefinition{Group, Name, "320x240", 300, 64, "h264_ipod", 25, Channels, Volume, Switch, Limit};
+  };
+  const std::vector<TDeviceProfileDefinition> Mixed = {
+      Def("A", "One", nullptr, nullptr), Def("A", "", "1", nullptr), Def("B", "Two", nullptr, "7"),
+      Def("B", "Three", "", ""),          Def("C", "", nullptr, nullptr, "Yes", "99"), Def("C", "", "", "3"),
+      Def("C", "Four", nullptr, nullptr)};
+  const std::vector<TDeviceProfileDefinition> None;
+  const TCase Cases[] = {
+      {"the start-up grid", 1, {}, 0, nullptr},
+      {"the start-up grid, mixed profiles", 1, {}, 0, &Mixed, {"One", "Two", "Three", "Four"}},
+      {"no profiles", 3, {{0, 0, "x"}, {DeviceVolumeCol, 1, "9"}}, 0, &None},
+      {"a last row in use",
+       3,
+       {{0, 0, "r0"}, {DeviceBrightnessCol, 0, "4"}, {0, 2, "r2"}, {DevicePassesCol, 2, "2"}, {DeviceFolderCol, 1, "f"}},
+       0,
+       &Mixed},
+      {"a last row reused with other cells",
+       2,
+       {{0, 0, "r0"}, {DeviceVolumeCol, 1, "9"}, {DeviceContrastCol, 1, "3"}, {DeviceChannelsCol, 1, "6"},
+        {DeviceSpeedLimitCol, 1, "12"}, {DeviceTableColCount + 1, 1, "past"}},
+       0,
+       &Mixed},
+      {"a last row reused, the table's profiles", 2, {{0, 0, "r0"}, {DevicePassesCol, 1, "4"}}, 0, nullptr},
+      {"rows left behind by a smaller count",
+       6,
+       {{0, 0, "r0"}, {0, 1, "r1"}, {DeviceVolumeCol, 2, "8"}, {DeviceBrightnessCol, 3, "6"}, {0, 4, "r4"},
+        {DevicePassesCol, 5, "3"}},
+       2,
+       &Mixed},
+  };
+  TForm Host(nullptr);
+  auto Fill = [&Host](const TCase& Case) {
+    auto Grid = std::make_unique<TStringGrid>(&Host);
+    Grid->SetParent(&Host);
+    Grid->SetColCount(DeviceTableColCount);
+    Grid->SetFixedCols(0);
+    Grid->SetFixedRows(0);
+    Grid->SetRowCount(Case.Rows);
+    for (const TCell& C : Case.Before) Grid->SetCells(C.Col, C.Row, C.Text);
+    if (Case.RowsAfterWrites) Grid->SetRowCount(Case.RowsAfterWrites);
+    return Grid;
+  };
+  auto Cells = [](TStringGrid* Grid) {
+    std::vector<String> All{std::to_string(Grid->GetRowCount())};
+    for (int R = 0; R < Grid->GetRowCount() + 3; ++R)
+      for (int C = 0; C < DeviceTableColCount + 3; ++C) All.push_back(Grid->GetCells(C, R));
+    return All;
+  };
+  for (const TCase& Case : Cases) {
+    const std::span<const TDeviceProfileDefinition> Profiles =
+        Case.Profiles ? std::span(*Case.Profiles) : DeviceProfileList();
+    auto General = Fill(Case);
+    AppendDeviceProfiles(General.get(), Profiles);
+    ApplyDeviceDefaults(General.get());
+    auto Fused = Fill(Case);
+    AppendDeviceProfilesWithDefaults(Fused.get(), Profiles);
+    if (!Case.Names.empty()) {
+      ASSERT_EQ(Fused->GetRowCount(), static_cast<int>(Case.Names.size())) << Case.Name;
+      for (int R = 0; R < Fused->GetRowCount(); ++R)
+        EXPECT_EQ(Fused->GetCells(0, R), Case.Names[static_cast<size_t>(R)]) << Case.Name << ", row " << R;
+    }
+    const std::vector<String> Want = Cells(General.get()), Got = Cells(Fused.get());
+    ASSERT_EQ(Got.size(), Want.size()) << Case.Name;
+    constexpr std::size_t Width = DeviceTableColCount + 3;
+    for (std::size_t I = 0; I < Want.size(); ++I)
+      EXPECT_EQ(Got[I], Want[I]) << Case.Name << ": "
+                                 << (I == 0 ? "the row count"
+                                            : "column " + std::to_string((I - 1) % Width) + ", row " +
+                                                  std::to_string((I - 1) / Width));
+  }
+  // The table's own profiles through the default argument, as start-up appends them.
+  auto General = Fill(Cases[0]), Fused = Fill(Cases[0]);
+  AppendDeviceProfiles(General.get());
+  ApplyDeviceDefaults(General.get());
+  AppendDeviceProfilesWithDefaults(Fused.get());
+  EXPECT_EQ(Cells(Fused.get()), Cells(General.get()));
 }

@@ -229,6 +229,43 @@ TEST_F(DeviceQueue, StartUpTablesHoldEveryCellAsTheDefinitionsGiveIt)
   EXPECT_EQ(Form->brand->GetItems()->Get(Form->brand->GetItemIndex()), "Apple");
 }
 
+// Start-up shows the chosen group exactly once: through the box's change handler when choosing
+// "Apple" changes the box's text, by hand when it does not (no handler, or the text already
+// "Apple"); either way the model box holds the group's names with the first chosen.
+using DeviceTablesAtStart = TMainFormTest;
+TEST_F(DeviceTablesAtStart, TheChosenGroupIsShownOnceWhetherTheBoxShowsItOrNot)
+{
+  const struct {
+    const char* Name;
+    bool Handler;
+    const char* TextBefore;
+  } Cases[] = {{"the box's handler", true, nullptr},
+               {"no handler", false, nullptr},
+               {"the text already Apple", true, "Apple"},
+               {"the text already Apple, no handler", false, "Apple"}};
+  std::vector<std::string> Want;
+  for (const TDeviceProfileDefinition& P : DeviceProfileList())
+    if (String(P.Group) == "Apple") Want.push_back(P.Name);
+  std::stable_sort(Want.begin(), Want.end(),
+                   [](const std::string& A, const std::string& Z) { return ListBoxCompareText(A, Z) < 0; });
+  ASSERT_EQ(Want.size(), 27u);
+  for (const auto& Case : Cases) {
+    delete Form;
+    ResetRunState();
+    Form = new TForm1(nullptr);
+    if (!Case.Handler) Form->brand->OnChange = nullptr;
+    if (Case.TextBefore) Form->brand->SetText(Case.TextBefore);
+    const int Before = Form->BrandChangesDone;
+    LoadCodecTable();
+    EXPECT_EQ(Form->BrandChangesDone - Before, 1) << Case.Name;
+    EXPECT_EQ(Form->brand->GetText(), "Apple") << Case.Name;
+    EXPECT_EQ(Items(Form->model->GetItems()), Want) << Case.Name;
+    EXPECT_EQ(Form->model->GetItemIndex(), 0) << Case.Name;
+    EXPECT_EQ(Form->model->GetText(), Want.front()) << Case.Name;
+    EXPECT_TRUE(UiSync) << Case.Name;
+  }
+}
+
 TEST_F(DeviceQueue, ChoosingAModelCopiesItsProfileAndShowsItInTheControls)
 {
   Choose("Creative", "Zen 4GB");

@@ -162,4 +162,41 @@ TEST(GridSortOrder, EqualKeysDoNotKeepTheirTableOrder)
   for (const TOrderCase& C : OrderCases) EXPECT_EQ(GridSortOrder(C.Keys), C.Order) << C.Keys.size() << " keys";
 }
 
+// Keys that already ascend (ignoring case) are left in place; keys that nearly do (one pair out
+// of order anywhere, a smaller key after equal ones, a key equal to an earlier one, keys that
+// ascend only by their bytes) still move as the exchange sort moves them.
+TEST(GridSortOrder, KeysInOrderOrNearlySoEndAsTheExchangeSortLeavesThem)
+{
+  const std::vector<std::vector<String>> KeyLists = {
+      {"3gp_aac_mp4", "3gp1_aac", "amv_mp2", "divx_mp3", "divx4_copy", "h264_5.1", "h264_appletv", "xvid_mp3"},
+      {"", "a", "B", "c", "D"},
+      {"a", "A", "b", "B"},
+      {"a", "b", "c", "e", "d"},
+      {"b", "a", "c", "d", "e"},
+      {"a", "b", "c", "d", "a"},
+      {"a", "c", "b", "d", "e"},
+      {"a", "b", "B", "a", "c"},
+      {"e", "d", "c", "b", "a"},
+      {"x", "y"},
+      {"y", "x"},
+      {"B", "a", "c"},
+      {"Zebra", "apple"},
+  };
+  for (const std::vector<String>& Keys : KeyLists) {
+    THosted<TStringGrid> Host;
+    TStringGrid& G = *Host.Grid;
+    G.SetColCount(2);
+    G.SetRowCount(static_cast<int>(Keys.size()));
+    G.SetFixedRows(0);
+    for (size_t R = 0; R < Keys.size(); ++R) {
+      G.SetCells(0, static_cast<int>(R), std::to_string(R));
+      G.SetCells(1, static_cast<int>(R), Keys[R]);
+    }
+    ExchangeSortGrid(&G, 1);
+    std::vector<int> Want;
+    for (size_t R = 0; R < Keys.size(); ++R) Want.push_back(std::stoi(G.GetCells(0, static_cast<int>(R))));
+    EXPECT_EQ(GridSortOrder(Keys), Want) << Keys.front() << " ... " << Keys.back() << " (" << Keys.size() << " keys)";
+  }
+}
+
 }  // namespace

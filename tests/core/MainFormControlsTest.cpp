@@ -49,6 +49,38 @@ TEST_F(MainFormControls, NamesClassesAndVisibility)
   delete History;
 }
 
+// A control placed on the forms shows no caption of its own: its text is its caption when it is
+// given one and empty otherwise, never its name, for every kind of control placed there.
+TEST_F(MainFormControls, ControlsShowTheirCaptionsNeverTheirNames)
+{
+  const struct {
+    const char* Name;
+    const char* Text;
+  } Cases[] = {{"Panel6", ""},       {"p1", ""},
+               {"cbuttons", ""},     {"history", ""},
+               {"status", ""},       {"skSkinLabel2", ""},
+               {"skSkinStdLabel16", "30"},
+               {"xcedit2", ""},      {"Edit1", ""},
+               {"log", ""},          {"tcpmp", ""},
+               {"b1", "Go"},         {"skip2", "Skip"},
+               {"skSkinSpeedButton8", "Global settings"},
+               {"finuse", "Ignore file-in-use check"},
+               {"checkbox8", "Always use subtitles when available"},
+               {"radiobutton1", "No cropping"},
+               {"skSkinCheckRadioBox9", "Screenrating:"},
+               {"spaceleft", ""},    {"devicelist", ""},
+               {"progressbar1", ""}, {"frps", ""},
+               {"brand", ""},        {"pass", "1 Pass"}};
+  for (const auto& Case : Cases) {
+    auto* C = dynamic_cast<TControl*>(Form->FindComponent(Case.Name));
+    ASSERT_NE(C, nullptr) << Case.Name;
+    EXPECT_EQ(C->GetText(), Case.Text) << Case.Name;
+  }
+  auto* History = new TForm3(nullptr);
+  EXPECT_EQ(History->track->GetText(), "");
+  delete History;
+}
+
 TEST_F(MainFormControls, RadioGroupsKeepOneTicked)
 {
   Form->radiobutton1->SetChecked(true);
