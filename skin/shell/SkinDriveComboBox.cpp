@@ -26,11 +26,6 @@ TskSkinDriveComboBox::TskSkinDriveComboBox(TComponent* AOwner) : TskSkinComboBox
   };
   SetOnListBoxDrawItem(painter);
   OnComboBoxDrawItem = painter;
-  FFloppyBMP = LoadProgramGlyph("SK_FLOPPY");
-  FHardBMP = LoadProgramGlyph("SK_HARD");
-  FNetworkBMP = LoadProgramGlyph("SK_NETWORK");
-  FCDROMBMP = LoadProgramGlyph("SK_CDROM");
-  FRAMBMP = LoadProgramGlyph("SK_RAM");
   FDrive = DriveOfPath(GetCurrentDir());
 }
 
@@ -41,12 +36,18 @@ TskSkinDriveComboBox::~TskSkinDriveComboBox()
 
 TBitmap* TskSkinDriveComboBox::GlyphOf(UINT DriveType) const
 {
+  // Each kind's picture is made the first time a drive of that kind is drawn: the closed box
+  // shows one drive, and a machine rarely has all five kinds.
+  auto Glyph = [](std::unique_ptr<TBitmap>& Bitmap, const char* Name) {
+    if (!Bitmap) Bitmap = LoadProgramGlyph(Name);
+    return Bitmap.get();
+  };
   switch (DriveType) {
-    case DRIVE_REMOVABLE: return FFloppyBMP.get();
-    case DRIVE_FIXED: return FHardBMP.get();
-    case DRIVE_REMOTE: return FNetworkBMP.get();
-    case DRIVE_CDROM: return FCDROMBMP.get();
-    case DRIVE_RAMDISK: return FRAMBMP.get();
+    case DRIVE_REMOVABLE: return Glyph(FFloppyBMP, "SK_FLOPPY");
+    case DRIVE_FIXED: return Glyph(FHardBMP, "SK_HARD");
+    case DRIVE_REMOTE: return Glyph(FNetworkBMP, "SK_NETWORK");
+    case DRIVE_CDROM: return Glyph(FCDROMBMP, "SK_CDROM");
+    case DRIVE_RAMDISK: return Glyph(FRAMBMP, "SK_RAM");
     default: return nullptr;
   }
 }

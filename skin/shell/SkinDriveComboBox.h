@@ -57,5 +57,6 @@ private:
   TskSkinDirectoryListBox* FDirList = nullptr;
   char FDrive = 0;
   TTextCase FTextCase = tcLowerCase;
-  std::unique_ptr<TBitmap> FFloppyBMP, FHardBMP, FNetworkBMP, FCDROMBMP, FRAMBMP;
+  // Made on first use (GlyphOf).
+  mutable std::unique_ptr<TBitmap> FFloppyBMP, FHardBMP, FNetworkBMP, FCDROMBMP, FRAMBMP;
 };

@@ -16,6 +16,7 @@
 #include "skin/shell/SkinFileListBox.h"
 #include "skin/shell/SkinFilePaths.h"
 #include "skin/shell/SkinFilterComboBox.h"
+#include "skin/shell/SkinProgramGlyphs.h"
 #include "tests/platform/os/VolumeFakeTree.h"
 #include "tests/skin/shell/FileCtrlTestSupport.h"
 
@@ -180,6 +181,30 @@ TEST_F(SkinDriveComboTest, ListsEveryVolumeWithItsTypeAndLabel)
   c->SetTextCase(tcUpperCase);
   EXPECT_EQ(c->GetItems()->Get(1), "D: [MY_MOVIE]");
   EXPECT_EQ(c->GetItems()->Get(4), "G: SERVER:/EXPORT");
+}
+
+// Each kind of drive shows its own picture, made when first asked for and the same one after.
+TEST_F(SkinDriveComboTest, EachKindOfDriveShowsItsOwnPicture)
+{
+  auto* c = NewCombo();
+  const struct {
+    UINT Type;
+    const char* Glyph;
+  } Kinds[] = {{DRIVE_REMOVABLE, "SK_FLOPPY"}, {DRIVE_FIXED, "SK_HARD"}, {DRIVE_REMOTE, "SK_NETWORK"},
+               {DRIVE_CDROM, "SK_CDROM"},      {DRIVE_RAMDISK, "SK_RAM"}};
+  for (const auto& K : Kinds) {
+    SCOPED_TRACE(K.Glyph);
+    TBitmap* Shown = c->GlyphOf(K.Type);
+    ASSERT_NE(Shown, nullptr);
+    EXPECT_EQ(c->GlyphOf(K.Type), Shown);
+    const std::unique_ptr<TBitmap> Expected = LoadProgramGlyph(K.Glyph);
+    ASSERT_EQ(Shown->GetWidth(), Expected->GetWidth());
+    ASSERT_EQ(Shown->GetHeight(), Expected->GetHeight());
+    for (int Y = 0; Y < Expected->GetHeight(); ++Y)
+      for (int X = 0; X < Expected->GetWidth(); ++X)
+        ASSERT_EQ(Shown->GetCanvas()->GetPixels(X, Y), Expected->GetCanvas()->GetPixels(X, Y)) << X << "," << Y;
+  }
+  EXPECT_EQ(c->GlyphOf(DRIVE_UNKNOWN), nullptr);
 }
 
 TEST_F(SkinDriveComboTest, DriveFollowsTheItemIndexStepByStep)
