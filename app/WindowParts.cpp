@@ -13,6 +13,8 @@ namespace {
 constexpr int StoredLogoWidth = 194;
 constexpr int StoredLogoHeight = 24;
 
+}  // namespace
+
 // The logo drawn: a band shading from navy to blue, one line a row, and the name in bold Arial
 // centred on it. Making the bold face costs a font match and a FreeType face of its own.
 TBitmap* DrawLogoPicture(int Width, int Height)
@@ -37,8 +39,6 @@ TBitmap* DrawLogoPicture(int Width, int Height)
   C->TextOut((Width - C->TextWidth(Name)) / 2, (Height - C->TextHeight(Name)) / 2, Name);
   return B;
 }
-
-}  // namespace
 
 TBitmap* LogoPicture(int Width, int Height)
 {

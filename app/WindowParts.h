@@ -32,6 +32,10 @@ constexpr int ButtonCaptionMargin = 4;
 // (app/LogoPicture.bmp, the same drawing made once); other sizes are drawn. The caller owns it.
 TBitmap* LogoPicture(int Width, int Height);
 
+// The logo drawn, Width x Height (what LogoPicture gives for sizes other than the stored one, and
+// what the stored picture was made with). The caller owns it.
+TBitmap* DrawLogoPicture(int Width, int Height);
+
 // Lets Button paint with its own font rather than the skin's and shrinks that font (never below
 // 8 pixels) until its caption stands on one line within the face's margins: a long caption in a
 // narrow button then neither wraps nor runs into the border. A caption that already fits keeps
