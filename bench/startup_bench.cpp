@@ -225,8 +225,11 @@ void Measure(const char* Where)
   }
   std::printf("%-44s %9.2f ms vs %9.2f ms  ratio %.1f  goal: well under 150 ms\n",
               "start-up to the idle main window", Median(Ours), Median(Base), Median(Ratios));
+  // The executed pairs are cheap and their processor times spread widely on a machine that does
+  // other work: more of them keep the median ratio from moving between one run and the next.
+  constexpr int ExecPairs = 25;
   std::vector<double> CpuOurs, CpuBase, WallOurs, WallBase, CpuRatios;
-  for (int I = 0; I < Runs; ++I) {
+  for (int I = 0; I < ExecPairs; ++I) {
     double CO = 0, WO = 0, CB = 0, WB = 0;
     const bool OursFirst = I % 2 == 0;
     bool Ok = OursFirst ? ExecToIdle("whole", CO, WO) : ExecToIdle("minimal", CB, WB);
