@@ -763,7 +763,9 @@ TEST_F(WinPaintTest, TheFirstPaintFindsThePixelStoreReady)
   UpdateWindow(W);
   getrusage(RUSAGE_THREAD, &After);
   ASSERT_EQ(Paints[W], 1);
-  EXPECT_LT(After.ru_minflt - Before.ru_minflt, Pages / 4);
+  // Half the pages: a store faulted in page by page takes about all of them; a sanitized build
+  // adds faults of its own (its shadow of the written memory, about an eighth of it).
+  EXPECT_LT(After.ru_minflt - Before.ru_minflt, Pages / 2);
   EXPECT_EQ(Pixel(W, 0, 0), Rgb(Green));
   EXPECT_EQ(Pixel(W, Cx - 1, Cy - 1), Rgb(Green));
   DestroyWindow(W);
