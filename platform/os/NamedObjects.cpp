@@ -126,9 +126,20 @@ String PrivateCacheFolder()
   return MakePrivateFolder(Folder) ? Folder : String();
 }
 
-}  // namespace
-
 constexpr const char* SharedMemoryFolder = "/dev/shm";
+
+// Whether the user may make a folder in the shared memory file system: looked at once (every
+// named object asks for the runtime folder).
+bool SharedMemoryUsable()
+{
+  static const bool Usable = [] {
+    struct stat St {};
+    return stat(SharedMemoryFolder, &St) == 0 && S_ISDIR(St.st_mode) && access(SharedMemoryFolder, W_OK | X_OK) == 0;
+  }();
+  return Usable;
+}
+
+}  // namespace
 
 String RuntimeFolder()
 {
@@ -145,7 +156,7 @@ String RuntimeFolder()
     String Base;
     if (Tmp && Tmp[0] == '/')
       Base = Tmp;
-    else if (stat(SharedMemoryFolder, &St) == 0 && S_ISDIR(St.st_mode) && access(SharedMemoryFolder, W_OK | X_OK) == 0)
+    else if (SharedMemoryUsable())
       Base = SharedMemoryFolder;
     else
       Base = "/tmp";
