@@ -59,6 +59,13 @@ public:
       _exit(127);
     }
   }
+  // Whether trayer still runs (a failure says so: a tray that ended takes no icon).
+  bool Running()
+  {
+    if (Pid <= 0) return false;
+    if (waitpid(Pid, nullptr, WNOHANG) == Pid) Pid = -1;
+    return Pid > 0;
+  }
   ~TTrayer()
   {
     if (Pid > 0) {
@@ -202,7 +209,9 @@ TEST_F(TTrayX11, EveryMinimiseGoesToTheTrayWhileTheBoxIsTicked)
         Icon = DockedBounds(Probe);
         return !W->GetVisible() && !Probe.Viewable(Xid) && Icon.right - Icon.left >= 16;
       })) << "no icon in the tray (" << GetTrayIcons().size() << " icons), the window "
-          << (Probe.Viewable(Xid) ? "still on the screen" : "gone") << (IsIconic(W->GetHandle()) ? ", iconic" : "");
+          << (Probe.Viewable(Xid) ? "still on the screen" : "gone") << (IsIconic(W->GetHandle()) ? ", iconic" : "")
+          << (W->GetVisible() ? ", visible to the program" : "") << (Tray.Running() ? "" : ", trayer ended")
+          << (Probe.SelectionOwned("_NET_SYSTEM_TRAY_S0") ? "" : ", nobody owns the tray");
       if (Round == 2) {
         // The tray menu's "Restore".
         TMenuItem* Restore = Frame->GetTrayMenu()->GetItems()->GetItem(0);
@@ -212,7 +221,9 @@ TEST_F(TTrayX11, EveryMinimiseGoesToTheTrayWhileTheBoxIsTicked)
       }
       ASSERT_TRUE(PumpFor(Display, 20, [&] {
         return W->GetVisible() && !IsIconic(W->GetHandle()) && Probe.Viewable(Xid) && GetTrayIcons().empty();
-      })) << "the window did not come back from the tray";
+      })) << "the window did not come back from the tray (" << GetTrayIcons().size() << " icons"
+          << (W->GetVisible() ? "" : ", hidden") << (IsIconic(W->GetHandle()) ? ", iconic" : "")
+          << (Probe.Viewable(Xid) ? "" : ", not on the screen") << (Tray.Running() ? "" : ", trayer ended") << ")";
     }
     DestroyProgramWindows();
     SetDialogHandler(nullptr);

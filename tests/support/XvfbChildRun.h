@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -38,8 +39,26 @@ using TXvfbBody = std::function<void(const char* Server, TDisplayBackend* Displa
 
 namespace XvfbChildDetail {
 
+// In the child, whose standard output may go to /dev/null: each failed check is written to
+// standard error as well, so that the parent's log says which one ended the run.
+class TFailuresToStderr : public testing::EmptyTestEventListener {
+  void OnTestPartResult(const testing::TestPartResult& Result) override
+  {
+    if (!Result.failed())
+      return;
+    std::fprintf(stderr, "%s:%d: Failure (on the X server)\n%s\n", Result.file_name() ? Result.file_name() : "?",
+                 Result.line_number(), Result.message());
+    std::fflush(stderr);
+  }
+};
+
 inline void RunBody(const char* Server, const TXvfbBody& Body)
 {
+  static bool Listening = false;
+  if (!Listening) {
+    Listening = true;
+    testing::UnitTest::GetInstance()->listeners().Append(new TFailuresToStderr);
+  }
   String error;
   std::unique_ptr<TDisplayBackend> backend = CreateX11Display(Server, error);
   ASSERT_TRUE(backend) << error;
