@@ -88,6 +88,30 @@ RECT DockedBounds(TX11Probe& Probe)
   return RECT{L, T, Rt, B};
 }
 
+// The icon's place once the tray has settled it: a tray that grows with its icons may move an
+// icon just after it mapped it, and a click at its first place would miss it. Empty when the
+// icon is not shown still at one place for a third of a second within Seconds.
+RECT SettledDockedBounds(TX11Probe& Probe, TDisplayBackend* Display, int Seconds)
+{
+  const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
+  RECT Last{};
+  auto Since = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() < End) {
+    Application->ProcessMessages();
+    Display->Flush();
+    const RECT Now = DockedBounds(Probe);
+    const auto T = std::chrono::steady_clock::now();
+    if (Now.left != Last.left || Now.top != Last.top || Now.right != Last.right || Now.bottom != Last.bottom) {
+      Last = Now;
+      Since = T;
+    } else if (Now.right - Now.left >= 16 && T - Since >= std::chrono::milliseconds(330)) {
+      return Now;
+    }
+    usleep(10000);
+  }
+  return RECT{};
+}
+
 class TTrayX11 : public TTempDirTest {};
 
 TEST_F(TTrayX11, MinimizedToTheTrayTheIconShowsInTrayerAndAClickBringsTheWindowBack)
@@ -125,6 +149,8 @@ TEST_F(TTrayX11, MinimizedToTheTrayTheIconShowsInTrayerAndAClickBringsTheWindowB
       return !W->GetVisible() && Icon.right - Icon.left >= 16 && Icon.bottom - Icon.top >= 16;
     })) << "the icon is not shown at a size to see (" << Icon.right - Icon.left << "x" << Icon.bottom - Icon.top
         << "), the window " << (W->GetVisible() ? "stayed" : "went");
+    Icon = SettledDockedBounds(Probe, Display, 20);
+    ASSERT_GE(Icon.right - Icon.left, 16) << "the icon did not settle in the tray";
     PumpFor(Display, 1, [] { return false; });
     // The program's icon, not an empty square: its rounded square (dark blue) near the corner,
     // its play sign (near white) in the middle.
@@ -200,6 +226,10 @@ TEST_F(TTrayX11, EveryMinimiseGoesToTheTrayWhileTheBoxIsTicked)
     TXTestInput Input(Server);
     ASSERT_TRUE(Input.Ok());
     W->skSkinCheckRadioBox6->SetChecked(true);
+    int Presses = 0;  // left button presses the icon reported
+    W->skTrayIcon1->OnMouseDown = [&](TObject*, TMouseButton Button, TShiftState, int, int) {
+      if (Button == mbLeft) ++Presses;
+    };
 
     for (int Round = 1; Round <= 3; ++Round) {
       SCOPED_TRACE("round " + std::to_string(Round));
@@ -212,6 +242,8 @@ TEST_F(TTrayX11, EveryMinimiseGoesToTheTrayWhileTheBoxIsTicked)
           << (Probe.Viewable(Xid) ? "still on the screen" : "gone") << (IsIconic(W->GetHandle()) ? ", iconic" : "")
           << (W->GetVisible() ? ", visible to the program" : "") << (Tray.Running() ? "" : ", trayer ended")
           << (Probe.SelectionOwned("_NET_SYSTEM_TRAY_S0") ? "" : ", nobody owns the tray");
+      Icon = SettledDockedBounds(Probe, Display, 20);
+      ASSERT_GE(Icon.right - Icon.left, 16) << "the icon did not settle in the tray";
       if (Round == 2) {
         // The tray menu's "Restore".
         TMenuItem* Restore = Frame->GetTrayMenu()->GetItems()->GetItem(0);
@@ -223,7 +255,8 @@ TEST_F(TTrayX11, EveryMinimiseGoesToTheTrayWhileTheBoxIsTicked)
         return W->GetVisible() && !IsIconic(W->GetHandle()) && Probe.Viewable(Xid) && GetTrayIcons().empty();
       })) << "the window did not come back from the tray (" << GetTrayIcons().size() << " icons"
           << (W->GetVisible() ? "" : ", hidden") << (IsIconic(W->GetHandle()) ? ", iconic" : "")
-          << (Probe.Viewable(Xid) ? "" : ", not on the screen") << (Tray.Running() ? "" : ", trayer ended") << ")";
+          << (Probe.Viewable(Xid) ? "" : ", not on the screen") << (Tray.Running() ? "" : ", trayer ended") << ", "
+          << Presses << " presses on the icon so far)";
     }
     DestroyProgramWindows();
     SetDialogHandler(nullptr);
