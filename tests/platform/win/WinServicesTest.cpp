@@ -1,6 +1,8 @@
 // The services around windows: waiting for kernel objects and messages together, requests
 // from another copy of the program, the standard scroll bars, the clipboard, the tray model,
 // the caret, message boxes, system metrics.
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include "platform/os/InstanceChannel.h"
 #include "platform/os/Sync.h"
 #include "platform/rtl/Thread.h"
+#include "platform/win/WinInternal.h"
 #include "tests/platform/win/WinTestSupport.h"
 
 using namespace WinTest;
@@ -86,6 +89,53 @@ TEST_F(WinServicesTest, MsgWaitReturnsForTheHandleOrForInput)
   EXPECT_EQ(MsgWaitForMultipleObjects(1, &Event, FALSE, 5000, QS_ALLINPUT), WAIT_OBJECT_0);
   T.join();
   CloseHandle(Event);
+}
+
+// Each look at the GUI thread's queue serves the loop's extra descriptors that are readable
+// (a busy loop still answers the other copies), and leaves nothing behind that would wake the
+// loop's next wait at once.
+TEST_F(WinServicesTest, ALookAtTheQueueServesReadableLoopDescriptorsAndEmptiesTheWakeUp)
+{
+  const int Fds[2] = {eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC), eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)};
+  ASSERT_GE(Fds[0], 0);
+  ASSERT_GE(Fds[1], 0);
+  int Served[2] = {0, 0};
+  for (int I = 0; I < 2; ++I)
+    QvWin::AddLoopFd(Fds[I], [&, I] {
+      std::uint64_t V;
+      [[maybe_unused]] ssize_t N = read(Fds[I], &V, sizeof V);
+      ++Served[I];
+    });
+  const Cardinal Owner = GetCurrentThreadId();
+  const struct {
+    const char* Name;
+    bool Posted;
+    bool Ready[2];
+  } Cases[] = {
+      {"nothing", false, {false, false}},       {"a message from another thread", true, {false, false}},
+      {"the first descriptor", false, {true, false}}, {"the second descriptor", false, {false, true}},
+      {"everything at once", true, {true, true}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Served[0] = Served[1] = 0;
+    for (int I = 0; I < 2; ++I) {
+      const std::uint64_t One = 1;
+      if (C.Ready[I]) {
+        ASSERT_EQ(write(Fds[I], &One, sizeof One), static_cast<ssize_t>(sizeof One));
+      }
+    }
+    if (C.Posted) std::thread([&] { PostThreadMessageA(Owner, WM_USER + 7, 0, 0); }).join();
+    MSG M{};
+    EXPECT_EQ(PeekMessageA(&M, nullptr, WM_USER + 7, WM_USER + 7, PM_REMOVE) != 0, C.Posted);
+    for (int I = 0; I < 2; ++I) EXPECT_EQ(Served[I], C.Ready[I] ? 1 : 0) << I;
+    pollfd Wake{QvWin::CurrentQueue().WakeFd, POLLIN, 0};
+    EXPECT_EQ(poll(&Wake, 1, 0), 0) << "the next wait would not sleep";
+  }
+  for (int Fd : Fds) {
+    QvWin::RemoveLoopFd(Fd);
+    close(Fd);
+  }
 }
 
 TEST_F(WinServicesTest, RequestsThroughTheInstanceChannelArriveAsSentMessages)
