@@ -359,8 +359,10 @@ void TThreadQueue::Wake()
 
 void TThreadQueue::Drain()
 {
+  // One read takes the whole count (the descriptor is no semaphore): it is empty afterwards
+  // until the next wake-up, and a second read would only be told so.
   std::uint64_t V;
-  while (read(WakeFd, &V, sizeof V) > 0) {
+  while (read(WakeFd, &V, sizeof V) < 0 && errno == EINTR) {
   }
 }
 
