@@ -707,7 +707,9 @@ BOOL PostTo(const std::shared_ptr<TThreadQueue>& Queue, HWND Wnd, UINT Msg, WPAR
     std::lock_guard<std::mutex> Guard(Queue->Lock);
     Queue->Posted.push_back(M);
   }
-  Queue->Wake();
+  // A thread looks at its queue before it waits (as for its paint requests): only another
+  // thread's post must wake it. A window starting posts dozens of messages to itself.
+  if (Queue->ThreadId != GetCurrentThreadId()) Queue->Wake();
   return TRUE;
 }
 

@@ -73,6 +73,66 @@ TEST_F(WinServicesTest, WaitsForMessagesWakeForAWorkerThreadsReport)
   CloseHandle(Event);
 }
 
+// What a thread posted to itself is there for each of its waits at once (a wait looks at the
+// queue before it sleeps), and what another thread posts wakes it.
+TEST_F(WinServicesTest, EveryWaitFindsWhatWasPostedToItsThread)
+{
+  HWND W = Top(0, 0, 10, 10);
+  HANDLE Event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_NE(Event, nullptr);
+  const Cardinal Owner = GetCurrentThreadId();
+  MSG M{};
+  const struct {
+    const char* Wait;
+    std::function<bool()> Run;  // true when it returned for the posted message
+  } Waits[] = {
+      {"GetMessage", [&] { return GetMessageA(&M, nullptr, 0, 0) && M.message == WM_APP + 3; }},
+      {"WaitMessage", [] { return WaitMessage() != FALSE; }},
+      {"MsgWaitForMultipleObjects, no handles",
+       [] { return MsgWaitForMultipleObjects(0, nullptr, FALSE, 5000, QS_ALLINPUT) == WAIT_OBJECT_0; }},
+      {"MsgWaitForMultipleObjects, an event",
+       [&] { return MsgWaitForMultipleObjects(1, &Event, FALSE, 5000, QS_POSTMESSAGE) == WAIT_OBJECT_0 + 1; }},
+  };
+  const struct {
+    const char* Post;
+    bool FromAnotherThread;
+    std::function<void()> Run;
+  } Posts[] = {
+      {"to a window, by the thread itself", false, [&] { PostMessageA(W, WM_APP + 3, 0, 0); }},
+      {"to the thread, by the thread itself", false, [&] { PostThreadMessageA(Owner, WM_APP + 3, 0, 0); }},
+      {"to a window, by another thread while the wait sleeps", true, [&] { PostMessageA(W, WM_APP + 3, 0, 0); }},
+      {"to the thread, by another thread while the wait sleeps", true,
+       [&] { PostThreadMessageA(Owner, WM_APP + 3, 0, 0); }},
+  };
+  for (const auto& Wait : Waits)
+    for (const auto& Post : Posts) {
+      SCOPED_TRACE(String(Wait.Wait) + ", posted " + Post.Post);
+      Pump();
+      // Should the wait miss the message, a worker's report ends it after a while (it quits a
+      // GetMessage).
+      std::atomic<bool> Returned{false};
+      std::thread Other([&] {
+        if (Post.FromAnotherThread) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          Post.Run();
+        }
+        for (int I = 0; I < 300 && !Returned; ++I) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!Returned) TThread::Queue(nullptr, [] { PostQuitMessage(0); });
+      });
+      if (!Post.FromAnotherThread) Post.Run();
+      const Int64 Start = GetTickCount64();
+      EXPECT_TRUE(Wait.Run());
+      Returned = true;
+      EXPECT_LT(GetTickCount64() - Start, 1000);
+      Other.join();
+      CheckSynchronize(0);
+      while (PeekMessageA(&M, nullptr, 0, 0, PM_REMOVE)) {
+      }
+    }
+  Pump();
+  CloseHandle(Event);
+}
+
 TEST_F(WinServicesTest, MsgWaitReturnsForTheHandleOrForInput)
 {
   HWND W = Top(0, 0, 10, 10);
