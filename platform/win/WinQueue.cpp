@@ -1058,8 +1058,8 @@ UINT_PTR SetTimer(HWND Wnd, UINT_PTR IdEvent, UINT Elapse, TIMERPROC TimerFunc)
     T.Id = IdEvent;
   }
   L.push_back(T);
-  auto Queue = QueueOf(Thread);
-  if (Queue) Queue->Wake();
+  // A timer is always the calling thread's, which looks at its timers before it waits: nothing
+  // needs to wake it (a starting window sets a dozen timers).
   if (Wnd == nullptr) return T.Id;
   return IdEvent != 0 ? IdEvent : 1;
 }

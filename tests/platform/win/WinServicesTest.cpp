@@ -73,42 +73,56 @@ TEST_F(WinServicesTest, WaitsForMessagesWakeForAWorkerThreadsReport)
   CloseHandle(Event);
 }
 
-// What a thread posted to itself is there for each of its waits at once (a wait looks at the
-// queue before it sleeps), and what another thread posts wakes it.
-TEST_F(WinServicesTest, EveryWaitFindsWhatWasPostedToItsThread)
+// What a thread posted to itself, or a timer it set, is there for each of its waits at once
+// (a wait looks at the queue and the timers before it sleeps); what another thread posts wakes
+// it.
+TEST_F(WinServicesTest, EveryWaitFindsWhatWasPostedOrSetForItsThread)
 {
   HWND W = Top(0, 0, 10, 10);
   HANDLE Event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   ASSERT_NE(Event, nullptr);
   const Cardinal Owner = GetCurrentThreadId();
   MSG M{};
+  UINT Expected = 0;
   const struct {
     const char* Wait;
-    std::function<bool()> Run;  // true when it returned for the posted message
+    bool Timers;                // whether it returns for a due timer under the tests' clock
+    std::function<bool()> Run;  // true when it returned for what was posted or set
   } Waits[] = {
-      {"GetMessage", [&] { return GetMessageA(&M, nullptr, 0, 0) && M.message == WM_APP + 3; }},
-      {"WaitMessage", [] { return WaitMessage() != FALSE; }},
-      {"MsgWaitForMultipleObjects, no handles",
+      {"GetMessage", true, [&] { return GetMessageA(&M, nullptr, 0, 0) && M.message == Expected; }},
+      {"WaitMessage", true, [] { return WaitMessage() != FALSE; }},
+      // A clock that is not real time has no time to wait for a timer (TimeToNextTimer).
+      {"MsgWaitForMultipleObjects, no handles", false,
        [] { return MsgWaitForMultipleObjects(0, nullptr, FALSE, 5000, QS_ALLINPUT) == WAIT_OBJECT_0; }},
-      {"MsgWaitForMultipleObjects, an event",
-       [&] { return MsgWaitForMultipleObjects(1, &Event, FALSE, 5000, QS_POSTMESSAGE) == WAIT_OBJECT_0 + 1; }},
+      {"MsgWaitForMultipleObjects, an event", false,
+       [&] { return MsgWaitForMultipleObjects(1, &Event, FALSE, 5000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1; }},
   };
   const struct {
-    const char* Post;
+    const char* What;
     bool FromAnotherThread;
+    UINT Message;
     std::function<void()> Run;
   } Posts[] = {
-      {"to a window, by the thread itself", false, [&] { PostMessageA(W, WM_APP + 3, 0, 0); }},
-      {"to the thread, by the thread itself", false, [&] { PostThreadMessageA(Owner, WM_APP + 3, 0, 0); }},
-      {"to a window, by another thread while the wait sleeps", true, [&] { PostMessageA(W, WM_APP + 3, 0, 0); }},
-      {"to the thread, by another thread while the wait sleeps", true,
+      {"a message to a window, by the thread itself", false, WM_APP + 3, [&] { PostMessageA(W, WM_APP + 3, 0, 0); }},
+      {"a message to the thread, by the thread itself", false, WM_APP + 3,
+       [&] { PostThreadMessageA(Owner, WM_APP + 3, 0, 0); }},
+      {"a timer, set by the thread itself and due", false, WM_TIMER,
+       [&] {
+         SetTimer(W, 9, 10, nullptr);
+         Clock->Advance(10);
+       }},
+      {"a message to a window, by another thread while the wait sleeps", true, WM_APP + 3,
+       [&] { PostMessageA(W, WM_APP + 3, 0, 0); }},
+      {"a message to the thread, by another thread while the wait sleeps", true, WM_APP + 3,
        [&] { PostThreadMessageA(Owner, WM_APP + 3, 0, 0); }},
   };
   for (const auto& Wait : Waits)
     for (const auto& Post : Posts) {
-      SCOPED_TRACE(String(Wait.Wait) + ", posted " + Post.Post);
+      if (Post.Message == WM_TIMER && !Wait.Timers) continue;
+      SCOPED_TRACE(String(Wait.Wait) + ": " + Post.What);
       Pump();
-      // Should the wait miss the message, a worker's report ends it after a while (it quits a
+      Expected = Post.Message;
+      // Should the wait miss it, a worker's report ends the wait after a while (it quits a
       // GetMessage).
       std::atomic<bool> Returned{false};
       std::thread Other([&] {
@@ -125,11 +139,11 @@ TEST_F(WinServicesTest, EveryWaitFindsWhatWasPostedToItsThread)
       Returned = true;
       EXPECT_LT(GetTickCount64() - Start, 1000);
       Other.join();
+      KillTimer(W, 9);
       CheckSynchronize(0);
       while (PeekMessageA(&M, nullptr, 0, 0, PM_REMOVE)) {
       }
     }
-  Pump();
   CloseHandle(Event);
 }
 
