@@ -18,16 +18,20 @@ bool IsSysfsFolder(int Fd)
   return fstatfs(Fd, &Fs) == 0 && Fs.f_type == SYSFS_MAGIC;
 }
 
-bool ReadFolderNames(int Fd, bool OnSysfs, const std::function<void(const char* Name)>& Each, std::size_t BufferSize)
+bool ReadFolderNames(int Fd, bool OnSysfs, const std::function<void(const char* Name)>& Each, std::size_t BufferSize,
+                     void* Given)
 {
-  BufferSize = std::max(BufferSize, MinFolderBatch);
+  if (!Given)
+    BufferSize = std::max(BufferSize, MinFolderBatch);
   if (lseek(Fd, 0, SEEK_SET) != 0)
     return false;
   // Entries are 8-byte aligned within the batch; a batch of a page needs no allocation.
   alignas(8) char Local[4096];
   std::unique_ptr<std::uint64_t[]> Storage;
   char* Buffer = Local;
-  if (BufferSize > sizeof Local) {
+  if (Given) {
+    Buffer = static_cast<char*>(Given);
+  } else if (BufferSize > sizeof Local) {
     Storage.reset(new std::uint64_t[(BufferSize + 7) / 8]);
     Buffer = reinterpret_cast<char*>(Storage.get());
   }

@@ -9,7 +9,9 @@
 // batch that leaves room for one more entry of the longest name is known to be the last, and
 // the listing takes one read instead of two (elsewhere a short batch proves nothing: the
 // listing goes on until the folder says it has ended). BufferSize is the size of a batch (at
-// least MinFolderBatch).
+// least MinFolderBatch); Buffer, when given, holds it (BufferSize bytes, 8-byte aligned: a
+// caller that lists a folder again and again keeps one with its descriptor, as a DIR does),
+// else the function uses its own.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +26,6 @@ constexpr std::size_t MinFolderBatch = 280;
 bool IsSysfsFolder(int Fd);
 
 bool ReadFolderNames(int Fd, bool OnSysfs, const std::function<void(const char* Name)>& Each,
-                     std::size_t BufferSize = 4096);
+                     std::size_t BufferSize = 4096, void* Buffer = nullptr);
 
 }  // namespace qv::os

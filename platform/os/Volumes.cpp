@@ -444,6 +444,7 @@ void TVolumeTable::CloseWatches()
   FMountWatch = -1;
   if (FBlockDir >= 0) close(FBlockDir);
   FBlockDir = -1;
+  FBlockBuffer.reset();
 }
 
 void TVolumeTable::SetRoot(const String& Root)
@@ -650,8 +651,9 @@ void TVolumeTable::ListOpticalDrives(const String& Root, std::vector<String>& Na
     FBlockDir = open("/sys/block/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (FBlockDir < 0) return;
     FBlockOnSysfs = qv::os::IsSysfsFolder(FBlockDir);
+    FBlockBuffer.reset(new std::uint64_t[BlockBufferSize / 8]);
   }
-  qv::os::ReadFolderNames(FBlockDir, FBlockOnSysfs, Optical);
+  qv::os::ReadFolderNames(FBlockDir, FBlockOnSysfs, Optical, BlockBufferSize, FBlockBuffer.get());
 }
 
 String TVolumeTable::ReadChangeSign()

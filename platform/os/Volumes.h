@@ -28,7 +28,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -132,6 +134,8 @@ private:
   int FMountWatch = -1;
   int FBlockDir = -1;  // the folder sys/block
   bool FBlockOnSysfs = false;
+  static constexpr std::size_t BlockBufferSize = 32768;  // its listing's batch, kept with it
+  std::unique_ptr<std::uint64_t[]> FBlockBuffer;
   int FWatchPid = 0;
   unsigned long long FMountChanges = 0;
 };

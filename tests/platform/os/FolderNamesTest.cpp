@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,10 +47,13 @@ TEST_F(FolderNamesTest, ListsWhatReaddirListsInBatchesOfAnySize)
     const bool OnSysfs = qv::os::IsSysfsFolder(Fd);
     EXPECT_EQ(OnSysfs, Folder.compare(0, 5, "/sys/") == 0) << Folder;
     for (std::size_t Batch : {std::size_t(300), std::size_t(512), std::size_t(1000), std::size_t(4096), std::size_t(65536)}) {
-      for (int Round = 0; Round < 2; ++Round) {
+      // Round 1 lists again on the same descriptor; round 2 into a buffer of the caller's.
+      std::vector<std::uint64_t> Kept(Batch / 8);
+      for (int Round = 0; Round < 3; ++Round) {
         SCOPED_TRACE(Folder + ", batch " + std::to_string(Batch) + ", round " + std::to_string(Round));
         std::vector<std::string> Names;
-        EXPECT_TRUE(ReadFolderNames(Fd, OnSysfs, [&](const char* Name) { Names.push_back(Name); }, Batch));
+        EXPECT_TRUE(ReadFolderNames(Fd, OnSysfs, [&](const char* Name) { Names.push_back(Name); }, Batch,
+                                    Round == 2 ? Kept.data() : nullptr));
         std::sort(Names.begin(), Names.end());
         EXPECT_EQ(Names, ReaddirNames(Folder));
         if (Folder == Dir) {
