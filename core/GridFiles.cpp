@@ -392,15 +392,18 @@ bool ReadGridFileBytes(const String& FileName, String& Bytes, bool& Missing, Str
       if (Out) *Out = NotRead;
     }
   } SetUnreadable{NotRead, Unreadable};
-  if (DirectoryExists(FileName)) {
+  // One look at the name tells what it is, links followed: a folder, something that is no
+  // regular file (a device, a FIFO, a socket), or nothing to read (a dangling link is nothing).
+  const int Attr = FileGetAttr(FileName);
+  if (Attr != -1 && (Attr & faDirectory) != 0) {
     Why = "it is a folder";
     return false;
   }
-  if (StoredFileIsSpecial(FileName)) {
+  if (Attr != -1 && (Attr & faSysFile) != 0) {
     Why = NotRegularFileReason;
     return false;
   }
-  if (!FileExists(FileName)) {
+  if (Attr == -1 || (Attr & faArchive) == 0) {
     NotRead = false;
     Missing = true;
     return false;

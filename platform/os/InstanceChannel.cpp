@@ -956,6 +956,26 @@ BOOL SendRemoteCopyData(const TRemoteWindow& Target, HWND From, ULONG_PTR dwData
                  lpData, cbData, Timeout, Result);
 }
 
+namespace {
+
+// Looks for the line Hex in the list of names Text: true when it is there. Names counts the
+// whole lines before it (all of them when it is not there), Pos is where the line starts (where
+// a new one goes: after the last whole line, over a line a crash left cut short).
+bool FindNameLine(const String& Text, const String& Hex, std::size_t& Names, std::size_t& Pos)
+{
+  Names = Pos = 0;
+  std::size_t End;
+  while ((End = Text.find('\n', Pos)) != String::npos) {
+    if (End - Pos == Hex.size() && Text.compare(Pos, Hex.size(), Hex) == 0)
+      return true;
+    ++Names;
+    Pos = End + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
 UINT RegisterSharedMessage(const String& Name)
 {
   if (Name.empty()) {
@@ -969,14 +989,28 @@ UINT RegisterSharedMessage(const String& Name)
   const String Folder = RuntimeFolder();
   if (Folder.empty())
     return 0;
+  // One name per line, hex-coded; a line cut short by a crash is ignored and overwritten. A
+  // name's number is its line's. A line, once whole, never changes: the numbers found are
+  // kept, and so are the whole lines last read (a program registers several names while it
+  // starts: those that other copies registered before are found there without reading the
+  // list again).
   static std::mutex CacheLock;
   static std::map<String, UINT>* Cache = new std::map<String, UINT>();
+  static std::map<String, String>* Lists = new std::map<String, String>();
+  const String Hex = ToHex(Key);
   const String CacheKey = Folder + "/" + Key;
+  std::size_t Names = 0, Pos = 0;
   {
     std::lock_guard<std::mutex> Guard(CacheLock);
     auto It = Cache->find(CacheKey);
     if (It != Cache->end())
       return It->second;
+    auto Seen = Lists->find(Folder);
+    if (Seen != Lists->end() && FindNameLine(Seen->second, Hex, Names, Pos)) {
+      const UINT Result = 0xC000 + static_cast<UINT>(Names);
+      (*Cache)[CacheKey] = Result;
+      return Result;
+    }
   }
   int Fd = open((Folder + "/messages").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (Fd < 0) {
@@ -990,25 +1024,17 @@ UINT RegisterSharedMessage(const String& Name)
   ssize_t N;
   while ((N = read(Fd, Buffer, sizeof Buffer)) > 0)
     Text.append(Buffer, static_cast<std::size_t>(N));
-  // One name per line, hex-coded; a line cut short by a crash is ignored and overwritten. A
-  // name's number is its line's.
-  const String Hex = ToHex(Key);
-  std::size_t Names = 0, Pos = 0, End;
-  bool Found = false;
-  while (!Found && (End = Text.find('\n', Pos)) != String::npos) {
-    Found = End - Pos == Hex.size() && Text.compare(Pos, Hex.size(), Hex) == 0;
-    if (!Found)
-      ++Names;
-    Pos = End + 1;
-  }
+  const bool Found = FindNameLine(Text, Hex, Names, Pos);
   UINT Result = 0;
   if (Found) {
     Result = 0xC000 + static_cast<UINT>(Names);
   } else if (Names < 0x4000) {
     String Line = Hex + "\n";
     if (pwrite(Fd, Line.data(), Line.size(), static_cast<off_t>(Pos)) == static_cast<ssize_t>(Line.size())) {
-      if (ftruncate(Fd, static_cast<off_t>(Pos + Line.size())) == 0)
+      if (ftruncate(Fd, static_cast<off_t>(Pos + Line.size())) == 0) {
         Result = 0xC000 + static_cast<UINT>(Names);
+        Text.replace(Pos, String::npos, Line);
+      }
     }
   }
   close(Fd);
@@ -1016,8 +1042,11 @@ UINT RegisterSharedMessage(const String& Name)
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return 0;
   }
+  // The whole lines only: a cut one may still be written over.
+  Text.resize(Text.rfind('\n') + 1);
   std::lock_guard<std::mutex> Guard(CacheLock);
   (*Cache)[CacheKey] = Result;
+  (*Lists)[Folder] = std::move(Text);
   return Result;
 }
 

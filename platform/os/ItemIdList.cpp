@@ -110,7 +110,9 @@ bool ItemIdListItems(LPCITEMIDLIST List, std::vector<TItemId>& Items)
   return true;
 }
 
-LPITEMIDLIST ItemIdListFromPath(const String& Path)
+namespace {
+
+LPITEMIDLIST ItemIdListOfPath(const String& Path, bool KnownFolder)
 {
   String p = Path;
   if (p.empty() || p[0] != '/') return nullptr;
@@ -134,9 +136,16 @@ LPITEMIDLIST ItemIdListFromPath(const String& Path)
     start = end;
   }
   struct stat st {};
-  if (items.size() > 2 && stat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) items.back().Kind = ITEMKIND_FILE;
+  if (items.size() > 2 && !KnownFolder && stat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+    items.back().Kind = ITEMKIND_FILE;
   return ItemIdListFromItems(items);
 }
+
+}  // namespace
+
+LPITEMIDLIST ItemIdListFromPath(const String& Path) { return ItemIdListOfPath(Path, false); }
+
+LPITEMIDLIST ItemIdListFromFolderPath(const String& Path) { return ItemIdListOfPath(Path, true); }
 
 String ItemIdListToPath(LPCITEMIDLIST List)
 {

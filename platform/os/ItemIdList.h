@@ -73,6 +73,9 @@ bool ItemIdListItems(LPCITEMIDLIST List, std::vector<TItemId>& Items);
 // The list of an absolute file-system path (the volume from the volume table; the last
 // component a file item when it is an existing non-folder). Null for a relative path.
 LPITEMIDLIST ItemIdListFromPath(const String& Path);
+// The same for a path just seen to be a folder: its last component is a folder item without
+// another look at the file system.
+LPITEMIDLIST ItemIdListFromFolderPath(const String& Path);
 // The file-system path of a list: the desktop folder for the empty list, the home folder for
 // "Home"; "" for Computer (or a list that does not follow the forms above, or names "." "..",
 // or names with "/").

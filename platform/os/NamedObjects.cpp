@@ -42,12 +42,12 @@ DWORD ErrorOfErrno(int Error)
   }
 }
 
-bool SafeFolder(const String& Folder)
+bool SafeFolder(const String& Folder, uid_t User)
 {
   struct stat St {};
   if (lstat(Folder.c_str(), &St) != 0)
     return false;
-  return S_ISDIR(St.st_mode) && St.st_uid == geteuid() && (St.st_mode & 022) == 0;
+  return S_ISDIR(St.st_mode) && St.st_uid == User && (St.st_mode & 022) == 0;
 }
 
 // Holds the guard lock of the runtime folder while it lives.
@@ -98,18 +98,18 @@ namespace {
 
 // Makes Folder (mode 0700) unless it exists; true when it is then ours and private. The
 // folder is looked at first: once made, it is there at nearly every call.
-bool MakePrivateFolder(const String& Folder)
+bool MakePrivateFolder(const String& Folder, uid_t User)
 {
-  if (SafeFolder(Folder))
+  if (SafeFolder(Folder, User))
     return true;
   if (mkdir(Folder.c_str(), 0700) != 0 && errno != EEXIST)
     return false;
-  return SafeFolder(Folder);
+  return SafeFolder(Folder, User);
 }
 
 // The fallback when the shared temporary folder holds someone else's entry under our name:
 // a folder under the user's cache folder, which nobody else can create.
-String PrivateCacheFolder()
+String PrivateCacheFolder(uid_t User)
 {
   String Cache;
   const char* Xdg = std::getenv("XDG_CACHE_HOME");
@@ -123,7 +123,7 @@ String PrivateCacheFolder()
   }
   mkdir(Cache.c_str(), 0700);
   const String Folder = Cache + "/quelvo3-runtime";
-  return MakePrivateFolder(Folder) ? Folder : String();
+  return MakePrivateFolder(Folder, User) ? Folder : String();
 }
 
 constexpr const char* SharedMemoryFolder = "/dev/shm";
@@ -144,6 +144,7 @@ bool SharedMemoryUsable()
 String RuntimeFolder()
 {
   const char* Xdg = std::getenv("XDG_RUNTIME_DIR");
+  const uid_t User = geteuid();  // whose folder it must be
   struct stat St {};
   String Folder;
   if (Xdg && Xdg[0] == '/' && stat(Xdg, &St) == 0 && S_ISDIR(St.st_mode)) {
@@ -160,13 +161,13 @@ String RuntimeFolder()
       Base = SharedMemoryFolder;
     else
       Base = "/tmp";
-    Folder = Base + "/quelvo3-" + std::to_string(geteuid());
+    Folder = Base + "/quelvo3-" + std::to_string(User);
   }
-  if (MakePrivateFolder(Folder))
+  if (MakePrivateFolder(Folder, User))
     return Folder;
   // Another user (or a link, or a folder others may write to) took the name first: never use
   // it, whatever it holds.
-  const String Fallback = PrivateCacheFolder();
+  const String Fallback = PrivateCacheFolder(User);
   if (!Fallback.empty())
     return Fallback;
   SetLastError(ERROR_ACCESS_DENIED);

@@ -83,7 +83,7 @@ HRESULT SHGetSpecialFolderLocation(HWND, int Csidl, LPITEMIDLIST* List)
   String path;
   const HRESULT result = MappedPath(Csidl, mapped, false, path);
   if (FAILED(result)) return result;
-  *List = ItemIdListFromPath(path);
+  *List = ItemIdListFromFolderPath(path);  // MappedPath saw the folder
   return *List ? S_OK : E_OUTOFMEMORY;
 }
 

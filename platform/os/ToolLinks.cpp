@@ -134,22 +134,31 @@ String FindProgramOnPath(const String& Program, const String& PathList)
 {
   if (Program.empty() || Program.find('/') != String::npos)
     return String();
-  std::vector<String> Tried;
+  // The folders already looked in, as the path lists them (less one trailing "/"), and the
+  // name being tried, made anew in one buffer for each folder.
+  std::vector<std::string_view> Tried;
+  Tried.reserve(16);
+  String Candidate;
+  const std::string_view List(PathList);
   std::size_t Start = 0;
-  while (Start <= PathList.size()) {
-    std::size_t End = PathList.find(':', Start);
-    if (End == String::npos)
-      End = PathList.size();
-    String Folder = PathList.substr(Start, End - Start);
-    if (!Folder.empty() && Folder[0] == '/') {  // relative and empty entries are not searched
-      String Candidate = Folder + (Folder.back() == '/' ? "" : "/") + Program;
-      if (std::find(Tried.begin(), Tried.end(), Candidate) == Tried.end()) {
-        if (IsExecutableFile(Candidate))
-          return Candidate;
-        Tried.push_back(std::move(Candidate));
-      }
-    }
+  while (Start <= List.size()) {
+    std::size_t End = List.find(':', Start);
+    if (End == std::string_view::npos)
+      End = List.size();
+    std::string_view Folder = List.substr(Start, End - Start);
     Start = End + 1;
+    if (Folder.empty() || Folder[0] != '/')
+      continue;  // relative and empty entries are not searched
+    if (Folder.back() == '/')
+      Folder.remove_suffix(1);
+    if (std::find(Tried.begin(), Tried.end(), Folder) != Tried.end())
+      continue;
+    Candidate.assign(Folder);
+    Candidate += '/';
+    Candidate += Program;
+    if (IsExecutableFile(Candidate))
+      return Candidate;
+    Tried.push_back(Folder);
   }
   return String();
 }
@@ -189,13 +198,17 @@ TToolLinkResult ProvideToolLinks(const String& WorkFolder, const String& PathLis
       // A link that leads to an executable file is kept, whoever made it: ours to the tool, or
       // the user's to a build of their own. Dangling links and links to anything else go.
       // Ours but out of date: the system's tool where the adapter is due now, or another adapter.
-      // A link that names the adapter as we write it leads to the adapter itself: the usual
-      // case needs no walk through every folder of the path.
-      auto LeadsToAdapter = [&] { return AdapterPath[0] == '/' && LinkTarget(LinkPath) == AdapterPath; };
+      // A link that names its target as we write it (the adapter, or the tool as found on the
+      // path, by an absolute path) leads to that file, which was just seen to be an executable
+      // one: the usual case needs neither a walk through every folder of the path nor another
+      // look at the file.
+      const String Text = LinkTarget(LinkPath);
+      const bool AsWeWriteIt = !Target.empty() && Target[0] == '/' && Text == Target;
+      auto LeadsToAdapter = [&] { return AdapterPath[0] == '/' && Text == AdapterPath; };
       String Now;
       const bool Stale = ToAdapter && !LeadsToAdapter() && (Now = RealPath(LinkPath)) != Adapter &&
                          ((!System.empty() && Now == RealPath(System)) || Now.substr(Now.find_last_of('/') + 1) == ToolAdapterName);
-      if (IsExecutableFile(LinkPath) && !Stale) {
+      if ((AsWeWriteIt || IsExecutableFile(LinkPath)) && !Stale) {
         if (Link.LinkName == "qvcscript.exe") ProvideScriptPlaceholder(Folder);
         Result.Linked.push_back(Link.LinkName);
         Result.Runnable.push_back(Link.LinkName);

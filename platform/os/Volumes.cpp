@@ -18,6 +18,7 @@
 #include <set>
 #include <string_view>
 
+#include "platform/os/FolderNames.h"
 #include "platform/os/KernelObjectInternal.h"
 #include "platform/os/SmallFile.h"
 #include "platform/rtl/Paths.h"
@@ -441,8 +442,9 @@ void TVolumeTable::CloseWatches()
 {
   if (FMountWatch >= 0) close(FMountWatch);
   FMountWatch = -1;
-  if (FBlockDir) closedir(static_cast<DIR*>(FBlockDir));
-  FBlockDir = nullptr;
+  if (FBlockDir >= 0) close(FBlockDir);
+  FBlockDir = -1;
+  FBlockBuffer.reset();
 }
 
 void TVolumeTable::SetRoot(const String& Root)
@@ -633,21 +635,25 @@ String TVolumeTable::MountTableSign()
 
 void TVolumeTable::ListOpticalDrives(const String& Root, std::vector<String>& Names)
 {
+  auto Optical = [&](const char* Name) {
+    if (std::strncmp(Name, "sr", 2) == 0) Names.push_back(Name);
+  };
+  if (Root != "/") {
+    if (DIR* dir = opendir((Root + "sys/block/").c_str())) {
+      while (dirent* d = readdir(dir)) Optical(d->d_name);
+      closedir(dir);
+    }
+    return;
+  }
   // The real root's listing stays open for the next check (MountTableSign, called first, gave a
-  // child of fork its own).
-  const bool keep = Root == "/";
-  DIR* dir = keep ? static_cast<DIR*>(FBlockDir) : nullptr;
-  if (dir)
-    rewinddir(dir);
-  else
-    dir = opendir((Root + "sys/block/").c_str());
-  if (!dir) return;
-  while (dirent* d = readdir(dir))
-    if (std::strncmp(d->d_name, "sr", 2) == 0) Names.push_back(d->d_name);
-  if (keep)
-    FBlockDir = dir;
-  else
-    closedir(dir);
+  // child of fork its own); sysfs lists it in one read.
+  if (FBlockDir < 0) {
+    FBlockDir = open("/sys/block/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (FBlockDir < 0) return;
+    FBlockOnSysfs = qv::os::IsSysfsFolder(FBlockDir);
+    FBlockBuffer.reset(new std::uint64_t[BlockBufferSize / 8]);
+  }
+  qv::os::ReadFolderNames(FBlockDir, FBlockOnSysfs, Optical, BlockBufferSize, FBlockBuffer.get());
 }
 
 String TVolumeTable::ReadChangeSign()

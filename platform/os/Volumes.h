@@ -28,7 +28,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -110,7 +112,8 @@ private:
   // nothing is read while the table stays. Elsewhere (a fake tree), or when the descriptor
   // cannot be had, the table's text. The caller holds FRefreshLock.
   String MountTableSign();
-  // The listing of <root>sys/block, kept open over the real root and read again from its start.
+  // The listing of <root>sys/block, kept open over the real root and read again from its start
+  // (FolderNames.h).
   void ListOpticalDrives(const String& Root, std::vector<String>& Names);
   // Closes the kept descriptors (a new root, the end, or a child of fork).
   void CloseWatches();
@@ -129,7 +132,10 @@ private:
   // Guarded by FRefreshLock: the kept descriptors over the real root, and the process that
   // opened them (a child of fork opens its own).
   int FMountWatch = -1;
-  void* FBlockDir = nullptr;  // DIR*
+  int FBlockDir = -1;  // the folder sys/block
+  bool FBlockOnSysfs = false;
+  static constexpr std::size_t BlockBufferSize = 32768;  // its listing's batch, kept with it
+  std::unique_ptr<std::uint64_t[]> FBlockBuffer;
   int FWatchPid = 0;
   unsigned long long FMountChanges = 0;
 };

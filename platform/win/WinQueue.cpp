@@ -197,15 +197,29 @@ std::vector<TLoopFd>& LoopFds()
   return V;
 }
 
-void PumpLoopFds()
+// Empties the queue's wake-up descriptor and serves the loop's descriptors that are readable.
+// One look covers them all: the loop goes round dozens of times while a window starts, and a
+// read of the empty wake-up descriptor plus a poll of the others would be two system calls
+// each time.
+void DrainAndPumpLoopFds(TThreadQueue& Queue)
 {
-  if (LoopFds().empty()) return;
+  if (LoopFds().empty()) {
+    Queue.Drain();
+    return;
+  }
   std::vector<pollfd> P;
+  P.reserve(LoopFds().size() + 1);
+  P.push_back(pollfd{Queue.WakeFd, POLLIN, 0});
   for (auto& F : LoopFds()) P.push_back(pollfd{F.Fd, POLLIN, 0});
-  if (poll(P.data(), P.size(), 0) <= 0) return;
+  int R;
+  do {
+    R = poll(P.data(), P.size(), 0);
+  } while (R < 0 && errno == EINTR);
+  if (R < 0 || P[0].revents != 0) Queue.Drain();
+  if (R <= 0) return;
   auto Copy = LoopFds();
-  for (std::size_t I = 0; I < P.size(); ++I)
-    if (P[I].revents & (POLLIN | POLLHUP | POLLERR)) Copy[I].OnReadable();
+  for (std::size_t I = 1; I < P.size(); ++I)
+    if (P[I].revents & (POLLIN | POLLHUP | POLLERR)) Copy[I - 1].OnReadable();
 }
 
 // Everything the thread would find by looking at its queue now.
@@ -252,12 +266,15 @@ bool WaitForInput(TThreadQueue& Queue, DWORD Timeout)
 bool PeekInternal(MSG* Out, HWND Filter, UINT Min, UINT Max, UINT Remove)
 {
   TThreadQueue& Queue = CurrentQueue();
-  Queue.Drain();
+  const bool Gui = IsGuiThread();
+  // The GUI thread empties its wake-up descriptor together with the look at the loop's
+  // descriptors below; what was posted meanwhile is in the queue, looked at after that.
+  if (!Gui) Queue.Drain();
   ProcessSent(Queue);
-  if (IsGuiThread()) {
+  if (Gui) {
     HookInstanceChannel();
     PumpDisplay();
-    PumpLoopFds();
+    DrainAndPumpLoopFds(Queue);
     ProcessSent(Queue);
     PresentIfOverdue();
   }
@@ -342,8 +359,10 @@ void TThreadQueue::Wake()
 
 void TThreadQueue::Drain()
 {
+  // One read takes the whole count (the descriptor is no semaphore): it is empty afterwards
+  // until the next wake-up, and a second read would only be told so.
   std::uint64_t V;
-  while (read(WakeFd, &V, sizeof V) > 0) {
+  while (read(WakeFd, &V, sizeof V) < 0 && errno == EINTR) {
   }
 }
 
@@ -688,7 +707,9 @@ BOOL PostTo(const std::shared_ptr<TThreadQueue>& Queue, HWND Wnd, UINT Msg, WPAR
     std::lock_guard<std::mutex> Guard(Queue->Lock);
     Queue->Posted.push_back(M);
   }
-  Queue->Wake();
+  // A thread looks at its queue before it waits (as for its paint requests): only another
+  // thread's post must wake it. A window starting posts dozens of messages to itself.
+  if (Queue->ThreadId != GetCurrentThreadId()) Queue->Wake();
   return TRUE;
 }
 
@@ -1037,8 +1058,8 @@ UINT_PTR SetTimer(HWND Wnd, UINT_PTR IdEvent, UINT Elapse, TIMERPROC TimerFunc)
     T.Id = IdEvent;
   }
   L.push_back(T);
-  auto Queue = QueueOf(Thread);
-  if (Queue) Queue->Wake();
+  // A timer is always the calling thread's, which looks at its timers before it waits: nothing
+  // needs to wake it (a starting window sets a dozen timers).
   if (Wnd == nullptr) return T.Id;
   return IdEvent != 0 ? IdEvent : 1;
 }

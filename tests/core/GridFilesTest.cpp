@@ -10,6 +10,8 @@
 #include "../support/UnreadableFile.h"
 #include "MainFormTestSupport.h"
 #include "core/GridFiles.h"
+#include "core/StoredFiles.h"
+#include "platform/rtl/Files.h"
 #include "core/SourceRow.h"
 #include "skin/shell/SkinGrids.h"
 
@@ -364,6 +366,39 @@ TEST_F(GridFiles, FilesThatCannotBeReadAreNotDamaged)
 }
 
 // The size decides before a byte is read; a limit below the file refuses it as damaged.
+// What a name is decides before anything is read, links followed: the answers are those of
+// asking whether it is a folder, then whether it is something other than a file, then whether a
+// file is there.
+TEST_F(GridFiles, TheKindOfTheNameDecidesBeforeAnythingIsRead)
+{
+  WriteBytes(Dir + "file.db", "abc");
+  std::filesystem::create_directories(Dir + "folder.db");
+  ASSERT_EQ(mkfifo((Dir + "fifo.db").c_str(), 0600), 0);
+  ASSERT_EQ(symlink((Dir + "file.db").c_str(), (Dir + "to-file.db").c_str()), 0);
+  ASSERT_EQ(symlink((Dir + "folder.db").c_str(), (Dir + "to-folder.db").c_str()), 0);
+  ASSERT_EQ(symlink((Dir + "fifo.db").c_str(), (Dir + "to-fifo.db").c_str()), 0);
+  ASSERT_EQ(symlink((Dir + "gone.db").c_str(), (Dir + "dangling.db").c_str()), 0);
+  ASSERT_EQ(symlink("to-loop.db", (Dir + "to-loop.db").c_str()), 0);
+  const String NotAFile = NotRegularFileReason;
+  for (const String& Name : {String("file.db"), String("folder.db"), String("fifo.db"), String("to-file.db"),
+                             String("to-folder.db"), String("to-fifo.db"), String("dangling.db"), String("to-loop.db"),
+                             String("missing.db"), String("folder.db/"), String("file.db/")}) {
+    SCOPED_TRACE(Name);
+    const String Path = Dir + Name;
+    // The answers the three questions give, asked one by one.
+    const bool Folder = DirectoryExists(Path), Special = !Folder && StoredFileIsSpecial(Path),
+               Absent = !Folder && !Special && !FileExists(Path);
+    String Bytes, Why;
+    bool Missing = true, Unreadable = false;
+    const bool Read = ReadGridFileBytes(Path, Bytes, Missing, Why, &Unreadable);
+    EXPECT_EQ(Read, !Folder && !Special && !Absent);
+    EXPECT_EQ(Missing, Absent);
+    EXPECT_EQ(Unreadable, Folder || Special);
+    EXPECT_EQ(Why, Folder ? String("it is a folder") : Special ? NotAFile : String());
+    EXPECT_EQ(Bytes, Read ? "abc" : "");
+  }
+}
+
 TEST_F(GridFiles, TheSizeIsCheckedBeforeReading)
 {
   WriteBytes(Dir + "ten.db", "0123456789");

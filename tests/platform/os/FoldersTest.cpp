@@ -223,6 +223,40 @@ TEST_F(TFoldersTest, ItemIdListsOfSpecialFolders)
   EXPECT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_PRINTERS, &list), E_INVALIDARG);
 }
 
+// A special folder's list is the list of its path: the folder it names is not looked at again
+// to tell a folder from a file.
+TEST_F(TFoldersTest, ItemIdListsOfSpecialFoldersAreThoseOfTheirPaths)
+{
+  for (const char* Sub : {"/Videos", "/Music", "/Pictures", "/Templates", "/.local/share/applications",
+                          "/.config/autostart", "/.local/share/fonts"})
+    std::filesystem::create_directories(Home + Sub);
+  auto Bytes = [](LPCITEMIDLIST List) {
+    return List ? std::string(reinterpret_cast<const char*>(List), ILGetSize(List)) : std::string();
+  };
+  for (int Csidl : {CSIDL_MYVIDEO, CSIDL_MYMUSIC, CSIDL_MYPICTURES, CSIDL_TEMPLATES, CSIDL_PROGRAMS, CSIDL_STARTUP,
+                    CSIDL_FONTS, CSIDL_APPDATA, CSIDL_PROFILE, CSIDL_PERSONAL}) {
+    SCOPED_TRACE(Csidl);
+    char Path[MAX_PATH];
+    ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, Path, Csidl, FALSE));
+    LPITEMIDLIST List = nullptr;
+    ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, Csidl, &List), S_OK);
+    LPITEMIDLIST General = ItemIdListFromPath(Path);
+    EXPECT_EQ(Bytes(List), Bytes(General));
+    ILFree(List);
+    ILFree(General);
+  }
+  // And for any folder, however it is written or reached.
+  std::filesystem::create_directories(Dir + "a/b");
+  std::filesystem::create_directory_symlink(Dir + "a", Dir + "link");
+  for (const std::string& Folder : {std::string("/"), Dir, Dir + "a/b/", Dir + "a//b", Dir + "link/b", Dir + "a/./b/.."}) {
+    SCOPED_TRACE(Folder);
+    LPITEMIDLIST Known = ItemIdListFromFolderPath(Folder), General = ItemIdListFromPath(Folder);
+    EXPECT_EQ(Bytes(Known), Bytes(General));
+    ILFree(Known);
+    ILFree(General);
+  }
+}
+
 TEST_F(TFoldersTest, DisplayNamesOfItems)
 {
   std::filesystem::create_directories(Home + "/Videos");

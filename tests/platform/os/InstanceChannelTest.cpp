@@ -348,6 +348,36 @@ TEST_F(InstanceChannelTest, RegisteredMessageNumbersAreLinesOfTheSharedList)
   EXPECT_EQ(ReadFileText(List), "4142\n41\n414243\n4\n42\n4243\n04\n");
 }
 
+// A name another copy registered before is found from the list as this process last read it
+// (a start registers several names: the list is not read again for each), with the number a
+// copy that reads the list now gets.
+TEST_F(InstanceChannelTest, NamesOfTheListAreFoundFromItsLastReading)
+{
+  ASSERT_EQ(mkdir((Folder + "/quelvo3").c_str(), 0700), 0);
+  const String List = Folder + "/quelvo3/messages";
+  std::ofstream(List, std::ios::binary) << "4142\n41\n414243\n5a\n4243";
+  const char* const Names[] = {"a", "abc", "z", "AB", "Abc"};
+  std::vector<String> FromList;
+  for (const char* Name : Names) {
+    TChildRun Run = RunChild(ChildModeCommand("msg-number", Name));
+    ASSERT_TRUE(Run.Started);
+    FromList.push_back(Run.Out);
+  }
+  EXPECT_EQ(FromList[0], std::to_string(0xC001) + "\n");
+  EXPECT_EQ(qv::os::RegisterSharedMessage("ab"), 0xC000u);  // reads the list
+  // From now on the list cannot be opened: what the reading saw is all there is.
+  ASSERT_EQ(rename(List.c_str(), (List + ".away").c_str()), 0);
+  ASSERT_EQ(mkdir(List.c_str(), 0700), 0);
+  for (std::size_t I = 0; I < std::size(Names); ++I)
+    EXPECT_EQ(std::to_string(qv::os::RegisterSharedMessage(Names[I])) + "\n", FromList[I]) << Names[I];
+  EXPECT_EQ(qv::os::RegisterSharedMessage("BC"), 0u) << "a line cut short is no name";
+  ASSERT_EQ(rmdir(List.c_str()), 0);
+  ASSERT_EQ(rename((List + ".away").c_str(), List.c_str()), 0);
+  EXPECT_EQ(qv::os::RegisterSharedMessage("BC"), 0xC004u);
+  EXPECT_EQ(qv::os::RegisterSharedMessage("Q"), 0xC005u);
+  EXPECT_EQ(ReadFileText(List), "4142\n41\n414243\n5a\n4243\n51\n");
+}
+
 namespace {
 
 // A raw connection to a copy's channel, as any process of the user could make one.

@@ -278,6 +278,8 @@ TEST_F(ToolLinksTest, AFolderListedTwiceGivesTheSameAnswers)
       "relative:" + A + "::relative:" + A, // only mplayer and ffmpeg there
       Dir + "none:" + Dir + "none:" + B,   // a folder that is not there, twice
       A + ":" + A,
+      B + "//:" + B + "/:" + B,            // two slashes are another spelling
+      "/:" + A + "/",                      // the root folder
       "",
   };
   for (const String& List : PathLists)
@@ -306,6 +308,15 @@ TEST_F(ToolLinksTest, WhatTheProvisioningSawIsWhatTheFileSystemSays)
       {"links that are there already", "", [&](const String& W) { qv::os::ProvideToolLinks(W, Path); }},
       {"with the adapter", Adapter, [](const String&) {}},
       {"the adapter named relative to the current folder", "bin/qv-tooladapter", [](const String&) {}},
+      {"links to the adapter that are there already", Adapter, [&](const String& W) { qv::os::ProvideToolLinks(W, Path, Adapter); }},
+      {"links that name the adapter relative to the current folder", "bin/qv-tooladapter",
+       [&](const String& W) { qv::os::ProvideToolLinks(W, Path, "bin/qv-tooladapter"); }},
+      {"links to the tools that are there already, one of them no longer runs", "",
+       [&](const String& W) {
+         qv::os::ProvideToolLinks(W, Path);
+         ASSERT_EQ(unlink((W + "/ffmpeg.exe").c_str()), 0);
+         ASSERT_EQ(symlink((A + "/mencoder").c_str(), (W + "/ffmpeg.exe").c_str()), 0);
+       }},
       {"a dangling link and a stale one", "",
        [&](const String& W) {
          qv::os::ProvideToolLinks(W, Path);

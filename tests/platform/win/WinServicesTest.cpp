@@ -1,6 +1,8 @@
 // The services around windows: waiting for kernel objects and messages together, requests
 // from another copy of the program, the standard scroll bars, the clipboard, the tray model,
 // the caret, message boxes, system metrics.
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include "platform/os/InstanceChannel.h"
 #include "platform/os/Sync.h"
 #include "platform/rtl/Thread.h"
+#include "platform/win/WinInternal.h"
 #include "tests/platform/win/WinTestSupport.h"
 
 using namespace WinTest;
@@ -70,6 +73,80 @@ TEST_F(WinServicesTest, WaitsForMessagesWakeForAWorkerThreadsReport)
   CloseHandle(Event);
 }
 
+// What a thread posted to itself, or a timer it set, is there for each of its waits at once
+// (a wait looks at the queue and the timers before it sleeps); what another thread posts wakes
+// it.
+TEST_F(WinServicesTest, EveryWaitFindsWhatWasPostedOrSetForItsThread)
+{
+  HWND W = Top(0, 0, 10, 10);
+  HANDLE Event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_NE(Event, nullptr);
+  const Cardinal Owner = GetCurrentThreadId();
+  MSG M{};
+  UINT Expected = 0;
+  const struct {
+    const char* Wait;
+    bool Timers;                // whether it returns for a due timer under the tests' clock
+    std::function<bool()> Run;  // true when it returned for what was posted or set
+  } Waits[] = {
+      {"GetMessage", true, [&] { return GetMessageA(&M, nullptr, 0, 0) && M.message == Expected; }},
+      {"WaitMessage", true, [] { return WaitMessage() != FALSE; }},
+      // A clock that is not real time has no time to wait for a timer (TimeToNextTimer).
+      {"MsgWaitForMultipleObjects, no handles", false,
+       [] { return MsgWaitForMultipleObjects(0, nullptr, FALSE, 5000, QS_ALLINPUT) == WAIT_OBJECT_0; }},
+      {"MsgWaitForMultipleObjects, an event", false,
+       [&] { return MsgWaitForMultipleObjects(1, &Event, FALSE, 5000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1; }},
+  };
+  const struct {
+    const char* What;
+    bool FromAnotherThread;
+    UINT Message;
+    std::function<void()> Run;
+  } Posts[] = {
+      {"a message to a window, by the thread itself", false, WM_APP + 3, [&] { PostMessageA(W, WM_APP + 3, 0, 0); }},
+      {"a message to the thread, by the thread itself", false, WM_APP + 3,
+       [&] { PostThreadMessageA(Owner, WM_APP + 3, 0, 0); }},
+      {"a timer, set by the thread itself and due", false, WM_TIMER,
+       [&] {
+         SetTimer(W, 9, 10, nullptr);
+         Clock->Advance(10);
+       }},
+      {"a message to a window, by another thread while the wait sleeps", true, WM_APP + 3,
+       [&] { PostMessageA(W, WM_APP + 3, 0, 0); }},
+      {"a message to the thread, by another thread while the wait sleeps", true, WM_APP + 3,
+       [&] { PostThreadMessageA(Owner, WM_APP + 3, 0, 0); }},
+  };
+  for (const auto& Wait : Waits)
+    for (const auto& Post : Posts) {
+      if (Post.Message == WM_TIMER && !Wait.Timers) continue;
+      SCOPED_TRACE(String(Wait.Wait) + ": " + Post.What);
+      Pump();
+      Expected = Post.Message;
+      // Should the wait miss it, a worker's report ends the wait after a while (it quits a
+      // GetMessage).
+      std::atomic<bool> Returned{false};
+      std::thread Other([&] {
+        if (Post.FromAnotherThread) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          Post.Run();
+        }
+        for (int I = 0; I < 300 && !Returned; ++I) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!Returned) TThread::Queue(nullptr, [] { PostQuitMessage(0); });
+      });
+      if (!Post.FromAnotherThread) Post.Run();
+      const Int64 Start = GetTickCount64();
+      EXPECT_TRUE(Wait.Run());
+      Returned = true;
+      EXPECT_LT(GetTickCount64() - Start, 1000);
+      Other.join();
+      KillTimer(W, 9);
+      CheckSynchronize(0);
+      while (PeekMessageA(&M, nullptr, 0, 0, PM_REMOVE)) {
+      }
+    }
+  CloseHandle(Event);
+}
+
 TEST_F(WinServicesTest, MsgWaitReturnsForTheHandleOrForInput)
 {
   HWND W = Top(0, 0, 10, 10);
@@ -86,6 +163,53 @@ TEST_F(WinServicesTest, MsgWaitReturnsForTheHandleOrForInput)
   EXPECT_EQ(MsgWaitForMultipleObjects(1, &Event, FALSE, 5000, QS_ALLINPUT), WAIT_OBJECT_0);
   T.join();
   CloseHandle(Event);
+}
+
+// Each look at the GUI thread's queue serves the loop's extra descriptors that are readable
+// (a busy loop still answers the other copies), and leaves nothing behind that would wake the
+// loop's next wait at once.
+TEST_F(WinServicesTest, ALookAtTheQueueServesReadableLoopDescriptorsAndEmptiesTheWakeUp)
+{
+  const int Fds[2] = {eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC), eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)};
+  ASSERT_GE(Fds[0], 0);
+  ASSERT_GE(Fds[1], 0);
+  int Served[2] = {0, 0};
+  for (int I = 0; I < 2; ++I)
+    QvWin::AddLoopFd(Fds[I], [&, I] {
+      std::uint64_t V;
+      [[maybe_unused]] ssize_t N = read(Fds[I], &V, sizeof V);
+      ++Served[I];
+    });
+  const Cardinal Owner = GetCurrentThreadId();
+  const struct {
+    const char* Name;
+    bool Posted;
+    bool Ready[2];
+  } Cases[] = {
+      {"nothing", false, {false, false}},       {"a message from another thread", true, {false, false}},
+      {"the first descriptor", false, {true, false}}, {"the second descriptor", false, {false, true}},
+      {"everything at once", true, {true, true}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Served[0] = Served[1] = 0;
+    for (int I = 0; I < 2; ++I) {
+      const std::uint64_t One = 1;
+      if (C.Ready[I]) {
+        ASSERT_EQ(write(Fds[I], &One, sizeof One), static_cast<ssize_t>(sizeof One));
+      }
+    }
+    if (C.Posted) std::thread([&] { PostThreadMessageA(Owner, WM_USER + 7, 0, 0); }).join();
+    MSG M{};
+    EXPECT_EQ(PeekMessageA(&M, nullptr, WM_USER + 7, WM_USER + 7, PM_REMOVE) != 0, C.Posted);
+    for (int I = 0; I < 2; ++I) EXPECT_EQ(Served[I], C.Ready[I] ? 1 : 0) << I;
+    pollfd Wake{QvWin::CurrentQueue().WakeFd, POLLIN, 0};
+    EXPECT_EQ(poll(&Wake, 1, 0), 0) << "the next wait would not sleep";
+  }
+  for (int Fd : Fds) {
+    QvWin::RemoveLoopFd(Fd);
+    close(Fd);
+  }
 }
 
 TEST_F(WinServicesTest, RequestsThroughTheInstanceChannelArriveAsSentMessages)
