@@ -354,6 +354,47 @@ TEST(VclCanvas, TextUsesTheFontColourAndTheBrush) {
   EXPECT_GT(Blue, 5) << "an opaque brush fills the text cell";
 }
 
+// A canvas sets its tools' OnChange only when it first hands a tool out. A tool handed out after
+// the canvas drew with it (so it is selected into the DC) must still take effect when changed:
+// the drawing after the change shows the new setting, pixel for pixel as on a canvas whose tools
+// were handed out before it drew.
+TEST(VclCanvas, ToolsHandedOutLateTakeEffectAsEarlyOnes) {
+  enum TTool { Font, Pen, Brush };
+  const TTool Tools[] = {Font, Pen, Brush};
+  for (TTool Tool : Tools) {
+    std::vector<COLORREF> Pixels[2];
+    for (int Early = 0; Early < 2; ++Early) {
+      SCOPED_TRACE(Tool * 10 + Early);
+      TBitmap B(40, 30, pf24bit);
+      TCanvas* C = B.GetCanvas();
+      if (Early) {
+        C->GetFont();
+        C->GetPen();
+        C->GetBrush();
+      }
+      auto Draw = [&](int X) {
+        C->Rectangle(X, 2, X + 12, 12);  // pen and brush
+        C->TextOut(X, 14, "WW");           // font and brush
+      };
+      Draw(0);  // with every tool selected into the DC
+      switch (Tool) {
+        case Font: EXPECT_TRUE(static_cast<bool>(C->GetFont()->OnChange)); C->GetFont()->SetColor(clRed); break;
+        case Pen: EXPECT_TRUE(static_cast<bool>(C->GetPen()->OnChange)); C->GetPen()->SetColor(clRed); break;
+        case Brush: EXPECT_TRUE(static_cast<bool>(C->GetBrush()->OnChange)); C->GetBrush()->SetColor(clRed); break;
+      }
+      Draw(20);
+      int Red = 0;
+      for (int Y = 0; Y < 30; ++Y)
+        for (int X = 0; X < 40; ++X) {
+          Pixels[Early].push_back(Px(B, X, Y));
+          Red += X >= 20 && Pixels[Early].back() == clRed;
+        }
+      EXPECT_GT(Red, 0) << "the changed tool draws";
+    }
+    EXPECT_EQ(Pixels[0], Pixels[1]) << "tool " << Tool;
+  }
+}
+
 TEST(VclCanvas, Frame3DDrawsNestedFramesAndShrinksTheRect) {
   TBitmap B(10, 10, pf24bit);
   B.GetCanvas()->GetBrush()->SetColor(clWhite);
