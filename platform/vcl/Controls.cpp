@@ -191,9 +191,9 @@ void TSizeConstraints::Change() {
 // TControl
 
 TControl::TControl(TComponent* AOwner)
-    : TComponent(AOwner), FFont(std::make_unique<TFont>()) {
+    : TComponent(AOwner) {
   WindowProc = TCallWndProc{this};
-  FFont->OnChange = [this](TObject* S) { FontChangedEvent(S); };
+  FFont.OnChange = [this](TObject* S) { FontChangedEvent(S); };
 }
 
 TSizeConstraints* TControl::GetConstraints() const {
@@ -210,7 +210,7 @@ TControl::~TControl() {
   if (CaptureControl == this) SetCaptureControl(nullptr);
   if (MouseControl == this) MouseControl = nullptr;
   SetParent(nullptr);
-  FFont->OnChange = nullptr;
+  FFont.OnChange = nullptr;
   if (FConstraints) FConstraints->OnChange = nullptr;
   if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
 }
@@ -958,9 +958,9 @@ void TControl::CMColorChanged(TMessage&) { Invalidate(); }
 void TControl::CMParentFontChanged(TMessage& Message) {
   if (!FParentFont) return;
   if (Message.WParam != 0)
-    FFont->Assign(reinterpret_cast<TFont*>(Message.LParam));
+    FFont.Assign(reinterpret_cast<TFont*>(Message.LParam));
   else if (FParent)
-    FFont->Assign(FParent->GetFont());
+    FFont.Assign(FParent->GetFont());
   FParentFont = true;
 }
 
@@ -1024,8 +1024,8 @@ LRESULT VclWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
   return Message.Result;
 }
 
-TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), FBrush(std::make_unique<TBrush>()) {
-  FBrush->SetColor(GetColor());
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
+  FBrush.SetColor(GetColor());
 }
 
 TWinControl* TWinControl::CreateParented(HWND ParentWindow) {
@@ -1433,8 +1433,8 @@ void TWinControl::DefaultHandler(TMessage& Message) {
     case CN_CTLCOLORSTATIC: {
       auto DC = reinterpret_cast<HDC>(Message.WParam);
       ::SetTextColor(DC, ColorToRGB(GetFont()->GetColor()));
-      ::SetBkColor(DC, ColorToRGB(FBrush->GetColor()));
-      Message.Result = reinterpret_cast<LRESULT>(FBrush->GetHandle());
+      ::SetBkColor(DC, ColorToRGB(FBrush.GetColor()));
+      Message.Result = reinterpret_cast<LRESULT>(FBrush.GetHandle());
       return;
     }
     default: break;
@@ -2119,7 +2119,7 @@ void TWinControl::WMEraseBkgnd(TMessage& Message) {
   // Not while painting into memory for double buffering (there wParam = lParam).
   if (!FDoubleBuffered || Message.WParam == static_cast<WPARAM>(Message.LParam)) {
     TRect R = GetClientRect();
-    ::FillRect(reinterpret_cast<HDC>(Message.WParam), &R, FBrush->GetHandle());
+    ::FillRect(reinterpret_cast<HDC>(Message.WParam), &R, FBrush.GetHandle());
   }
   Message.Result = 1;
 }
@@ -2497,7 +2497,7 @@ void TWinControl::CMFontChanged(TMessage& Message) {
 
 void TWinControl::CMColorChanged(TMessage& Message) {
   TControl::CMColorChanged(Message);
-  FBrush->SetColor(GetColor());
+  FBrush.SetColor(GetColor());
   TMessage Notify{CM_PARENTCOLORCHANGED, 0, 0, 0};
   Broadcast(Notify);
 }
