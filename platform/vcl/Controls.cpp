@@ -1459,11 +1459,16 @@ void TWinControl::InsertControl(TControl* AControl) {
   Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(AControl), TRUE);
   ++AlignmentsChanged;
   auto* Win = WinControlOf(AControl);
+  // Room for a few children at once: a list grown one by one reallocates at 1, 2 and 4.
+  auto Push = [](auto& List, auto* Child) {
+    if (List.capacity() == 0) List.reserve(4);
+    List.push_back(Child);
+  };
   if (Win) {
-    FWinControls.push_back(Win);
-    FTabList.push_back(Win);
+    Push(FWinControls, Win);
+    Push(FTabList, Win);
   } else {
-    FControls.push_back(AControl);
+    Push(FControls, AControl);
   }
   AControl->FParent = this;
   if (!(AControl->GetComponentState() & csReading)) {
