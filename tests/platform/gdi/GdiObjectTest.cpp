@@ -266,8 +266,8 @@ TEST(GdiObjects, TheTableAnswersAsAMapThroughGrowthAndRemovals)
         ASSERT_EQ(GetObject(B, sizeof(L), &L), static_cast<int>(sizeof(L)));
         ASSERT_EQ(L.lbColor, Colour);
       }
-      for (const auto& [B, Colour] : Gone)
-        ASSERT_EQ(GetObjectType(B), 0u);
+      for (const auto& Dead : Gone)
+        ASSERT_EQ(GetObjectType(Dead.first), 0u);
     }).get();
   };
   Make(700);
