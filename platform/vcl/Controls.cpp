@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "platform/rtl/MathUtils.h"
 #include "platform/rtl/RtlConsts.h"
@@ -1792,6 +1794,35 @@ void TWinControl::AlignControl(TControl* AControl) {
 
 void TWinControl::AdjustClientRect(TRect&) {}
 
+namespace {
+// The lists of AlignControls, one for each level of nesting (placing a control aligns its own
+// children inside, and a control may come by while its parent aligns), kept by the thread: once
+// the levels have room, aligning allocates nothing, and a form built in code is aligned again for
+// each control put on it.
+class TAlignListLease {
+public:
+  TAlignListLease() {
+    if (Depth == Levels.size()) Levels.push_back(std::make_unique<std::vector<TControl*>>());
+    FList = Levels[Depth++].get();
+    FList->clear();
+  }
+  ~TAlignListLease() {
+    FList->clear();
+    --Depth;
+  }
+  TAlignListLease(const TAlignListLease&) = delete;
+  TAlignListLease& operator=(const TAlignListLease&) = delete;
+  std::vector<TControl*>& List() const { return *FList; }
+
+private:
+  static thread_local std::vector<std::unique_ptr<std::vector<TControl*>>> Levels;
+  static thread_local std::size_t Depth;
+  std::vector<TControl*>* FList;
+};
+thread_local std::vector<std::unique_ptr<std::vector<TControl*>>> TAlignListLease::Levels;
+thread_local std::size_t TAlignListLease::Depth = 0;
+}  // namespace
+
 void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
   // The controls in list order (graphic ones first, as GetControl counts them), straight from
   // the lists: the walks below only read them.
@@ -1830,8 +1861,11 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
     AdjustClientRect(Rect);
     // One list for the seven passes, large enough for every child: a form built in code is
     // aligned again for each control put on it.
-    std::vector<TControl*> AlignList;
-    AlignList.reserve(FControls.size() + FWinControls.size() + 1);
+    const TAlignListLease Lease;
+    std::vector<TControl*>& AlignList = Lease.List();
+    // Room for every child, grown by doubling: the children often come one at a time.
+    const std::size_t Need = FControls.size() + FWinControls.size() + 1;
+    if (AlignList.capacity() < Need) AlignList.reserve(std::max(Need, 2 * AlignList.capacity()));
     auto InsertBefore = [](TControl* C1, TControl* C2, TAlign A) {
       switch (A) {
         case alTop: return C1->FTop < C2->FTop;
