@@ -379,16 +379,25 @@ void InvalidateWindow(TWnd* W, const TRegion* Area, bool Erase, bool Frame, bool
     W->Update = TRegion::Combine(W->Update, A, RGN_OR);
     if (Erase) W->EraseNeeded = true;
     RECT Cl = ClientLocal(W);
-    if (Frame && TRegion::Combine(A, TRegion(Cl), RGN_DIFF).IsEmpty() == false) W->FrameNeeded = true;
+    // Some of A lies outside the client rectangle exactly when its bounding box does.
+    if (Frame && !RectInside(A.Box(), Cl)) W->FrameNeeded = true;
     auto Queue = QueueOf(W->ThreadId);
     if (Queue && W->ThreadId != GetCurrentThreadId()) Queue->Wake();
   }
   if (!Children) return;
+  const RECT Box = A.Box();
   for (TWnd* C : W->Children) {
     if (!(C->Style & WS_VISIBLE)) continue;
+    const int Dx = -(C->Window.left + W->Client.left - W->Window.left);
+    const int Dy = -(C->Window.top + W->Client.top - W->Window.top);
+    // A child apart from the area's box gets nothing: no copy of the area is needed to find that.
+    RECT Moved = Box, Common;
+    OffsetRect(&Moved, Dx, Dy);
+    const RECT Own = WindowLocal(C);
+    if (!IntersectRect(&Common, &Moved, &Own)) continue;
     TRegion CA = A;
-    CA.Offset(-(C->Window.left + W->Client.left - W->Window.left), -(C->Window.top + W->Client.top - W->Window.top));
-    CA.IntersectWith(WindowLocal(C));
+    CA.Offset(Dx, Dy);
+    CA.IntersectWith(Own);
     if (CA.IsEmpty()) continue;
     InvalidateWindow(C, &CA, Erase, true, true);
   }
