@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -904,7 +905,7 @@ HDC BeginPaint(HWND Wnd, PAINTSTRUCT* Paint)
     SendMessageA(H, WM_NCPAINT, 1, 0);
     if ((W = LookupLive(H)) == nullptr) return nullptr;
   }
-  TRegion U = W->Update;
+  TRegion U = std::move(W->Update);
   bool Internal = W->InternalPaint;
   U.IntersectWith(ClientLocal(W));
   bool Erase = W->EraseNeeded;
@@ -915,13 +916,15 @@ HDC BeginPaint(HWND Wnd, PAINTSTRUCT* Paint)
   W->InPaint = true;
   (void)Internal;
   POINT C{W->Client.left - W->Window.left, W->Client.top - W->Window.top};
-  TRegion Local = U;
-  Local.Offset(-C.x, -C.y);
+  // The box of the area in client coordinates (the area lies inside the client rectangle, so
+  // moving its box is moving the area and taking the box).
+  RECT Box = U.Box();
+  if (!U.IsEmpty()) OffsetRect(&Box, -C.x, -C.y);
   *Paint = PAINTSTRUCT{};
-  Paint->rcPaint = Local.Box();
+  Paint->rcPaint = Box;
   // The DC draws only into the invalid part of the visible client area.
   POINT Off = SurfaceOffset(W);
-  TRegion US = U;
+  TRegion US = std::move(U);
   US.Offset(Off.x, Off.y);
   TRegion Vis = VisibleRegion(W, true, (W->Style & WS_CLIPCHILDREN) != 0, (W->Style & WS_CLIPSIBLINGS) != 0, &US);
   HDC Dc = MakeDC(W, Vis, false);

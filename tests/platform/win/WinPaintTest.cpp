@@ -427,6 +427,16 @@ TEST_F(WinPaintTest, AFrameInvalidationReachesTheFrameAndTheChildrenItMeets)
     DeleteObject(Rgn);
     EXPECT_EQ(Count(P, WM_NCPAINT), Case.Frame ? 1 : 0);
     EXPECT_EQ(Count(K, WM_PAINT), Case.Child ? 1 : 0);
+    // The paint's rectangle: the box of the area's part in the client, in client coordinates.
+    RECT Box{}, Client{0, 0, 98, 98};
+    for (const RECT& R : Case.Rects) {
+      RECT In;
+      if (IntersectRect(&In, &R, &Client)) UnionRect(&Box, &Box, &In);
+    }
+    if (!IsRectEmpty(&Box)) {
+      EXPECT_EQ(Count(P, WM_PAINT), 1);
+      EXPECT_EQ(LastPaintRect[P], Box);
+    }
     Pump();
   }
 }
