@@ -725,9 +725,10 @@ int IntersectClipRect(HDC DC, int Left, int Top, int Right, int Bottom)
   RECT R{Left, Top, Right, Bottom};
   R = D->LPtoDevice(R);
   OffsetRect(&R, -D->Origin.x, -D->Origin.y);
-  TRegion C = CurrentClipOrAll(*D);
-  C.IntersectWith(R);
-  D->ClipRgn = std::move(C);
+  // Cut in place: the clip region need not be copied first.
+  if (!D->ClipRgn)
+    D->ClipRgn = TRegion(Everything);
+  D->ClipRgn->IntersectWith(R);
   D->InvalidateClip();
   return ClipResult(*D);
 }
@@ -740,9 +741,9 @@ int ExcludeClipRect(HDC DC, int Left, int Top, int Right, int Bottom)
   RECT R{Left, Top, Right, Bottom};
   R = D->LPtoDevice(R);
   OffsetRect(&R, -D->Origin.x, -D->Origin.y);
-  TRegion C = CurrentClipOrAll(*D);
-  C.Subtract(R);
-  D->ClipRgn = std::move(C);
+  if (!D->ClipRgn)
+    D->ClipRgn = TRegion(Everything);
+  D->ClipRgn->Subtract(R);
   D->InvalidateClip();
   return ClipResult(*D);
 }
