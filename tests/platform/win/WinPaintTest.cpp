@@ -395,7 +395,7 @@ TEST_F(WinPaintTest, UpdateWindowPaintsSynchronouslyParentFirst)
 TEST_F(WinPaintTest, AFrameInvalidationReachesTheFrameAndTheChildrenItMeets)
 {
   HWND P = Top(0, 0, 100, 100, WS_POPUP | WS_BORDER | WS_VISIBLE);
-  HWND K = Child(P, 40, 40, 10, 10);
+  HWND K = Child(P, 40, 10, 10, 20);
   Fill[P] = Red;
   Fill[K] = Green;
   Pump();
@@ -410,9 +410,9 @@ TEST_F(WinPaintTest, AFrameInvalidationReachesTheFrameAndTheChildrenItMeets)
       {"in the border only", {Rect(-1, -1, 0, 98)}, true, false},
       {"two pieces inside", {Rect(2, 2, 10, 10), Rect(60, 70, 90, 90)}, false, false},
       {"two pieces, one over the border", {Rect(2, 2, 10, 10), Rect(60, 70, 90, 99)}, true, false},
-      {"two pieces around the child", {Rect(30, 30, 40, 40), Rect(50, 50, 60, 60)}, false, false},
-      {"on the child", {Rect(45, 45, 46, 46)}, false, true},
-      {"pieces over child and border", {Rect(-1, 0, 3, 3), Rect(49, 49, 52, 52)}, true, true},
+      {"two pieces around the child", {Rect(30, 0, 40, 10), Rect(50, 30, 60, 40)}, false, false},
+      {"on the child", {Rect(45, 15, 46, 16)}, false, true},
+      {"pieces over child and border", {Rect(-1, 0, 3, 3), Rect(49, 29, 52, 32)}, true, true},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
