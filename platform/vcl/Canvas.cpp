@@ -1,5 +1,7 @@
 #include "platform/vcl/Canvas.h"
 
+#include <mutex>
+
 #include "platform/vcl/Bitmap.h"
 
 namespace {
@@ -16,12 +18,16 @@ TCanvas::~TCanvas() {
 }
 
 void TCanvas::HookTools(TCanvasState Tools) const {
+  // One lock for all canvases: a tool is hooked once in a canvas's life, and nothing that runs
+  // under the lock calls out.
+  static std::mutex HookLock;
+  std::lock_guard<std::mutex> Guard(HookLock);
   auto* Self = const_cast<TCanvas*>(this);
-  const TCanvasState New = Tools & ~FHooked;
+  const TCanvasState New = Tools & ~FHooked.load(std::memory_order_relaxed);
   if (New & csFontValid) FFont.OnChange = [Self](TObject* S) { Self->FontChanged(S); };
   if (New & csPenValid) FPen.OnChange = [Self](TObject* S) { Self->PenChanged(S); };
   if (New & csBrushValid) FBrush.OnChange = [Self](TObject* S) { Self->BrushChanged(S); };
-  FHooked |= New;
+  FHooked.fetch_or(New, std::memory_order_release);
 }
 
 HDC TCanvas::GetHandle() {

@@ -8,6 +8,7 @@
 // defaults) never hand out a tool, and a handler costs an allocation.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -70,17 +71,17 @@ public:
   bool HandleAllocated() const { return FHandle != nullptr; }
 
   TFont* GetFont() const {
-    if (!(FHooked & csFontValid)) HookTools(csFontValid);
+    if (!(FHooked.load(std::memory_order_acquire) & csFontValid)) HookTools(csFontValid);
     return &FFont;
   }
   void SetFont(TFont* Value) { GetFont()->Assign(Value); }
   TPen* GetPen() const {
-    if (!(FHooked & csPenValid)) HookTools(csPenValid);
+    if (!(FHooked.load(std::memory_order_acquire) & csPenValid)) HookTools(csPenValid);
     return &FPen;
   }
   void SetPen(TPen* Value) { GetPen()->Assign(Value); }
   TBrush* GetBrush() const {
-    if (!(FHooked & csBrushValid)) HookTools(csBrushValid);
+    if (!(FHooked.load(std::memory_order_acquire) & csBrushValid)) HookTools(csBrushValid);
     return &FBrush;
   }
   void SetBrush(TBrush* Value) { GetBrush()->Assign(Value); }
@@ -155,7 +156,7 @@ protected:
 private:
   void DeselectHandles();
   // Sets the OnChange of the tools in Tools (csFontValid, csPenValid, csBrushValid) that have none
-  // of the canvas's yet.
+  // of the canvas's yet. Threads that hand out a tool of the same fresh canvas at once set it once.
   void HookTools(TCanvasState Tools) const;
   void CreateFontState();
   void CreatePenState();
@@ -170,7 +171,7 @@ private:
   mutable TFont FFont;
   mutable TPen FPen;
   mutable TBrush FBrush;
-  mutable TCanvasState FHooked = 0;  // the tools whose OnChange is the canvas's
+  mutable std::atomic<TCanvasState> FHooked{0};  // the tools whose OnChange is the canvas's
   TCopyMode FCopyMode = cmSrcCopy;
   int FTextFlags = 0;
   TCriticalSection FLock;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gdi/BmpFile.h"
@@ -392,6 +394,33 @@ TEST(VclCanvas, ToolsHandedOutLateTakeEffectAsEarlyOnes) {
       EXPECT_GT(Red, 0) << "the changed tool draws";
     }
     EXPECT_EQ(Pixels[0], Pixels[1]) << "tool " << Tool;
+  }
+}
+
+// Threads that hand out the tools of a fresh canvas at once all get the same live tools, each
+// hooked once: a change afterwards still reaches the drawing.
+TEST(VclCanvas, ToolsHandedOutByThreadsAtOnceAreHookedOnce) {
+  for (int Round = 0; Round < 20; ++Round) {
+    TBitmap B(8, 8, pf24bit);
+    TCanvas* C = B.GetCanvas();
+    C->FillRect(Rect(0, 0, 8, 8));  // the default white brush, selected into the DC
+    std::atomic<int> Ready{0};
+    std::vector<std::thread> Threads;
+    std::vector<TBrush*> Seen(4, nullptr);
+    for (int T = 0; T < 4; ++T)
+      Threads.emplace_back([&, T] {
+        ++Ready;
+        while (Ready.load() < 4) {
+        }
+        C->GetFont();
+        C->GetPen();
+        Seen[static_cast<size_t>(T)] = C->GetBrush();
+      });
+    for (std::thread& T : Threads) T.join();
+    for (TBrush* S : Seen) EXPECT_EQ(S, C->GetBrush());
+    C->GetBrush()->SetColor(clRed);
+    C->FillRect(Rect(0, 0, 8, 8));
+    EXPECT_EQ(Px(B, 3, 3), clRed) << Round;
   }
 }
 
