@@ -84,9 +84,17 @@ bool TXcHookInfos::RunChain(int Depth, int Order, TMessage& Message)
     TNode* Node = FStack[static_cast<std::size_t>(Depth)].Pending[Order];
     if (Node == nullptr) return false;
     FStack[static_cast<std::size_t>(Depth)].Pending[Order] = Node->Next;
-    // A copy: the hook may remove itself (and so free its node) while it runs.
-    const std::function<bool(TMessage&)> Call = Node->Hook.Call;
-    if (Call(Message)) return true;
+    // Copies: the hook may remove itself (and so free its node) while it runs.
+    bool Handled;
+    if (Node->Hook.Invoke) {
+      const void* const Object = Node->Hook.Object;
+      const TXcMessageHook::TCode Code = Node->Hook.Code;
+      Handled = Node->Hook.Invoke(Object, Code, Message);
+    } else {
+      const std::function<bool(TMessage&)> Call = Node->Hook.Call;
+      Handled = Call(Message);
+    }
+    if (Handled) return true;
     if (FGone) return true;
   }
 }

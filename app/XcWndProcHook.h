@@ -27,14 +27,30 @@ enum TXcHookOrder { hoBeforeMsg = 0, hoAfterMsg = 1 };
 
 // A hook: a method of an object that takes the message and answers whether it handled it.
 // Two hooks are the same when object and method are.
+//
+// Invoke, set by MakeMessageHook, calls the method of Code on Object as Call does, through plain
+// pointers: a dispatch calls a hook that way, without copying the std::function (a method
+// pointer and an object do not fit a std::function's own room, so every copy allocated, and a
+// hooked form dispatches hundreds of messages while it starts). A hook with Call alone is called
+// through a copy of Call.
 struct TXcMessageHook {
+  using TCode = std::array<unsigned char, 2 * sizeof(void*)>;
   const void* Object = nullptr;
-  std::array<unsigned char, 2 * sizeof(void*)> Code{};
+  TCode Code{};
   std::function<bool(TMessage&)> Call;
+  bool (*Invoke)(const void* Object, const TCode& Code, TMessage& Message) = nullptr;
 
   bool Assigned() const { return static_cast<bool>(Call); }
   bool Same(const TXcMessageHook& Other) const { return Object == Other.Object && Code == Other.Code; }
 };
+
+template <class T>
+bool InvokeMessageHook(const void* Object, const TXcMessageHook::TCode& Code, TMessage& Message)
+{
+  bool (T::*Method)(TMessage&) = nullptr;
+  std::memcpy(&Method, Code.data(), sizeof(Method));
+  return (static_cast<T*>(const_cast<void*>(Object))->*Method)(Message);
+}
 
 template <class T>
 TXcMessageHook MakeMessageHook(T* Object, bool (T::*Method)(TMessage&))
@@ -45,6 +61,7 @@ TXcMessageHook MakeMessageHook(T* Object, bool (T::*Method)(TMessage&))
   Hook.Object = Object;
   std::memcpy(Hook.Code.data(), &Method, sizeof(Method));
   Hook.Call = [Object, Method](TMessage& Message) { return (Object->*Method)(Message); };
+  Hook.Invoke = &InvokeMessageHook<T>;
   return Hook;
 }
 

@@ -1,7 +1,10 @@
 // Device contexts: creation, state, saving and restoring, coordinates, clipping and selection.
 #include "platform/gdi/DeviceContext.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -227,15 +230,29 @@ const TRegion& TDeviceContext::EffectiveClip()
 {
   if (FClipValid)
     return FClip;
-  TRegion R(Surface().Bounds());
-  if (SystemRegion)
-    R = IntersectRegions(R, *SystemRegion);
+  // Worked out in FClip itself wherever an operand is a rectangle (nearly always): its list keeps
+  // its room from one computation to the next, so a DC's clips cost no allocation after the
+  // first. The canonical form makes the order of the intersections immaterial.
+  static const TRegion All(Everything);
+  FClip = SystemRegion ? *SystemRegion : All;
+  FClip.IntersectWith(Surface().Bounds());
   if (ClipRgn) {
-    TRegion C = *ClipRgn;
-    C.Offset(Origin.x, Origin.y);
-    R = IntersectRegions(R, C);
+    if (ClipRgn->Rects().size() == 1) {
+      // Moved as TRegion::Offset moves it: cut off at the coordinate range.
+      const RECT& C = ClipRgn->Rects().front();
+      auto Move = [](LONG V, LONG By) {
+        return static_cast<LONG>(std::clamp<std::int64_t>(static_cast<std::int64_t>(V) + By,
+                                                          std::numeric_limits<LONG>::min(),
+                                                          std::numeric_limits<LONG>::max()));
+      };
+      FClip.IntersectWith(RECT{Move(C.left, Origin.x), Move(C.top, Origin.y), Move(C.right, Origin.x),
+                               Move(C.bottom, Origin.y)});
+    } else {
+      TRegion C = *ClipRgn;
+      C.Offset(Origin.x, Origin.y);
+      FClip = IntersectRegions(FClip, C);
+    }
   }
-  FClip = std::move(R);
   FClipValid = true;
   return FClip;
 }
@@ -708,9 +725,10 @@ int IntersectClipRect(HDC DC, int Left, int Top, int Right, int Bottom)
   RECT R{Left, Top, Right, Bottom};
   R = D->LPtoDevice(R);
   OffsetRect(&R, -D->Origin.x, -D->Origin.y);
-  TRegion C = CurrentClipOrAll(*D);
-  C.IntersectWith(R);
-  D->ClipRgn = std::move(C);
+  // Cut in place: the clip region need not be copied first.
+  if (!D->ClipRgn)
+    D->ClipRgn = TRegion(Everything);
+  D->ClipRgn->IntersectWith(R);
   D->InvalidateClip();
   return ClipResult(*D);
 }
@@ -723,9 +741,9 @@ int ExcludeClipRect(HDC DC, int Left, int Top, int Right, int Bottom)
   RECT R{Left, Top, Right, Bottom};
   R = D->LPtoDevice(R);
   OffsetRect(&R, -D->Origin.x, -D->Origin.y);
-  TRegion C = CurrentClipOrAll(*D);
-  C.Subtract(R);
-  D->ClipRgn = std::move(C);
+  if (!D->ClipRgn)
+    D->ClipRgn = TRegion(Everything);
+  D->ClipRgn->Subtract(R);
   D->InvalidateClip();
   return ClipResult(*D);
 }

@@ -127,7 +127,9 @@ std::vector<RECT> CombineLists(const std::vector<RECT>& A, const std::vector<REC
   std::vector<RECT> Out;
   Out.reserve(A.size() + B.size());
   TBandWriter Writer(Out);
-  std::vector<TSpan> Spans;
+  // The spans of one band at a time, in a buffer the thread keeps: nearly every combination
+  // needs one, and it is done with before the next combination starts.
+  thread_local std::vector<TSpan> Spans;
   std::size_t BandA = 0, BandB = 0;  // first rectangle of the current band of each operand
   // The sweep position: everything above Y is done. Bands of an operand that end at or above Y
   // are skipped.

@@ -1,23 +1,33 @@
 #include "platform/vcl/Canvas.h"
 
+#include <mutex>
+
 #include "platform/vcl/Bitmap.h"
 
 namespace {
 constexpr const char* SNoCanvasHandle = "Canvas does not allow drawing";
 }
 
-TCanvas::TCanvas()
-    : FFont(std::make_unique<TFont>()), FPen(std::make_unique<TPen>()), FBrush(std::make_unique<TBrush>()) {
-  FFont->OnChange = [this](TObject* S) { FontChanged(S); };
-  FPen->OnChange = [this](TObject* S) { PenChanged(S); };
-  FBrush->OnChange = [this](TObject* S) { BrushChanged(S); };
-}
+TCanvas::TCanvas() = default;
 
 TCanvas::~TCanvas() {
   DeselectHandles();
-  FFont->OnChange = nullptr;
-  FPen->OnChange = nullptr;
-  FBrush->OnChange = nullptr;
+  FFont.OnChange = nullptr;
+  FPen.OnChange = nullptr;
+  FBrush.OnChange = nullptr;
+}
+
+void TCanvas::HookTools(TCanvasState Tools) const {
+  // One lock for all canvases: a tool is hooked once in a canvas's life, and nothing that runs
+  // under the lock calls out.
+  static std::mutex HookLock;
+  std::lock_guard<std::mutex> Guard(HookLock);
+  auto* Self = const_cast<TCanvas*>(this);
+  const TCanvasState New = Tools & ~FHooked.load(std::memory_order_relaxed);
+  if (New & csFontValid) FFont.OnChange = [Self](TObject* S) { Self->FontChanged(S); };
+  if (New & csPenValid) FPen.OnChange = [Self](TObject* S) { Self->PenChanged(S); };
+  if (New & csBrushValid) FBrush.OnChange = [Self](TObject* S) { Self->BrushChanged(S); };
+  FHooked.fetch_or(New, std::memory_order_release);
 }
 
 HDC TCanvas::GetHandle() {
@@ -55,25 +65,25 @@ void TCanvas::RequiredState(TCanvasState ReqState) {
 }
 
 void TCanvas::CreateFontState() {
-  SelectObject(FHandle, FFont->GetHandle());
-  SetTextColor(FHandle, ColorToRGB(FFont->GetColor()));
+  SelectObject(FHandle, FFont.GetHandle());
+  SetTextColor(FHandle, ColorToRGB(FFont.GetColor()));
   FState |= csFontValid;
 }
 
 void TCanvas::CreatePenState() {
-  SelectObject(FHandle, FPen->GetHandle());
-  SetROP2(FHandle, PenModeToRop2(FPen->GetMode()));
+  SelectObject(FHandle, FPen.GetHandle());
+  SetROP2(FHandle, PenModeToRop2(FPen.GetMode()));
   FState |= csPenValid;
 }
 
 void TCanvas::CreateBrushState() {
-  SelectObject(FHandle, FBrush->GetHandle());
-  if (FBrush->GetStyle() == bsSolid) {
-    SetBkColor(FHandle, ColorToRGB(FBrush->GetColor()));
+  SelectObject(FHandle, FBrush.GetHandle());
+  if (FBrush.GetStyle() == bsSolid) {
+    SetBkColor(FHandle, ColorToRGB(FBrush.GetColor()));
     SetBkMode(FHandle, OPAQUE);
   } else {
     // Hatches and clear brushes leave what lies between them.
-    SetBkColor(FHandle, ~ColorToRGB(FBrush->GetColor()) & 0xFFFFFF);
+    SetBkColor(FHandle, ~ColorToRGB(FBrush.GetColor()) & 0xFFFFFF);
     SetBkMode(FHandle, TRANSPARENT);
   }
   FState |= csBrushValid;
@@ -207,14 +217,14 @@ void TCanvas::Pie(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4
 void TCanvas::FillRect(const TRect& Rect) {
   Changing();
   RequiredState(csHandleValid | csBrushValid);
-  ::FillRect(FHandle, &Rect, FBrush->GetHandle());
+  ::FillRect(FHandle, &Rect, FBrush.GetHandle());
   Changed();
 }
 
 void TCanvas::FrameRect(const TRect& Rect) {
   Changing();
   RequiredState(csHandleValid | csBrushValid);
-  ::FrameRect(FHandle, &Rect, FBrush->GetHandle());
+  ::FrameRect(FHandle, &Rect, FBrush.GetHandle());
   Changed();
 }
 
@@ -246,7 +256,7 @@ void TCanvas::TextRect(const TRect& Rect, int X, int Y, const String& Text) {
   Changing();
   RequiredState(csHandleValid | csFontValid | csBrushValid);
   UINT Options = ETO_CLIPPED | static_cast<UINT>(FTextFlags);
-  if (FBrush->GetStyle() != bsClear) Options |= ETO_OPAQUE;
+  if (FBrush.GetStyle() != bsClear) Options |= ETO_OPAQUE;
   ::ExtTextOutA(FHandle, X, Y, Options, &Rect, Text.data(), static_cast<UINT>(Text.size()), nullptr);
   Changed();
 }
@@ -262,7 +272,7 @@ void TCanvas::Draw(int X, int Y, TGraphic* Graphic) {
   if (!Graphic || Graphic->Empty()) return;
   Changing();
   RequiredState(csHandleValid);
-  SetBkColor(FHandle, ColorToRGB(FBrush->GetColor()));
+  SetBkColor(FHandle, ColorToRGB(FBrush.GetColor()));
   Graphic->Draw(this, Bounds(X, Y, Graphic->GetWidth(), Graphic->GetHeight()));
   Changed();
 }
@@ -291,7 +301,7 @@ void TCanvas::BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source,
   Changing();
   RequiredState(csHandleValid | csBrushValid);
   // The brush shows where the bitmap has Color; everything else is copied.
-  ::FillRect(FHandle, &Dest, FBrush->GetHandle());
+  ::FillRect(FHandle, &Dest, FBrush.GetHandle());
   HDC Src = Bitmap->GetCanvas()->GetHandle();
   ::TransparentBlt(FHandle, Dest.left, Dest.top, Dest.right - Dest.left, Dest.bottom - Dest.top, Src,
                    Source.left, Source.top, Source.right - Source.left, Source.bottom - Source.top,

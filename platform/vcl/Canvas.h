@@ -1,7 +1,14 @@
 // TCanvas: drawing with a font, pen and brush on a device context. The tools are selected into
 // the DC lazily, only for the operations that need them, and dropped when they change.
+//
+// The tools live inside the canvas and die with it. A canvas hears of a tool's changes through
+// the tool's OnChange, which it sets the first time the tool is handed out (GetFont, SetFont ...):
+// until then nobody but the canvas can reach the tool, and the canvas itself never changes one.
+// Most canvases of a form (those of hidden controls, of bitmaps drawn only with their own
+// defaults) never hand out a tool, and a handler costs an allocation.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -63,12 +70,21 @@ public:
   void SetHandle(HDC Value);
   bool HandleAllocated() const { return FHandle != nullptr; }
 
-  TFont* GetFont() const { return FFont.get(); }
-  void SetFont(TFont* Value) { FFont->Assign(Value); }
-  TPen* GetPen() const { return FPen.get(); }
-  void SetPen(TPen* Value) { FPen->Assign(Value); }
-  TBrush* GetBrush() const { return FBrush.get(); }
-  void SetBrush(TBrush* Value) { FBrush->Assign(Value); }
+  TFont* GetFont() const {
+    if (!(FHooked.load(std::memory_order_acquire) & csFontValid)) HookTools(csFontValid);
+    return &FFont;
+  }
+  void SetFont(TFont* Value) { GetFont()->Assign(Value); }
+  TPen* GetPen() const {
+    if (!(FHooked.load(std::memory_order_acquire) & csPenValid)) HookTools(csPenValid);
+    return &FPen;
+  }
+  void SetPen(TPen* Value) { GetPen()->Assign(Value); }
+  TBrush* GetBrush() const {
+    if (!(FHooked.load(std::memory_order_acquire) & csBrushValid)) HookTools(csBrushValid);
+    return &FBrush;
+  }
+  void SetBrush(TBrush* Value) { GetBrush()->Assign(Value); }
   TCopyMode GetCopyMode() const { return FCopyMode; }
   void SetCopyMode(TCopyMode Value) { FCopyMode = Value; }
   // ExtTextOut options used by TextOut and TextRect.
@@ -139,6 +155,9 @@ protected:
 
 private:
   void DeselectHandles();
+  // Sets the OnChange of the tools in Tools (csFontValid, csPenValid, csBrushValid) that have none
+  // of the canvas's yet. Threads that hand out a tool of the same fresh canvas at once set it once.
+  void HookTools(TCanvasState Tools) const;
   void CreateFontState();
   void CreatePenState();
   void CreateBrushState();
@@ -148,9 +167,11 @@ private:
 
   HDC FHandle = nullptr;
   TCanvasState FState = 0;
-  std::unique_ptr<TFont> FFont;
-  std::unique_ptr<TPen> FPen;
-  std::unique_ptr<TBrush> FBrush;
+  // Mutable: handing a tool out of a const canvas hooks it (see the top of this file).
+  mutable TFont FFont;
+  mutable TPen FPen;
+  mutable TBrush FBrush;
+  mutable std::atomic<TCanvasState> FHooked{0};  // the tools whose OnChange is the canvas's
   TCopyMode FCopyMode = cmSrcCopy;
   int FTextFlags = 0;
   TCriticalSection FLock;

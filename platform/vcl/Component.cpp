@@ -28,9 +28,9 @@ TComponent::~TComponent() {
 void TComponent::TellPartners() {
   // Each answer removes the partner from our list through RemoveFreeNotification, but take it
   // out first in case an override doesn't call the base.
-  while (!FFreeNotifies.empty()) {
-    TComponent* Partner = FFreeNotifies.back();
-    FFreeNotifies.pop_back();
+  while (!FFreeNotifies.Empty()) {
+    TComponent* Partner = FFreeNotifies.Last();
+    FFreeNotifies.DropLast();
     Partner->Notification(this, opRemove);
     Partner->RemoveNotification(this);
   }
@@ -116,6 +116,8 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
 }
 
 void TComponent::Insert(TComponent* AComponent) {
+  // Room for a few at once: grown one by one, the list reallocated at 1, 2 and 4.
+  if (FComponents.capacity() == 0) FComponents.reserve(4);
   FComponents.push_back(AComponent);
   AComponent->FOwner = this;
 }
@@ -148,13 +150,12 @@ void TComponent::FreeNotification(TComponent* AComponent) {
     // Partners are always entered on both lists and leave both together, so the shorter list
     // tells whether the two are partners already (one shared component, such as a skin, has
     // every control on its list).
-    const bool Partners = FFreeNotifies.size() <= AComponent->FFreeNotifies.size()
-                              ? std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) != FFreeNotifies.end()
-                              : std::find(AComponent->FFreeNotifies.begin(), AComponent->FFreeNotifies.end(), this) !=
-                                    AComponent->FFreeNotifies.end();
+    const bool Partners = FFreeNotifies.Size() <= AComponent->FFreeNotifies.Size()
+                              ? FFreeNotifies.Contains(AComponent)
+                              : AComponent->FFreeNotifies.Contains(this);
     if (!Partners) {
-      FFreeNotifies.push_back(AComponent);
-      AComponent->FFreeNotifies.push_back(this);
+      FFreeNotifies.Add(AComponent);
+      AComponent->FFreeNotifies.Add(this);
       AComponent->FComponentState |= csFreeNotification;
     }
   }
@@ -168,8 +169,7 @@ void TComponent::RemoveFreeNotification(TComponent* AComponent) {
 }
 
 void TComponent::RemoveNotification(TComponent* AComponent) {
-  auto It = std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent);
-  if (It != FFreeNotifies.end()) FFreeNotifies.erase(It);
+  FFreeNotifies.Remove(AComponent);
 }
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {

@@ -8,6 +8,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/rtl/System.h"
+#include "platform/vcl/ComponentPartners.h"
 
 using NativeInt = std::intptr_t;
 
@@ -120,7 +121,7 @@ private:
 
   TComponent* FOwner = nullptr;
   std::vector<TComponent*> FComponents;
-  std::vector<TComponent*> FFreeNotifies;
+  TComponentPartners FFreeNotifies;
   String FName;
   NativeInt FTag = 0;
   TComponentState FComponentState = 0;

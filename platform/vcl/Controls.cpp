@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "platform/rtl/MathUtils.h"
 #include "platform/rtl/RtlConsts.h"
@@ -191,9 +193,9 @@ void TSizeConstraints::Change() {
 // TControl
 
 TControl::TControl(TComponent* AOwner)
-    : TComponent(AOwner), FFont(std::make_unique<TFont>()) {
+    : TComponent(AOwner) {
   WindowProc = TCallWndProc{this};
-  FFont->OnChange = [this](TObject* S) { FontChangedEvent(S); };
+  FFont.OnChange = [this](TObject* S) { FontChangedEvent(S); };
 }
 
 TSizeConstraints* TControl::GetConstraints() const {
@@ -210,7 +212,7 @@ TControl::~TControl() {
   if (CaptureControl == this) SetCaptureControl(nullptr);
   if (MouseControl == this) MouseControl = nullptr;
   SetParent(nullptr);
-  FFont->OnChange = nullptr;
+  FFont.OnChange = nullptr;
   if (FConstraints) FConstraints->OnChange = nullptr;
   if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
 }
@@ -958,9 +960,9 @@ void TControl::CMColorChanged(TMessage&) { Invalidate(); }
 void TControl::CMParentFontChanged(TMessage& Message) {
   if (!FParentFont) return;
   if (Message.WParam != 0)
-    FFont->Assign(reinterpret_cast<TFont*>(Message.LParam));
+    FFont.Assign(reinterpret_cast<TFont*>(Message.LParam));
   else if (FParent)
-    FFont->Assign(FParent->GetFont());
+    FFont.Assign(FParent->GetFont());
   FParentFont = true;
 }
 
@@ -1024,8 +1026,8 @@ LRESULT VclWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
   return Message.Result;
 }
 
-TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), FBrush(std::make_unique<TBrush>()) {
-  FBrush->SetColor(GetColor());
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
+  FBrush.SetColor(GetColor());
 }
 
 TWinControl* TWinControl::CreateParented(HWND ParentWindow) {
@@ -1433,8 +1435,8 @@ void TWinControl::DefaultHandler(TMessage& Message) {
     case CN_CTLCOLORSTATIC: {
       auto DC = reinterpret_cast<HDC>(Message.WParam);
       ::SetTextColor(DC, ColorToRGB(GetFont()->GetColor()));
-      ::SetBkColor(DC, ColorToRGB(FBrush->GetColor()));
-      Message.Result = reinterpret_cast<LRESULT>(FBrush->GetHandle());
+      ::SetBkColor(DC, ColorToRGB(FBrush.GetColor()));
+      Message.Result = reinterpret_cast<LRESULT>(FBrush.GetHandle());
       return;
     }
     default: break;
@@ -1459,11 +1461,16 @@ void TWinControl::InsertControl(TControl* AControl) {
   Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(AControl), TRUE);
   ++AlignmentsChanged;
   auto* Win = WinControlOf(AControl);
+  // Room for a few children at once: a list grown one by one reallocates at 1, 2 and 4.
+  auto Push = [](auto& List, auto* Child) {
+    if (List.capacity() == 0) List.reserve(4);
+    List.push_back(Child);
+  };
   if (Win) {
-    FWinControls.push_back(Win);
-    FTabList.push_back(Win);
+    Push(FWinControls, Win);
+    Push(FTabList, Win);
   } else {
-    FControls.push_back(AControl);
+    Push(FControls, AControl);
   }
   AControl->FParent = this;
   if (!(AControl->GetComponentState() & csReading)) {
@@ -1787,6 +1794,35 @@ void TWinControl::AlignControl(TControl* AControl) {
 
 void TWinControl::AdjustClientRect(TRect&) {}
 
+namespace {
+// The lists of AlignControls, one for each level of nesting (placing a control aligns its own
+// children inside, and a control may come by while its parent aligns), kept by the thread: once
+// the levels have room, aligning allocates nothing, and a form built in code is aligned again for
+// each control put on it.
+class TAlignListLease {
+public:
+  TAlignListLease() {
+    if (Depth == Levels.size()) Levels.push_back(std::make_unique<std::vector<TControl*>>());
+    FList = Levels[Depth++].get();
+    FList->clear();
+  }
+  ~TAlignListLease() {
+    FList->clear();
+    --Depth;
+  }
+  TAlignListLease(const TAlignListLease&) = delete;
+  TAlignListLease& operator=(const TAlignListLease&) = delete;
+  std::vector<TControl*>& List() const { return *FList; }
+
+private:
+  static thread_local std::vector<std::unique_ptr<std::vector<TControl*>>> Levels;
+  static thread_local std::size_t Depth;
+  std::vector<TControl*>* FList;
+};
+thread_local std::vector<std::unique_ptr<std::vector<TControl*>>> TAlignListLease::Levels;
+thread_local std::size_t TAlignListLease::Depth = 0;
+}  // namespace
+
 void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
   // The controls in list order (graphic ones first, as GetControl counts them), straight from
   // the lists: the walks below only read them.
@@ -1825,8 +1861,11 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
     AdjustClientRect(Rect);
     // One list for the seven passes, large enough for every child: a form built in code is
     // aligned again for each control put on it.
-    std::vector<TControl*> AlignList;
-    AlignList.reserve(FControls.size() + FWinControls.size() + 1);
+    const TAlignListLease Lease;
+    std::vector<TControl*>& AlignList = Lease.List();
+    // Room for every child, grown by doubling: the children often come one at a time.
+    const std::size_t Need = FControls.size() + FWinControls.size() + 1;
+    if (AlignList.capacity() < Need) AlignList.reserve(std::max(Need, 2 * AlignList.capacity()));
     auto InsertBefore = [](TControl* C1, TControl* C2, TAlign A) {
       switch (A) {
         case alTop: return C1->FTop < C2->FTop;
@@ -2119,7 +2158,7 @@ void TWinControl::WMEraseBkgnd(TMessage& Message) {
   // Not while painting into memory for double buffering (there wParam = lParam).
   if (!FDoubleBuffered || Message.WParam == static_cast<WPARAM>(Message.LParam)) {
     TRect R = GetClientRect();
-    ::FillRect(reinterpret_cast<HDC>(Message.WParam), &R, FBrush->GetHandle());
+    ::FillRect(reinterpret_cast<HDC>(Message.WParam), &R, FBrush.GetHandle());
   }
   Message.Result = 1;
 }
@@ -2497,7 +2536,7 @@ void TWinControl::CMFontChanged(TMessage& Message) {
 
 void TWinControl::CMColorChanged(TMessage& Message) {
   TControl::CMColorChanged(Message);
-  FBrush->SetColor(GetColor());
+  FBrush.SetColor(GetColor());
   TMessage Notify{CM_PARENTCOLORCHANGED, 0, 0, 0};
   Broadcast(Notify);
 }

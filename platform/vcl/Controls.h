@@ -259,8 +259,8 @@ public:
   String GetCaption() { return GetText(); }
   void SetCaption(const String& Value) { SetText(Value); }
 
-  TFont* GetFont() const { return FFont.get(); }
-  void SetFont(TFont* Value) { FFont->Assign(Value); }
+  TFont* GetFont() const { return &FFont; }
+  void SetFont(TFont* Value) { FFont.Assign(Value); }
   bool GetParentFont() const { return FParentFont; }
   void SetParentFont(bool Value);
   TColor GetColor() const { return FColor; }
@@ -474,7 +474,7 @@ private:
   bool FAnchorMove = false;
   mutable std::unique_ptr<TSizeConstraints> FConstraints;
   bool FAutoSize = false;
-  std::unique_ptr<TFont> FFont;
+  mutable TFont FFont;  // lives in the control (one allocation less for each of hundreds)
   bool FParentFont = true;
   TColor FColor = clWindow;
   bool FParentColor = true;
@@ -578,7 +578,7 @@ public:
   TDockOverEvent OnDockOver;
   TUnDockEvent OnUnDock;
   TGetSiteInfoEvent OnGetSiteInfo;
-  TBrush* GetBrush() const { return FBrush.get(); }
+  TBrush* GetBrush() const { return &FBrush; }
   // The 3-D look flags of the class library (kept and passed on to children that follow their
   // parent; the plain look does not use them).
   bool GetCtl3D() const { return FCtl3D; }
@@ -729,7 +729,7 @@ private:
   String FImeName;
   bool FTrackingMouse = false;
   int FAlignLevel = 0;
-  std::unique_ptr<TBrush> FBrush;
+  mutable TBrush FBrush;  // lives in the control, as its font does
   bool FCtl3D = true;
   bool FParentCtl3D = true;
   bool FDockSite = false;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -379,16 +380,25 @@ void InvalidateWindow(TWnd* W, const TRegion* Area, bool Erase, bool Frame, bool
     W->Update = TRegion::Combine(W->Update, A, RGN_OR);
     if (Erase) W->EraseNeeded = true;
     RECT Cl = ClientLocal(W);
-    if (Frame && TRegion::Combine(A, TRegion(Cl), RGN_DIFF).IsEmpty() == false) W->FrameNeeded = true;
+    // Some of A lies outside the client rectangle exactly when its bounding box does.
+    if (Frame && !RectInside(A.Box(), Cl)) W->FrameNeeded = true;
     auto Queue = QueueOf(W->ThreadId);
     if (Queue && W->ThreadId != GetCurrentThreadId()) Queue->Wake();
   }
   if (!Children) return;
+  const RECT Box = A.Box();
   for (TWnd* C : W->Children) {
     if (!(C->Style & WS_VISIBLE)) continue;
+    const int Dx = -(C->Window.left + W->Client.left - W->Window.left);
+    const int Dy = -(C->Window.top + W->Client.top - W->Window.top);
+    // A child apart from the area's box gets nothing: no copy of the area is needed to find that.
+    RECT Moved = Box, Common;
+    OffsetRect(&Moved, Dx, Dy);
+    const RECT Own = WindowLocal(C);
+    if (!IntersectRect(&Common, &Moved, &Own)) continue;
     TRegion CA = A;
-    CA.Offset(-(C->Window.left + W->Client.left - W->Window.left), -(C->Window.top + W->Client.top - W->Window.top));
-    CA.IntersectWith(WindowLocal(C));
+    CA.Offset(Dx, Dy);
+    CA.IntersectWith(Own);
     if (CA.IsEmpty()) continue;
     InvalidateWindow(C, &CA, Erase, true, true);
   }
@@ -895,7 +905,7 @@ HDC BeginPaint(HWND Wnd, PAINTSTRUCT* Paint)
     SendMessageA(H, WM_NCPAINT, 1, 0);
     if ((W = LookupLive(H)) == nullptr) return nullptr;
   }
-  TRegion U = W->Update;
+  TRegion U = std::move(W->Update);
   bool Internal = W->InternalPaint;
   U.IntersectWith(ClientLocal(W));
   bool Erase = W->EraseNeeded;
@@ -906,13 +916,15 @@ HDC BeginPaint(HWND Wnd, PAINTSTRUCT* Paint)
   W->InPaint = true;
   (void)Internal;
   POINT C{W->Client.left - W->Window.left, W->Client.top - W->Window.top};
-  TRegion Local = U;
-  Local.Offset(-C.x, -C.y);
+  // The box of the area in client coordinates (the area lies inside the client rectangle, so
+  // moving its box is moving the area and taking the box).
+  RECT Box = U.Box();
+  if (!U.IsEmpty()) OffsetRect(&Box, -C.x, -C.y);
   *Paint = PAINTSTRUCT{};
-  Paint->rcPaint = Local.Box();
+  Paint->rcPaint = Box;
   // The DC draws only into the invalid part of the visible client area.
   POINT Off = SurfaceOffset(W);
-  TRegion US = U;
+  TRegion US = std::move(U);
   US.Offset(Off.x, Off.y);
   TRegion Vis = VisibleRegion(W, true, (W->Style & WS_CLIPCHILDREN) != 0, (W->Style & WS_CLIPSIBLINGS) != 0, &US);
   HDC Dc = MakeDC(W, Vis, false);

@@ -415,6 +415,49 @@ TEST_F(TMessageHooks, RemovalAndAdditionDuringADispatch)
   DropForm();
 }
 
+// MakeMessageHook's hooks are called through their plain Invoke; a hook built with Call alone
+// through a copy of Call. Both must give the same dispatch: the same order, the same end where a
+// hook handles the message, and a hook may remove itself (freeing its node) while it runs.
+TEST_F(TMessageHooks, PlainAndFunctionHooksDispatchAlike)
+{
+  struct TCase {
+    const char* Name;
+    bool SwallowA, SwallowB, SwallowAfter, ARemovesItself;
+    std::vector<std::string> Expected;
+  };
+  const TCase Cases[] = {
+      {"all pass", false, false, false, false, {"a", "b", "control", "c"}},
+      {"first handles", true, false, false, false, {"a"}},
+      {"second handles", false, true, false, false, {"a", "b"}},
+      {"after hook handles", false, false, true, false, {"a", "b", "control", "c"}},
+      {"first leaves while it runs", false, false, false, true, {"a", "b", "control", "c"}},
+      {"first leaves and handles", true, false, false, true, {"a"}},
+  };
+  for (const TCase& Case : Cases) {
+    for (const bool Plain : {true, false}) {
+      SCOPED_TRACE(std::string(Case.Name) + (Plain ? " (plain)" : " (function)"));
+      THookRecorder A(&Log, "a", Case.SwallowA), B(&Log, "b", Case.SwallowB), C(&Log, "c", Case.SwallowAfter);
+      auto Hook = [Plain](THookRecorder* R) {
+        TXcMessageHook H = MakeMessageHook(R, &THookRecorder::Hook);
+        EXPECT_NE(H.Invoke, nullptr);
+        if (!Plain) H.Invoke = nullptr;
+        return H;
+      };
+      if (Case.ARemovesItself)
+        A.OnCall = [&] { EXPECT_TRUE(RemoveControlMessageHook(Form, hoBeforeMsg, Hook(&A))); };
+      ASSERT_TRUE(AddControlMessageHook(Form, hoBeforeMsg, Hook(&A)));
+      ASSERT_TRUE(AddControlMessageHook(Form, hoBeforeMsg, Hook(&B)));
+      ASSERT_TRUE(AddControlMessageHook(Form, hoAfterMsg, Hook(&C)));
+      EXPECT_EQ(Send(), Case.Expected);
+      A.OnCall = nullptr;
+      RemoveControlMessageHook(Form, hoBeforeMsg, Hook(&A));
+      RemoveControlMessageHook(Form, hoBeforeMsg, Hook(&B));
+      RemoveControlMessageHook(Form, hoAfterMsg, Hook(&C));
+      EXPECT_EQ(Send(), (std::vector<std::string>{"control"}));
+    }
+  }
+}
+
 TEST_F(TMessageHooks, RefusedWithoutControlOrHook)
 {
   THookRecorder A(&Log, "a");

@@ -4,8 +4,11 @@
 
 #include <functional>
 #include <iterator>
+#include <limits>
+#include <optional>
 #include <vector>
 
+#include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/gdi/SurfaceDC.h"
 #include "tests/platform/gdi/GdiTestUtil.h"
@@ -314,6 +317,53 @@ TEST(GdiBlit, ClipRegionsAndOriginsCombine)
   EXPECT_EQ(GetClipRgn(DC, Copy), 0);
   DeleteObject(Copy);
   DeleteObject(Brush);
+}
+
+// A DC works its effective clip out in place, cutting by rectangles where it can. It must be
+// the region that intersecting surface bounds, system region and moved clip region gives, for
+// every mix of them, computed one after another on the same DC (which keeps its list's room).
+TEST(GdiBlit, EffectiveClipIsTheIntersectionOfBoundsSystemAndClip)
+{
+  TTestDib Store(40, 30);
+  HDC DC = CreateSurfaceDC(Store.Bitmap, Point(0, 0), nullptr);
+  ASSERT_NE(DC, nullptr);
+  TDeviceContext* D = DcFromHandle(DC);
+  ASSERT_NE(D, nullptr);
+  constexpr LONG Max = std::numeric_limits<LONG>::max(), Min = std::numeric_limits<LONG>::min();
+  const TRegion Complex = TRegion::FromRects({Rect(2, 2, 12, 9), Rect(5, 6, 30, 20), Rect(20, 25, 45, 35)});
+  const std::optional<TRegion> Systems[] = {std::nullopt, TRegion(Rect(3, 4, 25, 28)), TRegion(Rect(-5, -5, 100, 100)),
+                                            Complex, TRegion()};
+  const std::optional<TRegion> Clips[] = {std::nullopt,
+                                          TRegion(Rect(1, 1, 10, 10)),
+                                          TRegion(Rect(-10, -10, Max - 3, 20)),
+                                          TRegion(Rect(Max - 3, 0, Max, 5)),
+                                          TRegion(Rect(Min, Min, Min + 8, Min + 8)),
+                                          Complex,
+                                          TRegion()};
+  const POINT Origins[] = {{0, 0}, {3, 2}, {-6, 7}, {10, -4}, {-10, 0}};
+  int Case = 0;
+  for (const auto& System : Systems)
+    for (const auto& Clip : Clips)
+      for (const POINT Origin : Origins) {
+        SCOPED_TRACE(Case++);
+        D->SystemRegion = System;
+        D->ClipRgn = Clip;
+        D->Origin = Origin;
+        D->InvalidateClip();
+        TRegion Expected(Rect(0, 0, 40, 30));
+        if (System)
+          Expected = TRegion::Combine(Expected, *System, RGN_AND);
+        if (Clip) {
+          TRegion Moved = *Clip;
+          Moved.Offset(Origin.x, Origin.y);
+          Expected = TRegion::Combine(Expected, Moved, RGN_AND);
+        }
+        EXPECT_EQ(D->EffectiveClip().Rects(), Expected.Rects());
+      }
+  D->SystemRegion.reset();
+  D->ClipRgn.reset();
+  D->InvalidateClip();
+  DeleteDC(DC);
 }
 
 TEST(GdiBlit, SurfaceDcDrawsAtItsOriginInsideItsSystemRegion)

@@ -227,6 +227,79 @@ TEST(GdiObjects, LookupsStayRightWhileAnotherThreadMakesAndDeletesObjects)
     EXPECT_TRUE(DeleteObject(H));
 }
 
+// The table keeps objects in slots by handle and closes the gap of a removed one by moving later
+// entries back. Thousands of objects made and deleted in runs, strides and scattered order (so
+// that the table grows, wraps around and shifts long clusters) must answer as a plain map of the
+// live handles does: every live handle its own object, every deleted one nothing. The lookups
+// run on a fresh thread, whose cache is empty, so the table itself answers them.
+TEST(GdiObjects, TheTableAnswersAsAMapThroughGrowthAndRemovals)
+{
+  const int Before = GdiObjectCount();
+  std::vector<std::pair<HBRUSH, COLORREF>> Live, Gone;
+  auto Make = [&](int N) {
+    for (int I = 0; I < N; ++I) {
+      const COLORREF Colour = RGB(I & 0xFF, (I >> 8) & 0xFF, static_cast<int>(Live.size()) & 0xFF);
+      HBRUSH B = CreateSolidBrush(Colour);
+      ASSERT_NE(B, nullptr);
+      Live.emplace_back(B, Colour);
+    }
+  };
+  auto Drop = [&](auto Pick) {
+    std::vector<std::pair<HBRUSH, COLORREF>> Kept;
+    for (std::size_t I = 0; I < Live.size(); ++I) {
+      if (Pick(I)) {
+        EXPECT_TRUE(DeleteObject(Live[I].first));
+        Gone.push_back(Live[I]);
+      } else {
+        Kept.push_back(Live[I]);
+      }
+    }
+    Live = std::move(Kept);
+  };
+  auto Check = [&](const char* Phase) {
+    SCOPED_TRACE(Phase);
+    EXPECT_EQ(GdiObjectCount(), Before + static_cast<int>(Live.size()));
+    std::async(std::launch::async, [&] {
+      for (const auto& [B, Colour] : Live) {
+        LOGBRUSH L{};
+        ASSERT_EQ(GetObjectType(B), static_cast<DWORD>(OBJ_BRUSH));
+        ASSERT_EQ(GetObject(B, sizeof(L), &L), static_cast<int>(sizeof(L)));
+        ASSERT_EQ(L.lbColor, Colour);
+      }
+      for (const auto& Dead : Gone)
+        ASSERT_EQ(GetObjectType(Dead.first), 0u);
+    }).get();
+  };
+  Make(700);
+  Check("grown");
+  Drop([](std::size_t I) { return I % 3 == 1; });
+  Check("every third gone");
+  Make(900);
+  Drop([](std::size_t I) { return I >= 100 && I < 600; });
+  Check("a run gone");
+  unsigned Seed = 12345;
+  Drop([&](std::size_t) { Seed = Seed * 1103515245u + 12345u; return (Seed >> 16) % 5 < 2; });
+  Make(1500);
+  Drop([&](std::size_t) { Seed = Seed * 1103515245u + 12345u; return (Seed >> 16) % 7 < 4; });
+  Check("scattered");
+  // Live handles spread over many more numbers than the table has slots: their slots wrap
+  // around and collide, and removals have to move entries back.
+  for (int I = 0; I < 60000; ++I) {
+    Make(1);
+    if (I % 7 != 0) {
+      EXPECT_TRUE(DeleteObject(Live.back().first));
+      Gone.push_back(Live.back());
+      Live.pop_back();
+    }
+  }
+  Check("spread");
+  Drop([&](std::size_t) { Seed = Seed * 1103515245u + 12345u; return (Seed >> 16) % 3 == 0; });
+  Check("spread and scattered");
+  Drop([](std::size_t) { return true; });
+  Check("all gone");
+  EXPECT_EQ(GdiObjectCount(), Before);
+}
+
 TEST(GdiObjects, StockObjectsSurviveDeletion)
 {
   for (int Id : {WHITE_BRUSH, BLACK_BRUSH, NULL_BRUSH, NULL_PEN, BLACK_PEN, WHITE_PEN, DEFAULT_GUI_FONT, SYSTEM_FONT,

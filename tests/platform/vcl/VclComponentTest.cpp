@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/rtl/StrUtils.h"
 #include "platform/vcl/Classes.h"
+#include "platform/vcl/ComponentPartners.h"
 
 namespace {
 
@@ -142,6 +144,64 @@ TEST(VclComponent, FreeNotificationPartnersHearOnceWhateverTheOrderAndDirection)
       const auto Heard = std::count(C[I]->Log.begin(), C[I]->Log.end(), "-" + Name);
       EXPECT_EQ(Heard, Partner[I][Gone] ? 1 : 0) << Name << " told to C" << I;
       EXPECT_EQ(C[I]->Log.size(), static_cast<size_t>(Heard)) << "C" << I;
+    }
+  }
+}
+
+// The partner list keeps its first entry in itself and the rest on the heap. Through every
+// growth and removal (first, middle, last, missing, the last one in its own room) it must hold
+// what a plain vector does, in the same order.
+TEST(VclComponent, PartnerListsHoldWhatAVectorHolds) {
+  std::vector<TComponent*> Pool;
+  for (int I = 0; I < 12; ++I) Pool.push_back(reinterpret_cast<TComponent*>(static_cast<std::uintptr_t>(0x1000 + 16 * I)));
+  // Each step: 'a'dd, 'r'emove or 'd'rop the last; the number picks the component.
+  const std::vector<std::string> Runs = {
+      "a0 r0 a1 d a2",
+      "a0 a1 r0 r1 a2 a3 a4 a5 a6 r4 r9 d a7 r2",
+      "a0 a1 a2 a3 a4 a5 a6 a7 a8 a9 r0 r9 r5 d d a10 a11 r3",
+      "a0 a0 a1 r0 r0 r0 a5 d d",
+  };
+  std::vector<std::string> All = Runs;
+  unsigned Seed = 7;
+  std::string Random;
+  for (int I = 0; I < 400; ++I) {
+    Seed = Seed * 1103515245u + 12345u;
+    const unsigned Kind = (Seed >> 16) % 3, Which = (Seed >> 8) % 12;
+    Random += Kind == 0 ? "d " : (Kind == 1 ? "a" : "r") + std::to_string(Which) + " ";
+  }
+  All.push_back(Random);
+  for (const std::string& Run : All) {
+    SCOPED_TRACE(Run.substr(0, 60));
+    TComponentPartners List;
+    std::vector<TComponent*> Model;
+    size_t Pos = 0;
+    while (Pos < Run.size()) {
+      size_t End = Run.find(' ', Pos);
+      if (End == std::string::npos) End = Run.size();
+      const std::string Step = Run.substr(Pos, End - Pos);
+      Pos = End + 1;
+      if (Step.empty()) continue;
+      if (Step == "d") {
+        if (Model.empty()) continue;
+        ASSERT_EQ(List.Last(), Model.back());
+        List.DropLast();
+        Model.pop_back();
+      } else {
+        TComponent* C = Pool[static_cast<size_t>(std::stoi(Step.substr(1)))];
+        if (Step[0] == 'a') {
+          List.Add(C);
+          Model.push_back(C);
+        } else {
+          auto It = std::find(Model.begin(), Model.end(), C);
+          EXPECT_EQ(List.Remove(C), It != Model.end());
+          if (It != Model.end()) Model.erase(It);
+        }
+      }
+      ASSERT_EQ(std::vector<TComponent*>(List.begin(), List.end()), Model) << Step;
+      ASSERT_EQ(List.Size(), Model.size());
+      ASSERT_EQ(List.Empty(), Model.empty());
+      for (TComponent* C : Pool)
+        ASSERT_EQ(List.Contains(C), std::find(Model.begin(), Model.end(), C) != Model.end());
     }
   }
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gdi/BmpFile.h"
@@ -352,6 +354,74 @@ TEST(VclCanvas, TextUsesTheFontColourAndTheBrush) {
     }
   EXPECT_GT(Red, 5) << "glyph pixels in the font colour";
   EXPECT_GT(Blue, 5) << "an opaque brush fills the text cell";
+}
+
+// A canvas sets its tools' OnChange only when it first hands a tool out. A tool handed out after
+// the canvas drew with it (so it is selected into the DC) must still take effect when changed:
+// the drawing after the change shows the new setting, pixel for pixel as on a canvas whose tools
+// were handed out before it drew.
+TEST(VclCanvas, ToolsHandedOutLateTakeEffectAsEarlyOnes) {
+  enum TTool { Font, Pen, Brush };
+  const TTool Tools[] = {Font, Pen, Brush};
+  for (TTool Tool : Tools) {
+    std::vector<COLORREF> Pixels[2];
+    for (int Early = 0; Early < 2; ++Early) {
+      SCOPED_TRACE(Tool * 10 + Early);
+      TBitmap B(40, 30, pf24bit);
+      TCanvas* C = B.GetCanvas();
+      if (Early) {
+        C->GetFont();
+        C->GetPen();
+        C->GetBrush();
+      }
+      auto Draw = [&](int X) {
+        C->Rectangle(X, 2, X + 12, 12);  // pen and brush
+        C->TextOut(X, 14, "WW");           // font and brush
+      };
+      Draw(0);  // with every tool selected into the DC
+      switch (Tool) {
+        case Font: EXPECT_TRUE(static_cast<bool>(C->GetFont()->OnChange)); C->GetFont()->SetColor(clRed); break;
+        case Pen: EXPECT_TRUE(static_cast<bool>(C->GetPen()->OnChange)); C->GetPen()->SetColor(clRed); break;
+        case Brush: EXPECT_TRUE(static_cast<bool>(C->GetBrush()->OnChange)); C->GetBrush()->SetColor(clRed); break;
+      }
+      Draw(20);
+      int Red = 0;
+      for (int Y = 0; Y < 30; ++Y)
+        for (int X = 0; X < 40; ++X) {
+          Pixels[Early].push_back(Px(B, X, Y));
+          Red += X >= 20 && Pixels[Early].back() == clRed;
+        }
+      EXPECT_GT(Red, 0) << "the changed tool draws";
+    }
+    EXPECT_EQ(Pixels[0], Pixels[1]) << "tool " << Tool;
+  }
+}
+
+// Threads that hand out the tools of a fresh canvas at once all get the same live tools, each
+// hooked once: a change afterwards still reaches the drawing.
+TEST(VclCanvas, ToolsHandedOutByThreadsAtOnceAreHookedOnce) {
+  for (int Round = 0; Round < 20; ++Round) {
+    TBitmap B(8, 8, pf24bit);
+    TCanvas* C = B.GetCanvas();
+    C->FillRect(Rect(0, 0, 8, 8));  // the default white brush, selected into the DC
+    std::atomic<int> Ready{0};
+    std::vector<std::thread> Threads;
+    std::vector<TBrush*> Seen(4, nullptr);
+    for (int T = 0; T < 4; ++T)
+      Threads.emplace_back([&, T] {
+        ++Ready;
+        while (Ready.load() < 4) {
+        }
+        C->GetFont();
+        C->GetPen();
+        Seen[static_cast<size_t>(T)] = C->GetBrush();
+      });
+    for (std::thread& T : Threads) T.join();
+    for (TBrush* S : Seen) EXPECT_EQ(S, C->GetBrush());
+    C->GetBrush()->SetColor(clRed);
+    C->FillRect(Rect(0, 0, 8, 8));
+    EXPECT_EQ(Px(B, 3, 3), clRed) << Round;
+  }
 }
 
 TEST(VclCanvas, Frame3DDrawsNestedFramesAndShrinksTheRect) {

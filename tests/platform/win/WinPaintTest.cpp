@@ -390,6 +390,57 @@ TEST_F(WinPaintTest, UpdateWindowPaintsSynchronouslyParentFirst)
   EXPECT_EQ(Count(K, WM_PAINT), 0);
 }
 
+// Invalidating with RDW_FRAME asks for the frame exactly when some of the area lies outside the
+// client rectangle, and passes to the children only what meets them.
+TEST_F(WinPaintTest, AFrameInvalidationReachesTheFrameAndTheChildrenItMeets)
+{
+  HWND P = Top(0, 0, 100, 100, WS_POPUP | WS_BORDER | WS_VISIBLE);
+  HWND K = Child(P, 40, 10, 10, 20);
+  Fill[P] = Red;
+  Fill[K] = Green;
+  Pump();
+  struct TCase {
+    const char* Name;
+    std::vector<RECT> Rects;  // client coordinates
+    bool Frame, Child;
+  };
+  const TCase Cases[] = {
+      {"inside the client", {Rect(2, 2, 10, 10)}, false, false},
+      {"over the border", {Rect(-1, 2, 10, 10)}, true, false},
+      {"in the border only", {Rect(-1, -1, 0, 98)}, true, false},
+      {"two pieces inside", {Rect(2, 2, 10, 10), Rect(60, 70, 90, 90)}, false, false},
+      {"two pieces, one over the border", {Rect(2, 2, 10, 10), Rect(60, 70, 90, 99)}, true, false},
+      {"two pieces around the child", {Rect(30, 0, 40, 10), Rect(50, 30, 60, 40)}, false, false},
+      {"on the child", {Rect(45, 15, 46, 16)}, false, true},
+      {"pieces over child and border", {Rect(-1, 0, 3, 3), Rect(49, 29, 52, 32)}, true, true},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    HRGN Rgn = CreateRectRgn(0, 0, 0, 0);
+    for (const RECT& R : Case.Rects) {
+      HRGN Piece = CreateRectRgnIndirect(&R);
+      CombineRgn(Rgn, Rgn, Piece, RGN_OR);
+      DeleteObject(Piece);
+    }
+    Log().clear();
+    RedrawWindow(P, nullptr, Rgn, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    DeleteObject(Rgn);
+    EXPECT_EQ(Count(P, WM_NCPAINT), Case.Frame ? 1 : 0);
+    EXPECT_EQ(Count(K, WM_PAINT), Case.Child ? 1 : 0);
+    // The paint's rectangle: the box of the area's part in the client, in client coordinates.
+    RECT Box{}, Client{0, 0, 98, 98};
+    for (const RECT& R : Case.Rects) {
+      RECT In;
+      if (IntersectRect(&In, &R, &Client)) UnionRect(&Box, &Box, &In);
+    }
+    if (!IsRectEmpty(&Box)) {
+      EXPECT_EQ(Count(P, WM_PAINT), 1);
+      EXPECT_EQ(LastPaintRect[P], Box);
+    }
+    Pump();
+  }
+}
+
 }  // namespace
 
 TEST_F(WinPaintTest, ABusyQueueStillShowsWhatWasPainted)
