@@ -89,9 +89,12 @@ void LoadDeviceTable()
   // row's group and name are read once, where they lie; nothing below writes the table.
   const int Rows = std::max(Table->GetRowCount(), 0);
   std::vector<const String*> Groups(static_cast<size_t>(Rows)), Names(static_cast<size_t>(Rows));
+  static_assert(DeviceNameCol < DeviceGroupCol);
   for (int R = 0; R < Rows; ++R) {
-    Groups[static_cast<size_t>(R)] = &Table->GetCellRef(DeviceGroupCol, R);
-    Names[static_cast<size_t>(R)] = &Table->GetCellRef(DeviceNameCol, R);
+    const String* Cells[DeviceGroupCol + 1];
+    Table->GetRowRefs(R, DeviceGroupCol + 1, Cells);
+    Groups[static_cast<size_t>(R)] = Cells[DeviceGroupCol];
+    Names[static_cast<size_t>(R)] = Cells[DeviceNameCol];
   }
   // The boxes take the texts where they lie (the table's cells, the lines below): no list of
   // copies is made for them.
