@@ -6,7 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/StringList.h"
@@ -543,18 +546,29 @@ constexpr const char* FormScreenSizes[] = {
 };
 // clang-format on
 
+// The two digits of every number from 0 to 99.
+constexpr auto DigitPairs = [] {
+  std::array<char, 200> Pairs{};
+  for (int N = 0; N < 100; ++N) {
+    Pairs[static_cast<std::size_t>(2 * N)] = static_cast<char>('0' + N / 10);
+    Pairs[static_cast<std::size_t>(2 * N + 1)] = static_cast<char>('0' + N % 10);
+  }
+  return Pairs;
+}();
+
 // Value's decimal text at Out (room for 11 characters); answers the end. The numbers of the
-// tables (0 to 99,999) are written digit by digit where they go.
+// tables (0 to 9,999) are written two digits at a time where they go.
 char* PutDecimal(char* Out, int Value)
 {
-  if (Value < 0 || Value > 99999) return std::to_chars(Out, Out + 11, Value).ptr;
-  auto V = static_cast<unsigned>(Value);
-  const int Length = V < 10 ? 1 : V < 100 ? 2 : V < 1000 ? 3 : V < 10000 ? 4 : 5;
-  for (int At = Length - 1; At >= 0; --At) {
-    Out[At] = static_cast<char>('0' + V % 10);
-    V /= 10;
-  }
-  return Out + Length;
+  if (Value < 0 || Value > 9999) return std::to_chars(Out, Out + 11, Value).ptr;
+  const auto V = static_cast<unsigned>(Value);
+  const char* High = &DigitPairs[2 * (V / 100)];
+  const char* Low = &DigitPairs[2 * (V % 100)];
+  if (V >= 1000) *Out++ = High[0];
+  if (V >= 100) *Out++ = High[1];
+  if (V >= 10) *Out++ = Low[0];
+  *Out++ = Low[1];
+  return Out;
 }
 
 // A number's decimal text in a buffer of its own.
@@ -766,25 +780,33 @@ void AddFormScreenSizes(TStrings* Items)
 {
   // Handed over whole: a list box takes them in one step (one message to its window) rather
   // than one message each, with the same items in the same order.
-  const std::vector<String> Sizes(std::begin(FormScreenSizes), std::end(FormScreenSizes));
-  std::vector<const String*> Texts;
-  Texts.reserve(Sizes.size());
-  for (const String& Size : Sizes) Texts.push_back(&Size);
-  AddTextsTo(Items, Texts);
+  // The texts where they lie (each a literal, so followed by a zero byte).
+  std::string_view Texts[std::size(FormScreenSizes)];
+  for (std::size_t I = 0; I < std::size(FormScreenSizes); ++I) Texts[I] = FormScreenSizes[I];
+  AddTextsTo(Items, std::span<const std::string_view>(Texts));
 }
+
+namespace {
+
+// A screen size's text at Out (room for 29 characters); answers its end.
+char* PutScreenSize(char* Out, int Width, int Height)
+{
+  char* End = PutPadded(Out, Width);
+  std::memcpy(End, " x ", 3);
+  return PutPadded(End + 3, Height);
+}
+
+}  // namespace
 
 String ScreenSizeText(int Width, int Height)
 {
   char Text[32];
-  char* End = PutPadded(Text, Width);
-  std::memcpy(End, " x ", 3);
-  End = PutPadded(End + 3, Height);
-  return String(Text, static_cast<std::size_t>(End - Text));
+  return String(Text, static_cast<std::size_t>(PutScreenSize(Text, Width, Height) - Text));
 }
 
 void AddScreenSizeCandidates(TStrings* Items)
 {
-  // The box's items are read once, up front, and looked up in a sorted copy; the new candidates
+  // The box's items are read once, up front, and looked up in a set of them; the new candidates
   // reach the box in one batch, the texts where they lie: a box answers every item read or added
   // through its window, and item by item this step was a slow part of start-up. A candidate's
   // text names one width and height, so the candidates are kept once by their numbers, each
@@ -793,7 +815,7 @@ void AddScreenSizeCandidates(TStrings* Items)
   std::vector<String> Present;
   Present.reserve(static_cast<std::size_t>(std::max(Count, 0)));
   for (int I = 0; I < Count; ++I) Present.push_back(Items->Get(I));
-  std::sort(Present.begin(), Present.end());
+  const std::unordered_set<std::string_view> PresentSet(Present.begin(), Present.end());
   // The candidates in the order they are generated, each size kept where it comes first. The
   // widths only grow, so a size met again comes from the same width or is one of the three
   // leading sizes: only these are looked through, not every size made so far.
@@ -825,15 +847,22 @@ void AddScreenSizeCandidates(TStrings* Items)
     }
     if (Width % 20 == 0) Take(Width);
   }
-  std::vector<String> Added;
-  Added.reserve(Sizes.size());
+  // The texts of the sizes not there yet, in one buffer, each followed by a zero byte.
+  String Buffer;
+  Buffer.reserve(Sizes.size() * 12);  // "wwww x hhhh" and its zero for the sizes generated
+  std::vector<std::size_t> Ends;
+  Ends.reserve(Sizes.size());
   for (const TSize& Size : Sizes) {
-    String Text = ScreenSizeText(Size.Width, Size.Height);
-    if (!std::binary_search(Present.begin(), Present.end(), Text)) Added.push_back(std::move(Text));
+    char Text[32];
+    const std::string_view View(Text, static_cast<std::size_t>(PutScreenSize(Text, Size.Width, Size.Height) - Text));
+    if (PresentSet.count(View)) continue;
+    Buffer.append(View).append(1, '\0');
+    Ends.push_back(Buffer.size() - 1);
   }
-  std::vector<const String*> Texts(Added.size());
-  for (std::size_t I = 0; I < Added.size(); ++I) Texts[I] = &Added[I];
-  AddTextsTo(Items, Texts);
+  std::vector<std::string_view> Texts(Ends.size());
+  for (std::size_t I = 0, Start = 0; I < Ends.size(); Start = Ends[I++] + 1)
+    Texts[I] = std::string_view(Buffer.data() + Start, Ends[I] - Start);
+  AddTextsTo(Items, std::span<const std::string_view>(Texts));
 }
 
 String DeviceListLine(const TDeviceProfileDefinition& Profile) { return String(Profile.Group) + " " + Profile.Name; }

@@ -589,11 +589,17 @@ void TStringSparseList::PutTexts(std::span<const TGridCellText> Cells) {
     for (const TGridCellText& C : Part) Texts += !C.Text.empty();
     TStrItemBatch Batch(Texts);
     for (const TGridCellText& C : Part) {
-      if (C.Text.empty() || C.Col < 0 || FList.HasItemAt(C.Col)) {
+      void** Slot = C.Text.empty() || C.Col < 0 ? nullptr : FList.ExistingSlot(C.Col);
+      if (C.Text.empty() || C.Col < 0 || (Slot && *Slot)) {
         PutText(C.Col, C.Text);
         continue;
       }
       TStrItem* Item = Batch.Make(C.Text);
+      if (Slot) {
+        *Slot = Item;
+        FList.StoredAt(C.Col);
+        continue;
+      }
       try {
         FList.PutItem(C.Col, Item);
       } catch (...) {

@@ -47,13 +47,6 @@ public:
 
   // The item, or nil when the index lies in no existing section.
   void* GetAt(int Index) const;
-  // GetAt of an index that is not negative, without the cache (neither read nor written).
-  void* PeekAt(int Index) const {
-    const std::uint32_t Sec = static_cast<std::uint32_t>(Index) >> FSecShift;
-    return Sec < FSlotsInDir && FSecDir[Sec]
-               ? static_cast<void**>(FSecDir[Sec])[static_cast<std::uint32_t>(Index) & FIndexMask]
-               : nullptr;
-  }
   // The slot's address; makes its section (and grows the directory) when needed.
   void** MakeAt(int Index) {
     const std::uint32_t Sec = static_cast<std::uint32_t>(Index) >> FSecShift;
@@ -63,13 +56,21 @@ public:
     return &static_cast<void**>(FSecDir[Sec])[static_cast<std::uint32_t>(Index) & FIndexMask];
   }
   // The slots from Index (not negative) to the end of its section, nil when that section was
-  // never made; and the index that ends the section.
+  // never made.
   void* const* SlotsFrom(int Index) const {
     const std::uint32_t Sec = static_cast<std::uint32_t>(Index) >> FSecShift;
     return Sec < FSlotsInDir && FSecDir[Sec]
                ? static_cast<void**>(FSecDir[Sec]) + (static_cast<std::uint32_t>(Index) & FIndexMask)
                : nullptr;
   }
+  // The slot of Index (not negative) when its section exists, else nil. An item stored into it
+  // is taken in by NoteStored.
+  void** ExistingSlot(int Index) { return const_cast<void**>(SlotsFrom(Index)); }
+  void NoteStored(int Index) {
+    if (Index > FHighBound) FHighBound = Index;
+    FCachedIndex = -1;
+  }
+  // The index that ends the section of Index (not negative).
   std::int64_t SectionEnd(int Index) const {
     return static_cast<std::int64_t>((static_cast<std::uint32_t>(Index) >> FSecShift) + 1) << FSecShift;
   }
@@ -134,8 +135,13 @@ public:
     FCount = FList.GetHighBound() + 1;
   }
   int GetCount() const { return FCount; }
-  // Whether an item is stored at Index (not negative), without a look-up that is kept.
-  bool HasItemAt(int Index) const { return FList.PeekAt(Index) != nullptr; }
+  // The slot of Index (not negative) when its section exists, else nil, without a look-up that
+  // is kept; a non-nil item stored into an empty one is taken in by StoredAt.
+  void** ExistingSlot(int Index) { return FList.ExistingSlot(Index); }
+  void StoredAt(int Index) {
+    FList.NoteStored(Index);
+    FCount = FList.GetHighBound() + 1;
+  }
   TSPAQuantum GetQuantum() const { return FQuantum; }
   // Forgets every item (they are not freed).
   void Clear();
