@@ -1,10 +1,15 @@
 #include "core/DeviceProfiles.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/StringList.h"
@@ -541,10 +546,35 @@ constexpr const char* FormScreenSizes[] = {
 };
 // clang-format on
 
+// The two digits of every number from 0 to 99.
+constexpr auto DigitPairs = [] {
+  std::array<char, 200> Pairs{};
+  for (int N = 0; N < 100; ++N) {
+    Pairs[static_cast<std::size_t>(2 * N)] = static_cast<char>('0' + N / 10);
+    Pairs[static_cast<std::size_t>(2 * N + 1)] = static_cast<char>('0' + N % 10);
+  }
+  return Pairs;
+}();
+
+// Value's decimal text at Out (room for 11 characters); answers the end. The numbers of the
+// tables (0 to 9,999) are written two digits at a time where they go.
+char* PutDecimal(char* Out, int Value)
+{
+  if (Value < 0 || Value > 9999) return std::to_chars(Out, Out + 11, Value).ptr;
+  const auto V = static_cast<unsigned>(Value);
+  const char* High = &DigitPairs[2 * (V / 100)];
+  const char* Low = &DigitPairs[2 * (V % 100)];
+  if (V >= 1000) *Out++ = High[0];
+  if (V >= 100) *Out++ = High[1];
+  if (V >= 10) *Out++ = Low[0];
+  *Out++ = Low[1];
+  return Out;
+}
+
 // A number's decimal text in a buffer of its own.
 class TNumberText {
 public:
-  explicit TNumberText(int Value) : FEnd(std::to_chars(FText, FText + sizeof FText, Value).ptr) {}
+  explicit TNumberText(int Value) : FEnd(PutDecimal(FText, Value)) {}
   std::string_view View() const { return {FText, static_cast<std::size_t>(FEnd - FText)}; }
 
 private:
@@ -556,12 +586,38 @@ private:
 // answers the end.
 char* PutPadded(char* Out, int Value)
 {
+  if (Value >= 0 && Value <= 9999) {
+    // From the right: the last digit, each digit before it while the number goes on, then blanks.
+    auto V = static_cast<unsigned>(Value);
+    for (int At = 3; At >= 0; --At) {
+      Out[At] = At == 3 || V != 0 ? static_cast<char>('0' + V % 10) : ' ';
+      V /= 10;
+    }
+    return Out + 4;
+  }
   char Digits[12];
-  const std::ptrdiff_t Length = std::to_chars(Digits, Digits + sizeof Digits, Value).ptr - Digits;
+  const std::ptrdiff_t Length = PutDecimal(Digits, Value) - Digits;
   for (std::ptrdiff_t I = Length; I < 4; ++I) *Out++ = ' ';
   std::memcpy(Out, Digits, static_cast<std::size_t>(Length));
   return Out + Length;
 }
+
+// The lengths of the texts every profile has, counted when the program is built: the table's
+// own rows go in without their texts measured at start-up.
+struct TProfileLengths {
+  std::uint8_t Name, Size, Preset, Group;
+};
+constexpr auto ProfileLengths = [] {
+  std::array<TProfileLengths, DeviceProfileCount> Lengths{};
+  auto Length = [](const char* Text) {
+    const std::size_t N = std::char_traits<char>::length(Text);
+    if (N > 255) throw "a profile text longer than its length can say";
+    return static_cast<std::uint8_t>(N);
+  };
+  for (std::size_t I = 0; I < Lengths.size(); ++I)
+    Lengths[I] = {Length(Names[I].Name), Length(Names[I].Size), Length(Names[I].Preset), Length(Names[I].Group)};
+  return Lengths;
+}();
 
 }  // namespace
 
@@ -572,7 +628,7 @@ namespace {
 // The column defaults: what an empty cell of each column becomes.
 struct TColumnDefault {
   int Col;
-  const char* Value;
+  std::string_view Value;
 };
 constexpr TColumnDefault ColumnDefaults[] = {{DeviceBrightnessCol, "0"}, {DeviceContrastCol, "0"}, {DeviceChannelsCol, "2"},
                                              {DeviceVolumeCol, "5"},     {DevicePassesCol, "1"}};
@@ -608,16 +664,38 @@ struct TProfileNumbers {
   TNumberText Video, Audio, Frame;
 };
 
+// The lengths of P's texts: Known when given (P is a row of the table), else counted.
+TProfileLengths LengthsOf(const TDeviceProfileDefinition& P, const TProfileLengths* Known)
+{
+  if (Known) return *Known;
+  auto Length = [](const char* Text) { return static_cast<std::uint8_t>(std::min<std::size_t>(std::strlen(Text), 255)); };
+  return {Length(P.Name), Length(P.Size), Length(P.Preset), Length(P.Group)};
+}
+
+// The lengths of the profiles' texts when they are the table's own rows from its first on, else
+// null.
+const TProfileLengths* KnownLengths(std::span<const TDeviceProfileDefinition> Profiles)
+{
+  return Profiles.data() == Names && Profiles.size() <= ProfileLengths.size() ? ProfileLengths.data() : nullptr;
+}
+
 // A profile's cells (each column once) at Out, the numbers' texts in Numbers; answers how many.
-std::size_t ProfileCells(const TDeviceProfileDefinition& P, const TProfileNumbers& Numbers, TGridCellText* Out)
+// Known: the lengths of its texts when it is a row of the table (see ProfileLengths), else null.
+std::size_t ProfileCells(const TDeviceProfileDefinition& P, const TProfileNumbers& Numbers, const TProfileLengths* Known,
+                         TGridCellText* Out)
 {
   std::size_t N = 0;
-  Out[N++] = {DeviceNameCol, P.Name};
-  Out[N++] = {DeviceSizeCol, P.Size};
+  auto Text = [](const char* Chars, std::uint8_t Length) {
+    // A text of 255 characters or more is measured where it lies.
+    return Length < 255 ? std::string_view(Chars, Length) : std::string_view(Chars);
+  };
+  const TProfileLengths L = LengthsOf(P, Known);
+  Out[N++] = {DeviceNameCol, Text(P.Name, L.Name)};
+  Out[N++] = {DeviceSizeCol, Text(P.Size, L.Size)};
   Out[N++] = {DeviceVideoRateCol, Numbers.Video.View()};
   Out[N++] = {DeviceAudioRateCol, Numbers.Audio.View()};
-  Out[N++] = {DevicePresetCol, P.Preset};
-  Out[N++] = {DeviceGroupCol, P.Group};
+  Out[N++] = {DevicePresetCol, Text(P.Preset, L.Preset)};
+  Out[N++] = {DeviceGroupCol, Text(P.Group, L.Group)};
   Out[N++] = {DeviceFrameRateCol, Numbers.Frame.View()};
   if (P.Channels) Out[N++] = {DeviceChannelsCol, P.Channels};
   if (P.Volume) Out[N++] = {DeviceVolumeCol, P.Volume};
@@ -648,12 +726,13 @@ void AppendDeviceProfiles(TStringGrid* Grid) { AppendDeviceProfiles(Grid, std::s
 void AppendDeviceProfiles(TStringGrid* Grid, std::span<const TDeviceProfileDefinition> Profiles)
 {
   const std::vector<int> Rows = AppendRows(Grid, Profiles);
+  const TProfileLengths* Known = KnownLengths(Profiles);
   // Each row's cells go in at once.
-  std::size_t Next = 0;
-  for (const TDeviceProfileDefinition& P : Profiles) {
+  for (std::size_t Next = 0; Next < Profiles.size(); ++Next) {
+    const TDeviceProfileDefinition& P = Profiles[Next];
     const TProfileNumbers Numbers(P);
     TGridCellText Cells[MostRowCells];
-    Grid->SetRowCells(Rows[Next++], std::span(Cells, ProfileCells(P, Numbers, Cells)));
+    Grid->SetRowCells(Rows[Next], std::span(Cells, ProfileCells(P, Numbers, Known ? Known + Next : nullptr, Cells)));
   }
 }
 
@@ -676,9 +755,10 @@ void AppendDeviceProfilesWithDefaults(TStringGrid* Grid, std::span<const TDevice
   // when the profile writes it empty, or writes nothing there and it was empty before. A row
   // that two profiles share (after an empty name) is read again before the second, so what the
   // second leaves alone keeps the first's cells and defaults, as the two steps would leave it.
-  std::size_t Next = 0;
-  for (const TDeviceProfileDefinition& P : Profiles) {
-    const int Row = Rows[Next++];
+  const TProfileLengths* Known = KnownLengths(Profiles);
+  for (std::size_t Next = 0; Next < Profiles.size(); ++Next) {
+    const TDeviceProfileDefinition& P = Profiles[Next];
+    const int Row = Rows[Next];
     bool Empty[DefaultSpan];
     {
       const String* Before[DefaultSpan];
@@ -687,7 +767,7 @@ void AppendDeviceProfilesWithDefaults(TStringGrid* Grid, std::span<const TDevice
     }
     const TProfileNumbers Numbers(P);
     TGridCellText Cells[MostRowCells];
-    std::size_t N = ProfileCells(P, Numbers, Cells);
+    std::size_t N = ProfileCells(P, Numbers, Known ? Known + Next : nullptr, Cells);
     for (std::size_t I = 0; I < N; ++I)
       if (Cells[I].Col < DefaultSpan) Empty[Cells[I].Col] = Cells[I].Text.empty();
     for (const TColumnDefault& D : ColumnDefaults)
@@ -700,25 +780,33 @@ void AddFormScreenSizes(TStrings* Items)
 {
   // Handed over whole: a list box takes them in one step (one message to its window) rather
   // than one message each, with the same items in the same order.
-  const std::vector<String> Sizes(std::begin(FormScreenSizes), std::end(FormScreenSizes));
-  std::vector<const String*> Texts;
-  Texts.reserve(Sizes.size());
-  for (const String& Size : Sizes) Texts.push_back(&Size);
-  AddTextsTo(Items, Texts);
+  // The texts where they lie (each a literal, so followed by a zero byte).
+  std::string_view Texts[std::size(FormScreenSizes)];
+  for (std::size_t I = 0; I < std::size(FormScreenSizes); ++I) Texts[I] = FormScreenSizes[I];
+  AddTextsTo(Items, std::span<const std::string_view>(Texts));
 }
+
+namespace {
+
+// A screen size's text at Out (room for 29 characters); answers its end.
+char* PutScreenSize(char* Out, int Width, int Height)
+{
+  char* End = PutPadded(Out, Width);
+  std::memcpy(End, " x ", 3);
+  return PutPadded(End + 3, Height);
+}
+
+}  // namespace
 
 String ScreenSizeText(int Width, int Height)
 {
   char Text[32];
-  char* End = PutPadded(Text, Width);
-  std::memcpy(End, " x ", 3);
-  End = PutPadded(End + 3, Height);
-  return String(Text, static_cast<std::size_t>(End - Text));
+  return String(Text, static_cast<std::size_t>(PutScreenSize(Text, Width, Height) - Text));
 }
 
 void AddScreenSizeCandidates(TStrings* Items)
 {
-  // The box's items are read once, up front, and looked up in a sorted copy; the new candidates
+  // The box's items are read once, up front, and looked up in a set of them; the new candidates
   // reach the box in one batch, the texts where they lie: a box answers every item read or added
   // through its window, and item by item this step was a slow part of start-up. A candidate's
   // text names one width and height, so the candidates are kept once by their numbers, each
@@ -727,7 +815,7 @@ void AddScreenSizeCandidates(TStrings* Items)
   std::vector<String> Present;
   Present.reserve(static_cast<std::size_t>(std::max(Count, 0)));
   for (int I = 0; I < Count; ++I) Present.push_back(Items->Get(I));
-  std::sort(Present.begin(), Present.end());
+  const std::unordered_set<std::string_view> PresentSet(Present.begin(), Present.end());
   // The candidates in the order they are generated, each size kept where it comes first. The
   // widths only grow, so a size met again comes from the same width or is one of the three
   // leading sizes: only these are looked through, not every size made so far.
@@ -759,15 +847,22 @@ void AddScreenSizeCandidates(TStrings* Items)
     }
     if (Width % 20 == 0) Take(Width);
   }
-  std::vector<String> Added;
-  Added.reserve(Sizes.size());
+  // The texts of the sizes not there yet, in one buffer, each followed by a zero byte.
+  String Buffer;
+  Buffer.reserve(Sizes.size() * 12);  // "wwww x hhhh" and its zero for the sizes generated
+  std::vector<std::size_t> Ends;
+  Ends.reserve(Sizes.size());
   for (const TSize& Size : Sizes) {
-    String Text = ScreenSizeText(Size.Width, Size.Height);
-    if (!std::binary_search(Present.begin(), Present.end(), Text)) Added.push_back(std::move(Text));
+    char Text[32];
+    const std::string_view View(Text, static_cast<std::size_t>(PutScreenSize(Text, Size.Width, Size.Height) - Text));
+    if (PresentSet.count(View)) continue;
+    Buffer.append(View).append(1, '\0');
+    Ends.push_back(Buffer.size() - 1);
   }
-  std::vector<const String*> Texts(Added.size());
-  for (std::size_t I = 0; I < Added.size(); ++I) Texts[I] = &Added[I];
-  AddTextsTo(Items, Texts);
+  std::vector<std::string_view> Texts(Ends.size());
+  for (std::size_t I = 0, Start = 0; I < Ends.size(); Start = Ends[I++] + 1)
+    Texts[I] = std::string_view(Buffer.data() + Start, Ends[I] - Start);
+  AddTextsTo(Items, std::span<const std::string_view>(Texts));
 }
 
 String DeviceListLine(const TDeviceProfileDefinition& Profile) { return String(Profile.Group) + " " + Profile.Name; }

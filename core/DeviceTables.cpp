@@ -18,10 +18,16 @@ TTakenLines::TTakenLines() : FHead(1u << BucketBits, -1), FCount(1u << BucketBit
 
 unsigned TTakenLines::Bucket(unsigned char First, unsigned char Second)
 {
-  return ((First * 0x9E3779B1u) ^ (Second * 0x85EBCA77u)) >> (32 - BucketBits);
+  return ((static_cast<unsigned>(First) << 8 | Second) * 0x9E3779B1u) >> (32 - BucketBits);
 }
 
-void TTakenLines::Add(const String& Line)
+void TTakenLines::Reserve(size_t Chars)
+{
+  FText.reserve(Chars);
+  FNext.reserve(Chars);
+}
+
+void TTakenLines::Add(std::string_view Line)
 {
   const size_t From = FText.size();
   FText.append(Line).append(1, '\n');
@@ -35,7 +41,7 @@ void TTakenLines::Add(const String& Line)
   }
 }
 
-bool TTakenLines::Contains(const String& Text) const
+bool TTakenLines::Contains(std::string_view Text) const
 {
   const size_t M = Text.size();
   if (M == 0) return true;
@@ -89,9 +95,12 @@ void LoadDeviceTable()
   // row's group and name are read once, where they lie; nothing below writes the table.
   const int Rows = std::max(Table->GetRowCount(), 0);
   std::vector<const String*> Groups(static_cast<size_t>(Rows)), Names(static_cast<size_t>(Rows));
+  static_assert(DeviceNameCol < DeviceGroupCol);
   for (int R = 0; R < Rows; ++R) {
-    Groups[static_cast<size_t>(R)] = &Table->GetCellRef(DeviceGroupCol, R);
-    Names[static_cast<size_t>(R)] = &Table->GetCellRef(DeviceNameCol, R);
+    const String* Cells[DeviceGroupCol + 1];
+    Table->GetRowRefs(R, DeviceGroupCol + 1, Cells);
+    Groups[static_cast<size_t>(R)] = Cells[DeviceGroupCol];
+    Names[static_cast<size_t>(R)] = Cells[DeviceNameCol];
   }
   // The boxes take the texts where they lie (the table's cells, the lines below): no list of
   // copies is made for them.
@@ -131,46 +140,57 @@ void LoadDeviceTable()
   // no queue row written), so it is shown here only when the handler did not show it.
   if (UiSync || F->BrandChangesDone == BrandChanges) F->brandChange(F);
 
-  // Each row's line is made once.
-  std::vector<String> Lines(static_cast<size_t>(Rows));
-  std::vector<char> Listed(Lines.size());
+  // Each listed row's line is made once, all of them in one buffer, each followed by a zero byte:
+  // the boxes take them where they lie.
+  std::vector<char> Listed(static_cast<size_t>(Rows));
+  size_t Size = 0;
   for (int R = 0; R < Rows; ++R) {
     const String& Group = *Groups[static_cast<size_t>(R)];
     if (Group.find("Profile") != String::npos) continue;
-    const String& Name = *Names[static_cast<size_t>(R)];
-    String& Line = Lines[static_cast<size_t>(R)];
-    Line.reserve(Group.size() + 1 + Name.size());
-    Line.append(Group).append(1, ' ').append(Name);
     Listed[static_cast<size_t>(R)] = 1;
+    Size += Group.size() + 1 + Names[static_cast<size_t>(R)]->size() + 1;
   }
-  std::vector<const String*> All;
-  All.reserve(Lines.size());
-  for (int R = 0; R < Rows; ++R)
-    if (Listed[static_cast<size_t>(R)]) All.push_back(&Lines[static_cast<size_t>(R)]);
+  String Buffer;
+  Buffer.reserve(Size);
+  std::vector<std::string_view> All;  // the listed rows' lines, in table order
+  std::vector<size_t> Starts;
+  Starts.reserve(static_cast<size_t>(Rows));
+  for (int R = 0; R < Rows; ++R) {
+    if (!Listed[static_cast<size_t>(R)]) continue;
+    Starts.push_back(Buffer.size());
+    Buffer.append(*Groups[static_cast<size_t>(R)]).append(1, ' ').append(*Names[static_cast<size_t>(R)]).append(1, '\0');
+  }
+  All.reserve(Starts.size());
+  for (size_t K = 0; K < Starts.size(); ++K) {
+    const size_t End = K + 1 < Starts.size() ? Starts[K + 1] : Buffer.size();
+    All.emplace_back(Buffer.data() + Starts[K], End - 1 - Starts[K]);
+  }
   F->devicelist->Clear();
-  AddTextsTo(F->devicelist->GetItems(), All);
+  AddTextsTo(F->devicelist->GetItems(), std::span<const std::string_view>(All));
   // A profile counts once unless its name is part of a line taken before. The lines taken are
   // kept indexed as well, so that each name is one look-up (a name without a line break cannot
   // match across two lines), not a search of each line.
-  std::vector<const String*> Unique;
+  std::vector<std::string_view> Unique;
   Unique.reserve(All.size());
   TTakenLines Taken;
+  Taken.Reserve(Buffer.size());  // at most every line, each with its line break
+  size_t Next = 0;  // the line of the next listed row
   for (int R = 0; R < Rows; ++R) {
     if (!Listed[static_cast<size_t>(R)]) continue;  // a "Profile" group's row is never taken
+    const std::string_view Line = All[Next++];
     const String& Name = *Names[static_cast<size_t>(R)];
     const bool New = Name.find('\n') == String::npos
                          ? Name.empty() || !Taken.Contains(Name)
                          : std::none_of(Unique.begin(), Unique.end(),
-                                        [&Name](const String* Line) { return Line->find(Name) != String::npos; });
+                                        [&Name](std::string_view Earlier) { return Earlier.find(Name) != std::string_view::npos; });
     if (New) {
-      const String& Line = Lines[static_cast<size_t>(R)];
-      Unique.push_back(&Line);
+      Unique.push_back(Line);
       Taken.Add(Line);
     }
   }
   TStrings* Scratch = F->skSkinListBox1->GetItems();
   F->skSkinListBox1->Clear();
-  AddTextsTo(Scratch, Unique);
+  AddTextsTo(Scratch, std::span<const std::string_view>(Unique));
   F->spskinlabel1->SetCaption(IntToStr(F->devicelist->GetItems()->GetCount() - 1) + " Device profiles total, " +
                               IntToStr(Scratch->GetCount() - 1) + " unique");
   UiSync = true;

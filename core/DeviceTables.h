@@ -11,6 +11,7 @@
 // screen-size box's own column, which the profile copy later in start-up overwrites.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "platform/rtl/System.h"
@@ -25,10 +26,12 @@ void LoadDeviceTable();
 class TTakenLines {
 public:
   TTakenLines();
+  // Room for lines of Chars characters in all, line breaks included.
+  void Reserve(size_t Chars);
   // Takes Line (without a line break).
-  void Add(const String& Line);
+  void Add(std::string_view Line);
   // Whether Text (without a line break) occurs inside one of the lines taken; "" always does.
-  bool Contains(const String& Text) const;
+  bool Contains(std::string_view Text) const;
 
 private:
   static constexpr unsigned BucketBits = 10;

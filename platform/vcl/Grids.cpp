@@ -1175,7 +1175,7 @@ TStringSparseList* TStringGrid::EnsureRow(int ARow) {
   TStringSparseList* R = FindRow(ARow);
   if (!R) {
     auto Made = std::make_unique<TStringSparseList>(GetColCount() > 512 ? SPALarge : SPASmall);
-    FData->Put(ARow, Made.get());
+    FData->PutItem(ARow, Made.get());
     R = Made.release();
   }
   return R;
@@ -1195,7 +1195,8 @@ const String& TStringGrid::GetCellRef(int ACol, int ARow) const {
 void TStringGrid::GetRowRefs(int ARow, int Count, const String** Out) const {
   static const String None;
   if (TStringSparseList* R = FindRow(ARow)) R->GetRefs(Count, Out);
-  else std::fill_n(Out, std::max(Count, 0), &None);
+  else
+    for (int I = 0; I < Count; ++I) Out[I] = &None;
 }
 
 void TStringGrid::CellChanged(int ACol, int ARow) {
@@ -1221,12 +1222,19 @@ void TStringGrid::SetRowCells(int ARow, std::span<const TGridCellText> Cells) {
   }
   TStringSparseList* Row = EnsureRow(ARow);
   // Writing a cell neither shows nor hides the window: whether cells invalidate is asked once.
-  const bool Invalidates = CellsInvalidate();
-  for (const TGridCellText& C : Cells) {
-    if (C.Col >= GetColCount()) FCellsPastColumns = true;
-    Row->PutText(C.Col, C.Text);
-    if (Invalidates) InvalidateCell(C.Col, ARow);
+  if (CellsInvalidate()) {
+    for (const TGridCellText& C : Cells) {
+      if (C.Col >= GetColCount()) FCellsPastColumns = true;
+      Row->PutText(C.Col, C.Text);
+      InvalidateCell(C.Col, ARow);
+    }
+    return;
   }
+  // Nothing to invalidate: the row takes its cells in one batch. A column past the count is
+  // noted before (the note only widens what later moves of rows look at).
+  for (const TGridCellText& C : Cells)
+    if (C.Col >= GetColCount()) FCellsPastColumns = true;
+  Row->PutTexts(Cells);
 }
 
 void TStringGrid::SizeChanged(int OldColCount, int OldRowCount) {

@@ -310,12 +310,6 @@ protected:
 
 class TStringGrid;
 
-// One cell of a row written at once (TStringGrid::SetRowCells): its column and its text.
-struct TGridCellText {
-  int Col = 0;
-  std::string_view Text;
-};
-
 // A column or a row of a string grid seen as a list of strings: reads and writes go to the
 // cells; the list cannot grow or shrink.
 class TStringGridStrings : public TStrings {

@@ -113,25 +113,64 @@ void TListBoxStrings::AddStrings(TStrings* Strings) {
   SendTexts(H, Pointers);
 }
 
+namespace {
+
+const String& TextOf(const String* S) { return *S; }
+String TextOf(std::string_view S) { return String(S); }
+const char* CharsOf(const String* S) { return S->c_str(); }
+const char* CharsOf(std::string_view S) { return S.data(); }
+
+// Items->AddStrings of a string list made of the texts.
+template <class TTexts>
+void AddListTo(TStrings* Items, const TTexts& Texts) {
+  TStringList List;
+  List.SetCapacity(static_cast<int>(Texts.size()));
+  for (const auto& S : Texts) List.Add(TextOf(S));
+  Items->AddStrings(&List);
+}
+
+// The texts' characters for LB_ADDSTRINGS: in a buffer on the stack for a few, else on the heap.
+template <class TTexts>
+void SendAll(HWND H, const TTexts& Texts, void (*Send)(HWND, std::span<const char* const>)) {
+  constexpr std::size_t Few = 64;
+  if (Texts.size() <= Few) {
+    const char* Pointers[Few];
+    for (std::size_t I = 0; I < Texts.size(); ++I) Pointers[I] = CharsOf(Texts[I]);
+    Send(H, std::span(Pointers, Texts.size()));
+    return;
+  }
+  std::vector<const char*> Pointers(Texts.size());
+  for (std::size_t I = 0; I < Texts.size(); ++I) Pointers[I] = CharsOf(Texts[I]);
+  Send(H, Pointers);
+}
+
+}  // namespace
+
 void TListBoxStrings::AddTexts(std::span<const String* const> Texts) {
   HWND H = nullptr;
   if (typeid(*this) == typeid(TListBoxStrings) && !FListBox->IsVirtual()) H = FListBox->ItemsHandle();
   if (!H) {
-    TStringList List;
-    List.SetCapacity(static_cast<int>(Texts.size()));
-    for (const String* S : Texts) List.Add(*S);
-    AddStrings(&List);
+    AddListTo(this, Texts);
     return;
   }
   TStringsUpdate Update(this);
   if (Texts.empty()) return;
-  std::vector<const char*> Pointers;
-  Pointers.reserve(Texts.size());
-  for (const String* S : Texts) Pointers.push_back(S->c_str());
-  SendTexts(H, Pointers);
+  SendAll(H, Texts, &SendTexts);
 }
 
-void TListBoxStrings::SendTexts(HWND H, const std::vector<const char*>& Texts) {
+void TListBoxStrings::AddTexts(std::span<const std::string_view> Texts) {
+  HWND H = nullptr;
+  if (typeid(*this) == typeid(TListBoxStrings) && !FListBox->IsVirtual()) H = FListBox->ItemsHandle();
+  if (!H) {
+    AddListTo(this, Texts);
+    return;
+  }
+  TStringsUpdate Update(this);
+  if (Texts.empty()) return;
+  SendAll(H, Texts, &SendTexts);
+}
+
+void TListBoxStrings::SendTexts(HWND H, std::span<const char* const> Texts) {
   if (Send(H, LB_ADDSTRINGS, static_cast<WPARAM>(Texts.size()), reinterpret_cast<LPARAM>(Texts.data())) < 0)
     throw EOutOfResources(SInsertLineError);
 }
@@ -141,10 +180,15 @@ void AddTextsTo(TStrings* Items, std::span<const String* const> Texts) {
     Box->AddTexts(Texts);
     return;
   }
-  TStringList List;
-  List.SetCapacity(static_cast<int>(Texts.size()));
-  for (const String* S : Texts) List.Add(*S);
-  Items->AddStrings(&List);
+  AddListTo(Items, Texts);
+}
+
+void AddTextsTo(TStrings* Items, std::span<const std::string_view> Texts) {
+  if (auto* Box = dynamic_cast<TListBoxStrings*>(Items)) {
+    Box->AddTexts(Texts);
+    return;
+  }
+  AddListTo(Items, Texts);
 }
 
 void TListBoxStrings::Insert(int Index, const String& S) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "platform/rtl/StringList.h"
@@ -61,6 +62,8 @@ public:
   // AddStrings of a string list holding the texts (no objects), with no such list made when the
   // window takes them in one message: the same items, order and selection.
   void AddTexts(std::span<const String* const> Texts);
+  // The same with the texts where they lie, each followed by a zero byte (as a String's c_str).
+  void AddTexts(std::span<const std::string_view> Texts);
   void Clear() override;
   void Delete(int Index) override;
   void Insert(int Index, const String& S) override;
@@ -79,7 +82,7 @@ private:
   // item).
   String WindowText(HWND H, int Index) const;
   // Sends the texts in one LB_ADDSTRINGS.
-  static void SendTexts(HWND H, const std::vector<const char*>& Texts);
+  static void SendTexts(HWND H, std::span<const char* const> Texts);
 
   TCustomListBox* FListBox;
 };
@@ -87,6 +90,9 @@ private:
 // Items->AddStrings of a string list holding the texts (no objects); a list box's items take
 // them through TListBoxStrings::AddTexts.
 void AddTextsTo(TStrings* Items, std::span<const String* const> Texts);
+// The same with the texts where they lie, each followed by a zero byte (as a String's c_str):
+// no String is made for a text a list box's window takes.
+void AddTextsTo(TStrings* Items, std::span<const std::string_view> Texts);
 
 class TCustomListBox : public TWinControl {
 public:

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <new>
 #include <thread>
+#include <typeinfo>
 #include <utility>
 
 #include "platform/rtl/RtlConsts.h"
@@ -67,6 +68,32 @@ public:
   void Give(void* P) noexcept {
     THold Hold(FBusy);
     FFree = ::new (P) TFreeSlot{FFree};
+  }
+  // Count slots into Out under one hold, as Count calls of Take would give them; nothing is
+  // taken when a block cannot be had.
+  void TakeMany(std::size_t Count, void** Out) {
+    THold Hold(FBusy);
+    std::size_t I = 0;
+    try {
+      for (; I < Count; ++I) {
+        if (TFreeSlot* Slot = FFree) {
+          FFree = Slot->Next;
+          Out[I] = Slot;
+          continue;
+        }
+        if (FNext == FEnd) Grow();
+        Out[I] = FNext;
+        FNext += SlotSize;
+      }
+    } catch (...) {
+      while (I > 0) FFree = ::new (Out[--I]) TFreeSlot{FFree};
+      throw;
+    }
+  }
+  // Gives back Count slots under one hold.
+  void GiveMany(void* const* Slots, std::size_t Count) noexcept {
+    THold Hold(FBusy);
+    for (std::size_t I = 0; I < Count; ++I) FFree = ::new (Slots[I]) TFreeSlot{FFree};
   }
 
   // Never destroyed: a list destroyed late in the program's exit still gives its slots back.
@@ -155,6 +182,41 @@ void FreeSection(void* Section, std::size_t Count) {
   }
   std::free(Section);
 }
+
+using TStrItemPool = TSlotPool<sizeof(TStrItem), alignof(TStrItem)>;
+
+// The memory of the new items of one batch of writes: with the pools, as many slots as the batch
+// may need, taken at once, those left over given back at its end; without them, each item's
+// own block from the heap. An item made in it is deleted as any other.
+class TStrItemBatch {
+public:
+  static constexpr std::size_t Most = 32;
+  // Count <= Most.
+  explicit TStrItemBatch(std::size_t Count) {
+    if (PoolsInUse && Count > 0) {
+      TStrItemPool::Shared().TakeMany(Count, FSpare);
+      FCount = Count;
+    }
+  }
+  ~TStrItemBatch() {
+    if (FUsed < FCount) TStrItemPool::Shared().GiveMany(FSpare + FUsed, FCount - FUsed);
+  }
+  TStrItemBatch(const TStrItemBatch&) = delete;
+  TStrItemBatch& operator=(const TStrItemBatch&) = delete;
+
+  // An item holding Text and no object.
+  TStrItem* Make(std::string_view Text) {
+    if constexpr (!PoolsInUse) return new TStrItem{nullptr, String(Text)};
+    auto* Item = ::new (FSpare[FUsed]) TStrItem{nullptr, String(Text)};
+    ++FUsed;
+    return Item;
+  }
+
+private:
+  void* FSpare[Most];
+  std::size_t FCount = 0;
+  std::size_t FUsed = 0;
+};
 
 }  // namespace
 
@@ -442,14 +504,19 @@ const String& TStringSparseList::GetRef(int Index) const {
 
 void TStringSparseList::GetRefs(int Count, const String** Out) const {
   static const String None;
-  void* Items[256];
-  for (int First = 0; First < Count; First += 256) {
-    const int N = std::min(256, Count - First);
-    FList.GetArray()->GetRange(First, N, Items);
-    for (int I = 0; I < N; ++I) {
-      auto* P = static_cast<TStrItem*>(Items[I]);
-      Out[First + I] = P ? &P->FString : &None;
+  // Section by section, each read where it lies.
+  const TSparsePointerArray* Array = FList.GetArray();
+  for (int First = 0; First < Count;) {
+    const int End = static_cast<int>(std::min<std::int64_t>(Count, Array->SectionEnd(First)));
+    if (void* const* Slots = Array->SlotsFrom(First)) {
+      for (int I = First; I < End; ++I) {
+        auto* P = static_cast<TStrItem*>(Slots[I - First]);
+        Out[I] = P ? &P->FString : &None;
+      }
+    } else {
+      for (int I = First; I < End; ++I) Out[I] = &None;
     }
+    First = End;
   }
 }
 
@@ -505,6 +572,42 @@ void TStringSparseList::PutText(int Index, std::string_view S) {
     FList.Put(Index, nullptr);
   }
   Changed();
+}
+
+void TStringSparseList::PutTexts(std::span<const TGridCellText> Cells) {
+  // Changed may do anything between two writes: each cell then goes its own way.
+  if (OnChange || typeid(*this) != typeid(TStringSparseList)) {
+    for (const TGridCellText& C : Cells) PutText(C.Col, C.Text);
+    return;
+  }
+  // Changed does nothing here. A cell with a text goes into an empty slot as a new item from
+  // the batch; every other write (a text over an item, an empty text, a refused index) is
+  // PutText's. The batch holds a slot for every cell with a text, a part at a time.
+  for (std::size_t First = 0; First < Cells.size(); First += TStrItemBatch::Most) {
+    const auto Part = Cells.subspan(First, std::min(Cells.size() - First, TStrItemBatch::Most));
+    std::size_t Texts = 0;
+    for (const TGridCellText& C : Part) Texts += !C.Text.empty();
+    TStrItemBatch Batch(Texts);
+    for (const TGridCellText& C : Part) {
+      void** Slot = C.Text.empty() || C.Col < 0 ? nullptr : FList.ExistingSlot(C.Col);
+      if (C.Text.empty() || C.Col < 0 || (Slot && *Slot)) {
+        PutText(C.Col, C.Text);
+        continue;
+      }
+      TStrItem* Item = Batch.Make(C.Text);
+      if (Slot) {
+        *Slot = Item;
+        FList.StoredAt(C.Col);
+        continue;
+      }
+      try {
+        FList.PutItem(C.Col, Item);
+      } catch (...) {
+        delete Item;
+        throw;
+      }
+    }
+  }
 }
 
 void TStringSparseList::PutObject(int Index, TObject* AObject) {

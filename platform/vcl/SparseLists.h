@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 
 #include "platform/rtl/StringList.h"
@@ -53,6 +54,25 @@ public:
     if (Index > FHighBound) FHighBound = Index;
     FCachedIndex = -1;
     return &static_cast<void**>(FSecDir[Sec])[static_cast<std::uint32_t>(Index) & FIndexMask];
+  }
+  // The slots from Index (not negative) to the end of its section, nil when that section was
+  // never made.
+  void* const* SlotsFrom(int Index) const {
+    const std::uint32_t Sec = static_cast<std::uint32_t>(Index) >> FSecShift;
+    return Sec < FSlotsInDir && FSecDir[Sec]
+               ? static_cast<void**>(FSecDir[Sec]) + (static_cast<std::uint32_t>(Index) & FIndexMask)
+               : nullptr;
+  }
+  // The slot of Index (not negative) when its section exists, else nil. An item stored into it
+  // is taken in by NoteStored.
+  void** ExistingSlot(int Index) { return const_cast<void**>(SlotsFrom(Index)); }
+  void NoteStored(int Index) {
+    if (Index > FHighBound) FHighBound = Index;
+    FCachedIndex = -1;
+  }
+  // The index that ends the section of Index (not negative).
+  std::int64_t SectionEnd(int Index) const {
+    return static_cast<std::int64_t>((static_cast<std::uint32_t>(Index) >> FSecShift) + 1) << FSecShift;
   }
   // Stores the item; storing nil where nothing was stored allocates nothing.
   void PutAt(int Index, void* Item);
@@ -115,6 +135,13 @@ public:
     FCount = FList.GetHighBound() + 1;
   }
   int GetCount() const { return FCount; }
+  // The slot of Index (not negative) when its section exists, else nil, without a look-up that
+  // is kept; a non-nil item stored into an empty one is taken in by StoredAt.
+  void** ExistingSlot(int Index) { return FList.ExistingSlot(Index); }
+  void StoredAt(int Index) {
+    FList.NoteStored(Index);
+    FCount = FList.GetHighBound() + 1;
+  }
   TSPAQuantum GetQuantum() const { return FQuantum; }
   // Forgets every item (they are not freed).
   void Clear();
@@ -151,6 +178,13 @@ struct TStrItem {
   static void operator delete(void* P, std::size_t Size) noexcept;
 };
 
+// One cell of a row written at once (TStringSparseList::PutTexts, TStringGrid::SetRowCells):
+// its column and its text.
+struct TGridCellText {
+  int Col = 0;
+  std::string_view Text;
+};
+
 class TStringSparseList : public TStrings {
 public:
   explicit TStringSparseList(TSPAQuantum Quantum);
@@ -169,6 +203,11 @@ public:
   void PutMoved(int Index, String&& S);
   // Put of a text given by its characters: the item takes them without a string made first.
   void PutText(int Index, std::string_view S);
+  // PutText of each cell in the order given (a column named twice is written twice): the same
+  // items, texts, count, notifications and, when one raises, the same cells written before it.
+  // While nothing hears of a change (no OnChange, Changed not replaced) the new items of the
+  // batch are taken from their pool at once.
+  void PutTexts(std::span<const TGridCellText> Cells);
   TObject* GetObject(int Index) const override;
   // Sets the object of an existing item; makes an item only for a non-nil object.
   void PutObject(int Index, TObject* AObject) override;

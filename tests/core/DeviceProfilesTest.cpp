@@ -7,6 +7,8 @@
 #include <memory>
 #include <regex>
 #include <set>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "core/CodecPresets.h"
@@ -380,6 +382,67 @@ TEST(DeviceProfiles, TheTableHas461RowsWithTheColumnDefaults)
   }
   EXPECT_EQ(Mono, 146);
   EXPECT_EQ(Loud, 1);
+}
+
+// Every row's cells are the texts of its definition as they are written plainly (the numbers as
+// std::to_string writes them), for the table's own profiles (whose text lengths are known
+// ahead) and for profiles of a test, whose numbers run through every width and sign.
+TEST(DeviceProfiles, EveryRowHoldsItsDefinitionsTexts)
+{
+  auto Row = [](const TDeviceProfileDefinition& P) {
+    std::vector<String> Want = {P.Name, P.Size, std::to_string(P.VideoRate), std::to_string(P.AudioRate), P.Preset,
+                                P.Group, std::to_string(P.FrameRate)};
+    for (const char* Extra : {P.Channels, P.Volume, P.SpeedLimitSwitch, P.SpeedLimit})
+      Want.push_back(Extra ? Extra : "");
+    return Want;
+  };
+  auto Cells = [](TStringGrid* Grid, int R) {
+    std::vector<String> Got;
+    for (int C : {DeviceNameCol, DeviceSizeCol, DeviceVideoRateCol, DeviceAudioRateCol, DevicePresetCol, DeviceGroupCol,
+                  DeviceFrameRateCol, DeviceChannelsCol, DeviceVolumeCol, DeviceSpeedLimitSwitchCol, DeviceSpeedLimitCol})
+      Got.push_back(Grid->GetCells(C, R));
+    return Got;
+  };
+  const std::vector<int> Numbers = {0,      1,      9,      10,     99,         100,        999,    1000,
+                                    9999,   10000,  99999,  100000, 123456789,  2147483647, -1,     -10,
+                                    -99999, -100000, -2147483647 - 1};
+  std::vector<TDeviceProfileDefinition> Mine;
+  for (std::size_t I = 0; I < Numbers.size(); ++I)
+    Mine.push_back({"G", "a name", "1x1", Numbers[I], Numbers[(I + 3) % Numbers.size()], "p",
+                    Numbers[(I + 7) % Numbers.size()], I % 2 ? "1" : nullptr, nullptr, I % 3 ? nullptr : "Yes", nullptr});
+  runnertest::EnsureHeadlessDisplay();
+  TForm Host(nullptr);
+  for (const std::span<const TDeviceProfileDefinition> Profiles : {DeviceProfileList(), std::span<const TDeviceProfileDefinition>(Mine)}) {
+    for (bool WithDefaults : {false, true}) {
+      auto Owned = std::make_unique<TStringGrid>(&Host);
+      TStringGrid& Grid = *Owned;
+      Grid.SetParent(&Host);
+      Grid.SetColCount(DeviceTableColCount);
+      Grid.SetRowCount(1);
+      if (WithDefaults) AppendDeviceProfilesWithDefaults(&Grid, Profiles);
+      else AppendDeviceProfiles(&Grid, Profiles);
+      ASSERT_EQ(Grid.GetRowCount(), static_cast<int>(Profiles.size()));
+      for (std::size_t R = 0; R < Profiles.size(); ++R) {
+        std::vector<String> Want = Row(Profiles[R]);
+        if (WithDefaults) {
+          if (Want[7].empty()) Want[7] = "2";  // the channels' and the volume's defaults
+          if (Want[8].empty()) Want[8] = "5";
+        }
+        EXPECT_EQ(Cells(&Grid, static_cast<int>(R)), Want) << "row " << R << (WithDefaults ? " with defaults" : "");
+      }
+    }
+  }
+}
+
+// A screen size's text: each number right-aligned to four characters, wider ones as they are.
+TEST(DeviceProfiles, ScreenSizeTextsPadEachNumberToFourCharacters)
+{
+  for (int W : {0, 5, 10, 64, 99, 100, 640, 999, 1000, 1920, 9999, 10000, 123456, -1, -999, -1000})
+    for (int H : {0, 7, 48, 240, 1080, 9999, 10000, -5}) {
+      char Want[64];
+      std::snprintf(Want, sizeof Want, "%4d x %4d", W, H);
+      EXPECT_EQ(ScreenSizeText(W, H), Want);
+    }
 }
 
 TEST(DeviceProfiles, EveryGroupUsesExactlyItsListedValues)

@@ -537,6 +537,15 @@ TEST(StringSparseList, CellsAgreeWithAPlainVectorThroughShiftsClearsAndObjects) 
         } else if (Op == 14 && Random() % 8 == 0) {
           L.Clear();
           M = TModel();
+        } else if (Op == 15) {
+          // A batch of cells (more than one part of the batch at times, a column named twice).
+          std::vector<String> Held;
+          std::vector<TGridCellText> Cells;
+          const int N = 1 + static_cast<int>(Random() % 40);
+          for (int K = 0; K < N; ++K) Held.push_back(Text());
+          for (int K = 0; K < N; ++K) Cells.push_back({K > 0 && Random() % 6 == 0 ? Cells.back().Col : Index(), Held[K]});
+          L.PutTexts(Cells);
+          for (const TGridCellText& Cell : Cells) M.Put(Cell.Col, String(Cell.Text));
         }
         const auto Where = [&] { return String(C.Name) + ", seed " + std::to_string(Seed) + ", step " + std::to_string(Step); };
         ASSERT_EQ(L.GetCount(), M.Count) << Where();
@@ -553,8 +562,89 @@ TEST(StringSparseList, CellsAgreeWithAPlainVectorThroughShiftsClearsAndObjects) 
           ASSERT_EQ(L.GetObject(I), X.Object) << Where() << ", index " << I;
         }
         ASSERT_EQ(Walked, Want) << Where();
+        std::vector<const String*> Refs(static_cast<size_t>(C.Span) + 1);
+        L.GetRefs(C.Span + 1, Refs.data());
+        for (int I = 0; I <= C.Span; ++I) ASSERT_EQ(*Refs[static_cast<size_t>(I)], M.At(I).Text) << Where() << ", ref " << I;
       }
     }
+}
+
+// Cells written in one batch leave the list as PutText on each in turn: the texts, objects,
+// count and notifications; also when a listener writes into the list while the batch runs,
+// when a derived list hears of every change, and when a column is refused part way (the
+// cells before it written, the ones after it not).
+TEST(StringSparseList, CellsWrittenAtOnceEqualCellsWrittenOneByOne) {
+  class THeard : public TStringSparseList {
+  public:
+    using TStringSparseList::TStringSparseList;
+    int Heard = 0;
+
+  protected:
+    void Changed() override { ++Heard; }
+  };
+  TObject Obj;
+  const String Long = "a text longer than a short string holds";
+  struct TCase {
+    const char* Name;
+    std::vector<std::pair<int, String>> Cells;
+    int Listener;  // 0: none, 1: counts, 2: writes cell 1 on its first call, 3: a derived list
+    bool Throws;
+  };
+  const TCase Cases[] = {
+      {"a fresh row", {{0, "a"}, {1, Long}, {2, ""}, {14, "z"}}, 0, false},
+      {"over texts and objects", {{3, "x"}, {4, ""}, {5, Long}, {6, ""}, {20, "next section"}}, 0, false},
+      {"a column twice", {{9, "first"}, {9, Long}, {9, ""}, {9, "last"}}, 0, false},
+      {"more cells than a part holds",
+       {{0, "0"}, {1, "1"}, {2, "2"}, {3, "3"}, {4, "4"}, {5, "5"}, {6, "6"}, {7, "7"}, {8, "8"}, {9, "9"}, {10, "10"},
+        {11, "11"}, {12, "12"}, {13, "13"}, {14, "14"}, {15, "15"}, {16, "16"}, {17, "17"}, {18, "18"}, {19, "19"},
+        {20, "20"}, {21, "21"}, {22, "22"}, {23, "23"}, {24, "24"}, {25, "25"}, {26, "26"}, {27, "27"}, {28, "28"},
+        {29, "29"}, {30, "30"}, {31, "31"}, {32, "32"}, {33, Long}, {1, ""}},
+       0, false},
+      {"heard by a listener", {{0, "a"}, {3, ""}, {7, Long}}, 1, false},
+      {"a listener that writes", {{0, "a"}, {1, "b"}, {2, "c"}}, 2, false},
+      {"a derived list", {{0, "a"}, {3, ""}, {7, Long}}, 3, false},
+      {"a refused column", {{0, "a"}, {2, Long}, {-1, "x"}, {3, "never"}}, 0, true},
+      {"past the last section", {{0, "a"}, {65535 * 16, "x"}, {3, "never"}}, 0, true},
+  };
+  for (const TCase& C : Cases) {
+    std::vector<String> Texts[2];
+    std::vector<TObject*> Objects[2];
+    int Counts[2] = {}, Heard[2] = {};
+    for (int Way = 0; Way < 2; ++Way) {
+      std::unique_ptr<TStringSparseList> L =
+          C.Listener == 3 ? std::make_unique<THeard>(SPASmall) : std::make_unique<TStringSparseList>(SPASmall);
+      for (int I : {3, 4, 5, 6}) L->Put(I, I % 2 ? "old" : Long);
+      L->PutObject(4, &Obj);
+      L->PutObject(6, &Obj);
+      int Calls = 0;
+      if (C.Listener == 1) L->OnChange = [&](TObject*) { ++Calls; };
+      if (C.Listener == 2)
+        L->OnChange = [&, List = L.get()](TObject*) {
+          if (++Calls == 1) List->Put(1, "from the listener");
+        };
+      std::vector<TGridCellText> Cells;
+      for (const auto& [Col, Text] : C.Cells) Cells.push_back({Col, Text});
+      try {
+        if (Way == 0)
+          for (const TGridCellText& Cell : Cells) L->PutText(Cell.Col, Cell.Text);
+        else
+          L->PutTexts(Cells);
+        EXPECT_FALSE(C.Throws) << C.Name;
+      } catch (const EListError&) {
+        EXPECT_TRUE(C.Throws) << C.Name;
+      }
+      for (int I = 0; I < 40; ++I) {
+        Texts[Way].push_back(L->Get(I));
+        Objects[Way].push_back(L->GetObject(I));
+      }
+      Counts[Way] = L->GetCount();
+      Heard[Way] = C.Listener == 3 ? static_cast<THeard*>(L.get())->Heard : Calls;
+    }
+    EXPECT_EQ(Texts[1], Texts[0]) << C.Name;
+    EXPECT_EQ(Objects[1], Objects[0]) << C.Name;
+    EXPECT_EQ(Counts[1], Counts[0]) << C.Name;
+    EXPECT_EQ(Heard[1], Heard[0]) << C.Name;
+  }
 }
 
 #if defined(__has_feature)

@@ -4,6 +4,9 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <span>
+#include <string_view>
+#include <vector>
 
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/StrUtils.h"
@@ -872,10 +875,19 @@ TEST_F(StdListBox, StringsAddedAtOnceGoAsOneMessageWhereTheWindowAnswersAlike) {
 // Texts given where they lie (AddTextsTo) reach a list box's window in one message, and go the
 // way AddStrings of a string list of them goes everywhere else: a store with an Add of its own,
 // a list still waiting for its window (sorted or not), a virtual list and a plain string list.
+// The texts are given as strings and as views into one buffer (each followed by a zero byte),
+// a few of them and more than a message is made for on the stack.
 TEST_F(StdListBox, TextsAddedWhereTheyLieAnswerAsAStringListAdded) {
-  const std::vector<String> Texts = {"pear", "Apple", "", "apple", "a text longer than a short string holds", "Pear"};
+  std::vector<String> Texts = {"pear", "Apple", "", "apple", "a text longer than a short string holds", "Pear"};
+  Texts.push_back(String("a zero\0inside", 13));  // a window takes it up to the zero, a list whole
+  for (int I = 0; I < 63; ++I) Texts.push_back("t" + IntToStr(I * 7 % 64));
   std::vector<const String*> Pointers;
   for (const String& S : Texts) Pointers.push_back(&S);
+  String Buffer;
+  for (const String& S : Texts) Buffer += S + '\0';
+  std::vector<std::string_view> Views;
+  for (std::size_t At = 0; Views.size() < Texts.size(); At += Views.back().size() + 1)
+    Views.emplace_back(Buffer.data() + At, Texts[Views.size()].size());
   TStringList Strings;
   for (const String& S : Texts) Strings.Add(S);
   auto Listed = [](TStrings* Items) {
@@ -891,15 +903,15 @@ TEST_F(StdListBox, TextsAddedWhereTheyLieAnswerAsAStringListAdded) {
   const TCase Cases[] = {
       {"a list with its window", true, false, false, false, {LB_ADDSTRINGS}},
       {"a sorted list with its window", true, true, false, false, {LB_ADDSTRINGS}},
-      {"a store with an Add of its own", true, true, true, false, std::vector<UINT>(6, LB_ADDSTRING)},
+      {"a store with an Add of its own", true, true, true, false, std::vector<UINT>(Texts.size(), LB_ADDSTRING)},
       {"a list waiting for its window", false, false, false, false, {}},
       {"a sorted list waiting for its window", false, true, false, false, {}},
       {"a sorted virtual list waiting for its window", false, true, false, true, {}},
       {"a virtual list", true, false, false, true, {}},
   };
   for (const TCase& C : Cases) {
-    String Result[2];
-    for (int K = 0; K < 2; ++K) {
+    String Result[3];
+    for (int K = 0; K < 3; ++K) {
       Form = NewForm(100, 100, 300, 200);
       // A plain list box without a parent keeps its items until it has a window; the watched
       // one makes its window at once.
@@ -924,12 +936,13 @@ TEST_F(StdListBox, TextsAddedWhereTheyLieAnswerAsAStringListAdded) {
       String Raised;
       try {
         if (K == 0) L->GetItems()->AddStrings(&Strings);
-        else AddTextsTo(L->GetItems(), Pointers);
+        else if (K == 1) AddTextsTo(L->GetItems(), Pointers);
+        else AddTextsTo(L->GetItems(), std::span<const std::string_view>(Views));
       } catch (const Exception& E) {
         Raised = E.what();
       }
-      if (Watched && K == 1) {
-        EXPECT_EQ(Watched->Seen, C.Messages) << C.What;
+      if (Watched && K > 0) {
+        EXPECT_EQ(Watched->Seen, C.Messages) << C.What << (K == 2 ? ", views" : "");
       }
       EXPECT_EQ(L->HandleAllocated(), C.Shown) << C.What;
       L->SetParent(Form);
@@ -938,14 +951,17 @@ TEST_F(StdListBox, TextsAddedWhereTheyLieAnswerAsAStringListAdded) {
       Result[K] = Raised + ": " + Listed(L->GetItems()) + " selected " + IntToStr(L->GetItemIndex());
     }
     EXPECT_EQ(Result[1], Result[0]) << C.What;
+    EXPECT_EQ(Result[2], Result[0]) << C.What << ", views";
   }
-  TStringList Sorted[2];
+  TStringList Sorted[3];
   for (TStringList& S : Sorted) {
     S.SetSorted(true);
     S.Add("m");
   }
   Sorted[0].AddStrings(&Strings);
   AddTextsTo(&Sorted[1], Pointers);
+  AddTextsTo(&Sorted[2], std::span<const std::string_view>(Views));
   EXPECT_EQ(Listed(&Sorted[1]), Listed(&Sorted[0]));
-  EXPECT_EQ(Sorted[1].GetCount(), 5) << "a sorted string list ignores texts equal in any case";
+  EXPECT_EQ(Listed(&Sorted[2]), Listed(&Sorted[0]));
+  EXPECT_EQ(Sorted[1].GetCount(), 69) << "a sorted string list ignores texts equal in any case";
 }
