@@ -146,7 +146,8 @@ void SendAll(HWND H, const TTexts& Texts, void (*Send)(HWND, std::span<const cha
 
 }  // namespace
 
-void TListBoxStrings::AddTexts(std::span<const String* const> Texts) {
+template <class TText>
+void TListBoxStrings::AddTextsOf(std::span<const TText> Texts) {
   HWND H = nullptr;
   if (typeid(*this) == typeid(TListBoxStrings) && !FListBox->IsVirtual()) H = FListBox->ItemsHandle();
   if (!H) {
@@ -158,17 +159,9 @@ void TListBoxStrings::AddTexts(std::span<const String* const> Texts) {
   SendAll(H, Texts, &SendTexts);
 }
 
-void TListBoxStrings::AddTexts(std::span<const std::string_view> Texts) {
-  HWND H = nullptr;
-  if (typeid(*this) == typeid(TListBoxStrings) && !FListBox->IsVirtual()) H = FListBox->ItemsHandle();
-  if (!H) {
-    AddListTo(this, Texts);
-    return;
-  }
-  TStringsUpdate Update(this);
-  if (Texts.empty()) return;
-  SendAll(H, Texts, &SendTexts);
-}
+void TListBoxStrings::AddTexts(std::span<const String* const> Texts) { AddTextsOf(Texts); }
+
+void TListBoxStrings::AddTexts(std::span<const std::string_view> Texts) { AddTextsOf(Texts); }
 
 void TListBoxStrings::SendTexts(HWND H, std::span<const char* const> Texts) {
   if (Send(H, LB_ADDSTRINGS, static_cast<WPARAM>(Texts.size()), reinterpret_cast<LPARAM>(Texts.data())) < 0)

@@ -83,6 +83,9 @@ private:
   String WindowText(HWND H, int Index) const;
   // Sends the texts in one LB_ADDSTRINGS.
   static void SendTexts(HWND H, std::span<const char* const> Texts);
+  // Both AddTexts: one message to the list box's window when it has one, else Add by Add.
+  template <class TText>
+  void AddTextsOf(std::span<const TText> Texts);
 
   TCustomListBox* FListBox;
 };
