@@ -150,20 +150,17 @@ void LoadDeviceTable()
     Listed[static_cast<size_t>(R)] = 1;
     Size += Group.size() + 1 + Names[static_cast<size_t>(R)]->size() + 1;
   }
+  // The buffer holds all of them from the start, so it never moves and the views stay valid.
   String Buffer;
   Buffer.reserve(Size);
   std::vector<std::string_view> All;  // the listed rows' lines, in table order
-  std::vector<size_t> Starts;
-  Starts.reserve(static_cast<size_t>(Rows));
+  All.reserve(static_cast<size_t>(Rows));
   for (int R = 0; R < Rows; ++R) {
     if (!Listed[static_cast<size_t>(R)]) continue;
-    Starts.push_back(Buffer.size());
-    Buffer.append(*Groups[static_cast<size_t>(R)]).append(1, ' ').append(*Names[static_cast<size_t>(R)]).append(1, '\0');
-  }
-  All.reserve(Starts.size());
-  for (size_t K = 0; K < Starts.size(); ++K) {
-    const size_t End = K + 1 < Starts.size() ? Starts[K + 1] : Buffer.size();
-    All.emplace_back(Buffer.data() + Starts[K], End - 1 - Starts[K]);
+    const size_t Start = Buffer.size();
+    Buffer.append(*Groups[static_cast<size_t>(R)]).append(1, ' ').append(*Names[static_cast<size_t>(R)]);
+    All.emplace_back(Buffer.data() + Start, Buffer.size() - Start);
+    Buffer.append(1, '\0');
   }
   F->devicelist->Clear();
   AddTextsTo(F->devicelist->GetItems(), std::span<const std::string_view>(All));

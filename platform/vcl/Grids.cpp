@@ -1222,18 +1222,18 @@ void TStringGrid::SetRowCells(int ARow, std::span<const TGridCellText> Cells) {
   }
   TStringSparseList* Row = EnsureRow(ARow);
   // Writing a cell neither shows nor hides the window: whether cells invalidate is asked once.
+  // A column past the count is noted before the cells go in (the note only widens what later
+  // moves of rows look at).
+  for (const TGridCellText& C : Cells)
+    if (C.Col >= GetColCount()) FCellsPastColumns = true;
   if (CellsInvalidate()) {
     for (const TGridCellText& C : Cells) {
-      if (C.Col >= GetColCount()) FCellsPastColumns = true;
       Row->PutText(C.Col, C.Text);
       InvalidateCell(C.Col, ARow);
     }
     return;
   }
-  // Nothing to invalidate: the row takes its cells in one batch. A column past the count is
-  // noted before (the note only widens what later moves of rows look at).
-  for (const TGridCellText& C : Cells)
-    if (C.Col >= GetColCount()) FCellsPastColumns = true;
+  // Nothing to invalidate: the row takes its cells in one batch.
   Row->PutTexts(Cells);
 }
 
