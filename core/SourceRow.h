@@ -52,6 +52,9 @@ enum TSourceColumn : int {
   scConvert = 34,          // "Convert": "Yes", "No", "Done"
   scConvertSeconds = 35,   // length to convert in whole seconds
   scFileSize = 36,         // "Filesize": "%3.2f MB" estimate
+  scTurn = 37,             // clockwise degrees that stand the picture upright: "90", "180", "270";
+                           // empty for none (SourceShape.h). Queue files from before it leave it
+                           // empty; the job row keeps the copy.
   scCropLeft = 42,
   scCropRight = 43,
   scCropTop = 44,

@@ -12,6 +12,7 @@
 #include "core/SourceRecognition.h"
 #include "core/SourceRow.h"
 #include "core/SourceRowChecks.h"
+#include "core/SourceShape.h"
 #include "core/ToolOutputValues.h"
 #include "core/WrittenOutput.h"
 #include "core/qv_cmdline.h"
@@ -601,6 +602,19 @@ void PrepareJobTexts(int R)
   const int StoredW = WholeOrZero(J(jcStoredWidth, R)), StoredH = WholeOrZero(J(jcStoredHeight, R));
   if (DispW != T.W && StoredW > 0) T.W = static_cast<int>(Round(double(DispW) / StoredW * T.W / 16) * 16);
   if (DispH != T.H && StoredH > 0) T.H = static_cast<int>(Round(double(DispH) / StoredH * T.H / 16) * 16);
+  // The aspect the source row names (the player's, ffprobe's, or the one chosen in the preview)
+  // is the shape of the whole frame: the picture takes that shape over its cropped part where
+  // the display size says otherwise (the player was ended before it had decoded a picture).
+  const double Aspect = AspectGiven(Src(scAspect, S)) ? StrToFloatSafe(Src(scAspect, S)) : 0;
+  if (Aspect > 0 && StoredW > 0 && StoredH > 0 && T.H > 0) {
+    const int CropW = WholeOrZero(J(47, R)) > 0 ? WholeOrZero(J(47, R)) : StoredW;
+    const int CropH = WholeOrZero(J(48, R)) > 0 ? WholeOrZero(J(48, R)) : StoredH;
+    const double Shape = Aspect * CropW / StoredW * StoredH / CropH;
+    if (ShapesDiffer(Shape, double(T.W) / T.H, 0.02)) T.W = std::max(2, static_cast<int>(Round(T.H * Shape)));
+  }
+  // A picture kept turned (a phone's portrait clip) is fitted as it is shown.
+  const int Turn = TurnOfCell(Src(scTurn, S));
+  if (QuarterTurn(Turn)) std::swap(T.W, T.H);
   const String Screen = J(jcScreen, R);
   const auto X = Screen.find('x');
   if (X == String::npos) throw EJobFailed("no screen size: \"" + Screen + "\"");
@@ -622,6 +636,15 @@ void PrepareJobTexts(int R)
   if (T.Hout > 0.95 * T.DevH) T.Hout = T.DevH;
   const auto Even = [](int V, int Most) { return std::min(Most, (V + 1) / 2 * 2); };
   int PictureW = Even(FitW, T.Wout), PictureH = Even(FitH, T.Hout);
+  // Players show the frame: an aligned frame of another shape than the picture (a 16:9 picture
+  // is 320x180 in a 320x192 frame) would show its bars as part of the picture's shape. Such a
+  // frame is the picture itself, in square pixels of even sides, unless the frame is to be the
+  // screen (black bars asked for, a "to MPEG" device, a stretch asked for).
+  const bool FrameIsScreen = ConversionOptions.BlackBars || ConversionOptions.FullscreenStretch || ToMpegDevice(R);
+  if (!FrameIsScreen && ShapesDiffer(double(PictureW) / PictureH, double(T.Wout) / T.Hout, 0.01)) {
+    T.Wout = PictureW;
+    T.Hout = PictureH;
+  }
   // H.263 encodes its standard frames only (176x144 ...), of 12:11 pixels: any other frame size
   // gives no file. Its frame is the screen, and the picture is fitted in pixels of that shape (a
   // 4:3 picture fills the 176x144 frame).
@@ -680,6 +703,8 @@ void PrepareJobTexts(int R)
     T.FilterChain = "scale=" + Size + ",expand=" + IntToStr(T.Wout) + ":" + IntToStr(T.Hout) + "," + T.FilterChain;
   else
     T.FilterChain = "scale=" + Size + "," + T.FilterChain;
+  // mencoder reads no turn from the source: the picture is turned before it is scaled.
+  T.FilterChain = MencoderTurnFilter(Turn) + T.FilterChain;
   if (!T.NoScale) {
     T.WmeOptionText += " -v_width " + IntToStr(T.Wout) + " -v_height " + IntToStr(T.Hout);
     // ffmpeg scaled to the frame alone would stretch the picture and declare pixels of the shape
@@ -895,7 +920,9 @@ String MakeInbetweenFile(const String& Input, const String& PartText, const Stri
     if (!Srt.empty()) Options += " -sub " + qv::os::QuoteCommandLinePath(Srt);
   }
   if (Src(scAngleChosen, S) == "Yes") Options += Option("-angle", CheckedToolId(Src(scAngleNumber, S), "-angle"));
-  const String CropFilter = Has(JobTexts.CropFilterText, "-vf") ? JobTexts.CropFilterText : " -vf " + JobTexts.CropFilterText;
+  // The intermediate file holds the picture upright: it carries no turn for the next tool.
+  const String CropFilter = (Has(JobTexts.CropFilterText, "-vf") ? JobTexts.CropFilterText : " -vf " + JobTexts.CropFilterText) +
+                            MencoderTurnFilter(TurnOfCell(Src(scTurn, S)));
   String Line = InbetweenCommandLine(Input, PartText, CropFilter, Options, Base);
   Form1->Edit1->SetText(Line);
   if (StopRequested) return Input;

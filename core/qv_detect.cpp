@@ -1,5 +1,7 @@
 #include "core/qv_detect.h"
 
+#include <cstdlib>
+
 #include "core/DetectText.h"
 #include "core/DetectionWatchdog.h"
 #include "core/FfmpegStreamLine.h"
@@ -8,6 +10,7 @@
 #include "core/SideFileIndex.h"
 #include "core/SourceLength.h"
 #include "core/SourceRow.h"
+#include "core/SourceShape.h"
 #include "core/ToolProcesses.h"
 #include "core/XcCreateProcess.h"
 #include "core/qv_functions.h"
@@ -271,6 +274,41 @@ void ProbeTrueLength(int Row, const String& Path)
   SetLengthColumns(FloatToStrF(Seconds, ffFixed, 15, 2), [&](int C, const String& V) { Grid->SetCells(C, Row, V); });
 }
 
+// The picture's shape and turn as ffprobe reads them (SourceShape.h). The player's display size
+// stands where it has the shape ffprobe gives (within 1 %); where it has the stored size of a
+// picture of non-square pixels (the player was ended before it decoded a picture, or the
+// fallback read the stored size), the display size and the aspect become the probed shape's.
+// A turn in the track's matrix goes into the turn column. Without ffprobe the row keeps what
+// it has.
+void ProbeShape(int Row, const String& Path)
+{
+  auto* Grid = Form1->StringGrid1;
+  const int Width = StrToIntDef(Trim(Grid->GetCells(scWidth, Row)), 0);
+  const int Height = StrToIntDef(Trim(Grid->GetCells(scHeight, Row)), 0);
+  const String Probe = qv::os::FindProgramOnSystemPath("ffprobe");
+  if (Width <= 0 || Height <= 0 || Probe.empty() || StopHolds()) return;
+  LengthProbeLines.clear();
+  LengthProbeRunning = true;
+  ToolRunning = true;
+  RunDetectionTool(qv::os::QuoteCommandLinePath(Probe) + ShapeProbeArguments() + " " + qv::os::QuoteCommandLinePath(Path), true);
+  LengthProbeRunning = false;
+  if (StopHolds()) return;
+  const TProbedShape Shape = ReadProbedShape(LengthProbeLines);
+  if (Shape.Turn != 0) Grid->SetCells(scTurn, Row, TurnCellText(Shape.Turn));
+  // The probe must have read the picture the player read (a codec's coded size may differ by
+  // a block: 1088 lines of a 1080-line picture).
+  if (std::abs(Shape.Width - Width) > 16 || std::abs(Shape.Height - Height) > 16) return;
+  const double Aspect = ProbedDisplayAspect(Shape);
+  const int ShownW = StrToIntDef(Trim(Grid->GetCells(scDisplayWidth, Row)), 0);
+  const int ShownH = StrToIntDef(Trim(Grid->GetCells(scDisplayHeight, Row)), 0);
+  int DisplayW = 0, DisplayH = 0;
+  if (Aspect <= 0 || (ShownW > 0 && ShownH > 0 && !ShapesDiffer(Aspect, double(ShownW) / ShownH, 0.01))) return;
+  if (!DisplaySizeFor(Width, Height, Aspect, DisplayW, DisplayH)) return;
+  Grid->SetCells(scDisplayWidth, Row, IntToStr(DisplayW));
+  Grid->SetCells(scDisplayHeight, Row, IntToStr(DisplayH));
+  Grid->SetCells(scAspect, Row, FloatToStrF(Aspect, ffFixed, 15, 4));
+}
+
 // A row without a picture width was not read as a video by any tool (random bytes, a cut
 // file): it says so in its duration cell, is not marked for conversion, and the log names it.
 // When the identification ended at a status line before the player had told the picture size,
@@ -477,6 +515,7 @@ void DetectFile(const String& Path)
     ReadFfmpegLog(Row);
   }
   if (FfmpegAsked || DemuxerGuessesLength(IdentifyDemuxer)) ProbeTrueLength(Row, Path);
+  ProbeShape(Row, Path);
 
   if (Trim(Grid->GetCells(scFrameRate, Row)).empty()) {
     PlaybackMode = false;
