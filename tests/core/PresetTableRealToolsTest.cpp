@@ -138,8 +138,8 @@ const TPresetRow Rows[] = {
     {"xvid_mp3_sansa",      "320x240", Stereo,   "avi",     "",     "mpeg4",      "mp3",    false, 2, ""},
 };
 
-// A 16:9 source on the phones' 176x144 screen: H.263 encodes that frame only, MPEG-4 gets a
-// frame of 112 lines; both show the picture between bars.
+// A 16:9 source on the phones' 176x144 screen: H.263 encodes that frame only and shows the
+// picture between bars; MPEG-4 gets a frame of the picture's shape (100 lines).
 const TPresetRow WideRows[] = {
     {"3gp1_amr-nb",         "176x144", WideStereo, Mp4Family, "3gp4", "h263",     "amr_nb", false, 1, ""},
     {"3gp_aac_mp4",         "176x144", WideStereo, Mp4Family, "3gp4", "mpeg4",    "aac",    false, 2, ""},
@@ -147,7 +147,7 @@ const TPresetRow WideRows[] = {
 
 // ffmpeg's lines on screens whose aligned frame differs from the fitted picture: a 4:3 picture on
 // a 176x144 and a 480x272 screen, a 16:9 one on a 320x240 screen. Small players show the pixels
-// square whatever the file declares: the picture comes between bars in square pixels.
+// square whatever the file declares: the frame is the fitted picture in square pixels.
 const TPresetRow SmallScreenRows[] = {
     {"h264_psp2", "176x144", Stereo,     Mp4Family, "MSNV", "h264",  "aac", false, 2, "Main", "Preset Device", "0", "Qcif4x3"},
     {"mpeg4_psp", "320x240", WideStereo, Mp4Family, "MSNV", "mpeg4", "aac", false, 2, "",     "Preset Device", "0", "Qvga16x9"},
@@ -286,12 +286,11 @@ TEST_P(TPresetTableRealTools, MakesTheFileThePresetIsWrittenFor)
     if (Size.find(" x ") != std::string::npos) Size.replace(Size.find(" x "), 3, "x");
     EXPECT_EQ(Facts["video.width"] + "x" + Facts["video.height"], Size);
     EXPECT_TRUE(qvtest::FitsScreen(Media, Row.Screen));
-    // On a 176x144 screen the 4:3 picture is 176x132: MPEG-4 and H.264 show it between black
-    // bars in a frame of square pixels; H.263's frame at that size has 12:11 pixels and shows 4:3
-    // filled. A wide picture there comes between bars in any frame; the square shows its shape.
-    const bool BarsInQcif = std::string(Row.Screen) == "176x144" && std::string(Row.Video) != "h263";
+    // On a 176x144 screen the 4:3 picture is 176x132: MPEG-4 and H.264 show it in a frame of that
+    // size in square pixels; H.263's frame at 176x144 has 12:11 pixels and shows 4:3 filled. A
+    // wide picture comes between bars in H.263's frame; the square shows its shape.
     if (Row.Source == Stereo || Row.Source == Surround) {
-      EXPECT_TRUE(qvtest::KeepsAspect(Media, BarsInQcif ? 176.0 / 144 : 320.0 / 240)) << "nothing was cropped";
+      EXPECT_TRUE(qvtest::KeepsAspect(Media, 320.0 / 240)) << "the frame shows the picture's shape";
     } else if (Row.Dvd && std::string(Row.Screen).rfind("720x", 0) == 0) {
       EXPECT_TRUE(qvtest::KeepsAspect(Media, 16.0 / 9)) << "a wide picture's DVD frame is shown at 16:9";
     }
