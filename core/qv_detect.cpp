@@ -290,7 +290,11 @@ void ProbeShape(int Row, const String& Path)
   LengthProbeLines.clear();
   LengthProbeRunning = true;
   ToolRunning = true;
+  // A probe the watchdog ends (a file ffprobe cannot read says nothing) tells nothing of how the
+  // identification ended.
+  const bool Stalled = ToolStalled;
   RunDetectionTool(qv::os::QuoteCommandLinePath(Probe) + ShapeProbeArguments() + " " + qv::os::QuoteCommandLinePath(Path), true);
+  ToolStalled = Stalled;
   LengthProbeRunning = false;
   if (StopHolds()) return;
   const TProbedShape Shape = ReadProbedShape(LengthProbeLines);
