@@ -50,9 +50,9 @@ double MeasureOutputLength(const String& File, String& Why)
   String Lines;
   TDetectionLineFeed Feed([&Lines](const String& Line) { Lines += Trim(Line) + "\n"; });
   TToolBatch Batch(Form1->XcCreateProcess1, WorkFolder, 1);
-  // "file:" keeps any name a file name.
+  // The quoted path is absolute: it starts with "/", never reads as an option or a protocol.
   const int Chain = Batch.Add({qv::os::QuoteCommandLinePath(Probe) + LengthProbeArguments(false) + " " +
-                               qv::os::QuoteCommandLinePath("file:" + File)});
+                               qv::os::QuoteCommandLinePath(File)});
   Batch.MayStart = [](int) { return !StopRequested && !SkipRequested; };
   Batch.OnStart = [](int, const String&) { StallTicks = 0; };
   Batch.OnRead = [&Feed](int, const String& S, const TXcReader* Reader) {

@@ -1449,7 +1449,7 @@ protected:
   {
     std::filesystem::remove(Dir + "bin/ffprobe");
     if (Present) std::filesystem::create_symlink(std::string(QV_TEST_BIN_DIR) + "/qv_faketool", Dir + "bin/ffprobe");
-    setenv("PATH", (Dir + (Present ? "bin" : "nobin")).c_str(), 1);
+    setenv("PATH", (Present ? Dir + "bin:" + OldPath : Dir + "nobin").c_str(), 1);
   }
   void Scenario(const std::string& Text)
   {
@@ -1529,7 +1529,7 @@ TEST_F(TOutputLengthTest, TheRealProbeMeasuresTheOutput)
   AddSource("Clip", {{scLength, "29.00"}, {scTrimEnd, "29.00"}});
   Script("wav $after:-o 4");
   GoClick();
-  EXPECT_EQ(JobFailureReason(1), "the output lasts 0:00:04 of 0:00:29");
+  EXPECT_EQ(JobFailureReason(1), "the output lasts 0:00:04 of 0:00:29") << Form->log->GetText();
   EXPECT_FALSE(std::filesystem::exists(OutFolder + "Clip.avi"));
   Form->StringGrid1->SetCells(scConvert, 1, "Yes");
   Script("wav $after:-o 29");
