@@ -12,6 +12,7 @@
 #include "core/qv_scan.h"
 #include "core/qv_functions.h"
 #include "platform/os/Process.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/MathUtils.h"
 #include "platform/rtl/SyncObjs.h"
 
@@ -76,6 +77,9 @@ TDetectionLineFeed& IdentifyFeed()
   });
   return Feed;
 }
+
+String GrowthPath;
+Int64 GrowthQueued = -1;
 
 void LogTick()
 {
@@ -336,6 +340,16 @@ void ConvertTimerTick()
   } else if (StallTicks > 10) {
     SetStatus("This can take a while..");
   }
+  Int64 SourceBytes = 0;
+  if (!GrowthPath.empty() && !ToolKilledByWatchdog && FileSizeOf(GrowthPath, SourceBytes) &&
+      GrewFarPastSize(SourceBytes, GrowthQueued)) {
+    ToolKilledByWatchdog = true;
+    ToolKilledWhy = "the source kept growing: \"" + GrowthPath + "\" holds " + IntToStr(SourceBytes) +
+                    " bytes where it held " + IntToStr(GrowthQueued) +
+                    " when its conversion was set up (another program may still be writing it)";
+    AppendLog(ToolKilledWhy);
+    KillRunningTool();
+  }
   if (ProgressLine.empty()) return;
   ShowButtons(false, true, true);
   int Position = 0;
@@ -424,6 +438,17 @@ bool RunsFarPastLength(int Position, int Length)
 {
   // Lengths that identification estimates (from a bit rate) can be short by a fair part.
   return Length > 0 && Int64(Position) > Int64(Length) + Length / 2 + 120;
+}
+
+bool GrewFarPastSize(Int64 Now, Int64 Queued)
+{
+  return Queued >= 0 && Now > Queued + Queued / 2 + SourceGrowthSlack;
+}
+
+void WatchSourceGrowth(const String& Path, Int64 QueuedBytes)
+{
+  GrowthPath = QueuedBytes >= 0 ? Path : String();
+  GrowthQueued = QueuedBytes;
 }
 
 void GetLine(const String& Line)

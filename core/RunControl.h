@@ -13,7 +13,8 @@
 //   job it ends reads "Failed"; the kill reaches only the tool the runner started, never
 //   processes of other programs. Besides a silent tool, the conversion watchdog kills one whose
 //   position runs far past the job's length (the gauge's maximum: the length identification
-//   found): a source another program keeps appending to would be converted without end.
+//   found) or whose source file grew far past its size when its job was built (the length may
+//   be unknown): a source another program keeps appending to would be converted without end.
 // - The window controls the option pages and the main window own (check boxes, the status bar,
 //   the tray icon) are reached through ConversionOptions and RunHooks; the windows fill them.
 #pragma once
@@ -87,6 +88,15 @@ extern String ToolKilledWhy;
 // Whether a conversion at Position seconds has run far past a source of Length seconds (a
 // length of 0 is unknown: never).
 bool RunsFarPastLength(int Position, int Length);
+// The same by size, which needs no length: a source that held Queued bytes when its job was
+// built has grown past Queued + Queued / 2 + SourceGrowthSlack bytes (a Queued below 0 is
+// unknown: never).
+constexpr Int64 SourceGrowthSlack = 8 * 1024 * 1024;
+bool GrewFarPastSize(Int64 Now, Int64 Queued);
+// The source file the conversion watchdog watches for growth while a job runs, with the bytes
+// it held when the job was built (below 0: unknown, not watched). WatchSourceGrowth("", -1)
+// ends the watch.
+void WatchSourceGrowth(const String& Path, Int64 QueuedBytes);
 String LastToolOutputTail();
 void ClearToolOutputTail();
 

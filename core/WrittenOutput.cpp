@@ -11,6 +11,7 @@
 namespace {
 
 Int64 VideoBytes = 0;
+bool SummarySeen = false;
 String DiskFullLine;
 
 // The whole number that starts at At (digits only); -1 when none does.
@@ -36,24 +37,32 @@ void NoteToolWriteLine(const String& Line)
     const auto At = Line.find("size:");
     if (At != String::npos && Line.find("bytes", At) != String::npos) {
       const Int64 N = NumberAt(Line, At + 5);
-      if (N >= 0) VideoBytes = N;
+      if (N >= 0) {
+        VideoBytes = N;
+        SummarySeen = true;
+      }
     }
     return;
   }
   // ffmpeg: "video:1481kB audio:310kB subtitle:0kB ..." (kB rounded: one less is sure)
   if (Line.rfind("video:", 0) == 0 && Line.find(" audio:") != String::npos) {
     const Int64 N = NumberAt(Line, 6);
-    if (N >= 0) VideoBytes = N > 0 ? (N - 1) * 1024 : 0;
+    if (N >= 0) {
+      VideoBytes = N > 0 ? (N - 1) * 1024 : 0;
+      SummarySeen = true;
+    }
   }
 }
 
 void ClearToolWriteNotes()
 {
   VideoBytes = 0;
+  SummarySeen = false;
   DiskFullLine.clear();
 }
 
 Int64 ToolVideoBytesWritten() { return VideoBytes; }
+bool ToolGaveSummary() { return SummarySeen; }
 bool ToolSaidDiskFull() { return !DiskFullLine.empty(); }
 String ToolDiskFullLine() { return DiskFullLine; }
 
@@ -77,15 +86,21 @@ String DiskFullReason(const String& Folder, const String& Detail)
   return "the disk is full: \"" + Folder + "\": " + SysErrorMessage(ERROR_DISK_FULL) + " (" + Detail + ")";
 }
 
-String OutputCutShortReason(const String& Folder, const String& Output, bool KeepsPictures)
+String OutputCutShortReason(const String& Folder, const String& Output, bool KeepsPictures, bool* KeepFile)
 {
+  if (KeepFile) *KeepFile = false;
   Int64 Size = 0;
   const bool Present = FileSizeOf(Output, Size);
   if (ToolSaidDiskFull()) return DiskFullReason(Folder, ToolDiskFullLine());
-  if (Present && KeepsPictures && ToolVideoBytesWritten() > Size)
-    return DiskFullReason(Folder, "\"" + Output + "\" holds " + IntToStr(Size) + " bytes where the tool wrote " +
-                                      IntToStr(ToolVideoBytesWritten()) + " bytes of pictures: it was cut short");
-  if (VolumeNearlyFull(Folder))
-    return DiskFullReason(Folder, "no room is left after \"" + Output + "\", so it may be cut short");
-  return String();
+  // The tool's own count of what it wrote is the measure: a whole file on a volume the tool
+  // filled to the last block is still whole.
+  if (KeepsPictures && ToolGaveSummary()) {
+    if (Present && ToolVideoBytesWritten() > Size)
+      return DiskFullReason(Folder, "\"" + Output + "\" holds " + IntToStr(Size) + " bytes where the tool wrote " +
+                                        IntToStr(ToolVideoBytesWritten()) + " bytes of pictures: it was cut short");
+    return String();
+  }
+  if (!VolumeNearlyFull(Folder)) return String();
+  if (KeepFile) *KeepFile = true;
+  return DiskFullReason(Folder, "no room is left after \"" + Output + "\", so it may be cut short; it is kept");
 }

@@ -8,15 +8,20 @@
 //   words of a write that found no room ("No space left on device", the adapter's "the disk is
 //   full"). ClearToolWriteNotes forgets them (each tool run starts clean).
 // - ToolVideoBytesWritten: the picture bytes the last summary counts (0 without one; a later
-//   summary replaces an earlier one). ToolSaidDiskFull: a line said the disk was full.
+//   summary replaces an earlier one). ToolGaveSummary: a summary was read (it may count 0
+//   picture bytes: ffmpeg's sound-only files). ToolSaidDiskFull: a line said the disk was full.
 //   ToolDiskFullLine: the last line that said so.
 // - VolumeNearlyFull: the volume of Folder (or of its nearest existing parent) has less than
 //   FullDiskSlack bytes left for this user; false when no volume can be asked.
 // - OutputCutShortReason: "" for an output that holds what its tool wrote; otherwise the reason
-//   of its job's failure, led by "the disk is full: " and the quoted folder: the tool said so,
-//   the volume is (nearly) full, or the file is smaller than the picture bytes of the summary
-//   (asked only of an output that KeepsPictures: a sound-only file such as "-of rawaudio"
-//   drops the pictures the summary counts).
+//   of its job's failure, led by "the disk is full: " and the quoted folder. In this order:
+//   the tool said its disk was full: cut short. The tool gave a summary (and the output
+//   KeepsPictures: a sound-only file such as "-of rawaudio" drops the pictures the summary
+//   counts): the summary decides alone, the file is cut short when it holds fewer bytes than
+//   the summary's picture bytes and whole otherwise, however little room is left. No summary:
+//   a volume (nearly) full afterwards means the file may be cut short; such a file is not known
+//   to be cut short, so *KeepFile is set: the job fails but the file is kept (it is cleared in
+//   every other case).
 #pragma once
 
 #include "platform/rtl/System.h"
@@ -28,6 +33,7 @@ constexpr Int64 FullDiskSlack = 1024 * 1024;
 void NoteToolWriteLine(const String& Line);
 void ClearToolWriteNotes();
 Int64 ToolVideoBytesWritten();
+bool ToolGaveSummary();
 bool ToolSaidDiskFull();
 // The last line that said so ("" when none did).
 String ToolDiskFullLine();
@@ -35,4 +41,5 @@ String ToolDiskFullLine();
 bool VolumeNearlyFull(const String& Folder);
 // "the disk is full: "<Folder>": <the system's disk-full text> (" + Detail + ")".
 String DiskFullReason(const String& Folder, const String& Detail);
-String OutputCutShortReason(const String& Folder, const String& Output, bool KeepsPictures = true);
+String OutputCutShortReason(const String& Folder, const String& Output, bool KeepsPictures = true,
+                            bool* KeepFile = nullptr);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 
+#include "core/OutputLength.h"
 #include "core/OutputPlaylist.h"
 #include "core/RunControl.h"
 #include "core/RunReport.h"
@@ -344,6 +345,24 @@ String FailedRunReason()
   return Reason;
 }
 
+// Why the output of a part lasts far less than the part should ("" when it does not, or when
+// that cannot be told: the log says why it was not checked).
+String OutputLengthFault(const String& Output, const String& PartText, int S)
+{
+  const double Expected = PartExpectedSeconds(PartText, StrToFloatSafe(Src(scLength, S)));
+  if (Expected <= 0) {
+    AppendLog("The length of \"" + Output + "\" was not checked: the length it should have is not known");
+    return String();
+  }
+  String Why;
+  const double Lasts = MeasureOutputLength(Output, Why);
+  if (Lasts <= 0) {
+    AppendLog("The length of \"" + Output + "\" was not checked: " + Why);
+    return String();
+  }
+  return OutputShortReason(Lasts, Expected);
+}
+
 // The reason of a failed job, led by the full disk when the tool said it found no room or the
 // output folder's volume has (almost) no space left for this user: the folder is named and the
 // tool's own words follow. Unchanged when there is room or no volume can be asked.
@@ -501,6 +520,9 @@ void RunJob(int R)
         RunHooks.AutoDetectCrop(R);
     }
     PrepareJobTexts(R);
+    // A source another program still writes ends its job once it grows far past what it held
+    // (its length may be unknown); a kept list without the size watches nothing.
+    WatchSourceGrowth(J(jcSourcePath, R), J(jcSourceBytes, R).empty() ? -1 : StrToInt64Def(J(jcSourceBytes, R), -1));
     if (!Encode) {
       NeverFails = true;
       if (ToMpegDevice(R)) Form1->StringGrid1->SetCells(scConvert, S, "Done");
@@ -558,13 +580,18 @@ void RunJob(int R)
         // The first pass of a pair writes no output of its own worth checking.
         if (J(jcNumber, R) != "Pass1") {
           Outputs.push_back(Output);
-          // A tool that went on when its writes found no room leaves a file cut short.
-          if (Ran && !StopRequested && !SkipRequested && FileNonEmpty(Output))
-            if (const String Short = OutputCutShortReason(In.OutFolder, Output, !Has(In.Options, "rawaudio"));
-                !Short.empty()) {
+          // A tool that went on when its writes found no room leaves a file cut short; one that
+          // stopped early leaves a file shorter than its source.
+          if (Ran && !StopRequested && !SkipRequested && FileNonEmpty(Output)) {
+            bool Keep = false;
+            String Short = OutputCutShortReason(In.OutFolder, Output, !Has(In.Options, "rawaudio"), &Keep);
+            if (Keep) KeepJobFile(Output);
+            if (Short.empty()) Short = OutputLengthFault(Output, In.PartText, S);
+            if (!Short.empty()) {
               Ran = false;
               Reason = Short;
             }
+          }
         }
         if (ConversionOptions.EjectWhenDone && IsDriveRoot(J(jcSourcePath, R))) {
           EjectDone = false;
@@ -581,6 +608,7 @@ void RunJob(int R)
     ToolRunning = false;
     Form1->converttimer->SetEnabled(false);
   }
+  WatchSourceGrowth(String(), -1);
   FinishJob(R, S, Ran, Outputs, Reason, NeverFails);
 }
 

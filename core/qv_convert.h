@@ -10,7 +10,13 @@
 //   reads "Failed" and the tool's own last lines go to the log (JobFailureReason keeps them).
 //   When the output folder's volume has (almost) no space left, the reason begins with
 //   "the disk is full: ", the quoted folder and the system's disk-full text, the tool's words
-//   following in brackets; the statuses stay as they are.
+//   following in brackets; the statuses stay as they are. A tool that ended with 0 has its
+//   output judged by WrittenOutput.h (its own summary first, the free space without one: a
+//   file that only may be cut short fails the job but is kept), then by its length
+//   (OutputLength.h): an output far shorter than its part should last fails the job ("the
+//   output lasts 0:00:04 of 0:00:29"); where neither length can be told the log says so.
+// - While a job runs, the conversion watchdog watches its source file's growth against the
+//   size it had when the job was built (RunControl.h).
 //   Skip gives "Skipped", Stop "Stopped (speed)" / "Stopped". After each job its source row
 //   reads "Done" when every job of that source in the job list finished, "No" when none did,
 //   "Partly" otherwise (some jobs failed, were skipped or stopped, or are still to run).

@@ -279,6 +279,10 @@ void AddConversionJob(int SourceRow)
   J(jcSeconds, S(scConvertSeconds));
   J(jcScreen, D.DeviceScreen);
   J(jcLengthText, SecondsToHMS(StrToFloatSafe(S(scConvertSeconds))));
+  // What the source held when its job was built: the bound of a source another program keeps
+  // writing, whose length may be unknown.
+  Int64 SourceBytes = 0;
+  J(jcSourceBytes, FileSizeOf(S(scSourcePath), SourceBytes) ? IntToStr(SourceBytes) : String());
 
   if (Has(Options, "pass")) {
     Jobs->SetRowCount(R + 2);

@@ -55,6 +55,7 @@ enum TJobColumn : int {
   jcStatus = 73,        // status shown to the user
   jcStarted = 74,
   jcFinished = 75,
+  jcSourceBytes = 76,   // the source file's size in bytes when the job was built ("" for no file)
 };
 
 // Device-queue columns beyond the device table's (DeviceProfiles.h).

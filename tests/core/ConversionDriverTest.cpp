@@ -1,22 +1,32 @@
 // The conversion driver with fake tools: progress and speed, the verdict of a job, unique
 // names, the playlist, the source marks, Skip and Stop, and a tool that fails with its reason.
 #include <gtest/gtest.h>
+#include <errno.h>
+#include <sched.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
+#include <chrono>
 #include <sstream>
 
 #include "JobListTestSupport.h"
 #include "core/CropDetect.h"
 #include "core/DeviceNumbers.h"
+#include "core/OutputLength.h"
 #include "core/ToolOutputValues.h"
 #include "core/TrackChoice.h"
+#include "core/WrittenOutput.h"
 #include "core/qv_detect.h"
 #include "core/RunControl.h"
 #include "core/RunReport.h"
 #include "core/qv_convert.h"
+#include "platform/os/ToolLinks.h"
 #include "platform/vcl/Timer.h"
 
 using namespace jobtest;
@@ -196,6 +206,19 @@ TEST_F(TConversionDriverTest, AnOutputCutShortByAFullDiskFails)
        "(Error writing: No space left on device)"},
       {"WholeOutput",
        "file $after:-o 600000;print Video stream:  611.284 kbit/s  (76410 B/s)  size: 500000 bytes  19.843 secs  496 frames",
+       false, ""},
+      // The boundary of the comparison: the file's bytes against the summary's.
+      {"OneByteShortOfMencodersSummary",
+       "file $after:-o 499999;print Video stream:  611.284 kbit/s  (76410 B/s)  size: 500000 bytes  19.843 secs  496 frames",
+       true, "holds 499999 bytes where the tool wrote 500000 bytes of pictures"},
+      {"ExactlyMencodersSummary",
+       "file $after:-o 500000;print Video stream:  611.284 kbit/s  (76410 B/s)  size: 500000 bytes  19.843 secs  496 frames",
+       false, ""},
+      {"OneByteShortOfFfmpegsSummary",
+       "file $after:-o 498687;print video:488kB audio:310kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: 0.5%",
+       true, "holds 498687 bytes where the tool wrote 498688 bytes"},
+      {"ExactlyFfmpegsSummary",
+       "file $after:-o 498688;print video:488kB audio:310kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: 0.5%",
        false, ""},
   };
   AddDevice({});
@@ -1355,4 +1378,288 @@ TEST_F(TConversionDriverTest, HostileCellsOfAKeptQueueRefuseTheirRowAndReachNoTo
     EXPECT_TRUE(std::filesystem::is_empty(Outside));
   }
   unsetenv("QV_FAKETOOL_LOG");
+}
+
+// How long an output should last and when it lasts too little: more than 1 s AND more than 5 %
+// short of the length it should have; either alone is the tolerance of an encoder's last
+// pictures and a container's rounding.
+TEST(OutputLength, ShortByMoreThanASecondAndFivePerCentFails)
+{
+  const struct {
+    double Lasts, Expected;
+    const char* Reason;
+  } Cases[] = {
+      {4, 29, "the output lasts 0:00:04 of 0:00:29"},
+      {95, 100, ""},                                   // exactly 5 % (5 s)
+      {94.9, 100, "the output lasts 0:01:35 of 0:01:40"},  // just over both
+      {9, 10, ""},                                     // exactly 1 s (10 %)
+      {8.9, 10, "the output lasts 0:00:09 of 0:00:10"},
+      {19, 20, ""},                                    // exactly 1 s and exactly 5 %
+      {18.9, 20, "the output lasts 0:00:19 of 0:00:20"},
+      {38.5, 40, ""},                                  // 1.5 s but under 5 %
+      {31, 40, "the output lasts 0:00:31 of 0:00:40"},
+      {41, 40, ""},                                    // longer
+      {-1, 40, ""},                                    // not measured
+      {4, -1, ""},                                     // no length to compare with
+      {4, 0, ""},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(OutputShortReason(C.Lasts, C.Expected), C.Reason) << C.Lasts << " of " << C.Expected;
+}
+
+TEST(OutputLength, ThePartsRangeAndTheSourcesLength)
+{
+  const struct {
+    const char* Part;
+    double Source, Expected;
+  } Cases[] = {
+      {" ", 29.5, 29.5},
+      {"  -ss 60 -endpos 240", 5400, 240},
+      {"  -ss 5300 -endpos 240", 5400, 100},  // the range runs past the end
+      {"  -ss 0 -endpos 120", 60, 60},        // "Convert only" on a shorter source
+      {"  -endpos 5400.5", 6000, 5400.5},     // a DVD title's own length
+      {"  -ss 10", 60, 50},
+      {"  -ss 70", 60, -1},                   // nothing left after the start
+      {" -chapter 1-3 ", 5400, -1},           // chapters: no length known
+      {" ", 0, -1},                           // a source of unknown length
+      {"  -ss x -endpos 5", 60, -1},
+  };
+  for (const auto& C : Cases) EXPECT_DOUBLE_EQ(PartExpectedSeconds(C.Part, C.Source), C.Expected) << C.Part;
+}
+
+namespace {
+
+// A stand-in for ffprobe found on PATH (the program looks there for it), played by the fake
+// tool's scenario; Restore puts PATH back.
+class TOutputLengthTest : public TConversionDriverTest {
+protected:
+  void SetUp() override
+  {
+    TConversionDriverTest::SetUp();
+    OldPath = getenv("PATH") ? getenv("PATH") : "";
+    std::filesystem::create_directories(Dir + "bin");
+    std::filesystem::create_directories(Dir + "nobin");
+  }
+  void TearDown() override
+  {
+    setenv("PATH", OldPath.c_str(), 1);
+    unsetenv("QV_FAKETOOL_SCENARIO");
+    TConversionDriverTest::TearDown();
+  }
+  void FakeProbe(bool Present)
+  {
+    std::filesystem::remove(Dir + "bin/ffprobe");
+    if (Present) std::filesystem::create_symlink(std::string(QV_TEST_BIN_DIR) + "/qv_faketool", Dir + "bin/ffprobe");
+    setenv("PATH", (Present ? Dir + "bin:" + OldPath : Dir + "nobin").c_str(), 1);
+  }
+  void Scenario(const std::string& Text)
+  {
+    WriteBytes(Dir + "scenario", Text);
+    setenv("QV_FAKETOOL_SCENARIO", (Dir + "scenario").c_str(), 1);
+  }
+  std::string OldPath;
+};
+
+}  // namespace
+
+// The encoder ends with 0 and an output far shorter than the job should be: the job fails with
+// the two lengths, stays out of the history and the playlist, and its file goes. Where the
+// length it should have or the output's length cannot be told, the job finishes and the log
+// says the length was not checked.
+TEST_F(TOutputLengthTest, AnOutputFarShorterThanItsSourceFails)
+{
+  const struct {
+    const char* Name;
+    std::map<int, std::string> Source;
+    bool Probe;
+    const char* ProbeSays;  // the seconds of the probe's lines; "" prints nothing
+    const char* Reason;     // "" finishes
+    const char* Log;
+  } Cases[] = {
+      {"StopsEarly", {}, true, "4.000000", "the output lasts 0:00:04 of 0:01:00", ""},
+      {"ExactlyAtTheTolerance", {}, true, "57.000000", "", ""},
+      {"JustPastTheTolerance", {}, true, "56.900000", "the output lasts 0:00:57 of 0:01:00", ""},
+      {"TrimWindowKept", {{scTrimStart, "10"}, {scTrimEnd, "40"}}, true, "29.000000", "", ""},
+      {"TrimWindowCut", {{scTrimStart, "10"}, {scTrimEnd, "40"}}, true, "20.000000", "the output lasts 0:00:20 of 0:00:30", ""},
+      {"UnknownLength", {{scLength, "0"}, {scTrimEnd, "0"}}, true, "4.000000", "",
+       "was not checked: the length it should have is not known"},
+      {"ProbeReadsNothing", {}, true, "", "", "was not checked: ffprobe read no length from it"},
+      {"NoProbe", {}, false, "4.000000", "", "was not checked: ffprobe is not installed"},
+  };
+  AddDevice({});
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Form->StringGrid1->SetRowCount(2);
+    for (int Col = 0; Col < Form->StringGrid1->GetColCount(); ++Col) Form->StringGrid1->SetCells(Col, 1, "");
+    AddSource("Clip", C.Source);
+    std::filesystem::remove_all(OutFolder);
+    std::filesystem::create_directories(OutFolder);
+    History.clear();
+    Form->log->GetLines()->Clear();
+    FakeProbe(C.Probe);
+    const std::string Seconds = C.ProbeSays;
+    Scenario("[ffprobe]\n" +
+             (Seconds.empty() ? std::string()
+                              : "print stream|codec_type=video|avg_frame_rate=25/1|duration=" + Seconds +
+                                    "\nprint format|duration=" + Seconds + "\n") +
+             "[mencoder.exe]\nfile $after:-o 5000\n");
+    GoClick();
+    const std::string Output = OutFolder + "Clip.avi";
+    if (std::string(C.Reason).empty()) {
+      EXPECT_EQ(Job(jcStatus, 1).rfind("Finished", 0), 0u) << JobFailureReason(1);
+      EXPECT_TRUE(std::filesystem::exists(Output));
+      EXPECT_EQ(History, std::vector<int>{1});
+      EXPECT_NE(Form->log->GetText().find(C.Log), std::string::npos) << Form->log->GetText();
+      continue;
+    }
+    EXPECT_EQ(Job(jcStatus, 1), "Failed: " + JobFailureReason(1));
+    EXPECT_EQ(JobFailureReason(1), C.Reason);
+    EXPECT_TRUE(History.empty());
+    EXPECT_FALSE(std::filesystem::exists(Output)) << "the short output stays";
+    EXPECT_EQ(ReadFile(OutFolder + "playlist.m3u").find("Clip.avi"), std::string::npos);
+    EXPECT_EQ(Form->StringGrid1->GetCells(scConvert, 1), "No");
+  }
+}
+
+// The same with the real ffprobe on a real file the fake encoder writes (a sound file that lasts
+// 4 s of a 29 s source, then the whole 29 s).
+TEST_F(TOutputLengthTest, TheRealProbeMeasuresTheOutput)
+{
+  if (qv::os::FindProgramOnSystemPath("ffprobe").empty()) GTEST_SKIP() << "ffprobe is not installed";
+  AddDevice({});
+  AddSource("Clip", {{scLength, "29.00"}, {scTrimEnd, "29.00"}});
+  Script("wav $after:-o 4");
+  GoClick();
+  EXPECT_EQ(JobFailureReason(1), "the output lasts 0:00:04 of 0:00:29") << Form->log->GetText();
+  EXPECT_FALSE(std::filesystem::exists(OutFolder + "Clip.avi"));
+  Form->StringGrid1->SetCells(scConvert, 1, "Yes");
+  Script("wav $after:-o 29");
+  GoClick();
+  EXPECT_EQ(Job(jcStatus, 1).rfind("Finished", 0), 0u) << JobFailureReason(1);
+  EXPECT_EQ(Form->log->GetText().find("was not checked"), std::string::npos) << Form->log->GetText();
+  EXPECT_EQ(History, std::vector<int>{1});
+}
+
+TEST(GrewFarPastSize, AMarginPastTheQueuedSizeAndNoneForAnUnknownSize)
+{
+  EXPECT_FALSE(GrewFarPastSize(Int64(1) << 40, -1));
+  EXPECT_FALSE(GrewFarPastSize(SourceGrowthSlack, 0));
+  EXPECT_TRUE(GrewFarPastSize(SourceGrowthSlack + 1, 0));
+  EXPECT_FALSE(GrewFarPastSize(1000 + 500 + SourceGrowthSlack, 1000));
+  EXPECT_TRUE(GrewFarPastSize(1000 + 500 + SourceGrowthSlack + 1, 1000));
+}
+
+// A source of unknown length that another program keeps appending to: the tool never runs out
+// of input and no length bounds it. The watchdog ends the job once the file has grown far past
+// what it held when its job was set up, and the job fails with that reason.
+TEST_F(TConversionDriverTest, AGrowingSourceOfUnknownLengthEnds)
+{
+  const std::string Source = Dir + "recording.ts";
+  WriteBytes(Source, std::string(100000, 'r'));
+  AddDevice({});
+  AddSource("Growing", {{scLength, "0"}, {scTrimEnd, "0"}, {scConvertSeconds, "0"}, {scSourcePath, Source},
+                        {scInputArgs, "\"" + Source + "\" "}});
+  // Unbounded, the tool would go on for 15 s and then end by itself.
+  Script("file $after:-o 5000;progress Pos:\\x20%d.0s\\x2025f\\x20Trem:\\x201min\\x201mb 1 300 1 50");
+  // The other program: a mebibyte every 50 ms, 64 at most.
+  auto* Writer = new TTimer(Form);
+  Writer->SetInterval(50);
+  int Appended = 0;
+  Writer->SetOnTimer([&](TObject*) {
+    if (Appended >= 64) return;
+    std::ofstream(Source, std::ios::binary | std::ios::app) << std::string(1 << 20, 'g');
+    ++Appended;
+  });
+  Writer->SetEnabled(true);
+  const auto Started = std::chrono::steady_clock::now();
+  GoClick();
+  const auto Took = std::chrono::steady_clock::now() - Started;
+  Writer->SetEnabled(false);
+  EXPECT_EQ(Job(jcStatus, 1), "Failed: " + JobFailureReason(1));
+  EXPECT_EQ(Job(jcSourceBytes, 1), "100000");
+  EXPECT_NE(JobFailureReason(1).find("stopped by the watchdog: the source kept growing: \"" + Source + "\" holds "),
+            std::string::npos)
+      << JobFailureReason(1);
+  EXPECT_NE(JobFailureReason(1).find(" bytes where it held 100000 when its conversion was set up"), std::string::npos)
+      << JobFailureReason(1);
+  EXPECT_LT(Took, std::chrono::seconds(10)) << "the job went on long past the bound";
+  EXPECT_FALSE(Converting);
+}
+
+namespace {
+constexpr int SmallDiskSkips = 77;
+int SmallDiskChildCode = -1;
+std::string SmallDiskReport(int TestProcess)
+{
+  return testing::TempDir() + "qv_smalldisk_" + std::to_string(TestProcess) + ".txt";
+}
+}  // namespace
+
+// On a volume the output leaves nearly full (under 1 MiB free), the tool's own summary decides:
+// a file that holds what the summary counts finishes and stays; one that holds less fails and
+// goes. Without a summary the free space is all there is to go by: the job fails with "may be
+// cut short", and the file, not known to be cut short, stays.
+TEST_F(TConversionDriverTest, ANearlyFullDiskTrustsTheSummaryAndRemovesNothingOnFreeSpaceAlone)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto Child = [this] {
+    FILE* Report = fopen(SmallDiskReport(getppid()).c_str(), "w");
+    if (!Report) _exit(2);
+    std::filesystem::create_directories(OutFolder);
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("qvsmall", OutFolder.c_str(), "tmpfs", 0, "size=2m") != 0) {
+      fprintf(Report, "cannot mount a small file system here: %s\n", strerror(errno));
+      fclose(Report);
+      _exit(SmallDiskSkips);
+    }
+    const std::string Summary = "print Video stream:  600.000 kbit/s  (75000 B/s)  size: 1500000 bytes  20.000 secs  500 frames";
+    const struct {
+      const char* Name;
+      std::string Script;
+      bool Finishes, Kept;
+      const char* Says;
+    } Cases[] = {
+        {"WholeBySummary", "file $after:-o 1600000;" + Summary, true, true, ""},
+        {"ExactlyTheSummary", "file $after:-o 1500000;" + Summary, true, true, ""},
+        {"ShortOfTheSummary", "file $after:-o 1499999;" + Summary, false, false, "it was cut short"},
+        {"NoSummary", "file $after:-o 1500000", false, true, "so it may be cut short; it is kept"},
+    };
+    int Faults = 0;
+    const auto Check = [&Faults, Report](bool Ok, const std::string& What) {
+      if (!Ok) fprintf(Report, "%s\n", What.c_str()), ++Faults;
+    };
+    AddDevice({});
+    AddSource("Clip");
+    for (const auto& C : Cases) {
+      std::filesystem::remove(OutFolder + "Clip.avi");
+      std::filesystem::remove(OutFolder + "playlist.m3u");
+      History.clear();
+      Form->StringGrid1->SetCells(scConvert, 1, "Yes");
+      Script(C.Script);
+      GoClick();
+      const std::string Name = C.Name;
+      const std::string Output = OutFolder + "Clip.avi";
+      if (C.Kept) Check(VolumeNearlyFull(OutFolder), Name + ": the volume has room left");
+      Check((Job(jcStatus, 1).rfind("Finished", 0) == 0) == C.Finishes, Name + ": " + Job(jcStatus, 1));
+      Check(std::filesystem::exists(Output) == C.Kept, Name + ": the output " + (C.Kept ? "went" : "stayed"));
+      Check(History.size() == (C.Finishes ? 1u : 0u), Name + ": history");
+      if (!C.Finishes) {
+        Check(JobFailureReason(1).rfind("the disk is full: \"" + OutFolder + "\": ", 0) == 0, Name + ": " + JobFailureReason(1));
+        Check(JobFailureReason(1).find(C.Says) != std::string::npos, Name + ": " + JobFailureReason(1));
+      }
+    }
+    fclose(Report);
+    umount2(OutFolder.c_str(), MNT_DETACH);
+    _exit(Faults == 0 ? 0 : 1);
+  };
+  EXPECT_EXIT(Child(), [](int Status) {
+    SmallDiskChildCode = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+    return SmallDiskChildCode == 0 || SmallDiskChildCode == SmallDiskSkips;
+  }, "");
+  std::ifstream In(SmallDiskReport(getpid()));
+  std::stringstream Text;
+  Text << In.rdbuf();
+  In.close();
+  std::filesystem::remove(SmallDiskReport(getpid()));
+  if (SmallDiskChildCode == SmallDiskSkips) GTEST_SKIP() << Text.str();
+  EXPECT_EQ(SmallDiskChildCode, 0) << Text.str();
 }

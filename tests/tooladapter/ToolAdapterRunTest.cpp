@@ -268,9 +268,11 @@ TEST_F(ToolAdapterRun, ATemporaryRootOpenToOthersIsRefusedAndARunsFolderIsAlways
   EXPECT_EQ(ReadBytes(Dir + "out.flv").size(), 10u);
 }
 
-// A step whose writes find no room (the tool goes on and ends with 0, as Debian's mencoder
-// does) fails the run, in the temporary folder as in the output's, and the full disk is the
-// run's last line.
+// A step whose writes find no room in the temporary folder (the tool goes on and ends with 0, as
+// Debian's mencoder does) fails the run, and the full disk is the run's last line: nobody else
+// sees those files. In the output's folder the adapter does not judge: the tool's code stands
+// and its summary reaches the program, which tells a whole file from one cut short; the last
+// line says that little room is left, in words that do not read as a full disk.
 TEST_F(ToolAdapterRun, AStepThatFillsItsDiskFailsWithTheFullDiskLast)
 {
   const std::string Summary = "print Video stream:  600.000 kbit/s  (75000 B/s)  size: 3000000 bytes  20.000 secs  500 frames";
@@ -279,11 +281,15 @@ TEST_F(ToolAdapterRun, AStepThatFillsItsDiskFailsWithTheFullDiskLast)
     const char* Disk;
     std::vector<std::string> Args;
     std::string Scenario;
+    int Code;
+    const char* Last;
   } Cases[] = {
       {"TheTemporaryFolder", "tmp", {"/v/in.mkv", "-ovc", "lavc", "-oac", "mp3lame", "-of", "lavf", "-o", "OUT/out.flv"},
-       "[mencoder]\nfile $after:-o 3000000\n" + Summary + "\n[ffmpeg]\neprint Header missing\nfile $last 10\n"},
+       "[mencoder]\nfile $after:-o 3000000\n" + Summary + "\n[ffmpeg]\neprint Header missing\nfile $last 10\n", 1,
+       "quelvo3 tool adapter: the disk is full: \""},
       {"TheOutputFolder", "out", {"/v/in.mkv", "-ovc", "lavc", "-oac", "mp3lame", "-o", "OUT/out.avi"},
-       "[mencoder]\neprint Header missing\nfile $after:-o 3000000\n" + Summary + "\n"},
+       "[mencoder]\neprint Header missing\nfile $after:-o 3000000\n" + Summary + "\n", 0,
+       "quelvo3 tool adapter: little room is left in \""},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -296,12 +302,16 @@ TEST_F(ToolAdapterRun, AStepThatFillsItsDiskFailsWithTheFullDiskLast)
     Start("mencoder.exe", Args);
     const int Code = Wait(10000);
     if (Code == SkipCode) GTEST_SKIP() << Output;
-    EXPECT_EQ(Code, 1) << Output;
+    EXPECT_EQ(Code, C.Code) << Output;
     const std::string Folder = std::string(C.Disk) == "out" ? Dir + "out" : Dir + "tmp/qv-tooladapter-" + std::to_string(getuid()) + "/run-";
-    const std::string Last = "quelvo3 tool adapter: the disk is full: \"" + Folder;
+    const std::string Last = C.Last + Folder;
     ASSERT_NE(Output.rfind(Last), std::string::npos) << Output;
     EXPECT_EQ(Output.substr(Output.rfind('\n', Output.size() - 2) + 1).rfind(Last, 0), 0u) << "the last line: " << Output;
-    EXPECT_NE(Output.find("No space left on device\n"), std::string::npos) << Output;
+    EXPECT_EQ(Output.find("No space left on device\n") != std::string::npos, C.Code != 0) << Output;
+    if (C.Code == 0) {
+      EXPECT_EQ(Output.find("the disk is full"), std::string::npos) << Output;
+    }
+    EXPECT_NE(Output.find("size: 3000000 bytes"), std::string::npos) << "the summary reaches the program: " << Output;
     close(OutFd);
     OutFd = -1;
   }

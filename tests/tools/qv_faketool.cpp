@@ -32,6 +32,8 @@
 //                        line "quit" comes (logged)
 //   file PATH SIZE       writes a file of SIZE bytes
 //   jpeg PATH            writes a small real JPEG (32 x 24 pixels)
+//   wav PATH SECONDS     writes a real sound file of SECONDS (a decimal) of silence (8 kHz,
+//                        mono, 16 bits): a file whose length any prober reads
 //   copy SRC PATH        copies a file
 //   stamp [PATH]         logs "stamp PID MICROSECONDS [PATH]" (the monotonic clock): the start and
 //                        end of runs that go on at the same time, told apart by PID
@@ -49,7 +51,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -334,6 +338,28 @@ void Run(const std::string& RawLine)
     std::string Path;
     Words >> Path;
     WriteFile(ResolvePath(Path), std::string(reinterpret_cast<const char*>(FixtureJpeg), sizeof FixtureJpeg));
+  } else if (Cmd == "wav") {
+    std::string Path;
+    double Seconds = 0;
+    Words >> Path >> Seconds;
+    const std::uint32_t Data = static_cast<std::uint32_t>(std::max(Seconds, 0.0) * 8000) * 2;
+    std::string Bytes = "RIFF";
+    const auto Le = [&Bytes](std::uint32_t V, int Count) {
+      for (int I = 0; I < Count; ++I) Bytes += static_cast<char>((V >> (8 * I)) & 0xff);
+    };
+    Le(36 + Data, 4);
+    Bytes += "WAVEfmt ";
+    Le(16, 4);
+    Le(1, 2);  // PCM
+    Le(1, 2);  // mono
+    Le(8000, 4);
+    Le(16000, 4);
+    Le(2, 2);
+    Le(16, 2);
+    Bytes += "data";
+    Le(Data, 4);
+    Bytes.append(Data, '\0');
+    WriteFile(ResolvePath(Path), Bytes);
   } else if (Cmd == "copy") {
     std::string Src, Path;
     Words >> Src >> Path;

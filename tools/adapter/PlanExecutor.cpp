@@ -286,15 +286,20 @@ bool NearlyFull(const std::string& Folder)
   return static_cast<unsigned long long>(Fs.f_bavail) * Fs.f_frsize < FullDiskSlack;
 }
 
-// The folder among those the plan writes (the output's, the temporary folder) whose volume has
-// (almost) no room left after a step, or "".
-std::string FullFolderOf(const TToolPlan& Plan, const std::string& TempFolder)
+// The folder of the plan's output ("" without one).
+std::string OutputFolderOf(const TToolPlan& Plan)
 {
   if (Plan.Output.empty()) return std::string();
   const std::size_t Slash = Plan.Output.find_last_of('/');
-  const std::string OutFolder =
-      Slash == std::string::npos ? std::string(".") : Slash == 0 ? std::string("/") : Plan.Output.substr(0, Slash);
-  if (NearlyFull(OutFolder)) return OutFolder;
+  return Slash == std::string::npos ? std::string(".") : Slash == 0 ? std::string("/") : Plan.Output.substr(0, Slash);
+}
+
+// The temporary folder when its volume has (almost) no room left after a step, or "": the
+// files there are the run's own, nobody else can tell whether they were cut short. The
+// output's folder is not judged here: whether the output is whole is told by the tool's own
+// summary of what it wrote, which the program reads (a whole file may well fill its disk).
+std::string FullTempFolderOf(const TToolPlan& Plan, const std::string& TempFolder)
+{
   if (Plan.UsesTempFolder && !TempFolder.empty() && NearlyFull(TempFolder)) return TempFolder;
   return std::string();
 }
@@ -386,7 +391,7 @@ int RunToolPlan(const TToolPlan& Plan, const std::string& TempFolder, const TExe
       if (R.Terminated && Code == 0) Code = 128 + SIGTERM;
       // A step whose writes found no room lost what did not fit, whatever its code: the run
       // fails, and the full disk is its last word (asked before the temporary files go).
-      FullFolder = FullFolderOf(Plan, TempFolder);
+      FullFolder = FullTempFolderOf(Plan, TempFolder);
       if (!FullFolder.empty()) {
         if (Code == 0) Code = 1;
         break;
@@ -402,6 +407,8 @@ int RunToolPlan(const TToolPlan& Plan, const std::string& TempFolder, const TExe
              "quelvo3 tool adapter: the disk is full: \"" + FullFolder + "\": " + std::strerror(ENOSPC) + "\n");
     return Code;
   }
+  if (const std::string OutFolder = OutputFolderOf(Plan); !OutFolder.empty() && NearlyFull(OutFolder))
+    WriteAll(Settings.OutputFd, "quelvo3 tool adapter: little room is left in \"" + OutFolder + "\" after the run\n");
   if (Code == 0 && !Plan.Output.empty() && !OutputWritten(Plan.Output, Started)) {
     WriteAll(Settings.OutputFd, "quelvo3 tool adapter: the tool ended without writing " + Plan.Output + "\n");
     Code = 1;
