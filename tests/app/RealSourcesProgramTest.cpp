@@ -13,10 +13,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "core/CodecPresets.h"
+#include "core/GridFiles.h"
 
 #include "tests/support/DistinctPictures.h"
 #include "tests/support/GstMedia.h"
@@ -159,3 +167,299 @@ TEST_F(RealSourcesProgram, AnUnlistedExtensionIsRefusedWithAReason)
 
 INSTANTIATE_TEST_SUITE_P(Muxers, RealSourcesProgram, testing::ValuesIn(SourceCases),
                          [](const testing::TestParamInfo<TSourceCase>& I) { return std::string(I.param.Name); });
+
+// ---------------------------------------------------------------------------------------------
+// Side by side: every built-in preset on an ordinary AVI, and sources of other programs' muxers
+// through the device selected at start. Each case is a run of the real program in a home of its
+// own (the work folder and its tool links as the program makes them, "ffmpeg2.exe" among them,
+// a runtime folder of its own so that no run hands its file to another) on a copy of its
+// source; the runs share the processors, and each file is judged as a viewer would: a file made,
+// moving pictures (distinct ones), sound where the preset has it, the source's length within
+// half a second, both streams starting together, and the shown shape within 2 %. Every case's
+// verdict is printed ("[ CASE     ] ..."), the failing ones with their faults.
+
+namespace {
+
+// What a case's file must be.
+struct TExpected {
+  double Seconds = 10;
+  double Shape = 4.0 / 3;  // the shown shape of the picture (width to height)
+  bool Pictures = true;    // false: a sound-only preset
+};
+
+// One whole-program run, and what came of it.
+struct TProgramRun {
+  std::string Name;
+  std::string Folder;   // the run's own folder: home, runtime folder, source, output
+  std::string Source;
+  TExpected Expected;
+  std::string PrepareFault;  // the source could not be made
+  int Exit = -1;
+  std::string Output;
+  std::string File;
+  std::vector<std::string> Faults;
+  std::string Facts;
+};
+
+// Runs Work(0) ... Work(Count - 1) on as many threads as there are processors (at least two).
+void SideBySide(std::size_t Count, const std::function<void(std::size_t)>& Work)
+{
+  const unsigned Threads = std::max(2u, std::thread::hardware_concurrency());
+  std::atomic<std::size_t> Next{0};
+  std::vector<std::thread> Pool;
+  for (unsigned T = 0; T < std::min<std::size_t>(Threads, Count); ++T)
+    Pool.emplace_back([&] {
+      for (std::size_t I = Next++; I < Count; I = Next++) Work(I);
+    });
+  for (std::thread& T : Pool) T.join();
+}
+
+// The rotation a player applies to File's first video stream (0, 90, -90, 180).
+int DisplayRotation(const std::string& File)
+{
+  const std::string Out = qvtest::CommandOutput("ffprobe -v error -select_streams v:0 -show_entries "
+                                                "stream_side_data=rotation -of csv=p=0 " + ShellQuoted(File));
+  return std::atoi(Out.c_str());
+}
+
+// The program, headless, on Run.Source with the settings in Run.Folder's home.
+void RunProgram(TProgramRun& Run)
+{
+  const std::string Home = Run.Folder + "home/", Runtime = Run.Folder + "runtime/";
+  std::filesystem::create_directories(Runtime);
+  std::filesystem::permissions(Runtime, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+  Run.Exit = qvtest::RunCommand("cd " + ShellQuoted(Run.Folder) + " && timeout 240 env HOME=" + ShellQuoted(Home) +
+                                    " XDG_DATA_HOME=" + ShellQuoted(Home + ".local/share") + " XDG_CONFIG_HOME=" +
+                                    ShellQuoted(Home + ".config") + " XDG_CACHE_HOME=" + ShellQuoted(Home + ".cache") +
+                                    " XDG_RUNTIME_DIR=" + ShellQuoted(Runtime) + " QV_DISPLAY=headless " + QV_PROGRAM +
+                                    " " + ShellQuoted(Run.Source) + " 2>&1",
+                                Run.Output);
+}
+
+// The run's file: the one file under its folder named after the source, in none of the
+// program's own folders.
+std::string MadeFile(const TProgramRun& Run, std::string& Fault)
+{
+  const std::string Stem = std::filesystem::path(Run.Source).stem().string();
+  const std::string Work = Run.Folder + "home/.local/share/Quelvo3";
+  std::vector<std::string> Made;
+  for (const auto& E : std::filesystem::recursive_directory_iterator(Run.Folder)) {
+    const std::string Path = E.path().string();
+    if (!E.is_regular_file() || E.path().stem() != Stem || Path == Run.Source || Path.rfind(Work, 0) == 0) continue;
+    Made.push_back(Path);
+  }
+  if (Made.size() != 1) Fault = std::to_string(Made.size()) + " files made";
+  return Made.size() == 1 ? Made[0] : std::string();
+}
+
+// The faults of Run's file against Run.Expected ("" when none).
+void Judge(TProgramRun& Run)
+{
+  if (!Run.PrepareFault.empty()) return;
+  if (Run.Exit != 0) Run.Faults.push_back("the program ended with " + std::to_string(Run.Exit));
+  std::string Fault;
+  Run.File = MadeFile(Run, Fault);
+  if (Run.File.empty()) {
+    Run.Faults.push_back("no file: " + Fault);
+    return;
+  }
+  const TExpected& E = Run.Expected;
+  const qvtest::TMediaFacts F = qvtest::ReadMediaFacts(Run.File);
+  auto Check = [&Run](const ::testing::AssertionResult& R) {
+    if (!R) Run.Faults.push_back(R.message());
+  };
+  std::ostringstream Facts;
+  Facts << F.Format << " " << F.VideoCodec << " " << F.Width << "x" << F.Height << " " << F.AudioCodec << ", "
+        << F.Duration << " s";
+  if (!F.HasAudio) Run.Faults.push_back("no sound");
+  if (F.HasAudio && !(F.PeakDb > -40)) Run.Faults.push_back("the sound is silent (" + std::to_string(F.PeakDb) + " dBFS)");
+  Check(qvtest::LastsAbout(F, E.Seconds, 0.5));
+  Check(qvtest::StartTogether(F));
+  if (E.Pictures) {
+    if (!F.HasVideo) {
+      Run.Faults.push_back("no pictures");
+    } else {
+      qvtest::TMediaFacts Shown = F;
+      if (std::abs(DisplayRotation(Run.File)) == 90) {
+        std::swap(Shown.Width, Shown.Height);
+        Shown.SampleAspect = 1 / Shown.SampleAspect;
+      }
+      Check(qvtest::KeepsAspect(Shown, E.Shape, 0.02));
+      const qvtest::TPictureCount Pictures = qvtest::CountPictures(Run.File);
+      Facts << ", " << Pictures.Distinct << " of " << Pictures.Decoded << " pictures distinct";
+      if (Pictures.Decoded < 10 * E.Seconds)
+        Run.Faults.push_back(std::to_string(Pictures.Decoded) + " pictures decoded in " + std::to_string(E.Seconds) + " s");
+      if (Pictures.Distinct * 10 < Pictures.Decoded * 9)
+        Run.Faults.push_back("still pictures: " + std::to_string(Pictures.Distinct) + " distinct of " +
+                             std::to_string(Pictures.Decoded));
+    }
+  }
+  Run.Facts = Facts.str();
+}
+
+// Prints every case's verdict, and fails the test for each case with faults.
+void Report(const std::vector<TProgramRun>& Runs)
+{
+  int Passed = 0;
+  for (const TProgramRun& Run : Runs) {
+    std::string Text;
+    for (const std::string& F : Run.Faults) Text += (Text.empty() ? "" : "; ") + F;
+    if (!Run.PrepareFault.empty()) {
+      std::printf("[ CASE     ] %s: skipped, %s\n", Run.Name.c_str(), Run.PrepareFault.c_str());
+      continue;
+    }
+    Passed += Run.Faults.empty();
+    std::printf("[ CASE     ] %s: %s (%s)%s%s\n", Run.Name.c_str(), Run.Faults.empty() ? "right" : "WRONG", Run.Facts.c_str(),
+                Text.empty() ? "" : ": ", Text.c_str());
+    EXPECT_TRUE(Run.Faults.empty()) << Run.Name << ": " << Text << "\n" << Run.Output;
+  }
+  std::printf("[ CASES    ] %d of %zu right\n", Passed, Runs.size());
+}
+
+// The screen each preset's device gets: H.263 encodes the phones' 176x144 frame only, an AMV
+// player has a 160x120 screen, the DVD presets make NTSC DVD frames; the others a 320x240 screen.
+std::string PresetScreen(const std::string& Id)
+{
+  if (Id == "3gp1_amr-nb") return "176x144";
+  if (Id == "amv_mp2") return "160x120";
+  if (Id.rfind("mpeg2_copy", 0) == 0 || Id.rfind("mpeg2_mp2", 0) == 0) return "720x480";
+  return "320x240";
+}
+
+}  // namespace
+
+// Every built-in preset, one device each, on an ordinary 10-second AVI of MPEG-4 and MP3; in two
+// halves (by the presets' order), each well inside a test's time on two processors. The
+// settings leave out the crop detection and the file-in-use check (the clip has no bars and is
+// written before the run), which would double the tools' starts.
+class EveryPresetProgram : public TTempDirTest, public testing::WithParamInterface<int> {};
+
+TEST_P(EveryPresetProgram, MakesARightFileOfAnOrdinaryAvi)
+{
+  if (const char* Tool = qvtest::FirstMissingProgram({"mplayer", "mencoder", "ffmpeg", "ffprobe", "sox"}))
+    GTEST_SKIP() << Tool << " is not installed: no whole-program run";
+  const std::string Clip = Dir + "media/holiday.avi";
+  std::filesystem::create_directories(Dir + "media");
+  std::string Log;
+  qvtest::RunCommand("ffmpeg -v error -y " QV_CLIP("320x240", "25") "-t 10 -c:v mpeg4 -vtag XVID -q:v 4 -c:a libmp3lame "
+                     "-b:a 128k -ac 2 " + ShellQuoted(Clip) + " 2>&1",
+                     Log);
+  ASSERT_TRUE(std::filesystem::exists(Clip)) << Log;
+  std::vector<TProgramRun> Runs;
+  const int Half = (CodecPresetCount + 1) / 2;
+  for (int I = GetParam() * Half; I < std::min(CodecPresetCount, (GetParam() + 1) * Half); ++I) {
+    const std::string Id = CodecPresetDefinitions()[I].Id;
+    TProgramRun Run;
+    Run.Name = Id;
+    Run.Folder = Dir + "runs/" + Id + "/";
+    Run.Source = Run.Folder + "media/holiday.avi";
+    Run.Expected.Pictures = Id != "audio_mp3";
+    const std::string Work = Run.Folder + "home/.local/share/Quelvo3/";
+    std::filesystem::create_directories(Work + "profiles");
+    std::filesystem::create_directories(Run.Folder + "home/.mplayer");
+    std::filesystem::create_directories(Run.Folder + "media");
+    std::filesystem::create_directories(Run.Folder + "out");
+    WriteBytes(Run.Folder + "home/.mplayer/config", "ao=null\nlirc=no\n");
+    std::filesystem::copy_file(Clip, Run.Source);
+    // The saved profile "Test" with the preset's device: 30 pictures a second, stereo, into out/.
+    WriteBytes(Work + "settings.txt", "Profile:Test\r\nCrop1\r\nifinuse\r\nFullAuto\r\nselfexit\r\n");
+    std::vector<String> Cells(2 * 21);
+    const std::string Screen = PresetScreen(Id);
+    const char* Row[] = {"Preset Device", Screen.c_str(), Screen == "720x480" ? "5000" : "800", "128", Id.c_str(),
+                         "Generic", "30", "0", "0", "2", "0", "1"};
+    for (int C = 0; C < 12; ++C) Cells[21 + C] = Row[C];
+    Cells[21 + 12] = Run.Folder + "out/";
+    Cells[21 + 13] = "No";
+    WriteBytes(Work + "profiles/Test.prf", GridTextBytes(21, 2, Cells));
+    Runs.push_back(Run);
+  }
+  SideBySide(Runs.size(), [&Runs](std::size_t I) {
+    RunProgram(Runs[I]);
+    Judge(Runs[I]);
+  });
+  Report(Runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Halves, EveryPresetProgram, testing::Values(0, 1),
+                         [](const testing::TestParamInfo<int>& I) { return I.param == 0 ? std::string("First") : std::string("Second"); });
+
+namespace {
+
+// A source as another program writes it: made by ffmpeg's arguments, or by a GStreamer maker.
+struct TForeignSource {
+  const char* Name;
+  const char* File;
+  const char* Ffmpeg;
+  std::string (*Gst)(const std::string&, int, std::string*);
+  double Shape;  // the shape a player shows
+  int Seconds = 4;
+  const char* Remux = "";  // ffmpeg's arguments for a copy of what it made ("": none)
+};
+
+const TForeignSource ForeignSources[] = {
+    // A DVD title's 16:9 program stream (720x576, pixels of 64:45) from mpeg2enc and mplex.
+    {"DvdProgramStream16x9", "title.mpg", "", qvtest::GstDvdProgramStream, 16.0 / 9},
+    // A camcorder's DV in AVI: PAL 720x576 shown 4:3.
+    {"DvAvi", "tape.avi", QV_CLIP("720x576", "25") "-c:v dvvideo -pix_fmt yuv420p -aspect 4:3 -c:a pcm_s16le -ac 2",
+     nullptr, 4.0 / 3},
+    // A phone's portrait clip: stored 1280x720 with a quarter turn in the track's matrix (which
+    // ffmpeg writes on a stream copy only).
+    {"PortraitPhoneMp4", "portrait.mp4", QV_CLIP("1280x720", "30") "-c:v libx264 -preset ultrafast -c:a aac -f mp4",
+     nullptr, 9.0 / 16, 4, "-c copy -metadata:s:v:0 rotate=90 -f mp4"},
+    // A broadcast recording: MPEG-2 720x576 flagged 16:9 and MP2 in a transport stream.
+    {"TransportStreamMpeg2Mp2", "broadcast.ts",
+     QV_CLIP("720x576", "25") "-c:v mpeg2video -b:v 3000k -aspect 16:9 -c:a mp2 -b:a 192k -f mpegts", nullptr, 16.0 / 9},
+    // H.264 and AAC in a transport stream from GStreamer's mpegtsmux.
+    {"TransportStreamH264Aac", "news.ts", "", qvtest::GstTransportStream, 4.0 / 3},
+    // A Cinepak AVI of 15 pictures a second with 8-bit sound, as old CD-ROMs carry.
+    {"CinepakAvi", "intro.avi", QV_CLIP("320x240", "15") "-c:v cinepak -c:a pcm_u8 -ar 22050 -ac 1", nullptr, 4.0 / 3},
+};
+
+}  // namespace
+
+// Sources of other programs' muxers, each through the device selected at start.
+TEST_F(RealSourcesProgram, ForeignSourcesMakeRightFilesForTheStartUpDevice)
+{
+  if (const char* Tool = qvtest::FirstMissingProgram({"mplayer", "mencoder", "ffmpeg", "ffprobe"}))
+    GTEST_SKIP() << Tool << " is not installed: no whole-program run";
+  std::vector<TProgramRun> Runs;
+  for (const TForeignSource& S : ForeignSources) {
+    TProgramRun Run;
+    Run.Name = S.Name;
+    Run.Folder = Dir + "runs/" + S.Name + "/";
+    Run.Source = Run.Folder + "media/" + S.File;
+    Run.Expected.Seconds = S.Seconds;
+    Run.Expected.Shape = S.Shape;
+    const std::string Work = Run.Folder + "home/.local/share/Quelvo3/";
+    std::filesystem::create_directories(Work);
+    std::filesystem::create_directories(Run.Folder + "home/.mplayer");
+    std::filesystem::create_directories(Run.Folder + "media");
+    WriteBytes(Run.Folder + "home/.mplayer/config", "ao=null\nlirc=no\n");
+    WriteBytes(Work + "settings.txt", "FullAuto\r\nselfexit\r\n");
+    Runs.push_back(Run);
+  }
+  // GStreamer's plugin registry is brought up to date once, before makers run side by side.
+  qvtest::GstElementsInstalled({}, nullptr);
+  SideBySide(Runs.size(), [&Runs](std::size_t I) {
+    TProgramRun& Run = Runs[I];
+    const TForeignSource& S = ForeignSources[I];
+    if (S.Gst) {
+      std::string Missing;
+      if (S.Gst(Run.Source, S.Seconds, &Missing).empty()) Run.PrepareFault = Missing + " is not installed: the file is not made";
+    } else {
+      std::string Log;
+      const std::string Made = S.Remux[0] ? Run.Folder + "made" : Run.Source;
+      qvtest::RunCommand("ffmpeg -v error -y " + std::string(S.Ffmpeg) + " -t " + std::to_string(S.Seconds) + " " +
+                             ShellQuoted(Made) + " 2>&1",
+                         Log);
+      if (S.Remux[0])
+        qvtest::RunCommand("ffmpeg -v error -y -i " + ShellQuoted(Made) + " " + S.Remux + " " + ShellQuoted(Run.Source) + " 2>&1",
+                           Log);
+      if (!std::filesystem::exists(Run.Source)) Run.PrepareFault = "ffmpeg made no source: " + Log;
+    }
+    if (!Run.PrepareFault.empty()) return;
+    RunProgram(Run);
+    Judge(Run);
+  });
+  Report(Runs);
+}

@@ -8,7 +8,9 @@
 // The 5.1 presets and the DVD presets with copied sound read a clip with 5.1 AC-3 sound; the
 // DVD presets' files author into a DVD-Video folder with dvdauthor, their sound ending with the
 // pictures and its packets read at even times, the pictures running evenly at the line's rate to
-// the clip's end (from 10-second clips at 25 and 29.97 pictures a second too). Two phone presets also take a 16:9 clip, and the DVD presets put a 4:3, a 16:9 and a
+// the clip's end (from 10-second clips at 25 and 29.97 pictures a second too, and with an
+// ordinary AVI's MP3 copied, also for a source identified through ffmpeg). Two phone presets
+// also take a 16:9 clip, and the DVD presets put a 4:3, a 16:9 and a
 // 2.35:1 clip into the DVD frame of a "to MPEG" device, shown at 4:3 or 16:9 (the square measured
 // in the pixels of the shape the stream declares), and a 2.35:1 clip into a small screen's frame
 // of square pixels; ffmpeg's lines put a 4:3 and a 16:9 clip on screens whose aligned frame has
@@ -68,6 +70,7 @@ struct TPresetRow {
   const char* Upscaling = "No";   // the device row's "allow upscaling"
   const char* SourceRate = "30000/1001";  // the clip's picture rate
   int Seconds = 5;                        // the clip's length
+  const char* SourceKind = "VIDEO";       // the kind identification gave the source ("VIDEO*": through ffmpeg)
 };
 
 std::ostream& operator<<(std::ostream& Out, const TPresetRow& Row) { return Out << Row.Id; }
@@ -177,6 +180,13 @@ const TPresetRow DvdRateRows[] = {
     {"mpeg2_copy_hq", "720x480", Surround, "mpeg", "", "mpeg2video", "ac3", true, 6, "", "to MPEG Copy", "0", "HqPal",      "No", "25",         5},
     {"mpeg2_copy",    "720x480", Surround, "mpeg", "", "mpeg2video", "ac3", true, 6, "", "to MPEG Copy", "0", "Slow15",     "No", "15",         5},
     {"mpeg2_mp2",     "720x480", Stereo,   "mpeg", "", "mpeg2video", "mp2", true, 2, "", "to MPEG",      "0", "Mp2Pal10s",  "No", "25",         10},
+    // An ordinary AVI's MP3 copied into the DVD file: mencoder times a sound it copies through
+    // libavformat by its bytes (a third of its length), which dropped pictures and, in the copy
+    // to the final file, put the last picture seconds after the others. Also on the line of a
+    // source identified through ffmpeg, which names the demuxer itself.
+    {"mpeg2_copy",    "720x480", Stereo,   "mpeg", "", "mpeg2video", "mp3", true, 2, "", "to MPEG Copy", "0", "Mp3Pal10s",  "No", "25",         10},
+    {"mpeg2_copy_hq", "720x480", Stereo,   "mpeg", "", "mpeg2video", "mp3", true, 2, "", "to MPEG Copy", "0", "HqMp3Pal10s", "No", "25",        10},
+    {"mpeg2_copy",    "720x480", Stereo,   "mpeg", "", "mpeg2video", "mp3", true, 2, "", "to MPEG Copy", "0", "Mp3Ntsc10sThroughFfmpeg", "No", "30000/1001", 10, "VIDEO*"},
     {"mpeg2_mp2",     "720x480", Stereo,   "mpeg", "", "mpeg2video", "mp2", true, 2, "", "to MPEG",      "0", "Mp2Ntsc10s", "No", "30000/1001", 10},
 };
 // clang-format on
@@ -259,7 +269,7 @@ TEST_P(TPresetTableRealTools, MakesTheFileThePresetIsWrittenFor)
   std::snprintf(RateText, sizeof RateText, "%.3f", SourceRate);
   AddSource("My Clip", {{scLength, Length}, {scWidth, W}, {scHeight, H}, {scDisplayWidth, W},
                         {scDisplayHeight, H}, {scTrimEnd, Length}, {scConvertSeconds, Seconds}, {scSourcePath, Clip},
-                        {scFrameRate, RateText}, {scAspect, Row.SourceAspect},
+                        {scFrameRate, RateText}, {scAspect, Row.SourceAspect}, {scType, Row.SourceKind},
                         {scInputArgs, qv::os::QuoteCommandLinePath(Clip) + " "}});
   GoClick();
   ASSERT_GE(JobRows(), 1);

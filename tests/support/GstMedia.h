@@ -63,6 +63,16 @@ inline std::string GstTransportStream(const std::string& Path, int Seconds, std:
                  "avenc_aac ! aacparse ! queue ! mux.", 48000, Seconds, 320, 240, Missing);
 }
 
+// A DVD title's program stream as DVD authoring tools write it: MPEG-2 of 720x576 flagged 16:9
+// (pixels of 64:45) from mpeg2enc and MP2 sound, multiplexed by mplex for DVD.
+inline std::string GstDvdProgramStream(const std::string& Path, int Seconds, std::string* Missing)
+{
+  return GstMake(Path, {"mpeg2enc", "mplex", "twolamemp2enc"},
+                 "mpeg2enc format=8 aspect=3 reduction-2x2=4 reduction-4x4=4 ! queue ! mplex name=mux format=8 ! "
+                 "filesink location=" + ShellQuoted(Path),
+                 "twolamemp2enc ! queue ! mux.", 48000, Seconds, 720, 576, Missing);
+}
+
 // WMV2 and WMA2 in ASF from asfmux.
 inline std::string GstAsf(const std::string& Path, int Seconds, std::string* Missing)
 {

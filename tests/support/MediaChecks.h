@@ -162,11 +162,11 @@ inline ::testing::AssertionResult FitsScreen(const TMediaFacts& F, const std::st
   return ::testing::AssertionSuccess();
 }
 
-// The picture is shown at the source's shape, within 5 %.
-inline ::testing::AssertionResult KeepsAspect(const TMediaFacts& F, double SourceAspect)
+// The picture is shown at the source's shape, within Tolerance (5 %).
+inline ::testing::AssertionResult KeepsAspect(const TMediaFacts& F, double SourceAspect, double Tolerance = 0.05)
 {
   const double Shown = F.Height > 0 ? F.Width * F.SampleAspect / F.Height : 0;
-  if (std::fabs(Shown / SourceAspect - 1) > 0.05)
+  if (std::fabs(Shown / SourceAspect - 1) > Tolerance)
     return ::testing::AssertionFailure() << "shown at " << Shown << ":1 (" << F.Width << "x" << F.Height
                                          << ", pixel aspect " << F.SampleAspect << "), the source is "
                                          << SourceAspect << ":1";

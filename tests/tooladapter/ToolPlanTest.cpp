@@ -181,6 +181,24 @@ const TGoldenCase GoldenCases[] = {
      "-oac copy -ofps 30000/1001 -lavcopts vcodec=mpeg2video:vbitrate=300  -aspect 1.3333 -o \"/out/Clip.mpg\"",
      "mencoder /v/in.mkv -vf harddup,scale=320:240, -of lavf -ovc lavc -oac copy -ofps 30000/1001 -lavcopts vcodec=mpeg2video:vbitrate=300:aspect=4/3 -aspect 1.3333 -lavfopts format=dvd -o /T/written.mpg ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/written.mpg -map 0:v? -map 0:a? -c copy -bsf:v setts=ts=if(DURATION\\,round((TS-STARTDTS)/DURATION)*DURATION\\,TS-STARTDTS) -bsf:a setts=ts=if(DURATION\\,N*DURATION\\,TS-STARTPTS) -f dvd -y /out/Clip.mpg",
      "/out/Clip.mpg"},
+    // A copied sound read through libavformat carries mencoder's wrong times (its bytes counted
+    // as samples): no picture is dropped to follow them, whoever chose the demuxer, and the
+    // copy reads them as they stand, so that no later packet is moved seconds on.
+    {"DvdCopiedSoundOfAnAvi",
+     "\"/w/mencoder.exe\" \"/v/in.avi\"     -vf harddup,scale=720:480, -of mpeg -mpegopts format=dvd:tsaf -ovc lavc "
+     "-oac copy -ofps 24000/1001 -lavcopts vcodec=mpeg2video:vbitrate=5000 -o \"/out/Clip.mpg\"",
+     "mencoder -demuxer lavf -mc 0 /v/in.avi -vf harddup,scale=720:480, -of lavf -ovc lavc -oac copy -ofps 24000/1001 -lavcopts vcodec=mpeg2video:vbitrate=5000:aspect=4/3 -lavfopts format=dvd -o /T/written.mpg ;; ffmpeg -nostdin -hide_banner -loglevel error -copyts -i /T/written.mpg -map 0:v? -map 0:a? -c copy -bsf:v setts=ts=if(DURATION\\,round((TS-STARTDTS)/DURATION)*DURATION\\,TS-STARTDTS) -bsf:a setts=ts=if(DURATION\\,N*DURATION\\,TS-STARTPTS) -f dvd -y /out/Clip.mpg",
+     "/out/Clip.mpg"},
+    {"DvdCopiedSoundThroughTheProgramsLibavformat",
+     "\"/w/mencoder.exe\" -demuxer lavf \"/v/in.mkv\"     -vf harddup,scale=720:480, -of mpeg -mpegopts format=dvd:tsaf "
+     "-ovc lavc -oac copy -ofps 30000/1001 -lavcopts vcodec=mpeg2video:vbitrate=5000 -o \"/out/Clip.mpg\"",
+     "mencoder -mc 0 -demuxer lavf /v/in.mkv -vf harddup,scale=720:480, -of lavf -ovc lavc -oac copy -ofps 30000/1001 -lavcopts vcodec=mpeg2video:vbitrate=5000:aspect=4/3 -lavfopts format=dvd -o /T/written.mpg ;; ffmpeg -nostdin -hide_banner -loglevel error -copyts -i /T/written.mpg -map 0:v? -map 0:a? -c copy -bsf:v setts=ts=if(DURATION\\,round((TS-STARTDTS)/DURATION)*DURATION\\,TS-STARTDTS) -bsf:a setts=ts=if(DURATION\\,N*DURATION\\,TS-STARTPTS) -f dvd -y /out/Clip.mpg",
+     "/out/Clip.mpg"},
+    {"AviCopiedSoundThroughTheProgramsLibavformat",
+     "\"/w/mencoder.exe\" -demuxer lavf \"/v/in.avi\" -ovc lavc -oac copy -lavcopts vcodec=mpeg4:vbitrate=800 -ffourcc DX50 "
+     "-o \"/out/Clip.avi\"",
+     "mencoder -mc 0 -demuxer lavf /v/in.avi -ovc lavc -oac copy -lavcopts vcodec=mpeg4:vbitrate=800 -ffourcc DX50 -o /out/Clip.avi",
+     "/out/Clip.avi"},
     {"Mpeg1ProgramStreamThroughLibavformat",
      "\"/w/mencoder.exe\" \"/v/in.mkv\" -of mpeg -ovc lavc -oac mp3lame -lavcopts vcodec=mpeg1video:vbitrate=800 "
      "-o \"/out/Clip.mpg\"",

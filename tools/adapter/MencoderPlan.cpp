@@ -188,6 +188,15 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
   if (L.LastValue("-demuxer") == "lavf" && L.Has("-aid") && L.Words().size() == 1)
     Plan.AudioIdSource = L.Words().front();
 
+  // Read through libavformat, a copied sound is timed by mencoder as if each of its bytes were
+  // one sample (an MP3 of 128 kbit/s at 44.1 kHz passes for a third of its length; only AC-3 of
+  // 384 kbit/s at 48 kHz comes out right): its A-V correction would drop the pictures to keep
+  // up with that clock, leaving a file that ends seconds early. The pictures keep their own
+  // times, whoever chose the demuxer; the copied sound's times are mended where ffmpeg copies
+  // the file (below).
+  const bool SoundCopiedThroughLavf = Oac == "copy" && L.LastValue("-demuxer") == "lavf";
+  if (SoundCopiedThroughLavf && !L.Has("-mc")) L.InsertFront("-mc", "0");
+
   if (L.Has("-af")) L.Set("-af", MendPanDownmix(L.Value("-af")));
 
   TSubOptions Lavc(L.Value("-lavcopts"));
@@ -283,6 +292,11 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
     Encode.Processes.push_back({"mencoder", L.Args(), {}, {}, false});
     Plan.Steps.push_back(Encode);
     std::vector<std::string> Copy = Quiet;
+    // The wrong times of a copied sound (see above) step back by seconds against the pictures':
+    // ffmpeg would take that for a break in the stream and move every later packet, the last
+    // pictures seconds after the others. The times are read as they stand; the filters below
+    // set the sound's and the pictures' own.
+    if (SoundCopiedThroughLavf) Copy.push_back("-copyts");
     Copy.push_back("-i");
     Copy.push_back(Written);
     if (Dvd) {
