@@ -64,6 +64,14 @@ struct TToolPlan {
 TToolPlan TranslateToolCommand(const std::string& ToolName, const std::vector<std::string>& Args,
                                const std::string& TempFolder);
 
+// Whether the adapter writes the plan's output through a claim (platform/os/OutputClaim.h): a
+// plan with steps whose output is a named file. Not a sample cut (its clip and picture are the
+// work folder's own, written side by side), nor standard output, a pipe, a URL or a device.
+bool PlanClaimsOutput(const TToolPlan& Plan);
+// Every argument that names the plan's output (as given, or in the "./" form of a name that
+// starts with '-') names WritePath instead, and so does the plan's Output.
+void RedirectPlanOutput(TToolPlan& Plan, const std::string& WritePath);
+
 // The plan's command lines, one per process, for messages and tests: each argument that holds
 // a blank, a quote or nothing is written in double quotes with its quotes doubled; steps are
 // separated by " ;; ", the processes of a step by " | ".
