@@ -92,7 +92,7 @@ int MoveToFreeName(int FromFd, const std::string& From, int ToFd, const std::str
     return 0;
   }
   if (errno == EEXIST) return EEXIST;
-  if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != EMLINK) return errno;
+  if (errno != EPERM && errno != ENOTSUP && errno != EMLINK) return errno;
   // Nor hard links (FAT): a name found free is renamed onto. A rename replaces the name itself
   // and never writes through what stands there.
   struct stat St {};

@@ -33,6 +33,8 @@
 //   file PATH SIZE       writes a file of SIZE bytes
 //   jpeg PATH            writes a small real JPEG (32 x 24 pixels)
 //   copy SRC PATH        copies a file
+//   symlink TARGET PATH  makes PATH a symbolic link to TARGET (another user planting one while
+//                        the tool runs)
 //   stamp [PATH]         logs "stamp PID MICROSECONDS [PATH]" (the monotonic clock): the start and
 //                        end of runs that go on at the same time, told apart by PID
 //   exit CODE            ends at once with CODE (the end of the script ends with 0)
@@ -341,6 +343,11 @@ void Run(const std::string& RawLine)
     std::stringstream Content;
     Content << In.rdbuf();
     WriteFile(ResolvePath(Path), Content.str());
+  } else if (Cmd == "symlink") {
+    std::string Target, Path;
+    Words >> Target >> Path;
+    if (symlink(Target.c_str(), ResolvePath(Path).c_str()) != 0)
+      WriteAll(2, "qv_faketool: symlink " + Path + ": " + std::strerror(errno) + "\n");
   } else if (Cmd == "stamp") {
     timespec Now{};
     clock_gettime(CLOCK_MONOTONIC, &Now);

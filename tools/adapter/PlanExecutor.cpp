@@ -402,7 +402,7 @@ int RunToolPlan(const TToolPlan& Plan, const std::string& TempFolder, const TExe
              "quelvo3 tool adapter: the disk is full: \"" + FullFolder + "\": " + std::strerror(ENOSPC) + "\n");
     return Code;
   }
-  if (Code == 0 && !Plan.Output.empty() && !OutputWritten(Plan.Output, Started)) {
+  if (Code == 0 && !Plan.Output.empty() && !OutputWritten(WrittenPath(Plan), Started)) {
     WriteAll(Settings.OutputFd, "quelvo3 tool adapter: the tool ended without writing " + Plan.Output + "\n");
     Code = 1;
   }

@@ -98,8 +98,10 @@ void RedirectPlanOutput(TToolPlan& Plan, const std::string& WritePath)
     for (TToolProcess& Proc : Step.Processes)
       for (std::string& A : Proc.Args)
         if (A == Given || A == Safe) A = WritePath;
-  Plan.Output = WritePath;
+  Plan.WritePath = WritePath;
 }
+
+std::string WrittenPath(const TToolPlan& Plan) { return Plan.WritePath.empty() ? Plan.Output : Plan.WritePath; }
 
 std::string DescribeToolPlan(const TToolPlan& Plan)
 {

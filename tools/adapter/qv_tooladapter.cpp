@@ -77,7 +77,10 @@ int main(int argc, char** argv)
   int Code = qv::tools::RunToolPlan(Plan, Temp, Settings);
   if (Code == 0 && Plan.MendsAc3Times) {
     std::string Why;
-    if (qv::tools::MendAc3PacketTimes(Plan.Output, &Why) < 0) {
+    if (qv::tools::MendAc3PacketTimes(qv::tools::WrittenPath(Plan), &Why) < 0) {
+      // The file is named as the program knows it.
+      if (const auto At = Why.find(Plan.WritePath); !Plan.WritePath.empty() && At != std::string::npos)
+        Why.replace(At, Plan.WritePath.size(), Output);
       Say("quelvo3 tool adapter: cannot mend the sound's times in " + Why);
       Code = 1;
     }
