@@ -136,9 +136,15 @@ TEST_F(TSharedOutputFolder, WhateverStandsAtTheNameTakesItAndNothingIsWrittenThr
     EXPECT_EQ(ReadFile(Precious), "precious");
     EXPECT_EQ(ReadFile(OutFolder + "playlist.m3u"), Out + "\r\n");
     EXPECT_EQ(History, std::vector<int>{1});
-    if (C.Stands == DanglingLink || C.Stands == LinkToFile) EXPECT_TRUE(IsLink(At));
-    if (C.Stands == Fifo) EXPECT_TRUE(std::filesystem::is_fifo(At));
-    if (C.Stands == File) EXPECT_EQ(ReadFile(At), "older file");
+    if (C.Stands == DanglingLink || C.Stands == LinkToFile) {
+      EXPECT_TRUE(IsLink(At));
+    }
+    if (C.Stands == Fifo) {
+      EXPECT_TRUE(std::filesystem::is_fifo(At));
+    }
+    if (C.Stands == File) {
+      EXPECT_EQ(ReadFile(At), "older file");
+    }
   }
 }
 

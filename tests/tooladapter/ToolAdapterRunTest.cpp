@@ -359,9 +359,12 @@ TEST_F(ToolAdapterRun, TheOutputIsNeverWrittenThroughWhatStandsAtItsName)
       EXPECT_NE(Output.find("\"" + At + "\" was taken by something else"), std::string::npos) << Output;
       EXPECT_NE(Output.find("the output is kept as \"" + Written + "\""), std::string::npos) << Output;
     }
-    if (C.Stands == DanglingLink || C.Stands == LinkToFile || C.Stands == LinkPlantedWhileRunning)
+    if (C.Stands == DanglingLink || C.Stands == LinkToFile || C.Stands == LinkPlantedWhileRunning) {
       EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(At)));
-    if (C.Stands == Fifo) EXPECT_TRUE(std::filesystem::is_fifo(At));
+    }
+    if (C.Stands == Fifo) {
+      EXPECT_TRUE(std::filesystem::is_fifo(At));
+    }
     for (const auto& E : std::filesystem::directory_iterator(Out))
       EXPECT_NE(E.path().filename().string().rfind(".quelvo3-", 0), 0u) << E.path();
   }
@@ -474,6 +477,23 @@ protected:
 };
 
 }  // namespace
+
+// The real mencoder writes through the private folder: with a link that leads nowhere at the
+// name, the whole file is kept beside it and the link's target is never made.
+TEST_F(ToolAdapterRealTools, ARealEncodeIsNotWrittenThroughAPlantedLink)
+{
+  const std::string Clip = MakeClip(2), Out = Dir + "shared/", Target = Dir + "private/created.avi";
+  std::filesystem::create_directories(Out);
+  std::filesystem::create_directories(Dir + "private");
+  std::filesystem::create_symlink(Target, Out + "clip.avi");
+  Start("mencoder.exe", {Clip, "-ovc", "lavc", "-lavcopts", "vcodec=mpeg4", "-oac", "mp3lame", "-o", Out + "clip.avi"});
+  EXPECT_EQ(Wait(60000), 1) << Output;
+  EXPECT_FALSE(std::filesystem::exists(Target));
+  EXPECT_NE(Output.find("the output is kept as \"" + Out + "clip(1).avi\""), std::string::npos) << Output;
+  const double Seconds = atof(Probe(Out + "clip(1).avi", "-show_entries format=duration").c_str());
+  EXPECT_GT(Seconds, 1.5) << Output;
+  EXPECT_EQ(Probe(Out + "clip(1).avi", "-select_streams v:0 -show_entries stream=codec_name"), "mpeg4");
+}
 
 TEST_F(ToolAdapterRealTools, OneCtrlCLeavesAValidPartialMp4)
 {

@@ -513,7 +513,9 @@ TEST_F(SkinOpenDialogTest, SaveModeAsksAboutAnyNameThatStands)
     });
     EXPECT_EQ(ok, !k.Asked);
     ASSERT_EQ(answers.Asked.size(), k.Asked ? 1u : 0u);
-    if (k.Asked) EXPECT_EQ(answers.Asked[0], "Do you want to overwrite old file?");
+    if (k.Asked) {
+      EXPECT_EQ(answers.Asked[0], "Do you want to overwrite old file?");
+    }
   }
   EXPECT_FALSE(std::filesystem::exists(Dir + "/nowhere"));
 }
