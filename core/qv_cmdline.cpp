@@ -198,7 +198,7 @@ String UniqueFileName(const String& Folder, const String& Name, const String& Ex
 {
   for (int N = 1; N <= 99; ++N) {
     const String Candidate = Name + "(" + IntToStr(N) + ")";
-    if (!FileExists(Folder + Candidate + Extension)) return Candidate;
+    if (!NameExists(Folder + Candidate + Extension)) return Candidate;
   }
   return Name + "(99)";
 }

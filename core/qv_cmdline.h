@@ -78,8 +78,9 @@ String InbetweenCommandLine(const String& Input, const String& PartText, const S
 String ApplyInbetweenRestartEdits(const String& Line, const TStartEditOptions& Options);
 String CompatibilityFixCommandLine(const String& TemporaryFile, const String& FinalFile);
 
-// A free numbered base name: Name "(" n ")" for the first n in 1..99 whose Folder + that +
-// Extension does not exist; n = 99 when all do.
+// A free numbered base name: Name "(" n ")" for the first n in 1..99 where nothing at all
+// stands at Folder + that + Extension (a link, dangling or not, or a FIFO takes a name as a
+// file does); n = 99 when all are taken.
 String UniqueFileName(const String& Folder, const String& Name, const String& Extension);
 
 // Text helpers shared by the conversion code.

@@ -22,6 +22,7 @@
 #include "platform/os/CommandLine.h"
 #include "platform/os/Drives.h"
 #include "platform/os/FileUse.h"
+#include "platform/os/OutputClaim.h"
 #include "platform/os/PathRules.h"
 #include "platform/os/ToolLinks.h"
 #include "platform/rtl/Convert.h"
@@ -72,9 +73,13 @@ void KeepJobFile(const String& Path)
 }
 
 // Removes what the unfinished job made; only regular files, never anything that was there
-// before the job.
+// before the job. The private folders a killed tool adapter left in the job's folders go too.
 void RemoveJobFiles()
 {
+  std::vector<String> Folders;
+  for (const String& F : JobMadeFiles())
+    if (std::find(Folders.begin(), Folders.end(), ExtractFilePath(F)) == Folders.end()) Folders.push_back(ExtractFilePath(F));
+  for (const String& Folder : Folders) qv::os::SweepOutputClaims(Folder);
   for (const String& F : JobMadeFiles()) {
     struct stat St{};
     if (lstat(F.c_str(), &St) != 0 || !S_ISREG(St.st_mode)) continue;
@@ -162,10 +167,11 @@ String ShortReal(double V)
   return S;
 }
 
+// A link at the name is no output of the job's, whatever it leads to.
 bool FileNonEmpty(const String& Path)
 {
-  struct stat St{};
-  return stat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode) && St.st_size > 0;
+  Int64 Size = 0;
+  return PlainFileExists(Path) && FileSizeOf(Path, Size) && Size > 0;
 }
 
 // The cells job row R and its source row S put on the tools' lines, checked; the job row's own
@@ -230,7 +236,9 @@ bool OutputNameTaken(int R, int S, const String& Name, int PartCount)
     // An "mp4x" job ends as c7 c8 [k] ".mp4".
     const String File = In.Extension == "mp4x" ? In.OutFolder + Name + (PartCount > 1 ? IntToStr(K) : String()) + ".mp4"
                                                : PartOutputFile(In);
-    if (FileExists(File) || IsJobInput(R, S, File)) return true;
+    // Anything at the name takes it: a link (dangling or not) would lead the tool's write
+    // elsewhere, a FIFO or a device would take it.
+    if (NameExists(File) || IsJobInput(R, S, File)) return true;
   }
   return false;
 }
@@ -571,7 +579,7 @@ void RunJob(int R)
         String Output = PartOutputFile(In);
         if (In.Extension == "mp4x") {
           SetJ(jcOutName, R, CleanTitle(J(jcOutName, R)));
-          if (FileExists(In.OutFolder + J(jcOutName, R) + ".mp4"))
+          if (NameExists(In.OutFolder + J(jcOutName, R) + ".mp4"))
             SetJ(jcOutName, R, UniqueFileName(In.OutFolder, J(jcOutName, R), ".mp4"));
           SetJ(jcFileName, R, NativeFileName(J(jcOutName, R)) + "." + In.Extension);
           Output = In.OutFolder + J(jcOutName, R) + (N > 1 ? IntToStr(K) : String()) + ".mp4";
@@ -864,7 +872,7 @@ bool ConvertTivoToMpeg(int R)
   SetStatus("Changing TiVo file to Standard MPEG format");
   SetJ(jcState, R, "tivo>mpeg");
   // One full path for the decoder and for the jobs.
-  if (FileExists(Folder + Name + ".mpg")) Name = UniqueFileName(Folder, Name, ".mpg");
+  if (NameExists(Folder + Name + ".mpg")) Name = UniqueFileName(Folder, Name, ".mpg");
   const String Output = Folder + Name + ".mpg";
   for (;;) {
     if (StopRequested) return false;

@@ -377,6 +377,18 @@ bool DirectoryExists(const String& Directory)
   return stat(Directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool NameExists(const String& Path)
+{
+  struct stat st;
+  return !Path.empty() && lstat(Path.c_str(), &st) == 0;
+}
+
+bool PlainFileExists(const String& Path)
+{
+  struct stat st;
+  return lstat(Path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool ForceDirectories(const String& Dir)
 {
   if (Dir.empty())

@@ -28,6 +28,12 @@ constexpr int faAnyFile = 0x3F;
 bool FileExists(const String& FileName);
 // True if Directory is a folder (links followed).
 bool DirectoryExists(const String& Directory);
+// True if anything stands at Path itself (links not followed): a file, a folder, a link
+// (dangling or not), a FIFO, a device or a socket. A name this is true for is taken: writing
+// to it could go through a link, block on a FIFO or reach a device.
+bool NameExists(const String& Path);
+// True if Path itself is a regular file (a link to one is not).
+bool PlainFileExists(const String& Path);
 // Creates every missing level of Dir; true if Dir exists afterwards. An empty Dir raises
 // EInOutError "Unable to create directory".
 bool ForceDirectories(const String& Dir);

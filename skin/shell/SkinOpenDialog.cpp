@@ -251,7 +251,9 @@ bool TskOpenDlgForm::MayOverwrite(const String& Result)
   if (!OverwritePrompt)
     return true;
   const String target = CompleteSaveName(Result, FileTypeBox->GetMask(), DefaultExt);
-  if (!FileExists(target) && !DirectoryExists(target))
+  // Anything at the name is asked about, not only a file: a FIFO, a device or a link (one that
+  // leads nowhere too) would be written through or replaced.
+  if (!NameExists(target))
     return true;
   std::unique_ptr<TskSkinMessage> box(new TskSkinMessage(this));
   box->SetSkinData(SkinnedForm->GetSkinData());

@@ -4,6 +4,9 @@
 // known.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -146,4 +149,28 @@ TEST_F(Ac3PacketTimes, AFileThatCannotBeOpenedIsNamedWithTheReason)
   std::string Why;
   EXPECT_EQ(qv::tools::MendAc3PacketTimes(Dir + "gone.mpg", &Why), -1);
   EXPECT_NE(Why.find("gone.mpg\": No such file or directory"), std::string::npos) << Why;
+}
+
+// The mend writes in place: through a link planted at the output's name (to a file it would
+// mend) or into a FIFO it never writes, and it says why.
+TEST_F(Ac3PacketTimes, ALinkOrAFifoAtTheNameIsNeverWritten)
+{
+  std::string Sound;
+  for (int I = 0; I < 4; ++I) Sound += Frame(I);
+  // The first packet ends 3 bytes into a frame: the second would lose its time.
+  const std::string File = Pack() + SoundPacket(0x80, Sound, 0, FrameBytes + 3) + Pack() +
+                           SoundPacket(0x80, Sound, FrameBytes + 3, 4 * FrameBytes) + std::string("\x00\x00\x01\xB9", 4);
+  const std::string Theirs = Dir + "theirs.mpg", Link = Dir + "title.mpg", Fifo = Dir + "fifo.mpg";
+  WriteBytes(Theirs, File);
+  ASSERT_EQ(symlink(Theirs.c_str(), Link.c_str()), 0);
+  ASSERT_EQ(mkfifo(Fifo.c_str(), 0600), 0);
+  std::string Why;
+  EXPECT_EQ(qv::tools::MendAc3PacketTimes(Link, &Why), -1);
+  EXPECT_NE(Why.find("title.mpg\": it is a link"), std::string::npos) << Why;
+  EXPECT_EQ(ReadBytes(Theirs), File);
+  Why.clear();
+  EXPECT_EQ(qv::tools::MendAc3PacketTimes(Fifo, &Why), -1);
+  EXPECT_NE(Why.find("fifo.mpg\": it is not a regular file"), std::string::npos) << Why;
+  // The file itself is one the mend changes.
+  EXPECT_EQ(qv::tools::MendAc3PacketTimes(Theirs, &Why), 1) << Why;
 }

@@ -317,6 +317,110 @@ TEST_F(ToolAdapterRun, AStepThatFillsItsDiskFailsWithTheFullDiskLast)
   }
 }
 
+// What stands at the output's name when the tool has written its file (put there before the run,
+// or by another user while the tool ran): the tool wrote into a private folder, and the file is
+// moved to the name only over nothing or a regular file of ours (a tool asked to overwrite);
+// anything else stays as it is and the file is kept under the next free name, the run failing
+// with where it is. Nothing is written through a link, and no private folder is left.
+TEST_F(ToolAdapterRun, TheOutputIsNeverWrittenThroughWhatStandsAtItsName)
+{
+  const std::string Out = Dir + "shared/", Target = Dir + "private/created.txt", Precious = Dir + "precious.txt";
+  enum TStands { Nothing, OurFile, DanglingLink, LinkToFile, Fifo, LinkPlantedWhileRunning };
+  const struct {
+    const char* Name;
+    TStands Stands;
+  } Cases[] = {{"nothing", Nothing},
+               {"a_file_of_ours", OurFile},
+               {"a_dangling_link", DanglingLink},
+               {"a_link_to_a_file", LinkToFile},
+               {"a_fifo", Fifo},
+               {"a_link_planted_while_the_tool_runs", LinkPlantedWhileRunning}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::filesystem::remove_all(Out);
+    std::filesystem::remove_all(Dir + "private");
+    std::filesystem::create_directories(Out);
+    std::filesystem::create_directories(Dir + "private");
+    ASSERT_EQ(chmod(Out.c_str(), 0777), 0);
+    WriteBytes(Precious, "precious");
+    const std::string At = Out + "clip.avi";
+    std::string Planting;
+    switch (C.Stands) {
+      case Nothing: break;
+      case OurFile: WriteBytes(At, "older"); break;
+      case DanglingLink: std::filesystem::create_symlink(Target, At); break;
+      case LinkToFile: std::filesystem::create_symlink(Precious, At); break;
+      case Fifo: ASSERT_EQ(mkfifo(At.c_str(), 0666), 0); break;
+      case LinkPlantedWhileRunning: Planting = "symlink " + Target + " " + At + "\n"; break;
+    }
+    Scenario("[ffmpeg]\n" + Planting + "file $last 1000\nexit 0\n");
+    Output.clear();
+    Start("ffmpeg.exe", {"-i", "/v/in.avi", "-y", At});
+    const bool Replaces = C.Stands == Nothing || C.Stands == OurFile;
+    EXPECT_EQ(Wait(10000), Replaces ? 0 : 1) << Output;
+    close(OutFd);
+    OutFd = -1;
+    const std::string Written = Replaces ? At : Out + "clip(1).avi";
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(Written))) << Written;
+    EXPECT_EQ(ReadBytes(Written).size(), 1000u);
+    EXPECT_FALSE(std::filesystem::exists(Target)) << "written through the link";
+    EXPECT_EQ(ReadBytes(Precious), "precious");
+    if (!Replaces) {
+      EXPECT_NE(Output.find("\"" + At + "\" was taken by something else"), std::string::npos) << Output;
+      EXPECT_NE(Output.find("the output is kept as \"" + Written + "\""), std::string::npos) << Output;
+    }
+    if (C.Stands == DanglingLink || C.Stands == LinkToFile || C.Stands == LinkPlantedWhileRunning) {
+      EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(At)));
+    }
+    if (C.Stands == Fifo) {
+      EXPECT_TRUE(std::filesystem::is_fifo(At));
+    }
+    for (const auto& E : std::filesystem::directory_iterator(Out))
+      EXPECT_NE(E.path().filename().string().rfind(".quelvo3-", 0), 0u) << E.path();
+  }
+}
+
+// A run killed before it could tidy up leaves its private folder with what the tool wrote; the
+// next run into that folder takes it away, but never follows a planted link of that form nor
+// touches the folder of a run that still goes on.
+TEST_F(ToolAdapterRun, TheNextRunTakesAwayTheFolderOfAKilledRun)
+{
+  const std::string Out = Dir + "shared/";
+  std::filesystem::create_directories(Out);
+  std::filesystem::create_directories(Dir + "theirs");
+  WriteBytes(Dir + "theirs/keep.txt", "theirs");
+  std::filesystem::create_directory_symlink(Dir + "theirs", Out + ".quelvo3-999999999-zzzzzz");
+  Scenario("[ffmpeg]\nfile $last 500\nprint written\nstall\n");
+  Start("ffmpeg.exe", {"-i", "/v/in.avi", "-y", Out + "first.avi"});
+  ASSERT_TRUE(ReadUntil("written", 10000)) << Output;
+  const pid_t Killed = Pid;
+  const std::string Left = ".quelvo3-" + std::to_string(Killed) + "-";
+  auto LeftFolders = [&] {
+    int N = 0;
+    for (const auto& E : std::filesystem::directory_iterator(Out))
+      if (E.path().filename().string().rfind(Left, 0) == 0) {
+        ++N;
+        EXPECT_EQ(std::filesystem::status(E.path()).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+      }
+    return N;
+  };
+  EXPECT_EQ(LeftFolders(), 1) << "the tool writes into a private folder of the run";
+  EXPECT_FALSE(std::filesystem::exists(Out + "first.avi"));
+  kill(Pid, SIGKILL);
+  EXPECT_EQ(Wait(5000), 128 + SIGKILL);
+  close(OutFd);
+  OutFd = -1;
+  EXPECT_EQ(LeftFolders(), 1);
+  Scenario("[ffmpeg]\nfile $last 500\n");
+  Output.clear();
+  Start("ffmpeg.exe", {"-i", "/v/in.avi", "-y", Out + "second.avi"});
+  EXPECT_EQ(Wait(10000), 0) << Output;
+  EXPECT_EQ(LeftFolders(), 0);
+  EXPECT_EQ(ReadBytes(Out + "second.avi").size(), 500u);
+  EXPECT_EQ(ReadBytes(Dir + "theirs/keep.txt"), "theirs");
+  EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(Out + ".quelvo3-999999999-zzzzzz")));
+}
+
 TEST_F(ToolAdapterRun, KillingTheAdapterLeavesNoChild)
 {
   Scenario("[mencoder]\nprint Pos: 1.0s\nstall\n[ffmpeg]\ndrainfd 10\n");
@@ -383,6 +487,23 @@ protected:
 };
 
 }  // namespace
+
+// The real mencoder writes through the private folder: with a link that leads nowhere at the
+// name, the whole file is kept beside it and the link's target is never made.
+TEST_F(ToolAdapterRealTools, ARealEncodeIsNotWrittenThroughAPlantedLink)
+{
+  const std::string Clip = MakeClip(2), Out = Dir + "shared/", Target = Dir + "private/created.avi";
+  std::filesystem::create_directories(Out);
+  std::filesystem::create_directories(Dir + "private");
+  std::filesystem::create_symlink(Target, Out + "clip.avi");
+  Start("mencoder.exe", {Clip, "-ovc", "lavc", "-lavcopts", "vcodec=mpeg4", "-oac", "mp3lame", "-o", Out + "clip.avi"});
+  EXPECT_EQ(Wait(60000), 1) << Output;
+  EXPECT_FALSE(std::filesystem::exists(Target));
+  EXPECT_NE(Output.find("the output is kept as \"" + Out + "clip(1).avi\""), std::string::npos) << Output;
+  const double Seconds = atof(Probe(Out + "clip(1).avi", "-show_entries format=duration").c_str());
+  EXPECT_GT(Seconds, 1.5) << Output;
+  EXPECT_EQ(Probe(Out + "clip(1).avi", "-select_streams v:0 -show_entries stream=codec_name"), "mpeg4");
+}
 
 TEST_F(ToolAdapterRealTools, OneCtrlCLeavesAValidPartialMp4)
 {

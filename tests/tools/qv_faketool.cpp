@@ -35,6 +35,8 @@
 //   wav PATH SECONDS     writes a real sound file of SECONDS (a decimal) of silence (8 kHz,
 //                        mono, 16 bits): a file whose length any prober reads
 //   copy SRC PATH        copies a file
+//   symlink TARGET PATH  makes PATH a symbolic link to TARGET (another user planting one while
+//                        the tool runs)
 //   stamp [PATH]         logs "stamp PID MICROSECONDS [PATH]" (the monotonic clock): the start and
 //                        end of runs that go on at the same time, told apart by PID
 //   exit CODE            ends at once with CODE (the end of the script ends with 0)
@@ -367,6 +369,11 @@ void Run(const std::string& RawLine)
     std::stringstream Content;
     Content << In.rdbuf();
     WriteFile(ResolvePath(Path), Content.str());
+  } else if (Cmd == "symlink") {
+    std::string Target, Path;
+    Words >> Target >> Path;
+    if (symlink(Target.c_str(), ResolvePath(Path).c_str()) != 0)
+      WriteAll(2, "qv_faketool: symlink " + Path + ": " + std::strerror(errno) + "\n");
   } else if (Cmd == "stamp") {
     timespec Now{};
     clock_gettime(CLOCK_MONOTONIC, &Now);

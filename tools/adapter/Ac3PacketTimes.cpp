@@ -2,6 +2,7 @@
 #include "tools/adapter/Ac3PacketTimes.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -127,9 +128,17 @@ std::size_t Ac3FrameBytes(const unsigned char* Head)
 
 long MendAc3PacketTimes(const std::string& File, std::string* Why)
 {
-  const int Fd = open(File.c_str(), O_RDWR | O_CLOEXEC);
+  // Written in place: only the regular file of that very name, never through a link planted
+  // at it, nor a FIFO or a device that stands there (opened without waiting for a writer).
+  const int Fd = open(File.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (Fd < 0) {
-    if (Why) *Why = Reason(File, errno);
+    if (Why) *Why = errno == ELOOP ? "\"" + File + "\": it is a link" : Reason(File, errno);
+    return -1;
+  }
+  struct stat St {};
+  if (fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode)) {
+    close(Fd);
+    if (Why) *Why = "\"" + File + "\": it is not a regular file";
     return -1;
   }
   std::vector<off_t> Untimed;  // the packets whose time goes

@@ -409,7 +409,7 @@ int RunToolPlan(const TToolPlan& Plan, const std::string& TempFolder, const TExe
   }
   if (const std::string OutFolder = OutputFolderOf(Plan); !OutFolder.empty() && NearlyFull(OutFolder))
     WriteAll(Settings.OutputFd, "quelvo3 tool adapter: little room is left in \"" + OutFolder + "\" after the run\n");
-  if (Code == 0 && !Plan.Output.empty() && !OutputWritten(Plan.Output, Started)) {
+  if (Code == 0 && !Plan.Output.empty() && !OutputWritten(WrittenPath(Plan), Started)) {
     WriteAll(Settings.OutputFd, "quelvo3 tool adapter: the tool ended without writing " + Plan.Output + "\n");
     Code = 1;
   }

@@ -83,6 +83,26 @@ TToolPlan TranslateToolCommand(const std::string& ToolName, const std::vector<st
   return MessagePlan(Message, 127);
 }
 
+bool PlanClaimsOutput(const TToolPlan& Plan)
+{
+  const std::string& O = Plan.Output;
+  if (Plan.Steps.empty() || Plan.WritesSampleFrame || O.empty() || O == "-" || O.back() == '/') return false;
+  if (O.rfind("pipe:", 0) == 0 || O.find("://") != std::string::npos) return false;
+  return O.rfind("/dev/", 0) != 0 && O.rfind("/proc/", 0) != 0;
+}
+
+void RedirectPlanOutput(TToolPlan& Plan, const std::string& WritePath)
+{
+  const std::string Given = Plan.Output, Safe = SafePath(Plan.Output);
+  for (TToolStep& Step : Plan.Steps)
+    for (TToolProcess& Proc : Step.Processes)
+      for (std::string& A : Proc.Args)
+        if (A == Given || A == Safe) A = WritePath;
+  Plan.WritePath = WritePath;
+}
+
+std::string WrittenPath(const TToolPlan& Plan) { return Plan.WritePath.empty() ? Plan.Output : Plan.WritePath; }
+
 std::string DescribeToolPlan(const TToolPlan& Plan)
 {
   std::string Text;

@@ -38,6 +38,7 @@ struct TToolStep {
 struct TToolPlan {
   std::vector<TToolStep> Steps;
   std::string Output;             // the file the run must write ("" when none is expected)
+  std::string WritePath;          // where the steps write it when not under its own name (a claim's path)
   std::string Container;          // the container of that file ("mp4", "3gp", "avi" ...)
   bool UsesTempFolder = false;    // the steps keep files in the temporary folder
   bool WritesSampleFrame = false; // a sample cut that also writes its first picture (SampleGrab.h)
@@ -63,6 +64,16 @@ struct TToolPlan {
 // plan uses it).
 TToolPlan TranslateToolCommand(const std::string& ToolName, const std::vector<std::string>& Args,
                                const std::string& TempFolder);
+
+// Whether the adapter writes the plan's output through a claim (platform/os/OutputClaim.h): a
+// plan with steps whose output is a named file. Not a sample cut (its clip and picture are the
+// work folder's own, written side by side), nor standard output, a pipe, a URL or a device.
+bool PlanClaimsOutput(const TToolPlan& Plan);
+// Every argument that names the plan's output (as given, or in the "./" form of a name that
+// starts with '-') names WritePath instead; the plan keeps it as its WritePath.
+void RedirectPlanOutput(TToolPlan& Plan, const std::string& WritePath);
+// Where the steps write the output: WritePath, else Output.
+std::string WrittenPath(const TToolPlan& Plan);
 
 // The plan's command lines, one per process, for messages and tests: each argument that holds
 // a blank, a quote or nothing is written in double quotes with its quotes doubled; steps are

@@ -11,12 +11,24 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/OutputClaim.h"
 #include "tools/adapter/Ac3PacketTimes.h"
 #include "tools/adapter/PlanExecutor.h"
 #include "tools/adapter/SampleGrab.h"
 #include "tools/adapter/SourceProbe.h"
 #include "tools/adapter/ToolPlan.h"
 #include "tools/adapter/TrimEnd.h"
+
+namespace {
+
+void Say(const std::string& Line)
+{
+  const std::string Text = Line + "\n";
+  if (write(1, Text.data(), Text.size()) < 0) {
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -42,21 +54,50 @@ int main(int argc, char** argv)
   if (!Plan.TrimSource.empty())
     qv::tools::KeepTrimInsideSource(Plan, qv::tools::SourceSeconds(Plan.TrimSource, Settings));
   qv::tools::ChooseSourceAudioTrack(Plan, Settings);
-  qv::tools::ForgetSampleFrame(Plan.Output);
+  const std::string Output = Plan.Output;
+  qv::tools::ForgetSampleFrame(Output);
+  // The output's folder may be shared with other users: the tools write into a private folder
+  // of ours there, and the finished file is moved to its name without writing through whatever
+  // another user put at it (platform/os/OutputClaim.h).
+  qv::os::TOutputClaim Claim;
+  if (qv::tools::PlanClaimsOutput(Plan)) {
+    std::string Folder, Base, Why;
+    qv::os::SplitOutputPath(Output, Folder, Base);
+    qv::os::SweepOutputClaims(Folder);
+    if (!Claim.Begin(Output, &Why)) {
+      Say("quelvo3 tool adapter: cannot write " + Output + ": " + Why);
+      if (!Temp.empty()) {
+        std::error_code Ignored;
+        std::filesystem::remove_all(Temp, Ignored);
+      }
+      return 1;
+    }
+    qv::tools::RedirectPlanOutput(Plan, Claim.WritePath());
+  }
   int Code = qv::tools::RunToolPlan(Plan, Temp, Settings);
   if (Code == 0 && Plan.MendsAc3Times) {
     std::string Why;
-    if (qv::tools::MendAc3PacketTimes(Plan.Output, &Why) < 0) {
-      const std::string Message = "quelvo3 tool adapter: cannot mend the sound's times in " + Why + "\n";
-      if (write(1, Message.data(), Message.size()) < 0) {
-      }
+    if (qv::tools::MendAc3PacketTimes(qv::tools::WrittenPath(Plan), &Why) < 0) {
+      // The file is named as the program knows it.
+      if (const auto At = Why.find(Plan.WritePath); !Plan.WritePath.empty() && At != std::string::npos)
+        Why.replace(At, Plan.WritePath.size(), Output);
+      Say("quelvo3 tool adapter: cannot mend the sound's times in " + Why);
       Code = 1;
+    }
+  }
+  // Whatever the run's end, what it wrote goes to the name it was asked for: the program judges
+  // and removes an unfinished file as before.
+  if (Claim.Active()) {
+    std::string Why;
+    if (!Claim.Finish(&Why)) {
+      Say("quelvo3 tool adapter: " + Why);
+      if (Code == 0) Code = 1;
     }
   }
   if (!Temp.empty()) {
     std::error_code Ignored;
     std::filesystem::remove_all(Temp, Ignored);
   }
-  if (Code == 0 && Plan.WritesSampleFrame) qv::tools::RecordSampleFrame(Plan.Output);
+  if (Code == 0 && Plan.WritesSampleFrame) qv::tools::RecordSampleFrame(Output);
   return Code;
 }

@@ -1,6 +1,8 @@
 // The shell file list view and the skinned open dialog over real folders: masks, order, column
 // sorting, type-ahead, navigation, and the dialog's choices (multiple selection, typed names,
 // cancel, back, new folder, patterns) with names that hold any bytes a Linux name may hold.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -478,6 +480,44 @@ TEST_F(SkinOpenDialogTest, SaveModeAsksBeforeOverwritingAndCancelKeepsTheWindow)
       EXPECT_EQ(Lines(d.GetFiles()), std::vector<std::string>{k.Result});
     }
   }
+}
+
+// Whatever stands at the chosen name is asked about, not only a file: writing there would go
+// through a link (one that leads nowhere too), into a FIFO or a device.
+TEST_F(SkinOpenDialogTest, SaveModeAsksAboutAnyNameThatStands)
+{
+  Touch("file.avi");
+  ASSERT_EQ(mkfifo((Dir + "/pipe.avi").c_str(), 0600), 0);
+  std::filesystem::create_symlink(Dir + "/nowhere/created.avi", Dir + "/dangling.avi");
+  std::filesystem::create_symlink(Dir + "/file.avi", Dir + "/linked.avi");
+  MakeDir("folder.avi");
+  struct Case {
+    std::string Typed;
+    bool Asked;
+  } const cases[] = {
+      {"pipe.avi", true}, {"dangling.avi", true}, {"linked.avi", true}, {"/dev/null", true},
+      {"folder.avi", true}, {"file.avi", true}, {"fresh.avi", false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Typed);
+    TAnswers answers({mrCancel});
+    TskSkinSaveDialog d(nullptr);
+    d.InitialDir = Dir;
+    d.Filter = "All|*.*";
+    d.OverwritePromt = true;
+    const bool ok = RunDialog(d, [&](TskOpenDlgForm* f) {
+      f->FileNameEdit->SetText(k.Typed);
+      f->Accept();
+      // Cancel keeps the window open on a taken name; a free one closes it at once.
+      EXPECT_EQ(f->GetModalResult(), k.Asked ? mrNone : mrOk);
+    });
+    EXPECT_EQ(ok, !k.Asked);
+    ASSERT_EQ(answers.Asked.size(), k.Asked ? 1u : 0u);
+    if (k.Asked) {
+      EXPECT_EQ(answers.Asked[0], "Do you want to overwrite old file?");
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(Dir + "/nowhere"));
 }
 
 TEST_F(SkinOpenDialogTest, SaveModeCompletesTheNameWithTheFilterOrDefaultExt)
