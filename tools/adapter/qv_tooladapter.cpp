@@ -14,6 +14,7 @@
 #include "tools/adapter/Ac3PacketTimes.h"
 #include "tools/adapter/PlanExecutor.h"
 #include "tools/adapter/SampleGrab.h"
+#include "tools/adapter/SourceDemuxer.h"
 #include "tools/adapter/SourceProbe.h"
 #include "tools/adapter/ToolPlan.h"
 #include "tools/adapter/TrimEnd.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv)
   qv::tools::TToolPlan Plan = qv::tools::TranslateToolCommand(Name, Args, Temp);
   if (!Plan.TrimSource.empty())
     qv::tools::KeepTrimInsideSource(Plan, qv::tools::SourceSeconds(Plan.TrimSource, Settings));
+  qv::tools::ChooseSourceDemuxer(Plan);
   qv::tools::ChooseSourceAudioTrack(Plan, Settings);
   qv::tools::ForgetSampleFrame(Plan.Output);
   int Code = qv::tools::RunToolPlan(Plan, Temp, Settings);
