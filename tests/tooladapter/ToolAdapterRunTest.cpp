@@ -766,7 +766,7 @@ TEST_F(ToolAdapterRealTools, AnAviComesOutWholeWithEveryPicture)
 {
   const std::string Cinepak = Dir + "cinepak.avi", Mpeg4 = Dir + "mpeg4 mp3.avi";
   qvtest::CommandOutput("ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=320x240:rate=15 -f lavfi -i "
-                        "sine=frequency=440:sample_rate=22050 -t 10 -c:v cinepak -c:a pcm_s16le " + qvtest::ShellQuoted(Cinepak));
+                        "sine=frequency=440:sample_rate=22050 -t 10 -c:v cinepak -c:a adpcm_ima_wav -ac 1 " + qvtest::ShellQuoted(Cinepak));
   qvtest::CommandOutput("ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i "
                         "sine=frequency=440:sample_rate=44100 -t 10 -c:v mpeg4 -c:a libmp3lame " + qvtest::ShellQuoted(Mpeg4));
   const struct {
@@ -798,7 +798,9 @@ TEST_F(ToolAdapterRealTools, AnAviComesOutWholeWithEveryPicture)
     EXPECT_GE(Pictures.Distinct, Pictures.Decoded - 2) << "a picture repeated for the rest";
     const double Sound = SoundSeconds(Out);
     EXPECT_GT(Sound, 0.5) << "sound";
-    if (C.SoundWhole) EXPECT_NEAR(Sound, Source, 0.5) << "the sound's length";
+    if (C.SoundWhole) {
+      EXPECT_NEAR(Sound, Source, 0.5) << "the sound's length";
+    }
   }
 }
 
