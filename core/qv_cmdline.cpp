@@ -61,11 +61,18 @@ String InsertAfterFirst(const String& S, const String& After, const String& Text
   return R;
 }
 
-// The first double quote followed by a blank gets " -demuxer lavf " right after the quote.
+// The demuxer is an option of mencoder's: on a mencoder line (its quoted tool path first) the
+// first double quote followed by a blank, the end of the tool's path, gets " -demuxer lavf "
+// right after the quote. ffmpeg and the script host know no such option: their lines stay.
 String DemuxerEdit(const String& Line)
 {
   const auto At = Line.find("\" ");
   if (At == String::npos) return Line;
+  const String Tool = LowerCase(Line.substr(0, At));
+  auto EndsWith = [&](const String& End) {
+    return Tool.size() >= End.size() && Tool.compare(Tool.size() - End.size(), End.size(), End) == 0;
+  };
+  if (!EndsWith("mencoder.exe") && !EndsWith("mencoder2.exe")) return Line;
   String R = Line;
   R.insert(At + 1, " -demuxer lavf ");
   return R;

@@ -251,6 +251,8 @@ bool IdentifyKeysEnded = false;
 // The demuxer the player read the file with ("ID_DEMUXER"), and whether the running tool is the
 // length probe, whose lines are kept apart.
 String IdentifyDemuxer;
+// Whether the running identification's player could not open its sound output.
+bool SoundOutputFailed = false;
 bool LengthProbeRunning = false;
 String LengthProbeLines;
 
@@ -448,7 +450,11 @@ void ParseToolOutputLine(const String& Line)
   // none.
   if (StartsWith(Trim(W), "ID_")) W = " " + Trim(W);
   AddToDvdLog(W);
-  if (Has(W, "Audio: no sound") || Has(W, "Video: no video")) IdentifyIncomplete = true;
+  // "Audio: no sound" follows the player's failure to open a sound output as well (a machine
+  // without a sound server): the file's sound was found and decoded then, and the file is read
+  // whole. Only a file without a sound or picture the player can read is incomplete.
+  if (Has(W, "Could not open/initialize audio device")) SoundOutputFailed = true;
+  if ((Has(W, "Audio: no sound") && !SoundOutputFailed) || Has(W, "Video: no video")) IdentifyIncomplete = true;
   IdentifyKeys(W);
   if (IsKeyLine(W, "ID_DEMUXER")) IdentifyDemuxer = KeyValue(W, "ID_DEMUXER");
   NullOutputLine(W);
@@ -484,6 +490,7 @@ void DetectFile(const String& Path)
   IdentifyEndLine.clear();
   IdentifyKeysEnded = false;
   IdentifyDemuxer.clear();
+  SoundOutputFailed = false;
 
   const int Row = AppendGridRow(Grid, SourceQueueColCount);
   Lines(Form1->Memo1)->Clear();
@@ -501,7 +508,12 @@ void DetectFile(const String& Path)
   Lines(Form1->Memo2)->Clear();
   // The first identify run is watched as well: a player that hangs must not hold the program.
   RunDetectionTool(Identify + Wid, true);
+  SoundOutputFailed = false;
 
+  // The player's MPEG and elementary stream demuxers guess the length (a short program stream
+  // gives 0): the streams' own length is read before the row counts as incomplete.
+  const bool LengthGuessed = DemuxerGuessesLength(IdentifyDemuxer) && !IdentifyIncomplete;
+  if (LengthGuessed) ProbeTrueLength(Row, Path);
   for (int C : {scWidth, scHeight, scConvertSeconds})
     if (Grid->GetCells(C, Row) == "0") IdentifyIncomplete = true;
 
@@ -518,13 +530,14 @@ void DetectFile(const String& Path)
     RunDetectionTool(qv::os::QuoteCommandLinePath(WorkFolder + "ffmpeg2.exe") + " -i " + Quoted, true);
     ReadFfmpegLog(Row);
   }
-  if (FfmpegAsked || DemuxerGuessesLength(IdentifyDemuxer)) ProbeTrueLength(Row, Path);
+  if (FfmpegAsked || (DemuxerGuessesLength(IdentifyDemuxer) && !LengthGuessed)) ProbeTrueLength(Row, Path);
   ProbeShape(Row, Path);
 
   if (Trim(Grid->GetCells(scFrameRate, Row)).empty()) {
     PlaybackMode = false;
     ToolRunning = true;
     RunDetectionTool(Identify + " -fps " + Host.ForcedFrameRate + Wid, true);
+    SoundOutputFailed = false;
     Grid->SetCells(scInputArgs, Row, Quoted + " -fps " + Host.ForcedFrameRate + " ");
   }
   DetectRow = 0;

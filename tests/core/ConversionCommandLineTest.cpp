@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "../support/TempDirTest.h"
+#include "core/CodecPresets.h"
 #include "core/MainForm.h"
 #include "core/qv_cmdline.h"
 
@@ -263,6 +264,53 @@ TEST_F(TConversionCommandLineTest, RestartEdits)
     C.Set(O);
     EXPECT_EQ(ApplyRestartEdits(C.Line, O), C.Expected);
   }
+}
+
+// A source identified through ffmpeg's fallback reads through libavformat on every mencoder
+// line, and only there: ffmpeg refuses "-demuxer" ("Unrecognized option"), and so does the
+// Windows Media Encoder script. Every preset's line, at the start and at a restart, with the
+// faster builds as well.
+TEST_F(TConversionCommandLineTest, FallbackSourceGetsTheDemuxerOnMencoderLinesOnly)
+{
+  int Mencoder = 0, Others = 0;
+  for (int I = 0; I < CodecPresetCount; ++I) {
+    const TCodecPresetDefinition& P = CodecPresetDefinitions()[I];
+    SCOPED_TRACE(P.Id);
+    TPartLineInputs In;
+    In.Tool = P.Tool;
+    In.Options = String(P.Options) + (P.OptionsRest ? P.OptionsRest : "");
+    In.Extension = P.Extension;
+    In.Input = "\"/v/in.avi\" ";
+    In.TranscodeInput = In.Input;
+    In.OutFolder = "/out/";
+    In.OutName = "Clip";
+    In.PartText = " ";
+    In.FilterChain = "harddup,scale=320:240,";
+    const String Line = BuildPartCommandLine(In);
+    const bool IsMencoder = In.Tool == "mencoder";
+    (IsMencoder ? Mencoder : Others) += 1;
+    for (bool Faster : {false, true}) {
+      TStartEditOptions O;
+      O.SourceKind = "VIDEO*";
+      O.SourceFrameRate = "25";
+      O.FasterBuild = Faster;
+      O.FfmpegAddon = Faster;
+      for (const String& Edited : {ApplyStartEdits(Line, O), ApplyRestartEdits(Line, O)}) {
+        const size_t Input = Edited.find("\"/v/in.avi\"");
+        ASSERT_NE(Input, String::npos) << Edited;
+        const size_t Demuxer = Edited.find("-demuxer");
+        if (IsMencoder) {
+          EXPECT_NE(Demuxer, String::npos) << Edited;
+          EXPECT_LT(Demuxer, Input) << "the demuxer comes before the input: " << Edited;
+          EXPECT_EQ(Edited.find("-demuxer", Demuxer + 1), String::npos) << Edited;
+        } else {
+          EXPECT_EQ(Demuxer, String::npos) << Edited;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(Mencoder + Others, CodecPresetCount);
+  EXPECT_GT(Others, 0);
 }
 
 TEST_F(TConversionCommandLineTest, SideStepLines)

@@ -165,10 +165,44 @@ TEST_F(RealToolDetection, MkvWithTwoAudioLanguagesAndASubtitle)
       << CellOf(scSubtitleTracks, 1);
 }
 
-TEST_F(RealToolDetection, WithoutSoundTheFileIsIdentifiedAgainWithFfmpeg)
+// Ordinary files the player reads whole keep the plain source kind and start no ffmpeg run,
+// on a machine with a sound output and on one whose sound output cannot be opened (mplayer then
+// says "Audio: no sound" of a file whose sound it found and decoded). An MPEG program stream's
+// length, which the player leaves at 0, is read from its streams.
+TEST_F(RealToolDetection, OrdinaryFilesAreIdentifiedByThePlayerAlone)
 {
-  // No sound output: mplayer says "Audio: no sound", and ffmpeg is asked as well.
-  const std::string Path = MakeAvi();
+  const std::string Sine = "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 -t 3 ";
+  const struct {
+    const char* Name;
+    std::string File, Arguments;
+  } Files[] = {
+      {"Mpeg4Mp3Avi", "clip.avi", Sine + "-c:v mpeg4 -c:a libmp3lame"},
+      {"H264AacMp4", "clip.mp4", Sine + "-c:v libx264 -c:a aac"},
+      {"Mpeg2ProgramStream", "clip.mpg", Sine + "-c:v mpeg2video -c:a mp2 -f vob"},
+  };
+  // The sound output as the machine has it: a null output, or one that cannot be opened.
+  for (const char* Output : {"ao=null", "ao=alsa:device=qv_no_such_card"}) {
+    WriteFile(Dir + "home/.mplayer/config", std::string(Output) + "\nlirc=no\n");
+    for (const auto& F : Files) {
+      SCOPED_TRACE(std::string(F.Name) + " with " + Output);
+      ClearGridRows(Form->StringGrid1);
+      CommandLines.clear();
+      const std::string Path = Make(F.File, F.Arguments);
+      DetectFile(Path);
+      EXPECT_EQ(CellOf(scType, 1), "VIDEO");
+      for (const std::string& Line : CommandLines)
+        EXPECT_EQ(Line.find("ffmpeg2.exe"), std::string::npos) << "the fallback ran: " << Line;
+      ExpectMatchesProbe(Path);
+      EXPECT_FALSE(CellOf(scAudioTracks, 1).empty());
+    }
+  }
+}
+
+TEST_F(RealToolDetection, AFileWithoutSoundIsIdentifiedAgainWithFfmpeg)
+{
+  // mplayer finds no sound stream and says "Audio: no sound": ffmpeg is asked as well.
+  WithSoundOutput();
+  const std::string Path = Make("silent.avi", "-f lavfi -i testsrc=size=320x240:rate=25 -t 3 -c:v mpeg4");
   DetectFile(Path);
   EXPECT_EQ(CellOf(scType, 1), "VIDEO*");
   ExpectMatchesProbe(Path);

@@ -870,3 +870,129 @@ TEST_F(ToolAdapterRealTools, TheChosenOfTwoSoundTracksIsTheOneHeard)
     }
   }
 }
+
+namespace {
+
+// The sound's length in seconds as a player decodes it (its last decoded time), 0 without sound.
+double SoundSeconds(const std::string& File)
+{
+  const std::string Out = qvtest::CommandOutput("ffmpeg -nostdin -hide_banner -i " + qvtest::ShellQuoted(File) +
+                                                " -map 0:a:0 -f null - 2>&1");
+  const std::size_t At = Out.rfind("time=");
+  if (At == std::string::npos) return 0;
+  int H = 0, M = 0;
+  double S = 0;
+  if (std::sscanf(Out.c_str() + At + 5, "%d:%d:%lf", &H, &M, &S) != 3) return 0;
+  return H * 3600 + M * 60 + S;
+}
+
+}  // namespace
+
+// An AVI comes out as long as it is, with every picture: mencoder's own AVI demuxer where it
+// reads the file whole (a Cinepak clip; through libavformat such files came out seconds short
+// and their copied sound a fraction of its length), libavformat where the file holds an empty
+// video chunk (ffmpeg's MPEG-4 + MP3, where the own demuxer repeats the first picture). The
+// encoding lines and the "copy" presets' lines (sound copied as it is).
+TEST_F(ToolAdapterRealTools, AnAviComesOutWholeWithEveryPicture)
+{
+  const std::string Cinepak = Dir + "cinepak.avi", Mpeg4 = Dir + "mpeg4 mp3.avi";
+  qvtest::CommandOutput("ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=320x240:rate=15 -f lavfi -i "
+                        "sine=frequency=440:sample_rate=22050 -t 10 -c:v cinepak -c:a adpcm_ima_wav -ac 1 " + qvtest::ShellQuoted(Cinepak));
+  qvtest::CommandOutput("ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i "
+                        "sine=frequency=440:sample_rate=44100 -t 10 -c:v mpeg4 -c:a libmp3lame " + qvtest::ShellQuoted(Mpeg4));
+  const struct {
+    const char* Name;
+    std::string Source;
+    const char* Sound;  // -oac
+    bool SoundWhole;    // the sound's own length is checked
+  } Cases[] = {
+      {"CinepakEncoded", Cinepak, "mp3lame", true},
+      {"CinepakCopy", Cinepak, "copy", true},
+      {"Mpeg4Encoded", Mpeg4, "mp3lame", true},
+      {"Mpeg4Copy", Mpeg4, "copy", false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ASSERT_TRUE(std::filesystem::exists(C.Source));
+    const double Source = atof(Probe(C.Source, "-show_entries format=duration").c_str());
+    const std::string Out = Dir + C.Name + ".avi";
+    Output.clear();
+    Start("mencoder.exe", {C.Source, "-ovc", "lavc", "-oac", C.Sound, "-lavcopts", "vcodec=mpeg4:vbitrate=800", "-ffourcc",
+                           "DIVX", "-o", Out});
+    ASSERT_EQ(Wait(60000), 0) << Output.substr(Output.size() > 2000 ? Output.size() - 2000 : 0);
+    close(OutFd);
+    OutFd = -1;
+    const double Video = qvtest::StreamEnd(Out, "v");
+    EXPECT_NEAR(Video, Source, 0.5) << "the pictures' length";
+    const qvtest::TPictureCount Pictures = qvtest::CountPictures(Out);
+    EXPECT_GE(Pictures.Decoded, static_cast<int>(Source * 15 * 0.95));
+    EXPECT_GE(Pictures.Distinct, Pictures.Decoded - 2) << "a picture repeated for the rest";
+    const double Sound = SoundSeconds(Out);
+    EXPECT_GT(Sound, 0.5) << "sound";
+    if (C.SoundWhole) {
+      EXPECT_NEAR(Sound, Source, 0.5) << "the sound's length";
+    }
+  }
+}
+
+// Every MPEG transport stream keeps its pictures, its sound and the sound track chosen by the id
+// identification gives it (its PID), whatever its codecs, its packets (188 or 192 bytes), its
+// muxer and its name (a broadcast recording named ".mpg" as well).
+TEST_F(ToolAdapterRealTools, EveryTransportStreamKeepsPicturesAndTheChosenSound)
+{
+  constexpr int Low = 300, High = 3000;
+  const std::string Picture = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=720x576:rate=25 ";
+  const std::string Tone = "-f lavfi -i sine=frequency=" + std::to_string(Low) + ":sample_rate=48000 ";
+  const std::string HighTone = "-f lavfi -i sine=frequency=" + std::to_string(High) + ":sample_rate=48000 ";
+  struct TCase {
+    std::string Name, File, Arguments;
+    bool SecondTrack = false;
+  };
+  std::vector<TCase> Cases = {
+      {"Mpeg2Mp2", "broadcast.ts", Tone + "-t 4 -c:v mpeg2video -b:v 3M -c:a mp2"},
+      {"Mpeg2Mp2NamedMpg", "recording.mpg", Tone + "-t 4 -c:v mpeg2video -b:v 3M -c:a mp2 -f mpegts"},
+      {"H264AacM2ts", "00001.m2ts", Tone + "-t 4 -c:v libx264 -c:a aac -f mpegts -mpegts_m2ts_mode 1"},
+      {"Mpeg4Ac3Mts", "camera.MTS", Tone + "-t 4 -c:v mpeg4 -c:a ac3 -f mpegts"},
+      {"Mpeg2TwoTracksSecond", "two tracks.ts",
+       Tone + HighTone + "-map 0:v -map 1:a -map 2:a -t 4 -c:v mpeg2video -b:v 3M -c:a mp2", true},
+  };
+  for (TCase& C : Cases) {
+    C.File = Dir + C.File;
+    qvtest::CommandOutput(Picture + C.Arguments + " " + qvtest::ShellQuoted(C.File));
+  }
+  std::string Missing;
+  const std::string Gst = qvtest::GstTransportStream(Dir + "gst.ts", 4, &Missing);
+  if (!Gst.empty()) Cases.push_back({"GStreamerH264Aac", Gst, ""});
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ASSERT_TRUE(std::filesystem::exists(C.File)) << C.File;
+    // The PID of the chosen sound track, as identification names it.
+    std::istringstream Ids(Probe(C.File, "-select_streams a -show_entries stream=id"));
+    std::vector<long> Pids;
+    for (std::string Id; std::getline(Ids, Id);) Pids.push_back(std::strtol(Id.c_str(), nullptr, 0));
+    ASSERT_FALSE(Pids.empty());
+    const long Pid = C.SecondTrack ? Pids.at(1) : Pids.at(0);
+    const double Source = 4.0;
+    const std::string Out = Dir + C.Name + ".avi";
+    Output.clear();
+    Start("mencoder.exe", {C.File, "-ofps", "25", "-vf", "harddup,scale=320:240,", "-ovc", "lavc", "-oac", "mp3lame",
+                           "-lameopts", "vbr=0:cbr:br=128", "-lavcopts", "vcodec=mpeg4:vbitrate=800", "-aid",
+                           std::to_string(Pid), "-o", Out});
+    ASSERT_EQ(Wait(60000), 0) << Output.substr(Output.size() > 2000 ? Output.size() - 2000 : 0);
+    close(OutFd);
+    OutFd = -1;
+    EXPECT_NEAR(qvtest::StreamEnd(Out, "v"), Source, 0.5) << "the pictures' length";
+    const qvtest::TPictureCount Pictures = qvtest::CountPictures(Out);
+    EXPECT_GE(Pictures.Decoded, 90);
+    EXPECT_GE(Pictures.Distinct, Pictures.Decoded * 95 / 100) << "pictures lost (repeated in their place)";
+    EXPECT_NEAR(SoundSeconds(Out), Source, 0.5) << "the sound's length";
+    const double Whole = qvtest::MeanDbOf(Out), Above = qvtest::MeanDbOf(Out, "highpass=f=1500,highpass=f=1500");
+    ASSERT_GT(Whole, -40.0) << "sound heard";
+    if (C.SecondTrack) {
+      EXPECT_GT(Above, Whole - 3) << "the high tone of the second track: " << Above << " dBFS of " << Whole;
+    } else if (!C.Arguments.empty()) {
+      EXPECT_LT(Above, Whole - 20) << "the low tone of the first track: " << Above << " dBFS of " << Whole;
+    }
+  }
+  if (Gst.empty()) GTEST_SKIP() << "the GStreamer stream was not made: " << Missing;
+}

@@ -162,11 +162,14 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
     }
   }
 
-  // The AVI demuxer decodes MPEG-4 and MS-MPEG4 as the first picture repeated: libavformat's
-  // reads AVI right. A sample of a few pictures at a seek (the crop and preview clips) keeps
+  // The AVI demuxer decodes an AVI with an empty video chunk as the first picture repeated:
+  // libavformat's reads it right. A sample of a few pictures at a seek (the crop and preview clips) keeps
   // mencoder's own demuxer: its first picture is right, and a seek past the end gives no picture,
   // where libavformat's would give the last ones.
   const bool Sample = L.Has("-ss") && L.Has("-frames") && std::atoi(L.Value("-frames").c_str()) <= 5;
+  // An AVI is read through libavformat unless the file shows that mencoder's own demuxer reads
+  // it whole; a transport stream whatever its name (SourceDemuxer.h).
+  if (!L.Has("-demuxer") && !Sample && L.Words().size() == 1) Plan.DemuxerSource = L.Words().front();
   if (!L.Has("-demuxer") && !Sample) {
     bool Avi = false;
     for (const std::string& W : L.Words()) Avi = Avi || EndsWithNoCase(W, ".avi") || EndsWithNoCase(W, ".divx");

@@ -54,6 +54,10 @@ struct TToolPlan {
   // it (a transport stream's PID): the first step's mencoder gets the track's number instead
   // before the plan runs (SourceProbe.h). Empty when the line holds no such choice.
   std::string AudioIdSource;
+  // The one source file of a mencoder line that names no demuxer: the first step's mencoder
+  // gets the demuxer that reads it whole chosen from what it holds before the plan runs
+  // (SourceDemuxer.h). Empty for other lines.
+  std::string DemuxerSource;
   // The output is a DVD program stream: after a run that succeeded, its AC-3 packets whose time
   // libavformat's readers would give the frame before lose it (Ac3PacketTimes.h).
   bool MendsAc3Times = false;

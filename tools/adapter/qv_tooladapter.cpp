@@ -15,6 +15,7 @@
 #include "tools/adapter/Ac3PacketTimes.h"
 #include "tools/adapter/PlanExecutor.h"
 #include "tools/adapter/SampleGrab.h"
+#include "tools/adapter/SourceDemuxer.h"
 #include "tools/adapter/SourceProbe.h"
 #include "tools/adapter/ToolPlan.h"
 #include "tools/adapter/TrimEnd.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
   qv::tools::TToolPlan Plan = qv::tools::TranslateToolCommand(Name, Args, Temp);
   if (!Plan.TrimSource.empty())
     qv::tools::KeepTrimInsideSource(Plan, qv::tools::SourceSeconds(Plan.TrimSource, Settings));
+  qv::tools::ChooseSourceDemuxer(Plan);
   qv::tools::ChooseSourceAudioTrack(Plan, Settings);
   const std::string Output = Plan.Output;
   qv::tools::ForgetSampleFrame(Output);
