@@ -426,8 +426,8 @@ void RouteWheel(const TDisplayEvent& E)
   St.Cursor = POINT{E.X, E.Y};
   // The wheel turns what lies under the pointer, as today's desktops do, whether or not it has
   // the focus (the window's default handling passes it up to the parent); a window that holds
-  // the mouse keeps it. Over a window a modal one disabled it does nothing; over none of ours it
-  // goes to the focus.
+  // the mouse keeps it. Over a window a modal one disabled it does nothing; where no window
+  // takes the point it goes to the focus.
   HWND T = nullptr;
   if (St.Capture != nullptr && LookupLive(St.Capture) != nullptr) {
     T = St.Capture;

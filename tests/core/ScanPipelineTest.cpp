@@ -202,7 +202,7 @@ TEST_F(ScanTick, TheAddDialogOffersWhatTheScanTakes)
   };
   const char* const Extensions[] = {"avi", "mpg", "mkv", "m2ts", "MTS", "ts", "flv", "3gp", "tp",  "trp", "m2t",
                                     "rmp4", "m2p", "wmv", "mp4", "mov", "vob", "xyz", "iso", "bin", "img", "NRG",
-                                    "dat", "txt", "srt", "jpg", "mp3", "ifo", "part"};
+                                    "dat", "txt", "srt", "jpg", "mp3", "sub", "part"};
   Folder("In/");
   for (const char* E : Extensions) File(std::string("In/clip.") + E);
   ScanHost().RememberFolders = false;

@@ -312,6 +312,7 @@ TEST_F(SkinGridTest, OnlyUserMovesAndRowAssignmentsClick) {
     Grid->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect | goRowSelect);
     Grid->SetRowCount(20);
     Grid->SetColWidths(1, 64);
+    Grid->SetRow(1);  // back to the top, whatever the case before scrolled
     Grid->SetRow(2);
     LogEvents();
     Events.clear();
