@@ -56,6 +56,7 @@ TEST_F(SkinButtonFirstClick, APressAndReleaseWithoutMotionClick)
   auto* OtherSpeed = new TskSkinSpeedButton(Form);
   OtherSpeed->SetParent(Panel);
   OtherSpeed->SetBounds(120, 20, 80, 25);
+  Form->Show();
   Pump();
   TControl* Target = nullptr;
   const TCase Cases[] = {
