@@ -317,3 +317,28 @@ TEST_F(TProgramDiscs, AnInsertedDiscIsQueuedAndARemovedOneMarkedWhileTheProgramR
 }
 
 }  // namespace
+
+// The context menu's Help > "User Guide" opens the guide beside the program, as the "User Guide"
+// button does.
+TEST_F(TProgramParts, HelpUserGuideInTheContextMenuOpensTheGuide)
+{
+  ASSERT_TRUE(Start()) << Failure;
+  UseRecordingOpener();
+  ProgramFolder = Dir;  // the guide as the program folder holds it
+  WriteBytes(Dir + "manual.html", "<h1>User Guide</h1>\n");
+  TPopupMenu* Menu = W()->GetPopupMenu();
+  ASSERT_NE(Menu, nullptr);
+  TMenuItem* Guide = nullptr;
+  for (int I = 0; I < Menu->GetItems()->GetCount(); ++I) {
+    TMenuItem* Help = Menu->GetItems()->GetItem(I);
+    if (Help->GetCaption() != "Help") continue;
+    for (int K = 0; K < Help->GetCount(); ++K)
+      if (Help->GetItem(K)->GetCaption() == "User Guide") Guide = Help->GetItem(K);
+  }
+  ASSERT_NE(Guide, nullptr) << "no Help > User Guide in the context menu";
+  Guide->Click();
+  EXPECT_EQ(WaitOpened(), ProgramFolder + "manual.html\n");
+  std::filesystem::remove(Dir + "opened");
+  W()->Options->skSkinSpeedButton7->OnClick(W()->Options->skSkinSpeedButton7);
+  EXPECT_EQ(WaitOpened(), ProgramFolder + "manual.html\n") << "the button opens the same guide";
+}
