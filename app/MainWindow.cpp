@@ -636,11 +636,7 @@ void TMainWindow::FormCreate(TObject*)
       Note("The extension list \"" + File + "\" could not be read: " + E.Message());
     }
   }
-  String Video, Image;
-  for (int I = 0; I < subVid->GetItems()->GetCount(); ++I) Video += "*." + subVid->GetItems()->Get(I) + ";";
-  for (int I = 0; I < subISO->GetItems()->GetCount(); ++I) Image += "*." + subISO->GetItems()->Get(I) + ";";
-  OpenDialogFilter =
-      "Supported Files|" + Video + Image + "|Video Files|" + Video + "|ISO Files|" + Image + "|All Files|*.*";
+  OpenDialogFilter = AddFilesFilter(subVid->GetItems(), subISO->GetItems());
   // 19-20: the tools in the work folder, then the add-on builds.
   // The tools are links to the installed programs: providing them never writes into a tool
   // (a link is replaced in one step, a file the user put there is left alone), so a tool that

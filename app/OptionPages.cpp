@@ -1,8 +1,10 @@
 #include "app/OptionPages.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "app/AboutBox.h"
 #include "app/MainWindow.h"
@@ -204,8 +206,17 @@ void TOptionPages::MakeMenus()
   TMenuItem* Profile = Item(Edit, "Profile");
   Item(Profile, "Reload selected profile", [M](TObject* S) { M->ResetProfile1Click(S); });
   Item(Profile, "Save settings as profile", [M](TObject* S) { M->skSkinSpeedButton10Click(S); });
-  Item(Profile, "Rename selected profile", [M](TObject* S) { M->RenameProfile1Click(S); });
-  Item(Profile, "Delete selected profile", [M](TObject* S) { M->DeleteProfile1Click(S); });
+  TMenuItem* RenameSelected = Item(Profile, "Rename selected profile", [M](TObject* S) { M->RenameProfile1Click(S); });
+  TMenuItem* DeleteSelected = Item(Profile, "Delete selected profile", [M](TObject* S) { M->DeleteProfile1Click(S); });
+  // Renaming and deleting need a saved profile: without one their items are disabled. The
+  // state is taken each time the submenu opens (a profile file may come or go meanwhile).
+  auto ProfileItems = [M](std::initializer_list<TMenuItem*> Items) {
+    return [M, Items = std::vector<TMenuItem*>(Items)](TObject*) {
+      const bool Shown = M->ProfileShown();
+      for (TMenuItem* I : Items) I->SetEnabled(Shown);
+    };
+  };
+  Profile->OnClick = ProfileItems({RenameSelected, DeleteSelected});
   Item(Edit, "Clear Queue", [E](TObject* S) { E->EmptyQueue1Click(S); });
   Item(Edit, "Remove from Queue", [E](TObject* S) { E->RemovefromQueue1Click(S); });
   TMenuItem* Add = Item(Root, "Add");
@@ -263,7 +274,7 @@ void TOptionPages::MakeMenus()
   Item(P, "Empty Queue", [E](TObject* S) { E->EmptyQueue1Click(S); });
   Item(P, "Manual Destination Entry", [M](TObject* S) { M->skSkinSpeedButton25Click(S); });
   TMenuItem* PHelp = Item(P, "Help");
-  Item(PHelp, "User Guide");
+  Item(PHelp, "User Guide", [this](TObject* S) { skSkinSpeedButton7Click(S); });
   Item(PHelp, "Quelvo website", Do([] { OpenUrlInBrowser(MakerSite().Website); }));
   Item(PHelp, "TCPMP info", Do([] { OpenUrlInBrowser(ProgramFolder + "tcpmp.html"); }));
   Item(PHelp, "WMV info", Do([] { OpenUrlInBrowser(ProgramFolder + "wme.html"); }));
@@ -277,8 +288,9 @@ void TOptionPages::MakeMenus()
   DeviceMenu->SetName("PopupMenu2");
   TMenuItem* D = DeviceMenu->GetItems();
   Item(D, "Reset Profile", [M](TObject* S) { M->ResetProfile1Click(S); });
-  Item(D, "Delete Profile", [M](TObject* S) { M->DeleteProfile1Click(S); });
-  Item(D, "Rename Profile", [M](TObject* S) { M->RenameProfile1Click(S); });
+  TMenuItem* DeleteShown = Item(D, "Delete Profile", [M](TObject* S) { M->DeleteProfile1Click(S); });
+  TMenuItem* RenameShown = Item(D, "Rename Profile", [M](TObject* S) { M->RenameProfile1Click(S); });
+  DeviceMenu->OnPopup = ProfileItems({DeleteShown, RenameShown});
   W->Panel18->SetPopupMenu(DeviceMenu);
 }
 

@@ -285,6 +285,9 @@ public:
   void DeleteProfile1Click(TObject* Sender);
   // "Rename Profile": asks the new name, writes the current queue under it, drops the old file.
   void RenameProfile1Click(TObject* Sender);
+  // Whether the profile box shows a saved profile (its file is there): renaming and deleting
+  // act on nothing otherwise (their menu items are disabled, and the actions do nothing).
+  bool ProfileShown();
 
   TWrennSpecialFolderInfo* SpecialFolderInfo;
 

@@ -134,8 +134,15 @@ void TForm1::skSkinSpeedButton10Click(TObject*)
   SelectLastEqual(profilebox, Name);
 }
 
+bool TForm1::ProfileShown()
+{
+  const String Name = profilebox->GetText();
+  return ProfileNameUsable(Name) && FileExists(ProfileFileName(Name));
+}
+
 void TForm1::DeleteProfile1Click(TObject*)
 {
+  if (!ProfileShown()) return;
   if (!AskYes("Are you sure you want to delete the selected profile?")) return;
   const String Name = profilebox->GetText();
   if (ProfileNameUsable(Name)) DeleteFile(ProfileFileName(Name));
@@ -144,6 +151,7 @@ void TForm1::DeleteProfile1Click(TObject*)
 
 void TForm1::RenameProfile1Click(TObject*)
 {
+  if (!ProfileShown()) return;
   const String Old = profilebox->GetText();
   String Name = Old;
   if (!InputQuery("New profile name", "Name", Name) || Trim(Name).empty()) return;

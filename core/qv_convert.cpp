@@ -524,8 +524,11 @@ void RunJob(int R)
     if (!Has(J(jcOptions, R), "mpeg2video")) {
       Encode = true;
       if (!ConversionOptions.NoCropping && !StopRequested && !SkipRequested && !Has(LowerCase(J(jcInput, R)), "mp3") &&
-          RunHooks.AutoDetectCrop)
+          RunHooks.AutoDetectCrop) {
+        // The title says what runs now, not where the job before this one ended.
+        SetApplicationTitle(IntToStr(R) + " of " + IntToStr(Jobs()->GetRowCount() - 1) + " : crop detection");
         RunHooks.AutoDetectCrop(R);
+      }
     }
     PrepareJobTexts(R);
     // A source another program still writes ends its job once it grows far past what it held

@@ -11,6 +11,7 @@
 #include "core/GridFiles.h"
 #include "core/StoredFiles.h"
 #include "core/MainForm.h"
+#include "core/RunReport.h"
 #include "core/SourceRecognition.h"
 #include "core/ToolProcesses.h"
 #include "platform/os/Drives.h"
@@ -446,7 +447,29 @@ bool WindowsMediaEncoderInstalled()
   }
 }
 
-void OpenUrlInBrowser(const String& Url)
+namespace {
+
+// What the user is told when nothing opened Url (the shell's answer Code).
+String OpenFailure(const String& Url, INT_PTR Code)
+{
+  if (Code == SE_ERR_NOASSOC)
+    return "\"" + Url + "\" cannot be opened: no program to open it was found on this computer (the desktop's opener "
+           "xdg-open, package xdg-utils).";
+  if (Code == SE_ERR_FNF || Code == SE_ERR_PNF) return "\"" + Url + "\" cannot be opened: it was not found.";
+  return "\"" + Url + "\" could not be opened (error " + IntToStr(static_cast<int>(Code)) + ").";
+}
+
+bool Opened(const String& Url, HINSTANCE Result)
+{
+  const auto Code = reinterpret_cast<INT_PTR>(Result);
+  if (Code > 32) return true;
+  ReportProblem(OpenFailure(Url, Code));
+  return false;
+}
+
+}  // namespace
+
+bool OpenUrlInBrowser(const String& Url)
 {
   String Command;
   try {
@@ -465,20 +488,22 @@ void OpenUrlInBrowser(const String& Url)
   if (Command.empty()) {
     // No browser registered (the rule here, where no registry exists): the desktop's opener
     // shows the address or the help file by what it is.
-    ShellExecuteA(nullptr, "open", Url.c_str(), nullptr, nullptr, SW_SHOW);
-    return;
+    return Opened(Url, ShellExecuteA(nullptr, "open", Url.c_str(), nullptr, nullptr, SW_SHOW));
   }
   const auto Q1 = Command.find('"');
   const auto Q2 = Q1 == String::npos ? String::npos : Command.find('"', Q1 + 1);
   const String Program = Q2 == String::npos ? String() : Command.substr(Q1 + 1, Q2 - Q1 - 1);
-  if (Program.empty()) return;
+  if (Program.empty()) {
+    ReportProblem("\"" + Url + "\" cannot be opened: the browser registered for web pages is no program name.");
+    return false;
+  }
   // The registered browser is a command the user set up: it starts directly.
   std::vector<String> Configured = GetShellConfiguredPrograms();
   if (std::find(Configured.begin(), Configured.end(), Program) == Configured.end()) {
     Configured.push_back(Program);
     SetShellConfiguredPrograms(Configured);
   }
-  ShellExecuteA(nullptr, "open", Program.c_str(), Url.c_str(), nullptr, SW_SHOW);
+  return Opened(Url, ShellExecuteA(nullptr, "open", Program.c_str(), Url.c_str(), nullptr, SW_SHOW));
 }
 
 // ---- Update check ----

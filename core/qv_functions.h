@@ -117,8 +117,10 @@ void EjectDisc(const String& DrivePath);
 bool ForceForegroundWindow(HWND Window);
 bool WindowsMediaEncoderInstalled();
 // Opens a web address or a help file with the registered browser (the program between the
-// first two double quotes of the "htmlfile" open command); nothing when none is registered.
-void OpenUrlInBrowser(const String& Url);
+// first two double quotes of the "htmlfile" open command), else with the desktop's opener.
+// Whether it was handed on; when not (no opener on the computer, the file missing), the user is
+// told why (ReportProblem).
+bool OpenUrlInBrowser(const String& Url);
 
 // The update check. The site and what the check shows; tests point it at a local server.
 struct TUpdateSite {

@@ -208,6 +208,22 @@ bool IsVideoBoxExtension(const String& Ext)
 
 // ---- Intake ----
 
+String AddFilesFilter(TStrings* Video, TStrings* Images)
+{
+  String VideoPatterns, ImagePatterns;
+  std::unordered_set<String> Listed;
+  for (int I = 0; Video && I < Video->GetCount(); ++I) {
+    VideoPatterns += "*." + Video->Get(I) + ";";
+    Listed.insert(LowerCase(Trim(Video->Get(I))));
+  }
+  // The scan takes these whatever the user's list says: the dialog offers them too.
+  for (const char* E : VideoBoxExtensions)
+    if (Listed.insert(E).second) VideoPatterns += "*." + String(E) + ";";
+  for (int I = 0; Images && I < Images->GetCount(); ++I) ImagePatterns += "*." + Images->Get(I) + ";";
+  return "Supported Files|" + VideoPatterns + ImagePatterns + "|Video Files|" + VideoPatterns + "|ISO Files|" +
+         ImagePatterns + "|All Files|*.*";
+}
+
 void DropFiles(const std::vector<String>& Names)
 {
   if (!Form1) return;

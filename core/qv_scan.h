@@ -113,6 +113,12 @@ void bscanClick();
 // "Add all" and "Add selected" of the skip list.
 void AddAllSkippedClick();
 void AddSelectedSkippedClick();
+// The filter of the "Add file(s)" dialog, from the lists the scan sorts files by: "Supported
+// Files" offers every extension the scan takes (Video's items in their order, duplicates
+// included, then the video extensions the scan takes whatever Video holds, then Images'
+// items), "Video Files" the video part of it, "ISO Files" Images' items, then "All Files".
+// Every pattern list ends with a ";".
+String AddFilesFilter(TStrings* Video, TStrings* Images);
 // Appends one input and switches the scan timer on (a second start, the history window).
 void AddPendingInput(const String& Path);
 // The command-line arguments of start-up: appended, the timer left as it is.

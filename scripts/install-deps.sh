@@ -27,6 +27,8 @@ packages=(
   # the external tools the program drives; sox (with the base formats, which bring the
   # OpenCORE AMR-NB codec) encodes AMR-NB sound for the tool adapter
   mplayer mencoder ffmpeg sox libsox-fmt-base
+  # the desktop's opener (xdg-open): the user guide, the help pages and web addresses
+  xdg-utils
   # the DVD-Video authoring tool the DVD scan tests build a small disc folder with
   dvdauthor
   # GStreamer and its muxers and encoders: the tests make sources the way other programs write

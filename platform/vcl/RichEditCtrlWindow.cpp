@@ -2,9 +2,12 @@
 // It takes plain text or a small subset of RTF (paragraphs and line breaks, bold, italic,
 // underline, font size, colours from the colour table, paragraph alignment, escaped and hex
 // characters; other groups and control words are skipped), wraps it to the window width and
-// scrolls vertically (and horizontally without wrapping) in pixels.
+// scrolls vertically (and horizontally without wrapping) in pixels. Its text can be selected
+// with the mouse (Shift extends) or Ctrl+A and copied with Ctrl+C, Ctrl+Insert or WM_COPY;
+// selection offsets count the bytes of the plain text (paragraphs joined by CR LF).
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <tuple>
 #include <map>
@@ -44,10 +47,12 @@ struct TPiece {
   int X = 0;
   String Text;
   TFmt Fmt;
+  size_t Start = 0;  // offset of Text in the plain text
 };
 
 struct TLine {
   int Y = 0, Height = 0, Ascent = 0, Width = 0;
+  size_t Start = 0, End = 0;  // plain-text offsets of the line's first character and past its last
   std::vector<TPiece> Pieces;
 };
 
@@ -64,6 +69,8 @@ struct TRichState {
   int WheelRest = 0;  // wheel turns not yet scrolled
   LPARAM EventMask = 0;
   int RequestedHeight = -1;  // the content height last asked for with EN_REQUESTRESIZE
+  size_t Anchor = 0, Caret = 0;  // the selection: where it began and where it ends now
+  bool Selecting = false;        // the left button went down here and is held
 };
 
 std::map<HWND, std::unique_ptr<TRichState>>& States() {
@@ -343,8 +350,10 @@ void Layout(HWND Wnd, TRichState& S) {
   HDC DC = GetDC(nullptr);
   int Y = 0;
   S.ContentWidth = 0;
+  size_t Offset = 0;
   for (const TPara& P : S.Doc) {
     TLine Line;
+    Line.Start = Offset;
     auto Metrics = [&](const TFmt& F, int& H, int& A) {
       SelectObject(DC, FontFor(S, F));
       TEXTMETRICA TM{};
@@ -359,10 +368,12 @@ void Layout(HWND Wnd, TRichState& S) {
       if (Wrap && Shift > 0)
         for (TPiece& Pc : Line.Pieces) Pc.X += Shift;
       Line.Y = Y;
+      Line.End = Offset;
       Y += Line.Height;
       S.ContentWidth = std::max(S.ContentWidth, Line.Width);
       S.Lines.push_back(std::move(Line));
       Line = TLine{};
+      Line.Start = Offset;
     };
     for (const TRun& R : P.Runs) {
       int H = 0, A = 0;
@@ -384,7 +395,8 @@ void Layout(HWND Wnd, TRichState& S) {
         if (!Line.Pieces.empty() && !(Line.Pieces.back().Fmt < R.Fmt) && !(R.Fmt < Line.Pieces.back().Fmt))
           Line.Pieces.back().Text += Word;
         else
-          Line.Pieces.push_back({Line.Width, Word, R.Fmt});
+          Line.Pieces.push_back({Line.Width, Word, R.Fmt, Offset});
+        Offset += Word.size();
         Line.Width += Sz.cx;
         Line.Height = std::max(Line.Height, H);
         Line.Ascent = std::max(Line.Ascent, A);
@@ -392,9 +404,82 @@ void Layout(HWND Wnd, TRichState& S) {
       }
     }
     Finish();
+    Offset += 2;  // the CR LF between paragraphs
   }
   ReleaseDC(nullptr, DC);
   S.ContentHeight = Y;
+}
+
+// --- selection ---------------------------------------------------------------------------------
+
+size_t SelMin(const TRichState& S) { return std::min(S.Anchor, S.Caret); }
+size_t SelMax(const TRichState& S) { return std::max(S.Anchor, S.Caret); }
+
+int PrefixWidth(HDC DC, const String& Text, size_t N) {
+  SIZE Sz{};
+  if (N > 0) GetTextExtentPoint32A(DC, Text.c_str(), static_cast<int>(N), &Sz);
+  return Sz.cx;
+}
+
+// The plain-text offset of the character boundary nearest to the client point (X, Y): above the
+// text its start, below it its end.
+size_t OffsetAt(HWND Wnd, TRichState& S, int X, int Y) {
+  Layout(Wnd, S);
+  if (S.Lines.empty()) return 0;
+  const int DocY = Y + S.ScrollY;
+  if (DocY < 0) return 0;
+  const TLine* L = &S.Lines.back();
+  for (const TLine& Line : S.Lines)
+    if (DocY < Line.Y + Line.Height) {
+      L = &Line;
+      break;
+    }
+  const int DocX = X - 2 + S.ScrollX;
+  size_t Best = L->Start;
+  int BestDistance = std::abs(DocX - (L->Pieces.empty() ? 0 : L->Pieces.front().X));
+  HDC DC = GetDC(nullptr);
+  for (const TPiece& P : L->Pieces) {
+    SelectObject(DC, FontFor(S, P.Fmt));
+    for (size_t K = 0; K <= P.Text.size(); ++K) {
+      // Only between whole characters (a character beyond ASCII is several bytes).
+      if (K < P.Text.size() && (static_cast<unsigned char>(P.Text[K]) & 0xC0) == 0x80) continue;
+      const int Distance = std::abs(DocX - (P.X + PrefixWidth(DC, P.Text, K)));
+      if (Distance < BestDistance) {
+        BestDistance = Distance;
+        Best = P.Start + K;
+      }
+    }
+  }
+  ReleaseDC(nullptr, DC);
+  return std::min(Best, L->End);
+}
+
+void Select(HWND Wnd, TRichState& S, size_t Anchor, size_t Caret) {
+  const size_t Length = PlainText(S).size();
+  Anchor = std::min(Anchor, Length);
+  Caret = std::min(Caret, Length);
+  if (Anchor == S.Anchor && Caret == S.Caret) return;
+  S.Anchor = Anchor;
+  S.Caret = Caret;
+  InvalidateRect(Wnd, nullptr, TRUE);
+}
+
+void CopySelection(HWND Wnd, TRichState& S) {
+  const size_t A = SelMin(S), B = SelMax(S);
+  if (A == B || !OpenClipboard(Wnd)) return;
+  EmptyClipboard();
+  const String Text = PlainText(S).substr(A, B - A);
+  HGLOBAL Mem = GlobalAlloc(GMEM_MOVEABLE, Text.size() + 1);
+  if (Mem) {
+    if (auto* P = static_cast<char*>(GlobalLock(Mem))) {
+      std::memcpy(P, Text.c_str(), Text.size() + 1);
+      GlobalUnlock(Mem);
+      if (!SetClipboardData(CF_TEXT, Mem)) GlobalFree(Mem);
+    } else {
+      GlobalFree(Mem);
+    }
+  }
+  CloseClipboard();
 }
 
 void UpdateScroll(HWND Wnd, TRichState& S) {
@@ -437,7 +522,19 @@ void Paint(HWND Wnd, HDC DC, TRichState& S) {
       TEXTMETRICA TM{};
       GetTextMetricsA(DC, &TM);
       SetTextColor(DC, P.Fmt.Color != CLR_INVALID && IsWindowEnabled(Wnd) ? P.Fmt.Color : Default);
-      TextOutA(DC, 2 + P.X - S.ScrollX, Y + L.Ascent - TM.tmAscent, P.Text.c_str(), static_cast<int>(P.Text.size()));
+      const int X = 2 + P.X - S.ScrollX, Top = Y + L.Ascent - TM.tmAscent;
+      TextOutA(DC, X, Top, P.Text.c_str(), static_cast<int>(P.Text.size()));
+      // The selected part of the piece, highlighted.
+      const size_t From = std::max(SelMin(S), P.Start), To = std::min(SelMax(S), P.Start + P.Text.size());
+      if (From < To) {
+        const int X0 = X + PrefixWidth(DC, P.Text, From - P.Start), X1 = X + PrefixWidth(DC, P.Text, To - P.Start);
+        RECT R{X0, Y, X1, Y + L.Height};
+        HBRUSH Mark = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
+        ::FillRect(DC, &R, Mark);
+        DeleteObject(Mark);
+        SetTextColor(DC, GetSysColor(COLOR_HIGHLIGHTTEXT));
+        TextOutA(DC, X0, Top, P.Text.c_str() + (From - P.Start), static_cast<int>(To - From));
+      }
     }
   }
   SelectObject(DC, Old);
@@ -464,6 +561,7 @@ void RequestResize(HWND Wnd, TRichState& S, bool Force) {
 void SetContent(HWND Wnd, TRichState& S, const String& Text, bool Rtf) {
   S.Doc = Rtf ? TRtfReader(Text).Read() : ReadPlain(Text);
   S.Dirty = true;
+  S.Anchor = S.Caret = 0;
   S.ScrollX = S.ScrollY = 0;
   UpdateScroll(Wnd, S);
   InvalidateRect(Wnd, nullptr, TRUE);
@@ -624,6 +722,16 @@ LRESULT RichEditProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
     case WM_KEYDOWN: {
       RECT C{};
       GetClientRect(Wnd, &C);
+      if (GetKeyState(VK_CONTROL) < 0) {
+        if (WParam == 'A') {
+          Select(Wnd, S, 0, PlainText(S).size());
+          return 0;
+        }
+        if (WParam == 'C' || WParam == VK_INSERT) {
+          CopySelection(Wnd, S);
+          return 0;
+        }
+      }
       switch (WParam) {
         case VK_UP: ScrollTo(Wnd, S, S.ScrollY - LineStep(S), S.ScrollX); break;
         case VK_DOWN: ScrollTo(Wnd, S, S.ScrollY + LineStep(S), S.ScrollX); break;
@@ -635,9 +743,46 @@ LRESULT RichEditProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
       }
       return 0;
     }
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
       if (GetFocus() != Wnd) SetFocus(Wnd);
+      const size_t At = OffsetAt(Wnd, S, GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam));
+      Select(Wnd, S, (WParam & MK_SHIFT) ? S.Anchor : At, At);
+      S.Selecting = true;
+      SetCapture(Wnd);
       return 0;
+    }
+    case WM_MOUSEMOVE: {
+      if (!S.Selecting || GetCapture() != Wnd) return 0;
+      // Past the top or the bottom the text scrolls along.
+      RECT C{};
+      GetClientRect(Wnd, &C);
+      const int Y = GET_Y_LPARAM(LParam);
+      if (Y < 0) ScrollTo(Wnd, S, S.ScrollY - LineStep(S), S.ScrollX);
+      else if (Y >= C.bottom) ScrollTo(Wnd, S, S.ScrollY + LineStep(S), S.ScrollX);
+      Select(Wnd, S, S.Anchor, OffsetAt(Wnd, S, GET_X_LPARAM(LParam), Y));
+      return 0;
+    }
+    case WM_LBUTTONUP:
+      if (S.Selecting) {
+        S.Selecting = false;
+        if (GetCapture() == Wnd) ReleaseCapture();
+      }
+      return 0;
+    case WM_CAPTURECHANGED: S.Selecting = false; return 0;
+    case WM_COPY: CopySelection(Wnd, S); return 0;
+    case EM_GETSEL: {
+      if (WParam) *reinterpret_cast<DWORD*>(WParam) = static_cast<DWORD>(SelMin(S));
+      if (LParam) *reinterpret_cast<DWORD*>(LParam) = static_cast<DWORD>(SelMax(S));
+      return MAKELRESULT(static_cast<WORD>(std::min<size_t>(SelMin(S), 0xFFFF)), static_cast<WORD>(std::min<size_t>(SelMax(S), 0xFFFF)));
+    }
+    case EM_SETSEL: {
+      // -1 as the start takes the selection away; -1 as the end means the end of the text.
+      const size_t Length = PlainText(S).size();
+      const auto Start = static_cast<INT_PTR>(WParam), End = static_cast<INT_PTR>(LParam);
+      if (Start < 0) Select(Wnd, S, S.Caret, S.Caret);
+      else Select(Wnd, S, static_cast<size_t>(Start), End < 0 ? Length : static_cast<size_t>(End));
+      return 0;
+    }
     case WM_GETDLGCODE: return 0x0001 | 0x0008 | 0x0080;  // arrows, selection, characters
     case WM_CHAR: return 0;  // read-only
     case WM_PAINT: return PaintControlWindow(Wnd, WParam, [&](HDC DC) { Paint(Wnd, DC, S); });

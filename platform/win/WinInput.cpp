@@ -424,7 +424,20 @@ void RouteWheel(const TDisplayEvent& E)
 {
   auto& St = S();
   St.Cursor = POINT{E.X, E.Y};
-  HWND T = St.Focus != nullptr ? St.Focus : St.Active;
+  // The wheel turns what lies under the pointer, as today's desktops do, whether or not it has
+  // the focus (the window's default handling passes it up to the parent); a window that holds
+  // the mouse keeps it. Over a window a modal one disabled it does nothing; where no window
+  // takes the point it goes to the focus.
+  HWND T = nullptr;
+  if (St.Capture != nullptr && LookupLive(St.Capture) != nullptr) {
+    T = St.Capture;
+  } else {
+    LRESULT Hit = HTCLIENT;
+    TWnd* Under = HitWindow(St.Cursor, Hit, true, nullptr);
+    if (Under != nullptr && Hit == HTERROR) return;
+    if (Under != nullptr) T = Under->Handle;
+  }
+  if (T == nullptr) T = St.Focus != nullptr ? St.Focus : St.Active;
   if (T == nullptr || LookupLive(T) == nullptr) return;
   MSG M{};
   M.hwnd = T;

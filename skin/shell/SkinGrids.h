@@ -248,6 +248,8 @@ protected:
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+  // Scrolls the rows by Lines (negative: up) within the rows there are; the current cell stays.
+  void WheelScroll(int Lines);
   void DoExit() override;
   void CMVisibleChanged(TMessage& Message) override;
   // The grid's font goes to its editor too.

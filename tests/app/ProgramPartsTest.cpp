@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "app/AboutBox.h"
 #include "app/FormSkin.h"
@@ -12,6 +14,7 @@
 #include "app/OptionPages.h"
 #include "app/PreviewWindow.h"
 #include "core/RunControl.h"
+#include "core/SavedProfiles.h"
 #include "core/SourceRow.h"
 #include "platform/os/Shell.h"
 #include "platform/os/Volumes.h"
@@ -103,13 +106,45 @@ TEST_F(TProgramParts, TheDevicePanelMenuAndTheProfileReloadResetTheDeviceQueue)
     EXPECT_EQ(M->dq->GetCells(0, 2), "");
     EXPECT_FALSE(M->Panel11->GetVisible()) << "the multi-device list stays";
   }
-  // "Delete Profile" asks as "Delete selected profile" does.
-  Answer = mrNo;
-  Asked.clear();
-  M->Options->MenuItem({"Edit", "Profile", "Delete selected profile"})->Click();
-  Menu->GetItems()->GetItem(1)->Click();
-  ASSERT_EQ(Asked.size(), 2u);
-  EXPECT_EQ(Asked[0], Asked[1]);
+  // Renaming and deleting need a saved profile: the items are disabled as their menu opens
+  // without one (and ask nothing when reached anyway), enabled with one; "Delete Profile" then
+  // asks as "Delete selected profile" does.
+  TMenuItem* ProfileMenu = M->Options->MenuItem({"Edit", "Profile"});
+  ASSERT_NE(ProfileMenu, nullptr);
+  const std::vector<std::pair<TMenuItem*, TMenuItem*>> Items = {
+      {M->Options->MenuItem({"Edit", "Profile", "Rename selected profile"}), ProfileMenu},
+      {M->Options->MenuItem({"Edit", "Profile", "Delete selected profile"}), ProfileMenu},
+      {Menu->GetItems()->GetItem(1), nullptr},
+      {Menu->GetItems()->GetItem(2), nullptr},
+  };
+  for (const bool Saved : {false, true}) {
+    SCOPED_TRACE(Saved ? "a saved profile" : "no saved profile");
+    if (Saved) {
+      std::filesystem::create_directories(std::filesystem::path(ProfileFileName("Mine")).parent_path());
+      WriteBytes(ProfileFileName("Mine"), "");
+    }
+    M->profilebox->SetText("Mine");
+    for (const auto& [Item, Parent] : Items) {
+      ASSERT_NE(Item, nullptr);
+      SCOPED_TRACE(Item->GetCaption());
+      Item->SetEnabled(!Saved);
+      // The menu opens: the submenu's item is clicked, the popup menu pops up.
+      if (Parent != nullptr)
+        Parent->Click();
+      else if (Menu->OnPopup)
+        Menu->OnPopup(Menu);
+      EXPECT_EQ(Item->GetEnabled(), Saved);
+    }
+    Answer = mrNo;
+    Asked.clear();
+    for (const auto& Item : Items) Item.first->Click();
+    if (!Saved) {
+      EXPECT_TRUE(Asked.empty()) << "asked with no saved profile: " << Asked.front();
+    } else {
+      ASSERT_EQ(Asked.size(), 4u);
+      EXPECT_EQ(Asked[1], Asked[2]) << "the two deletes ask alike";
+    }
+  }
 }
 
 TEST_F(TProgramParts, AMissingWindowsMediaEncoderOpensTheWindowsMediaPageUnlessTheRunIsLeftToItself)
@@ -282,3 +317,28 @@ TEST_F(TProgramDiscs, AnInsertedDiscIsQueuedAndARemovedOneMarkedWhileTheProgramR
 }
 
 }  // namespace
+
+// The context menu's Help > "User Guide" opens the guide beside the program, as the "User Guide"
+// button does.
+TEST_F(TProgramParts, HelpUserGuideInTheContextMenuOpensTheGuide)
+{
+  ASSERT_TRUE(Start()) << Failure;
+  UseRecordingOpener();
+  ProgramFolder = Dir;  // the guide as the program folder holds it
+  WriteBytes(Dir + "manual.html", "<h1>User Guide</h1>\n");
+  TPopupMenu* Menu = W()->GetPopupMenu();
+  ASSERT_NE(Menu, nullptr);
+  TMenuItem* Guide = nullptr;
+  for (int I = 0; I < Menu->GetItems()->GetCount(); ++I) {
+    TMenuItem* Help = Menu->GetItems()->GetItem(I);
+    if (Help->GetCaption() != "Help") continue;
+    for (int K = 0; K < Help->GetCount(); ++K)
+      if (Help->GetItem(K)->GetCaption() == "User Guide") Guide = Help->GetItem(K);
+  }
+  ASSERT_NE(Guide, nullptr) << "no Help > User Guide in the context menu";
+  Guide->Click();
+  EXPECT_EQ(WaitOpened(), ProgramFolder + "manual.html\n");
+  std::filesystem::remove(Dir + "opened");
+  W()->Options->skSkinSpeedButton7->OnClick(W()->Options->skSkinSpeedButton7);
+  EXPECT_EQ(WaitOpened(), ProgramFolder + "manual.html\n") << "the button opens the same guide";
+}

@@ -80,21 +80,25 @@ TEST_F(TProgramPartsX11, FourteenSourcesScrollToTheLastRowByTheBarAndByTheWheel)
     EXPECT_TRUE(SaveWindowPng(*Display, GetDisplayWindow(M->GetHandle()),
                               String(QV_TEST_BIN_DIR) + "/../app-source-queue-scrolled.png"));
 
-    // Back to the top; then the wheel over the table, which has the keyboard (the wheel turns
-    // the focused control).
+    // Back to the top; then the wheel over the table while another control has the keyboard:
+    // the wheel scrolls the table under the pointer and leaves its selection.
     G->SetRow(14);
     G->SetRow(1);
     ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return G->GetTopRow() == 1; })) << G->GetTopRow();
     const TPoint First = CentreOf(G, G->CellRect(scOutputName, 1));
-    G->SetFocus();
-    ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return G->Focused(); }));
+    M->model->SetFocus();
+    PumpDisplay(Display, 5);
+    const HWND Keyboard = GetFocus();
+    ASSERT_NE(Keyboard, nullptr);
+    ASSERT_NE(Keyboard, G->GetHandle());
     for (int I = 0; I < 40 && !LastRowShown(G); ++I) {
-      const int Row = G->GetRow();
+      const int Top = G->GetTopRow();
       Input.Click(First.x, First.y, 5);
-      for (int Wait = 0; Wait < 300 && G->GetRow() == Row; ++Wait) PumpDisplay(Display, 1);
+      for (int Wait = 0; Wait < 300 && G->GetTopRow() == Top; ++Wait) PumpDisplay(Display, 1);
     }
-    EXPECT_TRUE(LastRowShown(G)) << "the wheel stopped at row " << G->GetRow();
-    EXPECT_EQ(G->GetRow(), 14);
+    EXPECT_TRUE(LastRowShown(G)) << "the wheel stopped at row " << G->GetTopRow();
+    EXPECT_EQ(G->GetRow(), 1) << "the wheel moved the selection";
+    EXPECT_EQ(GetFocus(), Keyboard) << "the wheel took the focus";
 
     // The job list and the history have their bars too.
     TskSkinStringGrid* History = ProgramHistoryWindow()->database;

@@ -824,6 +824,22 @@ TEST_F(TConversionDriverTest, ProgressOfTheLastJobIsNotThisJobs)
   for (const std::string& T : Titles) EXPECT_NE(T.rfind("2 of 2 : ", 0), 0u) << T;
 }
 
+// While a job's crop detection runs, the title names that job and the step, not the percentage
+// where the job before it ended.
+TEST_F(TConversionDriverTest, TheTitleShowsTheCropDetectionOfTheJobThatRuns)
+{
+  Script(Progressing);
+  AddDevice({});
+  AddSource("One");
+  AddSource("Two");
+  ConversionOptions.NoCropping = false;
+  std::vector<std::string> Seen;
+  RunHooks.AutoDetectCrop = [&Seen](int) { Seen.push_back(ApplicationTitle); };
+  GoClick();
+  EXPECT_EQ(Seen, (std::vector<std::string>{"1 of 2 : crop detection", "2 of 2 : crop detection"}));
+  EXPECT_EQ(Job(jcStatus, 2).rfind("Finished", 0), 0u) << JobFailureReason(2);
+}
+
 TEST_F(TConversionDriverTest, SplitPartsTakeOneBaseNoPartOfWhichExists)
 {
   struct {

@@ -9,6 +9,7 @@
 
 #include "../support/FileWriterProcess.h"
 #include "ScanTestSupport.h"
+#include "platform/rtl/Files.h"
 #include "core/SourceRow.h"
 #include "core/ToolProcesses.h"
 
@@ -178,6 +179,45 @@ TEST_F(ScanTick, KindsFollowTheExtensionListsAsTheUserEditedThem)
   // A small disc image is a video; "dat" is no longer one; the extension's case does not count.
   EXPECT_EQ(Calls, (std::vector<std::string>{"vid " + Dir + "In/a.xyz", "vid " + Dir + "In/d.Xyz",
                                              "vid " + Dir + "In/e.mkv", "vid " + Dir + "In/c.NRG"}));
+}
+
+// "Supported Files" of "Add file(s)" offers a file exactly when the scan takes it: the user's
+// lists and the extensions the scan takes on its own alike, in any letter case.
+TEST_F(ScanTick, TheAddDialogOffersWhatTheScanTakes)
+{
+  TStrings* Video = Form->subVid->GetItems();
+  Video->Delete(Video->IndexOf("dat"));
+  Video->Add("xyz");
+  Form->subISO->GetItems()->Add("nrg");
+  const String Filter = AddFilesFilter(Video, Form->subISO->GetItems());
+  ASSERT_EQ(Filter.rfind("Supported Files|", 0), 0u) << Filter;
+  const String Supported = Filter.substr(16, Filter.find('|', 16) - 16);
+  auto Offered = [&](const String& Name) {
+    for (String::size_type At = 0; At < Supported.size();) {
+      const auto End = Supported.find(';', At);
+      if (MatchesFindPattern(Name, Supported.substr(At, End - At))) return true;
+      At = End == String::npos ? Supported.size() : End + 1;
+    }
+    return false;
+  };
+  const char* const Extensions[] = {"avi", "mpg", "mkv", "m2ts", "MTS", "ts", "flv", "3gp", "tp",  "trp", "m2t",
+                                    "rmp4", "m2p", "wmv", "mp4", "mov", "vob", "xyz", "iso", "bin", "img", "NRG",
+                                    "dat", "txt", "srt", "jpg", "mp3", "sub", "part"};
+  Folder("In/");
+  for (const char* E : Extensions) File(std::string("In/clip.") + E);
+  ScanHost().RememberFolders = false;
+  Pending()->Add(Dir + "In/");
+  ScanTimerTimer();
+  for (const char* E : Extensions) {
+    const std::string Name = Dir + "In/clip." + E;
+    const bool Taken = std::find(Calls.begin(), Calls.end(), "vid " + Name) != Calls.end();
+    EXPECT_EQ(Offered(Name), Taken) << E << (Taken ? " is converted but not offered" : " is offered but not converted");
+  }
+  for (const char* E : {"m2ts", "mts", "ts", "flv", "3gp"}) EXPECT_TRUE(Offered(std::string("x.") + E)) << E;
+  // "Video Files" is the video part of it, "ISO Files" the disc images.
+  EXPECT_NE(Filter.find("|Video Files|*.avi;"), String::npos) << Filter;
+  EXPECT_NE(Filter.find(";*.m2ts;"), Filter.rfind(";*.m2ts;")) << "the video part twice: " << Filter;
+  EXPECT_NE(Filter.find("|ISO Files|*.bin;*.iso;*.img;*.nrg;|All Files|*.*"), String::npos) << Filter;
 }
 
 TEST_F(ScanTick, AddedFoldersAreRememberedUnlessTheyHoldADvd)

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "MainFormTestSupport.h"
+#include "core/RunControl.h"
 #include "core/qv_functions.h"
 #include "platform/os/Power.h"
 #include "platform/os/Registry.h"
@@ -126,6 +127,36 @@ TEST_F(SystemRoutines, BrowserFromTheRegistryElseTheDesktopOpener)
   WriteBytes(Dir + "registry.ini", "[HKCR\\htmlfile\\shell\\open\\command]\n@=\"" + Browser + "\" -- \"%1\"\n");
   OpenUrlInBrowser("http://www.example.com/a b");
   EXPECT_EQ(WaitForFile(Dir + "browser.out"), "http://www.example.com/a\nb\n");
+}
+
+// Without the desktop's opener, or with the page missing, the user is told so instead of
+// nothing happening.
+TEST_F(SystemRoutines, APageThatCannotBeOpenedIsReported)
+{
+  SetRegistryFileName(Dir + "registry.ini");
+  std::vector<String> Told;
+  RunHooks.MessageBox = [&Told](const String& Text) { Told.push_back(Text); };
+  const std::string Page = Dir + "manual.html";
+  WriteBytes(Page, "<html></html>");
+  struct {
+    const char* Name;
+    std::string Opener, Url, Says;
+  } Cases[] = {
+      {"no opener", Dir + "no-such-opener", Page, "xdg-utils"},
+      {"no page", Recorder("opener"), Dir + "missing.html", "not found"},
+  };
+  for (const auto& C : Cases) {
+    SetShellOpener(C.Opener);
+    Told.clear();
+    EXPECT_FALSE(OpenUrlInBrowser(C.Url)) << C.Name;
+    ASSERT_EQ(Told.size(), 1u) << C.Name;
+    EXPECT_NE(Told[0].find(C.Url), String::npos) << Told[0];
+    EXPECT_NE(Told[0].find(C.Says), String::npos) << Told[0];
+  }
+  Told.clear();
+  EXPECT_TRUE(OpenUrlInBrowser(Page));
+  EXPECT_TRUE(Told.empty());
+  RunHooks = TRunHooks();
 }
 
 TEST_F(SystemRoutines, EncoderInstalledOnlyWithItsVersionValue)

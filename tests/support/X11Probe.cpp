@@ -46,6 +46,12 @@ void TX11Probe::MoveTo(int Xp, int Yp)
   XFlush(X(FDisplay));
 }
 
+void TX11Probe::WarpTo(int Xp, int Yp)
+{
+  XWarpPointer(X(FDisplay), None, DefaultRootWindow(X(FDisplay)), 0, 0, 0, 0, Xp, Yp);
+  XFlush(X(FDisplay));
+}
+
 void TX11Probe::Click(int Button)
 {
   XTestFakeButtonEvent(X(FDisplay), static_cast<unsigned>(Button), True, 0);

@@ -24,6 +24,8 @@ public:
   // Whether another client holds the pointer grab (a grab of our own on the root fails).
   bool PointerGrabbedElsewhere();
   void MoveTo(int X, int Y);
+  // The pointer put at the screen point by a warp (XWarpPointer), as some remote desktops move it.
+  void WarpTo(int X, int Y);
   // Press and release of a button at the current pointer position.
   void Click(int Button);
   void Press(int Button);

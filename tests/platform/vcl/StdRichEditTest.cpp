@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/RichEditCtrl.h"
 #include "tests/platform/vcl/VclTestSupport.h"
@@ -251,3 +254,95 @@ TEST_F(StdRichEdit, AlignmentPlacesParagraphsWithoutTheirOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The clipboard's text, or "(none)".
+String ClipboardText() {
+  String Text = "(none)";
+  if (!OpenClipboard(nullptr)) return Text;
+  if (HANDLE H = GetClipboardData(CF_TEXT)) {
+    if (const char* P = static_cast<const char*>(GlobalLock(H))) {
+      Text = P;
+      GlobalUnlock(H);
+    }
+  }
+  CloseClipboard();
+  return Text;
+}
+
+void PutClipboardText(const String& Text) {
+  if (!OpenClipboard(nullptr)) return;
+  EmptyClipboard();
+  HGLOBAL H = GlobalAlloc(GMEM_MOVEABLE, Text.size() + 1);
+  std::memcpy(GlobalLock(H), Text.c_str(), Text.size() + 1);
+  GlobalUnlock(H);
+  SetClipboardData(CF_TEXT, H);
+  CloseClipboard();
+}
+
+}  // namespace
+
+// The mouse selects the text (a drag; Shift with a click extends what was selected) and Ctrl+C
+// copies it to the clipboard, the paragraphs joined by CR LF; without a selection Ctrl+C leaves
+// the clipboard alone.
+TEST_F(StdRichEdit, TheMouseSelectsAndCtrlCCopies) {
+  TForm* F = MakeEdit(280, 120);
+  Edit->SetContent("{\\rtf1 First words\\par Second\\par}");
+  F->Show();
+  Pump();
+  const TPoint Origin = Edit->ClientToScreen(Point(0, 0));
+  TEXTMETRICA TM{};
+  HDC DC = GetDC(Edit->GetHandle());
+  SelectObject(DC, reinterpret_cast<HGDIOBJ>(SendMessageA(Edit->GetHandle(), WM_GETFONT, 0, 0)));
+  GetTextMetricsA(DC, &TM);
+  ReleaseDC(Edit->GetHandle(), DC);
+  const int Line1 = TM.tmHeight / 2, Line2 = TM.tmHeight + TM.tmHeight / 2;
+  auto Button = [&](int X, int Y, bool Down) {
+    Display()->InjectButton(Origin.x + X, Origin.y + Y, 1, Down);
+    Pump();
+  };
+  auto Move = [&](int X, int Y) {
+    Display()->InjectMouseMove(Origin.x + X, Origin.y + Y);
+    Pump();
+  };
+  auto Key = [&](unsigned Vk, bool Down) {
+    Display()->InjectKey(Vk, Down);
+    Pump();
+  };
+  auto CtrlC = [&] {
+    Key(VK_CONTROL, true);
+    Key('C', true);
+    Key('C', false);
+    Key(VK_CONTROL, false);
+  };
+  struct TCase {
+    const char* What;
+    std::function<void()> Select;
+    const char* Copied;
+  } const Cases[] = {
+      {"a drag along the first line", [&] { Button(0, Line1, true); Move(270, Line1); Button(270, Line1, false); }, "First words"},
+      {"a drag on the second line", [&] { Button(0, Line2, true); Move(270, Line2); Button(270, Line2, false); }, "Second"},
+      {"a drag from the start to below the text",
+       [&] { Button(0, Line1, true); Move(270, 110); Button(270, 110, false); }, "First words\r\nSecond"},
+      {"a drag backwards", [&] { Button(270, Line2, true); Move(0, Line1); Button(0, Line1, false); }, "First words\r\nSecond"},
+      {"a click, then a Shift click further on",
+       [&] {
+         Button(0, Line2, true);
+         Button(0, Line2, false);
+         Key(VK_SHIFT, true);
+         Button(270, Line2, true);
+         Button(270, Line2, false);
+         Key(VK_SHIFT, false);
+       },
+       "Second"},
+      {"a click alone selects nothing", [&] { Button(40, Line1, true); Button(40, Line1, false); }, "untouched"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    PutClipboardText("untouched");
+    C.Select();
+    CtrlC();
+    EXPECT_EQ(ClipboardText(), C.Copied);
+  }
+}

@@ -236,13 +236,21 @@ TEST_F(WinInputTest, FocusMovesWithKillAndSetFocus)
   EXPECT_EQ(Seq, (std::vector<std::pair<HWND, UINT>>{{A, WM_KILLFOCUS}, {B, WM_SETFOCUS}}));
   EXPECT_EQ(Last(A, WM_KILLFOCUS)->WParam, reinterpret_cast<WPARAM>(B));
   EXPECT_EQ(Last(B, WM_SETFOCUS)->WParam, reinterpret_cast<WPARAM>(A));
-  // Keys go to the focus window; the wheel too, bubbling up to the parent by default.
+  // The wheel goes to the window under the pointer, not to the focus, bubbling up to the parent
+  // by default.
   Log().clear();
   Display->InjectWheel(5, 5, -1);
   Pump();
-  ASSERT_NE(Last(B, WM_MOUSEWHEEL), nullptr);
-  EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(Last(B, WM_MOUSEWHEEL)->WParam), -120);
+  ASSERT_NE(Last(A, WM_MOUSEWHEEL), nullptr);
+  EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(Last(A, WM_MOUSEWHEEL)->WParam), -120);
+  EXPECT_EQ(Last(B, WM_MOUSEWHEEL), nullptr);
   EXPECT_NE(Last(P, WM_MOUSEWHEEL), nullptr);
+  Log().clear();
+  Display->InjectWheel(50, 50, 1);
+  Pump();
+  ASSERT_NE(Last(P, WM_MOUSEWHEEL), nullptr);
+  EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(Last(P, WM_MOUSEWHEEL)->WParam), 120);
+  EXPECT_EQ(Last(B, WM_MOUSEWHEEL), nullptr);
   // Focus on a window of another top-level activates that one.
   HWND Q = Top(200, 0, 50, 50, WS_POPUP | WS_VISIBLE);
   HWND C = Child(Q, 0, 0, 10, 10);

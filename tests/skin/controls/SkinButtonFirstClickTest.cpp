@@ -1,0 +1,92 @@
+// A press and release that reach a skinned button nobody hovered (a quick user, a touch screen, a
+// tablet, a remote desktop; no motion before them) click it the first time, push buttons and
+// speed buttons alike, whatever the pointer did before and also when the program is too busy to
+// take the events one by one (all of them queued before the first is handled).
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "skin/controls/SkinButton.h"
+#include "skin/controls/SkinPanel.h"
+#include "skin/controls/SkinSpeedButton.h"
+#include "tests/skin/support/SkinTestSupport.h"
+
+namespace {
+
+class SkinButtonFirstClick : public TSkinPointerTest {
+protected:
+  // The pointer's path before the click, and whether the program handles each event at once.
+  struct TCase {
+    const char* Name;
+    std::function<void()> Before;
+    bool Busy;
+  };
+
+  // Clicks the centre of Target as the cases say; how many clicks it saw.
+  int ClickAfter(TControl* Target, const TCase& C, int& Clicks)
+  {
+    Clicks = 0;
+    C.Before();
+    const TPoint P = Screen(Target, Target->GetWidth() / 2, Target->GetHeight() / 2);
+    Display()->InjectButton(P.x, P.y, 1, true);
+    if (!C.Busy) Pump();
+    Display()->InjectButton(P.x, P.y, 1, false);
+    Pump();
+    return Clicks;
+  }
+};
+
+TEST_F(SkinButtonFirstClick, APressAndReleaseWithoutMotionClick)
+{
+  auto* Panel = new TskSkinPanel(Form);
+  Panel->SetParent(Form);
+  Panel->SetBounds(0, 150, 400, 100);
+  int Clicks = 0;
+  auto* Push = new TskSkinButton(Form);
+  Push->SetParent(Form);
+  Push->SetBounds(20, 20, 80, 25);
+  Push->OnClick = [&](TObject*) { ++Clicks; };
+  auto* Other = new TskSkinButton(Form);
+  Other->SetParent(Form);
+  Other->SetBounds(120, 20, 80, 25);
+  auto* Speed = new TskSkinSpeedButton(Form);
+  Speed->SetParent(Panel);
+  Speed->SetBounds(20, 20, 80, 25);
+  Speed->OnClick = [&](TObject*) { ++Clicks; };
+  auto* OtherSpeed = new TskSkinSpeedButton(Form);
+  OtherSpeed->SetParent(Panel);
+  OtherSpeed->SetBounds(120, 20, 80, 25);
+  Form->Show();
+  Pump();
+  TControl* Target = nullptr;
+  const TCase Cases[] = {
+      {"no pointer before", [] {}, false},
+      {"over another push button", [&] { Move(Other, 5, 5); }, false},
+      {"over another speed button", [&] { Move(OtherSpeed, 5, 5); }, false},
+      {"over the panel", [&] { Move(Panel, 300, 80); }, false},
+      {"out of the window", [&] { Move(Form, -50, -50); }, false},
+      {"on the button earlier, then out of the window",
+       [&] {
+         Move(Target, 5, 5);
+         Move(Form, -50, -50);
+       },
+       false},
+      {"busy: over another push button", [&] { Move(Other, 5, 5); }, true},
+      {"busy: over another speed button", [&] { Move(OtherSpeed, 5, 5); }, true},
+      {"busy: a move queued with the click",
+       [&] {
+         const TPoint P = Screen(OtherSpeed, 5, 5);
+         Display()->InjectMouseMove(P.x, P.y);
+       },
+       true},
+  };
+  for (TControl* T : {static_cast<TControl*>(Push), static_cast<TControl*>(Speed)}) {
+    Target = T;
+    for (const TCase& C : Cases) {
+      EXPECT_EQ(ClickAfter(T, C, Clicks), 1) << (T == Push ? "push button, " : "speed button, ") << C.Name;
+      Move(Form, -50, -50);
+    }
+  }
+}
+
+}  // namespace
