@@ -31,6 +31,9 @@ TForm5::TForm5(TComponent* AOwner, std::optional<TRect> Main) : TForm(AOwner), F
   SetName("Form5");
   // Its question in the caption, in the words of the option that makes the picker ask it.
   SetCaption("DVD track selection");
+  // A plain box without a frame: no caption and no caption buttons; it ends by OK or Cancel (or
+  // Escape), and its component still passes skin changes to its controls.
+  SetBorderStyle(bsNone);
   SetColor(clBtnFace);
   skSkinPanel1 = MakePart<TskSkinPanel>(this, this, "skSkinPanel1", "", 0, 0, 440, 360);
   skSkinCheckListBox1 = MakePart<TskSkinCheckListBox>(this, skSkinPanel1, "skSkinCheckListBox1", "", 8, 8, 424, 304);

@@ -132,6 +132,8 @@ void TskSkinnedForm::SetSkinData(TskSkinData* Value)
     FFormSkinnable = Value->GetSkinnableForm();
   if (!Designing())
     ApplySkin();
+  // The tray icon's menu shows in the frame's skin, the new one as well.
+  FTrayMenu->SetSkinData(Value);
 }
 
 void TskSkinnedForm::SetBorderIcons(TskBorderIcons Value)
@@ -424,11 +426,23 @@ void TskSkinnedForm::SetSkinnableForm(bool Value)
 {
   if (Designing() || (IsMDIForm() && FOwnerForm->GetMDIChildCount() > 0))
     return;
+  // A maximised form is restored for the switch and maximised again after it; a visible one is
+  // hidden meanwhile, so that the restored size never shows, and comes back at the end.
   bool maximizeAgain = false;
+  bool showAgain = false;
+  const bool hideForm = !IsMDIForm() && FOwnerForm->GetVisible();
   if (FSkinWindowState == wsMaximized && FFormSkinnable) {
+    if (hideForm) {
+      FOwnerForm->Hide();
+      showAgain = true;
+    }
     SetSkinWindowState(wsNormal);
     maximizeAgain = true;
   } else if (FOwnerForm->GetWindowState() == wsMaximized && !FFormSkinnable) {
+    if (hideForm) {
+      FOwnerForm->Hide();
+      showAgain = true;
+    }
     FOwnerForm->SetWindowState(wsNormal);
     maximizeAgain = true;
   }
@@ -445,6 +459,8 @@ void TskSkinnedForm::SetSkinnableForm(bool Value)
     else
       SetSkinWindowState(wsMaximized);
   }
+  if (showAgain)
+    FOwnerForm->Show();
 }
 
 TskSkinnedForm* GetSkinnedForm(TComponent* Form)

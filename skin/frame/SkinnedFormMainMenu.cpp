@@ -60,6 +60,14 @@ void TskSkinnedForm::LeaveBarMenuMode()
 
 bool TskSkinnedForm::KeyMenu(LPARAM Key)
 {
+  // Alt or F10 outside the keyboard mode first closes a skinned menu that is open (a popup, the
+  // system menu): the keys then belong to the main menu alone.
+  if (Key == 0 && !MainMenuMode) {
+    if (TskSkinMenu* engine = GetSkinMenu(); engine && engine->Visible)
+      engine->CloseMenu();
+    if (FMenuOpenFlag || MenuMode())
+      SkinMenuClose();
+  }
   const bool hasObjects = [this] {
     for (TskActiveSkinObject* obj : FObjectList)
       if (dynamic_cast<TskSkinMainMenuItem*>(obj))

@@ -261,6 +261,10 @@ bool TskSkinnedForm::BeforeSaved(TMessage& Message)
       HookMDIClient();
     if (skinnable && IsMDIChild())
       MDIChildShowing(true);
+    // The frame shows the main menu itself (its main-menu objects or the menu bar): the form
+    // keeps no menu of its own.
+    if (skinnable && FOwnerForm->GetMenu())
+      FOwnerForm->SetMenu(nullptr);
     return false;
   case WM_MOUSEACTIVATE:
     if (IsMDIChild())
@@ -314,7 +318,8 @@ bool TskSkinnedForm::BeforeSaved(TMessage& Message)
       Message.Result = HitTestClientDrawn(p);
       return true;
     }
-    if (!skinnable)
+    // A form without a border has no frame: every point is the client's.
+    if (!skinnable || BorderNone())
       return false;
     const TPoint p = ScreenToFramePoint(screen);
     FrameWidth = FOwnerForm->GetWidth();

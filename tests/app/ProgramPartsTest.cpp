@@ -13,13 +13,18 @@
 #include "app/HistoryWindow.h"
 #include "app/OptionPages.h"
 #include "app/PreviewWindow.h"
+#include "app/TitlePickerWindow.h"
 #include "core/RunControl.h"
 #include "core/SavedProfiles.h"
 #include "core/SourceRow.h"
 #include "platform/os/Shell.h"
 #include "platform/os/Volumes.h"
 #include "skin/controls/SkinStdLabels.h"
+#include "skin/foundation/SkinStripImages.h"
 #include "skin/frame/SkinFrameButtons.h"
+#include "skin/frame/SkinFrameObject.h"
+#include "skin/frame/SkinMainMenuBar.h"
+#include "skin/frame/SkinMenuBarObjects.h"
 #include "skin/frame/SkinnedForm.h"
 #include "tests/app/ProgramHomeTest.h"
 #include "tests/platform/os/VolumeFakeTree.h"
@@ -62,18 +67,35 @@ TEST_F(TProgramParts, EachWindowHasTheCaptionButtonsAndIconItIsGiven)
   struct TCase {
     const char* Name;
     TForm* Form;
-    bool Minimize, Maximize, ShowIcon;
+    bool Framed, Minimize, Maximize, ShowIcon;
   } const Cases[] = {
-      {"main window", W(), true, true, true},
-      {"preview", ProgramPreviewWindow(), false, true, true},
-      {"history", ProgramHistoryWindow(), false, true, true},
-      {"about box", ProgramAboutBox(), false, false, false},
+      {"main window", W(), true, true, true, true},
+      {"preview", ProgramPreviewWindow(), true, false, true, true},
+      {"history", ProgramHistoryWindow(), true, false, true, true},
+      {"about box", ProgramAboutBox(), true, false, false, false},
+      // A plain box: no frame, so nothing of the frame to press anywhere on it.
+      {"title picker", ProgramTitlePicker(), false, false, false, false},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     ASSERT_NE(C.Form, nullptr);
     TskSkinnedForm* Frame = GetSkinnedForm(C.Form);
     ASSERT_NE(Frame, nullptr);
+    if (!C.Framed) {
+      EXPECT_EQ(C.Form->GetBorderStyle(), bsNone);
+      const HWND Wnd = C.Form->GetHandle();
+      RECT Window{}, Client{};
+      GetWindowRect(Wnd, &Window);
+      GetClientRect(Wnd, &Client);
+      EXPECT_EQ(Client.right, Window.right - Window.left) << "a frame at the sides";
+      EXPECT_EQ(Client.bottom, Window.bottom - Window.top) << "a frame above or below";
+      int Frames = 0;
+      for (int X = Window.left; X < Window.right; X += 2)
+        for (int Y = Window.top; Y < Window.top + 30; Y += 2)
+          Frames += SendMessageA(Wnd, WM_NCHITTEST, 0, MAKELPARAM(X, Y)) != HTCLIENT ? 1 : 0;
+      EXPECT_EQ(Frames, 0) << "points along the top answer as caption, border or button";
+      continue;
+    }
     Frame->UpdateObjectStates();
     EXPECT_TRUE(ButtonShown(Frame, cmClose));
     EXPECT_EQ(ButtonShown(Frame, cmMinimize), C.Minimize);
@@ -81,6 +103,58 @@ TEST_F(TProgramParts, EachWindowHasTheCaptionButtonsAndIconItIsGiven)
     EXPECT_FALSE(ButtonShown(Frame, cmRollUp)) << "no window rolls up";
     EXPECT_EQ(Frame->GetShowIcon(), C.ShowIcon);
   }
+}
+
+// The main window's menu bar shows the skin's strip: its left end, the middle laid along the
+// bar and its right end, as the strip built on its own looks, wherever no item covers it.
+TEST_F(TProgramParts, TheMenuBarShowsTheSkinsStripAroundItsItems)
+{
+  ASSERT_TRUE(Start()) << Failure;
+  TMainWindow* M = W();
+  M->Show();
+  Application->ProcessMessages();
+  GetDisplayBackend().Flush();
+  TskSkinMainMenuBar* Bar = M->Options->MenuBar;
+  TskSkinData* Skin = Bar->GetSkinDataComponent();
+  ASSERT_NE(Skin, nullptr);
+  ASSERT_NE(Bar->GetSkinIndex(), -1) << "the bar has no record of the skin";
+  auto* Record = dynamic_cast<TskDataSkinMainMenuBar*>(Skin->ControlList[static_cast<size_t>(Bar->GetSkinIndex())]);
+  ASSERT_NE(Record, nullptr);
+  TBitmap* Picture = SkinActivePictureAt(Skin, Record->pictureindex);
+  ASSERT_NE(Picture, nullptr);
+  const int Width = Bar->GetWidth(), Height = Bar->GetHeight();
+  ASSERT_GE(RectHeight(Record->skinrect), Height) << "the strip is lower than the bar";
+  TBitmap Strip;
+  BuildHorzSkinBitmap(Record->itemsrect.left, RectWidth(Record->skinrect) - Record->itemsrect.right, &Strip, Picture,
+                      Record->skinrect, Width, Height, Record->stretcheffect);
+  ASSERT_EQ(Strip.GetWidth(), Width);
+
+  std::vector<std::uint32_t> Pixels;
+  int WindowW = 0, WindowH = 0;
+  ASSERT_TRUE(GetDisplayBackend().ReadPixels(GetDisplayWindow(M->GetHandle()), Pixels, WindowW, WindowH));
+  RECT Window{};
+  GetWindowRect(M->GetHandle(), &Window);
+  const TPoint Origin = Bar->ClientToScreen(Point(0, 0));
+  const int Left = Origin.x - Window.left, Top = Origin.y - Window.top;
+  int Compared = 0, Differing = 0, LeftEnd = 0, RightEnd = 0;
+  for (int X = 0; X < Width; ++X) {
+    bool Covered = false;
+    for (TskMenuBarObject* Obj : Bar->Objects())
+      Covered = Covered || (Obj->Visible && X >= Obj->ObjectBounds.left && X < Obj->ObjectBounds.right);
+    if (Covered) continue;
+    for (int Y = 0; Y < Height; ++Y) {
+      const std::uint32_t P = Pixels[static_cast<size_t>((Top + Y) * WindowW + Left + X)];
+      const COLORREF Shown = RGB((P >> 16) & 0xFF, (P >> 8) & 0xFF, P & 0xFF);
+      ++Compared;
+      Differing += Shown != ColorToRGB(Strip.GetCanvas()->GetPixels(X, Y)) ? 1 : 0;
+    }
+    LeftEnd += X < Record->itemsrect.left ? 1 : 0;
+    RightEnd += X >= Width - (RectWidth(Record->skinrect) - Record->itemsrect.right) ? 1 : 0;
+  }
+  EXPECT_GT(LeftEnd, 0) << "no column of the strip's left end is free to compare";
+  EXPECT_GT(RightEnd, 0) << "no column of the strip's right end is free to compare";
+  EXPECT_GT(Compared, Height * Width / 4);
+  EXPECT_EQ(Differing, 0) << "of " << Compared << " pixels of the strip";
 }
 
 TEST_F(TProgramParts, TheDevicePanelMenuAndTheProfileReloadResetTheDeviceQueue)

@@ -71,6 +71,36 @@ TEST(XcDrawUtils, MaskedDrawingLeavesTheTransparentColourUnpainted)
   EXPECT_EQ(Dest->GetCanvas()->GetPixels(1, 1), clBlack);
 }
 
+TEST(XcDrawUtils, EllipsisAtEachWidth)
+{
+  auto B = Filled(10, 10, clWhite);
+  TCanvas* Canvas = B->GetCanvas();
+  // At each width the longest form that fits, the first shortened one dropping two characters;
+  // one character too wide becomes "..." as well; a text exactly as wide as the room stays.
+  struct TCase {
+    const char* Text;
+    String Room;  // the width is this text's (1 pixel when empty)
+    const char* Shortened;
+  } const Cases[] = {
+      {"abcdefghWWW", "abcdefghWWW", "abcdefghWWW"},
+      {"abcdefghWWW", "abcdefghWW...", "abcdefghW..."},
+      {"abcdefghWWW", "abcdefghW...", "abcdefghW..."},
+      {"abcdefghWWW", "abcdefgh...", "abcdefgh..."},
+      {"WW", "W", "..."},
+      {"W", "", "..."},
+      {"W", "W", "W"},
+      {"\xCE\xA9", "", "..."},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Text << " in the room of \"" << C.Room << "\"");
+    const int Room = C.Room.empty() ? 1 : Canvas->TextWidth(C.Room);
+    if (String(C.Shortened) != C.Text) {
+      ASSERT_GT(Canvas->TextWidth(C.Text), Room) << "the text fits";
+    }
+    EXPECT_EQ(EllipsizeToWidth(C.Text, Canvas, Room), C.Shortened);
+  }
+}
+
 TEST(XcDrawUtils, EllipsisAndTrackFonts)
 {
   auto B = Filled(10, 10, clWhite);

@@ -472,6 +472,52 @@ public:
   using TskSkinGauge::TskSkinGauge;
 };
 
+// A skin read again into the same skin data may give its pictures the places of the old ones:
+// the shared image built from the old pictures goes, and the gauges on the screen show the new.
+TEST_F(SkinGaugeTest, AfterTheSkinIsReadAgainTheGaugesOnTheScreenShowItsNewPictures)
+{
+  struct TCase {
+    const char* Name;
+    std::function<void()> ReadAgain;
+  } const cases[] = {
+      {"new pictures where the old ones lay",
+       [&] { FillArea(Skin->ActivePictures[0], Rect(40, 0, 45, 16), Yellow); }},
+      {"the skin read again",
+       [&] {
+         auto p = Pictures();
+         FillArea(p[0].get(), Rect(40, 0, 45, 16), Yellow);
+         FillSkinData(Skin, std::move(p), Records());
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FillSkinData(Skin, Pictures(), Records());
+    auto* first = Gauge();
+    auto* second = Gauge();
+    second->SetTop(40);
+    for (TskSkinGauge* g : {first, second})
+      g->SetValue(25);
+    Form->Show();
+    Pump();
+    // The first tile of the progress image at x 2 of each gauge.
+    EXPECT_EQ(COLORREF(Red), Pixel(Form, 12, 18));
+    EXPECT_EQ(COLORREF(Red), Pixel(Form, 12, 48));
+    // Around the reading the skin data tells the forms, whose frames let every control using
+    // the skin drop its record and then read it again.
+    for (TskSkinGauge* g : {first, second})
+      g->ResetSkinIndex();
+    c.ReadAgain();
+    for (TskSkinGauge* g : {first, second})
+      g->ChangeSkinData();
+    Pump();
+    EXPECT_EQ(COLORREF(Yellow), Pixel(Form, 12, 18));
+    EXPECT_EQ(COLORREF(Yellow), Pixel(Form, 12, 48));
+    EXPECT_EQ(COLORREF(Green), Pixel(Form, 17, 18)) << "the rest of the picture as it was";
+    delete first;
+    delete second;
+  }
+}
+
 TEST_F(SkinGaugeTest, AlikeGaugesShareAnImageOnlyWhereTheyLookTheSame)
 {
   // The same records over pictures of other colours: the same geometry from another skin.

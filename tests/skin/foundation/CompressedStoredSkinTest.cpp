@@ -275,7 +275,9 @@ TEST(ZCompress, StoredSkinRefusesAPayloadAboveItsLimit)
 TEST(StoredSkinPicture, HugeClaimedSidesExhaustTheBudget)
 {
   struct Case { std::int32_t Width, Height; };
-  for (const Case c : {Case{INT32_MIN, INT32_MIN}, Case{INT32_MAX, INT32_MAX}, Case{INT32_MIN, 2}, Case{70000, 70000}}) {
+  // 10000 x 10000 is 100 million pixels, 400 MB decoded: more than the budget, less than its bytes.
+  for (const Case c : {Case{INT32_MIN, INT32_MIN}, Case{INT32_MAX, INT32_MAX}, Case{INT32_MIN, 2}, Case{70000, 70000},
+                       Case{10000, 10000}, Case{-10000, 10000}}) {
     SCOPED_TRACE(testing::Message() << c.Width << "x" << c.Height);
     std::uint8_t file[54] = {'B', 'M', 54, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0};
     for (int i = 0; i < 4; ++i) {
@@ -299,6 +301,49 @@ TEST(StoredSkinPicture, HugeClaimedSidesExhaustTheBudget)
     }
     EXPECT_EQ(budget, StoredSkinMaxPictureBytes);
   }
+}
+
+// The budget counts 4 bytes a pixel: a picture that needs exactly what is left is read and
+// leaves nothing; one byte less refuses it before decoding and leaves the budget as it was.
+TEST(StoredSkinPicture, ThePictureBudgetAtItsBoundary)
+{
+  TBitmap picture;
+  picture.SetPixelFormat(pf24bit);
+  picture.SetSize(10, 7);
+  picture.GetCanvas()->GetBrush()->SetColor(clRed);
+  picture.GetCanvas()->FillRect(TRect{0, 0, 10, 7});
+  TMemoryStream file;
+  picture.SaveToStream(&file);
+  const std::int64_t need = 4 * 10 * 7;
+  struct Case {
+    std::int64_t Budget;
+    bool Read;
+    std::int64_t Left;
+  } const cases[] = {{need + 5, true, 5}, {need, true, 0}, {need - 1, false, need - 1}, {0, false, 0}};
+  for (const Case c : cases) {
+    SCOPED_TRACE(testing::Message() << "budget " << c.Budget);
+    file.SetPosition(0);
+    TBitmap bitmap;
+    std::int64_t budget = c.Budget;
+    if (c.Read) {
+      ReadStoredSkinBitmap(&file, &bitmap, &budget);
+      EXPECT_EQ(10, bitmap.GetWidth());
+      EXPECT_EQ(7, bitmap.GetHeight());
+      EXPECT_EQ(clRed, bitmap.GetCanvas()->GetPixels(9, 6));
+    } else {
+      EXPECT_THROW(ReadStoredSkinBitmap(&file, &bitmap, &budget), EReadError);
+      EXPECT_TRUE(bitmap.Empty());
+    }
+    EXPECT_EQ(c.Left, budget);
+  }
+  // Pictures read one after the other share one budget.
+  std::int64_t budget = need + need / 2;
+  TBitmap first, second;
+  file.SetPosition(0);
+  ReadStoredSkinBitmap(&file, &first, &budget);
+  file.SetPosition(0);
+  EXPECT_THROW(ReadStoredSkinBitmap(&file, &second, &budget), EReadError);
+  EXPECT_EQ(need / 2, budget);
 }
 
 TEST(SkinList, ItemsAreNamedByTheirIndexAtCreation)

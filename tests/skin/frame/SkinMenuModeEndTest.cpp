@@ -4,6 +4,7 @@
 // A form without a menu raises OnMainMenuEnter on Alt or F10 and never enters the mode.
 #include <gtest/gtest.h>
 
+#include "platform/vcl/ExtCtrls.h"
 #include "skin/frame/SkinMainMenuBar.h"
 #include "tests/skin/frame/SkinFrameTestSupport.h"
 
@@ -80,6 +81,62 @@ TEST_F(TSkinMenuModeEndTest, AClickFocusLossOrDeactivationEndsKeyboardMenuMode)
   KeyMenu();
   SendMessageA(Form->GetHandle(), WM_NULL, 0, 0);
   EXPECT_TRUE(Frame->MainMenuMode);
+}
+
+// A press anywhere in the application outside the menu bar ends the keyboard mode, also where
+// the form's own window sees nothing of it (a control with a window of its own); the keys then
+// reach that control. A press on the bar leaves the mode to the bar.
+TEST_F(TSkinMenuModeEndTest, APressOnAControlEndsTheModeAndOneOnTheBarDoesNot)
+{
+  auto* panel = new TPanel(Form);
+  panel->SetParent(Form);
+  panel->SetBounds(20, 100, 200, 100);
+  Pump();
+  const auto press = [&](TControl* Control, int X, int Y) {
+    const TPoint p = Control->ClientToScreen(Point(X, Y));
+    Display()->InjectMouseMove(p.x, p.y);
+    Display()->InjectButton(p.x, p.y, 1, true);
+    Display()->InjectButton(p.x, p.y, 1, false);
+    // Through the application's loop, where a mode's hook sees every message.
+    Application->ProcessMessages();
+  };
+  KeyMenu();
+  ASSERT_TRUE(Frame->MainMenuMode);
+  press(Bar, Bar->GetWidth() - 3, Bar->GetHeight() / 2);
+  EXPECT_TRUE(Frame->MainMenuMode) << "a press on the bar's free end ended the mode";
+  press(panel, 50, 50);
+  EXPECT_FALSE(Frame->MainMenuMode);
+  EXPECT_FALSE(Bar->MenuActive);
+  EXPECT_FALSE(Frame->AppHooked()) << "the keys still go to the menu";
+}
+
+// Alt or F10 while a skinned popup menu is open closes that menu first: the keys then go to the
+// main menu alone and the popup's mode is over (told once).
+TEST_F(TSkinMenuModeEndTest, AltWithAPopupOpenClosesItAndEntersTheMode)
+{
+  auto* popup = new TskSkinPopupMenu(Form);
+  Add(popup->GetItems(), "&Copy");
+  Add(popup->GetItems(), "&Paste");
+  TskSkinMenu* engine = Frame->GetSkinMenu();
+  int closed = 0;
+  Frame->OnSkinMenuClose = [&](TObject*) { ++closed; };
+  popup->Popup(300, 200);
+  ASSERT_TRUE(engine->Visible);
+  ASSERT_TRUE(Frame->GetMenuOpenFlag());
+  KeyMenu();
+  Pump();
+  EXPECT_FALSE(engine->Visible) << "the popup stays open under the lit bar";
+  EXPECT_EQ(1, closed);
+  EXPECT_FALSE(Frame->GetMenuOpenFlag());
+  EXPECT_TRUE(Frame->MainMenuMode);
+  EXPECT_TRUE(Bar->MenuActive);
+  // The keys walk the bar: Down opens the lit item's menu, not an entry of the closed popup.
+  Frame->MenuKey(VK_DOWN);
+  ASSERT_TRUE(engine->Visible);
+  ASSERT_NE(nullptr, engine->LastLevel());
+  ASSERT_GT(engine->LastLevel()->ItemCount(), 0);
+  EXPECT_EQ("&Open", engine->LastLevel()->Item(0)->MenuItem->GetCaption());
+  Frame->OnSkinMenuClose = nullptr;
 }
 
 TEST_F(TSkinMenuModeEndTest, WithoutAMenuAltOrF10IsToldEachTimeAndNoModeBegins)

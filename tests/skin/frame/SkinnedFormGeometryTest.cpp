@@ -86,6 +86,26 @@ TEST_F(TSkinFrameTest, HitCodesOfTheProgramsFrame)
   EXPECT_EQ(HTCAPTION, HitAt(frame, 100, 14));
 }
 
+// A form without a border has no frame to hit: its caption buttons, caption and edges of the skin
+// are nowhere, a press anywhere reaches the client (the controls under it), with or without a skin.
+TEST_F(TSkinFrameTest, AFormWithoutABorderIsClientEverywhere)
+{
+  for (TskSkinData* skin : {FrameSkin(), static_cast<TskSkinData*>(nullptr)}) {
+    SCOPED_TRACE(skin ? "the program's frame skin" : "no skin");
+    TskSkinnedForm* frame = FramedForm(skin, 400, 300, bsNone);
+    frame->OwnerForm()->Show();
+    Pump();
+    int framed = 0;
+    for (int x = 0; x < 400; x += 3)
+      for (int y : {0, 1, 5, 14, 27, 150, 298, 299})
+        framed += HitAt(frame, x, y) != HTCLIENT ? 1 : 0;
+    for (int y = 0; y < 300; y += 3)
+      for (int x : {0, 1, 398, 399})
+        framed += HitAt(frame, x, y) != HTCLIENT ? 1 : 0;
+    EXPECT_EQ(0, framed) << "points answer as frame";
+  }
+}
+
 TEST_F(TSkinFrameTest, HitCodesOfTheDefaultFrame)
 {
   TskSkinnedForm* frame = FramedForm(nullptr);

@@ -204,6 +204,42 @@ TEST_F(TSkinnedFormMDITest, TheActiveChildsItemIsChecked)
   }
 }
 
+// After a skin change the caption shows the form's activity, except that a maximised child shows
+// its caption in the main form's and is never drawn active; OnActivate or OnDeActivate tells which.
+TEST_F(TSkinnedFormMDITest, AfterASkinChangeTheCaptionIsActiveUnlessTheChildIsMaximised)
+{
+  TskSkinData* skin = FrameSkin();
+  struct TCase {
+    const char* Name;
+    TWindowState State;
+    bool Active;
+  } const cases[] = {{"normal", wsNormal, true}, {"maximised", wsMaximized, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TForm* child = Child(c.Name);
+    TskSkinnedForm* frame = Frame(child);
+    frame->SetSkinData(skin);
+    frame->SetSkinWindowState(c.State);
+    Activate(child);
+    ASSERT_TRUE(frame->IsFormActive());
+    std::vector<String> told;
+    frame->OnActivate = [&](TObject*) { told.push_back("activate"); };
+    frame->OnDeActivate = [&](TObject*) { told.push_back("deactivate"); };
+    SendMessageA(child->GetHandle(), SkinChangedMessage, reinterpret_cast<WPARAM>(skin), 1000);
+    int captions = 0;
+    for (TskActiveSkinObject* obj : frame->Objects())
+      if (auto* caption = dynamic_cast<TskSkinCaptionObject*>(obj)) {
+        ++captions;
+        EXPECT_EQ(c.Active, caption->Active) << caption->IDName;
+      }
+    EXPECT_GT(captions, 0) << "the skin gave no caption";
+    EXPECT_EQ(std::vector<String>{c.Active ? "activate" : "deactivate"}, told);
+    frame->OnActivate = nullptr;
+    frame->OnDeActivate = nullptr;
+    frame->SetSkinWindowState(wsNormal);
+  }
+}
+
 TEST_F(TSkinnedFormMDITest, ChildrenWithoutNamesKeepApartInTheWindowMenu)
 {
   TForm* a = Child("", "first");

@@ -226,6 +226,54 @@ TEST_F(SkinPageControlTest, AnUpDownScrollsTheTabsOnlyWhileSomeAreCut)
   EXPECT_EQ(nullptr, pc->GetUpDown());
 }
 
+// Several rows show every tab: the up-down a single row needed goes from the screen (its window
+// and its picture), and the control looks as one that had several rows from the start.
+TEST_F(SkinPageControlTest, WithSeveralRowsTheUpDownOfASingleRowLeavesTheScreen)
+{
+  const std::vector<const char*> captions{"First page", "Second page", "Third page", "Fourth page"};
+  auto* pc = Pages(150, captions);
+  ASSERT_NE(nullptr, pc->GetUpDown());
+  TskSkinUpDown* upDown = pc->GetUpDown();
+  const HWND upDownWindow = upDown->GetHandle();
+  ASSERT_TRUE(IsWindowVisible(upDownWindow));
+  const TPoint at = upDown->ClientToScreen(Point(0, 0));
+  const TRect spot = Rect(at.x - Form->GetLeft(), at.y - Form->GetTop(), at.x - Form->GetLeft() + upDown->GetWidth(),
+                          at.y - Form->GetTop() + upDown->GetHeight());
+  pc->SetMultiLine(true);
+  Pump();
+  EXPECT_EQ(nullptr, pc->GetUpDown());
+  EXPECT_FALSE(IsWindow(upDownWindow)) << "the up-down's window is still there";
+  for (int i = 0; i < pc->GetControlCount(); ++i)
+    EXPECT_EQ(nullptr, dynamic_cast<TskSkinUpDown*>(pc->GetControl(i))) << "an up-down is still in the control";
+  std::vector<COLORREF> shown;
+  for (int y = spot.top; y < spot.bottom; ++y)
+    for (int x = spot.left; x < spot.right; ++x)
+      shown.push_back(Pixel(Form, x, y));
+  delete pc;
+
+  auto* rows = new TskSkinPageControl(Form);
+  rows->SetMultiLine(true);
+  rows->SetParent(Form);
+  rows->SetBounds(10, 10, 150, 150);
+  for (const char* c : captions) {
+    auto* s = new TskSkinTabSheet(Form);
+    s->SetCaption(c);
+    s->SetPageControl(rows);
+  }
+  rows->SetActivePageIndex(0);
+  Pump();
+  ASSERT_EQ(nullptr, rows->GetUpDown());
+  std::vector<COLORREF> expected;
+  for (int y = spot.top; y < spot.bottom; ++y)
+    for (int x = spot.left; x < spot.right; ++x)
+      expected.push_back(Pixel(Form, x, y));
+  ASSERT_EQ(expected.size(), shown.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < shown.size(); ++i)
+    differing += shown[i] != expected[i] ? 1 : 0;
+  EXPECT_EQ(0u, differing) << "pixels of the up-down's place look otherwise than without one";
+}
+
 // The cut-off counts ask the native control only for the tabs it has; they agree with asking
 // for every visible page's tab, whatever the native control holds.
 TEST_F(SkinPageControlTest, CutOffCountsAgreeWithEveryVisibleTabsRectangle)

@@ -263,6 +263,50 @@ TEST_F(SkinTrayIconTest, OnlyTheDesignPreviewShowsTheIconAtDesignTime)
   EXPECT_EQ(Shown(), nullptr);
 }
 
+// The preview's icon goes when the preview is switched off or the component goes, at design
+// time and at run time, whatever IconVisible says; IconVisible keeps its value throughout.
+TEST_F(SkinTrayIconTest, ThePreviewsIconGoesWithThePreviewOrTheComponent)
+{
+  delete Tray;
+  Tray = nullptr;
+  struct TCase {
+    const char* Name;
+    bool Designing, IconVisible, ByDestruction;
+  } const cases[] = {
+      {"designing, preview off", true, false, false},
+      {"designing with IconVisible, preview off", true, true, false},
+      {"designing, component freed", true, false, true},
+      {"designing with IconVisible, component freed", true, true, true},
+      {"running, preview off", false, false, false},
+      {"running, component freed", false, false, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TskTrayIcon* tray = c.Designing ? new TDesignedTrayIcon(Form) : new TskTrayIcon(Form);
+    const HWND wnd = tray->GetTrayWindow();
+    const auto shown = [wnd] {
+      int n = 0;
+      for (const TTrayIcon& i : GetTrayIcons())
+        n += i.Wnd == wnd ? 1 : 0;
+      return n;
+    };
+    tray->SetIconVisible(c.IconVisible);
+    tray->SetDesignPreview(true);
+    EXPECT_EQ(1, shown());
+    EXPECT_EQ(c.IconVisible, tray->GetIconVisible());
+    if (c.ByDestruction) {
+      delete tray;
+    } else {
+      tray->SetDesignPreview(false);
+      EXPECT_EQ(c.IconVisible, tray->GetIconVisible());
+      EXPECT_FALSE(tray->GetDesignPreview());
+    }
+    EXPECT_EQ(0, shown()) << "the preview's icon stayed in the notification area";
+    if (!c.ByDestruction)
+      delete tray;
+  }
+}
+
 // MinimizedOnStart: once its form is loaded the icon shows, the main form is not shown by the
 // application's start and the application's window is hidden.
 TEST_F(SkinTrayIconTest, MinimizedOnStartShowsTheIconAndNotTheForm)
