@@ -1032,6 +1032,10 @@ void StartConversion()
 {
   GoBusy = true;
   UiSync = false;
+  // A Stop from before this Go (one that ended a scan) does not hold this run. A Stop, or a
+  // close, pressed while the run waits here for a scan's or the preview's tool to end is the
+  // user's answer to this run and is kept: the run then stops its jobs at once.
+  StopRequested = false;
   if (BatchRunning) WaitForTool();
   if (PlaybackMode && ToolRunning) KillRunningTool();
   WaitForTool();
@@ -1039,7 +1043,6 @@ void StartConversion()
   // encoders.
   if (TForm* Preview = FindProgramForm("Form2")) Preview->Close();
   Converting = true;
-  StopRequested = false;
   FailureReasons().clear();
   StartRunTally();
   try {

@@ -478,8 +478,13 @@ void TskSkinSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, 
   auto alive = FAliveFlag;
   if (Button == mbLeft) {
     FPressed = false;
+    // A release on the button clicks it even where the hover state went stale between the
+    // press and the release (a leave for a window that came up and went away under a resting
+    // pointer, the button switched off and on again by a run): the pointer is what counts.
+    const TRect Client = GetClientRect();
+    const bool On = FMouseIn || (X >= Client.left && X < Client.right && Y >= Client.top && Y < Client.bottom);
     if (FGroupIndex == 0) {
-      if (FMouseIn) {
+      if (On) {
         const bool wasDown = FDown;
         SetDown(false);
         if (FRepeatMode)
@@ -490,7 +495,7 @@ void TskSkinSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, 
         FDown = false;
         StopRepeat();
       }
-    } else if (FDown && FAllowAllUp && FWasDown && FMouseIn) {
+    } else if (FDown && FAllowAllUp && FWasDown && On) {
       SetDown(false);
       DoClick();
     }

@@ -334,6 +334,28 @@ TEST_F(TConversionDriverTest, StopEndsTheRunAndMarksTheRemainingJobs)
   EXPECT_FALSE(ToolRunning);
 }
 
+// Go waits first for a tool that is still running (a scan's identify run, the preview player).
+// A Stop pressed during that wait is kept: no job runs. A Stop from before the Go is not.
+TEST_F(TConversionDriverTest, AStopPressedWhileGoWaitsForARunningToolStopsTheRun)
+{
+  AddDevice({});
+  AddSource("One");
+  Script("print Pos: 1.0s 25f Trem: 1min 1mb;file $after:-o 5000");
+  // A Stop from before the Go (it ended a scan) does not hold the run.
+  StopClick();
+  GoClick();
+  EXPECT_EQ(Job(jcStatus, 1).substr(0, 8), "Finished") << JobFailureReason(1);
+
+  AddSource("Two");
+  // The scan's tool still runs when Go is pressed; it ends half a second after the Stop.
+  ToolRunning = true;
+  PressLater(200, StopClick);
+  PressLater(700, [] { ToolRunning = false; });
+  GoClick();
+  EXPECT_EQ(Job(jcStatus, 1), "Stopped") << "the job of the second run ran after a Stop";
+  EXPECT_EQ(StatusText, "Stopped");
+}
+
 TEST_F(TConversionDriverTest, SkipEndsOnlyTheRunningJob)
 {
   AddDevice({});

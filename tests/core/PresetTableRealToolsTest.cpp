@@ -307,7 +307,8 @@ TEST_P(TPresetTableRealTools, MakesTheFileThePresetIsWrittenFor)
     EXPECT_TRUE(qvtest::ShowsSquareSquare(File, Media, 2.5));
     // ffmpeg's files are shown right by players that take every pixel as square.
     if (PresetTool(Row.Id) == "ffmpeg") {
-      EXPECT_EQ(Media.SampleAspect, 1.0) << "pixel aspect declared";
+      // A frame whose sides are rounded to even numbers declares the rest (362x272 for 4:3: 1.0018).
+      EXPECT_NEAR(Media.SampleAspect, 1.0, 0.01) << "pixel aspect declared";
       qvtest::TMediaFacts Square = Media;
       Square.SampleAspect = 1;
       EXPECT_TRUE(qvtest::ShowsSquareSquare(File, Square, 2.5)) << "taken in square pixels";

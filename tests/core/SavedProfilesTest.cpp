@@ -114,16 +114,22 @@ TEST_F(SavedProfiles, SaveOverwriteRenameDelete)
 TEST_F(SavedProfiles, RefusedNamesWriteAndDeleteNothing)
 {
   Queue("iPod Video");
+  // Renaming needs a saved profile to rename.
+  Typed = "Keep";
+  Form->skSkinSpeedButton10Click(Form);
+  ASSERT_TRUE(Exists("Keep"));
   std::filesystem::create_directories(Dir + "outside");
   for (const char* Name : {"../../outside/x", "a/b", "..", "sub\\name"}) {
     SCOPED_TRACE(Name);
+    Form->profilebox->SetItemIndex(Form->profilebox->GetItems()->IndexOf("Keep"));
     Typed = Name;
     const size_t Before = Asked.size();
     Form->skSkinSpeedButton10Click(Form);
     Form->RenameProfile1Click(Form);
-    EXPECT_GT(Asked.size(), Before + 2);  // told why
+    EXPECT_GE(Asked.size(), Before + 4);  // both asked for a name, both told why
   }
-  EXPECT_TRUE(std::filesystem::is_empty(WorkFolder + "profiles"));
+  EXPECT_TRUE(Exists("Keep"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(WorkFolder + "profiles"), std::filesystem::directory_iterator()), 1);
   EXPECT_TRUE(std::filesystem::is_empty(Dir + "outside"));
 }
 

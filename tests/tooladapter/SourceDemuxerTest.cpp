@@ -150,6 +150,10 @@ TEST_F(SourceDemuxer, TheLineReadsEachSourceWithTheDemuxerThatReadsItWhole)
   A = Chosen(Line(Program), &Plan);
   EXPECT_FALSE(Has(A, "-demuxer", "lavf"));
   EXPECT_TRUE(Plan.AudioIdSource.empty());
+  // A sound copied into libavformat's muxer (a DVD file) stays with libavformat even from a
+  // whole AVI: the muxer cannot name a sound from mencoder's own demuxer.
+  A = Chosen({Whole, "-ovc", "lavc", "-oac", "copy", "-of", "lavf", "-lavfopts", "format=dvd", "-o", Dir + "out.mpg"}, &Plan);
+  EXPECT_TRUE(Has(A, "-demuxer", "lavf"));
   // A line that names its demuxer keeps it.
   A = Chosen({"-demuxer", "lavf", Whole, "-ovc", "lavc", "-o", Dir + "out.avi"});
   EXPECT_TRUE(Has(A, "-demuxer", "lavf"));

@@ -105,6 +105,15 @@ void ChooseSourceDemuxer(TToolPlan& Plan)
   };
   if (Front("-demuxer", "lavf") || (Front("-mc", "0") && A.size() >= 4 && A[2] == "-demuxer" && A[3] == "lavf")) {
     if (ReadAviVideoChunks(Plan.DemuxerSource) != TAviVideoChunks::Whole) return;
+    // A sound copied into libavformat's muxer stays with libavformat's demuxer: from mencoder's
+    // own AVI demuxer the muxer gets a sound it cannot name (AC-3 for a DVD file is refused
+    // "Unsupported audio codec", and mencoder then crashes).
+    auto Pair = [&](const char* Name, const char* Value) {
+      for (std::size_t I = 0; I + 1 < A.size(); ++I)
+        if (A[I] == Name && A[I + 1] == Value) return true;
+      return false;
+    };
+    if (Pair("-oac", "copy") && Pair("-of", "lavf")) return;
     // What the translation put in front for the AVI goes: the player's own demuxer reads it,
     // and "-aid" keeps the id identification gave.
     while (Front("-mc", "0") || Front("-demuxer", "lavf")) A.erase(A.begin(), A.begin() + 2);

@@ -89,4 +89,53 @@ TEST_F(SkinButtonFirstClick, APressAndReleaseWithoutMotionClick)
   }
 }
 
+// The hover state may go stale between a press and its release: a leave for a window that came
+// up and went away under the resting pointer, or the button switched off and on by a run. A
+// release on the button still clicks it; a release off the button never does.
+TEST_F(SkinButtonFirstClick, TheReleaseOnTheButtonClicksWhateverTheHoverStateSays)
+{
+  auto* Panel = new TskSkinPanel(Form);
+  Panel->SetParent(Form);
+  Panel->SetBounds(0, 150, 400, 100);
+  int Clicks = 0;
+  auto* Push = new TskSkinButton(Form);
+  Push->SetParent(Form);
+  Push->SetBounds(20, 20, 80, 25);
+  Push->OnClick = [&](TObject*) { ++Clicks; };
+  auto* Speed = new TskSkinSpeedButton(Form);
+  Speed->SetParent(Panel);
+  Speed->SetBounds(20, 20, 80, 25);
+  Speed->OnClick = [&](TObject*) { ++Clicks; };
+  Form->Show();
+  Pump();
+  struct TCase {
+    const char* Name;
+    bool StrayLeave;
+    bool ReleaseOff;
+    int Want;
+  };
+  const TCase Cases[] = {
+      {"a stray leave, released on the button", true, false, 1},
+      {"no leave, released on the button", false, false, 1},
+      {"dragged off and released there", false, true, 0},
+      {"a stray leave, then dragged off and released there", true, true, 0},
+  };
+  for (TControl* T : {static_cast<TControl*>(Push), static_cast<TControl*>(Speed)}) {
+    for (const TCase& C : Cases) {
+      Clicks = 0;
+      Move(T, 10, 10);
+      Down(T, 10, 10);
+      if (C.StrayLeave) T->Perform(CM_MOUSELEAVE, 0, 0);
+      if (C.ReleaseOff) {
+        Move(Form, 380, 120);
+        Up(Form, 380, 120);
+      } else {
+        Up(T, 10, 10);
+      }
+      EXPECT_EQ(Clicks, C.Want) << (T == Push ? "push button, " : "speed button, ") << C.Name;
+      Move(Form, -50, -50);
+    }
+  }
+}
+
 }  // namespace
