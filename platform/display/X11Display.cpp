@@ -1143,7 +1143,7 @@ void TX11Display::ShowUncovered()
   XEvent ev;
   while (XCheckTypedEvent(FDisplay, Expose, &ev))
     Translate(ev);
-  XFlush(FDisplay);
+  XSync(FDisplay, False);
 }
 
 bool TX11Display::DockInTray(TDisplayWindow Window)
