@@ -402,6 +402,8 @@ private:
   void Convert(TWin& W, const RECT& R);
   void PutImage(TWin& W, const RECT& R);
   void KeepTopmostAbove();
+  // After a popup's unmap: the screen under it shows our windows' images again at once.
+  void ShowUncovered();
   bool WindowManagerRuns();
   Cursor CursorOf(int CursorId);
   void Queue(TDisplayEvent E);
@@ -1122,11 +1124,26 @@ void TX11Display::Show(TDisplayWindow Window, bool Visible, bool Activate)
       XUngrabPointer(FDisplay, CurrentTime);
       FGrab = 0;
     }
-    if (w->Flags & dwfPopup)
+    if (w->Flags & dwfPopup) {
       XUnmapWindow(FDisplay, w->Xid);
-    else
+      ShowUncovered();
+    } else {
       XWithdrawWindow(FDisplay, w->Xid, FScreen);
+    }
   }
+}
+
+void TX11Display::ShowUncovered()
+{
+  // A menu or drop-down that goes away shows what it covered before the caller goes on (a
+  // chosen item's command may open a box and wait in it): the server has done the unmap once
+  // the round trip returns, and the exposures it made for our windows are answered from their
+  // images now. Without a compositor nobody else would paint there until the next pump.
+  XSync(FDisplay, False);
+  XEvent ev;
+  while (XCheckTypedEvent(FDisplay, Expose, &ev))
+    Translate(ev);
+  XSync(FDisplay, False);
 }
 
 bool TX11Display::DockInTray(TDisplayWindow Window)

@@ -201,13 +201,8 @@ void TskSkinMenu::CloseLevels(int FromIndex)
       SubMenuTimer->SetEnabled(false);
       PendingItem = nullptr;
     }
-    // Hidden now, freed when the call that closed it has returned.
-    level->MouseTimer->SetEnabled(false);
-    level->AnimationTimer->SetEnabled(false);
-    level->ShowTimer->SetEnabled(false);
-    if (level->HandleAllocated() && GetCapture() == level->GetHandle())
-      ReleaseCapture();
-    level->SetVisible(false);
+    // Off the screen now, freed when the call that closed it has returned.
+    level->HideLevel();
     FDoomed.push_back(level);
   }
   if (FromIndex != 0)

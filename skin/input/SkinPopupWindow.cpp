@@ -393,6 +393,28 @@ TPoint TskSkinPopupWindow::Placement(const TRect& R, bool OpenAbove, bool SubMen
   return Point(x, y);
 }
 
+void TskSkinPopupWindow::HideLevel()
+{
+  MouseTimer->SetEnabled(false);
+  AnimationTimer->SetEnabled(false);
+  ShowTimer->SetEnabled(false);
+  ScrollDirection = 0;
+  if (FScrollTimerOn && HandleAllocated())
+    KillTimer(GetHandle(), ScrollTimerId);
+  FScrollTimerOn = false;
+  if (!HandleAllocated()) {
+    SetVisible(false);
+    return;
+  }
+  HWND wnd = GetHandle();
+  if (GetCapture() == wnd)
+    ReleaseCapture();
+  // A level has no parent control: Visible alone leaves its window on the screen.
+  if (IsWindowVisible(wnd))
+    SetWindowPos(wnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetVisible(false);
+}
+
 void TskSkinPopupWindow::ShowLevel()
 {
   const bool layered = IsWindows2000OrLater();

@@ -36,6 +36,9 @@ public:
                    int StartIndex);
   // Keyboard navigation; nothing while the level is not visible.
   void ProcessKey(Word Key);
+  // Takes the level off the screen at once (its timers stopped, the pointer let go): the
+  // windows under it show again before the caller goes on. The object lives on.
+  void HideLevel();
 
   // Parts of the popup run, public for the manager, the entries and tests.
   // Fills, sizes and lays the level out for the sub-items of Item (then of OtherItem when

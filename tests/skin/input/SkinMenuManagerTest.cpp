@@ -34,6 +34,93 @@ TEST_F(SkinMenuManagerTest, ChoosingALeafTellsOpenerFormCommandAndDoneInThatOrde
   EXPECT_FALSE(Host->MenuMode()) << "the form's close message ended the menu mode";
 }
 
+// What the screen shows at a point (screen coordinates), the windows composed as a viewer sees them.
+std::uint32_t ScreenAt(THeadlessDisplay* Display, POINT P)
+{
+  std::vector<std::uint32_t> pixels;
+  int w = 0, h = 0;
+  Display->ComposeScreen(pixels, w, h);
+  if (P.x < 0 || P.y < 0 || P.x >= w || P.y >= h)
+    return 0xFFFFFFFF;
+  return pixels[static_cast<std::size_t>(P.y * w + P.x)] & 0xFFFFFF;
+}
+
+// The middle of a level's first entry on the screen.
+POINT FirstEntryOnScreen(TskSkinPopupWindow* L)
+{
+  const TRect r = L->Item(0)->ObjectRect;
+  return {L->GetLeft() + (r.left + r.right) / 2, L->GetTop() + (r.top + r.bottom) / 2};
+}
+
+TEST_F(SkinMenuManagerTest, AChosenCommandRunsWithEveryLevelOffTheScreenAndTheFormShowingWhereTheyWere)
+{
+  // A command that opens a box (a rename question, a message) must not find the menu's picture
+  // still on the screen: every level's window is hidden before the command runs, and the screen
+  // shows the form there again. Each way of choosing, from the first level and from a sub-menu.
+  struct TCase {
+    const char* Name;
+    bool InSubMenu;
+    std::function<void(THeadlessDisplay*, TskSkinPopupWindow*)> Choose;
+  };
+  const TCase cases[] = {
+      {"Enter", false, [](THeadlessDisplay*, TskSkinPopupWindow* L) { L->ProcessKey(VK_RETURN); }},
+      {"a click", false,
+       [](THeadlessDisplay* D, TskSkinPopupWindow* L) {
+         const POINT p = FirstEntryOnScreen(L);
+         D->InjectMouseMove(p.x, p.y);
+         ProcessPendingMessages();
+         D->InjectButton(p.x, p.y, 1, true);
+         D->InjectButton(p.x, p.y, 1, false);
+       }},
+      {"Enter in a sub-menu", true, [](THeadlessDisplay*, TskSkinPopupWindow* L) { L->ProcessKey(VK_RETURN); }},
+      {"a click in a sub-menu", true,
+       [](THeadlessDisplay* D, TskSkinPopupWindow* L) {
+         const POINT p = FirstEntryOnScreen(L);
+         D->InjectMouseMove(p.x, p.y);
+         ProcessPendingMessages();
+         D->InjectButton(p.x, p.y, 1, true);
+         D->InjectButton(p.x, p.y, 1, false);
+       }},
+  };
+  Form->SetColor(clLime);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Root()->Clear();
+    TMenuItem* leaf = c.InSubMenu ? Add(Add(Root(), "Sub"), "Rename") : Add(Root(), "Rename");
+    Form->Invalidate();
+    Pump();
+    // The first entry of each level lies inside the form.
+    Menu->Popup(Form->GetLeft() + 40, Form->GetTop() + 30);
+    if (c.InSubMenu)
+      Level(0)->ProcessKey(VK_RIGHT);
+    ASSERT_EQ(c.InSubMenu ? 2 : 1, Manager->LevelCount());
+    std::vector<TskSkinPopupWindow*> levels(Manager->Levels.begin(), Manager->Levels.end());
+    std::vector<POINT> spots;
+    std::vector<std::uint32_t> formThere;
+    for (TskSkinPopupWindow* l : levels) {
+      spots.push_back(FirstEntryOnScreen(l));
+      const POINT f = spots.back();
+      const COLORREF p = Pixel(Form, f.x - Form->GetLeft(), f.y - Form->GetTop());
+      formThere.push_back((GetRValue(p) << 16) | (GetGValue(p) << 8) | GetBValue(p));
+    }
+    Pump();
+    for (std::size_t i = 0; i < levels.size(); ++i)
+      ASSERT_NE(formThere[i], ScreenAt(Display(), spots[i])) << "level " << i << " does not show over the form";
+    bool ran = false;
+    leaf->OnClick = [&](TObject*) {
+      ran = true;
+      for (std::size_t i = 0; i < levels.size(); ++i) {
+        EXPECT_FALSE(IsWindowVisible(levels[i]->GetHandle())) << "level " << i << "'s window is still shown";
+        EXPECT_EQ(formThere[i], ScreenAt(Display(), spots[i])) << "the screen under level " << i;
+      }
+    };
+    c.Choose(Display(), levels.back());
+    Pump();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(0, Manager->LevelCount());
+  }
+}
+
 TEST_F(SkinMenuManagerTest, PoppingUpWhileOpenClosesTheFirstAndTellsOnlyItsOpener)
 {
   Add(Root(), "Open");

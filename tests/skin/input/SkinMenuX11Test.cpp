@@ -1,8 +1,10 @@
 // Skinned menus on a real X server (a private Xvfb, in a child process with its own display
 // backend): a level is a separate override-redirect window that holds the pointer grab, a click
-// on an entry chooses it, and a click outside the menu closes it.
+// on an entry chooses it, and a click outside the menu closes it; the command of a chosen entry
+// runs with the screen already showing the form where the menu was, also while it waits in a box.
 #include "platform/display/X11Display.h"
 #include "platform/rtl/Convert.h"
+#include "platform/vcl/Timer.h"
 #include "skin/input/SkinMenu.h"
 #include "tests/support/X11Probe.h"
 #include "tests/support/XvfbChildRun.h"
@@ -78,6 +80,73 @@ void RunOnServer(const char* Server, TDisplayBackend* Display)
   EXPECT_FALSE(x.PointerGrabbedElsewhere()) << "the grab went with the menu";
   delete run.Form;
   Application->ProcessMessages();
+}
+
+// A form in one colour; an entry whose command reads the screen where it was clicked, then opens
+// a modal box beside the menu's place and reads the screen again while the box waits.
+void CommandSeesTheFormWhereTheMenuWas(const char* Server, TDisplayBackend* Display)
+{
+  TX11Probe x(Server);
+  ASSERT_TRUE(x.Connected());
+  auto* form = new TForm(nullptr);
+  form->SetBorderStyle(bsNone);
+  form->SetColor(clRed);
+  form->SetBounds(0, 0, 400, 300);
+  auto* host = new TskSkinMenuHost(form);
+  auto* menu = new TskSkinPopupMenu(form);
+  POINT spot{};
+  std::uint32_t atCommand = 0, inBox = 0, menuThere = 0;
+  bool viewableAtCommand = true;
+  std::uint64_t levelXid = 0;
+  for (const char* caption : {"Reset Profile", "Rename Profile"}) {
+    auto* item = new TMenuItem(menu);
+    item->SetCaption(caption);
+    menu->GetItems()->Add(item);
+  }
+  menu->GetItems()->GetItem(1)->OnClick = [&](TObject*) {
+    viewableAtCommand = x.Viewable(levelXid);
+    EXPECT_TRUE(x.ScreenPixel(spot.x, spot.y, atCommand));
+    auto* box = new TForm(nullptr);
+    box->SetBorderStyle(bsDialog);
+    box->SetBounds(220, 180, 160, 100);
+    auto* closer = new TTimer(box);
+    closer->SetInterval(300);
+    closer->SetOnTimer([&, box](TObject*) {
+      Display->Flush();
+      x.ScreenPixel(spot.x, spot.y, inBox);
+      box->SetModalResult(mrCancel);
+    });
+    box->ShowModal();
+    delete box;
+  };
+  form->Show();
+  PumpDisplay(Display, 20);
+
+  menu->Popup(50, 40);
+  PumpDisplay(Display, 20);
+  TskSkinMenu* manager = host->GetSkinMenu();
+  ASSERT_EQ(1, manager->LevelCount());
+  TskSkinPopupWindow* level = manager->LastLevel();
+  levelXid = Display->NativeId(GetDisplayWindow(level->GetHandle()));
+  const TRect r = level->Item(1)->ObjectRect;
+  spot = {level->GetLeft() + r.left + 20, level->GetTop() + (r.top + r.bottom) / 2};
+  x.MoveTo(spot.x, spot.y);
+  PumpDisplay(Display, 20);
+  ASSERT_TRUE(x.ScreenPixel(spot.x, spot.y, menuThere));
+  ASSERT_NE(0xFF0000u, menuThere) << "the menu does not show over the form: the test sees nothing";
+  x.Click(1);
+  ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return inBox != 0; })) << "the command did not run";
+  EXPECT_FALSE(viewableAtCommand) << "the menu's window is still mapped when the command runs";
+  EXPECT_EQ(0xFF0000u, atCommand) << "the screen still shows the menu when the command runs";
+  EXPECT_EQ(0xFF0000u, inBox) << "the menu's picture stays under the box";
+  delete form;
+  Application->ProcessMessages();
+}
+
+TEST(SkinMenuX11, AChosenCommandFindsTheFormOnTheScreenWhereTheMenuWasAlsoUnderItsBox)
+{
+  if (RunOnXvfbChild("QV_SKIN_MENU_X11_UNDER", CommandSeesTheFormWhereTheMenuWas, false) == TXvfbChild::NoServer)
+    GTEST_SKIP() << "Xvfb is not available";
 }
 
 TEST(SkinMenuX11, ALevelIsAnOverrideRedirectWindowThatGrabsThePointerAndClosesOnAClickOutside)
