@@ -40,7 +40,10 @@ void HistoryStatus(const String& Text)
 // line and in the log when no start is listening.
 void HistoryStartNote(const String& Text)
 {
-  if (!TellStartMessage(Text)) HistoryStatus(Text);
+  if (!TellStartMessage(Text))
+    HistoryStatus(Text);
+  else if (Form1)
+    Form1->status->SetCaption(Text);  // the status line says it whoever listens
 }
 
 // The file name part: the text after the last "/"; a "\" or ":" is a character of a name. A

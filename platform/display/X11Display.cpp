@@ -1957,6 +1957,13 @@ bool TX11Display::ReadSelectionProperty(Window W, Atom Property, Atom& Type, Str
       Data.clear();
       return false;
     }
+    // No property at all: the notice was an older one (the owner's own INCR property came with
+    // one before its answer). The end is a piece of no bytes, not a missing property.
+    if (Type == None) {
+      if (data)
+        XFree(data);
+      continue;
+    }
     std::size_t bytes = data ? count * (format / 8) : 0;
     const bool goOn = bound.Piece(Now(), bytes) == TSelectionTransferBound::tvGoOn;
     if (goOn && bytes)

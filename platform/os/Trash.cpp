@@ -96,8 +96,8 @@ TFolder TrashPart(int At, const String& Name, const String& Path, TFolderRule Ru
   struct stat st {};
   if (!folder.Open() || ::fstat(folder.Fd(), &st) != 0) {
     Error = errno;
-    struct stat link {};
-    if (::fstatat(At, Name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode))
+    struct stat entry {};
+    if (::fstatat(At, Name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(entry.st_mode))
       Why = "the trash folder \"" + Path + "\" is a link, which is not followed";
     else if (Error == ENOTDIR)
       Why = "\"" + Path + "\", where the trash belongs, is not a folder";
