@@ -6,6 +6,7 @@
 #include "core/SourceRecognition.h"
 #include "core/qv_joblist.h"
 #include "core/qv_scan.h"
+#include "core/qv_settings.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
@@ -32,6 +33,17 @@ void HistoryStatus(const String& Text)
   if (!Form1) return;
   Form1->status->SetCaption(Text);
   Form1->log->GetLines()->Add(Text);
+}
+
+// What the start says about a stored file it left as it is: said where the program's other stored
+// files are spoken of at start (the status line, the log and standard error), or on the status
+// line and in the log when no start is listening.
+void HistoryStartNote(const String& Text)
+{
+  if (!TellStartMessage(Text))
+    HistoryStatus(Text);
+  else if (Form1)
+    Form1->status->SetCaption(Text);  // the status line says it whoever listens
 }
 
 // The file name part: the text after the last "/"; a "\" or ":" is a character of a name. A
@@ -86,7 +98,7 @@ void LoadFolders()
     if (Missing) return;
     FoldersUnreadable = true;
     LeaveStoredFile(FoldersFile(), Why);
-    HistoryStatus("The remembered folders were not loaded: \"" + FoldersFile() + "\" " +
+    HistoryStartNote("The remembered folders were not loaded: \"" + FoldersFile() + "\" " +
                   (Unreadable ? String("cannot be read") : String("was not read")) + " (" + Why +
                   "). The file will not be written over at exit.");
     return;
@@ -115,7 +127,7 @@ void LoadFolders()
   } else {
     FoldersUnreadable = true;
     LeaveStoredFile(FoldersFile(), Why);
-    HistoryStatus(What + " It could not be kept aside (" + Why + "), so it will not be written over at exit.");
+    HistoryStartNote(What + " It could not be kept aside (" + Why + "), so it will not be written over at exit.");
   }
 }
 
@@ -142,7 +154,7 @@ void HistoryFormCreate(const std::function<void(std::function<void()> Work)>& La
   if (StoredFileTooLarge(HistoryFile(), MaxGridFileBytes, Why)) {
     HistoryUnreadable = true;
     LeaveStoredFile(HistoryFile(), Why);
-    HistoryStatus("The history \"" + HistoryFile() + "\" was not loaded (" + Why +
+    HistoryStartNote("The history \"" + HistoryFile() + "\" was not loaded (" + Why +
                   "). It will not be written over at exit.");
   } else {
     const TGridLoadResult Loaded = LoadGridText(G, HistoryFile());
@@ -155,11 +167,11 @@ void HistoryFormCreate(const std::function<void(std::function<void()> Work)>& La
       } else {
         HistoryUnreadable = true;
         LeaveStoredFile(HistoryFile(), Why);
-        HistoryStatus(Loaded.Message + " It could not be kept aside (" + Why + "), so it will not be written over at exit.");
+        HistoryStartNote(Loaded.Message + " It could not be kept aside (" + Why + "), so it will not be written over at exit.");
       }
     } else if (HistoryUnreadable) {
       LeaveStoredFile(HistoryFile(), Loaded.Message);
-      HistoryStatus(Loaded.Message + " It will not be written over at exit.");
+      HistoryStartNote(Loaded.Message + " It will not be written over at exit.");
     }
   }
   if (G->GetColCount() < HistoryColCount) G->SetColCount(HistoryColCount);

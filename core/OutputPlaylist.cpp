@@ -1,10 +1,12 @@
 #include "core/OutputPlaylist.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "core/MainForm.h"
 #include "core/RunControl.h"
 #include "core/SourceRecognition.h"
+#include "platform/rtl/Convert.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
 
@@ -24,7 +26,23 @@ void AddToPlaylist(const String& Folder, const std::vector<String>& Outputs)
     if (Attr != -1) {
       // Opened without following a link: one placed after the test above is refused here.
       TFileStream In(Playlist, fmOpenRead | fmNoFollow);
-      Items->LoadFromStream(&In);
+      // At most one byte past the bound is read, from the file opened: a file that grows while it
+      // is read, or that was placed after the test above, is measured too.
+      String Text;
+      char Buffer[65536];
+      while (static_cast<Int64>(Text.size()) <= MaxPlaylistBytes) {
+        const Int64 Want = std::min<Int64>(sizeof Buffer, MaxPlaylistBytes + 1 - static_cast<Int64>(Text.size()));
+        const Int64 Got = In.Read(Buffer, Want);
+        if (Got <= 0) break;
+        Text.append(Buffer, static_cast<std::size_t>(Got));
+      }
+      if (static_cast<Int64>(Text.size()) > MaxPlaylistBytes) {
+        AppendLog("playlist.m3u left as it is: \"" + Playlist + "\" is larger than " +
+                  IntToStr(MaxPlaylistBytes >> 20) + " MB, more than a playlist of outputs holds");
+        return;
+      }
+      TStringStream Read(Text);
+      Items->LoadFromStream(&Read);
     }
   } catch (const std::exception& E) {
     AppendLog(String("playlist not written: ") + E.what());
@@ -37,7 +55,7 @@ void AddToPlaylist(const String& Folder, const std::vector<String>& Outputs)
       Items->Add(F);
   try {
     const String Text = Items->GetText();
-    AtomicSaveToFile(Playlist, Text.data(), Text.size(), false);
+    AtomicSaveToFile(Playlist, Text.data(), Text.size(), false, false);
   } catch (const std::exception& E) {
     AppendLog(String("playlist not written: ") + E.what());
   }

@@ -3,6 +3,7 @@
 // asking the window system). Input events become TDisplayEvents; the clipboard is the
 // CLIPBOARD selection; files dropped with the XDND protocol become Drop events.
 #include "platform/display/X11Display.h"
+#include "platform/display/SelectionTransferBound.h"
 
 // Xlib defines FocusIn, FocusOut and Expose as macros: the event kinds of those names are
 // taken before its headers come in.
@@ -1920,16 +1921,33 @@ bool TX11Display::ReadSelectionProperty(Window W, Atom Property, Atom& Type, Str
   int format;
   unsigned long count, after;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(FDisplay, W, Property, 0, 0x1FFFFFFF, True, AnyPropertyType, &Type, &format, &count, &after,
+  // At most the bound is fetched: a property with more after it is not taken (nor kept).
+  constexpr long maxLongs = static_cast<long>(TSelectionTransferBound::MaxBytes / 4);
+  if (XGetWindowProperty(FDisplay, W, Property, 0, maxLongs, True, AnyPropertyType, &Type, &format, &count, &after,
                          &data) != Success)
     return false;
+  if (after > 0) {
+    if (data)
+      XFree(data);
+    XDeleteProperty(FDisplay, W, Property);
+    return false;
+  }
   bool incr = Type == A.Incr;
   if (!incr && data)
     Data.assign(reinterpret_cast<char*>(data), count * (format / 8));
+  // The INCR property holds a lower bound of the size to come.
+  std::uint64_t announced = 0;
+  if (incr && data && format == 32 && count >= 1)
+    announced = static_cast<std::uint32_t>(reinterpret_cast<long*>(data)[0]);
   if (data)
     XFree(data);
   if (!incr)
     return Type != None;
+  // Another program's transfer is bounded in size and time: one that never ends or trickles
+  // bytes does not hold the window, one that sends without end does not fill the memory.
+  TSelectionTransferBound bound(Now(), announced);
+  if (bound.Start() != TSelectionTransferBound::tvGoOn)
+    return false;
   // Deleting the property (done above) asks for the first chunk; a zero-length chunk ends it.
   struct TMatch {
     Window W;
@@ -1942,17 +1960,37 @@ bool TX11Display::ReadSelectionProperty(Window W, Atom Property, Atom& Type, Str
   };
   for (;;) {
     XEvent ev;
-    if (!WaitForEvent(ev, predicate, reinterpret_cast<XPointer>(&match), 2000))
+    const int wait = bound.WaitMs(Now());
+    if (wait <= 0 || !WaitForEvent(ev, predicate, reinterpret_cast<XPointer>(&match), wait)) {
+      Data.clear();
       return false;
+    }
     data = nullptr;
-    if (XGetWindowProperty(FDisplay, W, Property, 0, 0x1FFFFFFF, True, AnyPropertyType, &Type, &format, &count, &after,
-                           &data) != Success)
+    if (XGetWindowProperty(FDisplay, W, Property, 0, maxLongs, True, AnyPropertyType, &Type, &format, &count, &after,
+                           &data) != Success || after > 0) {
+      if (data)
+        XFree(data);
+      XDeleteProperty(FDisplay, W, Property);
+      Data.clear();
       return false;
+    }
+    // No property at all: the notice was an older one (the owner's own INCR property came with
+    // one before its answer). The end is a piece of no bytes, not a missing property.
+    if (Type == None) {
+      if (data)
+        XFree(data);
+      continue;
+    }
     std::size_t bytes = data ? count * (format / 8) : 0;
-    if (bytes)
+    const bool goOn = bound.Piece(Now(), bytes) == TSelectionTransferBound::tvGoOn;
+    if (goOn && bytes)
       Data.append(reinterpret_cast<char*>(data), bytes);
     if (data)
       XFree(data);
+    if (!goOn) {
+      Data.clear();
+      return false;
+    }
     if (bytes == 0)
       return true;
   }

@@ -2,6 +2,11 @@
 // fail on: it has the file open for writing, or runs it as its program. Only the processes the
 // caller may inspect are seen (those of the same user), which are the ones that matter for
 // files of the user's own folders.
+//
+// What is seen is the open descriptors (and the program each process runs). A process that
+// mapped the file writable and then closed its descriptor still writes into the file through
+// the mapping, and is not seen: such a file counts as unused. A source that keeps growing that
+// way is stopped by the conversion's own limit on a growing source, not by this check.
 #pragma once
 
 #include <cstdint>

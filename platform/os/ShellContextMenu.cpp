@@ -18,6 +18,22 @@ TShellPropertiesHandler& PropertiesHandler()
   static TShellPropertiesHandler handler;
   return handler;
 }
+TShellFailureHandler& FailureHandler()
+{
+  static TShellFailureHandler handler;
+  return handler;
+}
+
+void TellFailure(const CMINVOKECOMMANDINFO& Info, const String& Path, const String& Caption, const String& Text)
+{
+  if (Info.fMask & CMIC_MASK_FLAG_NO_UI) return;
+  TShellFailureHandler handler;
+  {
+    std::lock_guard<std::mutex> guard(HandlerLock);
+    handler = FailureHandler();
+  }
+  if (handler) handler(Info.hwnd, Path, Caption, Text);
+}
 
 struct TVerb {
   const char* Verb;
@@ -98,7 +114,12 @@ public:
       case 2: {
         if (!(FAttributes & SFGAO_CANDELETE)) return E_ACCESSDENIED;
         int error = 0;
-        return MoveToTrash(FPath, error) ? S_OK : HRESULT_FROM_WIN32(error == ENOENT ? 2 : 5);
+        String why;
+        if (MoveToTrash(FPath, error, why)) return S_OK;
+        TellFailure(*Info, FPath, "Delete",
+                    "\"" + FPath.substr(FPath.rfind('/') + 1) + "\" was not moved to the trash: " + why +
+                        ".\n\nIt stays where it was.");
+        return HRESULT_FROM_WIN32(error == ENOENT ? 2 : 5);
       }
       case PropertiesOffset: {
         TShellPropertiesHandler handler;
@@ -143,6 +164,18 @@ bool HasShellPropertiesHandler()
 {
   std::lock_guard<std::mutex> guard(HandlerLock);
   return static_cast<bool>(PropertiesHandler());
+}
+
+void SetShellFailureHandler(TShellFailureHandler Handler)
+{
+  std::lock_guard<std::mutex> guard(HandlerLock);
+  FailureHandler() = std::move(Handler);
+}
+
+bool HasShellFailureHandler()
+{
+  std::lock_guard<std::mutex> guard(HandlerLock);
+  return static_cast<bool>(FailureHandler());
 }
 
 IContextMenu* CreateFileContextMenu(const String& Path, ULONG Attributes)

@@ -216,6 +216,7 @@ constexpr UINT CMF_EXPLORE = 0x04;
 constexpr UINT CMF_CANRENAME = 0x10;
 constexpr UINT GCS_VERBA = 0x0;
 constexpr DWORD CMIC_MASK_ASYNCOK = 0x00100000;
+constexpr DWORD CMIC_MASK_FLAG_NO_UI = 0x00000400;  // a failure is not shown to the user
 struct CMINVOKECOMMANDINFO {
   DWORD cbSize;
   DWORD fMask;

@@ -420,7 +420,7 @@ bool ResolveSaveTarget(const String& FileName, String& Target)
 
 }  // namespace
 
-void AtomicSaveToFile(const String& FileName, const void* Data, std::size_t Count, bool FollowLink)
+void AtomicSaveToFile(const String& FileName, const void* Data, std::size_t Count, bool FollowLink, bool KeepMode)
 {
   String target = FileName;
   if (FollowLink && !ResolveSaveTarget(FileName, target)) RaiseCreateError(FileName, errno);
@@ -440,6 +440,6 @@ void AtomicSaveToFile(const String& FileName, const void* Data, std::size_t Coun
   TReplacementFile out(target);
   if (out.GetHandle() < 0) RaiseCreateError(FileName, errno);
   // The replacement keeps the old file's permissions (best effort: ownership can't follow).
-  if (exists && S_ISREG(st.st_mode)) (void)::fchmod(out.GetHandle(), st.st_mode & 07777);
+  if (KeepMode && exists && S_ISREG(st.st_mode)) (void)::fchmod(out.GetHandle(), st.st_mode & 07777);
   if (!out.Write(Data, Count) || !out.Commit(true, false)) RaiseCreateError(FileName, errno);
 }

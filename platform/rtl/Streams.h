@@ -160,5 +160,8 @@ private:
 // old file is untouched and EFCreateError "Cannot create file "name". <system text>" is raised.
 // With FollowLink false a link at FileName itself is not followed: the save raises and leaves
 // it (a link placed later is replaced by the rename, never written through); for files in
-// folders other users may write into.
-void AtomicSaveToFile(const String& FileName, const void* Data, std::size_t Count, bool FollowLink = true);
+// folders other users may write into. With KeepMode false the file gets the mode of any new
+// file (0666 less the umask) instead of the old file's permission bits: for a file of ours
+// whose old copy may have been placed by another user.
+void AtomicSaveToFile(const String& FileName, const void* Data, std::size_t Count, bool FollowLink = true,
+                      bool KeepMode = true);

@@ -1,5 +1,6 @@
 #include "skin/foundation/CompressedStoredSkin.h"
 
+#include <cstring>
 #include <memory>
 
 #include "platform/rtl/Files.h"
@@ -168,12 +169,15 @@ void TskCompressedStoredSkin::SetCompressedData(const void* Data, std::size_t Si
   SetCompressedData(Data, Size);
   // A payload beyond the limit is left to the inflating, which refuses it.
   if (Size > 0 && Payload && static_cast<std::uint64_t>(PayloadSize) <= static_cast<std::uint64_t>(StoredSkinMaxPayload))
-    FPayload = {Payload, PayloadSize, FCompressedStream->GetMemory(), FCompressedStream->GetSize()};
+    FPayload = {Payload, PayloadSize, String(static_cast<const char*>(Data), Size)};
 }
 
 const void* TskCompressedStoredSkin::KnownPayload() const
 {
-  if (FPayload.Data && FCompressedStream->GetMemory() == FPayload.For && FCompressedStream->GetSize() == FPayload.ForSize)
+  // The stream may have been written through CompressedStream() since: only the very bytes the
+  // payload was given for show it.
+  const std::size_t size = static_cast<std::size_t>(FCompressedStream->GetSize());
+  if (FPayload.Data && size == FPayload.For.size() && std::memcmp(FCompressedStream->GetMemory(), FPayload.For.data(), size) == 0)
     return FPayload.Data;
   return nullptr;
 }

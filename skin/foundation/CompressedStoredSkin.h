@@ -40,9 +40,10 @@ public:
   void SetCompressedData(const void* Data, std::size_t Size);
   // The same, given with the payload the zlib bytes inflate to (the built-in skins carry both,
   // made together at build time): DecompressToStream(TZInflatedStream*) then shows Payload
-  // where it lies instead of inflating, until the zlib bytes change (any of the loads and
-  // setters here, or a stream of another memory or size behind CompressedStream()). Payload
-  // is not copied: it must stay as it is while this object lives (static data).
+  // where it lies instead of inflating, as long as CompressedStream() holds those very zlib
+  // bytes (a copy of them is kept and compared byte for byte; other bytes, even at the same
+  // memory and of the same size, are inflated). Payload is not copied: it must stay as it is
+  // while this object lives (static data).
   void SetCompressedData(const void* Data, std::size_t Size, const void* Payload, std::size_t PayloadSize);
 
   bool IsEmpty() const { return FCompressedStream->GetSize() == 0; }
@@ -64,13 +65,11 @@ public:
   void LoadFromCompressedFile(const String& FileName);
 
 private:
-  // The payload given for the zlib bytes, if any, and the compressed stream's memory and size
-  // when it was given.
+  // The payload given for the zlib bytes, if any, and those zlib bytes.
   struct TKnownPayload {
     const void* Data = nullptr;
     std::size_t Size = 0;
-    const void* For = nullptr;
-    Int64 ForSize = 0;
+    String For;
   };
   const void* KnownPayload() const;
 

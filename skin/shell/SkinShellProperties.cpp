@@ -38,11 +38,11 @@ String ShellItemPropertiesText(const String& Path)
   return text;
 }
 
-bool ShowShellItemProperties(HWND Owner, const String& Path)
+namespace {
+
+// A box in the skin of Owner's form (or of the active form).
+void ShowShellBox(HWND Owner, const String& Text, const String& Caption, TskMsgDlgType Type)
 {
-  const String text = ShellItemPropertiesText(Path);
-  if (text.empty())
-    return false;
   TCustomForm* form = nullptr;
   if (TWinControl* control = Owner ? TWinControl::FindControl(Owner) : nullptr)
     form = GetParentForm(control);
@@ -53,12 +53,29 @@ bool ShowShellItemProperties(HWND Owner, const String& Path)
     box.SetSkinData(host->GetSkinData());
     box.SetCtrlSkinData(host->GetMenusSkinData() ? host->GetMenusSkinData() : host->GetSkinData());
   }
-  box.MessageDlgCaption(text, NativeFileName(Path) + " - Properties", skmtInformation, skmbOK, 0);
+  box.MessageDlgCaption(Text, Caption, Type, skmbOK, 0);
+}
+
+}  // namespace
+
+bool ShowShellItemProperties(HWND Owner, const String& Path)
+{
+  const String text = ShellItemPropertiesText(Path);
+  if (text.empty())
+    return false;
+  ShowShellBox(Owner, text, NativeFileName(Path) + " - Properties", skmtInformation);
   return true;
+}
+
+void ShowShellFailure(HWND Owner, const String&, const String& Caption, const String& Text)
+{
+  ShowShellBox(Owner, Text, Caption, skmtError);
 }
 
 void InstallShellPropertySheet()
 {
   if (!HasShellPropertiesHandler())
     SetShellPropertiesHandler(ShowShellItemProperties);
+  if (!HasShellFailureHandler())
+    SetShellFailureHandler(ShowShellFailure);
 }

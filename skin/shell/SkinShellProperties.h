@@ -11,5 +11,9 @@
 String ShellItemPropertiesText(const String& Path);
 // Shows the box (modal); false when Path cannot be read.
 bool ShowShellItemProperties(HWND Owner, const String& Path);
-// Makes the namespace's "properties" verb show the box (idempotent).
+// A skinned error box (modal) over Owner's window, in its skin, saying that a verb of the
+// namespace failed (a delete that could not move the item to the trash, and why).
+void ShowShellFailure(HWND Owner, const String& Path, const String& Caption, const String& Text);
+// Makes the namespace's "properties" verb show the box, and its failures show ShowShellFailure
+// (idempotent).
 void InstallShellPropertySheet();

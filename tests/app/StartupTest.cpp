@@ -343,6 +343,10 @@ TEST_F(TStartup, StoredNamesLinkedToAFifoAreNamedAtStartAndLeftAtExit)
     const std::string Said = Notes() + "\n" + W()->log->GetText();
     EXPECT_NE(Said.find(std::filesystem::path(File).filename().string()), std::string::npos) << Said;
     EXPECT_NE(Said.find("not a regular file"), std::string::npos) << Said;
+    // Said on standard error too, as every start note is.
+    std::string Told;
+    for (const String& N : W()->StartNotes()) Told += N + "\n";
+    EXPECT_NE(Told.find(std::filesystem::path(File).filename().string() + "\""), std::string::npos) << Told;
     W()->convertgrid->SetCells(0, 1, "/media/clip.avi");
     W()->StringGrid1->SetCells(0, 1, "00001");
     W()->ExitApp();

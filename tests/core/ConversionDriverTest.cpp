@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,6 +18,7 @@
 
 #include "JobListTestSupport.h"
 #include "core/CropDetect.h"
+#include "core/OutputPlaylist.h"
 #include "core/DeviceNumbers.h"
 #include "core/OutputLength.h"
 #include "core/ToolOutputValues.h"
@@ -265,6 +267,55 @@ TEST_F(TConversionDriverTest, APlaylistThatIsALinkIsLeftAsItIs)
   EXPECT_NE(Form->log->GetText().find("playlist.m3u left as it is: \"" + OutFolder + "playlist.m3u\" is a link"),
             std::string::npos)
       << Form->log->GetText();
+}
+
+// A playlist another user placed in a shared output folder: one beyond the bound (a sparse file,
+// costing nothing on disk) is not read and stays as it was, with a log line; one at the bound is
+// read and rewritten. The rewritten playlist has the mode of a new file of ours, not the mode of
+// the one that was there.
+TEST_F(TConversionDriverTest, APlacedPlaylistIsReadWithinABoundAndRewrittenWithOurOwnMode)
+{
+  std::filesystem::create_directories(OutFolder);
+  const std::string Playlist = OutFolder + "playlist.m3u";
+  const mode_t Old = umask(022);
+  struct Case {
+    const char* Name;
+    std::uintmax_t Size;
+    bool Read;
+  };
+  const Case Cases[] = {
+      {"a short playlist", 0, true},
+      {"one at the bound", std::uintmax_t(MaxPlaylistBytes), true},
+      {"one byte past the bound", std::uintmax_t(MaxPlaylistBytes) + 1, false},
+      {"a gigabyte", std::uintmax_t(1) << 30, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::filesystem::remove(Playlist);
+    Form->log->GetLines()->Clear();
+    WriteBytes(Playlist, "/media/earlier.avi\r\n");
+    if (C.Size) std::filesystem::resize_file(Playlist, C.Size);
+    ASSERT_EQ(chmod(Playlist.c_str(), 0666), 0);
+    AddToPlaylist(OutFolder, {OutFolder + "Clip.avi"});
+    struct stat St {};
+    ASSERT_EQ(stat(Playlist.c_str(), &St), 0);
+    const std::string Log = Form->log->GetText();
+    if (C.Read) {
+      const std::string Text = ReadFile(Playlist);
+      EXPECT_EQ(Text.rfind("/media/earlier.avi", 0), 0u);
+      const std::string Last = OutFolder + "Clip.avi\r\n";
+      ASSERT_GE(Text.size(), Last.size());
+      EXPECT_EQ(Text.substr(Text.size() - Last.size()), Last);
+      EXPECT_EQ(St.st_mode & 07777, 0644u);
+      EXPECT_EQ(Log.find("left as it is"), std::string::npos) << Log;
+    } else {
+      EXPECT_EQ(std::uintmax_t(St.st_size), C.Size);
+      EXPECT_EQ(St.st_mode & 07777, 0666u);
+      EXPECT_NE(Log.find("playlist.m3u left as it is: \"" + Playlist + "\" is larger than 16 MB"), std::string::npos)
+          << Log;
+    }
+  }
+  umask(Old);
 }
 
 // A source another program keeps appending to: its tool never runs out of input. The watchdog

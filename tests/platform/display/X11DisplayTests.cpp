@@ -586,6 +586,95 @@ TEST_F(TX11Test, ClipboardTextGoesBetweenTwoConnections)
   XDestroyWindow(X, owner);
 }
 
+// Another program that hands its text over in pieces (INCR): a transfer that ends is read whole;
+// one that sends pieces without end is given up at the size bound, soon, without holding on to
+// what came.
+TEST_F(TX11Test, ClipboardPiecesFromAnotherProgramAreReadWithinABound)
+{
+  Window owner = XCreateSimpleWindow(X, DefaultRootWindow(X), 0, 0, 1, 1, 0, 0, 0);
+  const Atom clipboard = XInternAtom(X, "CLIPBOARD", False);
+  const Atom utf8 = XInternAtom(X, "UTF8_STRING", False);
+  const Atom incr = XInternAtom(X, "INCR", False);
+  const std::size_t piece = 1 << 20;
+  struct Case {
+    const char* Name;
+    int Pieces;  // -1: without end
+    bool Read;
+  };
+  for (const Case& c : {Case{"three pieces and the end", 3, true}, Case{"pieces without end", -1, false}}) {
+    SCOPED_TRACE(c.Name);
+    XSetSelectionOwner(X, clipboard, owner, CurrentTime);
+    XSync(X, False);
+    std::atomic<bool> stop{false};
+    std::atomic<int> sent{0};
+    std::thread sender([&] {
+      Window requestor = None;
+      Atom property = None;
+      while (!stop) {
+        while (XPending(X)) {
+          XEvent ev;
+          XNextEvent(X, &ev);
+          if (ev.type == SelectionRequest) {
+            const XSelectionRequestEvent& r = ev.xselectionrequest;
+            XEvent reply{};
+            reply.xselection.type = SelectionNotify;
+            reply.xselection.requestor = r.requestor;
+            reply.xselection.selection = r.selection;
+            reply.xselection.target = r.target;
+            reply.xselection.time = r.time;
+            reply.xselection.property = None;
+            if (r.target == utf8) {
+              requestor = r.requestor;
+              property = r.property;
+              XSelectInput(X, requestor, PropertyChangeMask);
+              const long lowerBound = 1000;
+              XChangeProperty(X, requestor, property, incr, 32, PropModeReplace,
+                              reinterpret_cast<const unsigned char*>(&lowerBound), 1);
+              reply.xselection.property = property;
+            }
+            XSendEvent(X, r.requestor, False, NoEventMask, &reply);
+            XFlush(X);
+          } else if (ev.type == PropertyNotify && ev.xproperty.window == requestor && ev.xproperty.atom == property &&
+                     ev.xproperty.state == PropertyDelete) {
+            // The reader took the last piece: the next one, or the empty end.
+            const bool more = c.Pieces < 0 || sent < c.Pieces;
+            const std::string bytes = more ? std::string(piece, static_cast<char>('a' + sent % 26)) : std::string();
+            XChangeProperty(X, requestor, property, utf8, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+            XFlush(X);
+            if (more)
+              ++sent;
+            else
+              requestor = None;
+          }
+        }
+        pollfd p{ConnectionNumber(X), POLLIN, 0};
+        poll(&p, 1, 10);
+      }
+    });
+    String text = "before";
+    const Cardinal start = GetTickCount();
+    const bool ok = Backend->GetClipboardText(text);
+    const Cardinal took = GetTickCount() - start;
+    stop = true;
+    sender.join();
+    if (c.Read) {
+      ASSERT_TRUE(ok);
+      ASSERT_EQ(text.size(), 3 * piece);
+      EXPECT_EQ(text[0], 'a');
+      EXPECT_EQ(text[2 * piece], 'c');
+    } else {
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(text, "before");
+      // Stopped at 64 MiB (a piece more at most), not sent on for ever.
+      EXPECT_LE(sent, 70);
+      EXPECT_GE(sent, 64);
+      EXPECT_LT(took, 20000u);
+    }
+  }
+  XDestroyWindow(X, owner);
+}
+
 TEST_F(TX11Test, FilesDroppedWithXdndBecomeADropEvent)
 {
   TDisplayWindow w = ShownWindow(Bounds(100, 100, 200, 150), 0);

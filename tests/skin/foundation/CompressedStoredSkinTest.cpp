@@ -189,6 +189,16 @@ TEST_F(CompressedStoredSkinTest, AGivenPayloadIsShownUntilTheZlibBytesChange)
          S.CompressedStream()->WriteBuffer("zz", 2); // after the zlib stream's end: not read
        },
        inflated},
+      {"other zlib bytes written over CompressedStream() in place",
+       [&](auto& S) {
+         // The same memory and the same size: only the bytes tell the streams apart.
+         const void* memory = S.CompressedStream()->GetMemory();
+         S.CompressedStream()->SetPosition(0);
+         S.CompressedStream()->WriteBuffer(otherPacked.data(), static_cast<Int64>(otherPacked.size()));
+         ASSERT_EQ(S.CompressedStream()->GetMemory(), memory);
+         ASSERT_EQ(S.CompressedStream()->GetSize(), static_cast<Int64>(packed.size()));
+       },
+       other},
       {"a payload beyond the limit",
        [&](auto& S) {
          S.SetCompressedData(packed.data(), packed.size(), given.data(), std::size_t(StoredSkinMaxPayload) + 1);

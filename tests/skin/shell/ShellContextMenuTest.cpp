@@ -17,6 +17,7 @@
 #include "platform/os/Shell.h"
 #include "platform/os/ShellContextMenu.h"
 #include "platform/rtl/Files.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Menus.h"
 #include "skin/frame/SkinnedForm.h"
 #include "skin/input/SkinMenu.h"
@@ -99,11 +100,13 @@ protected:
     WriteOpener(Dir + "opener", Dir + "opened");
     SetShellOpener(Dir + "opener");
     SetShellPropertiesHandler(nullptr);
+    SetShellFailureHandler(nullptr);
   }
   void TearDown() override
   {
     SetShellOpener("xdg-open");
     SetShellPropertiesHandler(nullptr);
+    SetShellFailureHandler(nullptr);
     shelltest::TShellTreeTest::TearDown();
   }
   std::string TrashFiles() const { return Home + "/.local/share/Trash/files/"; }
@@ -220,6 +223,31 @@ TEST_F(ShellContextMenuTest, DeleteMovesTheItemToTheTrashWhereItCanBeRestored)
   EXPECT_EQ(ReadAll(TrashFiles() + "-leading dash 2"), "second");
 }
 
+// A delete that cannot move the item tells the installed handler why (unless the caller asks for
+// no user interface), and the item stays.
+TEST_F(ShellContextMenuTest, AFailedDeleteSaysWhy)
+{
+  std::unique_ptr<TskShellFolder> homeByPath(ItemOfPath(Home));
+  ASSERT_TRUE(homeByPath);
+  std::vector<std::string> told;
+  SetShellFailureHandler([&](HWND, const String& Path, const String& Caption, const String& Text) {
+    told.push_back(Path + "|" + Caption + "|" + Text);
+  });
+  CMINVOKECOMMANDINFO info{};
+  info.cbSize = 36;
+  info.lpVerb = "delete";
+  info.fMask = CMIC_MASK_FLAG_NO_UI;
+  EXPECT_TRUE(FAILED(MenuOf(homeByPath.get())->InvokeCommand(&info)));
+  EXPECT_TRUE(told.empty());
+  info.fMask = 0;
+  EXPECT_TRUE(FAILED(MenuOf(homeByPath.get())->InvokeCommand(&info)));
+  const std::string name = Home.substr(Home.rfind('/') + 1);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], Home + "|Delete|\"" + name +
+                         "\" was not moved to the trash: the folder holds the trash itself.\n\nIt stays where it was.");
+  EXPECT_TRUE(std::filesystem::exists(Home + "/tree"));
+}
+
 TEST_F(ShellContextMenuTest, PropertiesGoToTheInstalledSheetAndRenameNeedsTheControl)
 {
   const std::string path = Tree + "/new\nline \"clip\".avi";
@@ -281,6 +309,7 @@ protected:
   {
     SetShellOpener("xdg-open");
     SetShellPropertiesHandler(nullptr);
+    SetShellFailureHandler(nullptr);
     if (SavedData)
       setenv("XDG_DATA_HOME", SavedData->c_str(), 1);
     else
@@ -389,6 +418,31 @@ TEST_F(ShellContextPopupTest, RenameFromTheMenuStartsTheLabelEditAndDeleteEmptie
     v->DoContextPopup(Point(20, 20), handled);
   }, [](const std::vector<std::string>&) { return ""; });
   EXPECT_TRUE(std::filesystem::exists(Dir + "/folder"));
+}
+
+// Delete from the menu on the folder that holds the trash: the skinned error box says why,
+// under the verb's caption, and the folder stays.
+TEST_F(ShellContextPopupTest, AFailedDeleteFromTheMenuShowsTheSkinnedErrorBox)
+{
+  MakeDir("data/Trash");
+  TMenuListView* v = NewList();
+  Select(v, "data");
+  std::vector<TDialogRequest> shown;
+  const TDialogHandler saved = GetDialogHandler();
+  SetDialogHandler([&](TDialogRequest& Request) {
+    shown.push_back(Request);
+    return static_cast<int>(mrOk);
+  });
+  RunMenu([&] {
+    bool handled = false;
+    v->DoContextPopup(Point(20, 20), handled);
+  }, [](const std::vector<std::string>&) { return "Delete"; });
+  SetDialogHandler(saved);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Caption, "Delete");
+  EXPECT_EQ(shown[0].DlgType, mtError);
+  EXPECT_EQ(shown[0].Text.rfind("\"data\" was not moved to the trash: ", 0), 0u) << shown[0].Text;
+  EXPECT_TRUE(std::filesystem::is_directory(Dir + "/data/Trash"));
 }
 
 TEST_F(ShellContextPopupTest, TheListGivesTheSavedFolderBackWhetherOrNotOpenSucceeded)
