@@ -892,45 +892,80 @@ double SoundSeconds(const std::string& File)
 // reads the file whole (a Cinepak clip; through libavformat such files came out seconds short
 // and their copied sound a fraction of its length), libavformat where the file holds an empty
 // video chunk (ffmpeg's MPEG-4 + MP3, where the own demuxer repeats the first picture). The
-// encoding lines and the "copy" presets' lines (sound copied as it is).
+// encoding lines and the "copy" presets' lines (sound copied as it is): the copied sound lasts
+// as long as the pictures, by its header and as decoded, from the start, also of a trim. The
+// MPEG-4 clip's sound grows louder with time and its key pictures come once a second: a trim
+// from 2.5 s starts its pictures at the key picture of 3 s (mencoder's seek through libavformat),
+// and its sound starts there as loud as the source's at 3 s.
 TEST_F(ToolAdapterRealTools, AnAviComesOutWholeWithEveryPicture)
 {
   const std::string Cinepak = Dir + "cinepak.avi", Mpeg4 = Dir + "mpeg4 mp3.avi";
   qvtest::CommandOutput("ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=320x240:rate=15 -f lavfi -i "
                         "sine=frequency=440:sample_rate=22050 -t 10 -c:v cinepak -c:a adpcm_ima_wav -ac 1 " + qvtest::ShellQuoted(Cinepak));
   qvtest::CommandOutput("ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i "
-                        "sine=frequency=440:sample_rate=44100 -t 10 -c:v mpeg4 -c:a libmp3lame " + qvtest::ShellQuoted(Mpeg4));
+                        "\"aevalsrc=0.09*t*sin(2*PI*440*t):s=44100\" -t 10 -c:v mpeg4 -g 25 -c:a libmp3lame " +
+                        qvtest::ShellQuoted(Mpeg4));
+  const std::vector<std::string> Lavc = {"-ovc", "lavc", "-lavcopts", "vcodec=mpeg4:vbitrate=800"};
+  auto Line = [&](const char* Sound, const char* FourCc, std::vector<std::string> Video) {
+    Video.insert(Video.end(), {"-oac", Sound, "-ffourcc", FourCc});
+    return Video;
+  };
+  const std::vector<std::string> Xvid = {"-ovc", "xvid", "-xvidencopts", "bitrate=800"};
+  const std::vector<std::string> Trim = {"-ss", "2.5", "-endpos", "4"};
+  auto Trimmed = [&](std::vector<std::string> O) {
+    O.insert(O.begin(), Trim.begin(), Trim.end());
+    return O;
+  };
   const struct {
     const char* Name;
     std::string Source;
-    const char* Sound;  // -oac
-    bool SoundWhole;    // the sound's own length is checked
+    std::vector<std::string> Options;
+    double Length;      // the output's, 0 for the source's
+    double SoundStart;  // where in the source the copied sound starts (its level is checked), -1: not checked
   } Cases[] = {
-      {"CinepakEncoded", Cinepak, "mp3lame", true},
-      {"CinepakCopy", Cinepak, "copy", true},
-      {"Mpeg4Encoded", Mpeg4, "mp3lame", true},
-      {"Mpeg4Copy", Mpeg4, "copy", false},
+      {"CinepakEncoded", Cinepak, Line("mp3lame", "DIVX", Lavc), 0, -1},
+      {"CinepakCopy", Cinepak, Line("copy", "DIVX", Lavc), 0, -1},
+      {"Mpeg4Encoded", Mpeg4, Line("mp3lame", "DIVX", Lavc), 0, -1},
+      {"Mpeg4Divx4Copy", Mpeg4, Line("copy", "DIVX4", Lavc), 0, 0},
+      {"Mpeg4Divx5Copy", Mpeg4, Line("copy", "DX50", Lavc), 0, 0},
+      {"Mpeg4XvidCopy", Mpeg4, Line("copy", "XVID", Xvid), 0, 0},
+      {"Mpeg4Divx5CopyTrimmed", Mpeg4, Trimmed(Line("copy", "DX50", Lavc)), 4, 3},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     ASSERT_TRUE(std::filesystem::exists(C.Source));
-    const double Source = atof(Probe(C.Source, "-show_entries format=duration").c_str());
+    const double Length = C.Length > 0 ? C.Length : atof(Probe(C.Source, "-show_entries format=duration").c_str());
     const std::string Out = Dir + C.Name + ".avi";
+    std::vector<std::string> Args = {C.Source};
+    Args.insert(Args.end(), C.Options.begin(), C.Options.end());
+    Args.insert(Args.end(), {"-o", Out});
     Output.clear();
-    Start("mencoder.exe", {C.Source, "-ovc", "lavc", "-oac", C.Sound, "-lavcopts", "vcodec=mpeg4:vbitrate=800", "-ffourcc",
-                           "DIVX", "-o", Out});
+    Start("mencoder.exe", Args);
     ASSERT_EQ(Wait(60000), 0) << Output.substr(Output.size() > 2000 ? Output.size() - 2000 : 0);
     close(OutFd);
     OutFd = -1;
     const double Video = qvtest::StreamEnd(Out, "v");
-    EXPECT_NEAR(Video, Source, 0.5) << "the pictures' length";
+    EXPECT_NEAR(Video, Length, 0.5) << "the pictures' length";
     const qvtest::TPictureCount Pictures = qvtest::CountPictures(Out);
-    EXPECT_GE(Pictures.Decoded, static_cast<int>(Source * 15 * 0.95));
+    EXPECT_GE(Pictures.Decoded, static_cast<int>(Length * 15 * 0.95));
     EXPECT_GE(Pictures.Distinct, Pictures.Decoded - 2) << "a picture repeated for the rest";
-    const double Sound = SoundSeconds(Out);
-    EXPECT_GT(Sound, 0.5) << "sound";
-    if (C.SoundWhole) {
-      EXPECT_NEAR(Sound, Source, 0.5) << "the sound's length";
+    EXPECT_NEAR(SoundSeconds(Out), Length, 0.5) << "the sound's length as decoded";
+    // ADPCM's header in AVI gives no length, the source's as little as the copy's.
+    const std::string SoundHeader = "-select_streams a:0 -show_entries stream=duration";
+    if (Probe(Out, SoundHeader) != "N/A" || Probe(C.Source, SoundHeader) != "N/A") {
+      EXPECT_NEAR(atof(Probe(Out, SoundHeader).c_str()), Length, 0.5) << "the sound's length by its header";
+    }
+    const qvtest::TMediaFacts F = qvtest::ReadMediaFacts(Out);
+    EXPECT_TRUE(qvtest::StartTogether(F));
+    if (C.SoundStart >= 0) {
+      const double Level = qvtest::PeakDbOf(Out, 0.1);
+      const std::string Source = qvtest::CommandOutput(
+          "ffmpeg -nostdin -hide_banner -ss " + std::to_string(C.SoundStart) + " -i " + qvtest::ShellQuoted(C.Source) +
+          " -t 0.1 -map 0:a:0 -af volumedetect -f null - 2>&1");
+      const std::size_t At = Source.find("max_volume:");
+      ASSERT_NE(At, std::string::npos) << Source;
+      EXPECT_NEAR(Level, std::atof(Source.c_str() + At + 11), 0.5)
+          << "the sound starts where the source's at " << C.SoundStart << " s";
     }
   }
 }

@@ -9,6 +9,7 @@
 
 #include "core/CodecPresets.h"
 #include "platform/os/CommandLine.h"
+#include "tools/adapter/CopiedSound.h"
 #include "tools/adapter/ToolPlan.h"
 #include "tools/adapter/SourceProbe.h"
 #include "tools/adapter/TrimEnd.h"
@@ -494,4 +495,54 @@ TEST(ToolPlanLavfAudio, TheTracksIdBecomesItsNumber)
       EXPECT_EQ(Aid[1], C.After);
     }
   }
+}
+
+// A copy preset's line whose source mencoder reads through libavformat: mencoder writes the
+// pictures alone, ffmpeg joins them with the chosen track of the source's own sound, from the
+// start given, ending with the pictures, into the AVI asked for. Lines that keep mencoder's own
+// demuxer, or write a DVD file, keep their plan.
+TEST(ToolPlanCopiedSound, TheSoundComesFromTheSourceWhereLibavformatReadsIt)
+{
+  const struct {
+    const char* Name;
+    const char* Line;
+    double SoundStart;
+    const char* Plan;  // "" when the line keeps its plan
+  } Cases[] = {
+      {"Divx5Copy", "\"/w/mencoder.exe\" \"/m/-my clip.avi\" -ovc lavc -oac copy -lavcopts vcodec=mpeg4 -ffourcc DX50 -o \"/o/a b.avi\"", 0,
+       "mencoder -demuxer lavf -mc 0 \"/m/-my clip.avi\" -ovc lavc -lavcopts vcodec=mpeg4 -ffourcc DX50 -nosound -o /T/pictures.avi"
+       " ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/pictures.avi -i \"file:/m/-my clip.avi\" -map 0:v -map 1:a:0"
+       " -c copy -shortest -f avi -y \"/o/a b.avi\""},
+      {"TrimmedSecondTrack", "\"/w/mencoder.exe\" /m/c.avi -ss 2.5 -endpos 4 -ovc xvid -oac copy -aid 1 -o /o/x.avi", 3,
+       "mencoder -demuxer lavf -mc 0 /m/c.avi -ss 2.5 -endpos 4 -ovc xvid -aid 1 -nosound -o /T/pictures.avi"
+       " ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/pictures.avi -ss 3.000000 -i file:/m/c.avi -map 0:v"
+       " -map 1:a:1 -c copy -shortest -f avi -y /o/x.avi"},
+      {"OwnDemuxer", "\"/w/mencoder.exe\" /m/c.mkv -ovc lavc -oac copy -o /o/x.avi", 0, ""},
+      {"Encoded", "\"/w/mencoder.exe\" /m/c.avi -ovc lavc -oac mp3lame -o /o/x.avi", 0, ""},
+      {"Dvd", "\"/w/mencoder.exe\" /m/c.avi -of mpeg -mpegopts format=dvd:tsaf -ovc lavc -oac copy -o /o/x.mpg", 0, ""},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TToolPlan Plan = Translate(C.Line);
+    const std::string Before = DescribeToolPlan(Plan);
+    qv::tools::TakeCopiedSoundFromSource(Plan, "/T", C.SoundStart);
+    EXPECT_EQ(DescribeToolPlan(Plan), C.Plan[0] ? std::string(C.Plan) : Before);
+    if (C.Plan[0]) {
+      EXPECT_TRUE(Plan.UsesTempFolder);
+    }
+  }
+}
+
+// mencoder's cut through libavformat starts at the first key picture at or after its start (in
+// the source's own times, from its start time); the start itself when none follows.
+TEST(ToolPlanCopiedSound, TheSoundStartsAtTheKeyPictureMencoderSeeksTo)
+{
+  const std::string Packets = "2.000000,2.000000,K__\n2.040000,2.040000,___\n2.960000,2.960000,___\n"
+                              "N/A,3.000000,K__\n3.040000,3.040000,___\n4.000000,4.000000,K_\n";
+  EXPECT_DOUBLE_EQ(qv::tools::FirstKeyPictureFrom(Packets, 0, 2.5), 3.0);
+  EXPECT_DOUBLE_EQ(qv::tools::FirstKeyPictureFrom(Packets, 0, 2.0), 2.0);
+  EXPECT_DOUBLE_EQ(qv::tools::FirstKeyPictureFrom(Packets, 0, 3.0002), 3.0);
+  EXPECT_DOUBLE_EQ(qv::tools::FirstKeyPictureFrom(Packets, 1.0, 1.5), 2.0);
+  EXPECT_DOUBLE_EQ(qv::tools::FirstKeyPictureFrom(Packets, 0, 4.5), 4.5);
+  EXPECT_DOUBLE_EQ(qv::tools::FirstKeyPictureFrom("", 0, 2.5), 2.5);
 }

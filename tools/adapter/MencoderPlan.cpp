@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "tools/adapter/CopiedSound.h"
 #include "tools/adapter/OptionList.h"
 #include "tools/adapter/TrimEnd.h"
 #include "tools/adapter/ToolPlanParts.h"
@@ -143,6 +144,8 @@ bool IsTransportStreamName(const std::string& Name)
 
 }  // namespace
 
+TOptionList MencoderOptions(const std::vector<std::string>& Args) { return TOptionList(Args, MencoderFlags); }
+
 TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::string& Temp)
 {
   TToolPlan Plan;
@@ -275,6 +278,9 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
     const std::string Format = TSubOptions(L.Value("-lavfopts")).Value("format");
     Plan.Container = Of == "lavf" ? Format : Of.empty() ? "avi" : Of;
     if (Of != "lavf") {
+      // A sound copied into mencoder's AVI: taken from the source where mencoder reads it through
+      // libavformat, which is known once the source has been looked at (CopiedSound.h).
+      if (Oac == "copy" && Plan.Container == "avi" && L.Words().size() == 1) Plan.CopiedSoundSource = L.Words().front();
       L.MoveToEnd(L.Find("-o"));
       TToolStep Step;
       Step.Processes.push_back({"mencoder", L.Args(), {}, {}, false});
@@ -390,6 +396,41 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
   MuxStep.Processes.push_back({"ffmpeg", Mux, {}, {}, false});
   Plan.Steps.push_back(MuxStep);
   return Plan;
+}
+
+void TakeCopiedSoundFromSource(TToolPlan& Plan, const std::string& Temp, double SoundStart)
+{
+  if (Plan.CopiedSoundSource.empty() || Plan.Steps.size() != 1 || Plan.Steps[0].Processes.size() != 1) return;
+  TToolProcess& Mencoder = Plan.Steps[0].Processes[0];
+  if (Mencoder.Program != "mencoder") return;
+  TOptionList L(Mencoder.Args, MencoderFlags);
+  if (L.LastValue("-demuxer") != "lavf" || L.LastValue("-oac") != "copy" || !L.Has("-o")) return;
+  // The track mencoder would copy: the line's "-aid" (by now libavformat's number of the
+  // track), else the first.
+  const long Track = L.Has("-aid") ? WholeNumber(L.LastValue("-aid"), 0) : 0;
+  const std::string Output = L.LastValue("-o"), Pictures = Temp + "/pictures.avi";
+  L.Remove("-oac");
+  L.SetFlag("-nosound");
+  L.Set("-o", Pictures);
+  L.MoveToEnd(L.Find("-o"));
+  Mencoder.Args = L.Args();
+  Plan.UsesTempFolder = true;
+  std::vector<std::string> Join = {"-nostdin", "-hide_banner", "-loglevel", "error", "-i", Pictures};
+  if (SoundStart > 0) {
+    char Start[32];
+    std::snprintf(Start, sizeof Start, "%.6f", SoundStart);
+    Join.push_back("-ss");
+    Join.push_back(Start);
+  }
+  // "file:" keeps a name with a colon or a leading '-' a plain file name.
+  for (const std::string& A : {std::string("-i"), "file:" + Plan.CopiedSoundSource, std::string("-map"),
+                               std::string("0:v"), std::string("-map"), "1:a:" + std::to_string(Track),
+                               std::string("-c"), std::string("copy"), std::string("-shortest"), std::string("-f"),
+                               std::string("avi"), std::string("-y"), SafePath(Output)})
+    Join.push_back(A);
+  TToolStep Step;
+  Step.Processes.push_back({"ffmpeg", Join, {}, {}, false});
+  Plan.Steps.push_back(Step);
 }
 
 }  // namespace qv::tools

@@ -92,13 +92,16 @@ bool IsRegularFile(const std::string& File)
 }  // namespace
 
 bool ProbeSource(const std::string& File, const std::string& Entries, const TExecutorSettings& Settings,
-                 std::string& Output)
+                 std::string& Output, const std::vector<std::string>& Options)
 {
   Output.clear();
   if (!IsRegularFile(File)) return false;
+  std::vector<std::string> Args = {"-v", "error"};
+  Args.insert(Args.end(), Options.begin(), Options.end());
   // "file:" keeps a name with a colon or a leading '-' a plain file name.
-  return RunForOutput("ffprobe", {"-v", "error", "-show_entries", Entries, "-of", "csv=p=0", "file:" + File}, Settings,
-                      Output) == 0;
+  for (const std::string& A : {std::string("-show_entries"), Entries, std::string("-of"), std::string("csv=p=0"), "file:" + File})
+    Args.push_back(A);
+  return RunForOutput("ffprobe", Args, Settings, Output) == 0;
 }
 
 bool IdentifySource(const std::string& File, const TExecutorSettings& Settings, std::string& Output)

@@ -12,9 +12,10 @@
 namespace qv::tools {
 
 // ffprobe's "-show_entries Entries -of csv=p=0" output for File, by the ffprobe found on the
-// settings' path; false when File is no regular file, there is no ffprobe, or it failed or hung.
+// settings' path, with ffprobe's Options (stream selection, read intervals) before them; false
+// when File is no regular file, there is no ffprobe, or it failed or hung.
 bool ProbeSource(const std::string& File, const std::string& Entries, const TExecutorSettings& Settings,
-                 std::string& Output);
+                 std::string& Output, const std::vector<std::string>& Options = {});
 
 // The ids of a source's sound tracks (a transport stream's PIDs) in the order libavformat lists
 // them, read from ffprobe's "index,codec_type,id" lines; tracks without an id are -1.

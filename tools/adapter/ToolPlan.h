@@ -58,6 +58,10 @@ struct TToolPlan {
   // gets the demuxer that reads it whole chosen from what it holds before the plan runs
   // (SourceDemuxer.h). Empty for other lines.
   std::string DemuxerSource;
+  // The one source file of a mencoder line that copies its sound ("-oac copy") into an AVI of
+  // mencoder's own writer: where mencoder reads it through libavformat, the sound is copied from
+  // the source by ffmpeg instead (CopiedSound.h). Empty for other lines.
+  std::string CopiedSoundSource;
   // The output is a DVD program stream: after a run that succeeded, its AC-3 packets whose time
   // libavformat's readers would give the frame before lose it (Ac3PacketTimes.h).
   bool MendsAc3Times = false;

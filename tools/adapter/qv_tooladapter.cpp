@@ -13,6 +13,7 @@
 
 #include "platform/os/OutputClaim.h"
 #include "tools/adapter/Ac3PacketTimes.h"
+#include "tools/adapter/CopiedSound.h"
 #include "tools/adapter/PlanExecutor.h"
 #include "tools/adapter/SampleGrab.h"
 #include "tools/adapter/SourceDemuxer.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
     qv::tools::KeepTrimInsideSource(Plan, qv::tools::SourceSeconds(Plan.TrimSource, Settings));
   qv::tools::ChooseSourceDemuxer(Plan);
   qv::tools::ChooseSourceAudioTrack(Plan, Settings);
+  qv::tools::CopySoundFromSource(Plan, Temp, Settings);
   const std::string Output = Plan.Output;
   qv::tools::ForgetSampleFrame(Output);
   // The output's folder may be shared with other users: the tools write into a private folder

@@ -1,0 +1,39 @@
+// A sound copied as it is ("-oac copy") from a source that mencoder reads through libavformat.
+// mencoder times such a sound as if each of its bytes were one sample: its AVI writer gives an
+// MP3 a header and a rate that make it play for a fraction of its length (2 s of a 10-second
+// clip), whatever "-mc 0" keeps of the pictures. For such a line the sound comes from the source
+// itself: mencoder writes the pictures alone into the temporary folder ("-nosound"), and ffmpeg
+// copies them and the source's chosen sound track, from where mencoder's pictures start, into
+// the AVI the line asks for, the sound ending with the pictures.
+//
+// mencoder's "-ss" through libavformat starts at the first key picture at or after the time (a
+// forward seek), not at the time itself: the sound is taken from there, so that both start
+// together.
+#pragma once
+
+#include <string>
+
+#include "tools/adapter/PlanExecutor.h"
+#include "tools/adapter/ToolPlan.h"
+
+namespace qv::tools {
+
+// For Plan.CopiedSoundSource, once the demuxer and the sound track are chosen (SourceDemuxer.h,
+// SourceProbe.h): when the first step's mencoder reads the source through libavformat, it
+// writes the pictures only into Temp, and a second step's ffmpeg puts them and the source's
+// sound track (the "-aid" number of the line, else the first) into the output, the sound read
+// from SoundStart seconds into the source. Any other plan stays as it is.
+void TakeCopiedSoundFromSource(TToolPlan& Plan, const std::string& Temp, double SoundStart);
+
+// Where mencoder's pictures of a "-ss Start" cut through libavformat begin, in seconds from the
+// source's start: the first key picture of its first video stream at or after Start, read from
+// ffprobe's "pts_time,dts_time,flags" packet lines (Packets) and the source's start time
+// (FormatStart). Start when no key picture follows it.
+double FirstKeyPictureFrom(const std::string& Packets, double FormatStart, double Start);
+
+// The above for the plan's source: the line's "-ss" (0 without one) read against the source's
+// key pictures with ffprobe found on the settings' path, then TakeCopiedSoundFromSource. A line
+// whose start is no time in seconds, or a source ffprobe cannot read, keeps its plan.
+void CopySoundFromSource(TToolPlan& Plan, const std::string& Temp, const TExecutorSettings& Settings);
+
+}  // namespace qv::tools
