@@ -77,6 +77,12 @@ protected:
   TColor Centre(TskSkinButton* B) { return BitmapPixel(Snapshot(B).get(), B->GetWidth() - 3, 3); }
   void Press(TControl* C) { C->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5)); }
   void Release(TControl* C) { C->Perform(WM_LBUTTONUP, 0, MAKELPARAM(5, 5)); }
+  // The pointer left the button while it was held, and the release comes past its right side.
+  void ReleaseOutside(TControl* C)
+  {
+    C->Perform(CM_MOUSELEAVE, 0, 0);
+    C->Perform(WM_LBUTTONUP, 0, MAKELPARAM(C->GetWidth() + 20, 5));
+  }
   void Key(unsigned VK)
   {
     Display()->InjectKey(VK, true);
@@ -209,8 +215,7 @@ TEST_F(SkinButtonTest, AClickNeedsTheReleaseInsideTheButton)
   EXPECT_EQ(1, Clicks[b]);
 
   Press(b);
-  b->Perform(CM_MOUSELEAVE, 0, 0);
-  Release(b);
+  ReleaseOutside(b);
   EXPECT_FALSE(b->GetDown());
   EXPECT_EQ(1, Clicks[b]) << "released outside: no click";
 }

@@ -69,6 +69,12 @@ protected:
   }
   void Press(TControl* C) { C->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5)); }
   void Release(TControl* C) { C->Perform(WM_LBUTTONUP, 0, MAKELPARAM(5, 5)); }
+  // The pointer left the button while it was held, and the release comes past its right side.
+  void ReleaseOutside(TControl* C)
+  {
+    C->Perform(CM_MOUSELEAVE, 0, 0);
+    C->Perform(WM_LBUTTONUP, 0, MAKELPARAM(C->GetWidth() + 20, 5));
+  }
 
   TForm* Form = nullptr;
   TskSkinData* Skin = nullptr;
@@ -213,8 +219,7 @@ TEST_F(SkinSpeedButtonTest, ClicksGroupsAndRepeat)
   Release(b);
   EXPECT_EQ(1, Clicks[b]);
   Press(b);
-  b->Perform(CM_MOUSELEAVE, 0, 0);
-  Release(b);
+  ReleaseOutside(b);
   EXPECT_EQ(1, Clicks[b]);
   EXPECT_FALSE(b->GetDown());
 
