@@ -23,7 +23,7 @@ protected:
   };
 
   // Clicks the centre of Target as the cases say; how many clicks it saw.
-  int ClickAfter(TControl* Target, const TCase& C, int& Clicks)
+  int ClickAfter(TControl* Target, const TCase& C)
   {
     Clicks = 0;
     C.Before();
@@ -34,25 +34,34 @@ protected:
     Pump();
     return Clicks;
   }
+
+  // A push button on the form and a speed button on a panel below it, both counting clicks.
+  void MakeButtons()
+  {
+    Panel = new TskSkinPanel(Form);
+    Panel->SetParent(Form);
+    Panel->SetBounds(0, 150, 400, 100);
+    Push = new TskSkinButton(Form);
+    Push->SetParent(Form);
+    Push->SetBounds(20, 20, 80, 25);
+    Push->OnClick = [this](TObject*) { ++Clicks; };
+    Speed = new TskSkinSpeedButton(Form);
+    Speed->SetParent(Panel);
+    Speed->SetBounds(20, 20, 80, 25);
+    Speed->OnClick = [this](TObject*) { ++Clicks; };
+  }
+  TskSkinPanel* Panel = nullptr;
+  TskSkinButton* Push = nullptr;
+  TskSkinSpeedButton* Speed = nullptr;
+  int Clicks = 0;
 };
 
 TEST_F(SkinButtonFirstClick, APressAndReleaseWithoutMotionClick)
 {
-  auto* Panel = new TskSkinPanel(Form);
-  Panel->SetParent(Form);
-  Panel->SetBounds(0, 150, 400, 100);
-  int Clicks = 0;
-  auto* Push = new TskSkinButton(Form);
-  Push->SetParent(Form);
-  Push->SetBounds(20, 20, 80, 25);
-  Push->OnClick = [&](TObject*) { ++Clicks; };
+  MakeButtons();
   auto* Other = new TskSkinButton(Form);
   Other->SetParent(Form);
   Other->SetBounds(120, 20, 80, 25);
-  auto* Speed = new TskSkinSpeedButton(Form);
-  Speed->SetParent(Panel);
-  Speed->SetBounds(20, 20, 80, 25);
-  Speed->OnClick = [&](TObject*) { ++Clicks; };
   auto* OtherSpeed = new TskSkinSpeedButton(Form);
   OtherSpeed->SetParent(Panel);
   OtherSpeed->SetBounds(120, 20, 80, 25);
@@ -83,7 +92,7 @@ TEST_F(SkinButtonFirstClick, APressAndReleaseWithoutMotionClick)
   for (TControl* T : {static_cast<TControl*>(Push), static_cast<TControl*>(Speed)}) {
     Target = T;
     for (const TCase& C : Cases) {
-      EXPECT_EQ(ClickAfter(T, C, Clicks), 1) << (T == Push ? "push button, " : "speed button, ") << C.Name;
+      EXPECT_EQ(ClickAfter(T, C), 1) << (T == Push ? "push button, " : "speed button, ") << C.Name;
       Move(Form, -50, -50);
     }
   }
@@ -94,18 +103,7 @@ TEST_F(SkinButtonFirstClick, APressAndReleaseWithoutMotionClick)
 // release on the button still clicks it; a release off the button never does.
 TEST_F(SkinButtonFirstClick, TheReleaseOnTheButtonClicksWhateverTheHoverStateSays)
 {
-  auto* Panel = new TskSkinPanel(Form);
-  Panel->SetParent(Form);
-  Panel->SetBounds(0, 150, 400, 100);
-  int Clicks = 0;
-  auto* Push = new TskSkinButton(Form);
-  Push->SetParent(Form);
-  Push->SetBounds(20, 20, 80, 25);
-  Push->OnClick = [&](TObject*) { ++Clicks; };
-  auto* Speed = new TskSkinSpeedButton(Form);
-  Speed->SetParent(Panel);
-  Speed->SetBounds(20, 20, 80, 25);
-  Speed->OnClick = [&](TObject*) { ++Clicks; };
+  MakeButtons();
   Form->Show();
   Pump();
   struct TCase {
