@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "JobListTestSupport.h"
+#include "RealToolSetUp.h"
 #include "core/DetectionWatchdog.h"
 #include "core/DeviceQueue.h"
 #include "core/DeviceTables.h"
@@ -44,15 +45,8 @@ protected:
   void SetUp() override
   {
     TJobTest::SetUp();
-    for (const char* Tool : {"mplayer", "mencoder", "ffmpeg", "ffprobe"})
-      if (qvtest::ProgramOnPath(Tool).empty()) GTEST_SKIP() << Tool << " is not installed: no headless real conversion";
-    std::filesystem::create_directories(WorkFolder + "temp");
-    const char* Path = getenv("PATH");
-    qv::os::ProvideToolLinks(WorkFolder, Path ? Path : "", QV_TOOL_ADAPTER);
-    FfmpegAddonPresent = true;
-    // A machine with sound: mplayer plays to a null output.
-    std::filesystem::create_directories(Dir + "home/.mplayer");
-    std::ofstream(Dir + "home/.mplayer/config") << "ao=null\nlirc=no\n";
+    if (const std::string Missing = qvtest::ProvideRealTools(WorkFolder, Dir + "home"); !Missing.empty())
+      GTEST_SKIP() << Missing << " is not installed: no headless real conversion";
 
     History = new TForm3(nullptr);
     HistoryFormCreate();

@@ -15,6 +15,7 @@
 #include <stdio.h>
 
 #include "JobListTestSupport.h"
+#include "RealToolSetUp.h"
 #include "core/DetectionWatchdog.h"
 #include "core/DvdScan.h"
 #include "core/RunControl.h"
@@ -36,14 +37,8 @@ protected:
   void SetUp() override
   {
     TJobTest::SetUp();
-    for (const char* Tool : {"mplayer", "mencoder", "ffmpeg", "ffprobe"})
-      if (qvtest::ProgramOnPath(Tool).empty()) GTEST_SKIP() << Tool << " is not installed: no real conversion";
-    std::filesystem::create_directories(WorkFolder + "temp");
-    const char* Path = getenv("PATH");
-    qv::os::ProvideToolLinks(WorkFolder, Path ? Path : "", QV_TOOL_ADAPTER);
-    FfmpegAddonPresent = true;
-    std::filesystem::create_directories(Dir + "home/.mplayer");
-    std::ofstream(Dir + "home/.mplayer/config") << "ao=null\nlirc=no\n";
+    if (const std::string Missing = qvtest::ProvideRealTools(WorkFolder, Dir + "home"); !Missing.empty())
+      GTEST_SKIP() << Missing << " is not installed: no real conversion";
     std::filesystem::create_directories(Dir + "media");
     Form->finuse->SetChecked(true);  // "Ignore file-in-use check": the clips are small
     ConversionOptions = TConversionOptions();
