@@ -251,8 +251,10 @@ bool IdentifyKeysEnded = false;
 // The demuxer the player read the file with ("ID_DEMUXER"), and whether the running tool is the
 // length probe, whose lines are kept apart.
 String IdentifyDemuxer;
-// Whether the running identification's player could not open its sound output.
+// Whether the running identification's player could not open its sound output, and whether it
+// found a sound stream in the file.
 bool SoundOutputFailed = false;
+bool SoundStreamFound = false;
 bool LengthProbeRunning = false;
 String LengthProbeLines;
 
@@ -450,11 +452,15 @@ void ParseToolOutputLine(const String& Line)
   // none.
   if (StartsWith(Trim(W), "ID_")) W = " " + Trim(W);
   AddToDvdLog(W);
-  // "Audio: no sound" follows the player's failure to open a sound output as well (a machine
-  // without a sound server): the file's sound was found and decoded then, and the file is read
-  // whole. Only a file without a sound or picture the player can read is incomplete.
+  // "Audio: no sound" ends the player's search for sound whatever it found: a file without
+  // sound (the player found no sound stream), a sound output that cannot be opened (a machine
+  // without a sound server: the file's sound was found and decoded then), or a sound stream the
+  // player cannot read. Only the last leaves the identification incomplete, as a picture the
+  // player cannot read does.
+  if (IsKeyLine(W, "ID_AUDIO_ID") || StartsWith(Trim(W), "ID_AID_")) SoundStreamFound = true;
   if (Has(W, "Could not open/initialize audio device")) SoundOutputFailed = true;
-  if ((Has(W, "Audio: no sound") && !SoundOutputFailed) || Has(W, "Video: no video")) IdentifyIncomplete = true;
+  if ((Has(W, "Audio: no sound") && SoundStreamFound && !SoundOutputFailed) || Has(W, "Video: no video"))
+    IdentifyIncomplete = true;
   IdentifyKeys(W);
   if (IsKeyLine(W, "ID_DEMUXER")) IdentifyDemuxer = KeyValue(W, "ID_DEMUXER");
   NullOutputLine(W);
@@ -491,6 +497,7 @@ void DetectFile(const String& Path)
   IdentifyKeysEnded = false;
   IdentifyDemuxer.clear();
   SoundOutputFailed = false;
+  SoundStreamFound = false;
 
   const int Row = AppendGridRow(Grid, SourceQueueColCount);
   Lines(Form1->Memo1)->Clear();
@@ -509,6 +516,7 @@ void DetectFile(const String& Path)
   // The first identify run is watched as well: a player that hangs must not hold the program.
   RunDetectionTool(Identify + Wid, true);
   SoundOutputFailed = false;
+  SoundStreamFound = false;
 
   // The player's MPEG and elementary stream demuxers guess the length (a short program stream
   // gives 0): the streams' own length is read before the row counts as incomplete.
@@ -538,6 +546,7 @@ void DetectFile(const String& Path)
     ToolRunning = true;
     RunDetectionTool(Identify + " -fps " + Host.ForcedFrameRate + Wid, true);
     SoundOutputFailed = false;
+    SoundStreamFound = false;
     Grid->SetCells(scInputArgs, Row, Quoted + " -fps " + Host.ForcedFrameRate + " ");
   }
   DetectRow = 0;
