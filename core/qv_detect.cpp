@@ -251,10 +251,8 @@ bool IdentifyKeysEnded = false;
 // The demuxer the player read the file with ("ID_DEMUXER"), and whether the running tool is the
 // length probe, whose lines are kept apart.
 String IdentifyDemuxer;
-// Whether the running identification's player could not open its sound output, and whether it
-// found a sound stream in the file.
+// Whether the running identification's player could not open its sound output.
 bool SoundOutputFailed = false;
-bool SoundStreamFound = false;
 bool LengthProbeRunning = false;
 String LengthProbeLines;
 
@@ -457,9 +455,11 @@ void ParseToolOutputLine(const String& Line)
   // without a sound server: the file's sound was found and decoded then), or a sound stream the
   // player cannot read. Only the last leaves the identification incomplete, as a picture the
   // player cannot read does.
-  if (IsKeyLine(W, "ID_AUDIO_ID") || StartsWith(Trim(W), "ID_AID_")) SoundStreamFound = true;
+  // The player names every sound stream it finds ("ID_AUDIO_ID=", "ID_AID_"; the track list
+  // holds them) before it says whether it plays one.
+  const bool SoundFound = Lines(Form1->Memo1)->GetCount() > 0 || !Cell(scAudioFormat).empty();
   if (Has(W, "Could not open/initialize audio device")) SoundOutputFailed = true;
-  if ((Has(W, "Audio: no sound") && SoundStreamFound && !SoundOutputFailed) || Has(W, "Video: no video"))
+  if ((Has(W, "Audio: no sound") && SoundFound && !SoundOutputFailed) || Has(W, "Video: no video"))
     IdentifyIncomplete = true;
   IdentifyKeys(W);
   if (IsKeyLine(W, "ID_DEMUXER")) IdentifyDemuxer = KeyValue(W, "ID_DEMUXER");
@@ -497,7 +497,6 @@ void DetectFile(const String& Path)
   IdentifyKeysEnded = false;
   IdentifyDemuxer.clear();
   SoundOutputFailed = false;
-  SoundStreamFound = false;
 
   const int Row = AppendGridRow(Grid, SourceQueueColCount);
   Lines(Form1->Memo1)->Clear();
@@ -516,7 +515,6 @@ void DetectFile(const String& Path)
   // The first identify run is watched as well: a player that hangs must not hold the program.
   RunDetectionTool(Identify + Wid, true);
   SoundOutputFailed = false;
-  SoundStreamFound = false;
 
   // The player's MPEG and elementary stream demuxers guess the length (a short program stream
   // gives 0): the streams' own length is read before the row counts as incomplete.
@@ -546,8 +544,7 @@ void DetectFile(const String& Path)
     ToolRunning = true;
     RunDetectionTool(Identify + " -fps " + Host.ForcedFrameRate + Wid, true);
     SoundOutputFailed = false;
-    SoundStreamFound = false;
-    Grid->SetCells(scInputArgs, Row, Quoted + " -fps " + Host.ForcedFrameRate + " ");
+      Grid->SetCells(scInputArgs, Row, Quoted + " -fps " + Host.ForcedFrameRate + " ");
   }
   DetectRow = 0;
 
