@@ -1760,20 +1760,34 @@ TEST_F(TOutputLengthTest, EveryStreamIsCheckedAndTheFileIsKept)
 }
 
 // With several parts, a part the check fails takes no whole part with it: every output stays.
+// When a later part's tool fails, that part's output goes as any failed output does; the one the
+// check failed stays.
 TEST_F(TOutputLengthTest, APartThatFailsTheCheckKeepsEveryPart)
 {
   AddDevice({});
   AddSource("Clip", {{scStartAtChapter, "Yes"}, {scFirstChapter, "1"}, {scLastChapter, "2"}, {scSplitParts, "Yes"},
                      {scChaptersPerPart, "1"}, {scChapters, "2"}});
   FakeProbe(true);
-  // Chapter parts have no length of their own: the streams are judged against each other and
-  // against the encoder's position. The first part lost its sound, the second is whole.
-  Scenario("[ffprobe Clip01]\n" + Packets(30, -1) + "[ffprobe Clip02]\n" + Packets(30, 30) +
-           "[mencoder.exe]\nprint Pos: 30.0s 750f (99%) Trem: 0min 1mb\nfile $after:-o 5000\n");
-  GoClick();
-  EXPECT_EQ(JobFailureReason(1), "the output has no sound (it should last 0:00:30)") << Form->log->GetText();
-  EXPECT_TRUE(std::filesystem::exists(OutFolder + "Clip01.avi"));
-  EXPECT_TRUE(std::filesystem::exists(OutFolder + "Clip02.avi"));
+  for (const bool SecondFails : {false, true}) {
+    SCOPED_TRACE(SecondFails ? "the second part's tool fails" : "the second part is whole");
+    std::filesystem::remove_all(OutFolder);
+    std::filesystem::create_directories(OutFolder);
+    Form->StringGrid1->SetCells(scConvert, 1, "Yes");
+    // Chapter parts have no length of their own: the streams are judged against each other and
+    // against the encoder's position. The first part lost its sound.
+    const std::string Encode = "print Pos: 30.0s 750f (99%) Trem: 0min 1mb\nfile $after:-o 5000\n";
+    Scenario("[ffprobe Clip01]\n" + Packets(30, -1) + "[ffprobe Clip02]\n" + Packets(30, 30) +
+             "[mencoder.exe Clip01]\n" + Encode + "[mencoder.exe Clip02]\n" + Encode +
+             (SecondFails ? "eprint Error while decoding stream\nexit 1\n" : ""));
+    GoClick();
+    EXPECT_TRUE(std::filesystem::exists(OutFolder + "Clip01.avi"));
+    EXPECT_EQ(std::filesystem::exists(OutFolder + "Clip02.avi"), !SecondFails);
+    if (!SecondFails) {
+      EXPECT_EQ(JobFailureReason(1), "the output has no sound (it should last 0:00:30)") << Form->log->GetText();
+    } else {
+      EXPECT_EQ(JobFailureReason(1).rfind("the tool ended with code 1", 0), 0u) << JobFailureReason(1);
+    }
+  }
 }
 
 // The same with the real ffprobe on real files the fake encoder leaves: 3 s of pictures with
