@@ -1,15 +1,36 @@
 #include "core/OutputLength.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
 #include "core/MainForm.h"
-#include "core/SourceLength.h"
 #include "core/ToolBatch.h"
 #include "core/qv_detect.h"
 #include "core/qv_functions.h"
 #include "platform/os/CommandLine.h"
 #include "platform/os/ToolLinks.h"
+
+namespace {
+
+// A number written whole ("12.340000", "-0.023220"); false for "N/A", "" or anything else.
+bool NumberOf(const String& Text, double& Value)
+{
+  if (Text.empty()) return false;
+  char* End = nullptr;
+  Value = std::strtod(Text.c_str(), &End);
+  return End != Text.c_str() && *End == '\0';
+}
+
+bool HasWord(const String& Options, const char* Word)
+{
+  std::istringstream Words(Options);
+  for (String W; Words >> W;)
+    if (W == Word) return true;
+  return false;
+}
+
+}  // namespace
 
 double PartExpectedSeconds(const String& PartText, double SourceSeconds)
 {
@@ -31,28 +52,96 @@ double PartExpectedSeconds(const String& PartText, double SourceSeconds)
   return Expected > 0 ? Expected : -1;
 }
 
-String OutputShortReason(double LastsSeconds, double ExpectedSeconds)
+bool LastsTooShort(double LastsSeconds, double ExpectedSeconds)
 {
-  if (!(LastsSeconds > 0) || !(ExpectedSeconds > 0)) return String();
+  if (!(ExpectedSeconds > 0)) return false;
   const double Short = ExpectedSeconds - LastsSeconds;
-  if (Short <= OutputShortSlackSeconds || Short <= OutputShortSlackShare * ExpectedSeconds) return String();
-  return "the output lasts " + SecondsToHMS(LastsSeconds) + " of " + SecondsToHMS(ExpectedSeconds);
+  return Short > OutputShortSlackSeconds && Short > OutputShortSlackShare * ExpectedSeconds;
 }
 
-double MeasureOutputLength(const String& File, String& Why)
+String PacketProbeArguments()
+{
+  return " -v error -show_entries packet=codec_type,pts_time,dts_time,duration_time -of csv=p=0";
+}
+
+void TPacketSpans::Take(const String& Line)
+{
+  std::istringstream Fields(Trim(Line));
+  String Kind, Pts, Dts, Duration;
+  std::getline(Fields, Kind, ',');
+  std::getline(Fields, Pts, ',');
+  std::getline(Fields, Dts, ',');
+  std::getline(Fields, Duration, ',');
+  const int K = Kind == "video" ? 0 : Kind == "audio" ? 1 : -1;
+  double At = 0, Lasts = 0;
+  if (K < 0 || !(NumberOf(Pts, At) || NumberOf(Dts, At))) return;
+  if (!NumberOf(Duration, Lasts) || Lasts < 0) Lasts = 0;
+  FStart = FAny ? std::min(FStart, At) : At;
+  FAny = true;
+  FEnd[K] = FSeen[K] ? std::max(FEnd[K], At + Lasts) : At + Lasts;
+  FSeen[K] = true;
+}
+
+TStreamLengths TPacketSpans::Lengths() const
+{
+  TStreamLengths L;
+  if (FSeen[0]) L.Pictures = std::max(0.0, FEnd[0] - FStart);
+  if (FSeen[1]) L.Sound = std::max(0.0, FEnd[1] - FStart);
+  return L;
+}
+
+TStreamWants WantedStreams(const String& Options, bool SourceHasSound)
+{
+  TStreamWants W;
+  W.Pictures = Options.find("rawaudio") == String::npos && !HasWord(Options, "-vn");
+  W.Sound = SourceHasSound && !HasWord(Options, "-nosound") && !HasWord(Options, "-an");
+  return W;
+}
+
+TLengthVerdict JudgeStreamLengths(const TStreamLengths& Lasts, double ExpectedSeconds, double ReachSeconds,
+                                  const TStreamWants& Wants)
+{
+  TLengthVerdict V;
+  double Longest = -1;
+  if (Wants.Pictures) Longest = std::max(Longest, Lasts.Pictures);
+  if (Wants.Sound) Longest = std::max(Longest, Lasts.Sound);
+  const bool Reached = ReachSeconds > 0;
+  const double Held = Reached ? std::max(ReachSeconds, Longest) : Longest;
+  if (ExpectedSeconds > 0)
+    V.Target = Reached ? std::min(ExpectedSeconds, Held) : ExpectedSeconds;
+  else
+    V.Target = Held > 0 ? Held : -1;
+  if (ExpectedSeconds > 0 && Reached && LastsTooShort(Held, ExpectedSeconds))
+    V.Note = "the source ends early: it holds " + SecondsToHMS(Held) + " of " + SecondsToHMS(ExpectedSeconds);
+  const auto Judge = [&V](bool Wanted, double Seconds, const String& Kind, const String& Verb) {
+    if (!Wanted) return;
+    String Fault;
+    if (Seconds < 0)
+      Fault = "the output has no " + Kind + (V.Target > 0 ? " (it should last " + SecondsToHMS(V.Target) + ")" : String());
+    else if (LastsTooShort(Seconds, V.Target))
+      Fault = "the " + Kind + " " + Verb + " " + SecondsToHMS(Seconds) + " of " + SecondsToHMS(V.Target);
+    if (!Fault.empty()) V.Fault += (V.Fault.empty() ? "" : "; ") + Fault;
+  };
+  Judge(Wants.Pictures, Lasts.Pictures, "pictures", "last");
+  Judge(Wants.Sound, Lasts.Sound, "sound", "lasts");
+  return V;
+}
+
+TStreamLengths MeasureStreamLengths(const String& File, String& Why)
 {
   Why.clear();
   const String Probe = qv::os::FindProgramOnSystemPath("ffprobe");
   if (Probe.empty()) {
     Why = "ffprobe is not installed";
-    return -1;
+    return {};
   }
-  String Lines;
-  TDetectionLineFeed Feed([&Lines](const String& Line) { Lines += Trim(Line) + "\n"; });
+  // Every packet gives a line: each is read as it comes, none is kept.
+  TPacketSpans Spans;
+  TDetectionLineFeed Feed([&Spans](const String& Line) { Spans.Take(Line); });
   TToolBatch Batch(Form1->XcCreateProcess1, WorkFolder, 1);
   // The quoted path is absolute: it starts with "/", never reads as an option or a protocol.
-  const int Chain = Batch.Add({qv::os::QuoteCommandLinePath(Probe) + LengthProbeArguments(false) + " " +
-                               qv::os::QuoteCommandLinePath(File)});
+  const int Chain =
+      Batch.Add({qv::os::QuoteCommandLinePath(Probe) + PacketProbeArguments() + " " + qv::os::QuoteCommandLinePath(File)});
   Batch.MayStart = [](int) { return !StopRequested && !SkipRequested; };
   Batch.OnStart = [](int, const String&) { StallTicks = 0; };
   Batch.OnRead = [&Feed](int, const String& S, const TXcReader* Reader) {
@@ -71,13 +160,12 @@ double MeasureOutputLength(const String& File, String& Why)
   Feed.Flush();
   if (!Batch.Started(Chain)) {
     Why = "the run was stopped";
-    return -1;
+    return {};
   }
   if (Batch.Killed(Chain)) {
-    Why = "ffprobe was stopped before it told the length";
-    return -1;
+    Why = "ffprobe was stopped before it had read the whole file";
+    return {};
   }
-  const double Seconds = ProbedSourceLength(Lines);
-  if (Seconds <= 0) Why = "ffprobe read no length from it";
-  return Seconds > 0 ? Seconds : -1;
+  if (!Spans.Any()) Why = "ffprobe read no packets from it";
+  return Spans.Lengths();
 }

@@ -1,20 +1,42 @@
-// Whether a conversion's output lasts as long as it should. An encoder can end with code 0 and a
-// file that stops early (a demuxer that lost its way, a stream it gave up on): such a job does
-// not read "Finished".
+// Whether a conversion's output holds every stream it should, each as long as it should. An
+// encoder can end with code 0 and a file that lost its sound, whose pictures stop seconds before
+// the sound, or that stops early as a whole (a demuxer that lost its way): such a job does not
+// read "Finished". A source whose header claims more than it holds (a TV recording whose times
+// jump, a download cut short) is converted whole as far as it goes: its job finishes, with a
+// note that the source ends early.
 //
 // Contract:
 // - PartExpectedSeconds: the seconds the output of a part should last, from the part's range
 //   text (" -ss S", " -endpos D" as the tools get them) and the source's identified length in
 //   seconds: the length after the start, or the range when that is shorter. -1 (unknown) for a
 //   chapter range, a source of unknown length (0 or less), or nothing left after the start.
-// - OutputShortReason: "" unless the output lasts more than OutputShortSlackSeconds AND more
-//   than OutputShortSlackShare of Expected less than Expected; then the reason of the job's
-//   failure, "the output lasts 0:00:04 of 0:00:29" (h:mm:ss). "" when either length is unknown
-//   (0 or less).
-// - MeasureOutputLength: the output file's length in seconds, read by ffprobe (found on PATH)
+// - LastsTooShort: Lasts is more than OutputShortSlackSeconds AND more than OutputShortSlackShare
+//   of Expected less than Expected (an encoder's last pictures and a container's rounding stay
+//   within either). False when Expected is unknown (0 or less).
+// - TStreamLengths: how long the output's pictures and its sound last, each from the output's
+//   first packet to the end of that stream's last packet (the longest stream of each kind);
+//   -1 for a kind the output does not hold.
+// - TPacketSpans reads the lines of the packet probe (PacketProbeArguments: one line a packet,
+//   "video,PTS,DTS,DURATION" or "audio,..."), one at a time; any other line is passed over. The
+//   packets' own times are read, never a length a header states, so an output whose header
+//   lies is measured as it plays.
+// - WantedStreams: the kinds of stream an output must hold: pictures unless its options make a
+//   sound-only file ("-of rawaudio", "-vn"), sound when the source has sound and the options do
+//   not leave it out ("-nosound", "-an").
+// - JudgeStreamLengths: the verdict on one output, from the measured lengths, the length the
+//   part should have by the source's header or its trim (Expected, -1 unknown) and how far the
+//   tool read (Reach: its last progress position, -1 unknown). What the source really holds
+//   (Held) is the farther of Reach and the longest wanted stream; every wanted stream is judged
+//   against Target: Expected, cut to Held when Reach is known (a header can lie, the tool's own
+//   reading does not), or Held when no Expected is known. A wanted stream that is missing
+//   ("the output has no sound (it should last 0:00:29)") or lasts too short ("the pictures last
+//   0:00:20 of 0:00:29") is a Fault (several joined by "; "); with Reach known and Held too
+//   short of Expected, Note says "the source ends early: it holds 0:00:09 of 22:13:24".
+// - MeasureStreamLengths: the output file's stream lengths, read by ffprobe (found on PATH)
 //   through the main runner's settings, under the crop watchdog (a silent probe is killed);
-//   Stop and Skip reach it as every tool run. -1 with Why ("ffprobe is not installed", ...)
-//   when no length could be read.
+//   Stop and Skip reach it as every tool run. Why ("ffprobe is not installed", "ffprobe read
+//   no packets from it", ...) is set when nothing could be measured.
+// - The check only judges: it never removes a file (the driver keeps an output it fails).
 #pragma once
 
 #include "platform/rtl/System.h"
@@ -23,5 +45,40 @@ constexpr double OutputShortSlackSeconds = 1.0;
 constexpr double OutputShortSlackShare = 0.05;
 
 double PartExpectedSeconds(const String& PartText, double SourceSeconds);
-String OutputShortReason(double LastsSeconds, double ExpectedSeconds);
-double MeasureOutputLength(const String& File, String& Why);
+bool LastsTooShort(double LastsSeconds, double ExpectedSeconds);
+
+struct TStreamLengths {
+  double Pictures = -1;
+  double Sound = -1;
+};
+
+String PacketProbeArguments();
+
+class TPacketSpans {
+public:
+  void Take(const String& Line);
+  bool Any() const { return FAny; }
+  TStreamLengths Lengths() const;
+
+private:
+  bool FAny = false;
+  double FStart = 0;
+  double FEnd[2] = {-1, -1};  // pictures, sound: the latest packet end
+  bool FSeen[2] = {false, false};
+};
+
+struct TStreamWants {
+  bool Pictures = true;
+  bool Sound = true;
+};
+TStreamWants WantedStreams(const String& Options, bool SourceHasSound);
+
+struct TLengthVerdict {
+  String Fault;        // "" when every wanted stream is whole
+  String Note;         // "" unless the source ends early
+  double Target = -1;  // the length every wanted stream was judged against (-1: none)
+};
+TLengthVerdict JudgeStreamLengths(const TStreamLengths& Lasts, double ExpectedSeconds, double ReachSeconds,
+                                  const TStreamWants& Wants);
+
+TStreamLengths MeasureStreamLengths(const String& File, String& Why);

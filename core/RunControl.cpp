@@ -23,6 +23,7 @@ String ApplicationTitle;
 Cardinal LastToolExitCode = 0;
 bool ToolKilledByWatchdog = false;
 String ToolKilledWhy;
+double ToolLastPosition = -1;
 
 namespace {
 
@@ -167,6 +168,7 @@ void XcCreateProcess1Read(const String& S, const TXcReader* Reader)
     return;
   }
   if (TextContains(" " + S, "Invalid MAK")) TivoMak.clear();
+  if (double At = 0; IsProgressLine(R) && ParseProgressSeconds(R, At)) ToolLastPosition = At;
   if (!ProgressLine.empty()) return;
   if (IsProgressLine(R)) ProgressLine = R;
 }
@@ -189,6 +191,7 @@ bool StartTool(const String& Line)
   ToolKilledByWatchdog = false;
   ToolKilledWhy.clear();
   LastToolExitCode = 0;
+  ToolLastPosition = -1;
   ClearToolOutputTail();
   // A progress line the last tool left behind is not this tool's progress.
   ProgressLine.clear();
@@ -405,7 +408,7 @@ static String ClockAsSeconds(const String& P)
   return Format("%.2f", H * 3600 + M * 60 + std::strtod(Rest.c_str(), nullptr));
 }
 
-bool ParseProgressPosition(const String& Line, int& Seconds)
+bool ParseProgressSeconds(const String& Line, double& Seconds)
 {
   bool Found = false;
   auto Take = [&](String P) {
@@ -416,7 +419,7 @@ bool ParseProgressPosition(const String& Line, int& Seconds)
     // A position before the start ("time=-006.", a clock gone wrong) or past any film
     // ("8e010s") is no progress.
     if (!ValidReal(P) || StrToFloatSafe(P) < 0 || StrToFloatSafe(P) > 1e7) return;
-    Seconds = static_cast<int>(Round(StrToFloatSafe(P)));
+    Seconds = StrToFloatSafe(P);
     Found = true;
   };
   if (TextContains(Line, "os:") && TextContains(Line, "Trem:")) Take(UpTo(Trim(ReplaceFirst(Line, "Pos:", "")), "s "));
@@ -432,6 +435,14 @@ bool ParseProgressPosition(const String& Line, int& Seconds)
     Take(UpTo(P, "s "));
   }
   return Found;
+}
+
+bool ParseProgressPosition(const String& Line, int& Seconds)
+{
+  double At = 0;
+  if (!ParseProgressSeconds(Line, At)) return false;
+  Seconds = static_cast<int>(Round(At));
+  return true;
 }
 
 bool RunsFarPastLength(int Position, int Length)

@@ -85,6 +85,9 @@ extern String ApplicationTitle;
 extern Cardinal LastToolExitCode;
 extern bool ToolKilledByWatchdog;
 extern String ToolKilledWhy;
+// How far the last tool run got by its own progress lines: the position of the last one that
+// gave one, in seconds of the output (mencoder's "Pos:", ffmpeg's "time="); -1 without one.
+extern double ToolLastPosition;
 // Whether a conversion at Position seconds has run far past a source of Length seconds (a
 // length of 0 is unknown: never).
 bool RunsFarPastLength(int Position, int Length);
@@ -133,6 +136,8 @@ void PriorityChange();
 
 // The gauge's value for a progress line: false when the line gives no usable position.
 bool ParseProgressPosition(const String& Line, int& Seconds);
+// The same position in seconds, unrounded.
+bool ParseProgressSeconds(const String& Line, double& Seconds);
 // Starts Form1's runner with Line; false (with the reason in the log and ToolRunning cleared)
 // when the system refuses to start it.
 bool StartTool(const String& Line);

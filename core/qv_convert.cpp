@@ -353,22 +353,30 @@ String FailedRunReason()
   return Reason;
 }
 
-// Why the output of a part lasts far less than the part should ("" when it does not, or when
-// that cannot be told: the log says why it was not checked).
-String OutputLengthFault(const String& Output, const String& PartText, int S)
+// Whether source row S has sound: the player or ffmpeg named a sound format or codec, or the
+// row lists sound tracks.
+bool SourceHasSound(int S)
+{
+  for (int C : {scAudioFormat, scAudioCodec, scAudioTracks})
+    if (!Trim(Src(C, S)).empty()) return true;
+  return false;
+}
+
+// The verdict on the streams of a part's output (OutputLength.h): Reach is how far its tool
+// read. Where nothing could be measured the log says why and the verdict is empty.
+TLengthVerdict OutputLengthVerdict(const String& Output, const String& PartText, const String& Options, int S,
+                                   double Reach)
 {
   const double Expected = PartExpectedSeconds(PartText, StrToFloatSafe(Src(scLength, S)));
-  if (Expected <= 0) {
-    AppendLog("The length of \"" + Output + "\" was not checked: the length it should have is not known");
-    return String();
-  }
   String Why;
-  const double Lasts = MeasureOutputLength(Output, Why);
-  if (Lasts <= 0) {
+  const TStreamLengths Lasts = MeasureStreamLengths(Output, Why);
+  if (!Why.empty()) {
     AppendLog("The length of \"" + Output + "\" was not checked: " + Why);
-    return String();
+    return {};
   }
-  return OutputShortReason(Lasts, Expected);
+  if (Expected <= 0 && Reach <= 0)
+    AppendLog("The length of \"" + Output + "\" was checked stream against stream only: the length it should have is not known");
+  return JudgeStreamLengths(Lasts, Expected, Reach, WantedStreams(Options, SourceHasSound(S)));
 }
 
 // The reason of a failed job, led by the full disk when the tool said it found no room or the
@@ -507,6 +515,10 @@ void RunJob(int R)
   bool Ran = true;
   String Reason;
   bool NeverFails = false;
+  // What the length check found: notes of sources that end early; whether it failed an output
+  // and whether anything else failed the job.
+  std::vector<String> Notes;
+  bool LengthFailed = false, OtherFault = false;
   try {
     if (!JobBuildFault(R).empty()) throw EJobFailed(JobBuildFault(R));
     S = SourceRowOf(R);
@@ -572,11 +584,14 @@ void RunJob(int R)
         In.CropOptionsText = T.CropOptionsText;
         const String Line = BuildPartCommandLine(In);
         NoteJobFile(PartOutputFile(In));
+        double Reach = -1;
         if (!StopRequested && !SkipRequested) {
           if (!RunPart(Line, K, N, R, S)) {
             Ran = false;
+            OtherFault = true;
             Reason = FailedRunReason();
           }
+          Reach = ToolLastPosition;
           if (!ConversionOptions.Destination.empty()) ShowDriveFreeSpace(ConversionOptions.Destination);
         }
         String Output = PartOutputFile(In);
@@ -592,12 +607,24 @@ void RunJob(int R)
         if (J(jcNumber, R) != "Pass1") {
           Outputs.push_back(Output);
           // A tool that went on when its writes found no room leaves a file cut short; one that
-          // stopped early leaves a file shorter than its source.
+          // lost a stream or stopped early leaves a file shorter than its source.
           if (Ran && !StopRequested && !SkipRequested && FileNonEmpty(Output)) {
             bool Keep = false;
             String Short = OutputCutShortReason(In.OutFolder, Output, !Has(In.Options, "rawaudio"), &Keep);
             if (Keep) KeepJobFile(Output);
-            if (Short.empty()) Short = OutputLengthFault(Output, In.PartText, S);
+            if (Short.empty()) {
+              // The length check only judges: an output it fails is kept, and so are the job's
+              // other outputs unless something else fails the job.
+              const TLengthVerdict Verdict = OutputLengthVerdict(Output, In.PartText, In.Options, S, Reach);
+              if (!Verdict.Note.empty()) Notes.push_back(ExtractFileName(Output) + ": " + Verdict.Note);
+              if (!Verdict.Fault.empty()) {
+                KeepJobFile(Output);
+                LengthFailed = true;
+                Short = Verdict.Fault;
+              }
+            } else {
+              OtherFault = true;
+            }
             if (!Short.empty()) {
               Ran = false;
               Reason = Short;
@@ -615,12 +642,21 @@ void RunJob(int R)
     }
   } catch (const std::exception& E) {
     Ran = false;
+    OtherFault = true;
     Reason = E.what();
     ToolRunning = false;
     Form1->converttimer->SetEnabled(false);
   }
   WatchSourceGrowth(String(), -1);
+  if (LengthFailed && !OtherFault && !StopRequested && !SkipRequested)
+    for (const String& Output : Outputs) KeepJobFile(Output);
   FinishJob(R, S, Ran, Outputs, Reason, NeverFails);
+  String Note;
+  for (const String& N : Notes) Note += (Note.empty() ? "" : "; ") + N;
+  if (!Note.empty()) {
+    AppendLog("Note: " + Note);
+    if (J(jcState, R).rfind("Finished", 0) == 0) SetJ(jcStatus, R, "Finished: " + Note);
+  }
 }
 
 }  // namespace

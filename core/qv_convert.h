@@ -12,16 +12,20 @@
 //   "the disk is full: ", the quoted folder and the system's disk-full text, the tool's words
 //   following in brackets; the statuses stay as they are. A tool that ended with 0 has its
 //   output judged by WrittenOutput.h (its own summary first, the free space without one: a
-//   file that only may be cut short fails the job but is kept), then by its length
-//   (OutputLength.h): an output far shorter than its part should last fails the job ("the
-//   output lasts 0:00:04 of 0:00:29"); where neither length can be told the log says so.
+//   file that only may be cut short fails the job but is kept), then stream by stream
+//   (OutputLength.h): pictures and sound are each measured against what the source or the trim
+//   holds, as far as the tool's own last position shows it read. A missing or short stream
+//   fails the job ("the sound lasts 0:00:04 of 0:00:29") and keeps its file, and the job's
+//   other outputs too unless something else fails it; a source that ends before its header's
+//   length finishes with a note ("Finished: <file>: the source ends early: it holds 0:00:09 of
+//   22:13:24", also in the log). Where nothing can be measured the log says so.
 // - While a job runs, the conversion watchdog watches its source file's growth against the
 //   size it had when the job was built (RunControl.h).
 //   Skip gives "Skipped", Stop "Stopped (speed)" / "Stopped". After each job its source row
 //   reads "Done" when every job of that source in the job list finished, "No" when none did,
 //   "Partly" otherwise (some jobs failed, were skipped or stopped, or are still to run).
 // - A job that does not finish (failed, skipped, stopped, also by a close of the window)
-//   removes the files it made: its outputs, parts and intermediate file that were not there
+//   removes the files it made (but for the outputs the checks above keep): its outputs, parts and intermediate file that were not there
 //   before it (a two-pass pair is one job); a file that stood there before is never touched.
 //   A failed first pass ends its pair: the second pass does not run and reads "Failed" too
 //   (the pair counts once, no history entry).

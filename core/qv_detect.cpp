@@ -450,11 +450,17 @@ void ParseToolOutputLine(const String& Line)
   // none.
   if (StartsWith(Trim(W), "ID_")) W = " " + Trim(W);
   AddToDvdLog(W);
-  // "Audio: no sound" follows the player's failure to open a sound output as well (a machine
-  // without a sound server): the file's sound was found and decoded then, and the file is read
-  // whole. Only a file without a sound or picture the player can read is incomplete.
+  // "Audio: no sound" ends the player's search for sound whatever it found: a file without
+  // sound (the player found no sound stream), a sound output that cannot be opened (a machine
+  // without a sound server: the file's sound was found and decoded then), or a sound stream the
+  // player cannot read. Only the last leaves the identification incomplete, as a picture the
+  // player cannot read does.
+  // The player names every sound stream it finds ("ID_AUDIO_ID=", "ID_AID_"; the track list
+  // holds them) before it says whether it plays one.
+  const bool SoundFound = Lines(Form1->Memo1)->GetCount() > 0 || !Cell(scAudioFormat).empty();
   if (Has(W, "Could not open/initialize audio device")) SoundOutputFailed = true;
-  if ((Has(W, "Audio: no sound") && !SoundOutputFailed) || Has(W, "Video: no video")) IdentifyIncomplete = true;
+  if ((Has(W, "Audio: no sound") && SoundFound && !SoundOutputFailed) || Has(W, "Video: no video"))
+    IdentifyIncomplete = true;
   IdentifyKeys(W);
   if (IsKeyLine(W, "ID_DEMUXER")) IdentifyDemuxer = KeyValue(W, "ID_DEMUXER");
   NullOutputLine(W);
@@ -538,7 +544,7 @@ void DetectFile(const String& Path)
     ToolRunning = true;
     RunDetectionTool(Identify + " -fps " + Host.ForcedFrameRate + Wid, true);
     SoundOutputFailed = false;
-    Grid->SetCells(scInputArgs, Row, Quoted + " -fps " + Host.ForcedFrameRate + " ");
+      Grid->SetCells(scInputArgs, Row, Quoted + " -fps " + Host.ForcedFrameRate + " ");
   }
   DetectRow = 0;
 

@@ -23,6 +23,9 @@
 // - Nothing here raises for odd tool output: values are stored as text and read later with
 //   StrToFloatSafe. A tool that cannot be started leaves a row with what is known and says so
 //   in the status line; a tool that stays silent is ended by the detection watchdog.
+// - mplayer's answer is incomplete when it could not read what the file holds: no picture, a
+//   sound stream it found but could not read, a size or length of 0. A file without sound, or
+//   a sound output that cannot be opened, leaves it complete (no ffmpeg run, plain "VIDEO").
 // - Everything runs on the GUI thread; the tool waits pump messages (WaitForTool).
 #pragma once
 

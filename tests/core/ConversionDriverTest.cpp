@@ -1469,30 +1469,29 @@ TEST_F(TConversionDriverTest, HostileCellsOfAKeptQueueRefuseTheirRowAndReachNoTo
   unsetenv("QV_FAKETOOL_LOG");
 }
 
-// How long an output should last and when it lasts too little: more than 1 s AND more than 5 %
-// short of the length it should have; either alone is the tolerance of an encoder's last
-// pictures and a container's rounding.
-TEST(OutputLength, ShortByMoreThanASecondAndFivePerCentFails)
+// When a stream lasts too little: more than 1 s AND more than 5 % short of the length it should
+// have; either alone is the tolerance of an encoder's last pictures and a container's rounding.
+TEST(OutputLength, ShortByMoreThanASecondAndFivePerCentIsTooShort)
 {
   const struct {
     double Lasts, Expected;
-    const char* Reason;
+    bool Short;
   } Cases[] = {
-      {4, 29, "the output lasts 0:00:04 of 0:00:29"},
-      {95, 100, ""},                                   // exactly 5 % (5 s)
-      {94.9, 100, "the output lasts 0:01:35 of 0:01:40"},  // just over both
-      {9, 10, ""},                                     // exactly 1 s (10 %)
-      {8.9, 10, "the output lasts 0:00:09 of 0:00:10"},
-      {19, 20, ""},                                    // exactly 1 s and exactly 5 %
-      {18.9, 20, "the output lasts 0:00:19 of 0:00:20"},
-      {38.5, 40, ""},                                  // 1.5 s but under 5 %
-      {31, 40, "the output lasts 0:00:31 of 0:00:40"},
-      {41, 40, ""},                                    // longer
-      {-1, 40, ""},                                    // not measured
-      {4, -1, ""},                                     // no length to compare with
-      {4, 0, ""},
+      {4, 29, true},
+      {95, 100, false},   // exactly 5 % (5 s)
+      {94.9, 100, true},  // just over both
+      {9, 10, false},     // exactly 1 s (10 %)
+      {8.9, 10, true},
+      {19, 20, false},    // exactly 1 s and exactly 5 %
+      {18.9, 20, true},
+      {38.5, 40, false},  // 1.5 s but under 5 %
+      {31, 40, true},
+      {41, 40, false},    // longer
+      {0, 40, true},      // a stream of no length
+      {4, -1, false},     // no length to compare with
+      {4, 0, false},
   };
-  for (const auto& C : Cases) EXPECT_EQ(OutputShortReason(C.Lasts, C.Expected), C.Reason) << C.Lasts << " of " << C.Expected;
+  for (const auto& C : Cases) EXPECT_EQ(LastsTooShort(C.Lasts, C.Expected), C.Short) << C.Lasts << " of " << C.Expected;
 }
 
 TEST(OutputLength, ThePartsRangeAndTheSourcesLength)
@@ -1513,6 +1512,112 @@ TEST(OutputLength, ThePartsRangeAndTheSourcesLength)
       {"  -ss x -endpos 5", 60, -1},
   };
   for (const auto& C : Cases) EXPECT_DOUBLE_EQ(PartExpectedSeconds(C.Part, C.Source), C.Expected) << C.Part;
+}
+
+// The rule, from measured numbers: each wanted stream against what the source holds. The
+// header's (or trim's) length counts as far as the tool's own position shows it read; a header
+// that claims more than the tool found is a note, never a failure.
+TEST(OutputLength, EachStreamIsJudgedAgainstWhatTheSourceHolds)
+{
+  const TStreamWants Both{true, true}, PicturesOnly{true, false}, SoundOnly{false, true};
+  const struct {
+    const char* Name;
+    double Pictures, Sound, Expected, Reach;
+    TStreamWants Wants;
+    const char* Fault;
+    const char* Note;
+  } Cases[] = {
+      {"Whole", 60, 60, 60, 60, Both, "", ""},
+      {"WithinTheTolerance", 57, 59.5, 60, 60, Both, "", ""},
+      {"LostSound", 60, -1, 60, 60, Both, "the output has no sound (it should last 0:01:00)", ""},
+      {"SoundStopsEarly", 60, 4, 60, 60, Both, "the sound lasts 0:00:04 of 0:01:00", ""},
+      // mencoder's position is its pictures': the sound shows the source held more.
+      {"PicturesEndBeforeTheSound", 20, 60, 60, 20, Both, "the pictures last 0:00:20 of 0:01:00", ""},
+      {"OutputShorterThanTheToolRead", 4, 4, 29, 29, Both,
+       "the pictures last 0:00:04 of 0:00:29; the sound lasts 0:00:04 of 0:00:29", ""},
+      {"NoPositionTrustsTheHeader", 4, 4, 29, -1, Both,
+       "the pictures last 0:00:04 of 0:00:29; the sound lasts 0:00:04 of 0:00:29", ""},
+      {"TimesThatJump", 9, 9, 80004, 9, Both, "", "the source ends early: it holds 0:00:09 of 22:13:24"},
+      {"DownloadCutAt60PerCent", 36, 35.5, 60, 36, Both, "", "the source ends early: it holds 0:00:36 of 0:01:00"},
+      {"EndsEarlyAndLostItsSound", 9, -1, 80004, 9, Both, "the output has no sound (it should last 0:00:09)",
+       "the source ends early: it holds 0:00:09 of 22:13:24"},
+      {"ThePositionRunsPastTheHeader", 60, 60, 60, 62, Both, "", ""},
+      {"TrimWindow", 29.5, 29.5, 30, 29.5, Both, "", ""},
+      {"SilentSource", 60, -1, 60, 60, PicturesOnly, "", ""},
+      {"SilentSourceShortPictures", 20, -1, 60, -1, PicturesOnly, "the pictures last 0:00:20 of 0:01:00", ""},
+      {"SoundOnlyPreset", -1, 60, 60, 60, SoundOnly, "", ""},
+      {"SoundOnlyPresetShort", -1, 4, 29, -1, SoundOnly, "the sound lasts 0:00:04 of 0:00:29", ""},
+      {"UnknownLengthStreamAgainstStream", 60, 30, -1, -1, Both, "the sound lasts 0:00:30 of 0:01:00", ""},
+      {"UnknownLengthButThePosition", 20, 20, -1, 60, Both,
+       "the pictures last 0:00:20 of 0:01:00; the sound lasts 0:00:20 of 0:01:00", ""},
+      {"NothingAtAll", -1, -1, -1, -1, Both, "the output has no pictures; the output has no sound", ""},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TStreamLengths Lasts;
+    Lasts.Pictures = C.Pictures;
+    Lasts.Sound = C.Sound;
+    const TLengthVerdict V = JudgeStreamLengths(Lasts, C.Expected, C.Reach, C.Wants);
+    EXPECT_EQ(V.Fault, C.Fault);
+    EXPECT_EQ(V.Note, C.Note);
+  }
+}
+
+// An output must hold pictures unless its preset makes a sound-only file, and sound when its
+// source has sound and the preset keeps it.
+TEST(OutputLength, TheStreamsAnOutputMustHold)
+{
+  const struct {
+    const char* Options;
+    bool SourceHasSound, Pictures, Sound;
+  } Cases[] = {
+      {"-ovc xvid -oac mp3lame -lameopts cbr:br=128", true, true, true},
+      {"-ovc xvid -oac mp3lame -lameopts cbr:br=128", false, true, false},
+      {"-ovc copy -oac mp3lame -lameopts vbr=0:cbr:aq=9:br=128 -of rawaudio", true, false, true},
+      {"-vcodec mpeg4 -an", true, true, false},
+      {"-ovc lavc -nosound", true, true, false},
+      {"-vn -acodec libmp3lame", true, false, true},
+      {"-vcodec mpeg4 -acodec aac -aspect 16:9 -ac 2", true, true, true},
+  };
+  for (const auto& C : Cases) {
+    const TStreamWants W = WantedStreams(C.Options, C.SourceHasSound);
+    EXPECT_EQ(W.Pictures, C.Pictures) << C.Options;
+    EXPECT_EQ(W.Sound, C.Sound) << C.Options << " " << C.SourceHasSound;
+  }
+}
+
+// ffprobe's packet lines (Debian 12's ffprobe on an MP4 of ffmpeg: the sound starts before the
+// pictures, a picture without a presentation time, a packet without any time, a line with one
+// field more; lines of other streams and error lines are passed over).
+TEST(OutputLength, EachStreamLastsFromTheFirstPacketToTheEndOfItsLast)
+{
+  const struct {
+    const char* Name;
+    std::vector<std::string> Lines;
+    double Pictures, Sound;
+  } Cases[] = {
+      {"Mp4",
+       {"audio,-0.023220,-0.023220,0.023220,", "video,0.000000,-0.080000,0.040000", "video,N/A,1.000000,0.040000",
+        "", "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x55d0] stream 1, offset 0x30: partial file", "subtitle,1.000000,1.000000,2.000000",
+        "data,0.500000,0.500000,9.000000", "video,2.960000,2.880000,0.040000", "video,N/A,N/A,N/A",
+        "audio,2.995374,2.995374,0.004626"},
+       3.02322, 3.02322},
+      {"PicturesOnly", {"video,1.400000,1.400000,0.040000", "video,4.360000,4.360000,0.040000"}, 3.0, -1},
+      {"SoundWithoutDurations", {"audio,0.000000,0.000000,N/A", "audio,0.200000,0.200000,N/A",
+                                 "video,0.000000,0.000000,0.040000", "video,2.960000,2.960000,0.040000"},
+       3.0, 0.2},
+      {"Nothing", {"", "Invalid data found when processing input"}, -1, -1},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TPacketSpans Spans;
+    for (const auto& L : C.Lines) Spans.Take(" " + L);
+    EXPECT_EQ(Spans.Any(), C.Pictures >= 0 || C.Sound >= 0);
+    EXPECT_NEAR(Spans.Lengths().Pictures, C.Pictures, 1e-6);
+    EXPECT_NEAR(Spans.Lengths().Sound, C.Sound, 1e-6);
+  }
+  EXPECT_NE(PacketProbeArguments().find("-show_entries packet=codec_type,pts_time,dts_time,duration_time"),
+            std::string::npos);
 }
 
 namespace {
@@ -1548,82 +1653,168 @@ protected:
   std::string OldPath;
 };
 
+// The probe's packet lines of an output whose pictures end at Pictures and whose sound ends at
+// Sound seconds (below 0: no such stream), a first and a last packet each.
+std::string Packets(double Pictures, double Sound)
+{
+  std::string S;
+  const auto Stream = [&S](const char* Kind, double End) {
+    if (End < 0) return;
+    S += std::string("print ") + Kind + ",0.000000,0.000000,0.040000\n";
+    S += std::string("print ") + Kind + "," + std::to_string(End - 0.04) + "," + std::to_string(End - 0.04) + ",0.040000\n";
+  };
+  Stream("video", Pictures);
+  Stream("audio", Sound);
+  return S;
+}
+
 }  // namespace
 
-// The encoder ends with 0 and an output far shorter than the job should be: the job fails with
-// the two lengths, stays out of the history and the playlist, and its file goes. Where the
-// length it should have or the output's length cannot be told, the job finishes and the log
-// says the length was not checked.
-TEST_F(TOutputLengthTest, AnOutputFarShorterThanItsSourceFails)
+// The encoder ends with 0; the output is judged stream by stream. A lost or short stream fails
+// the job with the reason, keeps it out of the history and the playlist, and keeps its file. A
+// source whose header claims more than the encoder found (times that jump, a cut download) is
+// converted whole as far as it goes: the job finishes with a note. Where nothing can be
+// measured the job finishes and the log says the length was not checked.
+TEST_F(TOutputLengthTest, EveryStreamIsCheckedAndTheFileIsKept)
 {
   const struct {
     const char* Name;
     std::map<int, std::string> Source;
     bool Probe;
-    const char* ProbeSays;  // the seconds of the probe's lines; "" prints nothing
+    std::string ProbeSays;  // the probe's commands
+    const char* Position;   // the encoder's last "Pos:"; "" prints none
+    const char* Preset;
     const char* Reason;     // "" finishes
+    const char* Shown;      // the status shown when it finishes
     const char* Log;
   } Cases[] = {
-      {"StopsEarly", {}, true, "4.000000", "the output lasts 0:00:04 of 0:01:00", ""},
-      {"ExactlyAtTheTolerance", {}, true, "57.000000", "", ""},
-      {"JustPastTheTolerance", {}, true, "56.900000", "the output lasts 0:00:57 of 0:01:00", ""},
-      {"TrimWindowKept", {{scTrimStart, "10"}, {scTrimEnd, "40"}}, true, "29.000000", "", ""},
-      {"TrimWindowCut", {{scTrimStart, "10"}, {scTrimEnd, "40"}}, true, "20.000000", "the output lasts 0:00:20 of 0:00:30", ""},
-      {"UnknownLength", {{scLength, "0"}, {scTrimEnd, "0"}}, true, "4.000000", "",
-       "was not checked: the length it should have is not known"},
-      {"ProbeReadsNothing", {}, true, "", "", "was not checked: ffprobe read no length from it"},
-      {"NoProbe", {}, false, "4.000000", "", "was not checked: ffprobe is not installed"},
+      {"LostSound", {}, true, Packets(60, -1), "60.0", "xvid_mp3", "the output has no sound (it should last 0:01:00)", "", ""},
+      {"PicturesEndEarly", {}, true, Packets(20, 60), "20.0", "xvid_mp3", "the pictures last 0:00:20 of 0:01:00", "", ""},
+      {"StopsEarly", {}, true, Packets(4, 4), "", "xvid_mp3",
+       "the pictures last 0:00:04 of 0:01:00; the sound lasts 0:00:04 of 0:01:00", "", ""},
+      {"ExactlyAtTheTolerance", {}, true, Packets(57, 57), "", "xvid_mp3", "", "Finished", ""},
+      {"JustPastTheTolerance", {}, true, Packets(60, 56.9), "60.0", "xvid_mp3", "the sound lasts 0:00:57 of 0:01:00", "",
+       ""},
+      {"TrimWindowKept", {{scTrimStart, "10"}, {scTrimEnd, "40"}}, true, Packets(29, 29), "29.0", "xvid_mp3", "",
+       "Finished", ""},
+      {"TrimWindowCut", {{scTrimStart, "10"}, {scTrimEnd, "40"}}, true, Packets(20, 20), "", "xvid_mp3",
+       "the pictures last 0:00:20 of 0:00:30; the sound lasts 0:00:20 of 0:00:30", "", ""},
+      {"TimesThatJump", {{scLength, "80004.00"}, {scTrimEnd, "80004.00"}}, true, Packets(9, 9), "9.0", "xvid_mp3", "",
+       "Finished: Clip.avi: the source ends early: it holds 0:00:09 of 22:13:24",
+       "Note: Clip.avi: the source ends early: it holds 0:00:09 of 22:13:24"},
+      {"DownloadCutShort", {}, true, Packets(36, 35.9), "36.0", "xvid_mp3", "",
+       "Finished: Clip.avi: the source ends early: it holds 0:00:36 of 0:01:00", ""},
+      {"SilentSource", {{scAudioCodec, ""}}, true, Packets(60, -1), "60.0", "xvid_mp3", "", "Finished", ""},
+      {"SoundOnlyPreset", {}, true, Packets(-1, 60), "60.0", "audio_mp3", "", "Finished", ""},
+      {"UnknownLength", {{scLength, "0"}, {scTrimEnd, "0"}}, true, Packets(60, 30), "", "xvid_mp3",
+       "the sound lasts 0:00:30 of 0:01:00", "", "was checked stream against stream only: the length it should have is not known"},
+      {"ProbeReadsNothing", {}, true, "print Invalid data found when processing input\n", "", "xvid_mp3", "", "Finished",
+       "was not checked: ffprobe read no packets from it"},
+      {"NoProbe", {}, false, Packets(4, 4), "", "xvid_mp3", "", "Finished", "was not checked: ffprobe is not installed"},
   };
-  AddDevice({});
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     Form->StringGrid1->SetRowCount(2);
     for (int Col = 0; Col < Form->StringGrid1->GetColCount(); ++Col) Form->StringGrid1->SetCells(Col, 1, "");
+    Form->dq->SetRowCount(2);
+    for (int Col = 0; Col < Form->dq->GetColCount(); ++Col) Form->dq->SetCells(Col, 1, "");
+    TDevice D;
+    D.Preset = C.Preset;
+    AddDevice(D);
     AddSource("Clip", C.Source);
     std::filesystem::remove_all(OutFolder);
     std::filesystem::create_directories(OutFolder);
     History.clear();
     Form->log->GetLines()->Clear();
     FakeProbe(C.Probe);
-    const std::string Seconds = C.ProbeSays;
-    Scenario("[ffprobe]\n" +
-             (Seconds.empty() ? std::string()
-                              : "print stream|codec_type=video|avg_frame_rate=25/1|duration=" + Seconds +
-                                    "\nprint format|duration=" + Seconds + "\n") +
-             "[mencoder.exe]\nfile $after:-o 5000\n");
+    const std::string Position = C.Position;
+    Scenario("[ffprobe]\n" + C.ProbeSays + "[mencoder.exe]\n" +
+             (Position.empty() ? std::string() : "print Pos: " + Position + "s 1500f (99%) Trem: 0min 1mb\n") +
+             "file $after:-o 5000\n");
     GoClick();
-    const std::string Output = OutFolder + "Clip.avi";
+    const std::string Output = OutFolder + "Clip." + (std::string(C.Preset) == "audio_mp3" ? "mp3" : "avi");
+    EXPECT_TRUE(std::filesystem::exists(Output)) << "the check never removes the output";
+    const std::string Log = Form->log->GetText();
+    EXPECT_NE(Log.find(C.Log), std::string::npos) << Log;
     if (std::string(C.Reason).empty()) {
-      EXPECT_EQ(Job(jcStatus, 1).rfind("Finished", 0), 0u) << JobFailureReason(1);
-      EXPECT_TRUE(std::filesystem::exists(Output));
+      EXPECT_EQ(Job(jcState, 1).rfind("Finished", 0), 0u) << JobFailureReason(1);
+      // A plain finish may show the speed when a watchdog tick came during the run.
+      if (std::string(C.Shown) == "Finished")
+        EXPECT_EQ(Job(jcStatus, 1).find(':'), std::string::npos) << Job(jcStatus, 1);
+      else
+        EXPECT_EQ(Job(jcStatus, 1), C.Shown);
       EXPECT_EQ(History, std::vector<int>{1});
-      EXPECT_NE(Form->log->GetText().find(C.Log), std::string::npos) << Form->log->GetText();
+      EXPECT_NE(ReadFile(OutFolder + "playlist.m3u").find(Output), std::string::npos);
+      EXPECT_EQ(Form->StringGrid1->GetCells(scConvert, 1), "Done");
+      EXPECT_EQ(Log.find("source ends early") != std::string::npos, std::string(C.Shown).find("early") != std::string::npos)
+          << Log;
       continue;
     }
     EXPECT_EQ(Job(jcStatus, 1), "Failed: " + JobFailureReason(1));
     EXPECT_EQ(JobFailureReason(1), C.Reason);
     EXPECT_TRUE(History.empty());
-    EXPECT_FALSE(std::filesystem::exists(Output)) << "the short output stays";
-    EXPECT_EQ(ReadFile(OutFolder + "playlist.m3u").find("Clip.avi"), std::string::npos);
+    EXPECT_EQ(ReadFile(OutFolder + "playlist.m3u").find("Clip."), std::string::npos);
     EXPECT_EQ(Form->StringGrid1->GetCells(scConvert, 1), "No");
+    EXPECT_EQ(Log.find("Removed"), std::string::npos) << Log;
   }
 }
 
-// The same with the real ffprobe on a real file the fake encoder writes (a sound file that lasts
-// 4 s of a 29 s source, then the whole 29 s).
-TEST_F(TOutputLengthTest, TheRealProbeMeasuresTheOutput)
+// With several parts, a part the check fails takes no whole part with it: every output stays.
+// When a later part's tool fails, that part's output goes as any failed output does; the one the
+// check failed stays.
+TEST_F(TOutputLengthTest, APartThatFailsTheCheckKeepsEveryPart)
 {
-  if (qv::os::FindProgramOnSystemPath("ffprobe").empty()) GTEST_SKIP() << "ffprobe is not installed";
   AddDevice({});
-  AddSource("Clip", {{scLength, "29.00"}, {scTrimEnd, "29.00"}});
-  Script("wav $after:-o 4");
+  AddSource("Clip", {{scStartAtChapter, "Yes"}, {scFirstChapter, "1"}, {scLastChapter, "2"}, {scSplitParts, "Yes"},
+                     {scChaptersPerPart, "1"}, {scChapters, "2"}});
+  FakeProbe(true);
+  for (const bool SecondFails : {false, true}) {
+    SCOPED_TRACE(SecondFails ? "the second part's tool fails" : "the second part is whole");
+    std::filesystem::remove_all(OutFolder);
+    std::filesystem::create_directories(OutFolder);
+    Form->StringGrid1->SetCells(scConvert, 1, "Yes");
+    // Chapter parts have no length of their own: the streams are judged against each other and
+    // against the encoder's position. The first part lost its sound.
+    const std::string Encode = "print Pos: 30.0s 750f (99%) Trem: 0min 1mb\nfile $after:-o 5000\n";
+    Scenario("[ffprobe Clip01]\n" + Packets(30, -1) + "[ffprobe Clip02]\n" + Packets(30, 30) +
+             "[mencoder.exe Clip01]\n" + Encode + "[mencoder.exe Clip02]\n" + Encode +
+             (SecondFails ? "eprint Error while decoding stream\nexit 1\n" : ""));
+    GoClick();
+    EXPECT_TRUE(std::filesystem::exists(OutFolder + "Clip01.avi"));
+    EXPECT_EQ(std::filesystem::exists(OutFolder + "Clip02.avi"), !SecondFails);
+    if (!SecondFails) {
+      EXPECT_EQ(JobFailureReason(1), "the output has no sound (it should last 0:00:30)") << Form->log->GetText();
+    } else {
+      EXPECT_EQ(JobFailureReason(1).rfind("the tool ended with code 1", 0), 0u) << JobFailureReason(1);
+    }
+  }
+}
+
+// The same with the real ffprobe on real files the fake encoder leaves: 3 s of pictures with
+// 0.2 s of sound, in a header that gives the file 3 s (the encoder's position says 3 s too);
+// then 3 s of both.
+TEST_F(TOutputLengthTest, TheRealProbeMeasuresEachStream)
+{
+  if (qv::os::FindProgramOnSystemPath("ffprobe").empty() || qv::os::FindProgramOnSystemPath("ffmpeg").empty())
+    GTEST_SKIP() << "ffmpeg or ffprobe is not installed";
+  const std::string Short = Dir + "short.avi", Whole = Dir + "whole.avi";
+  for (const auto& [Path, Sound] : {std::pair{Short, "0.2"}, std::pair{Whole, "3"}}) {
+    const std::string Make = "ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=10 -f lavfi -i "
+                             "sine=sample_rate=8000:duration=" + std::string(Sound) +
+                             " -t 3 -c:v mpeg4 -c:a pcm_s16le '" + Path + "'";
+    ASSERT_EQ(std::system(Make.c_str()), 0) << Make;
+  }
+  AddDevice({});
+  AddSource("Clip", {{scLength, "3.00"}, {scTrimEnd, "3.00"}});
+  Script("print Pos: 3.0s 30f (99%) Trem: 0min 1mb;copy " + Short + " $after:-o");
   GoClick();
-  EXPECT_EQ(JobFailureReason(1), "the output lasts 0:00:04 of 0:00:29") << Form->log->GetText();
-  EXPECT_FALSE(std::filesystem::exists(OutFolder + "Clip.avi"));
+  EXPECT_EQ(JobFailureReason(1), "the sound lasts 0:00:00 of 0:00:03") << Form->log->GetText();
+  EXPECT_TRUE(std::filesystem::exists(OutFolder + "Clip.avi"));
+  std::filesystem::remove(OutFolder + "Clip.avi");
   Form->StringGrid1->SetCells(scConvert, 1, "Yes");
-  Script("wav $after:-o 29");
+  Script("print Pos: 3.0s 30f (99%) Trem: 0min 1mb;copy " + Whole + " $after:-o");
   GoClick();
-  EXPECT_EQ(Job(jcStatus, 1).rfind("Finished", 0), 0u) << JobFailureReason(1);
+  EXPECT_EQ(Job(jcState, 1).rfind("Finished", 0), 0u) << JobFailureReason(1);
   EXPECT_EQ(Form->log->GetText().find("was not checked"), std::string::npos) << Form->log->GetText();
   EXPECT_EQ(History, std::vector<int>{1});
 }

@@ -582,3 +582,117 @@ stall
   EXPECT_NE(Log.find("ended early at the line \"A:   9.9 V:   9.9"), std::string::npos) << Log;
   EXPECT_NE(Log.find("status line"), std::string::npos) << Log;
 }
+
+namespace {
+
+// mplayer 1.5 identifying files without sound (recorded): an AVI, whose demuxer says it found no
+// sound stream, and an MP4 read through libavformat, which says nothing of sound at all.
+const char* const SilentAviIdentify = R"([mplayer.exe -identify]
+print Playing film.avi.
+print AVI file format detected.
+print ID_VIDEO_ID=0
+print [aviheader] Video stream found, -vid 0
+print AVI: No audio stream found -> no sound.
+print VIDEO:  [FMP4]  160x120  24bpp  25.000 fps  227.0 kbps (27.7 kbyte/s)
+print Selected video codec: [ffodivx] vfm: ffmpeg (FFmpeg MPEG-4)
+print ID_VIDEO_CODEC=ffodivx
+print ID_FILENAME=film.avi
+print ID_DEMUXER=avi
+print ID_VIDEO_FORMAT=FMP4
+print ID_VIDEO_BITRATE=226960
+print ID_VIDEO_WIDTH=160
+print ID_VIDEO_HEIGHT=120
+print ID_VIDEO_FPS=25.000
+print ID_VIDEO_ASPECT=0.0000
+print ID_START_TIME=0.00
+print ID_LENGTH=3.00
+print ID_SEEKABLE=1
+print ID_CHAPTERS=0
+print Audio: no sound
+print Starting playback...
+print VO: [null] 160x120 => 160x120 Planar YV12
+write V:   0.0   1/  1 ??% ??% ??,?% 0 0 \r
+stall
+)";
+
+const char* const SilentMp4Identify = R"([mplayer.exe -identify]
+print Playing film.avi.
+print libavformat file format detected.
+print ID_VIDEO_ID=0
+print [lavf] stream 0: video (h264), -vid 0
+print VIDEO:  [H264]  160x120  24bpp  25.000 fps   34.8 kbps ( 4.2 kbyte/s)
+print Selected video codec: [ffh264] vfm: ffmpeg (FFmpeg H.264)
+print ID_VIDEO_CODEC=ffh264
+print ID_FILENAME=film.avi
+print ID_DEMUXER=lavfpref
+print ID_VIDEO_FORMAT=H264
+print ID_VIDEO_BITRATE=34808
+print ID_VIDEO_WIDTH=160
+print ID_VIDEO_HEIGHT=120
+print ID_VIDEO_FPS=25.000
+print ID_VIDEO_ASPECT=0.0000
+print ID_START_TIME=0.00
+print ID_LENGTH=3.00
+print ID_SEEKABLE=1
+print ID_CHAPTERS=0
+print Audio: no sound
+print Starting playback...
+print VO: [null] 160x120 => 160x120 Planar 444P
+write V:   0.0   0/  0 ??% ??% ??,?% 0 0 \r
+stall
+)";
+
+// The AVI with sound on a machine without a sound device: the sound is found and decoded, then
+// the output cannot be opened.
+std::string WithoutSoundDevice()
+{
+  std::string Script = AviIdentify;
+  const std::string At = "print Starting playback...\n";
+  Script.replace(Script.find(At), At.size(),
+                 "print Failed to initialize audio driver 'alsa'\nprint Could not open/initialize audio device -> "
+                 "no sound.\nprint Audio: no sound\n" + At);
+  return Script;
+}
+
+// A sound stream the player finds but has no decoder for.
+std::string SoundThePlayerCannotRead()
+{
+  std::string Script = AviIdentify;
+  const std::string From = "print AUDIO: 44100 Hz", To = "print Starting playback...\n";
+  Script.replace(Script.find(From), Script.find(To) - Script.find(From),
+                 "print Cannot find codec for audio format 0x2001.\nprint Audio: no sound\n");
+  return Script;
+}
+
+}  // namespace
+
+// Only what the player could not read sends a file to ffmpeg: a file without sound, or a
+// machine without a sound device, keeps the player's row ("VIDEO", its length), and the
+// conversion gets no ffmpeg hints.
+TEST_F(DetectFileTest, AFileWithoutSoundIsThePlayersRow)
+{
+  const struct {
+    const char* Name;
+    std::string Player;
+    const char* Type;
+    const char* Length;
+  } Cases[] = {
+      {"SilentAvi", SilentAviIdentify, "VIDEO", "3.00"},
+      {"SilentMp4", SilentMp4Identify, "VIDEO", "3.00"},
+      {"NoSoundDevice", WithoutSoundDevice(), "VIDEO", "3.04"},
+      {"SoundThePlayerCannotRead", SoundThePlayerCannotRead(), "VIDEO*", "5025"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ClearGridRows(Form->StringGrid1);
+    std::filesystem::remove(Dir + "tool.log");
+    UseFakeTools(C.Player + FfmpegAnswer);
+    FfmpegAddonPresent = true;
+    const std::string Path = MakeSource("film.avi");
+    DetectFile(Path);
+    EXPECT_EQ(CellOf(scType, 1), C.Type);
+    EXPECT_EQ(CellOf(scLength, 1), C.Length);
+    EXPECT_EQ(ToolRuns().size(), std::string(C.Type) == "VIDEO" ? 1u : 2u);
+    EXPECT_EQ(CellOf(scInputArgs, 1), "\"" + Path + "\" ");
+  }
+}

@@ -172,6 +172,39 @@ TEST_F(TEndToEndRealTools, ClipThroughIntakeIdentificationAndThreeDevices)
   EXPECT_NE(Db2.str().find(Form->convertgrid->GetCells(scHistoryName, 1)), std::string::npos) << Db2.str();
 }
 
+// A clip without sound is identified by the player alone (no ffmpeg run, kind "VIDEO"), its job
+// line carries no ffmpeg hints ("-demuxer lavf", a forced rate), and the length check asks the
+// output for pictures only: the job finishes.
+TEST_F(TEndToEndRealTools, ASilentClipIsThePlayersAndConvertsWithoutFfmpegHints)
+{
+  const std::string Clip = Dir + "media/silent.avi";
+  std::filesystem::create_directories(Dir + "media");
+  const std::string Errors = qvtest::CommandOutput(
+      "ffmpeg -v error -y -f lavfi -i testsrc=size=160x120:rate=25 -t 2 -c:v mpeg4 " + qvtest::ShellQuoted(Clip) + " 2>&1");
+  ASSERT_TRUE(std::filesystem::exists(Clip)) << Errors;
+  std::vector<std::string> Lines;
+  DetectionHost().ShowCommandLine = [&Lines](const String& Line) { Lines.push_back(Line); };
+  TDevice D;
+  D.Preset = "xvid_mp3";
+  D.Screen = "160x120";
+  AddDevice(D);
+  AddPendingInput(Clip);
+  ScanTimerTimer();
+  ASSERT_EQ(Form->StringGrid1->GetRowCount(), 2) << "one source row";
+  EXPECT_EQ(Form->StringGrid1->GetCells(scType, 1), "VIDEO");
+  for (const std::string& Line : Lines) EXPECT_EQ(Line.find("ffmpeg2"), std::string::npos) << Line;
+
+  GoClick();
+  ASSERT_EQ(JobRows(), 1);
+  const std::string JobLine = Form->Edit1->GetText();
+  EXPECT_NE(JobLine.find("mencoder"), std::string::npos) << JobLine;
+  EXPECT_EQ(JobLine.find("-demuxer lavf"), std::string::npos) << JobLine;
+  EXPECT_EQ(JobLine.find("-fps "), std::string::npos) << JobLine;
+  EXPECT_EQ(Job(jcState, 1).rfind("Finished", 0), 0u) << JobFailureReason(1) << Form->log->GetText();
+  const std::string File = Job(jcOutFolder, 1) + Job(jcFileName, 1);
+  EXPECT_EQ(Probe(File, "-show_entries stream=codec_type -of csv=p=0"), "video");
+}
+
 namespace {
 constexpr int ChildSkips = 77;
 int FullDiskChildCode = -1;

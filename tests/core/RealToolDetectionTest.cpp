@@ -198,15 +198,32 @@ TEST_F(RealToolDetection, OrdinaryFilesAreIdentifiedByThePlayerAlone)
   }
 }
 
-TEST_F(RealToolDetection, AFileWithoutSoundIsIdentifiedAgainWithFfmpeg)
+// A file without sound is read whole by the player: its row is the player's ("VIDEO"), and no
+// ffmpeg run asks again.
+TEST_F(RealToolDetection, AFileWithoutSoundIsIdentifiedByThePlayerAlone)
 {
-  // mplayer finds no sound stream and says "Audio: no sound": ffmpeg is asked as well.
   WithSoundOutput();
-  const std::string Path = Make("silent.avi", "-f lavfi -i testsrc=size=320x240:rate=25 -t 3 -c:v mpeg4");
-  DetectFile(Path);
-  EXPECT_EQ(CellOf(scType, 1), "VIDEO*");
-  ExpectMatchesProbe(Path);
-  EXPECT_EQ(CellOf(scDisplayWidth, 1), CellOf(scWidth, 1));
+  const std::string Pictures = "-f lavfi -i testsrc=size=160x120:rate=25 -t 2 ";
+  const struct {
+    const char* Name;
+    std::string File, Arguments;
+  } Files[] = {
+      {"SilentAvi", "silent.avi", Pictures + "-c:v mpeg4"},
+      {"SilentMp4", "silent.mp4", Pictures + "-c:v mpeg4"},
+  };
+  for (const auto& F : Files) {
+    SCOPED_TRACE(F.Name);
+    ClearGridRows(Form->StringGrid1);
+    CommandLines.clear();
+    const std::string Path = Make(F.File, F.Arguments);
+    DetectFile(Path);
+    EXPECT_EQ(CellOf(scType, 1), "VIDEO");
+    for (const std::string& Line : CommandLines)
+      EXPECT_EQ(Line.find("ffmpeg2.exe"), std::string::npos) << "the fallback ran: " << Line;
+    ExpectMatchesProbe(Path);
+    EXPECT_EQ(CellOf(scDisplayWidth, 1), CellOf(scWidth, 1));
+    EXPECT_EQ(CellOf(scAudioTracks, 1), "");
+  }
 }
 
 // mplayer guesses the length of MPEG program and transport streams and of elementary streams
