@@ -5,21 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "platform/os/OutputClaim.h"
+#include "tests/support/ScratchVolume.h"
 #include "tests/support/TempDirTest.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using qv::os::TOutputClaim;
@@ -97,27 +95,6 @@ struct stat Status(mode_t Type, mode_t Mode, uid_t Owner)
   return St;
 }
 
-// Runs Args; its exit code (-1 when it could not be started).
-int RunProgram(const std::vector<std::string>& Args)
-{
-  std::vector<char*> Argv;
-  for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
-  Argv.push_back(nullptr);
-  posix_spawn_file_actions_t Actions;
-  posix_spawn_file_actions_init(&Actions);
-  posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&Actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t Pid = 0;
-  const int Rc = posix_spawnp(&Pid, Argv[0], &Actions, nullptr, Argv.data(), environ);
-  posix_spawn_file_actions_destroy(&Actions);
-  if (Rc != 0) return -1;
-  int Status = 0;
-  waitpid(Pid, &Status, 0);
-  return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-}
-
-bool Installed(const std::string& Program) { return RunProgram({"sh", "-c", "command -v " + Program}) == 0; }
-
 }  // namespace
 
 // What the folder a claim made, and the mark made in it, show on each kind of volume: the
@@ -157,66 +134,36 @@ TEST(OutputClaimVerdict, AFolderIsOursByItsOwnerAndModesOrByAVolumeThatKeepsNone
 // the job's earlier pass), a killed run's folder is swept, and nothing of the claims is left.
 TEST_F(OutputClaimTest, OutputOntoACardOrDiskOfFatOrNtfs)
 {
-  const struct {
-    const char* Name;
-    const char* Make;
-    std::vector<std::string> MakeArgs, MountArgs;
-  } Volumes[] = {
-      {"NTFS through ntfs-3g", "mkntfs", {"mkntfs", "-F", "-f", "-q"}, {"ntfs-3g"}},
-      {"FAT through fusefat", "mkfs.vfat", {"mkfs.vfat"}, {"fusefat", "-o", "rw+"}},
-  };
   int Mounted = 0;
   std::string Missing;
-  for (const auto& V : Volumes) {
-    SCOPED_TRACE(V.Name);
-    if (!Installed(V.Make) || !Installed(V.MountArgs[0])) {
-      Missing += std::string(" ") + V.Name + " (" + V.Make + ", " + V.MountArgs[0] + " not installed);";
-      continue;
-    }
-    const std::string Image = Dir + V.Make + ".img", Top = Dir + V.Make + "-mount";
-    fs::create_directories(Top);
-    {
-      std::ofstream(Image).close();
-    }
-    fs::resize_file(Image, 8 << 20);
-    std::vector<std::string> Make = V.MakeArgs, Mount = V.MountArgs;
-    Make.push_back(Image);
-    Mount.insert(Mount.end(), {Image, Top});
-    if (RunProgram(Make) != 0 || RunProgram(Mount) != 0) {
-      Missing += std::string(" ") + V.Name + " (mounting is not allowed here);";
+  for (const auto Kind : {qvtest::TScratchVolume::Ntfs, qvtest::TScratchVolume::Fat}) {
+    SCOPED_TRACE(qvtest::TScratchVolume::KindName(Kind));
+    qvtest::TScratchVolume Volume;
+    std::string Why;
+    if (!Volume.Mount(Kind, Dir, "", Why)) {
+      Missing += " " + Why + ";";
       continue;
     }
     ++Mounted;
-    // Unmounted however the checks end.
-    struct TUnmount {
-      std::string Top;
-      ~TUnmount()
-      {
-        if (umount2(Top.c_str(), MNT_DETACH) != 0) RunProgram({"fusermount", "-u", Top});
-      }
-    } Unmount{Top};
-    {
-      const std::string Target = Top + "/clip.avi";
-      TOutputClaim Claim;
-      std::string Why;
-      ASSERT_TRUE(Claim.Begin(Target, &Why)) << Why;
-      WriteThrough(Claim, "first pass");
-      EXPECT_TRUE(Claim.Finish(&Why)) << Why;
-      EXPECT_EQ(ReadBytes(Target), "first pass");
-      ASSERT_TRUE(Claim.Begin(Target, &Why)) << Why;
-      WriteThrough(Claim, "second pass");
-      EXPECT_TRUE(Claim.Finish(&Why)) << Why;
-      EXPECT_EQ(ReadBytes(Target), "second pass");
-      ASSERT_TRUE(Claim.Begin(Top + "/abandoned.avi", &Why)) << Why;
-      WriteThrough(Claim, "half");
-      Claim.Abandon();
-      EXPECT_FALSE(fs::exists(Top + "/abandoned.avi"));
-      LeaveClaim(Top + "/killed.avi", "half a file");
-      EXPECT_EQ(PrivateFolders(Top).size(), 1u);
-      qv::os::SweepOutputClaims(Top);
-      EXPECT_TRUE(PrivateFolders(Top).empty()) << PrivateFolders(Top).front();
-      EXPECT_EQ(Records(), 0u);
-    }
+    const std::string Top = Volume.Path(), Target = Top + "/clip.avi";
+    TOutputClaim Claim;
+    ASSERT_TRUE(Claim.Begin(Target, &Why)) << Why;
+    WriteThrough(Claim, "first pass");
+    EXPECT_TRUE(Claim.Finish(&Why)) << Why;
+    EXPECT_EQ(ReadBytes(Target), "first pass");
+    ASSERT_TRUE(Claim.Begin(Target, &Why)) << Why;
+    WriteThrough(Claim, "second pass");
+    EXPECT_TRUE(Claim.Finish(&Why)) << Why;
+    EXPECT_EQ(ReadBytes(Target), "second pass");
+    ASSERT_TRUE(Claim.Begin(Top + "/abandoned.avi", &Why)) << Why;
+    WriteThrough(Claim, "half");
+    Claim.Abandon();
+    EXPECT_FALSE(fs::exists(Top + "/abandoned.avi"));
+    LeaveClaim(Top + "/killed.avi", "half a file");
+    EXPECT_EQ(PrivateFolders(Top).size(), 1u);
+    qv::os::SweepOutputClaims(Top);
+    EXPECT_TRUE(PrivateFolders(Top).empty()) << PrivateFolders(Top).front();
+    EXPECT_EQ(Records(), 0u);
   }
   if (Mounted == 0) GTEST_SKIP() << "no volume without modes could be mounted:" << Missing;
   if (!Missing.empty()) std::cout << "not tried:" << Missing << "\n";
