@@ -235,9 +235,10 @@ TEST_F(OutputClaimTest, TheSweepTakesOnlyWhatAClaimMade)
   ASSERT_EQ(Mark.size(), 32u);
   VictimFolder(Prefix + "cccccc");
   WriteBytes(Out + Prefix + "cccccc/" + qv::os::OutputClaimMarkName, Mark);
-  // A link of a claim's name to a claim's folder.
+  // A link to a claim's folder left in another folder, under that folder's own name.
   const std::string Left = PrivateFolders(Dir).front();
-  fs::create_directory_symlink(Dir + Left, Out + std::string(qv::os::OutputClaimPrefix) + std::to_string(Killed) + "-dddddd");
+  ASSERT_EQ(Left.rfind(std::string(qv::os::OutputClaimPrefix) + std::to_string(Killed) + "-", 0), 0u);
+  fs::create_directory_symlink(Dir + Left, Out + Left);
   // A real claim left by a killed run, into which a subfolder was put.
   const pid_t Other = LeaveClaim(Out + "clip.avi", "half a clip");
   std::string Real;
