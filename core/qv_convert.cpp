@@ -23,6 +23,7 @@
 #include "platform/os/Drives.h"
 #include "platform/os/FileUse.h"
 #include "platform/os/OutputClaim.h"
+#include "platform/os/OwnEntries.h"
 #include "platform/os/PathRules.h"
 #include "platform/os/ToolLinks.h"
 #include "platform/rtl/Convert.h"
@@ -219,6 +220,27 @@ String InbetweenFolder(int R)
       Folder.compare(Folder.size() - Device.size(), Device.size(), Device) != 0)
     return Folder;
   return Folder.substr(0, Folder.size() - Device.size() + 1) + "Inbetween File/";
+}
+
+// The device's own subfolder that job row R writes into, "" when it writes into the output
+// folder itself.
+String DeviceSubfolder(int R)
+{
+  const String Folder = J(jcOutFolder, R), Device = "/" + J(jcDeviceTitle, R) + "/";
+  const bool Ends = Folder.size() >= Device.size() && Folder.compare(Folder.size() - Device.size(), Device.size(), Device) == 0;
+  return !NoDeviceSubfolder && Form1->dq->GetRowCount() >= 3 && !J(jcDeviceTitle, R).empty() && Ends ? Folder : String();
+}
+
+// Makes Folder for a job's intermediate files: an "Inbetween File" folder is a name the program
+// adds, made and looked at without following a link (platform/os/OwnEntries.h); the reason
+// when anything but a folder of ours stands there. The output folder itself is the user's.
+String MakeInbetweenFolder(const String& Folder)
+{
+  if (ExtractFileName(ExcludeTrailingPathDelimiter(Folder)) != "Inbetween File") {
+    CreateDir(Folder);
+    return String();
+  }
+  return qv::os::MakeOwnFolder(Folder);
 }
 
 // Whether the output base Name is taken: a file of one of the job's PartCount parts exists, or
@@ -526,6 +548,9 @@ void RunJob(int R)
     if (SecondOfPair(R) && J(jcState, R - 1).rfind("Failed", 0) == 0) throw EJobFailed(JobFailureReason(R - 1));
     // A kept queue can hold any text: the cells bound for the command lines must have their form.
     if (const String Fault = JobCellFault(R, S); !Fault.empty()) throw EJobFailed(Fault);
+    // The device's subfolder (and the playlist in it) is never reached through a link.
+    if (const String Device = DeviceSubfolder(R); !Device.empty())
+      if (const String Fault = qv::os::MakeOwnFolder(Device); !Fault.empty()) throw EJobFailed(Fault);
     bool Encode = true;
     if (IsTivoInput(J(jcInput, R)) && !StopRequested && !SkipRequested) {
       Encode = false;
@@ -906,7 +931,7 @@ bool ConvertTivoToMpeg(int R)
   if (TivoMak.empty() && RunsUnattended()) throw EJobFailed(TivoKeyNotAskedText("no TiVo key is set"));
   const String Input = J(jcInput, R);
   const String Folder = InbetweenFolder(R);
-  CreateDir(Folder);
+  if (const String Fault = MakeInbetweenFolder(Folder); !Fault.empty()) throw EJobFailed(Fault);
   String Name = CleanTitle(J(jcOutName, R));
   SetStatus("Changing TiVo file to Standard MPEG format");
   SetJ(jcState, R, "tivo>mpeg");
@@ -964,8 +989,9 @@ String MakeInbetweenFile(const String& Input, const String& PartText, const Stri
   // "Inbetween File" folder of the output folder then.
   if (LowerCase(Base + ".avi") == LowerCase(OutputBase + "." + J(jcExtension, R)) || IsJobInput(R, S, Base + ".avi"))
     Base = ExtractFilePath(Base) + "Inbetween File/" + ExtractFileName(Base);
-  CreateDir(ExtractFilePath(Base));
+  const String FolderFault = MakeInbetweenFolder(ExtractFilePath(Base));
   if (!Needed) return Input;
+  if (!FolderFault.empty()) throw EJobFailed(FolderFault);
   SetJ(jcState, R, "inbetweenfile");
   SetJ(jcStatus, R, "inbetweenfile");
   const int D = DeviceRowOf(J(jcDeviceTitle, R), false);
@@ -1039,6 +1065,8 @@ void CompatibilityFix(const String& TemporaryFile, const String& FinalFile, int 
 {
   WaitForTool();
   if (J(jcNumber, R) == "Pass1") return;
+  // The rewrap reads the encode by its name, which is never followed as a link.
+  if (const String Fault = qv::os::OwnFileFault(TemporaryFile); !Fault.empty()) throw EJobFailed(Fault);
   SetJ(jcState, R, "Compatibility Fix");
   if (FileExists(FinalFile)) DeleteFile(FinalFile);
   SetStatus("Modifying file to increase compatibility.");

@@ -31,6 +31,9 @@ packages=(
   xdg-utils
   # the DVD-Video authoring tool the DVD scan tests build a small disc folder with
   dvdauthor
+  # volumes that keep no modes or owners, made and mounted by the output claim's tests (NTFS
+  # through ntfs-3g, FAT through fusefat)
+  ntfs-3g dosfstools fusefat
   # GStreamer and its muxers and encoders: the tests make sources the way other programs write
   # them (transport streams from mpegtsmux, ASF from asfmux)
   gstreamer1.0-tools gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly

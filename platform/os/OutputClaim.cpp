@@ -13,9 +13,12 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/os/Sync.h"
+
 namespace qv::os {
 
 const char* const OutputClaimPrefix = ".quelvo3-";
+const char* const OutputClaimMarkName = ".quelvo3-claim";
 
 namespace {
 
@@ -28,55 +31,116 @@ std::string Joined(const std::string& Folder, const std::string& Name)
 
 bool SameEntry(const struct stat& A, const struct stat& B) { return A.st_dev == B.st_dev && A.st_ino == B.st_ino; }
 
-// Whether St is a private folder of ours: a real folder owned by this user that nobody else
-// may enter or write.
-bool OurPrivateFolder(const struct stat& St)
+// The names in the folder open as Fd, without "." and "..". Fd stays open.
+std::vector<std::string> NamesIn(int Fd)
 {
-  return S_ISDIR(St.st_mode) && St.st_uid == geteuid() && (St.st_mode & 077) == 0;
-}
-
-// Removes everything inside the folder open as Fd, never following a link (a link is removed
-// as the name it is). Fd stays open.
-void EmptyFolder(int Fd)
-{
-  const int ListFd = dup(Fd);
-  if (ListFd < 0) return;
-  DIR* Dir = fdopendir(ListFd);
-  if (!Dir) {
-    close(ListFd);
-    return;
-  }
   std::vector<std::string> Names;
+  const int ListFd = openat(Fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* Dir = ListFd < 0 ? nullptr : fdopendir(ListFd);
+  if (!Dir) {
+    if (ListFd >= 0) close(ListFd);
+    return Names;
+  }
   while (const dirent* E = readdir(Dir)) {
     const std::string Name = E->d_name;
     if (Name != "." && Name != "..") Names.push_back(Name);
   }
   closedir(Dir);
-  for (const std::string& Name : Names) {
+  return Names;
+}
+
+// Removes the entries directly inside the folder open as Fd that are no folders (OnlyFiles:
+// only the regular files), never following a link (a link goes as the name it is). A folder
+// inside is never entered. Fd stays open.
+void RemoveEntriesInside(int Fd, bool OnlyFiles)
+{
+  for (const std::string& Name : NamesIn(Fd)) {
     struct stat St {};
-    if (fstatat(Fd, Name.c_str(), &St, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISDIR(St.st_mode)) {
-      const int Sub = openat(Fd, Name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      if (Sub >= 0) {
-        EmptyFolder(Sub);
-        close(Sub);
-      }
-      unlinkat(Fd, Name.c_str(), AT_REMOVEDIR);
-    } else {
-      unlinkat(Fd, Name.c_str(), 0);
-    }
+    if (fstatat(Fd, Name.c_str(), &St, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(St.st_mode)) continue;
+    if (OnlyFiles && !S_ISREG(St.st_mode)) continue;
+    unlinkat(Fd, Name.c_str(), 0);
   }
 }
 
-// Removes the private folder Name of the folder ParentFd, open as Fd: its contents, then the
-// name, only while the name still leads to that very folder.
-void RemovePrivateFolder(int ParentFd, const std::string& Name, int Fd)
+// Removes the private folder Name of the folder ParentFd, open as Fd: what lies directly in
+// it, then the name, only while the name still leads to that very folder. True when it is gone.
+bool RemovePrivateFolder(int ParentFd, const std::string& Name, int Fd, bool OnlyFiles)
 {
-  EmptyFolder(Fd);
+  RemoveEntriesInside(Fd, OnlyFiles);
   struct stat Own {}, There {};
-  if (fstat(Fd, &Own) == 0 && fstatat(ParentFd, Name.c_str(), &There, AT_SYMLINK_NOFOLLOW) == 0 &&
-      SameEntry(Own, There))
-    unlinkat(ParentFd, Name.c_str(), AT_REMOVEDIR);
+  return fstat(Fd, &Own) == 0 && fstatat(ParentFd, Name.c_str(), &There, AT_SYMLINK_NOFOLLOW) == 0 && SameEntry(Own, There) &&
+         unlinkat(ParentFd, Name.c_str(), AT_REMOVEDIR) == 0;
+}
+
+// The folder of the user's runtime folder that records the tokens of the claims (mode 0700,
+// the user's own, never a link), opened; -1 when it cannot be had.
+int OpenClaimRecords()
+{
+  const std::string Runtime = RuntimeFolder();
+  if (Runtime.empty()) return -1;
+  const int RuntimeFd = open(Runtime.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (RuntimeFd < 0) return -1;
+  mkdirat(RuntimeFd, "claims", 0700);
+  const int Fd = openat(RuntimeFd, "claims", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  close(RuntimeFd);
+  struct stat St {};
+  if (Fd >= 0 && (fstat(Fd, &St) != 0 || St.st_uid != geteuid() || (St.st_mode & 077) != 0)) {
+    close(Fd);
+    return -1;
+  }
+  return Fd;
+}
+
+// The first bytes (at most Max) of the regular file Name in the folder FolderFd, never through
+// a link nor from a FIFO or device; false when there is no such file.
+bool ReadSmallFile(int FolderFd, const std::string& Name, std::size_t Max, std::string& Text)
+{
+  const int Fd = openat(FolderFd, Name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (Fd < 0) return false;
+  struct stat St {};
+  bool Ok = fstat(Fd, &St) == 0 && S_ISREG(St.st_mode);
+  if (Ok) {
+    Text.assign(Max, '\0');
+    const ssize_t N = read(Fd, Text.data(), Max);
+    Ok = N >= 0;
+    Text.resize(Ok ? static_cast<std::size_t>(N) : 0);
+  }
+  close(Fd);
+  return Ok;
+}
+
+bool WriteAll(int Fd, const std::string& Text)
+{
+  return write(Fd, Text.data(), Text.size()) == static_cast<ssize_t>(Text.size());
+}
+
+std::string RandomLetters(std::size_t Count, const char* Letters, std::size_t LetterCount)
+{
+  std::vector<unsigned char> Random(Count);
+  if (getrandom(Random.data(), Count, 0) != static_cast<ssize_t>(Count))
+    for (unsigned char& R : Random) R = static_cast<unsigned char>(std::rand());
+  std::string Text;
+  for (unsigned char R : Random) Text += Letters[R % LetterCount];
+  return Text;
+}
+
+bool IsToken(const std::string& Text)
+{
+  if (Text.size() != 32) return false;
+  for (char C : Text)
+    if (!((C >= '0' && C <= '9') || (C >= 'a' && C <= 'f'))) return false;
+  return true;
+}
+
+// Whether the folder Name, open as Fd, carries the mark of a claim of this user: its mark's
+// token is recorded in the user's runtime folder for that very name. *Token is the token then.
+bool MarkedByUs(int Fd, const std::string& Name, int RecordsFd, std::string* Token)
+{
+  std::string Mark, Record;
+  if (RecordsFd < 0 || !ReadSmallFile(Fd, OutputClaimMarkName, 64, Mark) || !IsToken(Mark)) return false;
+  if (!ReadSmallFile(RecordsFd, Mark, 4096, Record) || Record != Name) return false;
+  *Token = Mark;
+  return true;
 }
 
 // Moves From (in FromFd) to To (in ToFd) when nothing stands at To. 0 when moved, EEXIST when
@@ -117,6 +181,15 @@ std::string NumberedOutputName(const std::string& Base, int N)
   return Base.substr(0, Cut) + "(" + std::to_string(N) + ")" + Base.substr(Cut);
 }
 
+TPrivateFolderVerdict JudgePrivateFolder(const struct stat& Folder, const struct stat& Mark)
+{
+  if (!S_ISDIR(Folder.st_mode) || !S_ISREG(Mark.st_mode) || Folder.st_uid != Mark.st_uid) return TPrivateFolderVerdict::NotOurs;
+  if ((Folder.st_mode & 077) == 0) return TPrivateFolderVerdict::Private;
+  // The mark was set to 0600: a volume that shows it otherwise keeps no modes. One that keeps
+  // them shows a folder that stays open to others after it was set to 0700: not ours.
+  return (Mark.st_mode & 077) != 0 ? TPrivateFolderVerdict::ModelessVolume : TPrivateFolderVerdict::NotOurs;
+}
+
 TOutputClaim::~TOutputClaim() { Abandon(); }
 
 bool TOutputClaim::Begin(const std::string& Target, std::string* Why)
@@ -130,35 +203,71 @@ bool TOutputClaim::Begin(const std::string& Target, std::string* Why)
   TargetPath = Target;
   SplitOutputPath(Target, FolderPath, Base);
   if (Base.empty() || Base == "." || Base == "..") return Fail(Quoted(Target) + ": no file name");
+  if (Base == OutputClaimMarkName) return Fail(Quoted(Target) + ": the name is one the program keeps for itself");
   FolderFd = open(FolderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (FolderFd < 0) return Fail(Quoted(FolderPath) + ": " + std::strerror(errno));
   static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  for (int Try = 0; Try < 100 && PrivateName.empty(); ++Try) {
-    unsigned char Random[6];
-    if (getrandom(Random, sizeof Random, 0) != static_cast<ssize_t>(sizeof Random))
-      for (unsigned char& R : Random) R = static_cast<unsigned char>(std::rand());
-    std::string Name = std::string(OutputClaimPrefix) + std::to_string(getpid()) + "-";
-    for (unsigned char R : Random) Name += Letters[R % (sizeof Letters - 1)];
+  std::string Made;
+  for (int Try = 0; Try < 100 && Made.empty(); ++Try) {
+    const std::string Name = std::string(OutputClaimPrefix) + std::to_string(getpid()) + "-" + RandomLetters(6, Letters, sizeof Letters - 1);
     if (mkdirat(FolderFd, Name.c_str(), 0700) == 0)
-      PrivateName = Name;
+      Made = Name;
     else if (errno != EEXIST)
       return Fail("cannot make a private folder in " + Quoted(FolderPath) + ": " + std::strerror(errno));
   }
-  if (PrivateName.empty()) return Fail("cannot make a private folder in " + Quoted(FolderPath));
+  if (Made.empty()) return Fail("cannot make a private folder in " + Quoted(FolderPath));
   // Opened without following a link, and checked: another user may have put a link or a
   // folder of theirs at the name since it was made. The descriptor is inherited by the tools
   // (no close-on-exec), at a number the tools' own pipes leave free.
-  const int Fd = openat(FolderFd, PrivateName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-  struct stat St {};
-  if (Fd < 0 || fstat(Fd, &St) != 0 || !OurPrivateFolder(St)) {
-    const std::string Reason = Fd < 0 ? std::strerror(errno) : "it is not a private folder of ours";
-    if (Fd >= 0) close(Fd);
-    PrivateName.clear();  // whatever stands there now is not ours to remove
+  const int Fd = openat(FolderFd, Made.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+  if (Fd < 0) return Fail("cannot use the private folder in " + Quoted(FolderPath) + ": " + std::strerror(errno));
+  struct stat Folder {}, Mark {};
+  // A folder of ours that another user moved to the name may be open to others: made private
+  // first, then looked into (nobody else can put anything into it from then on).
+  if (fstat(Fd, &Folder) == 0 && (Folder.st_mode & 077) != 0 && fchmod(Fd, 0700) == 0) fstat(Fd, &Folder);
+  const int MarkFd = openat(Fd, OutputClaimMarkName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (MarkFd >= 0) {
+    fchmod(MarkFd, 0600);
+    fstat(MarkFd, &Mark);
+  }
+  const std::vector<std::string> Inside = NamesIn(Fd);
+  const bool Ours = MarkFd >= 0 && JudgePrivateFolder(Folder, Mark) != TPrivateFolderVerdict::NotOurs && Inside.size() == 1 &&
+                    Inside[0] == OutputClaimMarkName;
+  if (!Ours) {
+    const std::string Reason = MarkFd < 0 ? std::strerror(errno) : "it is not a private folder of ours";
+    // Whatever stands at the name is not ours to remove; only the mark made in it is.
+    if (MarkFd >= 0) {
+      close(MarkFd);
+      unlinkat(Fd, OutputClaimMarkName, 0);
+    }
+    close(Fd);
     return Fail("cannot use the private folder in " + Quoted(FolderPath) + ": " + Reason);
   }
+  OwnUid = Mark.st_uid;
+  PrivateName = Made;
   PrivateFd = fcntl(Fd, F_DUPFD, 100);
   close(Fd);
-  if (PrivateFd < 0) return Fail(std::string("cannot keep the private folder open: ") + std::strerror(errno));
+  if (PrivateFd < 0) {
+    close(MarkFd);
+    return Fail(std::string("cannot keep the private folder open: ") + std::strerror(errno));
+  }
+  // The mark's token, recorded where only this user can write: the sweep of a later run knows
+  // the folder by it (a run killed before it could tidy up leaves the folder).
+  const std::string Hex = "0123456789abcdef";
+  const std::string NewToken = RandomLetters(32, Hex.c_str(), Hex.size());
+  const bool Marked = WriteAll(MarkFd, NewToken);
+  close(MarkFd);
+  if (Marked) {
+    if (const int RecordsFd = OpenClaimRecords(); RecordsFd >= 0) {
+      const int RecordFd = openat(RecordsFd, NewToken.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (RecordFd >= 0) {
+        if (WriteAll(RecordFd, PrivateName)) Token = NewToken;
+        close(RecordFd);
+        if (Token.empty()) unlinkat(RecordsFd, NewToken.c_str(), 0);
+      }
+      close(RecordsFd);
+    }
+  }
   // The tools reach it through this process's descriptor table; without /proc they could not.
   if (access(WritePath().substr(0, WritePath().size() - Base.size()).c_str(), W_OK) != 0)
     return Fail("cannot reach the private folder through /proc: " + std::string(std::strerror(errno)));
@@ -179,7 +288,7 @@ bool TOutputClaim::Finish(std::string* Why, std::string* Kept)
     struct stat There {};
     const bool Taken = fstatat(FolderFd, Base.c_str(), &There, AT_SYMLINK_NOFOLLOW) == 0;
     int Error = 0;
-    if (Taken && S_ISREG(There.st_mode) && There.st_uid == geteuid()) {
+    if (Taken && S_ISREG(There.st_mode) && There.st_uid == OwnUid) {
       // A file of ours that the tool was asked to write over: replaced by a rename, which
       // replaces the name and never writes through what stands there.
       Error = renameat(PrivateFd, Base.c_str(), FolderFd, Base.c_str()) == 0 ? 0 : errno;
@@ -215,39 +324,41 @@ bool TOutputClaim::Finish(std::string* Why, std::string* Kept)
 
 void TOutputClaim::Abandon()
 {
-  if (PrivateFd >= 0 && FolderFd >= 0 && !PrivateName.empty()) RemovePrivateFolder(FolderFd, PrivateName, PrivateFd);
+  if (PrivateFd >= 0 && FolderFd >= 0 && !PrivateName.empty()) RemovePrivateFolder(FolderFd, PrivateName, PrivateFd, false);
+  if (!Token.empty()) {
+    if (const int RecordsFd = OpenClaimRecords(); RecordsFd >= 0) {
+      unlinkat(RecordsFd, Token.c_str(), 0);
+      close(RecordsFd);
+    }
+  }
   if (PrivateFd >= 0) close(PrivateFd);
   if (FolderFd >= 0) close(FolderFd);
   PrivateFd = FolderFd = -1;
   PrivateName.clear();
+  Token.clear();
 }
 
 void SweepOutputClaims(const std::string& Folder)
 {
   const int FolderFd = open(Folder.empty() ? "." : Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (FolderFd < 0) return;
-  const int ListFd = dup(FolderFd);
-  DIR* Dir = ListFd < 0 ? nullptr : fdopendir(ListFd);
-  std::vector<std::string> Names;
-  if (Dir) {
-    const std::string Prefix = OutputClaimPrefix;
-    while (const dirent* E = readdir(Dir))
-      if (std::strncmp(E->d_name, Prefix.c_str(), Prefix.size()) == 0) Names.push_back(E->d_name);
-    closedir(Dir);
-  } else if (ListFd >= 0) {
-    close(ListFd);
-  }
-  for (const std::string& Name : Names) {
+  int RecordsFd = -1;
+  const std::string Prefix = OutputClaimPrefix;
+  for (const std::string& Name : NamesIn(FolderFd)) {
+    if (Name.compare(0, Prefix.size(), Prefix) != 0) continue;
     char* End = nullptr;
-    const long Pid = std::strtol(Name.c_str() + std::strlen(OutputClaimPrefix), &End, 10);
+    const long Pid = std::strtol(Name.c_str() + Prefix.size(), &End, 10);
     if (Pid <= 0 || *End != '-') continue;
     if (kill(static_cast<pid_t>(Pid), 0) == 0 || errno != ESRCH) continue;
     const int Fd = openat(FolderFd, Name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (Fd < 0) continue;
-    struct stat St {};
-    if (fstat(Fd, &St) == 0 && OurPrivateFolder(St)) RemovePrivateFolder(FolderFd, Name, Fd);
+    if (RecordsFd < 0) RecordsFd = OpenClaimRecords();
+    std::string Token;
+    if (MarkedByUs(Fd, Name, RecordsFd, &Token) && RemovePrivateFolder(FolderFd, Name, Fd, true))
+      unlinkat(RecordsFd, Token.c_str(), 0);
     close(Fd);
   }
+  if (RecordsFd >= 0) close(RecordsFd);
   close(FolderFd);
 }
 

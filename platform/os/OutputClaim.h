@@ -9,15 +9,21 @@
 // Contract:
 // - Begin(Target): opens Target's folder (a link among the folder's own components is the
 //   user's choice and is followed), makes a new private folder ".quelvo3-<pid>-<6 characters>"
-//   in it (mode 0700, never one that was there before), checks that it is a real folder of ours
-//   that nobody else may write, and keeps a descriptor of it open that the processes started
-//   afterwards inherit. False, with the reason in *Why, when any of that fails (nothing is
-//   left behind then).
+//   in it (mode 0700, never one that was there before), opens it without following a link and
+//   checks that it is ours (JudgePrivateFolder below): the folder holds nothing but the mark
+//   made in it at once (".quelvo3-claim", made new, holding a random token that is also
+//   recorded in the user's runtime folder, where only the user can write). A descriptor of it is
+//   kept open that the processes started afterwards inherit. False, with the reason in *Why,
+//   when any of that fails (what Begin made is removed then). On a volume that keeps no modes
+//   or owners (FAT, exFAT, NTFS through ntfs-3g, CIFS, NFS with root squashing) the folder is
+//   shown with the volume's one mode and owner: it is ours there by having been made and opened
+//   by us; anyone who may write on such a volume may write anywhere on it anyway.
 // - WritePath(): what the tool is given in Target's place: "/proc/self/fd/<n>/" and Target's
 //   last component. It names the file in the private folder, in this process and in its
 //   children, while the claim is held.
 // - Finish(): moves the written file (a regular file in the private folder; nothing when the
 //   tool wrote none) to Target. Target may be replaced only when it is a regular file of ours
+//   (of the owner the volume gives the files we make there)
 //   (a later pass of the same job, a tool told to overwrite); anything else standing there (a
 //   link, dangling or not, a FIFO, a device, a socket, a folder, another user's file, also one
 //   that came while the tool ran) is left as it is and the file goes to the first free name
@@ -26,11 +32,17 @@
 //   never replaces what stands at a free name chosen (renameat2 without replace; a link and an
 //   unlink where the file system has no such rename; a plain rename of a checked name where it
 //   has neither). The private folder is removed in every case.
-// - Abandon() (also the destructor): removes the private folder and what it holds.
+// - Abandon() (also the destructor): removes the private folder, what the tools put directly
+//   in it and its record. A folder the tools made in it stays (no tool makes one).
 // - SweepOutputClaims(Folder): removes the private folders in Folder whose process has ended (a
-//   run killed before it could tidy up): only real folders of ours with the private mode, never
-//   through a link, and never one of a process that still runs.
+//   run killed before it could tidy up): only folders that carry the mark of a claim of this
+//   user (the token of their mark file recorded for that very folder name in the user's
+//   runtime folder: another user can neither read nor forge it), opened without following a
+//   link, and never one of a process that still runs. Only the regular files directly inside
+//   go; a subfolder is never entered (the folder then stays).
 #pragma once
+
+#include <sys/stat.h>
 
 #include <string>
 
@@ -54,10 +66,25 @@ public:
   void Abandon();
 
 private:
-  std::string TargetPath, FolderPath, Base, PrivateName;
+  std::string TargetPath, FolderPath, Base, PrivateName, Token;
   int FolderFd = -1;
   int PrivateFd = -1;
+  unsigned OwnUid = 0;  // the owner the volume gives the files we make in the folder
 };
+
+// The name of the mark file in every private folder.
+extern const char* const OutputClaimMarkName;
+
+// What Begin makes of the private folder it has made and opened: Folder is the folder's status
+// after it was set to mode 0700, Mark that of the mark file made in it and set to mode 0600.
+// - NotOurs: not a real folder, or of another owner than the files we make in it (a folder
+//   another user put at the name); or on a volume that keeps modes, open to others all the
+//   same.
+// - Private: a folder nobody else may enter or write.
+// - ModelessVolume: the mark shows other modes than it was set to: the volume keeps no modes
+//   (they come from its mount options), and the folder's owner is the one every file there has.
+enum class TPrivateFolderVerdict { NotOurs, Private, ModelessVolume };
+TPrivateFolderVerdict JudgePrivateFolder(const struct stat& Folder, const struct stat& Mark);
 
 // Target's folder ("." for a bare name, "/" for one in the root) and last component.
 void SplitOutputPath(const std::string& Target, std::string& Folder, std::string& Base);

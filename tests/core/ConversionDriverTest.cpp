@@ -1139,6 +1139,74 @@ TEST_F(TConversionSideStepTest, IntermediateFolderIsBuiltFromItsParts)
   }
 }
 
+// A name the program adds to the folder the user chose (a device's subfolder, "Inbetween File",
+// the encode "temp.mp4x" that the rewrap reads) which another user has linked elsewhere (for
+// root: to root's own folder or file) fails the job that would use it, with the reason: nothing
+// goes where the link leads, and the rewrap never reads through it.
+TEST_F(TConversionSideStepTest, NamesTheProgramAddsAreNeverFollowedAsLinks)
+{
+  Scenario(Encoders);
+  AddPreset("ff_plain", "ffmpeg", "-y -vcodec mpeg4 -b $vbrk", "avi");
+  AddPreset("mp4x_test", "mencoder", "-ovc lavc -of lavf", "mp4x");
+  const std::map<int, std::string> TwoTracks = {{scAudioTracks, "128 English\r\n129 French"}};
+  const struct {
+    const char* Name;
+    std::vector<const char*> Devices;
+    const char* Preset;
+    std::map<int, std::string> Source;
+    const char* Planted;  // in the output folder
+    const char* Failing;  // the device whose jobs fail
+  } Cases[] = {
+      {"device_subfolder", {"First", "Second"}, "xvid_mp3", {}, "First", "First"},
+      {"intermediate_folder", {"Walkman"}, "ff_plain", TwoTracks, "Inbetween File", "Walkman"},
+      {"intermediate_folder_beside_device_folders", {"First", "Second"}, "ff_plain", TwoTracks, "Inbetween File", ""},
+      {"encode_of_the_rewrap", {"Walkman"}, "mp4x_test", {}, "temp.mp4x", "Walkman"},
+  };
+  const std::string Elsewhere = Dir + "elsewhere/";
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ClearGridRows(Form->dq);
+    ClearGridRows(Form->StringGrid1);
+    std::filesystem::remove(Dir + "tool.log");
+    std::filesystem::remove_all(OutFolder);
+    std::filesystem::remove_all(Elsewhere);
+    std::filesystem::create_directories(OutFolder);
+    std::filesystem::create_directories(Elsewhere);
+    std::ofstream(Elsewhere + "own.txt") << "root's own";
+    const bool File = std::string(C.Planted).find('.') != std::string::npos;
+    if (File)
+      std::filesystem::create_symlink(Elsewhere + "own.txt", OutFolder + C.Planted);
+    else
+      std::filesystem::create_directory_symlink(Elsewhere, OutFolder + C.Planted);
+    for (const char* Name : C.Devices) {
+      TDevice D;
+      D.Name = Name;
+      D.Preset = C.Preset;
+      AddDevice(D);
+    }
+    AddSource("Clip", C.Source);
+    GoClick();
+    ASSERT_EQ(JobRows(), static_cast<int>(C.Devices.size()));
+    for (int R = 1; R <= JobRows(); ++R) {
+      SCOPED_TRACE(Job(jcDeviceTitle, R));
+      if (*C.Failing && Job(jcDeviceTitle, R) != C.Failing) {
+        EXPECT_EQ(Job(jcStatus, R).substr(0, 8), "Finished") << JobFailureReason(R);
+        continue;
+      }
+      EXPECT_EQ(Job(jcStatus, R), "Failed: " + JobFailureReason(R));
+      EXPECT_NE(JobFailureReason(R).find("\"" + OutFolder + C.Planted + "\" is a link"), std::string::npos) << JobFailureReason(R);
+    }
+    if (File) {
+      EXPECT_EQ(Runs("mp4box.exe"), 0);
+      EXPECT_FALSE(std::filesystem::exists(OutFolder + "Clip.mp4"));
+    } else {
+      std::vector<std::string> There;
+      for (const auto& E : std::filesystem::directory_iterator(Elsewhere)) There.push_back(E.path().filename());
+      EXPECT_EQ(There, std::vector<std::string>{"own.txt"});
+    }
+  }
+}
+
 TEST_F(TConversionSideStepTest, GoDuringARunDoesNothingAndStaysHidden)
 {
   Scenario("[mencoder.exe]\nprint Pos: 1.0s 25f Trem: 1min 1mb\nsleep 1100\nprint Pos: 2.0s 50f Trem: 1min 1mb\n"

@@ -17,6 +17,7 @@
 #include "core/RunControl.h"
 #include "core/RunReport.h"
 #include "core/qv_convert.h"
+#include "platform/os/OutputClaim.h"
 
 using namespace jobtest;
 
@@ -172,31 +173,45 @@ TEST_F(TSharedOutputFolder, ALinkPlantedWhileTheToolRunsIsNotWrittenThrough)
 }
 
 // A tool run killed before it could tidy up leaves its private folder; the job that did not
-// finish takes it away with its files. A folder whose process still runs, or that is no
-// private folder of ours, stays.
+// finish takes it away with its files. A folder whose process still runs, or that no claim of
+// this user made (another user's 0700 folder of the user's renamed to a private folder's name,
+// one open to others), stays with all it holds.
 TEST_F(TSharedOutputFolder, AJobThatDidNotFinishLeavesNoPrivateFolder)
 {
   Tools(false);
-  const pid_t Dead = fork();
-  if (Dead == 0) _exit(0);
-  ASSERT_GT(Dead, 0);
-  waitpid(Dead, nullptr, 0);
-  const std::string Left = OutFolder + ".quelvo3-" + std::to_string(Dead) + "-abcdef";
-  std::filesystem::create_directories(Left);
-  ASSERT_EQ(chmod(Left.c_str(), 0700), 0);
-  std::ofstream(Left + "/Clip.avi") << "half a file";
+  // A claim of a tool run killed after it had written part of its file.
+  const pid_t Killed = fork();
+  if (Killed == 0) {
+    auto* Claim = new qv::os::TOutputClaim;  // never tidied up
+    if (!Claim->Begin(OutFolder + "Clip.avi")) _exit(1);
+    std::ofstream(Claim->WritePath()) << "half a file";
+    _exit(0);
+  }
+  ASSERT_GT(Killed, 0);
+  int Status = 0;
+  waitpid(Killed, &Status, 0);
+  ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
+  ASSERT_EQ(PrivateFolders(OutFolder), 1);
+  const std::string Dead = std::to_string(Killed);
   const std::string Alive = OutFolder + ".quelvo3-" + std::to_string(getpid()) + "-ghijkl";
   std::filesystem::create_directories(Alive);
   ASSERT_EQ(chmod(Alive.c_str(), 0700), 0);
-  const std::string Open = OutFolder + ".quelvo3-" + std::to_string(Dead) + "-mnopqr";
+  const std::string Open = OutFolder + ".quelvo3-" + Dead + "-mnopqr";
   std::filesystem::create_directories(Open);
   ASSERT_EQ(chmod(Open.c_str(), 0777), 0);
+  const std::string Renamed = OutFolder + ".quelvo3-" + Dead + "-aaaaaa";
+  std::filesystem::create_directories(Renamed + "/letters");
+  std::ofstream(Renamed + "/notes.txt") << "the user's own";
+  std::ofstream(Renamed + "/letters/one.txt") << "the user's own";
+  ASSERT_EQ(chmod(Renamed.c_str(), 0700), 0);
   Script("file $after:-o 3000;eprint Conversion failed;exit 1");
   AddDevice({});
   AddSource("Clip");
   GoClick();
   EXPECT_EQ(Job(jcStatus, 1).rfind("Failed", 0), 0u) << Job(jcStatus, 1);
-  EXPECT_FALSE(std::filesystem::exists(Left));
+  EXPECT_EQ(PrivateFolders(OutFolder), 3) << "the killed run's folder stays";
   EXPECT_TRUE(std::filesystem::exists(Alive));
   EXPECT_TRUE(std::filesystem::exists(Open));
+  EXPECT_EQ(ReadFile(Renamed + "/notes.txt"), "the user's own");
+  EXPECT_EQ(ReadFile(Renamed + "/letters/one.txt"), "the user's own");
 }

@@ -3,7 +3,12 @@
 // whatever their names, and the plan's mencoder line that follows.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -107,6 +112,70 @@ TEST_F(SourceDemuxer, EmptyVideoChunksAreFoundInTheIndexOrTheChunks)
     EXPECT_EQ(ReadAviVideoChunks(Write(std::string(C.Name) + ".avi", C.Bytes)), C.Expected);
   }
   EXPECT_EQ(ReadAviVideoChunks(Dir + "missing.avi"), TAviVideoChunks::NotAvi);
+}
+
+// What ReadAviVideoChunks gives for File in a child process whose memory is bounded (what it
+// has now and 256 MB more) and whose stack is 8 MB; -1 when the child did not end by itself
+// (killed by a signal: a stack overflow), 98 when it threw (an allocation refused).
+int ReadUnderLimits(const std::string& File)
+{
+  const pid_t Child = fork();
+  if (Child == 0) {
+    long Pages = 0;
+    if (FILE* Statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(Statm, "%ld", &Pages) != 1) Pages = 0;
+      std::fclose(Statm);
+    }
+    const rlim_t Memory = static_cast<rlim_t>(Pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t(256) << 20);
+    const rlimit As{Memory, Memory}, Stack{8 << 20, 8 << 20};
+    if (Pages == 0 || setrlimit(RLIMIT_AS, &As) != 0 || setrlimit(RLIMIT_STACK, &Stack) != 0) _exit(99);
+    try {
+      _exit(static_cast<int>(ReadAviVideoChunks(File)));
+    } catch (...) {
+      _exit(98);  // an allocation refused
+    }
+  }
+  int Status = 0;
+  waitpid(Child, &Status, 0);
+  return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+}
+
+// Crafted sources: an index that announces 4 GB in a file of 170 KB (its RIFF size too), and
+// 200,000 lists nested in one another (2.4 MB). They are read within the file's size, in
+// bounded memory and without recursion, with what they really hold as the result.
+TEST_F(SourceDemuxer, CraftedAvisAreReadWithinTheFilesSizeAndWithoutDeepRecursion)
+{
+  auto HugeIndex = [](bool EmptyLast) {
+    std::string Entries;
+    for (int I = 0; I < 10000; ++I) Entries += "00dc" + Le32(0x10) + Le32(4) + Le32(EmptyLast && I == 9999 ? 0 : 100);
+    const std::string Body = "AVI " + List("hdrl", Chunk("avih", std::string(56, '\0'))) + List("movi", Chunk("00dc", "pict")) +
+                             "idx1" + Le32(0xFFFFFFF0u) + Entries;
+    return "RIFF" + Le32(0xFFFFFFF0u) + Body;
+  };
+  auto DeepLists = [](std::string Innermost) {
+    constexpr std::uint32_t Depth = 200000;
+    std::string Lists;
+    Lists.reserve(Depth * 12 + Innermost.size());
+    for (std::uint32_t D = 0; D < Depth; ++D)
+      Lists += "LIST" + Le32(4 + 12 * (Depth - 1 - D) + static_cast<std::uint32_t>(Innermost.size())) + "rec ";
+    Lists += Innermost;
+    const std::string Body = "AVI " + List("hdrl", Chunk("avih", std::string(56, '\0'))) + List("movi", Lists);
+    return "RIFF" + Le32(static_cast<std::uint32_t>(Body.size())) + Body;
+  };
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    TAviVideoChunks Expected;
+  } Cases[] = {
+      {"AnIndexAnnouncing4GB", HugeIndex(false), TAviVideoChunks::Whole},
+      {"AnIndexAnnouncing4GBWithItsLastChunkEmpty", HugeIndex(true), TAviVideoChunks::HasEmptyChunk},
+      {"DeeplyNestedLists", DeepLists(Chunk("00dc", "pict")), TAviVideoChunks::Whole},
+      {"DeeplyNestedListsWithAnEmptyChunk", DeepLists(Chunk("00dc", "")), TAviVideoChunks::HasEmptyChunk},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(ReadUnderLimits(Write(std::string(C.Name) + ".avi", C.Bytes)), static_cast<int>(C.Expected));
+  }
 }
 
 TEST_F(SourceDemuxer, TransportStreamsAreKnownByTheirPackets)

@@ -3,8 +3,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
+#include <vector>
 
 namespace qv::tools {
 
@@ -23,22 +27,53 @@ bool IsVideoChunkId(const char* Id)
   return Digit(Id[0]) && Digit(Id[1]) && Id[2] == 'd' && (Id[3] == 'c' || Id[3] == 'b');
 }
 
-// The chunks of a list from Begin to End: an empty video chunk anywhere in it (nested "rec "
-// lists included). At most Budget chunk headers are read.
+// The chunks of the list from Begin to End: an empty video chunk anywhere in it (nested "rec "
+// lists included). Walked in one pass without recursion: the ends of the lists the walk is in
+// are kept, each at most the end of the list around it. At most Budget chunk headers are read.
 bool ListHasEmptyVideoChunk(std::ifstream& In, std::uint64_t Begin, std::uint64_t End, long& Budget)
 {
-  std::uint64_t At = Begin;
-  char Header[12];
-  while (At + 8 <= End && Budget-- > 0) {
-    In.seekg(static_cast<std::streamoff>(At));
+  std::vector<std::uint64_t> Ends{End};
+  std::uint64_t At = Begin, Position = ~std::uint64_t(0);
+  char Header[8];
+  while (!Ends.empty() && Budget-- > 0) {
+    if (At + 8 > Ends.back()) {
+      // The list ends here: the walk goes on after it, in the list around it.
+      At = Ends.back() + (Ends.back() & 1);
+      Ends.pop_back();
+      continue;
+    }
+    // Chunks that follow each other are read without a seek (a seek drops what was read ahead).
+    if (At != Position) In.seekg(static_cast<std::streamoff>(At));
     if (!In.read(Header, 8)) return false;
+    Position = At + 8;
     const std::uint64_t Size = Le32(Header + 4);
     if (std::string(Header, 4) == "LIST" && Size >= 4) {
-      if (ListHasEmptyVideoChunk(In, At + 12, At + 8 + Size, Budget)) return true;
-    } else if (IsVideoChunkId(Header) && Size == 0) {
-      return true;
+      Ends.push_back(std::min(At + 8 + Size, Ends.back()));
+      In.ignore(4);  // the list's type
+      At = Position = At + 12;
+      continue;
     }
+    if (IsVideoChunkId(Header) && Size == 0) return true;
     At += 8 + Size + (Size & 1);
+  }
+  return false;
+}
+
+// An empty video chunk among the index's Size bytes at At: entries of 16 bytes (chunk id,
+// flags, offset, size), read a block at a time.
+bool IndexHasEmptyVideoChunk(std::ifstream& In, std::uint64_t At, std::uint64_t Size)
+{
+  constexpr std::size_t EntriesPerBlock = 4096;
+  std::vector<char> Block(16 * EntriesPerBlock);
+  In.seekg(static_cast<std::streamoff>(At));
+  for (std::uint64_t Left = Size - Size % 16; Left > 0;) {
+    const std::size_t Want = static_cast<std::size_t>(std::min<std::uint64_t>(Left, Block.size()));
+    In.read(Block.data(), static_cast<std::streamsize>(Want));
+    const std::size_t Got = static_cast<std::size_t>(In.gcount());
+    for (std::size_t E = 0; E + 16 <= Got; E += 16)
+      if (IsVideoChunkId(Block.data() + E) && Le32(Block.data() + E + 12) == 0) return true;
+    if (Got < Want) break;
+    Left -= Want;
   }
   return false;
 }
@@ -51,7 +86,11 @@ TAviVideoChunks ReadAviVideoChunks(const std::string& File)
   char Header[12];
   if (!In || !In.read(Header, 12) || std::string(Header, 4) != "RIFF" || std::string(Header + 8, 4) != "AVI ")
     return TAviVideoChunks::NotAvi;
-  const std::uint64_t RiffEnd = 8 + static_cast<std::uint64_t>(Le32(Header + 4));
+  // What the headers announce is read only as far as the file goes.
+  std::error_code Error;
+  const std::uint64_t FileSize = std::filesystem::file_size(File, Error);
+  if (Error) return TAviVideoChunks::NotAvi;
+  const std::uint64_t RiffEnd = std::min<std::uint64_t>(8 + static_cast<std::uint64_t>(Le32(Header + 4)), FileSize);
   std::uint64_t At = 12, MoviBegin = 0, MoviEnd = 0;
   while (At + 8 <= RiffEnd) {
     In.seekg(static_cast<std::streamoff>(At));
@@ -60,16 +99,10 @@ TAviVideoChunks ReadAviVideoChunks(const std::string& File)
     const std::string Id(Header, 4);
     if (Id == "LIST" && std::string(Header + 8, 4) == "movi") {
       MoviBegin = At + 12;
-      MoviEnd = At + 8 + Size;
+      MoviEnd = std::min(At + 8 + Size, FileSize);
     } else if (Id == "idx1") {
-      // Entries of 16 bytes: chunk id, flags, offset, size.
-      std::string Index(static_cast<std::size_t>(Size), '\0');
-      In.seekg(static_cast<std::streamoff>(At + 8));
-      In.read(Index.data(), static_cast<std::streamsize>(Size));
-      const std::size_t Got = static_cast<std::size_t>(In.gcount());
-      for (std::size_t E = 0; E + 16 <= Got; E += 16)
-        if (IsVideoChunkId(Index.data() + E) && Le32(Index.data() + E + 12) == 0) return TAviVideoChunks::HasEmptyChunk;
-      return TAviVideoChunks::Whole;
+      const bool Empty = IndexHasEmptyVideoChunk(In, At + 8, std::min(Size, FileSize - (At + 8)));
+      return Empty ? TAviVideoChunks::HasEmptyChunk : TAviVideoChunks::Whole;
     }
     At += 8 + Size + (Size & 1);
   }
