@@ -148,46 +148,70 @@ TEST_F(TCloseDuringRun, TheCloseAsksAndAStoppedRunIsSavedAsStopped)
 }
 
 // The encoder of the first job ends by itself while the question is up, and Yes comes after:
-// that job is finished (its file stays, it is in the history), only the jobs after it stop.
+// that job is finished (its file stays, it is in the history), only the jobs after it stop. A
+// Yes that comes while the encoder runs stops that job, even when the encoder then ends with 0
+// (mencoder closes its file on Ctrl+C): its file goes.
 TEST_F(TCloseDuringRun, AJobWhoseToolEndedWhileTheQuestionWasUpIsKept)
 {
-  std::filesystem::create_directories(Home + ".config");
-  StartWithTwoSources();
-  TMainWindow* M = W();
-  bool ToolRanAtTheQuestion = false;
-  SetDialogHandler([&](TDialogRequest& R) {
-    Asked.push_back(R.Text);
-    ToolRanAtTheQuestion = ToolRunning;
-    // The box is up until the encoder has ended.
-    runnertest::PumpUntil([] { return !ToolRunning; });
-    return mrYes;
-  });
-  setenv("QV_FAKETOOL_SCRIPT",
-         "file $after:-o 5000;print Pos: 1.0s 25f Trem: 1min 1mb;sleep 1100;print Pos: 2.0s 50f Trem: 1min 1mb", 1);
-  auto* Closer = new TTimer(M);
-  Closer->SetInterval(50);
-  Closer->SetOnTimer([&](TObject*) {
-    if (!std::filesystem::exists(Out + "One.avi")) return;
+  const struct {
+    const char* Name;
+    bool YesAfterTheToolEnded;
+    const char* Script;
+  } Cases[] = {
+      {"tool_ended_while_asked", true,
+       "file $after:-o 5000;print Pos: 1.0s 25f Trem: 1min 1mb;sleep 1100;print Pos: 2.0s 50f Trem: 1min 1mb"},
+      {"yes_while_the_tool_ran", false,
+       "file $after:-o 5000;print Pos: 1.0s 25f Trem: 1min 1mb;sigint finish;stall;print Pos: 2.0s 50f Trem: 1min 1mb"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::filesystem::remove_all(Home);
+    std::filesystem::remove_all(Out);
+    std::filesystem::create_directories(Home + ".config");
+    StartWithTwoSources();
+    TMainWindow* M = W();
+    Asked.clear();
+    bool ToolRanAtTheQuestion = false;
+    SetDialogHandler([&](TDialogRequest& R) {
+      Asked.push_back(R.Text);
+      ToolRanAtTheQuestion = ToolRunning;
+      // The box is up until the encoder has ended.
+      if (C.YesAfterTheToolEnded) runnertest::PumpUntil([] { return !ToolRunning; });
+      return mrYes;
+    });
+    setenv("QV_FAKETOOL_SCRIPT", C.Script, 1);
+    auto* Closer = new TTimer(M);
+    Closer->SetInterval(50);
+    Closer->SetOnTimer([&](TObject*) {
+      if (!std::filesystem::exists(Out + "One.avi")) return;
+      Closer->SetEnabled(false);
+      M->Close();
+    });
+    Closer->SetEnabled(true);
+    M->b1->OnClick(M->b1);
     Closer->SetEnabled(false);
-    M->Close();
-  });
-  Closer->SetEnabled(true);
-  M->b1->OnClick(M->b1);
-  Closer->SetEnabled(false);
-  MSG Quit;
-  while (PeekMessageA(&Quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    MSG Quit;
+    while (PeekMessageA(&Quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    ASSERT_EQ(Asked.size(), 1u);
+    EXPECT_TRUE(ToolRanAtTheQuestion);
+    // The history lists the job by its device (the sources here carry no history name).
+    bool Listed = false;
+    for (int R = 1; R < Form3->database->GetRowCount(); ++R) Listed = Listed || Form3->database->GetCells(2, R) == "Test Player";
+    if (C.YesAfterTheToolEnded) {
+      EXPECT_EQ(Job(jcStatus, 1).substr(0, 9), "Finished ") << Job(jcStatus, 1);
+      EXPECT_EQ(std::filesystem::file_size(Out + "One.avi"), 5000u);
+      EXPECT_EQ(M->StringGrid1->GetCells(scConvert, 1), "Done");
+      EXPECT_TRUE(Listed) << "the finished job is not in the history";
+    } else {
+      EXPECT_EQ(Job(jcStatus, 1), "Stopped");
+      EXPECT_FALSE(std::filesystem::exists(Out + "One.avi"));
+      EXPECT_FALSE(Listed);
+    }
+    EXPECT_EQ(Job(jcStatus, 2), "Stopped");
+    EXPECT_FALSE(std::filesystem::exists(Out + "Two.avi"));
+    DestroyProgramWindows();
   }
-  ASSERT_EQ(Asked.size(), 1u);
-  EXPECT_TRUE(ToolRanAtTheQuestion);
-  EXPECT_EQ(Job(jcStatus, 1).substr(0, 9), "Finished ") << Job(jcStatus, 1);
-  EXPECT_EQ(std::filesystem::file_size(Out + "One.avi"), 5000u);
-  EXPECT_EQ(M->StringGrid1->GetCells(scConvert, 1), "Done");
-  // The history lists the job by its device (the sources here carry no history name).
-  bool Listed = false;
-  for (int R = 1; R < Form3->database->GetRowCount(); ++R) Listed = Listed || Form3->database->GetCells(2, R) == "Test Player";
-  EXPECT_TRUE(Listed) << "the finished job is not in the history";
-  EXPECT_EQ(Job(jcStatus, 2), "Stopped");
-  EXPECT_FALSE(std::filesystem::exists(Out + "Two.avi"));
 }
 
 // Escape answers the question as No; the next close asks again, every time, and the window

@@ -823,6 +823,27 @@ TEST_F(TConversionSideStepTest, AJobNeverWritesOverOrRemovesAFileThatWasThere)
   }
 }
 
+// The rewrap's name was free when the job began; a file that comes there while the encoder
+// runs is not the job's: it stays, the encode is kept, and the job says so.
+TEST_F(TConversionSideStepTest, AFileThatComesAtTheRewrapsNameWhileTheJobRunsStays)
+{
+  Scenario("[mencoder.exe]\nprint Pos: 1.0s 25f Trem: 1min 1mb\nfile $after:-o 5000\nfile " + OutFolder +
+           "Clip.mp4 77\n[mp4box.exe]\ncopy $2 $3\n");
+  AddPreset("mp4x_test", "mencoder", "-ovc lavc -of lavf", "mp4x");
+  TDevice D;
+  D.Preset = "mp4x_test";
+  AddDevice(D);
+  AddSource("Clip");
+  std::filesystem::create_directories(OutFolder);
+  GoClick();
+  EXPECT_EQ(Job(jcStatus, 1), "Failed: " + JobFailureReason(1));
+  EXPECT_NE(JobFailureReason(1).find("came while the job ran"), std::string::npos) << JobFailureReason(1);
+  EXPECT_NE(JobFailureReason(1).find("kept as \"" + OutFolder + "temp.mp4x\""), std::string::npos) << JobFailureReason(1);
+  EXPECT_EQ(std::filesystem::file_size(OutFolder + "Clip.mp4"), 77u);
+  EXPECT_EQ(std::filesystem::file_size(OutFolder + "temp.mp4x"), 5000u);
+  EXPECT_EQ(Runs("mp4box.exe"), 0);
+}
+
 TEST_F(TConversionSideStepTest, SilentToolIsRestartedOnceThenTheJobFails)
 {
   struct {
