@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/Shell.h"
 #include "app/MainWindow.h"
 #include "app/ProgramMain.h"
 #include "core/GridFiles.h"
 #include "core/RunReport.h"
 #include "core/qv_joblist.h"
 #include "platform/display/Screenshot.h"
+#include "platform/os/Shell.h"
 #include "platform/vcl/Dialogs.h"
 #include "tests/support/DistinctPictures.h"
 #include "tests/support/FileWriterProcess.h"
