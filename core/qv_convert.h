@@ -17,7 +17,9 @@
 //   output lasts 0:00:04 of 0:00:29"); where neither length can be told the log says so.
 // - While a job runs, the conversion watchdog watches its source file's growth against the
 //   size it had when the job was built (RunControl.h).
-//   Skip gives "Skipped", Stop "Stopped (speed)" / "Stopped". After each job its source row
+//   Skip gives "Skipped", Stop "Stopped (speed)" / "Stopped". A Stop that comes after the
+//   job's last tool ended by itself (a close answered while its question was up) leaves that
+//   job its finish (kept, listed, in the history); the jobs after it stop. After each job its source row
 //   reads "Done" when every job of that source in the job list finished, "No" when none did,
 //   "Partly" otherwise (some jobs failed, were skipped or stopped, or are still to run).
 // - A job that does not finish (failed, skipped, stopped, also by a close of the window)
