@@ -72,6 +72,13 @@ std::shared_ptr<int>& DiscWatchToken()
   return Token;
 }
 
+// Alive while the window is: what the opener reports after the window has gone is dropped.
+std::shared_ptr<int>& OpenerWatchToken()
+{
+  static std::shared_ptr<int> Token;
+  return Token;
+}
+
 const char* const ExtensionFiles[3] = {"supported_vid.txt", "supported_iso.txt", "supported_wmv.txt"};
 
 // "+" behind the first "Quelvo 3" of S.
@@ -119,6 +126,8 @@ TMainWindow::TMainWindow(TComponent* AOwner) : TForm1(AOwner)
 TMainWindow::~TMainWindow()
 {
   StopDiscWatch();
+  SetShellOpenerFailureProc(nullptr);
+  OpenerWatchToken().reset();
   SetSettingsMessageProc(nullptr);
   DetectionHost() = TDetectionHost();
   ScanHost() = TScanHost();
@@ -258,8 +267,18 @@ void TMainWindow::WireHosts()
   };
   RunHooks.MessageBox = [](const String& Text) { AskSkinned("Quelvo 3", Text, false); };
   RunHooks.ShellOpen = [](const String& File, const String& Verb) {
-    ShellExecuteA(Application->GetHandle(), Verb.c_str(), File.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    // Without a display there is no desktop to show the output folder on.
+    if (SameText(Verb, "explore") && GetDisplayBackend().Name() == "headless") return;
+    OpenInShell(File, Verb);
   };
+  // The opener ends on its own: when nothing could open what it was given, the user is told as
+  // when there is no opener at all (on the GUI thread, once the opener has ended).
+  OpenerWatchToken() = std::make_shared<int>(0);
+  SetShellOpenerFailureProc([Alive = std::weak_ptr<int>(OpenerWatchToken())](const String& Target, int Code) {
+    TThread::ForceQueue(nullptr, [Alive, Target, Code] {
+      if (!Alive.expired()) ReportProblem(OpenerFailedText(Target, Code));
+    });
+  });
   // After "Windows Media Encoder 9 not found": the page on Windows Media on this system (a run
   // left to itself opens nothing).
   RunHooks.ShowWmvInfo = [] {

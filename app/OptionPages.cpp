@@ -487,8 +487,7 @@ String TOptionPages::ContactBody()
 
 void TOptionPages::Contactus1Click(TObject*)
 {
-  ShellExecuteA(W->GetHandle(), "open", MailtoUrl(MakerSite().Support, ContactSubject(), ContactBody()).c_str(),
-                nullptr, nullptr, SW_SHOWNORMAL);
+  OpenInShell(MailtoUrl(MakerSite().Support, ContactSubject(), ContactBody()), "open");
 }
 
 TMenuItem* TOptionPages::MenuItem(std::initializer_list<const char*> Path) const

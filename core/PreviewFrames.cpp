@@ -422,6 +422,11 @@ void MakeOutputThumbnail(int JobRow)
   const String Output = Jobs->GetCells(jobOutFolder, JobRow) + Jobs->GetCells(jobOutName, JobRow) + "." +
                         Jobs->GetCells(jobExtension, JobRow);
   const String Thumbnail = ChangeFileExt(Output, ".jpg");
+  // The job's name was chosen with its thumbnail's free; a file that came there since is not ours.
+  if (NameExists(Thumbnail)) {
+    Form1->log->GetLines()->Add("The thumbnail was not written: \"" + Thumbnail + "\" is there already");
+    return;
+  }
   StopRunningTool(false);
   // ffmpeg writes the picture into the work folder; it then takes its place beside the output
   // without following a link there (an output folder may be one other users can write into).

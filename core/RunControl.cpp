@@ -232,6 +232,9 @@ namespace {
 // How many Go handlers are running (a nested Go starts inside the end of the outer run).
 int GoDepth = 0;
 
+// The first Stop of the run came while no tool ran.
+bool StopAfterTool = false;
+
 struct TGoDepth {
   TGoDepth() { ++GoDepth; }
   ~TGoDepth() { --GoDepth; }
@@ -257,6 +260,7 @@ void GoClick()
   const TGoDepth Depth;
   GoBusy = true;
   if (!ConversionOptions.BeforeCommand.empty() && RunHooks.ShellOpen) RunHooks.ShellOpen(ConversionOptions.BeforeCommand, "open");
+  StopAfterTool = false;
   StartConversion();
   if (!ConversionOptions.AfterCommand.empty() && RunHooks.ShellOpen) RunHooks.ShellOpen(ConversionOptions.AfterCommand, "open");
   Converting = false;
@@ -294,9 +298,12 @@ void SkipClick()
   InterruptTool();
 }
 
+bool StopCameAfterTool() { return StopRequested && StopAfterTool; }
+
 void StopClick()
 {
   for (int C : {49, 50, 51}) Form1->StringGrid1->SetColWidths(C, 0);
+  if (!StopRequested) StopAfterTool = !ToolRunning;
   StopRequested = true;
   if (ToolRunning) {
     InterruptTool();

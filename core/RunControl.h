@@ -124,7 +124,11 @@ void RunEndOptions();
 // RunEndOptions, unless a Go handler is ending (it runs them itself).
 void NothingQueuedByScan();
 void SkipClick();     // b2
+// Stop: the run's jobs end. The first Stop of a run notes whether a tool was running then:
+// one that came after the running job's last tool had ended by itself (a close answered while
+// its question was up) leaves that job its finish (StopCameAfterTool).
 void StopClick();     // b3
+bool StopCameAfterTool();
 void Skip2Click();    // skip2
 void ConvertTimerTick();
 // Silent seconds after which the conversion watchdog kills a DVD title that had shown progress

@@ -84,7 +84,7 @@ String ToolPath(const String& ExeName) { return QuoteCommandLinePath(WorkFolder 
 
 String PartOutputFile(const TPartLineInputs& In)
 {
-  if (In.Tool == "mencoder" && In.Extension == "mp4x") return In.OutFolder + "temp." + In.Extension;
+  if (In.Tool == "mencoder" && In.Extension == "mp4x") return In.OutFolder + In.TempName + "." + In.Extension;
   String Name = In.OutFolder + In.OutName;
   if (In.PartCount > 1) Name += In.Tool == "ffmpeg" ? IntToStr(In.PartNumber) : Format("%2.2d", In.PartNumber);
   return Name + "." + In.Extension;

@@ -32,13 +32,15 @@ struct TPartLineInputs {
   String WmeOptionText;
   String FfmpegOptionText;
   String TranscodeInput;   // the WME/ffmpeg input (column 6 or the intermediate file)
+  String TempName = "temp";  // the base of an "mp4x" encode before its rewrap (a free name)
 };
 
 // The tool's path in the work folder, quoted ("mencoder.exe" ...).
 String ToolPath(const String& ExeName);
 // The encoder line of one part.
 String BuildPartCommandLine(const TPartLineInputs& In);
-// The output file a part writes (without quotes): c7 c8 [k] "." c3, or c7 "temp." c3 for "mp4x".
+// The output file a part writes (without quotes): c7 c8 [k] "." c3, or c7 TempName "." c3 for a
+// mencoder "mp4x" job.
 String PartOutputFile(const TPartLineInputs& In);
 
 // The first Text in a command line that is not part of a quoted name (String::npos when none).

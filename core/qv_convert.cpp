@@ -1,6 +1,7 @@
 #include "core/qv_convert.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -71,6 +72,30 @@ void KeepJobFile(const String& Path)
 {
   auto& Files = JobMadeFiles();
   Files.erase(std::remove(Files.begin(), Files.end(), Path), Files.end());
+}
+
+// Whether Path is a file the running job made (a two-pass pair is one job).
+bool JobMadeFile(const String& Path)
+{
+  const auto& Files = JobMadeFiles();
+  return std::find(Files.begin(), Files.end(), Path) != Files.end();
+}
+
+// The first of Name, Name(1) .. Name(99) under which the job may write Extension in Folder:
+// nothing stands there, or the regular file that does is the job's own (a second pass writes
+// what its first pass made), and Taken (when given) does not hold the path. A name that stood
+// there before the job is never written. No such name fails the job.
+String FreeJobName(const String& Folder, const String& Name, const String& Extension,
+                   const std::function<bool(const String& Path)>& Taken = nullptr)
+{
+  const auto Free = [&](const String& Base) {
+    const String Path = Folder + Base + Extension;
+    return (!NameExists(Path) || (JobMadeFile(Path) && PlainFileExists(Path))) && !(Taken && Taken(Path));
+  };
+  if (Free(Name)) return Name;
+  for (int N = 1; N <= 99; ++N)
+    if (Free(Name + "(" + IntToStr(N) + ")")) return Name + "(" + IntToStr(N) + ")";
+  throw EJobFailed("no free name for \"" + Name + Extension + "\" in \"" + Folder + "\"");
 }
 
 // Removes what the unfinished job made; only regular files, never anything that was there
@@ -253,15 +278,24 @@ bool OutputNameTaken(int R, int S, const String& Name, int PartCount)
   In.OutFolder = J(jcOutFolder, R);
   In.OutName = Name;
   In.PartCount = PartCount;
+  std::vector<String> Files;
   for (int K = 1; K <= PartCount; ++K) {
     In.PartNumber = K;
-    // An "mp4x" job ends as c7 c8 [k] ".mp4".
-    const String File = In.Extension == "mp4x" ? In.OutFolder + Name + (PartCount > 1 ? IntToStr(K) : String()) + ".mp4"
-                                               : PartOutputFile(In);
-    // Anything at the name takes it: a link (dangling or not) would lead the tool's write
-    // elsewhere, a FIFO or a device would take it.
-    if (NameExists(File) || IsJobInput(R, S, File)) return true;
+    // An "mp4x" job ends as c7 c8 [k] ".mp4"; an encoder other than mencoder writes its encode
+    // under the job's name before the rewrap.
+    if (In.Extension == "mp4x") {
+      Files.push_back(In.OutFolder + Name + (PartCount > 1 ? IntToStr(K) : String()) + ".mp4");
+      if (In.Tool != "mencoder") Files.push_back(PartOutputFile(In));
+    } else {
+      Files.push_back(PartOutputFile(In));
+    }
   }
+  // A PlayStation's thumbnail goes beside the output, under its name.
+  if (Has(J(jcDeviceTitle, R), "laystat")) Files.push_back(In.OutFolder + Name + ".jpg");
+  // Anything at the name takes it: a link (dangling or not) would lead the tool's write
+  // elsewhere, a FIFO or a device would take it.
+  for (const String& File : Files)
+    if (NameExists(File) || IsJobInput(R, S, File)) return true;
   return false;
 }
 
@@ -535,6 +569,7 @@ void RunJob(int R)
   int S = 0;
   std::vector<String> Outputs;
   bool Ran = true;
+  bool StopHeldBack = false;
   String Reason;
   bool NeverFails = false;
   // What the length check found: notes of sources that end early; whether it failed an output
@@ -607,6 +642,8 @@ void RunJob(int R)
         }
         In.ClipOptionsText = T.ClipOptionsText;
         In.CropOptionsText = T.CropOptionsText;
+        // mencoder's encode before the rewrap: "temp", or a free numbered form of it.
+        if (In.Extension == "mp4x" && In.Tool == "mencoder") In.TempName = FreeJobName(In.OutFolder, "temp", "." + In.Extension);
         const String Line = BuildPartCommandLine(In);
         NoteJobFile(PartOutputFile(In));
         double Reach = -1;
@@ -617,16 +654,21 @@ void RunJob(int R)
             Reason = FailedRunReason();
           }
           Reach = ToolLastPosition;
+          // A Stop that came after the job's last tool had ended by itself (a close answered
+          // while its question was up) leaves the job its finish; it holds for the jobs after.
+          if (Ran && K == N && StopCameAfterTool() && !SkipRequested && J(jcNumber, R) != "Pass1" &&
+              In.Extension != "mp4x") {
+            StopRequested = false;
+            StopHeldBack = true;
+          }
           if (!ConversionOptions.Destination.empty()) ShowDriveFreeSpace(ConversionOptions.Destination);
         }
         String Output = PartOutputFile(In);
         if (In.Extension == "mp4x") {
-          SetJ(jcOutName, R, CleanTitle(J(jcOutName, R)));
-          if (NameExists(In.OutFolder + J(jcOutName, R) + ".mp4"))
-            SetJ(jcOutName, R, UniqueFileName(In.OutFolder, J(jcOutName, R), ".mp4"));
-          SetJ(jcFileName, R, NativeFileName(J(jcOutName, R)) + "." + In.Extension);
+          // The name was cleaned and found free when the job was prepared, for every part.
           Output = In.OutFolder + J(jcOutName, R) + (N > 1 ? IntToStr(K) : String()) + ".mp4";
-          if (!StopRequested) CompatibilityFix(PartOutputFile(In), Output, R);
+          // A failed, stopped or skipped encode ends the job there: nothing is rewrapped.
+          if (Ran && !StopRequested && !SkipRequested) CompatibilityFix(PartOutputFile(In), Output, R);
         }
         // The first pass of a pair writes no output of its own worth checking.
         if (J(jcNumber, R) != "Pass1") {
@@ -682,6 +724,7 @@ void RunJob(int R)
     AppendLog("Note: " + Note);
     if (J(jcState, R).rfind("Finished", 0) == 0) SetJ(jcStatus, R, "Finished: " + Note);
   }
+  if (StopHeldBack) StopRequested = true;
 }
 
 }  // namespace
@@ -905,6 +948,9 @@ void PrepareJobTexts(int R)
   if (Parts->GetCount() == 1 && Src(scType, S) == "VIDEO" && ConversionOptions.SourceFolderOutput)
     SetJ(jcOutFolder, R, ExtractFilePath(Src(scSourcePath, S)));
   const String Ext = J(jcExtension, R);
+  // The rewrap of an "mp4x" job writes the cleaned title: the free name is found for that one
+  // (a second pass takes the name its first pass chose).
+  if (Ext == "mp4x" && !SecondOfPair(R)) SetJ(jcOutName, R, CleanTitle(J(jcOutName, R)));
   if (J(jcNumber, R) == "Pass1" || !Has(J(jcOptions, R), "pass")) {
     const String Name = FreeOutputName(R, S, Parts->GetCount());
     if (Name != J(jcOutName, R)) {
@@ -937,6 +983,7 @@ bool ConvertTivoToMpeg(int R)
   SetJ(jcState, R, "tivo>mpeg");
   // One full path for the decoder and for the jobs.
   if (NameExists(Folder + Name + ".mpg")) Name = UniqueFileName(Folder, Name, ".mpg");
+  if (NameExists(Folder + Name + ".mpg")) throw EJobFailed("no free name for the decoded MPEG in \"" + Folder + "\"");
   const String Output = Folder + Name + ".mpg";
   for (;;) {
     if (StopRequested) return false;
@@ -992,6 +1039,12 @@ String MakeInbetweenFile(const String& Input, const String& PartText, const Stri
   const String FolderFault = MakeInbetweenFolder(ExtractFilePath(Base));
   if (!Needed) return Input;
   if (!FolderFault.empty()) throw EJobFailed(FolderFault);
+  // The intermediate file takes a free name: a file that stood there before the job (the user's
+  // two.avi beside the job's two.mp4, an earlier job's intermediate file) is never written over.
+  const String Own = OutputBase + "." + J(jcExtension, R);
+  Base = ExtractFilePath(Base) + FreeJobName(ExtractFilePath(Base), ExtractFileName(Base), ".avi", [&](const String& Path) {
+           return LowerCase(Path) == LowerCase(Own) || IsJobInput(R, S, Path);
+         });
   SetJ(jcState, R, "inbetweenfile");
   SetJ(jcStatus, R, "inbetweenfile");
   const int D = DeviceRowOf(J(jcDeviceTitle, R), false);
@@ -1068,7 +1121,19 @@ void CompatibilityFix(const String& TemporaryFile, const String& FinalFile, int 
   // The rewrap reads the encode by its name, which is never followed as a link.
   if (const String Fault = qv::os::OwnFileFault(TemporaryFile); !Fault.empty()) throw EJobFailed(Fault);
   SetJ(jcState, R, "Compatibility Fix");
-  if (FileExists(FinalFile)) DeleteFile(FinalFile);
+  // The final name was free when the job was prepared. Whatever stands there now is replaced
+  // only when the job made it; anything else stays as it is, and so does the encode.
+  if (NameExists(FinalFile)) {
+    if (!JobMadeFile(FinalFile) || !PlainFileExists(FinalFile)) {
+      String Reason = "\"" + FinalFile + "\" came while the job ran and is left as it is";
+      if (FileNonEmpty(TemporaryFile)) {
+        KeepJobFile(TemporaryFile);
+        Reason += "; the encode is kept as \"" + TemporaryFile + "\"";
+      }
+      throw EJobFailed(Reason);
+    }
+    DeleteFile(FinalFile);
+  }
   SetStatus("Modifying file to increase compatibility.");
   NoteJobFile(FinalFile);
   const bool Started = StartTool(CompatibilityFixCommandLine(TemporaryFile, FinalFile));
@@ -1089,7 +1154,10 @@ void CompatibilityFix(const String& TemporaryFile, const String& FinalFile, int 
     throw EJobFailed(Reason);
   }
   SetJ(jcState, R, "Done");
-  DeleteFile(TemporaryFile);
+  if (JobMadeFile(TemporaryFile)) {
+    DeleteFile(TemporaryFile);
+    KeepJobFile(TemporaryFile);  // gone: nothing more of the job's stands at that name
+  }
 }
 
 void StartConversion()

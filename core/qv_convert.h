@@ -21,7 +21,9 @@
 //   22:13:24", also in the log). Where nothing can be measured the log says so.
 // - While a job runs, the conversion watchdog watches its source file's growth against the
 //   size it had when the job was built (RunControl.h).
-//   Skip gives "Skipped", Stop "Stopped (speed)" / "Stopped". After each job its source row
+//   Skip gives "Skipped", Stop "Stopped (speed)" / "Stopped". A Stop that comes after the
+//   job's last tool ended by itself (a close answered while its question was up) leaves that
+//   job its finish (kept, listed, in the history); the jobs after it stop. After each job its source row
 //   reads "Done" when every job of that source in the job list finished, "No" when none did,
 //   "Partly" otherwise (some jobs failed, were skipped or stopped, or are still to run).
 // - A job that does not finish (failed, skipped, stopped, also by a close of the window)
@@ -33,7 +35,16 @@
 //   as output folder"), then a free name in it: no file of any part exists under it and none is
 //   one of the job's inputs (resolved paths and hard links compared). Two-pass jobs share one
 //   free output name; split parts share one free base and are checked and listed each; the
-//   parts of a split two-pass job keep a first-pass log each.
+//   parts of a split two-pass job keep a first-pass log each. An "mp4x" job's free name is that
+//   of its rewrapped ".mp4" files (the cleaned title), a PlayStation job's that of its thumbnail
+//   too.
+// - No step of a job writes, renames over or deletes a name that stood there before the job:
+//   the intermediate AVI and the encode an "mp4x" job rewraps ("temp") take free names of their
+//   own (Name(1) .. Name(99) when Name is taken; a second pass reuses what its first pass made);
+//   the rewrap replaces only a file the job made, and the removals after an unfinished job take
+//   only the job's own files.
+// - An "mp4x" job rewraps only a whole encode: a failed, skipped or stopped encode ends the job
+//   without a rewrap.
 // - Skip ends the job it was pressed in, whichever step runs (crop detection, the TiVo decode,
 //   the intermediate file, a part); it is cleared once per job, and a skipped first pass skips
 //   its second. The intermediate file counts only when its run ended with exit code 0, was not

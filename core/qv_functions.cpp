@@ -469,6 +469,17 @@ bool Opened(const String& Url, HINSTANCE Result)
 
 }  // namespace
 
+String OpenerFailedText(const String& Target, int ExitCode)
+{
+  return "\"" + Target + "\" cannot be opened: the desktop's opener " + GetShellOpener() +
+         " found no program that could open it (it ended with code " + IntToStr(ExitCode) + ").";
+}
+
+bool OpenInShell(const String& Target, const String& Verb)
+{
+  return Opened(Target, ShellExecuteA(nullptr, Verb.c_str(), Target.c_str(), nullptr, nullptr, SW_SHOW));
+}
+
 bool OpenUrlInBrowser(const String& Url)
 {
   String Command;

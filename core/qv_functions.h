@@ -121,6 +121,12 @@ bool WindowsMediaEncoderInstalled();
 // Whether it was handed on; when not (no opener on the computer, the file missing), the user is
 // told why (ReportProblem).
 bool OpenUrlInBrowser(const String& Url);
+// Hands Target to the shell with Verb ("open", "explore"): whether it was handed on; when not,
+// the user is told why (ReportProblem), as OpenUrlInBrowser does.
+bool OpenInShell(const String& Target, const String& Verb);
+// What the user is told when the desktop's opener ran and ended with ExitCode (not 0): nothing
+// could open Target.
+String OpenerFailedText(const String& Target, int ExitCode);
 
 // The update check. The site and what the check shows; tests point it at a local server.
 struct TUpdateSite {

@@ -24,6 +24,7 @@ namespace {
 
 std::mutex OpenerLock;
 String Opener = "xdg-open";
+std::function<void(const String&, int)> OpenerFailureProc;
 std::vector<String> ConfiguredPrograms;
 
 HINSTANCE Result(int Code) { return reinterpret_cast<HINSTANCE>(static_cast<std::intptr_t>(Code)); }
@@ -133,7 +134,15 @@ int Open(const String& Target, const String& Directory)
 {
   const String opener = GetShellOpener();
   if (qvshell::FindProgram(opener).empty()) return SE_ERR_NOASSOC;
-  return ErrorCode(qvshell::SpawnDetached({opener, Target}, Directory));
+  return ErrorCode(qvshell::SpawnDetached({opener, Target}, Directory, [Target](int Code) {
+    if (Code == 0) return;
+    std::function<void(const String&, int)> Proc;
+    {
+      std::lock_guard<std::mutex> lock(OpenerLock);
+      Proc = OpenerFailureProc;
+    }
+    if (Proc) Proc(Target, Code);
+  }));
 }
 
 }  // namespace
@@ -161,6 +170,12 @@ std::vector<String> GetShellConfiguredPrograms()
 {
   std::lock_guard<std::mutex> lock(OpenerLock);
   return ConfiguredPrograms;
+}
+
+void SetShellOpenerFailureProc(std::function<void(const String& Target, int ExitCode)> Proc)
+{
+  std::lock_guard<std::mutex> lock(OpenerLock);
+  OpenerFailureProc = std::move(Proc);
 }
 
 String GetShellOpener()

@@ -19,6 +19,7 @@
 // SE_ERR_* codes below, as on Windows.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/rtl/System.h"
@@ -49,6 +50,12 @@ int OpenWithShellOpener(const String& Target, const String& Directory);
 // The opener program (default "xdg-open", looked up on PATH); tests inject their own.
 void SetShellOpener(const String& Program);
 String GetShellOpener();
+
+// The opener runs on its own: ShellExecute's answer says only that it started. When it ends
+// with an exit code other than 0 (xdg-open: no program could open the target, none is set up,
+// the target is missing), Proc is called with the target and that code, on a thread of its own
+// (not the GUI thread). Empty: nobody is told.
+void SetShellOpenerFailureProc(std::function<void(const String& Target, int ExitCode)> Proc);
 
 // The programs the user set up in the options (commands run after a job and the like): they
 // start directly when opened, wherever they are (except on the volumes named above).

@@ -91,15 +91,17 @@ int SpawnAndWait(const std::vector<String>& Argv, const String& Directory)
   return ExitCode(status);
 }
 
-int SpawnDetached(const std::vector<String>& Argv, const String& Directory)
+int SpawnDetached(const std::vector<String>& Argv, const String& Directory, std::function<void(int ExitCode)> OnExit)
 {
   pid_t pid = 0;
   const int rc = Start(Argv, Directory, pid);
   if (rc != 0) return rc;
-  std::thread([pid] {
+  std::thread([pid, OnExit = std::move(OnExit)] {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    int got = 0;
+    while ((got = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
+    if (got == pid && OnExit) OnExit(ExitCode(status));
   }).detach();
   return 0;
 }

@@ -16,7 +16,11 @@
 #include "core/RunControl.h"
 #include "core/SourceRow.h"
 #include "core/qv_joblist.h"
+#include "core/History.h"
+#include "core/ToolProcesses.h"
+#include "platform/display/HeadlessDisplay.h"
 #include "platform/vcl/Timer.h"
+#include "skin/frame/SkinMessages.h"
 #include "tests/app/ProgramHomeTest.h"
 #include "tests/core/RunnerTestSupport.h"
 
@@ -141,4 +145,124 @@ TEST_F(TCloseDuringRun, TheCloseAsksAndAStoppedRunIsSavedAsStopped)
     }
     DestroyProgramWindows();
   }
+}
+
+// The encoder of the first job ends by itself while the question is up, and Yes comes after:
+// that job is finished (its file stays, it is in the history), only the jobs after it stop. A
+// Yes that comes while the encoder runs stops that job, even when the encoder then ends with 0
+// (mencoder closes its file on Ctrl+C): its file goes.
+TEST_F(TCloseDuringRun, AJobWhoseToolEndedWhileTheQuestionWasUpIsKept)
+{
+  const struct {
+    const char* Name;
+    bool YesAfterTheToolEnded;
+    const char* Script;
+  } Cases[] = {
+      {"tool_ended_while_asked", true,
+       "file $after:-o 5000;print Pos: 1.0s 25f Trem: 1min 1mb;sleep 1100;print Pos: 2.0s 50f Trem: 1min 1mb"},
+      {"yes_while_the_tool_ran", false,
+       "file $after:-o 5000;print Pos: 1.0s 25f Trem: 1min 1mb;sigint finish;stall;print Pos: 2.0s 50f Trem: 1min 1mb"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::filesystem::remove_all(Home);
+    std::filesystem::remove_all(Out);
+    std::filesystem::create_directories(Home + ".config");
+    StartWithTwoSources();
+    TMainWindow* M = W();
+    Asked.clear();
+    bool ToolRanAtTheQuestion = false;
+    SetDialogHandler([&](TDialogRequest& R) {
+      Asked.push_back(R.Text);
+      ToolRanAtTheQuestion = ToolRunning;
+      // The box is up until the encoder has ended.
+      if (C.YesAfterTheToolEnded) runnertest::PumpUntil([] { return !ToolRunning; });
+      return mrYes;
+    });
+    setenv("QV_FAKETOOL_SCRIPT", C.Script, 1);
+    auto* Closer = new TTimer(M);
+    Closer->SetInterval(50);
+    Closer->SetOnTimer([&](TObject*) {
+      if (!std::filesystem::exists(Out + "One.avi")) return;
+      Closer->SetEnabled(false);
+      M->Close();
+    });
+    Closer->SetEnabled(true);
+    M->b1->OnClick(M->b1);
+    Closer->SetEnabled(false);
+    MSG Quit;
+    while (PeekMessageA(&Quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    ASSERT_EQ(Asked.size(), 1u);
+    EXPECT_TRUE(ToolRanAtTheQuestion);
+    // The history lists the job by its device (the sources here carry no history name).
+    bool Listed = false;
+    for (int R = 1; R < Form3->database->GetRowCount(); ++R) Listed = Listed || Form3->database->GetCells(2, R) == "Test Player";
+    if (C.YesAfterTheToolEnded) {
+      EXPECT_EQ(Job(jcStatus, 1).substr(0, 9), "Finished ") << Job(jcStatus, 1);
+      EXPECT_EQ(std::filesystem::file_size(Out + "One.avi"), 5000u);
+      EXPECT_EQ(M->StringGrid1->GetCells(scConvert, 1), "Done");
+      EXPECT_TRUE(Listed) << "the finished job is not in the history";
+    } else {
+      EXPECT_EQ(Job(jcStatus, 1), "Stopped");
+      EXPECT_FALSE(std::filesystem::exists(Out + "One.avi"));
+      EXPECT_FALSE(Listed);
+    }
+    EXPECT_EQ(Job(jcStatus, 2), "Stopped");
+    EXPECT_FALSE(std::filesystem::exists(Out + "Two.avi"));
+    DestroyProgramWindows();
+  }
+}
+
+// Escape answers the question as No; the next close asks again, every time, and the window
+// stays while the run goes on to its end.
+TEST_F(TCloseDuringRun, EscapeOnTheQuestionAndTheNextCloseAsksAgain)
+{
+  std::filesystem::create_directories(Home + ".config");
+  StartWithTwoSources();
+  SetDialogHandler(nullptr);  // the skinned box shows as the user sees it
+  TMainWindow* M = W();
+  auto* Display = dynamic_cast<THeadlessDisplay*>(&GetDisplayBackend());
+  ASSERT_NE(Display, nullptr);
+  M->Show();
+  ASSERT_NE(GetDisplayWindow(M->GetHandle()), 0u);
+  setenv("QV_FAKETOOL_SCRIPT",
+         "file $after:-o 5000;print Pos: 1.0s 25f Trem: 1min 1mb;sleep 1500;print Pos: 2.0s 50f Trem: 1min 1mb", 1);
+  // The window's close button (the window manager's close) while the first job runs; Escape
+  // on every box that comes; once the box has gone, the close once more.
+  int Boxes = 0, Closes = 0;
+  bool BoxUp = false;
+  auto* Hand = new TTimer(M);
+  Hand->SetInterval(30);
+  Hand->SetOnTimer([&](TObject*) {
+    TskMessageForm* Box = nullptr;
+    for (int I = 0; I < Screen->GetFormCount(); ++I)
+      if (auto* F = dynamic_cast<TskMessageForm*>(Screen->GetForms(I)); F && F->GetVisible() && (F->GetFormState() & fsModal))
+        Box = F;
+    if (Box) {
+      if (!BoxUp) ++Boxes;
+      BoxUp = true;
+      Display->InjectKey(VK_ESCAPE, true);
+      Display->InjectKey(VK_ESCAPE, false);
+      return;
+    }
+    BoxUp = false;
+    if (Closes < 2 && Closes == Boxes && std::filesystem::exists(Out + "One.avi")) {
+      ++Closes;
+      Display->InjectClose(GetDisplayWindow(M->GetHandle()));
+    }
+  });
+  Hand->SetEnabled(true);
+  M->b1->OnClick(M->b1);
+  Hand->SetEnabled(false);
+  MSG Quit;
+  const bool Quitting = PeekMessageA(&Quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+  EXPECT_EQ(Closes, 2);
+  EXPECT_EQ(Boxes, 2) << "a close during the run did not ask";
+  EXPECT_FALSE(Quitting) << "the window closed without asking";
+  EXPECT_FALSE(Application->GetTerminated());
+  ASSERT_EQ(W(), M);
+  EXPECT_TRUE(M->GetVisible()) << "the window went out of sight while the run went on";
+  EXPECT_EQ(Job(jcStatus, 1).substr(0, 9), "Finished ");
+  EXPECT_EQ(Job(jcStatus, 2).substr(0, 9), "Finished ");
 }

@@ -357,6 +357,66 @@ TEST_F(TOptionPagesTest, HelpLinksAndTheMailGoToTheDesktopsOpener)
                 " No Hastekit)");
 }
 
+// The opener runs on its own; when it ends saying that nothing could open the guide or the mail
+// link, the user is told, as when there is no opener at all; the click does not wait for it.
+// Without a display the output folder is not opened at the end of a run.
+TEST_F(TOptionPagesTest, AnOpenerThatCouldNotOpenIsToldOfAsAMissingOneIs)
+{
+  ProgramFolder = Dir + "program/";
+  std::filesystem::create_directories(ProgramFolder);
+  WriteBytes(ProgramFolder + "manual.html", "x");
+  const String Guide = ProgramFolder + "manual.html";
+  const struct {
+    const char* What;
+    int Exit;  // the opener's exit code; -1: there is no opener
+    std::function<void()> Do;
+    String Told;  // "" when nothing is told
+  } Cases[] = {
+      {"guide_opened", 0, [&] { O()->skSkinSpeedButton7->OnClick(nullptr); }, ""},
+      {"guide_nothing_could_open_it", 3, [&] { O()->skSkinSpeedButton7->OnClick(nullptr); }, "it ended with code 3"},
+      {"mail_nothing_could_open_it", 4, [&] { O()->MenuItem({"Email us"})->Click(); }, "it ended with code 4"},
+      {"no_opener", -1, [&] { O()->skSkinSpeedButton7->OnClick(nullptr); }, "no program to open it was found"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    Asked.clear();
+    std::filesystem::remove(Dir + "opened");
+    std::filesystem::remove(Dir + "release");
+    // The opener notes its start, then ends with its code once the test lets it (ten seconds
+    // at most).
+    const std::string Script = Dir + "opener";
+    WriteBytes(Script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + Dir + "opened'\nn=0\nwhile [ ! -e '" + Dir +
+                           "release' ] && [ $n -lt 200 ]; do sleep 0.05; n=$((n+1)); done\necho ends >> '" + Dir + "opened'\nexit " +
+                           std::to_string(C.Exit < 0 ? 0 : C.Exit) + "\n");
+    chmod(Script.c_str(), 0755);
+    SetShellOpener(C.Exit < 0 ? Dir + "no-such-opener" : Script);
+    C.Do();
+    if (C.Exit >= 0) {
+      EXPECT_FALSE(Opened(1).empty()) << "the opener did not start";
+      EXPECT_TRUE(Asked.empty()) << "the click waited for the opener";
+      WriteBytes(Dir + "release", "");
+      Opened(2);  // the opener ends
+      for (int I = 0; I < (C.Told.empty() ? 30 : 400) && Asked.empty(); ++I) CheckSynchronize(10);
+    }
+    if (C.Told.empty()) {
+      EXPECT_TRUE(Asked.empty()) << (Asked.empty() ? String() : Asked[0]);
+    } else {
+      ASSERT_EQ(Asked.size(), 1u);
+      EXPECT_NE(Asked[0].find("cannot be opened"), String::npos) << Asked[0];
+      EXPECT_NE(Asked[0].find(C.Told), String::npos) << Asked[0];
+    }
+  }
+  // The end of a run with "Open video folder when done": without a display, no opener starts.
+  std::filesystem::remove(Dir + "opened");
+  SetShellOpener(Dir + "opener");
+  WriteBytes(Dir + "release", "");
+  Asked.clear();
+  RunHooks.ShellOpen(Dir, "explore");
+  for (int I = 0; I < 30; ++I) CheckSynchronize(10);
+  EXPECT_FALSE(std::filesystem::exists(Dir + "opened")) << "the folder was opened without a display";
+  EXPECT_TRUE(Asked.empty());
+}
+
 TEST_F(TOptionPagesTest, TheMailAddressCarriesSubjectAndBodyAsData)
 {
   const struct {

@@ -24,6 +24,7 @@
 #include "core/RunReport.h"
 #include "core/qv_joblist.h"
 #include "platform/display/Screenshot.h"
+#include "platform/os/Shell.h"
 #include "platform/vcl/Dialogs.h"
 #include "tests/support/DistinctPictures.h"
 #include "tests/support/FileWriterProcess.h"
@@ -210,6 +211,9 @@ TEST_F(TUnattendedProgram, OnXvfbAFailedJobStaysInSightWhenTheRunEnds)
     setenv("XDG_CONFIG_HOME", (Home + ".config").c_str(), 1);
     // One good device and one whose conversion format is unknown: one job finishes, one fails.
     WriteSettings("FullAuto\r\n", {{"NMT XVID", "xvid_mp3"}, {"Odd Player", "no_such_preset"}});
+    // The output folder opens at the end through a stand-in opener that opens it: what this
+    // machine's desktop can open is no matter of this test.
+    SetShellOpener("/bin/true");
     const std::string Clip = MakeSmallFlv();
     SetDialogHandler([](TDialogRequest&) { return mrOk; });
     String Failure;

@@ -748,6 +748,102 @@ TEST_F(TConversionSideStepTest, Mp4xOutputIsRewrapped)
   EXPECT_EQ(ReadFile(OutFolder + "playlist.m3u"), OutFolder + "Clip.mp4\r\n");
 }
 
+// Every name a job uses in the output folder (its intermediate AVI, the encode an "mp4x" job
+// rewraps, the rewrapped parts, its output and thumbnail) may hold a file of the user's before
+// the job: the job then takes another name, and whatever it does, finished or failed, the
+// user's file stays as it was.
+TEST_F(TConversionSideStepTest, AJobNeverWritesOverOrRemovesAFileThatWasThere)
+{
+  const std::string Mencoder = "[mencoder.exe]\nprint Pos: 1.0s 25f Trem: 1min 1mb\nfile $after:-o 5000\n";
+  const std::string MencoderFails = "[mencoder.exe]\nfile $after:-o 5000\neprint Conversion failed\nexit 1\n";
+  const std::string Ffmpeg = "[ffmpeg.exe]\nprint frame= 1 fps= 1 q=2.0 size= 1kB time=1.00 bitrate= 1kbits/s\nfile $last 5000\n";
+  const std::string FfmpegFails = "[ffmpeg.exe]\nfile $last 3000\neprint Conversion failed\nexit 1\n";
+  const std::string Rewrap = "[mp4box.exe]\ncopy $2 $3\n";
+  const std::string TwoTracks = "128 English\r\n129 French";
+  struct {
+    const char* Name;
+    const char* Preset;
+    const char* Device;
+    const char* Source;
+    bool Split;  // three chapters, one a part
+    std::vector<std::string> Planted;
+    std::string Tools;
+    bool Finishes;
+    std::vector<std::string> Made;  // every file of the job's left afterwards
+    int Rewraps;
+  } Cases[] = {
+      {"intermediate_beside_the_output", "ff_mp4", "Test Player", "two", false, {"two.avi"}, Mencoder + Ffmpeg, true,
+       {"two.mp4", "two(1).avi"}, 0},
+      {"intermediate_numbered_names_too", "ff_mp4", "Test Player", "two", false, {"two.avi", "two(1).avi"},
+       Mencoder + Ffmpeg, true, {"two.mp4", "two(2).avi"}, 0},
+      {"output_and_thumbnail_of_a_psp", "ff_mp4", "PlayStation Portable", "two", false, {"two.jpg"}, Mencoder + Ffmpeg,
+       true, {"two(1).mp4", "two(1).avi"}, 0},
+      {"failed_job_after_its_intermediate", "ff_mp4", "Test Player", "two", false, {"two.avi"}, Mencoder + FfmpegFails,
+       false, {}, 0},
+      {"encode_before_the_rewrap", "mp4x_test", "Test Player", "Clip", false, {"temp.mp4x", "temp.mp4"},
+       Mencoder + Rewrap, true, {"Clip.mp4"}, 1},
+      {"rewrapped_parts", "mp4x_test", "Test Player", "clip", true, {"Clip1.mp4", "Clip2.mp4", "temp.mp4x"},
+       Mencoder + Rewrap, true, {"Clip(1)1.mp4", "Clip(1)2.mp4", "Clip(1)3.mp4"}, 3},
+      {"failed_encode_is_not_rewrapped", "mp4x_test", "Test Player", "Clip", false, {"Clip.mp4", "temp.mp4x"},
+       MencoderFails + Rewrap, false, {}, 0},
+  };
+  AddPreset("ff_mp4", "ffmpeg", "-y -vcodec mpeg4 -b $vbrk", "mp4");
+  AddPreset("mp4x_test", "mencoder", "-ovc lavc -of lavf", "mp4x");
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ClearGridRows(Form->dq);
+    ClearGridRows(Form->StringGrid1);
+    std::filesystem::remove_all(OutFolder);
+    std::filesystem::create_directories(OutFolder);
+    std::filesystem::remove(Dir + "tool.log");
+    for (const std::string& F : C.Planted) std::ofstream(OutFolder + F, std::ios::binary) << "the user's own " << F;
+    Scenario(C.Tools);
+    TDevice D;
+    D.Name = C.Device;
+    D.Preset = C.Preset;
+    AddDevice(D);
+    std::map<int, std::string> Source = {{scAudioTracks, TwoTracks}};
+    if (C.Split) Source.insert({{scSplitParts, "Yes"}, {scChapters, "3"}, {scChaptersPerPart, "1"}});
+    AddSource(C.Source, Source);
+    GoClick();
+    EXPECT_EQ(Job(jcStatus, 1).rfind(C.Finishes ? "Finished" : "Failed", 0), 0u) << Job(jcStatus, 1) << JobFailureReason(1);
+    for (const std::string& F : C.Planted)
+      EXPECT_TRUE(ReadFile(OutFolder + F) == "the user's own " + F) << F << " was written over or removed";
+    EXPECT_EQ(Runs("mp4box.exe"), C.Rewraps);
+    // Beside the user's files: what the job made, and nothing of a failed job's.
+    std::vector<std::string> Left, Made = C.Made;
+    for (const auto& E : std::filesystem::directory_iterator(OutFolder)) {
+      const std::string Name = E.path().filename().string();
+      if (std::find(C.Planted.begin(), C.Planted.end(), Name) == C.Planted.end() && Name != "playlist.m3u")
+        Left.push_back(Name);
+    }
+    std::sort(Left.begin(), Left.end());
+    std::sort(Made.begin(), Made.end());
+    EXPECT_EQ(Left, Made);
+  }
+}
+
+// The rewrap's name was free when the job began; a file that comes there while the encoder
+// runs is not the job's: it stays, the encode is kept, and the job says so.
+TEST_F(TConversionSideStepTest, AFileThatComesAtTheRewrapsNameWhileTheJobRunsStays)
+{
+  Scenario("[mencoder.exe]\nprint Pos: 1.0s 25f Trem: 1min 1mb\nfile $after:-o 5000\nfile " + OutFolder +
+           "Clip.mp4 77\n[mp4box.exe]\ncopy $2 $3\n");
+  AddPreset("mp4x_test", "mencoder", "-ovc lavc -of lavf", "mp4x");
+  TDevice D;
+  D.Preset = "mp4x_test";
+  AddDevice(D);
+  AddSource("Clip");
+  std::filesystem::create_directories(OutFolder);
+  GoClick();
+  EXPECT_EQ(Job(jcStatus, 1), "Failed: " + JobFailureReason(1));
+  EXPECT_NE(JobFailureReason(1).find("came while the job ran"), std::string::npos) << JobFailureReason(1);
+  EXPECT_NE(JobFailureReason(1).find("kept as \"" + OutFolder + "temp.mp4x\""), std::string::npos) << JobFailureReason(1);
+  EXPECT_EQ(std::filesystem::file_size(OutFolder + "Clip.mp4"), 77u);
+  EXPECT_EQ(std::filesystem::file_size(OutFolder + "temp.mp4x"), 5000u);
+  EXPECT_EQ(Runs("mp4box.exe"), 0);
+}
+
 TEST_F(TConversionSideStepTest, SilentToolIsRestartedOnceThenTheJobFails)
 {
   struct {
