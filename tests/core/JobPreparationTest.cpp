@@ -39,9 +39,10 @@ protected:
 
 TEST_F(TJobPreparationTest, OutputSizeFitsTheScreen)
 {
-  // The frame is aligned to 16 where that keeps the picture's shape within 1 %; otherwise the
-  // frame is the fitted picture (a player shows the frame's shape). Black bars asked for fill the
-  // screen around the picture.
+  // The frame is the fit aligned to 16 (or snapped to the screen): the players of these devices
+  // play such frames. The picture keeps its fitted shape inside it, black bars filling the rest
+  // (a 4:3 picture is 362x272 in a 368x272 frame on a 480x272 screen). Black bars asked for fill
+  // the screen around the picture.
   struct {
     const char* Name;
     const char *Screen, *Stored, *Display, *Upscaling, *Preset;
@@ -49,14 +50,14 @@ TEST_F(TJobPreparationTest, OutputSizeFitsTheScreen)
     const char* Size;
     const char* Filter;
   } Cases[] = {
-      {"WideDisplayOnSmallScreen", "320x240", "720x576", "1024x576", "Yes", "xvid_mp3", false, "320 x 180",
-       "harddup,scale=320:180,"},
-      {"TallerThanTheScreen", "480x272", "640x480", "640x480", "Yes", "xvid_mp3", false, "362 x 272",
-       "harddup,scale=362:272,"},
+      {"WideDisplayOnSmallScreen", "320x240", "720x576", "1024x576", "Yes", "xvid_mp3", false, "320 x 192",
+       "harddup,scale=320:180,expand=320:192,"},
+      {"TallerThanTheScreen", "480x272", "640x480", "640x480", "Yes", "xvid_mp3", false, "368 x 272",
+       "harddup,scale=362:272,expand=368:272,"},
       {"NoUpscalingKeepsTheSourceSize", "640x480", "320x240", "320x240", "No", "xvid_mp3", false, "320 x 240",
        "harddup,scale=320:240,"},
-      {"FourByThreeInAQcifFrame", "176x144", "320x240", "320x240", "Yes", "3gp1_aac", false, "176 x 132",
-       "harddup,scale=176:132,"},
+      {"FourByThreeInAQcifFrame", "176x144", "320x240", "320x240", "Yes", "3gp1_aac", false, "176 x 144",
+       "harddup,scale=176:132,expand=176:144,"},
       {"AlignedFrameOfAlmostThePicturesShape", "480x272", "720x576", "1024x576", "Yes", "xvid_mp3", false, "480 x 272",
        "harddup,scale=480:270,expand=480:272,"},
       {"FourByThreeOnAQcifScreenWithBars", "176x144", "320x240", "320x240", "Yes", "3gp1_aac", true, "176 x 144",
@@ -95,9 +96,9 @@ TEST_F(TJobPreparationTest, OutputSizeFitsTheScreen)
 
 TEST_F(TJobPreparationTest, FfmpegLineKeepsThePicturesShapeInSquarePixels)
 {
-  // Small players ignore a declared pixel shape: ffmpeg gets the fitted picture in square pixels,
-  // its frame the picture's own size where the aligned frame would change the shape, between
-  // black bars where the aligned frame has almost its shape, never a stretch.
+  // Small players ignore a declared pixel shape: ffmpeg gets the fitted picture in square pixels
+  // between black bars in the aligned frame, never a stretch. A preset's own filter is kept (ffmpeg
+  // takes one filter option): its frame is the picture.
   struct {
     const char* Name;
     const char *Screen, *Display, *Preset;
@@ -105,10 +106,11 @@ TEST_F(TJobPreparationTest, FfmpegLineKeepsThePicturesShapeInSquarePixels)
     const char* Text;  // the frame's part of the ffmpeg options
   } Cases[] = {
       {"FourByThreeOnAQcifScreen", "176x144", "320x240", "h264_psp2", false,
-       " -s 176x132"},
+       " -vf scale=176:132,pad=176:144:0:6,setsar=1 -s 176x144"},
       {"WideOnAFourByThreeScreen", "320x240", "1024x576", "mpeg4_psp", false,
-       " -s 320x180"},
-      {"FitOneColumnShortOfTheAlignedFrame", "480x272", "320x240", "h264_psp2", false, " -s 362x272"},
+       " -vf scale=320:180,pad=320:192:0:6,setsar=1 -s 320x192"},
+      {"FitOneColumnShortOfTheAlignedFrame", "480x272", "320x240", "h264_psp2", false,
+       " -vf scale=362:272,pad=368:272:2:0,setsar=1 -s 368x272"},
       {"FitTwoLinesShortOfTheScreen", "480x272", "1024x576", "h264_psp2", false,
        " -vf scale=480:270,pad=480:272:0:0,setsar=1 -s 480x272"},
       {"FrameOfThePicturesShape", "320x240", "320x240", "mpeg4_psp", false, " -s 320x240"},
@@ -141,26 +143,26 @@ TEST_F(TJobPreparationTest, PictureKeepsItsShapeAndStandsUpright)
     const char* Size;
     const char* Filter;  // mencoder's chain, or ffmpeg's frame options
   } Cases[] = {
-      {"WideFlaggedDisplayReadAsStored", "320x240", "720x576", "720x576", "1.7778", "", "", "xvid_mp3", "320 x 180",
-       "harddup,scale=320:180,"},
-      {"WideDisplayAndAspectAgree", "320x240", "720x576", "1024x576", "1.7778", "", "", "xvid_mp3", "320 x 180",
-       "harddup,scale=320:180,"},
+      {"WideFlaggedDisplayReadAsStored", "320x240", "720x576", "720x576", "1.7778", "", "", "xvid_mp3", "320 x 192",
+       "harddup,scale=320:180,expand=320:192,"},
+      {"WideDisplayAndAspectAgree", "320x240", "720x576", "1024x576", "1.7778", "", "", "xvid_mp3", "320 x 192",
+       "harddup,scale=320:180,expand=320:192,"},
       {"FourByThreeOfNonSquarePixels", "640x480", "720x576", "720x576", "1.3333", "", "", "xvid_mp3", "640 x 480",
        "harddup,scale=640:480,"},
-      {"NoAspectKeepsTheDisplaySize", "640x480", "720x576", "720x576", "0.0000", "", "", "xvid_mp3", "600 x 480",
-       "harddup,scale=600:480,"},
+      {"NoAspectKeepsTheDisplaySize", "640x480", "720x576", "720x576", "0.0000", "", "", "xvid_mp3", "608 x 480",
+       "harddup,scale=600:480,expand=608:480,"},
       {"AspectOverTheCroppedPart", "640x480", "720x576", "720x576", "1.3333", "704x432", "", "xvid_mp3", "640 x 368",
        "harddup,scale=640:368,"},
-      {"PortraitTurnedClockwise", "480x272", "1280x720", "1280x720", "1.7778", "", "90", "xvid_mp3", "154 x 272",
-       "harddup,rotate=1,scale=154:272,"},
+      {"PortraitTurnedClockwise", "480x272", "1280x720", "1280x720", "1.7778", "", "90", "xvid_mp3", "160 x 272",
+       "harddup,rotate=1,scale=154:272,expand=160:272,"},
       {"PortraitTurnedCounterClockwise", "480x272", "1280x720", "1280x720", "1.7778", "", "270", "xvid_mp3",
-       "154 x 272", "harddup,rotate=2,scale=154:272,"},
+       "160 x 272", "harddup,rotate=2,scale=154:272,expand=160:272,"},
       {"HalfTurn", "480x272", "1280x720", "1280x720", "1.7778", "", "180", "xvid_mp3", "480 x 272",
        "harddup,flip,mirror,scale=480:270,expand=480:272,"},
       {"NoQuarterTurn", "480x272", "1280x720", "1280x720", "1.7778", "", "45", "xvid_mp3", "480 x 272",
        "harddup,scale=480:270,expand=480:272,"},
-      {"FfmpegGetsTheTurnedSize", "480x272", "1280x720", "1280x720", "1.7778", "", "90", "h264_psp2", "154 x 272",
-       " -s 154x272"},
+      {"FfmpegGetsTheTurnedSize", "480x272", "1280x720", "1280x720", "1.7778", "", "90", "h264_psp2", "160 x 272",
+       " -vf scale=154:272,pad=160:272:2:0,setsar=1 -s 160x272"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -175,6 +177,7 @@ TEST_F(TJobPreparationTest, PictureKeepsItsShapeAndStandsUpright)
     if (!Crop.empty()) {
       Cells[scCroppedWidth] = Crop.substr(0, Crop.find('x'));
       Cells[scCroppedHeight] = Crop.substr(Crop.find('x') + 1);
+      Cells[scCropFilter] = "crop=" + Cells[scCroppedWidth] + ":" + Cells[scCroppedHeight] + ":8:72";
     }
     Prepare(D, Cells);
     EXPECT_EQ(Job(jcOutputSize, 1), C.Size);
