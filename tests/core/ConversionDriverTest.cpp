@@ -1180,6 +1180,7 @@ TEST_F(TConversionSideStepTest, WindowsMediaMessageSaysWhatHappens)
            "file $after:-output 5000\n");
   TDevice D;
   D.Preset = "wmv9_wma_wme";
+  D.Screen = "320x240";  // the 4:3 picture fills the frame: the script reads the source itself
   AddDevice(D);
   AddSource("Clip");
   for (const auto& C : Cases) {

@@ -16,6 +16,7 @@
 
 #include "JobListTestSupport.h"
 #include "RealToolSetUp.h"
+#include "core/CropDetect.h"
 #include "core/DetectionWatchdog.h"
 #include "core/DvdScan.h"
 #include "core/RunControl.h"
@@ -101,6 +102,36 @@ protected:
     int W = 0, H = 0, Num = 0, Den = 0;
     if (sscanf(S.c_str(), "%d,%d,%d:%d", &W, &H, &Num, &Den) < 2 || H <= 0) return 0;
     return Num > 0 && Den > 0 ? double(W) * Num / Den / H : double(W) / H;
+  }
+  // The picture inside its frame as a player shows it, in the first picture of File: the
+  // rows and columns that are no black bar (a mean brightness above 40 of 255, where a bar is
+  // about 16), the box's width times the pixel shape over its height.
+  struct TShownPicture {
+    int FrameW = 0, FrameH = 0;
+    int BoxW = 0, BoxH = 0;
+    double Sar = 1;  // the pixel shape the file declares (1 where it names none)
+    double Shape = 0;
+  };
+  TShownPicture ShownPicture(const std::string& File)
+  {
+    TShownPicture P;
+    const std::string S = Probe(File, "-select_streams v:0 -show_entries stream=width,height,sample_aspect_ratio -of csv=p=0");
+    int Num = 0, Den = 0;
+    if (sscanf(S.c_str(), "%d,%d,%d:%d", &P.FrameW, &P.FrameH, &Num, &Den) < 2 || P.FrameW <= 0 || P.FrameH <= 0) return P;
+    const std::string Grey = CommandOutput("ffmpeg -nostdin -v error -i " + ShellQuoted(File) +
+                                           " -map 0:v:0 -frames:v 1 -f rawvideo -pix_fmt gray - 2>/dev/null");
+    if (Grey.size() != static_cast<size_t>(P.FrameW) * P.FrameH) return P;
+    // The mean of Count pixels from From, Step apart, is brighter than a bar.
+    auto Lit = [&](int From, int Count, int Step) {
+      double Sum = 0;
+      for (int I = 0; I < Count; ++I) Sum += static_cast<unsigned char>(Grey[static_cast<size_t>(From + I * Step)]);
+      return Sum / Count > 40;
+    };
+    for (int Y = 0; Y < P.FrameH; ++Y) P.BoxH += Lit(Y * P.FrameW, P.FrameW, 1);
+    for (int X = 0; X < P.FrameW; ++X) P.BoxW += Lit(X, P.FrameH, P.FrameW);
+    if (Num > 0 && Den > 0) P.Sar = double(Num) / Den;
+    if (P.BoxH > 0) P.Shape = P.BoxW * P.Sar / P.BoxH;
+    return P;
   }
   // The mean brightness of the rows of the first picture of File, scaled to 9 x 16 (as a
   // player shows it, its matrix applied).
@@ -243,5 +274,64 @@ TEST_F(TPictureShapeRealTools, PortraitClipComesOutUpright)
     }
     EXPECT_NEAR(ShownShape(Output(R)), 720.0 / 1280, 720.0 / 1280 * 0.02) << "portrait, of the clip's shape";
     EXPECT_TRUE(RedOnTop(Output(R))) << "upright";
+  }
+}
+
+// The frame is one the device plays (each side a multiple of 16, or the screen's) and the
+// picture inside it keeps its source's shape within 2 %, black bars filling the rest: sources
+// whose crop window (rounded to 16) is not their size (160x120, 480x270, 640x360, 854x480), a
+// DVD-style stream of 16:9 in 720x576, 4:3 and 16:9 on a PSP's 480x272 and 16:9 on a 4:3
+// screen, through mencoder (an AVI and an MP4), ffmpeg and the Windows Media Encoder script,
+// in square pixels. The crop of every job is detected (finding no border).
+TEST_F(TPictureShapeRealTools, FramesAreAlignedAndPicturesKeepTheirShape)
+{
+  struct TSource {
+    std::string Path;
+    double Shape;
+  };
+  // A uniform bright picture: every row and column of it is lit, every bar is dark.
+  auto Clip = [&](const std::string& Name, const std::string& Size) {
+    return Make(Name, "-f lavfi -i color=c=orange:size=" + Size + ":rate=25 -f lavfi -i sine=sample_rate=44100 -t 1 "
+                "-c:v mpeg4 -q:v 4 -c:a libmp3lame");
+  };
+  const std::vector<TSource> Sources = {
+      {Clip("Small.avi", "160x120"), 4.0 / 3},
+      {Clip("Quarter.avi", "480x270"), 16.0 / 9},
+      {Clip("Wide.avi", "640x360"), 16.0 / 9},
+      {Clip("Wide Vga.avi", "854x480"), 854.0 / 480},
+      {Make("Anamorphic.mpg", "-f lavfi -i color=c=orange:size=720x576:rate=25 -f lavfi -i sine=sample_rate=48000 -t 1 "
+                              "-target pal-dvd -aspect 16:9"),
+       16.0 / 9},
+  };
+  for (const TSource& S : Sources) DetectFile(S.Path);
+  ASSERT_EQ(UsedQueueRows(), static_cast<int>(Sources.size())) << Form->log->GetText();
+  for (const TDevice& D : {Device("Psp", "h264_psp", "480x272"), Device("Psp Ffmpeg", "h264_psp2", "480x272"),
+                           Device("Xvid Player", "xvid_mp3", "320x240"), Device("Wmv Player", "wmv9_wma_wme_sp", "320x240")})
+    AddDevice(D);
+  // The job's crop is detected (no border: the whole picture is kept).
+  ConversionOptions.NoCropping = false;
+  RunHooks.AutoDetectCrop = [](int R) { AutoDetectCrop(R); };
+  Convert();
+  ASSERT_EQ(JobRows(), 4 * static_cast<int>(Sources.size()));
+  for (int R = 1; R <= JobRows(); ++R) {
+    const TSource& Source = Sources[static_cast<size_t>(std::stoi(Job(jcSourceRow, R)) - 1)];
+    SCOPED_TRACE(Source.Path + " to " + Job(jcDeviceTitle, R));
+    EXPECT_EQ(Job(jcStatus, R).substr(0, 8), "Finished") << JobFailureReason(R) << Form->log->GetText();
+    if (!std::filesystem::exists(Output(R))) {
+      ADD_FAILURE() << "no output " << Output(R);
+      continue;
+    }
+    const std::string Screen = Job(jcScreen, R);
+    const int ScreenW = std::stoi(Screen), ScreenH = std::stoi(Screen.substr(Screen.find('x') + 1));
+    const TShownPicture P = ShownPicture(Output(R));
+    EXPECT_TRUE(P.FrameW % 16 == 0 || P.FrameW == ScreenW) << P.FrameW << "x" << P.FrameH << " on " << Screen;
+    EXPECT_TRUE(P.FrameH % 16 == 0 || P.FrameH == ScreenH) << P.FrameW << "x" << P.FrameH << " on " << Screen;
+    EXPECT_TRUE(P.FrameW <= ScreenW && P.FrameH <= ScreenH) << P.FrameW << "x" << P.FrameH << " on " << Screen;
+    EXPECT_NEAR(P.Shape / Source.Shape, 1.0, 0.02)
+        << "a picture of " << P.BoxW << "x" << P.BoxH << " in a frame of " << P.FrameW << "x" << P.FrameH;
+    EXPECT_TRUE(P.BoxW >= P.FrameW - 16 || P.BoxH >= P.FrameH - 16) << "the picture fills its frame's width or height";
+    // Small players take every pixel as square: a shape made good by a declared pixel shape
+    // (a squashed picture declaring taller pixels) is still shown squashed there.
+    EXPECT_NEAR(P.Sar, 1.0, 0.01) << "pixel shape declared";
   }
 }
