@@ -33,6 +33,10 @@ namespace {
 using qvtest::CommandOutput;
 using qvtest::ShellQuoted;
 
+// The test pattern of DVD size with an orange edge: the picture's first and last rows and columns
+// are lit, told apart from black bars.
+constexpr const char* EdgedTestPicture = "testsrc=size=720x576:rate=25,drawbox=color=orange:t=8";
+
 class TPictureShapeRealTools : public TJobTest {
 protected:
   void SetUp() override
@@ -82,8 +86,8 @@ protected:
   {
     if (qvtest::ProgramOnPath("dvdauthor").empty()) return "";
     const std::string Disc = Dir + Name, Mpeg = Dir + Name + ".mpg";
-    CommandOutput("ffmpeg -v error -y -f lavfi -i testsrc=size=720x576:rate=25 -f lavfi -i sine=sample_rate=48000 -t 2 "
-                  "-target pal-dvd -aspect " + Aspect + " " + ShellQuoted(Mpeg));
+    CommandOutput("ffmpeg -v error -y -f lavfi -i " + std::string(EdgedTestPicture) +
+                  " -f lavfi -i sine=sample_rate=48000 -t 2 -target pal-dvd -aspect " + Aspect + " " + ShellQuoted(Mpeg));
     CommandOutput("VIDEO_FORMAT=PAL dvdauthor -o " + ShellQuoted(Disc) + " -t " + ShellQuoted(Mpeg) + " 2>&1");
     CommandOutput("VIDEO_FORMAT=PAL dvdauthor -o " + ShellQuoted(Disc) + " -T 2>&1");
     return std::filesystem::exists(Disc + "/VIDEO_TS/VTS_01_1.VOB") ? Disc : "";
@@ -103,9 +107,10 @@ protected:
     if (sscanf(S.c_str(), "%d,%d,%d:%d", &W, &H, &Num, &Den) < 2 || H <= 0) return 0;
     return Num > 0 && Den > 0 ? double(W) * Num / Den / H : double(W) / H;
   }
-  // The picture inside its frame as a player shows it, in the first picture of File: the
-  // rows and columns that are no black bar (a mean brightness above 40 of 255, where a bar is
-  // about 16), the box's width times the pixel shape over its height.
+  // The picture inside its frame as a player shows it, in the first picture of File: from the
+  // first to the last row and column that is no black bar (a mean brightness above 12 of 255,
+  // where a bar is 0; the test pictures are lit at their edges), the box's width times the
+  // pixel shape over its height.
   struct TShownPicture {
     int FrameW = 0, FrameH = 0;
     int BoxW = 0, BoxH = 0;
@@ -121,16 +126,28 @@ protected:
     const std::string Grey = CommandOutput("ffmpeg -nostdin -v error -i " + ShellQuoted(File) +
                                            " -map 0:v:0 -frames:v 1 -f rawvideo -pix_fmt gray - 2>/dev/null");
     if (Grey.size() != static_cast<size_t>(P.FrameW) * P.FrameH) return P;
-    // The mean of Count pixels from From, Step apart, is brighter than a bar.
+    // Whether the mean of Count pixels from From, Step apart, is brighter than a bar.
     auto Lit = [&](int From, int Count, int Step) {
       double Sum = 0;
       for (int I = 0; I < Count; ++I) Sum += static_cast<unsigned char>(Grey[static_cast<size_t>(From + I * Step)]);
-      return Sum / Count > 40;
+      return Sum / Count > 12;
     };
-    for (int Y = 0; Y < P.FrameH; ++Y) P.BoxH += Lit(Y * P.FrameW, P.FrameW, 1);
-    for (int X = 0; X < P.FrameW; ++X) P.BoxW += Lit(X, P.FrameH, P.FrameW);
+    int Top = -1, Bottom = -1, Left = -1, Right = -1;
+    for (int Y = 0; Y < P.FrameH; ++Y)
+      if (Lit(Y * P.FrameW, P.FrameW, 1)) {
+        if (Top < 0) Top = Y;
+        Bottom = Y;
+      }
+    for (int X = 0; X < P.FrameW; ++X)
+      if (Lit(X, P.FrameH, P.FrameW)) {
+        if (Left < 0) Left = X;
+        Right = X;
+      }
+    if (Top < 0 || Left < 0) return P;
+    P.BoxW = Right - Left + 1;
+    P.BoxH = Bottom - Top + 1;
     if (Num > 0 && Den > 0) P.Sar = double(Num) / Den;
-    if (P.BoxH > 0) P.Shape = P.BoxW * P.Sar / P.BoxH;
+    P.Shape = P.BoxW * P.Sar / P.BoxH;
     return P;
   }
   // The mean brightness of the rows of the first picture of File, scaled to 9 x 16 (as a
@@ -206,12 +223,13 @@ TEST_F(TPictureShapeRealTools, OutputsShowTheSourcesShape)
     std::string Video;  // the file whose shape ffprobe reads
   };
   std::vector<TSource> Sources;
-  const std::string Mpg = Make("Wide Program.mpg", "-f lavfi -i testsrc=size=720x576:rate=25 -f lavfi -i "
-                               "sine=sample_rate=48000 -t 2 -target pal-dvd -aspect 16:9");
-  const std::string Dv = Make("Camera.avi", "-f lavfi -i testsrc=size=720x576:rate=25 -f lavfi -i sine=sample_rate=48000 "
-                              "-t 2 -c:v dvvideo -aspect 4:3 -pix_fmt yuv420p -c:a pcm_s16le");
-  const std::string Ts = Make("Broadcast.ts", "-f lavfi -i testsrc=size=720x576:rate=25 -f lavfi -i sine=sample_rate=48000 "
-                              "-t 2 -c:v mpeg2video -b:v 4M -aspect 16:9 -c:a mp2 -f mpegts");
+  const std::string Picture = std::string("-f lavfi -i ") + EdgedTestPicture;
+  const std::string Mpg = Make("Wide Program.mpg", Picture + " -f lavfi -i sine=sample_rate=48000 -t 2 -target pal-dvd "
+                               "-aspect 16:9");
+  const std::string Dv = Make("Camera.avi", Picture + " -f lavfi -i sine=sample_rate=48000 -t 2 -c:v dvvideo -aspect 4:3 "
+                              "-pix_fmt yuv420p -c:a pcm_s16le");
+  const std::string Ts = Make("Broadcast.ts", Picture + " -f lavfi -i sine=sample_rate=48000 -t 2 -c:v mpeg2video -b:v 4M "
+                              "-aspect 16:9 -c:a mp2 -f mpegts");
   for (const std::string& F : {Mpg, Dv, Ts}) Sources.push_back({F, F});
   const std::string WideDisc = MakeDvd("Wide Disc", "16:9"), NarrowDisc = MakeDvd("Narrow Disc", "4:3");
   if (WideDisc.empty() || NarrowDisc.empty()) {
@@ -241,7 +259,7 @@ TEST_F(TPictureShapeRealTools, OutputsShowTheSourcesShape)
       ADD_FAILURE() << "no output " << Output(R);
       continue;
     }
-    const double Source = ShownShape(Video), Shown = ShownShape(Output(R));
+    const double Source = ShownShape(Video), Shown = ShownPicture(Output(R)).Shape;
     ASSERT_GT(Source, 0);
     EXPECT_NEAR(Shown / Source, 1.0, 0.02) << "shown " << Shown << " of a source shown at " << Source
                                            << "; the source row's display size "
@@ -272,7 +290,9 @@ TEST_F(TPictureShapeRealTools, PortraitClipComesOutUpright)
       ADD_FAILURE() << "no output " << Output(R);
       continue;
     }
-    EXPECT_NEAR(ShownShape(Output(R)), 720.0 / 1280, 720.0 / 1280 * 0.02) << "portrait, of the clip's shape";
+    const TShownPicture P = ShownPicture(Output(R));
+    EXPECT_NEAR(P.Shape, 720.0 / 1280, 720.0 / 1280 * 0.02)
+        << "portrait, of the clip's shape: " << P.BoxW << "x" << P.BoxH << " in " << P.FrameW << "x" << P.FrameH;
     EXPECT_TRUE(RedOnTop(Output(R))) << "upright";
   }
 }
