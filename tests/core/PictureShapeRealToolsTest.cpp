@@ -24,6 +24,7 @@
 #include "core/qv_convert.h"
 #include "core/qv_detect.h"
 #include "platform/os/ToolLinks.h"
+#include "tests/support/MediaChecks.h"
 #include "tests/support/ShellCommands.h"
 
 using namespace jobtest;
@@ -107,10 +108,8 @@ protected:
     if (sscanf(S.c_str(), "%d,%d,%d:%d", &W, &H, &Num, &Den) < 2 || H <= 0) return 0;
     return Num > 0 && Den > 0 ? double(W) * Num / Den / H : double(W) / H;
   }
-  // The picture inside its frame as a player shows it, in the first picture of File: from the
-  // first to the last row and column that is no black bar (a mean brightness above 12 of 255,
-  // where a bar is 0; the test pictures are lit at their edges), the box's width times the
-  // pixel shape over its height.
+  // The picture inside its frame as a player shows it, in the first picture of File: the box
+  // inside its black bars (qvtest::LitBox), its width times the pixel shape over its height.
   struct TShownPicture {
     int FrameW = 0, FrameH = 0;
     int BoxW = 0, BoxH = 0;
@@ -122,32 +121,12 @@ protected:
     TShownPicture P;
     const std::string S = Probe(File, "-select_streams v:0 -show_entries stream=width,height,sample_aspect_ratio -of csv=p=0");
     int Num = 0, Den = 0;
-    if (sscanf(S.c_str(), "%d,%d,%d:%d", &P.FrameW, &P.FrameH, &Num, &Den) < 2 || P.FrameW <= 0 || P.FrameH <= 0) return P;
-    const std::string Grey = CommandOutput("ffmpeg -nostdin -v error -i " + ShellQuoted(File) +
-                                           " -map 0:v:0 -frames:v 1 -f rawvideo -pix_fmt gray - 2>/dev/null");
-    if (Grey.size() != static_cast<size_t>(P.FrameW) * P.FrameH) return P;
-    // Whether the mean of Count pixels from From, Step apart, is brighter than a bar.
-    auto Lit = [&](int From, int Count, int Step) {
-      double Sum = 0;
-      for (int I = 0; I < Count; ++I) Sum += static_cast<unsigned char>(Grey[static_cast<size_t>(From + I * Step)]);
-      return Sum / Count > 12;
-    };
-    int Top = -1, Bottom = -1, Left = -1, Right = -1;
-    for (int Y = 0; Y < P.FrameH; ++Y)
-      if (Lit(Y * P.FrameW, P.FrameW, 1)) {
-        if (Top < 0) Top = Y;
-        Bottom = Y;
-      }
-    for (int X = 0; X < P.FrameW; ++X)
-      if (Lit(X, P.FrameH, P.FrameW)) {
-        if (Left < 0) Left = X;
-        Right = X;
-      }
-    if (Top < 0 || Left < 0) return P;
-    P.BoxW = Right - Left + 1;
-    P.BoxH = Bottom - Top + 1;
+    if (sscanf(S.c_str(), "%d,%d,%d:%d", &P.FrameW, &P.FrameH, &Num, &Den) < 2) return P;
+    const qvtest::TLitBox Box = qvtest::LitBox(File, P.FrameW, P.FrameH);
+    P.BoxW = Box.Width;
+    P.BoxH = Box.Height;
     if (Num > 0 && Den > 0) P.Sar = double(Num) / Den;
-    P.Shape = P.BoxW * P.Sar / P.BoxH;
+    if (P.BoxH > 0) P.Shape = P.BoxW * P.Sar / P.BoxH;
     return P;
   }
   // The mean brightness of the rows of the first picture of File, scaled to 9 x 16 (as a
