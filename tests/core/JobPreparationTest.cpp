@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "JobListTestSupport.h"
+#include "core/CropArithmetic.h"
 #include "core/RunControl.h"
 #include "core/qv_convert.h"
 
@@ -92,6 +93,73 @@ TEST_F(TJobPreparationTest, OutputSizeFitsTheScreen)
   Prepare(D, {{scWidth, "320"}, {scHeight, "240"}, {scDisplayWidth, "320"}, {scDisplayHeight, "240"}});
   EXPECT_EQ(JobTexts.FilterChain, "harddup,scale=320:240,expand=640:480,");
   EXPECT_EQ(JobTexts.FfmpegOptionText.find(" -s "), std::string::npos);
+}
+
+TEST_F(TJobPreparationTest, UncroppedPictureIsScaledWhole)
+{
+  // The crop cells as the crop arithmetic writes them for the measured borders: nothing cut (no
+  // crop filter) leaves the crop window rounded to 16 in the cropped size cells (160x112 for
+  // 160x120), which is not the picture's size; the whole frame is scaled, at its own shape. A
+  // crop that is written is what is scaled.
+  struct {
+    const char* Name;
+    const char *Stored, *Display, *Aspect;
+    int Left, Right, Top, Bottom;
+    const char *Screen, *Preset;
+    const char* Size;
+    const char* Filter;  // mencoder's chain, or ffmpeg's frame options
+  } Cases[] = {
+      {"FourByThreeOfEightLinesShortOf16", "160x120", "160x120", "1.3333", 0, 0, 0, 0, "320x240", "xvid_mp3", "320 x 240",
+       "harddup,scale=320:240,"},
+      {"QuarterHdOnAPsp", "480x270", "480x270", "1.7778", 0, 0, 0, 0, "480x272", "h264_psp", "480 x 272",
+       "harddup,scale=480:270,expand=480:272,"},
+      {"SixteenByNineOnAFourByThreeScreen", "640x360", "640x360", "1.7778", 0, 0, 0, 0, "320x240", "xvid_mp3", "320 x 192",
+       "harddup,scale=320:180,expand=320:192,"},
+      {"WideVgaSixColumnsOverThe16s", "854x480", "854x480", "0", 0, 0, 0, 0, "480x272", "h264_psp", "480 x 272",
+       "harddup,scale=480:270,expand=480:272,"},
+      {"FourByThreeOnAPsp", "160x120", "160x120", "0", 0, 0, 0, 0, "480x272", "h264_psp", "368 x 272",
+       "harddup,scale=362:272,expand=368:272,"},
+      {"FourByThreeOnAPspThroughFfmpeg", "160x120", "160x120", "0", 0, 0, 0, 0, "480x272", "h264_psp2", "368 x 272",
+       " -vf scale=362:272,pad=368:272:2:0,setsar=1 -s 368x272"},
+      {"AnamorphicDvdFrameOnAPsp", "720x576", "1024x576", "1.7778", 0, 0, 0, 0, "480x272", "h264_psp", "480 x 272",
+       "harddup,scale=480:270,expand=480:272,"},
+      {"CroppedAnamorphicDvdFrame", "720x576", "1024x576", "1.7778", 8, 8, 72, 72, "480x272", "h264_psp", "480 x 208",
+       "harddup,scale=480:206,expand=480:208,"},
+      {"LetterboxCutOfAFourByThreePicture", "320x240", "320x240", "0", 0, 0, 30, 30, "320x240", "xvid_mp3", "320 x 176",
+       "harddup,scale=320:176,"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TDevice D;
+    D.Screen = C.Screen;
+    D.Upscaling = "Yes";
+    D.Preset = C.Preset;
+    const std::string S = C.Stored, P = C.Display;
+    const int SW = std::stoi(S), SH = std::stoi(S.substr(S.find('x') + 1));
+    const TCropTexts Crop = ComputeCropTexts(SW, SH, C.Left, C.Right, C.Top, C.Bottom);
+    Prepare(D, {{scWidth, S.substr(0, S.find('x'))},
+                {scHeight, S.substr(S.find('x') + 1)},
+                {scDisplayWidth, P.substr(0, P.find('x'))},
+                {scDisplayHeight, P.substr(P.find('x') + 1)},
+                {scAspect, C.Aspect},
+                {scCropLeft, std::to_string(C.Left)},
+                {scCropRight, std::to_string(C.Right)},
+                {scCropTop, std::to_string(C.Top)},
+                {scCropBottom, std::to_string(C.Bottom)},
+                {scCropFilter, Crop.Filter},
+                {scCroppedWidth, std::to_string(Crop.Width)},
+                {scCroppedHeight, std::to_string(Crop.Height)},
+                {scClipArgs, Crop.ClipArgs},
+                {scCropArgs, Crop.CropArgs}});
+    EXPECT_EQ(Job(jcOutputSize, 1), C.Size);
+    if (std::string(C.Preset) == "h264_psp2") {
+      const std::string Text = JobTexts.FfmpegOptionText;
+      EXPECT_EQ(Text.substr(0, Text.find(" -", Text.find(" -s ") + 1)), C.Filter);
+    } else {
+      EXPECT_EQ(JobTexts.FilterChain, C.Filter);
+    }
+    EXPECT_EQ(JobTexts.CropFilterText, Crop.Filter.empty() ? "" : Crop.Filter + ",");
+  }
 }
 
 TEST_F(TJobPreparationTest, FfmpegLineKeepsThePicturesShapeInSquarePixels)
