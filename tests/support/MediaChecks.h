@@ -176,7 +176,8 @@ inline ::testing::AssertionResult KeepsAspect(const TMediaFacts& F, double Sourc
 // The picture inside the black bars of File's first picture, as stored (a track's turn not
 // applied), in a frame of FrameW x FrameH: the box from the first to the last row and column
 // whose mean brightness is above 12 of 255 (a bar is 0; a test picture must be lit at its edges).
-// 0 x 0 when the picture cannot be decoded or is black.
+// Bars stand at two opposite sides: a box short of the frame on both axes is a dark picture's
+// content, and gives 0 x 0, as does a picture that cannot be decoded or is black.
 struct TLitBox {
   int Width = 0, Height = 0;
 };
@@ -204,8 +205,10 @@ inline TLitBox LitBox(const std::string& File, int FrameW, int FrameH)
       Right = X;
     }
   if (Top < 0 || Left < 0) return Box;
-  Box.Width = Right - Left + 1;
-  Box.Height = Bottom - Top + 1;
+  const int Width = Right - Left + 1, Height = Bottom - Top + 1;
+  if (Width < FrameW - 2 && Height < FrameH - 2) return Box;
+  Box.Width = Width;
+  Box.Height = Height;
   return Box;
 }
 
