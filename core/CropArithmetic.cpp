@@ -52,9 +52,11 @@ TCropTexts ComputeCropTexts(Int64 SW, Int64 SH, Int64 L, Int64 R, Int64 T, Int64
   const bool NothingCut = L == 0 && R == 0 && T == 0 && B == 0;
   if (NothingCut || W <= 0 || H <= 0 || X < 0 || Y < 0) return Out;
   Out.Filter = "crop=" + IntToStr(W) + ":" + IntToStr(H) + ":" + IntToStr(X) + ":" + IntToStr(Y);
-  Out.ClipArgs = "-v_clip " + IntToStr(L) + " " + IntToStr(T) + " " + IntToStr(R) + " " + IntToStr(B);
-  Out.CropArgs = "-croptop " + IntToStr(T) + " -cropbottom " + IntToStr(B) + " -cropleft " + IntToStr(L) +
-                 " -cropright " + IntToStr(R);
+  // Every tool cuts the same window: the picture the job scales is the window's (W x H).
+  const Int64 Left = X, Top = Y, Right = SW - X - W, Bottom = SH - Y - H;
+  Out.ClipArgs = "-v_clip " + IntToStr(Left) + " " + IntToStr(Top) + " " + IntToStr(Right) + " " + IntToStr(Bottom);
+  Out.CropArgs = "-croptop " + IntToStr(Top) + " -cropbottom " + IntToStr(Bottom) + " -cropleft " + IntToStr(Left) +
+                 " -cropright " + IntToStr(Right);
   return Out;
 }
 

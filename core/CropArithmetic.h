@@ -22,6 +22,9 @@
 //   Filter   "crop=" W ":" H ":" X ":" Y            (mencoder's crop filter)
 //   ClipArgs "-v_clip " L " " T " " R " " B          (Windows Media Encoder's clip)
 //   CropArgs "-croptop " T " -cropbottom " B " -cropleft " L " -cropright " R  (ffmpeg's)
+// where the clip and ffmpeg's crop cut that same window (L = X, T = Y, R = SW - X - W,
+// B = SH - Y - H), not the measured cuts: the picture a job scales is W x H whichever tool cuts
+// it, and a picture cut otherwise would be scaled to another shape than its own.
 // A crop whose offsets are 0 (a letterbox without side bars) still gives its texts.
 // Width and Height are W and H whether the texts are given or not.
 struct TCropTexts {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 
+#include "core/OutputFrame.h"
 #include "core/OutputLength.h"
 #include "core/OutputPlaylist.h"
 #include "core/RunControl.h"
@@ -739,8 +740,12 @@ void PrepareJobTexts(int R)
 {
   TJobTexts T;
   const int S = SourceRowOf(R);
-  T.W = WholeNumber(!J(47, R).empty() ? J(47, R) : J(53, R), "the picture width");
-  T.H = WholeNumber(!J(48, R).empty() ? J(48, R) : J(54, R), "the picture height");
+  // The cropped size (columns 47 and 48) is the picture's only where a crop filter is written:
+  // without one the whole frame is scaled, and its crop window (rounded to 16) would press it
+  // flatter or narrower (a 160x120 picture taken for 160x112).
+  const bool Cropped = !J(scCropFilter, R).empty();
+  T.W = WholeNumber(Cropped && !J(47, R).empty() ? J(47, R) : J(53, R), "the picture width");
+  T.H = WholeNumber(Cropped && !J(48, R).empty() ? J(48, R) : J(54, R), "the picture height");
   const int DispW = WholeOrZero(J(53, R)), DispH = WholeOrZero(J(54, R));
   const int StoredW = WholeOrZero(J(jcStoredWidth, R)), StoredH = WholeOrZero(J(jcStoredHeight, R));
   if (DispW != T.W && StoredW > 0) T.W = static_cast<int>(Round(double(DispW) / StoredW * T.W / 16) * 16);
@@ -750,8 +755,8 @@ void PrepareJobTexts(int R)
   // the display size says otherwise (the player was ended before it had decoded a picture).
   const double Aspect = AspectGiven(Src(scAspect, S)) ? StrToFloatSafe(Src(scAspect, S)) : 0;
   if (Aspect > 0 && StoredW > 0 && StoredH > 0 && T.H > 0) {
-    const int CropW = WholeOrZero(J(47, R)) > 0 ? WholeOrZero(J(47, R)) : StoredW;
-    const int CropH = WholeOrZero(J(48, R)) > 0 ? WholeOrZero(J(48, R)) : StoredH;
+    const int CropW = Cropped && WholeOrZero(J(47, R)) > 0 ? WholeOrZero(J(47, R)) : StoredW;
+    const int CropH = Cropped && WholeOrZero(J(48, R)) > 0 ? WholeOrZero(J(48, R)) : StoredH;
     const double Shape = Aspect * CropW / StoredW * StoredH / CropH;
     if (ShapesDiffer(Shape, double(T.W) / T.H, 0.02)) T.W = std::max(2, static_cast<int>(Round(T.H * Shape)));
   }
@@ -764,106 +769,64 @@ void PrepareJobTexts(int R)
   T.DevW = WholeNumber(Screen.substr(0, X), "the screen width");
   T.DevH = WholeNumber(Screen.substr(X + 1), "the screen height");
   if (T.W <= 0 || T.H <= 0 || T.DevW <= 0 || T.DevH <= 0) throw EJobFailed("the picture or screen size is zero");
-  T.Hout = static_cast<int>(double(T.DevW) / T.W * T.H);
-  T.Wout = T.DevW;
-  if (T.Hout > T.DevH) {
-    T.Wout = static_cast<int>(double(T.DevH) / T.H * T.W);
-    T.Hout = T.DevH;
-  }
-  // The fitted size is the picture's shape on the screen; the frame around it is aligned to 16
-  // (or snapped to the screen). Even sides for the encoders, never beyond the frame.
-  const int FitW = T.Wout, FitH = T.Hout;
-  T.Wout = (T.Wout + 15) / 16 * 16;
-  T.Hout = (T.Hout + 15) / 16 * 16;
-  if (T.Wout > 0.95 * T.DevW) T.Wout = T.DevW;
-  if (T.Hout > 0.95 * T.DevH) T.Hout = T.DevH;
-  const auto Even = [](int V, int Most) { return std::min(Most, (V + 1) / 2 * 2); };
-  int PictureW = Even(FitW, T.Wout), PictureH = Even(FitH, T.Hout);
-  // Players show the frame: an aligned frame of another shape than the picture (a 16:9 picture
-  // is 320x180 in a 320x192 frame) would show its bars as part of the picture's shape. Such a
-  // frame is the picture itself, in square pixels of even sides, unless the frame is to be the
-  // screen (black bars asked for, a "to MPEG" device, a stretch asked for).
-  const bool FrameIsScreen = ConversionOptions.BlackBars || ConversionOptions.FullscreenStretch || ToMpegDevice(R);
-  if (!FrameIsScreen && ShapesDiffer(double(PictureW) / PictureH, double(T.Wout) / T.Hout, 0.01)) {
-    T.Wout = PictureW;
-    T.Hout = PictureH;
-  }
-  // H.263 encodes its standard frames only (176x144 ...), of 12:11 pixels: any other frame size
-  // gives no file. Its frame is the screen, and the picture is fitted in pixels of that shape (a
-  // 4:3 picture fills the 176x144 frame).
-  if (Has(J(jcOptions, R), "vcodec=h263")) {
-    T.Wout = T.DevW;
-    T.Hout = T.DevH;
-    PictureW = T.DevW;
-    PictureH = static_cast<int>(12.0 * T.DevW * T.H / (11.0 * T.W));
-    if (PictureH > T.DevH) {
-      PictureW = static_cast<int>(11.0 * T.DevH * T.W / (12.0 * T.H));
-      PictureH = T.DevH;
-    }
-    PictureW = Even(PictureW, T.Wout);
-    PictureH = Even(PictureH, T.Hout);
-  }
   for (int C : {jcBrightness, jcContrast})
     if (J(C, R).empty()) SetJ(C, R, "0");
   if (!(J(jcBrightness, R) == "0" && J(jcContrast, R) == "0")) T.FilterChain = "eq=" + J(jcBrightness, R) + ":" + J(jcContrast, R);
+  bool KeepSize = false;
   if (Has(J(jcOptions, R), "noscale")) {
     SetJ(jcOptions, R, ReplaceFirst(J(jcOptions, R), "noscale", ""));
-    T.NoScale = true;
+    KeepSize = true;
   }
-  if (T.W > T.Wout || T.H > T.Hout) T.NoScale = false;
-  // A DVD frame (unless stretched on purpose) always has the DVD size and is flagged 4:3 or 16:9;
-  // the picture takes that shape in the frame's pixels: it fills the width, or the height when
-  // narrower than the flag, with black bars around it. Kept at its own pixels ("noscale"), a
-  // picture would be shown wider or narrower than it is.
-  const bool DvdFrame = IsDvdFrameJob(R, T.DevW, T.DevH) &&
-                        (ToMpegDevice(R) || ConversionOptions.BlackBars || !ConversionOptions.FullscreenStretch);
+  // The frame is the fit aligned to 16 (or the screen); the picture keeps its shape inside it
+  // between black bars (OutputFrame.h). A DVD frame (unless stretched on purpose) always has the
+  // DVD size and is flagged 4:3 or 16:9; H.263 encodes its standard frames only (176x144 ...),
+  // of 12:11 pixels: any other frame size gives no file.
+  const bool Stretch = ConversionOptions.FullscreenStretch && !ConversionOptions.BlackBars && !ToMpegDevice(R);
+  const bool DvdFrame = IsDvdFrameJob(R, T.DevW, T.DevH) && !Stretch;
+  TFrameInput FrameIn;
+  FrameIn.W = T.W;
+  FrameIn.H = T.H;
+  FrameIn.ScreenW = T.DevW;
+  FrameIn.ScreenH = T.DevH;
+  FrameIn.KeepSize = KeepSize;
+  FrameIn.Rule = DvdFrame                              ? TFrameRule::DvdFrame
+                 : Stretch                             ? TFrameRule::Stretch
+                 : Has(J(jcOptions, R), "vcodec=h263") ? TFrameRule::H263Frame
+                 : ToMpegDevice(R) || ConversionOptions.BlackBars ? TFrameRule::Screen
+                                                                  : TFrameRule::Fit;
   if (DvdFrame) {
-    const bool Wide = DvdFrameIsWide(J(jcOptions, R), T.W, T.H);
+    FrameIn.WideDvdFlag = DvdFrameIsWide(J(jcOptions, R), T.W, T.H);
     if (!Has(J(jcOptions, R), "aspect="))
-      SetJ(jcOptions, R, ReplaceFirst(J(jcOptions, R), "mpeg2video", String("mpeg2video:aspect=") + (Wide ? "16/9" : "4/3")));
-    const double Flag = Wide ? 16.0 / 9 : 4.0 / 3, Shape = double(T.W) / T.H;
-    PictureW = T.DevW;
-    PictureH = T.DevH;
-    if (Shape > Flag) PictureH = std::clamp(static_cast<int>(Round(T.DevH * Flag / Shape / 2)) * 2, 2, T.DevH);
-    if (Shape < Flag) PictureW = std::clamp(static_cast<int>(Round(T.DevW * Shape / Flag / 2)) * 2, 2, T.DevW);
-    T.Wout = T.DevW;
-    T.Hout = T.DevH;
-    T.NoScale = false;
+      SetJ(jcOptions, R,
+           ReplaceFirst(J(jcOptions, R), "mpeg2video", String("mpeg2video:aspect=") + (FrameIn.WideDvdFlag ? "16/9" : "4/3")));
   }
-  // A frame of another shape than the picture (a 4:3 picture is 176x132 on a 176x144 screen,
-  // whose frame is aligned to 144 lines): scaled to the frame, the picture would come out
-  // stretched, so it keeps its fitted size and black bars fill the frame.
-  const bool Bars = !T.NoScale && (PictureW != T.Wout || PictureH != T.Hout);
-  const String Size = T.NoScale ? IntToStr(T.W) + ":" + IntToStr(T.H)
-                      : Bars    ? IntToStr(PictureW) + ":" + IntToStr(PictureH)
-                                : IntToStr(T.Wout) + ":" + IntToStr(T.Hout);
-  const String Expand = "scale=" + Size + ",expand=" + IntToStr(T.DevW) + ":" + IntToStr(T.DevH) + ",";
-  if (DvdFrame || ToMpegDevice(R) || ConversionOptions.BlackBars)
-    T.FilterChain = Expand + T.FilterChain;
-  else if (ConversionOptions.FullscreenStretch)
-    T.FilterChain = "scale=" + (T.NoScale ? Size : IntToStr(T.DevW) + ":" + IntToStr(T.DevH)) + "," + T.FilterChain;
-  else if (Bars)
-    T.FilterChain = "scale=" + Size + ",expand=" + IntToStr(T.Wout) + ":" + IntToStr(T.Hout) + "," + T.FilterChain;
-  else
-    T.FilterChain = "scale=" + Size + "," + T.FilterChain;
+  TOutputFrame Frame = ComputeOutputFrame(FrameIn);
+  // ffmpeg takes the last filter option alone: a preset with filters of its own keeps them, and
+  // its frame is the picture (no bars can be added to it).
+  const bool OwnFilters = Has(J(jcOptions, R), "-vf") || Has(J(jcOptions, R), "-filter");
+  if (J(jcTool, R) == "ffmpeg" && OwnFilters) {
+    Frame.FrameW = Frame.PictureW;
+    Frame.FrameH = Frame.PictureH;
+  }
+  T.NoScale = Frame.KeepSize;
+  T.Wout = Frame.FrameW;
+  T.Hout = Frame.FrameH;
+  T.PictureW = Frame.PictureW;
+  T.PictureH = Frame.PictureH;
+  T.FrameFilter = Frame.ScaleFilter();
+  T.FilterChain = T.FrameFilter + T.FilterChain;
   // mencoder reads no turn from the source: the picture is turned before it is scaled.
   T.FilterChain = MencoderTurnFilter(Turn) + T.FilterChain;
-  if (!T.NoScale) {
-    T.WmeOptionText += " -v_width " + IntToStr(T.Wout) + " -v_height " + IntToStr(T.Hout);
-    // ffmpeg scaled to the frame alone would stretch the picture and declare pixels of the shape
-    // that undoes it, which small players ignore: the picture keeps its fitted size between
-    // black bars, in square pixels (a 1-pixel rounding of the fit would otherwise be declared
-    // too). Only whole numbers go into the filter. A preset with filters of its own keeps them
-    // (ffmpeg would take the last filter option alone).
-    const bool Stretched = ConversionOptions.FullscreenStretch && !ConversionOptions.BlackBars && !ToMpegDevice(R);
-    const bool OwnFilters = Has(J(jcOptions, R), "-vf") || Has(J(jcOptions, R), "-filter");
-    if (Bars && !DvdFrame && !Stretched && !OwnFilters)
-      T.FfmpegOptionText += " -vf scale=" + IntToStr(PictureW) + ":" + IntToStr(PictureH) + ",pad=" + IntToStr(T.Wout) +
-                            ":" + IntToStr(T.Hout) + ":" + IntToStr((T.Wout - PictureW) / 4 * 2) + ":" +
-                            IntToStr((T.Hout - PictureH) / 4 * 2) + ",setsar=1";
-    T.FfmpegOptionText += " -s " + IntToStr(T.Wout) + "x" + IntToStr(T.Hout);
-  }
-  SetJ(jcOutputSize, R, T.NoScale ? IntToStr(T.W) + " x " + IntToStr(T.H) : IntToStr(T.Wout) + " x " + IntToStr(T.Hout));
+  // The Windows Media Encoder script gets the frame; the picture between its bars comes in the
+  // intermediate file, made to that frame (MakeInbetweenFile).
+  if (!T.NoScale) T.WmeOptionText += " -v_width " + IntToStr(T.Wout) + " -v_height " + IntToStr(T.Hout);
+  // ffmpeg scaled to the frame alone would stretch the picture and declare pixels of the shape
+  // that undoes it, which small players ignore: the picture keeps its size between black bars,
+  // in square pixels. Only whole numbers go into the filter. A picture kept at its size gets no
+  // size option, only the bars of its aligned frame.
+  if (!OwnFilters && Frame.HasBars()) T.FfmpegOptionText += " -vf " + Frame.PadFilter();
+  if (!T.NoScale) T.FfmpegOptionText += " -s " + IntToStr(T.Wout) + "x" + IntToStr(T.Hout);
+  SetJ(jcOutputSize, R, IntToStr(T.Wout) + " x " + IntToStr(T.Hout));
   SetJ(jcShownSize, R, J(jcOutputSize, R));
 
   const int RateRow = DeviceRowOf(J(jcDeviceTitle, R), true);
@@ -1025,7 +988,10 @@ String MakeInbetweenFile(const String& Input, const String& PartText, const Stri
 {
   const String Tool = J(jcTool, R);
   Form1->tempmemo->GetLines()->SetText(Src(scAudioTracks, S));
-  const bool Needed = (Tool == "wmencoder" && !IsWmvSourceExtension(Trim(ReplaceFirst(ReplaceFirst(Src(scInputArgs, S), "\"", ""), "\"", "")))) ||
+  // The script scales its input to the frame it is given: a picture that needs bars in that
+  // frame is put between them in the intermediate file, a WMV source included.
+  const bool FrameHasBars = JobTexts.PictureW != JobTexts.Wout || JobTexts.PictureH != JobTexts.Hout;
+  const bool Needed = (Tool == "wmencoder" && (FrameHasBars || !IsWmvSourceExtension(Trim(ReplaceFirst(ReplaceFirst(Src(scInputArgs, S), "\"", ""), "\"", ""))))) ||
                       (Tool == "ffmpeg" && (Form1->tempmemo->GetLines()->GetCount() > 1 || Has(Src(scInputArgs, S), "dvd-device")));
   const String OutFolder = J(jcOutFolder, R);
   String Base = OutputBase.compare(0, OutFolder.size(), OutFolder) == 0
@@ -1074,9 +1040,11 @@ String MakeInbetweenFile(const String& Input, const String& PartText, const Stri
     if (!Srt.empty()) Options += " -sub " + qv::os::QuoteCommandLinePath(Srt);
   }
   if (Src(scAngleChosen, S) == "Yes") Options += Option("-angle", CheckedToolId(Src(scAngleNumber, S), "-angle"));
-  // The intermediate file holds the picture upright: it carries no turn for the next tool.
+  // The intermediate file holds the picture upright: it carries no turn for the next tool. For
+  // the Windows Media Encoder script it holds the job's frame, the picture between its bars.
   const String CropFilter = (Has(JobTexts.CropFilterText, "-vf") ? JobTexts.CropFilterText : " -vf " + JobTexts.CropFilterText) +
-                            MencoderTurnFilter(TurnOfCell(Src(scTurn, S)));
+                            MencoderTurnFilter(TurnOfCell(Src(scTurn, S))) +
+                            (Tool == "wmencoder" ? JobTexts.FrameFilter : String());
   String Line = InbetweenCommandLine(Input, PartText, CropFilter, Options, Base);
   Form1->Edit1->SetText(Line);
   if (StopRequested) return Input;

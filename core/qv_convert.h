@@ -81,7 +81,9 @@ String JobFailureReason(int JobRow);
 // The per-job texts the driver prepares (exposed for the tests of the preparation).
 struct TJobTexts {
   int W = 0, H = 0, DevW = 0, DevH = 0, Wout = 0, Hout = 0;
+  int PictureW = 0, PictureH = 0;  // the picture inside the Wout x Hout frame (OutputFrame.h)
   bool NoScale = false;
+  String FrameFilter;  // mencoder's "scale=...," with "expand=...," where the frame has bars
   String FilterChain, MencoderRateOption, WmeOptionText, FfmpegOptionText, CropFilterText, ClipOptionsText,
       CropOptionsText, OutputFrameRateText;
 };

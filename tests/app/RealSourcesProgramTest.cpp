@@ -127,11 +127,13 @@ TEST_P(RealSourcesProgram, ConvertsWithMovingPicturesTheRightLengthAndStreamsTog
     EXPECT_LE(std::fabs(F.VideoStart - F.AudioStart), 0.15)
         << "the pictures start at " << F.VideoStart << " s, the sound at " << F.AudioStart << " s";
   }
+  // The picture inside the black bars of its frame.
   const double Shape = In.Width > 0 ? static_cast<double>(In.Width) * In.SampleAspect / In.Height : 4.0 / 3;
-  if (C.PictureShape > 0 && !qvtest::KeepsAspect(F, Shape)) {
-    EXPECT_TRUE(qvtest::KeepsAspect(F, C.PictureShape)) << "the bars cut, or the frame kept";
+  const qvtest::TMediaFacts Picture = qvtest::PictureInBars(Made[0], F);
+  if (C.PictureShape > 0 && !qvtest::KeepsAspect(Picture, Shape)) {
+    EXPECT_TRUE(qvtest::KeepsAspect(Picture, C.PictureShape)) << "the bars cut, or the frame kept";
   } else {
-    EXPECT_TRUE(qvtest::KeepsAspect(F, Shape));
+    EXPECT_TRUE(qvtest::KeepsAspect(Picture, Shape));
   }
   if (C.Sound) {
     EXPECT_GT(F.PeakDb, -40.0) << "no sound heard";
@@ -279,7 +281,8 @@ void Judge(TProgramRun& Run)
     if (!F.HasVideo) {
       Run.Faults.push_back("no pictures");
     } else {
-      qvtest::TMediaFacts Shown = F;
+      // The picture inside the black bars of its frame, as a player turns it.
+      qvtest::TMediaFacts Shown = qvtest::PictureInBars(Run.File, F);
       if (std::abs(DisplayRotation(Run.File)) == 90) {
         std::swap(Shown.Width, Shown.Height);
         Shown.SampleAspect = 1 / Shown.SampleAspect;

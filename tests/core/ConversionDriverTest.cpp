@@ -102,7 +102,7 @@ TEST_F(TConversionDriverTest, FinishedJobWritesPlaylistMarksTheSourceAndAddsHist
   EXPECT_EQ(Form->StringGrid1->GetCells(scConvert, 1), "Done");
   EXPECT_EQ(ReadFile(OutFolder + "playlist.m3u"), OutFolder + "Clip.avi\r\n");
   EXPECT_EQ(History, std::vector<int>{1});
-  EXPECT_EQ(Job(jcOutputSize, 1), "362 x 272");
+  EXPECT_EQ(Job(jcOutputSize, 1), "368 x 272");
   EXPECT_FALSE(Converting);
   EXPECT_FALSE(GoBusy);
   EXPECT_FALSE(BatchRunning);
@@ -1344,6 +1344,7 @@ TEST_F(TConversionSideStepTest, WindowsMediaMessageSaysWhatHappens)
            "file $after:-output 5000\n");
   TDevice D;
   D.Preset = "wmv9_wma_wme";
+  D.Screen = "320x240";  // the 4:3 picture fills the frame: the script reads the source itself
   AddDevice(D);
   AddSource("Clip");
   for (const auto& C : Cases) {

@@ -22,24 +22,24 @@ const TCropCase CropCases[] = {
     // 708 wide rounds down to 704: 2 more of the picture go at each side (X = 12 + 2); 556 high
     // rounds up to 560, which would reach 2 rows below the frame: 544 rows, 6 more of the
     // picture at the top and the bottom. The texts keep the raw values.
-    {"offsets_centre_the_rounded_window", 720, 576, 12, 0, 20, 0, "crop=704:544:14:26", "-v_clip 12 20 0 0",
-     "-croptop 20 -cropbottom 0 -cropleft 12 -cropright 0", 704, 544},
+    {"offsets_centre_the_rounded_window", 720, 576, 12, 0, 20, 0, "crop=704:544:14:26", "-v_clip 14 26 2 6",
+     "-croptop 26 -cropbottom 6 -cropleft 14 -cropright 2", 704, 544},
     // 712 rounds to 704 (halves to even), centred at 8; 568 rounds to 576, at 0: a crop at the
     // picture's edge is still a crop.
-    {"offsets_rounding_to_zero_still_crop", 720, 576, 4, 4, 4, 4, "crop=704:576:8:0", "-v_clip 4 4 4 4",
-     "-croptop 4 -cropbottom 4 -cropleft 4 -cropright 4", 704, 576},
+    {"offsets_rounding_to_zero_still_crop", 720, 576, 4, 4, 4, 4, "crop=704:576:8:0", "-v_clip 8 0 8 0",
+     "-croptop 0 -cropbottom 0 -cropleft 8 -cropright 8", 704, 576},
     // A letterbox without side bars (left 0) is cropped too.
     {"letterbox_without_side_bars", 720, 576, 0, 0, 72, 72, "crop=720:432:0:72", "-v_clip 0 72 0 72",
      "-croptop 72 -cropbottom 72 -cropleft 0 -cropright 0", 720, 432},
     {"nothing_cut_gives_no_texts", 720, 576, 0, 0, 0, 0, "", "", "", 720, 576},
     // 92 rounds up to 96, which would reach past the frame's edge: 80, centred on the picture.
-    {"window_kept_inside_the_frame", 100, 100, 8, 0, 8, 0, "crop=80:80:14:14", "-v_clip 8 8 0 0",
-     "-croptop 8 -cropbottom 0 -cropleft 8 -cropright 0", 80, 80},
+    {"window_kept_inside_the_frame", 100, 100, 8, 0, 8, 0, "crop=80:80:14:14", "-v_clip 14 14 6 6",
+     "-croptop 14 -cropbottom 6 -cropleft 14 -cropright 6", 80, 80},
     // 640 x 480 with bars of about 60 rows measured as 58 and 62: the 360 rows between them
     // round to 352, and the 8 rows the rounding takes go half at the top, half at the bottom
     // (rows 62 to 414), not all at the bottom with bar kept at the top (56 to 408).
-    {"rounding_split_between_the_bars", 640, 480, 10, 10, 58, 62, "crop=624:352:8:62", "-v_clip 10 58 10 62",
-     "-croptop 58 -cropbottom 62 -cropleft 10 -cropright 10", 624, 352},
+    {"rounding_split_between_the_bars", 640, 480, 10, 10, 58, 62, "crop=624:352:8:62", "-v_clip 8 62 8 66",
+     "-croptop 62 -cropbottom 66 -cropleft 8 -cropright 8", 624, 352},
     {"crop_larger_than_picture_gives_no_texts", 320, 240, 200, 200, 8, 8, "", "", "", -80, 224},
     {"negative_offset_gives_no_texts", 320, 240, -16, 0, 8, 0, "", "", "", 320, 224},
 };

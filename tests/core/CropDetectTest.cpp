@@ -99,8 +99,8 @@ TEST_F(CropDetect, LetterboxedFramesGiveTheBarsInDisplayPixels)
   // 36, + 2. The 168 rows between round to 160, 4 fewer at the top and at the bottom. The sides
   // without bars keep all their columns.
   EXPECT_EQ(Crop(), (std::vector<std::string>{"0", "0", "34", "38", "crop=320:160:0:38", "320", "160",
-                                               "-v_clip 0 34 0 38",
-                                               "-croptop 34 -cropbottom 38 -cropleft 0 -cropright 0"}));
+                                               "-v_clip 0 38 0 42",
+                                               "-croptop 38 -cropbottom 42 -cropleft 0 -cropright 0"}));
 }
 
 TEST_F(CropDetect, RemoveBlackBarsFromDeviceEnlargesTheCropToFillTheScreen)

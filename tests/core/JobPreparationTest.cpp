@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "JobListTestSupport.h"
+#include "core/CropArithmetic.h"
 #include "core/RunControl.h"
 #include "core/qv_convert.h"
 
@@ -39,9 +40,10 @@ protected:
 
 TEST_F(TJobPreparationTest, OutputSizeFitsTheScreen)
 {
-  // The frame is aligned to 16 where that keeps the picture's shape within 1 %; otherwise the
-  // frame is the fitted picture (a player shows the frame's shape). Black bars asked for fill the
-  // screen around the picture.
+  // The frame is the fit aligned to 16 (or snapped to the screen): the players of these devices
+  // play such frames. The picture keeps its fitted shape inside it, black bars filling the rest
+  // (a 4:3 picture is 362x272 in a 368x272 frame on a 480x272 screen). Black bars asked for fill
+  // the screen around the picture.
   struct {
     const char* Name;
     const char *Screen, *Stored, *Display, *Upscaling, *Preset;
@@ -49,14 +51,14 @@ TEST_F(TJobPreparationTest, OutputSizeFitsTheScreen)
     const char* Size;
     const char* Filter;
   } Cases[] = {
-      {"WideDisplayOnSmallScreen", "320x240", "720x576", "1024x576", "Yes", "xvid_mp3", false, "320 x 180",
-       "harddup,scale=320:180,"},
-      {"TallerThanTheScreen", "480x272", "640x480", "640x480", "Yes", "xvid_mp3", false, "362 x 272",
-       "harddup,scale=362:272,"},
+      {"WideDisplayOnSmallScreen", "320x240", "720x576", "1024x576", "Yes", "xvid_mp3", false, "320 x 192",
+       "harddup,scale=320:180,expand=320:192,"},
+      {"TallerThanTheScreen", "480x272", "640x480", "640x480", "Yes", "xvid_mp3", false, "368 x 272",
+       "harddup,scale=362:272,expand=368:272,"},
       {"NoUpscalingKeepsTheSourceSize", "640x480", "320x240", "320x240", "No", "xvid_mp3", false, "320 x 240",
        "harddup,scale=320:240,"},
-      {"FourByThreeInAQcifFrame", "176x144", "320x240", "320x240", "Yes", "3gp1_aac", false, "176 x 132",
-       "harddup,scale=176:132,"},
+      {"FourByThreeInAQcifFrame", "176x144", "320x240", "320x240", "Yes", "3gp1_aac", false, "176 x 144",
+       "harddup,scale=176:132,expand=176:144,"},
       {"AlignedFrameOfAlmostThePicturesShape", "480x272", "720x576", "1024x576", "Yes", "xvid_mp3", false, "480 x 272",
        "harddup,scale=480:270,expand=480:272,"},
       {"FourByThreeOnAQcifScreenWithBars", "176x144", "320x240", "320x240", "Yes", "3gp1_aac", true, "176 x 144",
@@ -93,11 +95,78 @@ TEST_F(TJobPreparationTest, OutputSizeFitsTheScreen)
   EXPECT_EQ(JobTexts.FfmpegOptionText.find(" -s "), std::string::npos);
 }
 
+TEST_F(TJobPreparationTest, UncroppedPictureIsScaledWhole)
+{
+  // The crop cells as the crop arithmetic writes them for the measured borders: nothing cut (no
+  // crop filter) leaves the crop window rounded to 16 in the cropped size cells (160x112 for
+  // 160x120), which is not the picture's size; the whole frame is scaled, at its own shape. A
+  // crop that is written is what is scaled.
+  struct {
+    const char* Name;
+    const char *Stored, *Display, *Aspect;
+    int Left, Right, Top, Bottom;
+    const char *Screen, *Preset;
+    const char* Size;
+    const char* Filter;  // mencoder's chain, or ffmpeg's frame options
+  } Cases[] = {
+      {"FourByThreeOfEightLinesShortOf16", "160x120", "160x120", "1.3333", 0, 0, 0, 0, "320x240", "xvid_mp3", "320 x 240",
+       "harddup,scale=320:240,"},
+      {"QuarterHdOnAPsp", "480x270", "480x270", "1.7778", 0, 0, 0, 0, "480x272", "h264_psp", "480 x 272",
+       "harddup,scale=480:270,expand=480:272,"},
+      {"SixteenByNineOnAFourByThreeScreen", "640x360", "640x360", "1.7778", 0, 0, 0, 0, "320x240", "xvid_mp3", "320 x 192",
+       "harddup,scale=320:180,expand=320:192,"},
+      {"WideVgaSixColumnsOverThe16s", "854x480", "854x480", "0", 0, 0, 0, 0, "480x272", "h264_psp", "480 x 272",
+       "harddup,scale=480:270,expand=480:272,"},
+      {"FourByThreeOnAPsp", "160x120", "160x120", "0", 0, 0, 0, 0, "480x272", "h264_psp", "368 x 272",
+       "harddup,scale=362:272,expand=368:272,"},
+      {"FourByThreeOnAPspThroughFfmpeg", "160x120", "160x120", "0", 0, 0, 0, 0, "480x272", "h264_psp2", "368 x 272",
+       " -vf scale=362:272,pad=368:272:2:0,setsar=1 -s 368x272"},
+      {"AnamorphicDvdFrameOnAPsp", "720x576", "1024x576", "1.7778", 0, 0, 0, 0, "480x272", "h264_psp", "480 x 272",
+       "harddup,scale=480:270,expand=480:272,"},
+      {"CroppedAnamorphicDvdFrame", "720x576", "1024x576", "1.7778", 8, 8, 72, 72, "480x272", "h264_psp", "480 x 208",
+       "harddup,scale=480:206,expand=480:208,"},
+      {"LetterboxCutOfAFourByThreePicture", "320x240", "320x240", "0", 0, 0, 30, 30, "320x240", "xvid_mp3", "320 x 176",
+       "harddup,scale=320:176,"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TDevice D;
+    D.Screen = C.Screen;
+    D.Upscaling = "Yes";
+    D.Preset = C.Preset;
+    const std::string S = C.Stored, P = C.Display;
+    const int SW = std::stoi(S), SH = std::stoi(S.substr(S.find('x') + 1));
+    const TCropTexts Crop = ComputeCropTexts(SW, SH, C.Left, C.Right, C.Top, C.Bottom);
+    Prepare(D, {{scWidth, S.substr(0, S.find('x'))},
+                {scHeight, S.substr(S.find('x') + 1)},
+                {scDisplayWidth, P.substr(0, P.find('x'))},
+                {scDisplayHeight, P.substr(P.find('x') + 1)},
+                {scAspect, C.Aspect},
+                {scCropLeft, std::to_string(C.Left)},
+                {scCropRight, std::to_string(C.Right)},
+                {scCropTop, std::to_string(C.Top)},
+                {scCropBottom, std::to_string(C.Bottom)},
+                {scCropFilter, Crop.Filter},
+                {scCroppedWidth, std::to_string(Crop.Width)},
+                {scCroppedHeight, std::to_string(Crop.Height)},
+                {scClipArgs, Crop.ClipArgs},
+                {scCropArgs, Crop.CropArgs}});
+    EXPECT_EQ(Job(jcOutputSize, 1), C.Size);
+    if (std::string(C.Preset) == "h264_psp2") {
+      const std::string Text = JobTexts.FfmpegOptionText;
+      EXPECT_EQ(Text.substr(0, Text.find(" -", Text.find(" -s ") + 1)), C.Filter);
+    } else {
+      EXPECT_EQ(JobTexts.FilterChain, C.Filter);
+    }
+    EXPECT_EQ(JobTexts.CropFilterText, Crop.Filter.empty() ? "" : Crop.Filter + ",");
+  }
+}
+
 TEST_F(TJobPreparationTest, FfmpegLineKeepsThePicturesShapeInSquarePixels)
 {
-  // Small players ignore a declared pixel shape: ffmpeg gets the fitted picture in square pixels,
-  // its frame the picture's own size where the aligned frame would change the shape, between
-  // black bars where the aligned frame has almost its shape, never a stretch.
+  // Small players ignore a declared pixel shape: ffmpeg gets the fitted picture in square pixels
+  // between black bars in the aligned frame, never a stretch. A preset's own filter is kept (ffmpeg
+  // takes one filter option): its frame is the picture.
   struct {
     const char* Name;
     const char *Screen, *Display, *Preset;
@@ -105,10 +174,11 @@ TEST_F(TJobPreparationTest, FfmpegLineKeepsThePicturesShapeInSquarePixels)
     const char* Text;  // the frame's part of the ffmpeg options
   } Cases[] = {
       {"FourByThreeOnAQcifScreen", "176x144", "320x240", "h264_psp2", false,
-       " -s 176x132"},
+       " -vf scale=176:132,pad=176:144:0:6,setsar=1 -s 176x144"},
       {"WideOnAFourByThreeScreen", "320x240", "1024x576", "mpeg4_psp", false,
-       " -s 320x180"},
-      {"FitOneColumnShortOfTheAlignedFrame", "480x272", "320x240", "h264_psp2", false, " -s 362x272"},
+       " -vf scale=320:180,pad=320:192:0:6,setsar=1 -s 320x192"},
+      {"FitOneColumnShortOfTheAlignedFrame", "480x272", "320x240", "h264_psp2", false,
+       " -vf scale=362:272,pad=368:272:2:0,setsar=1 -s 368x272"},
       {"FitTwoLinesShortOfTheScreen", "480x272", "1024x576", "h264_psp2", false,
        " -vf scale=480:270,pad=480:272:0:0,setsar=1 -s 480x272"},
       {"FrameOfThePicturesShape", "320x240", "320x240", "mpeg4_psp", false, " -s 320x240"},
@@ -141,26 +211,26 @@ TEST_F(TJobPreparationTest, PictureKeepsItsShapeAndStandsUpright)
     const char* Size;
     const char* Filter;  // mencoder's chain, or ffmpeg's frame options
   } Cases[] = {
-      {"WideFlaggedDisplayReadAsStored", "320x240", "720x576", "720x576", "1.7778", "", "", "xvid_mp3", "320 x 180",
-       "harddup,scale=320:180,"},
-      {"WideDisplayAndAspectAgree", "320x240", "720x576", "1024x576", "1.7778", "", "", "xvid_mp3", "320 x 180",
-       "harddup,scale=320:180,"},
+      {"WideFlaggedDisplayReadAsStored", "320x240", "720x576", "720x576", "1.7778", "", "", "xvid_mp3", "320 x 192",
+       "harddup,scale=320:180,expand=320:192,"},
+      {"WideDisplayAndAspectAgree", "320x240", "720x576", "1024x576", "1.7778", "", "", "xvid_mp3", "320 x 192",
+       "harddup,scale=320:180,expand=320:192,"},
       {"FourByThreeOfNonSquarePixels", "640x480", "720x576", "720x576", "1.3333", "", "", "xvid_mp3", "640 x 480",
        "harddup,scale=640:480,"},
-      {"NoAspectKeepsTheDisplaySize", "640x480", "720x576", "720x576", "0.0000", "", "", "xvid_mp3", "600 x 480",
-       "harddup,scale=600:480,"},
+      {"NoAspectKeepsTheDisplaySize", "640x480", "720x576", "720x576", "0.0000", "", "", "xvid_mp3", "608 x 480",
+       "harddup,scale=600:480,expand=608:480,"},
       {"AspectOverTheCroppedPart", "640x480", "720x576", "720x576", "1.3333", "704x432", "", "xvid_mp3", "640 x 368",
        "harddup,scale=640:368,"},
-      {"PortraitTurnedClockwise", "480x272", "1280x720", "1280x720", "1.7778", "", "90", "xvid_mp3", "154 x 272",
-       "harddup,rotate=1,scale=154:272,"},
+      {"PortraitTurnedClockwise", "480x272", "1280x720", "1280x720", "1.7778", "", "90", "xvid_mp3", "160 x 272",
+       "harddup,rotate=1,scale=154:272,expand=160:272,"},
       {"PortraitTurnedCounterClockwise", "480x272", "1280x720", "1280x720", "1.7778", "", "270", "xvid_mp3",
-       "154 x 272", "harddup,rotate=2,scale=154:272,"},
+       "160 x 272", "harddup,rotate=2,scale=154:272,expand=160:272,"},
       {"HalfTurn", "480x272", "1280x720", "1280x720", "1.7778", "", "180", "xvid_mp3", "480 x 272",
        "harddup,flip,mirror,scale=480:270,expand=480:272,"},
       {"NoQuarterTurn", "480x272", "1280x720", "1280x720", "1.7778", "", "45", "xvid_mp3", "480 x 272",
        "harddup,scale=480:270,expand=480:272,"},
-      {"FfmpegGetsTheTurnedSize", "480x272", "1280x720", "1280x720", "1.7778", "", "90", "h264_psp2", "154 x 272",
-       " -s 154x272"},
+      {"FfmpegGetsTheTurnedSize", "480x272", "1280x720", "1280x720", "1.7778", "", "90", "h264_psp2", "160 x 272",
+       " -vf scale=154:272,pad=160:272:2:0,setsar=1 -s 160x272"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -175,6 +245,7 @@ TEST_F(TJobPreparationTest, PictureKeepsItsShapeAndStandsUpright)
     if (!Crop.empty()) {
       Cells[scCroppedWidth] = Crop.substr(0, Crop.find('x'));
       Cells[scCroppedHeight] = Crop.substr(Crop.find('x') + 1);
+      Cells[scCropFilter] = "crop=" + Cells[scCroppedWidth] + ":" + Cells[scCroppedHeight] + ":8:72";
     }
     Prepare(D, Cells);
     EXPECT_EQ(Job(jcOutputSize, 1), C.Size);

@@ -16,6 +16,7 @@
 
 #include "JobListTestSupport.h"
 #include "RealToolSetUp.h"
+#include "core/CropDetect.h"
 #include "core/DetectionWatchdog.h"
 #include "core/DvdScan.h"
 #include "core/RunControl.h"
@@ -23,6 +24,7 @@
 #include "core/qv_convert.h"
 #include "core/qv_detect.h"
 #include "platform/os/ToolLinks.h"
+#include "tests/support/MediaChecks.h"
 #include "tests/support/ShellCommands.h"
 
 using namespace jobtest;
@@ -31,6 +33,10 @@ namespace {
 
 using qvtest::CommandOutput;
 using qvtest::ShellQuoted;
+
+// The test pattern of DVD size with an orange edge: the picture's first and last rows and columns
+// are lit, told apart from black bars.
+constexpr const char* EdgedTestPicture = "testsrc=size=720x576:rate=25,drawbox=color=orange:t=8";
 
 class TPictureShapeRealTools : public TJobTest {
 protected:
@@ -81,8 +87,8 @@ protected:
   {
     if (qvtest::ProgramOnPath("dvdauthor").empty()) return "";
     const std::string Disc = Dir + Name, Mpeg = Dir + Name + ".mpg";
-    CommandOutput("ffmpeg -v error -y -f lavfi -i testsrc=size=720x576:rate=25 -f lavfi -i sine=sample_rate=48000 -t 2 "
-                  "-target pal-dvd -aspect " + Aspect + " " + ShellQuoted(Mpeg));
+    CommandOutput("ffmpeg -v error -y -f lavfi -i " + std::string(EdgedTestPicture) +
+                  " -f lavfi -i sine=sample_rate=48000 -t 2 -target pal-dvd -aspect " + Aspect + " " + ShellQuoted(Mpeg));
     CommandOutput("VIDEO_FORMAT=PAL dvdauthor -o " + ShellQuoted(Disc) + " -t " + ShellQuoted(Mpeg) + " 2>&1");
     CommandOutput("VIDEO_FORMAT=PAL dvdauthor -o " + ShellQuoted(Disc) + " -T 2>&1");
     return std::filesystem::exists(Disc + "/VIDEO_TS/VTS_01_1.VOB") ? Disc : "";
@@ -101,6 +107,27 @@ protected:
     int W = 0, H = 0, Num = 0, Den = 0;
     if (sscanf(S.c_str(), "%d,%d,%d:%d", &W, &H, &Num, &Den) < 2 || H <= 0) return 0;
     return Num > 0 && Den > 0 ? double(W) * Num / Den / H : double(W) / H;
+  }
+  // The picture inside its frame as a player shows it, in the first picture of File: the box
+  // inside its black bars (qvtest::LitBox), its width times the pixel shape over its height.
+  struct TShownPicture {
+    int FrameW = 0, FrameH = 0;
+    int BoxW = 0, BoxH = 0;
+    double Sar = 1;  // the pixel shape the file declares (1 where it names none)
+    double Shape = 0;
+  };
+  TShownPicture ShownPicture(const std::string& File)
+  {
+    TShownPicture P;
+    const std::string S = Probe(File, "-select_streams v:0 -show_entries stream=width,height,sample_aspect_ratio -of csv=p=0");
+    int Num = 0, Den = 0;
+    if (sscanf(S.c_str(), "%d,%d,%d:%d", &P.FrameW, &P.FrameH, &Num, &Den) < 2) return P;
+    const qvtest::TLitBox Box = qvtest::LitBox(File, P.FrameW, P.FrameH);
+    P.BoxW = Box.Width;
+    P.BoxH = Box.Height;
+    if (Num > 0 && Den > 0) P.Sar = double(Num) / Den;
+    if (P.BoxH > 0) P.Shape = P.BoxW * P.Sar / P.BoxH;
+    return P;
   }
   // The mean brightness of the rows of the first picture of File, scaled to 9 x 16 (as a
   // player shows it, its matrix applied).
@@ -175,12 +202,13 @@ TEST_F(TPictureShapeRealTools, OutputsShowTheSourcesShape)
     std::string Video;  // the file whose shape ffprobe reads
   };
   std::vector<TSource> Sources;
-  const std::string Mpg = Make("Wide Program.mpg", "-f lavfi -i testsrc=size=720x576:rate=25 -f lavfi -i "
-                               "sine=sample_rate=48000 -t 2 -target pal-dvd -aspect 16:9");
-  const std::string Dv = Make("Camera.avi", "-f lavfi -i testsrc=size=720x576:rate=25 -f lavfi -i sine=sample_rate=48000 "
-                              "-t 2 -c:v dvvideo -aspect 4:3 -pix_fmt yuv420p -c:a pcm_s16le");
-  const std::string Ts = Make("Broadcast.ts", "-f lavfi -i testsrc=size=720x576:rate=25 -f lavfi -i sine=sample_rate=48000 "
-                              "-t 2 -c:v mpeg2video -b:v 4M -aspect 16:9 -c:a mp2 -f mpegts");
+  const std::string Picture = std::string("-f lavfi -i ") + EdgedTestPicture;
+  const std::string Mpg = Make("Wide Program.mpg", Picture + " -f lavfi -i sine=sample_rate=48000 -t 2 -target pal-dvd "
+                               "-aspect 16:9");
+  const std::string Dv = Make("Camera.avi", Picture + " -f lavfi -i sine=sample_rate=48000 -t 2 -c:v dvvideo -aspect 4:3 "
+                              "-pix_fmt yuv420p -c:a pcm_s16le");
+  const std::string Ts = Make("Broadcast.ts", Picture + " -f lavfi -i sine=sample_rate=48000 -t 2 -c:v mpeg2video -b:v 4M "
+                              "-aspect 16:9 -c:a mp2 -f mpegts");
   for (const std::string& F : {Mpg, Dv, Ts}) Sources.push_back({F, F});
   const std::string WideDisc = MakeDvd("Wide Disc", "16:9"), NarrowDisc = MakeDvd("Narrow Disc", "4:3");
   if (WideDisc.empty() || NarrowDisc.empty()) {
@@ -210,7 +238,7 @@ TEST_F(TPictureShapeRealTools, OutputsShowTheSourcesShape)
       ADD_FAILURE() << "no output " << Output(R);
       continue;
     }
-    const double Source = ShownShape(Video), Shown = ShownShape(Output(R));
+    const double Source = ShownShape(Video), Shown = ShownPicture(Output(R)).Shape;
     ASSERT_GT(Source, 0);
     EXPECT_NEAR(Shown / Source, 1.0, 0.02) << "shown " << Shown << " of a source shown at " << Source
                                            << "; the source row's display size "
@@ -241,7 +269,68 @@ TEST_F(TPictureShapeRealTools, PortraitClipComesOutUpright)
       ADD_FAILURE() << "no output " << Output(R);
       continue;
     }
-    EXPECT_NEAR(ShownShape(Output(R)), 720.0 / 1280, 720.0 / 1280 * 0.02) << "portrait, of the clip's shape";
+    const TShownPicture P = ShownPicture(Output(R));
+    EXPECT_NEAR(P.Shape, 720.0 / 1280, 720.0 / 1280 * 0.02)
+        << "portrait, of the clip's shape: " << P.BoxW << "x" << P.BoxH << " in " << P.FrameW << "x" << P.FrameH;
     EXPECT_TRUE(RedOnTop(Output(R))) << "upright";
+  }
+}
+
+// The frame is one the device plays (each side a multiple of 16, or the screen's) and the
+// picture inside it keeps its source's shape within 2 %, black bars filling the rest: sources
+// whose crop window (rounded to 16) is not their size (160x120, 480x270, 640x360, 854x480), a
+// DVD-style stream of 16:9 in 720x576, 4:3 and 16:9 on a PSP's 480x272 and 16:9 on a 4:3
+// screen, through mencoder (an AVI and an MP4), ffmpeg and the Windows Media Encoder script,
+// in square pixels. The crop of every job is detected (finding no border).
+TEST_F(TPictureShapeRealTools, FramesAreAlignedAndPicturesKeepTheirShape)
+{
+  struct TSource {
+    std::string Path;
+    double Shape;
+  };
+  // A uniform bright picture: every row and column of it is lit, every bar is dark.
+  auto Clip = [&](const std::string& Name, const std::string& Size) {
+    return Make(Name, "-f lavfi -i color=c=orange:size=" + Size + ":rate=25 -f lavfi -i sine=sample_rate=44100 -t 1 "
+                "-c:v mpeg4 -q:v 4 -c:a libmp3lame");
+  };
+  const std::vector<TSource> Sources = {
+      {Clip("Small.avi", "160x120"), 4.0 / 3},
+      {Clip("Quarter.avi", "480x270"), 16.0 / 9},
+      {Clip("Wide.avi", "640x360"), 16.0 / 9},
+      {Clip("Wide Vga.avi", "854x480"), 854.0 / 480},
+      {Make("Anamorphic.mpg", "-f lavfi -i color=c=orange:size=720x576:rate=25 -f lavfi -i sine=sample_rate=48000 -t 1 "
+                              "-target pal-dvd -aspect 16:9"),
+       16.0 / 9},
+  };
+  for (const TSource& S : Sources) DetectFile(S.Path);
+  ASSERT_EQ(UsedQueueRows(), static_cast<int>(Sources.size())) << Form->log->GetText();
+  for (const TDevice& D : {Device("Psp", "h264_psp", "480x272"), Device("Psp Ffmpeg", "h264_psp2", "480x272"),
+                           Device("Xvid Player", "xvid_mp3", "320x240"), Device("Wmv Player", "wmv9_wma_wme_sp", "320x240")})
+    AddDevice(D);
+  // The job's crop is detected (no border: the whole picture is kept).
+  ConversionOptions.NoCropping = false;
+  RunHooks.AutoDetectCrop = [](int R) { AutoDetectCrop(R); };
+  Convert();
+  ASSERT_EQ(JobRows(), 4 * static_cast<int>(Sources.size()));
+  for (int R = 1; R <= JobRows(); ++R) {
+    const TSource& Source = Sources[static_cast<size_t>(std::stoi(Job(jcSourceRow, R)) - 1)];
+    SCOPED_TRACE(Source.Path + " to " + Job(jcDeviceTitle, R));
+    EXPECT_EQ(Job(jcStatus, R).substr(0, 8), "Finished") << JobFailureReason(R) << Form->log->GetText();
+    if (!std::filesystem::exists(Output(R))) {
+      ADD_FAILURE() << "no output " << Output(R);
+      continue;
+    }
+    const std::string Screen = Job(jcScreen, R);
+    const int ScreenW = std::stoi(Screen), ScreenH = std::stoi(Screen.substr(Screen.find('x') + 1));
+    const TShownPicture P = ShownPicture(Output(R));
+    EXPECT_TRUE(P.FrameW % 16 == 0 || P.FrameW == ScreenW) << P.FrameW << "x" << P.FrameH << " on " << Screen;
+    EXPECT_TRUE(P.FrameH % 16 == 0 || P.FrameH == ScreenH) << P.FrameW << "x" << P.FrameH << " on " << Screen;
+    EXPECT_TRUE(P.FrameW <= ScreenW && P.FrameH <= ScreenH) << P.FrameW << "x" << P.FrameH << " on " << Screen;
+    EXPECT_NEAR(P.Shape / Source.Shape, 1.0, 0.02)
+        << "a picture of " << P.BoxW << "x" << P.BoxH << " in a frame of " << P.FrameW << "x" << P.FrameH;
+    EXPECT_TRUE(P.BoxW >= P.FrameW - 16 || P.BoxH >= P.FrameH - 16) << "the picture fills its frame's width or height";
+    // Small players take every pixel as square: a shape made good by a declared pixel shape
+    // (a squashed picture declaring taller pixels) is still shown squashed there.
+    EXPECT_NEAR(P.Sar, 1.0, 0.01) << "pixel shape declared";
   }
 }

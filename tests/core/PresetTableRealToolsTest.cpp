@@ -296,18 +296,20 @@ TEST_P(TPresetTableRealTools, MakesTheFileThePresetIsWrittenFor)
     if (Size.find(" x ") != std::string::npos) Size.replace(Size.find(" x "), 3, "x");
     EXPECT_EQ(Facts["video.width"] + "x" + Facts["video.height"], Size);
     EXPECT_TRUE(qvtest::FitsScreen(Media, Row.Screen));
-    // On a 176x144 screen the 4:3 picture is 176x132: MPEG-4 and H.264 show it in a frame of that
-    // size in square pixels; H.263's frame at 176x144 has 12:11 pixels and shows 4:3 filled. A
-    // wide picture comes between bars in H.263's frame; the square shows its shape.
-    if (Row.Source == Stereo || Row.Source == Surround) {
-      EXPECT_TRUE(qvtest::KeepsAspect(Media, 320.0 / 240)) << "the frame shows the picture's shape";
-    } else if (Row.Dvd && std::string(Row.Screen).rfind("720x", 0) == 0) {
-      EXPECT_TRUE(qvtest::KeepsAspect(Media, 16.0 / 9)) << "a wide picture's DVD frame is shown at 16:9";
+    // The frame is one the device plays: each side a multiple of 16 or the screen's. On a 176x144
+    // screen the 4:3 picture is 176x132 in square pixels between black bars of the 176x144 frame;
+    // H.263's frame at 176x144 has 12:11 pixels and shows 4:3 filled. The square shows the
+    // picture's shape inside the bars.
+    const int ScreenW = std::atoi(Row.Screen), ScreenH = std::atoi(std::strchr(Row.Screen, 'x') + 1);
+    EXPECT_TRUE((Media.Width % 16 == 0 || Media.Width == ScreenW) && (Media.Height % 16 == 0 || Media.Height == ScreenH))
+        << Media.Width << "x" << Media.Height << " on " << Row.Screen;
+    if (Row.Dvd && std::string(Row.Screen).rfind("720x", 0) == 0) {
+      const bool Narrow = Row.Source == Stereo || Row.Source == Surround;
+      EXPECT_TRUE(qvtest::KeepsAspect(Media, Narrow ? 4.0 / 3 : 16.0 / 9)) << "a DVD frame is shown at its 4:3 or 16:9 flag";
     }
     EXPECT_TRUE(qvtest::ShowsSquareSquare(File, Media, 2.5));
     // ffmpeg's files are shown right by players that take every pixel as square.
     if (PresetTool(Row.Id) == "ffmpeg") {
-      // A frame whose sides are rounded to even numbers declares the rest (362x272 for 4:3: 1.0018).
       EXPECT_NEAR(Media.SampleAspect, 1.0, 0.01) << "pixel aspect declared";
       qvtest::TMediaFacts Square = Media;
       Square.SampleAspect = 1;

@@ -44,8 +44,8 @@ TEST_F(PreviewFrames, DetectBlackBordersMeasuresTheGrabbedFrame)
   // Rows 0..15 black: the innermost uniform top row is 15, the bottom border 16 rows; doubled.
   // The letterbox has no side bars and is still cropped (offset X 0).
   EXPECT_EQ(Cells(Form->StringGrid1, 1, {42, 43, 44, 45, 46, 47, 48, 67, 68}),
-            (std::vector<std::string>{"0", "0", "30", "32", "crop=320:176:0:30", "320", "176", "-v_clip 0 30 0 32",
-                                      "-croptop 30 -cropbottom 32 -cropleft 0 -cropright 0"}));
+            (std::vector<std::string>{"0", "0", "30", "32", "crop=320:176:0:30", "320", "176", "-v_clip 0 30 0 34",
+                                      "-croptop 30 -cropbottom 34 -cropleft 0 -cropright 0"}));
   EXPECT_EQ(PreviewFrameImage()->GetWidth(), 160);
   EXPECT_EQ(PreviewFrameImage()->GetHeight(), 120);
   EXPECT_FALSE(std::filesystem::exists(Temp("temp.avi")));
@@ -311,8 +311,8 @@ TEST_F(JobFrames, JobCropTextsUseTheJobsStoredSize)
   for (int Col : {44, 45}) Form->convertgrid->SetCells(Col, 1, "60");
   BuildJobCropOptions(1);
   EXPECT_EQ(Cells(Form->convertgrid, 1, {46, 47, 48, 67, 68}),
-            (std::vector<std::string>{"crop=608:352:16:64", "608", "352", "-v_clip 16 60 16 60",
-                                      "-croptop 60 -cropbottom 60 -cropleft 16 -cropright 16"}));
+            (std::vector<std::string>{"crop=608:352:16:64", "608", "352", "-v_clip 16 64 16 64",
+                                      "-croptop 64 -cropbottom 64 -cropleft 16 -cropright 16"}));
 }
 
 TEST_F(JobFrames, ThumbnailLineQuotesTheOutputNames)

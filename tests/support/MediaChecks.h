@@ -173,6 +173,58 @@ inline ::testing::AssertionResult KeepsAspect(const TMediaFacts& F, double Sourc
   return ::testing::AssertionSuccess();
 }
 
+// The picture inside the black bars of File's first picture, as stored (a track's turn not
+// applied), in a frame of FrameW x FrameH: the box from the first to the last row and column
+// whose mean brightness is above 12 of 255 (a bar is 0; a test picture must be lit at its edges).
+// Bars stand at two opposite sides: a box short of the frame on both axes is a dark picture's
+// content, and gives 0 x 0, as does a picture that cannot be decoded or is black.
+struct TLitBox {
+  int Width = 0, Height = 0;
+};
+inline TLitBox LitBox(const std::string& File, int FrameW, int FrameH)
+{
+  TLitBox Box;
+  if (FrameW <= 0 || FrameH <= 0) return Box;
+  const std::string Grey = CommandOutput("ffmpeg -nostdin -v error -noautorotate -i " + ShellQuoted(File) +
+                                         " -map 0:v:0 -frames:v 1 -f rawvideo -pix_fmt gray - 2>/dev/null");
+  if (Grey.size() != static_cast<std::size_t>(FrameW) * FrameH) return Box;
+  auto Lit = [&](int From, int Count, int Step) {
+    double Sum = 0;
+    for (int I = 0; I < Count; ++I) Sum += static_cast<unsigned char>(Grey[static_cast<std::size_t>(From + I * Step)]);
+    return Sum / Count > 12;
+  };
+  int Top = -1, Bottom = -1, Left = -1, Right = -1;
+  for (int Y = 0; Y < FrameH; ++Y)
+    if (Lit(Y * FrameW, FrameW, 1)) {
+      if (Top < 0) Top = Y;
+      Bottom = Y;
+    }
+  for (int X = 0; X < FrameW; ++X)
+    if (Lit(X, FrameH, FrameW)) {
+      if (Left < 0) Left = X;
+      Right = X;
+    }
+  if (Top < 0 || Left < 0) return Box;
+  const int Width = Right - Left + 1, Height = Bottom - Top + 1;
+  if (Width < FrameW - 2 && Height < FrameH - 2) return Box;
+  Box.Width = Width;
+  Box.Height = Height;
+  return Box;
+}
+
+// F (File's facts) with the size of the picture inside its black bars (LitBox); F as it is
+// where no box is found.
+inline TMediaFacts PictureInBars(const std::string& File, const TMediaFacts& F)
+{
+  const TLitBox Box = LitBox(File, F.Width, F.Height);
+  TMediaFacts In = F;
+  if (Box.Width > 0 && Box.Height > 0) {
+    In.Width = Box.Width;
+    In.Height = Box.Height;
+  }
+  return In;
+}
+
 // Where File's first stream of Kind ("v" or "a") ends: the latest of its packets' times plus
 // their durations, in seconds; NAN when it has none.
 inline double StreamEnd(const std::string& File, const char* Kind)
