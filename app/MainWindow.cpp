@@ -434,6 +434,9 @@ void TMainWindow::MakeEditingAndOptions()
     }
   };
   OnResize = [Q](TObject* Sender) { Q->FormResize(Sender); };
+  // A table narrows when its scroll bar shows beside it (and widens when it goes): the name
+  // columns follow, so that no column is cut off and a click never scrolls a table sideways.
+  for (TskSkinStringGrid* T : {StringGrid1, convertgrid}) T->OnResize = [Q](TObject* Sender) { Q->FormResize(Sender); };
   Q->grids();
   Q->FormResize(this);
   SkinForm(this);

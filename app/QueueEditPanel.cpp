@@ -552,13 +552,11 @@ void TQueueEditPanel::grids()
 
 void TQueueEditPanel::FormResize(TObject*)
 {
-  // What a grid can show without scrolling sideways: its client width less its visible scroll
-  // bar and the grid lines, one after every column (a column of width 0 keeps its line).
+  // What a grid shows without scrolling sideways: its client width (its scroll bar stands
+  // beside it, outside it) less the grid lines, one after every column (a column of width 0
+  // keeps its line).
   auto Avail = [](TskSkinStringGrid* Grid) {
-    IskScrollBarLink* Bar = Grid->GetVScrollBar();
-    auto* C = Bar ? dynamic_cast<TControl*>(Bar->LinkComponent()) : nullptr;
-    const int Scroll = C && C->GetVisible() ? C->GetWidth() : 0;
-    return Grid->GetClientWidth() - Scroll - Grid->GetGridLineWidth() * Grid->GetColCount();
+    return Grid->GetClientWidth() - Grid->GetGridLineWidth() * Grid->GetColCount();
   };
   int Used = 0;
   for (int C = 0; C <= 51; ++C) Used += G->GetColWidths(C);
