@@ -239,6 +239,7 @@ void TQueueEditPanel::StringGridClick(TObject* Sender)
   }
   // 5-7
   UiSync = false;
+  FLoadedRow = Row;
   edit2->SetText(Cell(scOutputName));
   combobox2->SetVisible(false);
   combobox2->SetVisible(Cell(scType) != "AUDIO");
@@ -339,6 +340,15 @@ void TQueueEditPanel::CheckBox3Click(TObject*)
   const TGridRect S = G->GetSelection();
   for (int R = std::max(S.Top, 1); R <= S.Bottom && R < G->GetRowCount(); ++R)
     G->SetCells(scConvert, R, checkbox3->GetChecked() ? "Yes" : "No");
+}
+
+void TQueueEditPanel::ConvertMarkChanged(int Row)
+{
+  if (Row != FLoadedRow || Row < 1 || Row >= G->GetRowCount()) return;
+  const bool Sync = UiSync;
+  UiSync = false;
+  checkbox3->SetChecked(G->GetCells(scConvert, Row) == "Yes");
+  UiSync = Sync;
 }
 
 void TQueueEditPanel::WriteTrack(TskSkinComboBox* Box, int TextCol, int IndexCol, const char* Command)

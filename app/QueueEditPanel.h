@@ -112,6 +112,10 @@ public:
   void skSkinSpinEdit2Change(TObject* Sender);
   void skSkinSpinEdit3Change(TObject* Sender);
   void skSkinSpinEdit4Change(TObject* Sender);
+  // The run wrote the "Convert" mark of Row: when the panel shows that row, its
+  // "Enable selection for conversion" follows the mark (ticked only for "Yes"), and nothing is
+  // written back.
+  void ConvertMarkChanged(int Row);
   // Column 36 of every row with a length from the device's rates.
   void SetFilesize();
   // "Apply" on the Language page.
@@ -132,6 +136,8 @@ private:
   TForm1* F;
   TskSkinStringGrid* G;
   bool FCleaning = false;
+  // The row the panel shows (the last one StringGridClick loaded); -1 before the first load.
+  int FLoadedRow = -1;
 
   void Say(const String& Text);
   void SetFlag(int Col, bool On, const char* Yes, const char* No);

@@ -136,6 +136,9 @@ TEST_F(TRunStatusX11, WithoutMencoderTheWindowSaysSoAndTheFailedRowSaysWhy)
              Jobs->GetCells(jcStatus, 1) != "Converting";
     });
     ASSERT_TRUE(Ended) << W->status->GetCaption() << "\n" << W->log->GetText();
+    // The clip was not converted: its row reads "No", and the panel under the queue says so.
+    EXPECT_EQ(W->StringGrid1->GetCells(scConvert, 1), "No");
+    EXPECT_FALSE(W->QueueEdit->checkbox3->GetChecked()) << "\"Enable selection for conversion\" is still ticked";
     const std::string Row = Jobs->GetCells(jcStatus, 1);
     EXPECT_EQ(Row.rfind("Failed: mencoder is not installed", 0), 0u) << Row;
     EXPECT_NE(W->log->GetText().find("Failed: Short clip.avi: mencoder is not installed"), std::string::npos)
