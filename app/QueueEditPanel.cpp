@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/FormSkin.h"
+#include "core/JobStatusText.h"
 #include "core/SourceRecognition.h"
 #include "core/SourceRow.h"
 #include "core/TrackChoice.h"
@@ -502,8 +503,9 @@ void TQueueEditPanel::grids()
   constexpr int TypeWidth = 56;
   // The job list shows device names in capitals: "ODD PLAYER" needs about 85 pixels.
   constexpr int DeviceWidth = 100;
-  // A finished job's status with its speed ("Finished (12.34x)") needs about 105 pixels.
-  constexpr int StatusWidth = 110;
+  // A finished job's status with its speed ("Finished (12.34x)") needs about 105 pixels, a
+  // failed job's with the key words of its reason ("Failed: source growing") about 135.
+  constexpr int StatusWidth = 140;
   TskSkinStringGrid* Q = G;
   for (int C = 2; C < Q->GetColCount(); ++C) Q->SetColWidths(C, 0);
   const struct {
@@ -536,8 +538,11 @@ void TQueueEditPanel::grids()
     J->SetCells(S.Col, 0, S.Title);
     J->SetColWidths(S.Col, S.Width);
   }
-  // A job's status may be longer than its cell (why a job failed): the pointer over it shows the
-  // whole text as the hint.
+  // A job's status may be longer than its cell (why a job failed): the cell shows the failure's
+  // key words, the pointer over it shows the whole text as the hint.
+  J->OnGetCellText = [](TObject*, int Col, int Row, String& Text) {
+    if (Col == jcStatus && Row >= 1) Text = ShownJobStatus(Text);
+  };
   J->SetShowHint(true);
   J->OnMouseMove = [J](TObject*, TShiftState, int X, int Y) {
     const TGridCoord Cell = J->CalcCoordFromPoint(X, Y);

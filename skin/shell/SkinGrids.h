@@ -439,6 +439,9 @@ public:
   void DeleteRowCells(int ARow, int ALast);
 
   TskGetCellParamEvent OnGetCellParam;
+  // The text default drawing shows of a cell: Text comes with the cell's own text and may be
+  // changed (a shorter form of it); the cell keeps its text.
+  TEventProperty<void(TObject* Sender, int ACol, int ARow, String& Text)> OnGetCellText;
 
 protected:
   friend class TskSkinStringGridStrings;

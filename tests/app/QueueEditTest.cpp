@@ -8,6 +8,7 @@
 
 #include "app/HistoryWindow.h"
 #include "app/QueueEditPanel.h"
+#include "core/JobStatusText.h"
 #include "core/SourceRow.h"
 #include "core/qv_joblist.h"
 #include "core/ToolProcesses.h"
@@ -432,6 +433,23 @@ TEST_F(TQueueEdit, TheJobListsColumnsShowTheirLongestTextsWhole)
                {"stopped with its speed", 73, false, "Stopped (99.99x)"},
                {"start time", 74, false, "23:59:59"}, {"end time", 75, false, "23:59:59"},
                {"end title", 75, true, "Finished"}};
+  // A failed job's key words, as the status cell shows them.
+  std::vector<std::pair<String, String>> Failed;
+  for (const char* Reason : {"mencoder is not installed (Debian package \"mencoder\")", "the disk is full: \"/out/\"",
+                             "the output lasts 0:00:03 of 0:00:10", "no output was written: /out/a.avi",
+                             "the tool ended with code 255: tail", "stopped by the watchdog: the tool stalled",
+                             "stopped by the watchdog: the source kept growing: \"/a.mpg\"", "the MP4 rewrap made no file",
+                             "no free output name for \"a\"", "the job's source row is gone", "no TiVo key is set",
+                             "the TiVo decoder wrote no MPEG file", "the input (column 14) \"x\" is not closed",
+                             "the conversion format \"zz\" of the device \"P\" is not one Quelvo 3 knows"})
+    Failed.push_back({Reason, ShownJobStatus("Failed: " + String(Reason))});
+  for (const auto& [Reason, Shown] : Failed) {
+    Font->SetName(Skin.fontname);
+    Font->SetHeight(Skin.fontheight);
+    Font->SetStyle(Skin.fontstyle);
+    EXPECT_LE(Measure.GetCanvas()->TextWidth(Shown) + 4, J->GetColWidths(jcStatus))
+        << "a failed job: \"" << Shown << "\" is clipped (" << Reason << ")";
+  }
   for (const auto& C : Cases) {
     Font->SetName(C.Title ? Skin.fixedfontname : Skin.fontname);
     Font->SetHeight(C.Title ? Skin.fixedfontheight : Skin.fontheight);
