@@ -1,8 +1,9 @@
 // The program's main window on a private Xvfb, used with the pointer, the wheel and the keys
 // (XTest): a source queue of 14 rows scrolls to its last row by its bar and steps to it by the
-// wheel, over the table and over its bar (the window joins the gallery as
-// "app-source-queue-scrolled.png"), and "Start minimized" minimises the window once it is first
-// shown: into the stand-in without a window manager, iconic under openbox.
+// wheel, over the table and over its bar, and a click on a name cell leaves "#" in view (the
+// window joins the gallery as "app-source-queue-scrolled.png"), and "Start minimized" minimises
+// the window once it is first shown: into the stand-in without a window manager, iconic under
+// openbox.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -77,6 +78,11 @@ TEST_F(TProgramPartsX11, FourteenSourcesScrollToTheLastRowByTheBarAndByTheWheel)
       for (int Wait = 0; Wait < 300 && G->GetTopRow() == Top; ++Wait) PumpDisplay(Display, 1);
     }
     EXPECT_TRUE(LastRowShown(G)) << "the bar stopped at row " << G->GetTopRow();
+    // A click on a name cell selects its row and leaves "#" in view.
+    const TPoint Name = CentreOf(G, G->CellRect(scOutputName, 13));
+    Input.Click(Name.x, Name.y, 1);
+    EXPECT_TRUE(PumpDisplayUntil(Display, [&] { return G->GetRow() == 13; })) << G->GetRow();
+    EXPECT_EQ(G->GetLeftCol(), 0) << "the click scrolled the queue sideways";
     PumpDisplay(Display, 10);
     EXPECT_TRUE(SaveWindowPng(*Display, GetDisplayWindow(M->GetHandle()),
                               String(QV_TEST_BIN_DIR) + "/../app-source-queue-scrolled.png"));
