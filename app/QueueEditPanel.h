@@ -128,8 +128,9 @@ public:
   void skSkinEdit2KeyPress(TObject* Sender, char& Key);
   // Titles and widths of the source queue, the job list and the device queue (start-up).
   void grids();
-  // The name columns fill what their grids show (the main window's resize): the grids fill the
-  // main page's width, so the name columns take what the other columns leave of it.
+  // The name columns fill what their grids show (the main window's resize, and each table's own
+  // when its scroll bar comes or goes beside it): the name columns take what the other columns
+  // leave of the table's width, so that nothing is cut off and nothing scrolls sideways.
   void FormResize(TObject* Sender);
 
 private:
