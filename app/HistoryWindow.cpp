@@ -29,6 +29,8 @@ THistoryWindow::THistoryWindow(TComponent* AOwner) : TForm3(AOwner)
     HistorySave();
   };
   OnResize = [](TObject*) { HistoryFormResize(); };
+  // The table narrows when its scroll bar shows: its last column follows.
+  database->OnResize = [](TObject*) { HistoryFormResize(); };
   SkinForm(this);
   // Close and maximise; no minimise or roll-up button; the program's icon in the caption.
   if (TskSkinnedForm* Frame = GetSkinnedForm(this)) {

@@ -453,6 +453,10 @@ void TMainWindow::MakeEditingAndOptions()
     }
   };
   OnResize = [Q](TObject* Sender) { Q->FormResize(Sender); };
+  RunHooks.SourceMarked = [Q](int Row) { Q->ConvertMarkChanged(Row); };
+  // A table narrows when its scroll bar shows beside it (and widens when it goes): the name
+  // columns follow, so that no column is cut off and a click never scrolls a table sideways.
+  for (TskSkinStringGrid* T : {StringGrid1, convertgrid}) T->OnResize = [Q](TObject* Sender) { Q->FormResize(Sender); };
   Q->grids();
   Q->FormResize(this);
   SkinForm(this);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/FormSkin.h"
+#include "core/JobStatusText.h"
 #include "core/SourceRecognition.h"
 #include "core/SourceRow.h"
 #include "core/TrackChoice.h"
@@ -239,6 +240,7 @@ void TQueueEditPanel::StringGridClick(TObject* Sender)
   }
   // 5-7
   UiSync = false;
+  FLoadedRow = Row;
   edit2->SetText(Cell(scOutputName));
   combobox2->SetVisible(false);
   combobox2->SetVisible(Cell(scType) != "AUDIO");
@@ -339,6 +341,15 @@ void TQueueEditPanel::CheckBox3Click(TObject*)
   const TGridRect S = G->GetSelection();
   for (int R = std::max(S.Top, 1); R <= S.Bottom && R < G->GetRowCount(); ++R)
     G->SetCells(scConvert, R, checkbox3->GetChecked() ? "Yes" : "No");
+}
+
+void TQueueEditPanel::ConvertMarkChanged(int Row)
+{
+  if (Row != FLoadedRow || Row < 1 || Row >= G->GetRowCount()) return;
+  const bool Sync = UiSync;
+  UiSync = false;
+  checkbox3->SetChecked(G->GetCells(scConvert, Row) == "Yes");
+  UiSync = Sync;
 }
 
 void TQueueEditPanel::WriteTrack(TskSkinComboBox* Box, int TextCol, int IndexCol, const char* Command)
@@ -492,8 +503,9 @@ void TQueueEditPanel::grids()
   constexpr int TypeWidth = 56;
   // The job list shows device names in capitals: "ODD PLAYER" needs about 85 pixels.
   constexpr int DeviceWidth = 100;
-  // A finished job's status with its speed ("Finished (12.34x)") needs about 105 pixels.
-  constexpr int StatusWidth = 110;
+  // A finished job's status with its speed ("Finished (12.34x)") needs about 105 pixels, a
+  // failed job's with the key words of its reason ("Failed: source growing") about 135.
+  constexpr int StatusWidth = 140;
   TskSkinStringGrid* Q = G;
   for (int C = 2; C < Q->GetColCount(); ++C) Q->SetColWidths(C, 0);
   const struct {
@@ -526,8 +538,11 @@ void TQueueEditPanel::grids()
     J->SetCells(S.Col, 0, S.Title);
     J->SetColWidths(S.Col, S.Width);
   }
-  // A job's status may be longer than its cell (why a job failed): the pointer over it shows the
-  // whole text as the hint.
+  // A job's status may be longer than its cell (why a job failed): the cell shows the failure's
+  // key words, the pointer over it shows the whole text as the hint.
+  J->OnGetCellText = [](TObject*, int Col, int Row, String& Text) {
+    if (Col == jcStatus && Row >= 1) Text = ShownJobStatus(Text);
+  };
   J->SetShowHint(true);
   J->OnMouseMove = [J](TObject*, TShiftState, int X, int Y) {
     const TGridCoord Cell = J->CalcCoordFromPoint(X, Y);
@@ -552,13 +567,11 @@ void TQueueEditPanel::grids()
 
 void TQueueEditPanel::FormResize(TObject*)
 {
-  // What a grid can show without scrolling sideways: its client width less its visible scroll
-  // bar and the grid lines, one after every column (a column of width 0 keeps its line).
+  // What a grid shows without scrolling sideways: its client width (its scroll bar stands
+  // beside it, outside it) less the grid lines, one after every column (a column of width 0
+  // keeps its line).
   auto Avail = [](TskSkinStringGrid* Grid) {
-    IskScrollBarLink* Bar = Grid->GetVScrollBar();
-    auto* C = Bar ? dynamic_cast<TControl*>(Bar->LinkComponent()) : nullptr;
-    const int Scroll = C && C->GetVisible() ? C->GetWidth() : 0;
-    return Grid->GetClientWidth() - Scroll - Grid->GetGridLineWidth() * Grid->GetColCount();
+    return Grid->GetClientWidth() - Grid->GetGridLineWidth() * Grid->GetColCount();
   };
   int Used = 0;
   for (int C = 0; C <= 51; ++C) Used += G->GetColWidths(C);

@@ -112,6 +112,10 @@ public:
   void skSkinSpinEdit2Change(TObject* Sender);
   void skSkinSpinEdit3Change(TObject* Sender);
   void skSkinSpinEdit4Change(TObject* Sender);
+  // The run wrote the "Convert" mark of Row: when the panel shows that row, its
+  // "Enable selection for conversion" follows the mark (ticked only for "Yes"), and nothing is
+  // written back.
+  void ConvertMarkChanged(int Row);
   // Column 36 of every row with a length from the device's rates.
   void SetFilesize();
   // "Apply" on the Language page.
@@ -124,14 +128,17 @@ public:
   void skSkinEdit2KeyPress(TObject* Sender, char& Key);
   // Titles and widths of the source queue, the job list and the device queue (start-up).
   void grids();
-  // The name columns fill what their grids show (the main window's resize): the grids fill the
-  // main page's width, so the name columns take what the other columns leave of it.
+  // The name columns fill what their grids show (the main window's resize, and each table's own
+  // when its scroll bar comes or goes beside it): the name columns take what the other columns
+  // leave of the table's width, so that nothing is cut off and nothing scrolls sideways.
   void FormResize(TObject* Sender);
 
 private:
   TForm1* F;
   TskSkinStringGrid* G;
   bool FCleaning = false;
+  // The row the panel shows (the last one StringGridClick loaded); -1 before the first load.
+  int FLoadedRow = -1;
 
   void Say(const String& Text);
   void SetFlag(int Col, bool On, const char* Yes, const char* No);

@@ -1,5 +1,7 @@
 #include "core/History.h"
 
+#include <algorithm>
+
 #include "core/GridFiles.h"
 #include "core/MainForm.h"
 #include "core/StoredFiles.h"
@@ -206,7 +208,12 @@ void HistoryFormResize()
 {
   if (!Form3) return;
   TskSkinStringGrid* G = Form3->database;
-  G->SetColWidths(3, G->GetWidth() - G->GetColWidths(0) - G->GetColWidths(1) - G->GetColWidths(2));
+  // The last column takes what the others leave of the room the table shows (beside its
+  // scroll bar, inside its border, less a line after every column).
+  int Used = G->GetGridLineWidth() * G->GetColCount();
+  for (int C = 0; C < G->GetColCount(); ++C)
+    if (C != 3) Used += G->GetColWidths(C);
+  G->SetColWidths(3, std::max(0, G->GetClientWidth() - Used));
 }
 
 void HistoryClear()

@@ -74,6 +74,9 @@ struct TRunHooks {
   // "Status" shows and the device panel hides; at its end the device panel shows again and the
   // job list stays in front when KeepJobs (a job did not finish), else the source queue does.
   std::function<void(bool Running, bool KeepJobs)> RunPanels;
+  // The run wrote the "Convert" mark of source row SourceRow ("Done", "Partly" or "No" after
+  // its jobs, also after Skip and Stop).
+  std::function<void(int SourceRow)> SourceMarked;
 };
 extern TRunHooks RunHooks;
 

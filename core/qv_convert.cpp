@@ -500,6 +500,13 @@ String SourceMark(int R)
   return Finished == Jobs ? "Done" : Finished == 0 ? "No" : "Partly";
 }
 
+// Writes Mark into the "Convert" cell of source row S; the window's panel follows.
+void MarkSource(int S, const String& Mark)
+{
+  Form1->StringGrid1->SetCells(scConvert, S, Mark);
+  if (RunHooks.SourceMarked) RunHooks.SourceMarked(S);
+}
+
 void FinishJob(int R, int S, bool Ran, const std::vector<String>& Outputs, String Reason, bool NeverFails)
 {
   SetJ(jcEndTime, R, TimeText());
@@ -550,7 +557,7 @@ void FinishJob(int R, int S, bool Ran, const std::vector<String>& Outputs, Strin
     if (RunHooks.AddToHistory && !FirstPass) RunHooks.AddToHistory(R);
     if (Has(J(jcDeviceTitle, R), "laystat") && RunHooks.MakeOutputThumbnail) RunHooks.MakeOutputThumbnail(R);
   }
-  if (S > 0) Form1->StringGrid1->SetCells(scConvert, S, SourceMark(R));
+  if (S > 0) MarkSource(S, SourceMark(R));
   SetStatus(SkipRequested ? String() : StopRequested ? String("Stopped") : String("Conversions completed"));
 }
 
@@ -609,7 +616,7 @@ void RunJob(int R)
     WatchSourceGrowth(J(jcSourcePath, R), J(jcSourceBytes, R).empty() ? -1 : StrToInt64Def(J(jcSourceBytes, R), -1));
     if (!Encode) {
       NeverFails = true;
-      if (ToMpegDevice(R)) Form1->StringGrid1->SetCells(scConvert, S, "Done");
+      if (ToMpegDevice(R)) MarkSource(S, "Done");
     } else {
       const int N = Form1->splitbox->GetItems()->GetCount();
       for (int K = 1; K <= N && !SkipRequested; ++K) {

@@ -690,6 +690,11 @@ void TskSkinScrollBar::Dispatch(TMessage& Message)
       Message.Result = 1;
       return;
     }
+    if (OnWheel) {
+      OnWheel(this, Message.WParam, Message.LParam);
+      Message.Result = 1;
+      return;
+    }
     break;
   default: break;
   }

@@ -12,6 +12,10 @@
 //   arrow button is pressed (instead of the bar's own step, repeated while held); OnPageUp /
 //   OnPageDown after a press on the track has moved Position by LargeChange; OnLastChange on
 //   the release after a thumb drag; OnChange on every position change through SetPosition.
+// - OnWheel: the wheel turned over the bar while the bar does not take it itself (it has not
+//   the keyboard); the handler gets the WM_MOUSEWHEEL's WParam and LParam, and the bar passes
+//   the wheel on to no one else. Unset, the wheel goes to the bar's parent as over any control.
+//   A grid sets it so that the wheel over its bar acts on it as over the grid itself.
 // - LinkComponent is the bar as a component, for free notification: the linking control
 //   forgets the bar when that component is destroyed.
 #pragma once
@@ -53,4 +57,5 @@ public:
   TNotifyEvent OnDownButtonClick;
   TNotifyEvent OnPageUp;
   TNotifyEvent OnPageDown;
+  TEventProperty<void(TObject* Sender, WPARAM WParam, LPARAM LParam)> OnWheel;
 };

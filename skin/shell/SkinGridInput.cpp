@@ -575,24 +575,20 @@ void TskSkinCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, i
   FGridState = gsNormal;
 }
 
-// The wheel scrolls the rows under the pointer, as a table on today's desktops does: the
-// application's wheel-line count per notch, no further than the last row shows; the current
-// row and the selection stay (no OnSelectCell, no OnClick).
-void TskSkinCustomGrid::WheelScroll(int Lines) {
-  TskGridDrawInfo DI;
-  CalcDrawInfo(DI);
-  const TGridCoord MaxTopLeft = CalcMaxTopLeft(TGridCoord{FColCount - 1, FRowCount - 1}, DI);
-  const int Top = std::max(FFixedRows, std::min(MaxTopLeft.Y, FTopLeft.Y + Lines));
-  MoveTopLeft(FTopLeft.X, Top);
-}
-
+// A wheel notch steps the current row, as an arrow key does (OnSelectCell, then OnClick through
+// Row), unless OnMouseWheelDown / OnMouseWheelUp took it; on the last row (the first data row)
+// it does nothing. The wheel always counts as handled here.
 bool TskSkinCustomGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
-  if (!TskSkinControl::DoMouseWheelDown(Shift, MousePos)) WheelScroll(Mouse ? Mouse->GetWheelScrollLines() : 3);
+  if (!TskSkinControl::DoMouseWheelDown(Shift, MousePos)) {
+    if (FCurrent.Y < FRowCount - 1) SetRow(FCurrent.Y + 1);
+  }
   return true;
 }
 
 bool TskSkinCustomGrid::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
-  if (!TskSkinControl::DoMouseWheelUp(Shift, MousePos)) WheelScroll(-(Mouse ? Mouse->GetWheelScrollLines() : 3));
+  if (!TskSkinControl::DoMouseWheelUp(Shift, MousePos)) {
+    if (FCurrent.Y > FFixedRows) SetRow(FCurrent.Y - 1);
+  }
   return true;
 }
 

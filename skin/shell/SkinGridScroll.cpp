@@ -39,6 +39,10 @@ void TskSkinCustomGrid::HookScrollBar(IskScrollBarLink* Bar, bool Vertical) {
     Bar->OnPageUp = [Send](TObject*) { Send(WM_HSCROLL, SB_PAGEUP, 0); };
     Bar->OnPageDown = [Send](TObject*) { Send(WM_HSCROLL, SB_PAGEDOWN, 0); };
   }
+  // The wheel over the bar acts on the grid as over the grid itself.
+  Bar->OnWheel = [Link = FSelfLink](TObject*, WPARAM WParam, LPARAM LParam) {
+    if (*Link) (*Link)->Perform(WM_MOUSEWHEEL, WParam, LParam);
+  };
 }
 
 void TskSkinCustomGrid::SetHScrollBar(IskScrollBarLink* Value) {

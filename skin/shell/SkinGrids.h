@@ -25,6 +25,8 @@
 // - OnClick is raised by Row :=, by every keyboard move of the current cell, every wheel step
 //   and the release of a mouse selection; never by scrolling, by count changes, or by clicks
 //   on fixed cells.
+// - A wheel notch steps the current row by one (as Row :=); the wheel over a linked scroll bar
+//   (one that has not the keyboard) acts as over the grid.
 #pragma once
 
 #include "platform/rtl/EventProperty.h"
@@ -248,8 +250,6 @@ protected:
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
-  // Scrolls the rows by Lines (negative: up) within the rows there are; the current cell stays.
-  void WheelScroll(int Lines);
   void DoExit() override;
   void CMVisibleChanged(TMessage& Message) override;
   // The grid's font goes to its editor too.
@@ -439,6 +439,9 @@ public:
   void DeleteRowCells(int ARow, int ALast);
 
   TskGetCellParamEvent OnGetCellParam;
+  // The text default drawing shows of a cell: Text comes with the cell's own text and may be
+  // changed (a shorter form of it); the cell keeps its text.
+  TEventProperty<void(TObject* Sender, int ACol, int ARow, String& Text)> OnGetCellText;
 
 protected:
   friend class TskSkinStringGridStrings;

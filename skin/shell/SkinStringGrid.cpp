@@ -348,7 +348,8 @@ void TskSkinStringGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDr
       }
     }
     const TRect R = GetTextRect(ARect, AState);
-    const String Text = GetCells(ACol, ARow);
+    String Text = GetCells(ACol, ARow);
+    if (OnGetCellText) OnGetCellText(this, ACol, ARow, Text);
     C->GetBrush()->SetStyle(bsClear);
     const int TH = C->TextHeight(Text);
     const int Y = R.top + (R.bottom - R.top) / 2 - TH / 2;

@@ -1,5 +1,6 @@
 // The program's main window on a private Xvfb, used with the pointer, the wheel and the keys
-// (XTest): a source queue of 14 rows scrolls to its last row by its bar and by the wheel (the
+// (XTest): a source queue of 14 rows scrolls to its last row by its bar and steps to it by the
+// wheel, over the table and over its bar, and a click on a name cell leaves "#" in view (the
 // window joins the gallery as "app-source-queue-scrolled.png"), and "Start minimized" minimises
 // the window once it is first shown: into the stand-in without a window manager, iconic under
 // openbox.
@@ -10,6 +11,7 @@
 #include <filesystem>
 
 #include "app/HistoryWindow.h"
+#include "app/QueueEditPanel.h"
 #include "core/SourceRow.h"
 #include "platform/display/Screenshot.h"
 #include "platform/rtl/Convert.h"
@@ -76,12 +78,18 @@ TEST_F(TProgramPartsX11, FourteenSourcesScrollToTheLastRowByTheBarAndByTheWheel)
       for (int Wait = 0; Wait < 300 && G->GetTopRow() == Top; ++Wait) PumpDisplay(Display, 1);
     }
     EXPECT_TRUE(LastRowShown(G)) << "the bar stopped at row " << G->GetTopRow();
+    // A click on a name cell selects its row and leaves "#" in view.
+    const TPoint Name = CentreOf(G, G->CellRect(scOutputName, 13));
+    Input.Click(Name.x, Name.y, 1);
+    EXPECT_TRUE(PumpDisplayUntil(Display, [&] { return G->GetRow() == 13; })) << G->GetRow();
+    EXPECT_EQ(G->GetLeftCol(), 0) << "the click scrolled the queue sideways";
     PumpDisplay(Display, 10);
     EXPECT_TRUE(SaveWindowPng(*Display, GetDisplayWindow(M->GetHandle()),
                               String(QV_TEST_BIN_DIR) + "/../app-source-queue-scrolled.png"));
 
     // Back to the top; then the wheel over the table while another control has the keyboard:
-    // the wheel scrolls the table under the pointer and leaves its selection.
+    // each notch steps the current row (and loads it into the panel), the table follows it to
+    // the last row, and the keyboard stays where it was.
     G->SetRow(14);
     G->SetRow(1);
     ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return G->GetTopRow() == 1; })) << G->GetTopRow();
@@ -91,14 +99,24 @@ TEST_F(TProgramPartsX11, FourteenSourcesScrollToTheLastRowByTheBarAndByTheWheel)
     const HWND Keyboard = GetFocus();
     ASSERT_NE(Keyboard, nullptr);
     ASSERT_NE(Keyboard, G->GetHandle());
-    for (int I = 0; I < 40 && !LastRowShown(G); ++I) {
-      const int Top = G->GetTopRow();
-      Input.Click(First.x, First.y, 5);
-      for (int Wait = 0; Wait < 300 && G->GetTopRow() == Top; ++Wait) PumpDisplay(Display, 1);
-    }
-    EXPECT_TRUE(LastRowShown(G)) << "the wheel stopped at row " << G->GetTopRow();
-    EXPECT_EQ(G->GetRow(), 1) << "the wheel moved the selection";
+    auto Wheel = [&](const TPoint& At, int Button, int Until) {
+      for (int I = 0; I < 40 && G->GetRow() != Until; ++I) {
+        const int Row = G->GetRow();
+        Input.Click(At.x, At.y, Button);
+        for (int Wait = 0; Wait < 300 && G->GetRow() == Row; ++Wait) PumpDisplay(Display, 1);
+      }
+    };
+    Wheel(First, 5, 14);
+    EXPECT_EQ(G->GetRow(), 14) << "the wheel stopped";
+    EXPECT_TRUE(LastRowShown(G)) << "the table did not follow the row: top row " << G->GetTopRow();
+    EXPECT_EQ(M->QueueEdit->edit2->GetText(), G->GetCells(scOutputName, 14)) << "the row was not loaded";
     EXPECT_EQ(GetFocus(), Keyboard) << "the wheel took the focus";
+    // The wheel over the table's bar acts as over the table: back to the first row.
+    const TPoint OnBar = CentreOf(Bar, Bar->GetClientRect());
+    Wheel(OnBar, 4, 1);
+    EXPECT_EQ(G->GetRow(), 1) << "the wheel over the bar stopped";
+    EXPECT_EQ(G->GetTopRow(), 1);
+    EXPECT_EQ(GetFocus(), Keyboard) << "the wheel over the bar took the focus";
 
     // The job list and the history have their bars too.
     TskSkinStringGrid* History = ProgramHistoryWindow()->database;

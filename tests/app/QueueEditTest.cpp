@@ -6,7 +6,9 @@
 
 #include <map>
 
+#include "app/HistoryWindow.h"
 #include "app/QueueEditPanel.h"
+#include "core/JobStatusText.h"
 #include "core/SourceRow.h"
 #include "core/qv_joblist.h"
 #include "core/ToolProcesses.h"
@@ -431,6 +433,23 @@ TEST_F(TQueueEdit, TheJobListsColumnsShowTheirLongestTextsWhole)
                {"stopped with its speed", 73, false, "Stopped (99.99x)"},
                {"start time", 74, false, "23:59:59"}, {"end time", 75, false, "23:59:59"},
                {"end title", 75, true, "Finished"}};
+  // A failed job's key words, as the status cell shows them.
+  std::vector<std::pair<String, String>> Failed;
+  for (const char* Reason : {"mencoder is not installed (Debian package \"mencoder\")", "the disk is full: \"/out/\"",
+                             "the output lasts 0:00:03 of 0:00:10", "no output was written: /out/a.avi",
+                             "the tool ended with code 255: tail", "stopped by the watchdog: the tool stalled",
+                             "stopped by the watchdog: the source kept growing: \"/a.mpg\"", "the MP4 rewrap made no file",
+                             "no free output name for \"a\"", "the job's source row is gone", "no TiVo key is set",
+                             "the TiVo decoder wrote no MPEG file", "the input (column 14) \"x\" is not closed",
+                             "the conversion format \"zz\" of the device \"P\" is not one Quelvo 3 knows"})
+    Failed.push_back({Reason, ShownJobStatus("Failed: " + String(Reason))});
+  for (const auto& [Reason, Shown] : Failed) {
+    Font->SetName(Skin.fontname);
+    Font->SetHeight(Skin.fontheight);
+    Font->SetStyle(Skin.fontstyle);
+    EXPECT_LE(Measure.GetCanvas()->TextWidth(Shown) + 4, J->GetColWidths(jcStatus))
+        << "a failed job: \"" << Shown << "\" is clipped (" << Reason << ")";
+  }
   for (const auto& C : Cases) {
     Font->SetName(C.Title ? Skin.fixedfontname : Skin.fontname);
     Font->SetHeight(C.Title ? Skin.fixedfontheight : Skin.fontheight);
@@ -494,6 +513,56 @@ TEST_F(TQueueEdit, TheTablesHaveTheirTitlesAndTheNameColumnsFillThePage)
   const int Before = W()->StringGrid1->GetColWidths(52);
   W()->SetWidth(W()->GetWidth() + 100);
   EXPECT_EQ(W()->StringGrid1->GetColWidths(52), Before + 100);
+}
+
+// A table long enough for its scroll bar is as wide as the room beside the bar: every column
+// shows, and a click on any cell of a row (the wide name column among them) selects the row
+// without scrolling the table sideways ("#" stays in view; there is no bar to bring it back).
+// So too when the bar comes and goes with the rows, and for the job list and the history.
+TEST_F(TQueueEdit, AClickOnANameCellDoesNotScrollTheTableSideways)
+{
+  TMainWindow* M = W();
+  M->Show();
+  THistoryWindow* H = ProgramHistoryWindow();
+  H->Show();
+  Application->ProcessMessages();
+  auto BarShown = [](TskSkinStringGrid* T) {
+    IskScrollBarLink* Link = T->GetVScrollBar();
+    auto* Bar = Link ? dynamic_cast<TControl*>(Link->LinkComponent()) : nullptr;
+    return Bar && Bar->GetVisible();
+  };
+  auto Fill = [](TskSkinStringGrid* T, int Rows) {
+    T->SetRowCount(Rows + 1);
+    for (int R = 1; R <= Rows; ++R)
+      for (int C = 0; C < T->GetColCount(); ++C) T->SetCells(C, R, "x" + IntToStr(R));
+  };
+  const struct {
+    const char* Name;
+    TskSkinStringGrid* Table;
+    int NameCol;
+  } Tables[] = {{"source queue", G, scOutputName}, {"job list", M->convertgrid, jcFileName}, {"history", H->database, 3}};
+  for (const auto& T : Tables) {
+    SCOPED_TRACE(T.Name);
+    T.Table->BringToFront();
+    for (const int Rows : {40, 1, 40}) {
+      Fill(T.Table, Rows);
+      Application->ProcessMessages();
+      ASSERT_EQ(BarShown(T.Table), Rows == 40);
+      int Sum = 0;
+      for (int C = 0; C < T.Table->GetColCount(); ++C) Sum += T.Table->GetColWidths(C) + T.Table->GetGridLineWidth();
+      EXPECT_EQ(Sum, T.Table->GetClientWidth()) << Rows << " rows: the columns do not fill the table";
+      for (const int Col : {T.NameCol, 0}) {
+        const TRect Cell = T.Table->CellRect(Col, 1);
+        ASSERT_GT(Cell.right, Cell.left);
+        const LPARAM At = MAKELPARAM((Cell.left + Cell.right) / 2, (Cell.top + Cell.bottom) / 2);
+        T.Table->Perform(WM_LBUTTONDOWN, MK_LBUTTON, At);
+        T.Table->Perform(WM_LBUTTONUP, 0, At);
+        EXPECT_EQ(T.Table->GetRow(), 1) << Rows << " rows, column " << Col;
+        EXPECT_EQ(T.Table->GetLeftCol(), 0) << Rows << " rows, column " << Col << ": the table scrolled sideways";
+      }
+    }
+  }
+  H->Hide();
 }
 
 TEST_F(TQueueEdit, AspectItemsAreChosenOrAdded)

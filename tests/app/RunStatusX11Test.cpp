@@ -1,7 +1,8 @@
 // What the window says about a run, on a private Xvfb with the program's windows as start-up makes
 // them and the real tools (clips made at test time): without mencoder on PATH the status line
 // names the missing tool from the start, also after the command line's clip was scanned; after
-// Go the failed job's row says why (the pointer over its status shows it whole); when the run has
+// Go the failed job's row says why in its key words (the pointer over its status shows the whole
+// reason) and the panel under the queue no longer ticks the clip for conversion; when the run has
 // ended the lower area shows again the add buttons or the editing panel, whichever was in front
 // before. The job list after the run joins the gallery ("program-failed-job-reason.png").
 // Skipped when Xvfb or a tool is missing.
@@ -18,6 +19,7 @@
 #include "app/ProgramMain.h"
 #include "app/QueueEditPanel.h"
 #include "core/GridFiles.h"
+#include "core/JobStatusText.h"
 #include "core/SourceRow.h"
 #include "core/qv_joblist.h"
 #include "platform/display/Screenshot.h"
@@ -136,8 +138,13 @@ TEST_F(TRunStatusX11, WithoutMencoderTheWindowSaysSoAndTheFailedRowSaysWhy)
              Jobs->GetCells(jcStatus, 1) != "Converting";
     });
     ASSERT_TRUE(Ended) << W->status->GetCaption() << "\n" << W->log->GetText();
+    // The clip was not converted: its row reads "No", and the panel under the queue says so.
+    EXPECT_EQ(W->StringGrid1->GetCells(scConvert, 1), "No");
+    EXPECT_FALSE(W->QueueEdit->checkbox3->GetChecked()) << "\"Enable selection for conversion\" is still ticked";
     const std::string Row = Jobs->GetCells(jcStatus, 1);
     EXPECT_EQ(Row.rfind("Failed: mencoder is not installed", 0), 0u) << Row;
+    // The cell shows what to act on; its hint and the log the whole reason.
+    EXPECT_EQ(ShownJobStatus(Row), "Failed: no mencoder") << Row;
     EXPECT_NE(W->log->GetText().find("Failed: Short clip.avi: mencoder is not installed"), std::string::npos)
         << "the log has the whole reason:\n" << W->log->GetText();
     // The cell is narrower than the reason: the pointer over it shows the whole text.

@@ -303,6 +303,52 @@ TEST_F(TSkinMainMenuBarTest, TheSkinSetsTheHeightAndKeepsIt)
   EXPECT_EQ(skinHeight > 0, RectHeight(Item(0)->ObjectBounds) > 0);
 }
 
+// The skin's strip as high as the bar is painted in place: its left end (up to the items'
+// rectangle) and its right end (after it) keep their widths at the bar's two ends, whatever the
+// bar's width, and the middle is tiled over the rest. A skin made here with ends unlike the
+// middle: 6 red columns, a middle of 25 (yellow, 23 green, magenta: a wider or narrower end
+// shifts its tiles), 9 blue.
+TEST_F(TSkinMainMenuBarTest, TheStripsEndsKeepTheirWidthsAtTheBarsEnds)
+{
+  constexpr TColor Red = 0x0000FF, Green = 0x00FF00, Blue = 0xFF0000, Yellow = 0x00FFFF, Magenta = 0xFF00FF;
+  std::vector<std::unique_ptr<TBitmap>> pictures;
+  pictures.push_back(SolidPicture(40, 20, Green));
+  FillArea(pictures[0].get(), Rect(0, 0, 6, 20), Red);
+  FillArea(pictures[0].get(), Rect(6, 0, 7, 20), Yellow);
+  FillArea(pictures[0].get(), Rect(30, 0, 31, 20), Magenta);
+  FillArea(pictures[0].get(), Rect(31, 0, 40, 20), Blue);
+  auto* skin = new TskSkinData(Holder);
+  FillSkinData(skin, std::move(pictures),
+               "[SKINCONTROLS]\ncount=1\n0=mainmenubar:mainmenubar\n[mainmenubar]\npictureindex=0\n"
+               "skinrect=0,0,40,20\nitemsrect=6,0,31,20\n");
+  auto* bar = new TskSkinMainMenuBar(Form);  // no menu: nothing covers the strip
+  bar->SetAlign(alNone);                      // as wide as the test sets it
+  bar->SetParent(Form);
+  bar->SetSkinData(skin);
+  ASSERT_EQ(20, bar->GetHeight()) << "the strip is not as high as the bar: it is not painted in place";
+  for (const int width : {41, 300, 577}) {
+    SCOPED_TRACE(width);
+    bar->SetWidth(width);
+    ASSERT_EQ(width, bar->GetWidth());
+    TBitmap b;
+    b.SetSize(width, 20);
+    bar->PaintBar(b.GetCanvas());
+    auto Expected = [width](int x) {
+      if (x < 6) return Red;
+      if (x >= width - 9) return Blue;
+      const int m = (x - 6) % 25;
+      return m == 0 ? Yellow : m == 24 ? Magenta : Green;
+    };
+    for (const int y : {0, 10, 19}) {
+      std::string wrong;
+      for (int x = 0; x < width; ++x)
+        if (BitmapPixel(&b, x, y) != Expected(x))
+          wrong += " " + std::to_string(x) + ":" + std::to_string(BitmapPixel(&b, x, y));
+      EXPECT_EQ(wrong, "") << "row " << y << ", the columns painted wrong (column:colour)";
+    }
+  }
+}
+
 TEST_F(TSkinMainMenuBarTest, EnabledStateIsTakenWhenTheBarIsBuilt)
 {
   Edit->SetEnabled(false);

@@ -226,6 +226,39 @@ TEST_F(SkinPageControlTest, AnUpDownScrollsTheTabsOnlyWhileSomeAreCut)
   EXPECT_EQ(nullptr, pc->GetUpDown());
 }
 
+// A single row widened until its tabs fit: the up-down goes (the object, its window and its
+// place among the control's children), and narrowed again the control has one up-down, never a
+// second beside a left-over one. Only the widening decides here: no tab, row or skin changes.
+TEST_F(SkinPageControlTest, WideningUntilTheTabsFitTakesTheUpDownAway)
+{
+  auto* pc = Pages(150, {"First page", "Second page", "Third page"});
+  auto UpDowns = [pc] {
+    int n = 0;
+    for (int i = 0; i < pc->GetControlCount(); ++i)
+      n += dynamic_cast<TskSkinUpDown*>(pc->GetControl(i)) != nullptr ? 1 : 0;
+    return n;
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_NE(nullptr, pc->GetUpDown());
+    ASSERT_EQ(1, UpDowns());
+    const HWND upDownWindow = pc->GetUpDown()->GetHandle();
+    ASSERT_TRUE(IsWindowVisible(upDownWindow));
+    pc->SetWidth(400);
+    Pump();
+    ASSERT_EQ(0, pc->ScrolledOutCount()) << "the tabs do not fit: the test shows nothing";
+    EXPECT_EQ(nullptr, pc->GetUpDown());
+    EXPECT_FALSE(IsWindow(upDownWindow)) << "the up-down's window is still there";
+    EXPECT_EQ(0, UpDowns()) << "an up-down is still in the control";
+    pc->SetWidth(150);
+    Pump();
+  }
+  ASSERT_NE(nullptr, pc->GetUpDown());
+  EXPECT_EQ(1, UpDowns());
+  pc->GetUpDown()->SetPosition(1);
+  EXPECT_EQ(1, pc->LeftScrolledCount()) << "the new up-down does not scroll the tabs";
+}
+
 // Several rows show every tab: the up-down a single row needed goes from the screen (its window
 // and its picture), and the control looks as one that had several rows from the start.
 TEST_F(SkinPageControlTest, WithSeveralRowsTheUpDownOfASingleRowLeavesTheScreen)

@@ -258,31 +258,6 @@ TEST_F(SkinGridTest, VisibleRowCountCountsFullyShownRows) {
   EXPECT_EQ(Grid->GetVisibleRowCount(), 4);
 }
 
-// The wheel scrolls the rows, three a notch, between the first data row and the last row
-// shown at the bottom; the current row stays where it is.
-TEST_F(SkinGridTest, TheWheelScrollsAndLeavesTheCurrentRow) {
-  MakeGrid(200, 100);
-  Grid->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRowSelect);
-  Grid->SetRowCount(20);
-  Grid->SetRow(2);
-  const int Shown = Grid->GetVisibleRowCount();
-  ASSERT_LT(Shown, 10);
-  struct {
-    const char* Name;
-    bool Down;
-    int Top;
-  } Steps[] = {{"down", true, 4}, {"down", true, 7}, {"up", false, 4}, {"up", false, 1}, {"up at the top", false, 1}};
-  for (const auto& S : Steps) {
-    if (S.Down) Grid->WheelDown();
-    else Grid->WheelUp();
-    EXPECT_EQ(Grid->GetTopRow(), S.Top) << S.Name;
-    EXPECT_EQ(Grid->GetRow(), 2) << S.Name;
-  }
-  for (int I = 0; I < 10; ++I) Grid->WheelDown();
-  EXPECT_EQ(Grid->GetTopRow(), 20 - Shown) << "the last row shows at the bottom, no further";
-  EXPECT_EQ(Grid->GetRow(), 2);
-}
-
 // Which actions raise OnSelectCell and OnClick, on a grid of 20 rows with row selection.
 TEST_F(SkinGridTest, OnlyUserMovesAndRowAssignmentsClick) {
   MakeGrid(200, 100);
@@ -303,8 +278,10 @@ TEST_F(SkinGridTest, OnlyUserMovesAndRowAssignmentsClick) {
       {"Ctrl+Down scrolls only", [&] { Grid->Key(VK_DOWN, ssCtrl); }, {}},
       {"End key", [&] { Grid->Key(VK_END); }, {"select 1,19", "click 19"}},
       {"Down on the last row", [&] { Grid->SetRow(19), Events.clear(), Grid->Key(VK_DOWN); }, {}},
-      {"wheel down scrolls only", [&] { Grid->WheelDown(); }, {}},
-      {"wheel up scrolls only", [&] { Grid->WheelDown(), Grid->WheelUp(); }, {}},
+      {"wheel down", [&] { Grid->WheelDown(); }, {"select 1,3", "click 3"}},
+      {"wheel up", [&] { Grid->WheelUp(); }, {"select 1,1", "click 1"}},
+      {"wheel down on the last row", [&] { Grid->SetRow(19), Events.clear(), Grid->WheelDown(); }, {}},
+      {"wheel up on the first data row", [&] { Grid->SetRow(1), Events.clear(), Grid->WheelUp(); }, {}},
       {"click on a data row", [&] { Click(100, 80); }, {"select 1,3", "click 3"}},
       {"click on the header row", [&] { Click(100, 10); }, {}},
   };

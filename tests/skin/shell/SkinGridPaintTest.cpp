@@ -1,6 +1,6 @@
 // Painting from the skin's "grid" record and the plain look: cell pieces by state, fonts and
-// fills, row height from the skin, lines, transparency, the cell-parameter event and the text
-// position.
+// fills, row height from the skin, lines, transparency, the cell-parameter and cell-text events
+// and the text position.
 #include <cstdint>
 
 #include "skin/foundation/SkinStripImages.h"
@@ -206,6 +206,32 @@ TEST_F(SkinGridPaint, CellParametersFillAndColourTheCell) {
   auto B = Snapshot(Grid);
   EXPECT_EQ(BitmapPixel(B.get(), 125, 45), Green);
   EXPECT_EQ(BitmapPixel(B.get(), 165, 45), White);
+}
+
+// The cell-text event sets what a cell shows: the cell keeps its own text. A cell holding a
+// long text shown as "ab" looks as a cell holding "ab"; the other cells show their own.
+TEST_F(SkinGridPaint, TheCellTextEventSetsTheTextShown) {
+  MakeGrid();
+  auto Cell = [&](int C, int R) {
+    auto B = Snapshot(Grid);
+    std::vector<TColor> Pixels;
+    for (int Y = R * 20; Y < R * 20 + 20; ++Y)
+      for (int X = C * 40; X < C * 40 + 40; ++X) Pixels.push_back(BitmapPixel(B.get(), X, Y));
+    return Pixels;
+  };
+  Grid->SetCells(2, 2, "ab");
+  const auto Short = Cell(2, 2);
+  Grid->SetCells(2, 2, "abcdefgh");
+  ASSERT_NE(Cell(2, 2), Short) << "the longer text looks the same: the test shows nothing";
+  Grid->SetCells(3, 2, "abcdefgh");
+  const auto Other = Cell(3, 2);
+  Grid->OnGetCellText = [](TObject*, int C, int R, String& Text) {
+    if (C == 2 && R == 2) Text = Text.substr(0, 2);
+  };
+  Grid->Invalidate();
+  EXPECT_EQ(Cell(2, 2), Short);
+  EXPECT_EQ(Cell(3, 2), Other);
+  EXPECT_EQ(Grid->GetCells(2, 2), "abcdefgh");
 }
 
 TEST_F(SkinGridPaint, HiddenColumnsAreNeverDrawn) {

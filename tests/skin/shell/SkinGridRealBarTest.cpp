@@ -78,6 +78,48 @@ TEST_F(SkinGridRealBar, TheGridsOwnScrollingMovesTheThumb)
   EXPECT_LE(VBar->GetItemRect(TskSkinScrollBar::siThumb).bottom, VBar->GetTrackRect().bottom);
 }
 
+// A wheel notch over the grid, and over its bar alike, steps the grid's current row and clicks
+// (the bar has not the keyboard: it takes no step of its own); where the rows end it does
+// nothing. The notches come from the display, at the pointer, as the desktop sends them.
+TEST_F(SkinGridRealBar, TheWheelOverTheBarStepsTheRowAsOverTheGrid)
+{
+  MakeScrolledGrid(10);  // top rows 1..5
+  ASSERT_TRUE(VBar->GetVisible());
+  LogEvents();
+  auto OnScreen = [](TControl* C) { return C->ClientToScreen(Point(C->GetWidth() / 2, C->GetHeight() / 2)); };
+  const struct {
+    const char* Name;
+    TControl* Over;
+    int Notches;  // positive: away from the user
+    int Row, TopRow;
+    std::vector<String> Events;
+  } Steps[] = {
+      {"down over the grid", Grid, -1, 2, 1, {"select 1,2", "click 2"}},
+      {"down over the bar", VBar, -1, 3, 1, {"select 1,3", "click 3"}},
+      {"three down over the bar", VBar, -3, 6, 2, {"select 1,4", "click 4", "select 1,5", "click 5", "select 1,6", "click 6"}},
+      {"up over the bar", VBar, 1, 5, 2, {"select 1,5", "click 5"}},
+      {"four up over the grid", Grid, 4, 1, 1, {"select 1,4", "click 4", "select 1,3", "click 3", "select 1,2", "click 2", "select 1,1", "click 1"}},
+      {"up over the bar on the first row", VBar, 1, 1, 1, {}},
+  };
+  for (const auto& S : Steps) {
+    Events.clear();
+    const TPoint P = OnScreen(S.Over);
+    Display()->InjectWheel(P.x, P.y, S.Notches);
+    Pump();
+    EXPECT_EQ(Grid->GetRow(), S.Row) << S.Name;
+    EXPECT_EQ(Grid->GetTopRow(), S.TopRow) << S.Name;
+    EXPECT_EQ(Events, S.Events) << S.Name;
+    EXPECT_EQ(VBar->GetPosition(), MulDiv(Grid->GetTopRow() - 1, 127, 4)) << S.Name << ": the bar follows the grid";
+  }
+  Grid->SetRow(9);
+  Events.clear();
+  const TPoint P = OnScreen(VBar);
+  Display()->InjectWheel(P.x, P.y, -2);
+  Pump();
+  EXPECT_EQ(Grid->GetRow(), 9) << "the last row";
+  EXPECT_TRUE(Events.empty());
+}
+
 TEST_F(SkinGridRealBar, FreeingTheBarUnlinksIt)
 {
   MakeScrolledGrid(10);

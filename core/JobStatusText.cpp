@@ -1,0 +1,74 @@
+#include "core/JobStatusText.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace {
+
+bool StartsWith(const String& Text, const char* Lead) { return Text.rfind(Lead, 0) == 0; }
+bool Has(const String& Text, const char* Part) { return Text.find(Part) != String::npos; }
+
+// The number that follows Lead at the start of Text ("" when none does).
+String NumberAfter(const String& Text, const char* Lead)
+{
+  String N;
+  for (size_t I = String(Lead).size(); I < Text.size() && ((Text[I] >= '0' && Text[I] <= '9') || (N.empty() && Text[I] == '-')); ++I)
+    N += Text[I];
+  return N;
+}
+
+// A reason the table below does not know: its own first words.
+String FirstWords(String Text)
+{
+  if (StartsWith(Text, "the ") || StartsWith(Text, "The ")) Text.erase(0, 4);
+  size_t End = Text.size();
+  for (const char* Stop : {":", ";", ",", " ("}) End = std::min(End, Text.find(Stop));
+  std::istringstream Words(Text.substr(0, End));
+  String Shown;
+  int Count = 0;
+  for (String Word; Count < 3 && Words >> Word; ++Count) Shown += (Shown.empty() ? "" : " ") + Word;
+  return Shown;
+}
+
+}  // namespace
+
+String FailureKeyWords(const String& Reason)
+{
+  // A missing tool leads the reason ("mencoder is not installed (Debian package ...): ...").
+  if (const size_t At = Reason.find(" is not installed"); At != String::npos && Reason.find(' ') == At)
+    return "no " + Reason.substr(0, At);
+  // An intermediate file that was not made failed for the reason that follows.
+  if (StartsWith(Reason, "the intermediate file was not made: "))
+    return FailureKeyWords(Reason.substr(String("the intermediate file was not made: ").size()));
+  if (StartsWith(Reason, "the disk is full")) return "disk full";
+  if (StartsWith(Reason, "the output lasts ")) return "too short";
+  if (StartsWith(Reason, "no output was written") || StartsWith(Reason, "the tool ended without output")) return "no output";
+  if (StartsWith(Reason, "the tool ended with code ")) return "code " + NumberAfter(Reason, "the tool ended with code ");
+  if (StartsWith(Reason, "stopped by the watchdog: the source kept growing")) return "source growing";
+  if (StartsWith(Reason, "stopped by the watchdog")) return "stalled";
+  if (StartsWith(Reason, "the MP4 rewrap")) return "MP4 rewrap";
+  if (StartsWith(Reason, "no free output name")) return "name taken";
+  if (StartsWith(Reason, "the job's source row is gone")) return "source gone";
+  if (Has(Reason, "TiVo key")) return "TiVo key";
+  if (Has(Reason, "TiVo decode")) return "TiVo decoder";
+  // A cell of the source row or of the device that is not what the command line needs.
+  const struct {
+    const char* Lead;
+    const char* Words;
+  } Cells[] = {{"the input (column", "bad input"},   {"the output name (column", "bad name"},
+               {"the crop filter (column", "bad crop"}, {"the crop (column", "bad crop"},
+               {"the clip (column", "bad clip"},      {"no number in ", "bad number"},
+               {"no screen size", "bad size"},        {"the picture or screen size is zero", "bad size"},
+               {"Device ", "bad device"},             {"the conversion format ", "bad format"}};
+  for (const auto& C : Cells)
+    if (StartsWith(Reason, C.Lead)) return C.Words;
+  if (Has(Reason, " (column ") && (Has(Reason, "is not a number") || Has(Reason, "is not a whole number")))
+    return "bad number";
+  return FirstWords(Reason);
+}
+
+String ShownJobStatus(const String& Status)
+{
+  if (!StartsWith(Status, "Failed: ")) return Status;
+  return "Failed: " + FailureKeyWords(Status.substr(8));
+}

@@ -1,0 +1,83 @@
+// What the job list's "Status" cell shows of a failed job: the reason's key words, taken from
+// the reasons as the driver's own routines word them (so that a new wording shows here), and
+// every other status as it stands.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "core/DeviceNumbers.h"
+#include "core/JobStatusText.h"
+#include "core/OutputLength.h"
+#include "core/SourceRow.h"
+#include "core/SourceRowChecks.h"
+#include "core/WrittenOutput.h"
+
+namespace {
+
+// The fault of a sound source row with the cells of Changed put in.
+String RowFault(const std::map<int, String>& Changed)
+{
+  std::map<int, String> Cells = {{scInputArgs, "\"/media/a.avi\" "}, {scOutputName, "a"}};
+  for (const auto& [C, T] : Changed) Cells[C] = T;
+  return SourceRowCommandLineFault([&](int Col) { return Cells.count(Col) ? Cells[Col] : String(); });
+}
+
+TEST(JobStatusText, AFailedJobShowsTheKeyWordsOfItsReason)
+{
+  const String Tail = ": the last words of the tool";
+  const struct {
+    const char* Name;
+    String Reason;
+    const char* Words;
+  } Cases[] = {
+      {"missing tool", "mencoder is not installed (Debian package \"mencoder\"): the tool ended without output",
+       "no mencoder"},
+      {"two missing tools", "ffmpeg is not installed (Debian package \"ffmpeg\"), mencoder is not installed "
+                            "(Debian package \"mencoder\"): the intermediate file was not made",
+       "no ffmpeg"},
+      {"full disk", DiskFullReason("/media/out/", "no room is left after \"/media/out/a.avi\", so it may be cut short; it is kept"),
+       "disk full"},
+      {"output short of its source", OutputShortReason(3, 10), "too short"},
+      {"no output", "no output was written: /media/out/a.avi" + Tail, "no output"},
+      {"no output at all", "the tool ended without output", "no output"},
+      {"tool's exit code", "the tool ended with code 1" + Tail, "code 1"},
+      {"tool's large exit code", "the tool ended with code 255", "code 255"},
+      {"killed by a signal", "the tool ended with code -9" + Tail, "code -9"},
+      {"stalled", "stopped by the watchdog: the tool stalled" + Tail, "stalled"},
+      {"growing source", "stopped by the watchdog: the source kept growing: \"/media/a.mpg\" holds 5 bytes", "source growing"},
+      {"intermediate file", "the intermediate file was not made: the tool ended with code 2" + Tail, "code 2"},
+      {"intermediate file without output", "the intermediate file was not made: no output was written: /tmp/x.avi",
+       "no output"},
+      {"MP4 rewrap", "the MP4 rewrap ended with code 1: bad box", "MP4 rewrap"},
+      {"no free name", "no free output name for \"a\" in \"/media/out/\"", "name taken"},
+      {"source row gone", "the job's source row is gone", "source gone"},
+      {"TiVo key", "no TiVo key is set: a run left to itself does not ask for it", "TiVo key"},
+      {"TiVo decoder", "the TiVo decoder \"tivo.exe\" is missing from the work folder or cannot be started",
+       "TiVo decoder"},
+      {"bad input cell", RowFault({{scInputArgs, "\"/media/a.avi"}}), "bad input"},
+      {"bad output name cell", RowFault({{scOutputName, "a/b"}}), "bad name"},
+      {"bad crop filter cell", RowFault({{scCropFilter, "crop=1"}}), "bad crop"},
+      {"bad number cell", RowFault({{scTrimStart, "x"}}), "bad number"},
+      {"bad device number", DeviceNumberFault(1, [](int) { return String("x"); }),
+       "bad device"},
+      {"unknown format", "the conversion format \"zz\" of the device \"P\" is not one Quelvo 3 knows; choose one",
+       "bad format"},
+      {"unknown reason", "the frame rate of the source is zero: 0 fps", "frame rate of"},
+      {"unknown short reason", "odd", "odd"},
+      {"empty reason", "", ""},
+  };
+  for (const auto& C : Cases) {
+    ASSERT_FALSE(C.Reason.empty() && C.Words[0] != '\0') << C.Name << ": no reason made";
+    EXPECT_EQ(FailureKeyWords(C.Reason), C.Words) << C.Name << ": " << C.Reason;
+    EXPECT_EQ(ShownJobStatus("Failed: " + C.Reason), "Failed: " + String(C.Words)) << C.Name;
+  }
+}
+
+TEST(JobStatusText, OtherStatusesShowAsTheyStand)
+{
+  for (const char* Status : {"", "Converting", "Finished (1.20x)", "Stopped", "Skipped", "Failed", "Restarted 12:00:00",
+                             "failed: lower case", "Failed:no blank"})
+    EXPECT_EQ(ShownJobStatus(Status), Status);
+}
+
+}  // namespace
