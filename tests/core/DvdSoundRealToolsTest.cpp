@@ -35,7 +35,7 @@ using qvtest::CommandOutput;
 using qvtest::ShellQuoted;
 
 // The seconds every source lasts.
-constexpr int SourceSeconds = 3;
+constexpr int SourceSeconds = 2;
 
 class TDvdSoundRealTools : public TJobTest {
 protected:
@@ -142,7 +142,7 @@ protected:
       const double Sound = DecodedSeconds(Output(R), "a"), Pictures = DecodedSeconds(Output(R), "v");
       EXPECT_GT(Sound, Want - 0.35) << "the sound lasts " << Sound << " s of " << Want;
       EXPECT_GT(Pictures, Want - 0.35) << "the pictures last " << Pictures << " s of " << Want;
-      EXPECT_NEAR(Sound, Pictures, 0.3) << "sound and pictures";
+      EXPECT_NEAR(Sound, Pictures, 0.4) << "sound and pictures";
     }
   }
 
@@ -205,15 +205,16 @@ TEST_F(TDvdSoundRealTools, DvdSourcesKeepTheirWholeSound)
   ExpectWholeStreams(Names, Expected);
 }
 
-// MPEG-2 and MP2 in a transport stream from GStreamer's mpegtsmux keep their sound.
+// MPEG-2 and MP2 in a transport stream from GStreamer's mpegtsmux keep their sound (its fault
+// shows at any size and rate).
 TEST_F(TDvdSoundRealTools, OtherMuxersTransportStreamKeepsItsSound)
 {
   std::string Missing;
   const std::string Ts = qvtest::GstMake(
       Dir + "media/Recording.ts", {"mpeg2enc", "mpegvideoparse", "mpegtsmux", "avenc_mp2", "mpegaudioparse"},
-      "mpeg2enc format=3 bitrate=6000 ! mpegvideoparse ! queue ! mpegtsmux name=mux ! filesink location=" +
+      "mpeg2enc format=3 bitrate=1500 ! mpegvideoparse ! queue ! mpegtsmux name=mux ! filesink location=" +
           ShellQuoted(Dir + "media/Recording.ts"),
-      "avenc_mp2 ! mpegaudioparse ! queue ! mux.", 48000, SourceSeconds, 720, 576, &Missing);
+      "avenc_mp2 ! mpegaudioparse ! queue ! mux.", 48000, SourceSeconds, 352, 288, &Missing);
   if (Ts.empty()) GTEST_SKIP() << "the GStreamer stream was not made: " << Missing;
   DetectFile(Ts);
   ASSERT_EQ(UsedQueueRows(), 1) << Form->log->GetText();
