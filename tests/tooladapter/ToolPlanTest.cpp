@@ -11,6 +11,7 @@
 #include "platform/os/CommandLine.h"
 #include "tools/adapter/CopiedSound.h"
 #include "tools/adapter/ToolPlan.h"
+#include "tools/adapter/SoundDecoder.h"
 #include "tools/adapter/SourceProbe.h"
 #include "tools/adapter/TrimEnd.h"
 
@@ -442,6 +443,74 @@ TEST(ToolPlanTrimEnd, ATrimReachingTheEndEndsInsideTheSource)
     ASSERT_NE(Endpos, Args.end());
     ASSERT_NE(Endpos + 1, Args.end());
     EXPECT_EQ(Endpos[1], C.Endpos);
+  }
+}
+
+// A DVD title's cut ("dvdnav://N -endpos LENGTH", which the program writes for every title) is
+// kept inside the title as a file's is, its length read from identification's lines.
+TEST(ToolPlanTrimEnd, ADvdTitlesCutEndsInsideTheTitle)
+{
+  for (const char* Word : {"dvd://1", "dvdnav://12", "DVDNAV://2", "dvd://"}) EXPECT_TRUE(qv::tools::IsDvdTitle(Word)) << Word;
+  for (const char* Word : {"/v/dvd://1", "dvd:/1", "/v/in.vob", "vcd://1", ""}) EXPECT_FALSE(qv::tools::IsDvdTitle(Word)) << Word;
+  const struct {
+    const char* Name;
+    const char* Lines;
+    double Seconds;
+  } Titles[] = {
+      {"CurrentTitle", "ID_DVD_TITLES=2\nID_DVD_TITLE_1_LENGTH=5.000\nID_DVD_TITLE_2_LENGTH=61.5\nID_DVD_CURRENT_TITLE=2\n", 61.5},
+      {"CarriageReturns", "ID_DVD_CURRENT_TITLE=1\r\nID_DVD_TITLE_1_LENGTH=5.000\r\n", 5.0},
+      {"NotTitle12", "ID_DVD_CURRENT_TITLE=1\nID_DVD_TITLE_12_LENGTH=9.000\n", -1},
+      {"NoCurrentTitle", "ID_DVD_TITLE_1_LENGTH=5.000\n", -1},
+      {"NoLength", "ID_DVD_CURRENT_TITLE=1\n", -1},
+      {"Nothing", "", -1},
+  };
+  for (const auto& T : Titles) EXPECT_DOUBLE_EQ(qv::tools::DvdTitleSeconds(T.Lines), T.Seconds) << T.Name;
+  TToolPlan Plan = Translate("\"/w/mencoder.exe\" -dvd-device \"/m/Disc\" dvdnav://1 -endpos 5 -ovc lavc -oac mp3lame "
+                             "-o \"/out/a.avi\"");
+  EXPECT_EQ(Plan.TrimSource, "dvdnav://1");
+  qv::tools::KeepTrimInsideSource(Plan, 5.0);
+  ASSERT_FALSE(Plan.Steps.empty());
+  const std::vector<std::string>& Args = Plan.Steps[0].Processes[0].Args;
+  const auto Endpos = std::find(Args.begin(), Args.end(), "-endpos");
+  ASSERT_TRUE(Endpos != Args.end() && Endpos + 1 != Args.end());
+  EXPECT_EQ(Endpos[1], "4.800");
+}
+
+// Every mencoder of a plan tries the sound decoders that decode its source whole: liba52 first
+// behind its own readers (AC-3 of DVDs and program streams), mpg123 skipped through libavformat
+// (other muxers' MPEG audio). A line that names its decoders keeps them; ffmpeg lines get none.
+TEST(ToolPlanSoundDecoder, EveryMencoderTriesTheDecodersThatDecodeItsSourceWhole)
+{
+  const struct {
+    const char* Name;
+    const char* CommandLine;
+    const char* Decoders;  // mencoder's "-ac" ("" for no mencoder)
+  } Cases[] = {
+      {"ProgramStream", "\"/w/mencoder.exe\" \"/v/a.mpg\" -ovc xvid -oac mp3lame -o \"/o/a.avi\"", "a52,"},
+      {"DvdTitle", "\"/w/mencoder.exe\" -dvd-device \"/m/D\" dvdnav://1 -endpos 5 -ovc xvid -oac mp3lame -o \"/o/a.avi\"", "a52,"},
+      {"VobToDvdMpeg", "\"/w/mencoder.exe\" \"/v/VTS_01_1.VOB\" -of mpeg -mpegopts format=dvd:tsaf -ovc lavc -oac lavc "
+       "-lavcopts vcodec=mpeg2video:acodec=mp2:abitrate=128 -o \"/o/a.mpg\"", "a52,"},
+      {"TransportStreamByName", "\"/w/mencoder.exe\" \"/v/rec.ts\" -ovc xvid -oac mp3lame -o \"/o/a.avi\"", "-mpg123,"},
+      {"AviThroughLavf", "\"/w/mencoder.exe\" \"/v/a.avi\" -ovc xvid -oac mp3lame -o \"/o/b.avi\"", "-mpg123,"},
+      {"ProgramsDemuxer", "\"/w/mencoder.exe\" -demuxer lavf \"/v/a.mkv\" -ovc xvid -oac mp3lame -o \"/o/a.avi\"", "-mpg123,"},
+      {"AacThroughPipe", "\"/w/mencoder.exe\" \"/v/a.vob\" -ovc x264 -oac faac -faacopts br=128 -of lavf -lavfopts "
+       "format=mp4 -o \"/o/a.mp4\"", "a52,"},
+      {"OwnChoice", "\"/w/mencoder.exe\" \"/v/a.mpg\" -ac ffac3, -ovc xvid -oac mp3lame -o \"/o/a.avi\"", "ffac3,"},
+      {"Ffmpeg", "\"/w/ffmpeg.exe\" -i \"/v/a.mpg\" -y -f psp -vcodec h264 \"/o/a.mp4\"", ""},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TToolPlan Plan = Translate(C.CommandLine);
+    qv::tools::ChooseSoundDecoder(Plan);
+    int Mencoders = 0;
+    for (const auto& Step : Plan.Steps)
+      for (const auto& P : Step.Processes) {
+        if (P.Program != "mencoder") continue;
+        ++Mencoders;
+        EXPECT_EQ(std::count(P.Args.begin(), P.Args.end(), "-ac"), 1);
+        EXPECT_EQ(ArgAfter(P, "-ac"), C.Decoders);
+      }
+    EXPECT_EQ(Mencoders > 0, *C.Decoders != '\0');
   }
 }
 

@@ -116,6 +116,20 @@ bool IdentifySource(const std::string& File, const TExecutorSettings& Settings, 
   return Output.find("ID_") != std::string::npos;
 }
 
+bool IdentifyDvdTitle(const std::string& Device, const std::string& Title, const TExecutorSettings& Settings,
+                      std::string& Output)
+{
+  Output.clear();
+  std::vector<std::string> Args = {"-msglevel", "all=-1:identify=6", "-nosound", "-ovc", "copy", "-frames", "0"};
+  if (!Device.empty()) {
+    Args.push_back("-dvd-device");
+    Args.push_back(Device);
+  }
+  for (const std::string& A : {std::string("-o"), std::string("/dev/null"), Title}) Args.push_back(A);
+  RunForOutput("mencoder", Args, Settings, Output);
+  return Output.find("ID_DVD_") != std::string::npos;
+}
+
 std::vector<long> AudioTrackIds(const std::string& ProbeLines)
 {
   std::vector<long> Pids;

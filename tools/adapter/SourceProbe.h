@@ -25,6 +25,11 @@ std::vector<long> AudioTrackIds(const std::string& ProbeLines);
 // demuxers, as the program's identification numbers the tracks; false when there are none.
 bool IdentifySource(const std::string& File, const TExecutorSettings& Settings, std::string& Output);
 
+// mencoder's identification lines of the DVD title Title ("dvd://1", "dvdnav://2") on the disc,
+// folder or image Device ("" for the drive mencoder reads by default); false when there are none.
+bool IdentifyDvdTitle(const std::string& Device, const std::string& Title, const TExecutorSettings& Settings,
+                      std::string& Output);
+
 // The sound tracks' ids in identification's "ID_AUDIO_ID=N" lines, in their order, each once.
 std::vector<long> PlayerAudioIds(const std::string& IdentifyLines);
 

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <vector>
 
 #include "tools/adapter/SourceProbe.h"
+#include "tools/adapter/ToolPlanParts.h"
 
 namespace qv::tools {
 
@@ -42,6 +44,44 @@ double SourceSeconds(const std::string& File, const TExecutorSettings& Settings)
     if (V > 0 && (Shortest < 0 || V < Shortest)) Shortest = V;
   }
   return Shortest;
+}
+
+bool IsDvdTitle(const std::string& Word)
+{
+  for (const std::string Scheme : {"dvd://", "dvdnav://"})
+    if (Word.size() >= Scheme.size() && EndsWithNoCase(Word.substr(0, Scheme.size()), Scheme)) return true;
+  return false;
+}
+
+double DvdTitleSeconds(const std::string& IdentifyLines)
+{
+  std::string Current;
+  std::istringstream Lines(IdentifyLines);
+  std::vector<std::string> All;
+  for (std::string Line; std::getline(Lines, Line);) {
+    while (!Line.empty() && Line.back() == '\r') Line.pop_back();
+    if (Line.rfind("ID_DVD_CURRENT_TITLE=", 0) == 0) Current = Line.substr(21);
+    All.push_back(Line);
+  }
+  if (Current.empty() || Current.find_first_not_of("0123456789") != std::string::npos) return -1;
+  const std::string Key = "ID_DVD_TITLE_" + Current + "_LENGTH=";
+  for (const std::string& Line : All)
+    if (Line.rfind(Key, 0) == 0) {
+      const double V = TrimSeconds(Line.substr(Key.size()));
+      return V > 0 ? V : -1;
+    }
+  return -1;
+}
+
+double TrimSourceSeconds(const TToolPlan& Plan, const TExecutorSettings& Settings)
+{
+  if (!IsDvdTitle(Plan.TrimSource)) return SourceSeconds(Plan.TrimSource, Settings);
+  if (Plan.Steps.empty() || Plan.Steps[0].Processes.empty() || Plan.Steps[0].Processes[0].Program != "mencoder")
+    return -1;
+  const TOptionList L = MencoderOptions(Plan.Steps[0].Processes[0].Args);
+  std::string Lines;
+  if (!IdentifyDvdTitle(L.LastValue("-dvd-device"), Plan.TrimSource, Settings, Lines)) return -1;
+  return DvdTitleSeconds(Lines);
 }
 
 void KeepTrimInsideSource(TToolPlan& Plan, double SourceLength)

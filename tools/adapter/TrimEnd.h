@@ -1,9 +1,11 @@
 // The end of a mencoder trim kept inside its source. Debian's mencoder never ends a cut whose
 // end ("-ss START -endpos LENGTH") reaches the source's last picture: it stops writing status
-// lines and spins for ever. Before the plan runs, the source's length is read with ffprobe and
-// a cut that would reach the end is shortened to end a little before it (the file then lasts
-// at most TrimEndMargin less than asked). A source whose length is unknown (no ffprobe, no
-// regular file, a stream) keeps its line as written.
+// lines and spins for ever. Before the plan runs, the source's length is read (a file's with
+// ffprobe, a DVD title's, "dvd://N" or "dvdnav://N", with mencoder's identification) and a cut
+// that would reach the end is shortened to end a little before it (the file then lasts at most
+// TrimEndMargin less than asked). The program ends every "dvdnav://" title at its length so, and
+// a DVD title's sound decoded whole (SoundDecoder.h) lasts to its end. A source whose length is
+// unknown (no ffprobe, no regular file, a stream) keeps its line as written.
 #pragma once
 
 #include <string>
@@ -23,6 +25,17 @@ double TrimSeconds(const std::string& Text);
 // The length in seconds of the shortest of the file's streams and its container, by ffprobe
 // found on the settings' path; -1 when unknown.
 double SourceSeconds(const std::string& File, const TExecutorSettings& Settings);
+
+// Whether a mencoder source word names a DVD title ("dvd://1", "dvdnav://2").
+bool IsDvdTitle(const std::string& Word);
+
+// The length in seconds of the title identification names current, from its lines
+// ("ID_DVD_CURRENT_TITLE=2" ... "ID_DVD_TITLE_2_LENGTH=5.000"); -1 when they do not tell.
+double DvdTitleSeconds(const std::string& IdentifyLines);
+
+// The length of the plan's TrimSource: a file's by SourceSeconds, a DVD title's on the first
+// step's mencoder's "-dvd-device" by identification; -1 when unknown.
+double TrimSourceSeconds(const TToolPlan& Plan, const TExecutorSettings& Settings);
 
 // Shortens the first step's mencoder "-endpos" so that the plan's trim ends TrimEndMargin
 // before SourceLength; a trim that ends earlier, a start past the end or an unknown length

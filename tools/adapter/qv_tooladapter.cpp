@@ -17,6 +17,7 @@
 #include "tools/adapter/PlanExecutor.h"
 #include "tools/adapter/SampleGrab.h"
 #include "tools/adapter/SourceDemuxer.h"
+#include "tools/adapter/SoundDecoder.h"
 #include "tools/adapter/SourceProbe.h"
 #include "tools/adapter/ToolPlan.h"
 #include "tools/adapter/TrimEnd.h"
@@ -54,10 +55,11 @@ int main(int argc, char** argv)
   const std::string Temp = Root.empty() ? std::string() : qv::tools::MakeRunTempFolder(Root, getpid(), &Settings.TempProblem);
   qv::tools::TToolPlan Plan = qv::tools::TranslateToolCommand(Name, Args, Temp);
   if (!Plan.TrimSource.empty())
-    qv::tools::KeepTrimInsideSource(Plan, qv::tools::SourceSeconds(Plan.TrimSource, Settings));
+    qv::tools::KeepTrimInsideSource(Plan, qv::tools::TrimSourceSeconds(Plan, Settings));
   qv::tools::ChooseSourceDemuxer(Plan);
   qv::tools::ChooseSourceAudioTrack(Plan, Settings);
   qv::tools::CopySoundFromSource(Plan, Temp, Settings);
+  qv::tools::ChooseSoundDecoder(Plan);
   const std::string Output = Plan.Output;
   qv::tools::ForgetSampleFrame(Output);
   // The output's folder may be shared with other users: the tools write into a private folder
