@@ -13,11 +13,13 @@
 
 #include "platform/os/OutputClaim.h"
 #include "tools/adapter/Ac3PacketTimes.h"
+#include "tools/adapter/AviSoundStart.h"
 #include "tools/adapter/CopiedSound.h"
 #include "tools/adapter/PlanExecutor.h"
 #include "tools/adapter/SampleGrab.h"
 #include "tools/adapter/SourceDemuxer.h"
 #include "tools/adapter/SourceProbe.h"
+#include "tools/adapter/SourceTiming.h"
 #include "tools/adapter/ToolPlan.h"
 #include "tools/adapter/TrimEnd.h"
 
@@ -56,8 +58,10 @@ int main(int argc, char** argv)
   if (!Plan.TrimSource.empty())
     qv::tools::KeepTrimInsideSource(Plan, qv::tools::SourceSeconds(Plan.TrimSource, Settings));
   qv::tools::ChooseSourceDemuxer(Plan);
+  qv::tools::ProbeSourceTiming(Plan, Settings);
   qv::tools::ChooseSourceAudioTrack(Plan, Settings);
   qv::tools::CopySoundFromSource(Plan, Temp, Settings);
+  qv::tools::ReadSourceThroughTimer(Plan);
   const std::string Output = Plan.Output;
   qv::tools::ForgetSampleFrame(Output);
   // The output's folder may be shared with other users: the tools write into a private folder
@@ -86,6 +90,15 @@ int main(int argc, char** argv)
       if (const auto At = Why.find(Plan.WritePath); !Plan.WritePath.empty() && At != std::string::npos)
         Why.replace(At, Plan.WritePath.size(), Output);
       Say("quelvo3 tool adapter: cannot mend the sound's times in " + Why);
+      Code = 1;
+    }
+  }
+  if (Code == 0 && Plan.AviSoundStart > 0) {
+    std::string Why;
+    if (!qv::tools::SetAviSoundStart(qv::tools::WrittenPath(Plan), Plan.AviSoundStart, &Why)) {
+      if (const auto At = Why.find(Plan.WritePath); !Plan.WritePath.empty() && At != std::string::npos)
+        Why.replace(At, Plan.WritePath.size(), Output);
+      Say("quelvo3 tool adapter: cannot say where the sound starts in " + Why);
       Code = 1;
     }
   }
