@@ -511,12 +511,12 @@ TEST(ToolPlanCopiedSound, TheSoundComesFromTheSourceWhereLibavformatReadsIt)
   } Cases[] = {
       {"Divx5Copy", "\"/w/mencoder.exe\" \"/m/-my clip.avi\" -ovc lavc -oac copy -lavcopts vcodec=mpeg4 -ffourcc DX50 -o \"/o/a b.avi\"", 0,
        "mencoder -demuxer lavf -mc 0 \"/m/-my clip.avi\" -ovc lavc -lavcopts vcodec=mpeg4 -ffourcc DX50 -nosound -o /T/pictures.avi"
-       " ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/pictures.avi -i \"file:/m/-my clip.avi\" -map 0:v -map 1:a:0"
+       " ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/pictures.avi -i \"file:/m/-my clip.avi\" -map 0:v -map 1:a:0?"
        " -c copy -shortest -f avi -y \"/o/a b.avi\""},
       {"TrimmedSecondTrack", "\"/w/mencoder.exe\" /m/c.avi -ss 2.5 -endpos 4 -ovc xvid -oac copy -aid 1 -o /o/x.avi", 3,
        "mencoder -demuxer lavf -mc 0 /m/c.avi -ss 2.5 -endpos 4 -ovc xvid -aid 1 -nosound -o /T/pictures.avi"
        " ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/pictures.avi -ss 3.000000 -i file:/m/c.avi -map 0:v"
-       " -map 1:a:1 -c copy -shortest -f avi -y /o/x.avi"},
+       " -map 1:a:1? -c copy -shortest -f avi -y /o/x.avi"},
       {"OwnDemuxer", "\"/w/mencoder.exe\" /m/c.mkv -ovc lavc -oac copy -o /o/x.avi", 0, ""},
       {"Encoded", "\"/w/mencoder.exe\" /m/c.avi -ovc lavc -oac mp3lame -o /o/x.avi", 0, ""},
       {"Dvd", "\"/w/mencoder.exe\" /m/c.avi -of mpeg -mpegopts format=dvd:tsaf -ovc lavc -oac copy -o /o/x.mpg", 0, ""},

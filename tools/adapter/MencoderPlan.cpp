@@ -435,7 +435,7 @@ void TakeCopiedSoundFromSource(TToolPlan& Plan, const std::string& Temp, double 
   }
   // "file:" keeps a name with a colon or a leading '-' a plain file name.
   for (const std::string& A : {std::string("-i"), "file:" + Plan.CopiedSoundSource, std::string("-map"),
-                               std::string("0:v"), std::string("-map"), "1:a:" + std::to_string(Track),
+                               std::string("0:v"), std::string("-map"), "1:a:" + std::to_string(Track) + "?",
                                std::string("-c"), std::string("copy"), std::string("-shortest"), std::string("-f"),
                                std::string("avi"), std::string("-y"), SafePath(Output)})
     Join.push_back(A);
