@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "tools/adapter/AviEmptyChunks.h"
 #include "tools/adapter/OptionList.h"
 #include "tools/adapter/SourceDemuxer.h"
 #include "tools/adapter/SourceProbe.h"
@@ -116,8 +117,13 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
                    Settings, Lines))
     return;
   const TStreamTimes Times = ParseStreamTimes(Lines);
-  const bool EmptyChunks = ReadAviVideoChunks(Plan.TimingSource) == TAviVideoChunks::HasEmptyChunk;
-  if (!SourceNeedsTimer(Times, EmptyChunks)) return;
+  // Dropped pictures count where they put the pictures out of step by more than the sound's
+  // slack: not the one empty chunk ffmpeg's writer ends an MPEG-4 stream with. An AVI without
+  // an index counts by whether it has any.
+  const long Empty = CountAviEmptyVideoChunks(Plan.TimingSource);
+  const bool Dropped = Empty < 0 ? ReadAviVideoChunks(Plan.TimingSource) == TAviVideoChunks::HasEmptyChunk
+                                 : Times.Rate > 0 && Empty / Times.Rate > SoundLeadSlack;
+  if (!SourceNeedsTimer(Times, Dropped)) return;
   Plan.ReadsThroughTimer = true;
   Plan.TimerRate = TimerRateOf(Times);
   Plan.SoundLeads = SoundLeads(Times);
@@ -131,7 +137,10 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
 
 void ReadSourceThroughTimer(TToolPlan& Plan)
 {
-  if (!Plan.ReadsThroughTimer || Plan.Steps.empty() || Plan.Steps[0].Processes.empty()) return;
+  // Until the plan is rewritten, mencoder reads the source itself.
+  if (!Plan.ReadsThroughTimer) return;
+  Plan.ReadsThroughTimer = false;
+  if (Plan.Steps.empty() || Plan.Steps[0].Processes.empty()) return;
   TToolStep& Step = Plan.Steps[0];
   TToolProcess& Mencoder = Step.Processes[0];
   if (Mencoder.Program != "mencoder") return;
@@ -198,6 +207,7 @@ void ReadSourceThroughTimer(TToolPlan& Plan)
   Mencoder.Args = L.Args();
   Mencoder.ReadPipes.push_back(Pipe);
   Step.Processes.push_back({"ffmpeg", Read, {Pipe}, {}, false});
+  Plan.ReadsThroughTimer = true;
 
   for (std::size_t S = 1; S < Plan.Steps.size(); ++S)
     for (TToolProcess& P : Plan.Steps[S].Processes) {

@@ -70,7 +70,7 @@ struct TToolPlan {
   // with them, ffmpeg reads it for mencoder and hands on the pictures at their times and the
   // sound where it plays (SourceTiming.h). Empty for other lines.
   std::string TimingSource;
-  bool ReadsThroughTimer = false;  // the source needs it (decided before the plan runs)
+  bool ReadsThroughTimer = false;  // the source needs it (decided before the plan runs), and then gets it
   std::string TimerRate;           // the steady rate the pictures are given when the line names none
   std::vector<double> SoundLeads;  // per sound track: how far it starts after the source's start
   // The output is an AVI whose sound, copied, starts this many seconds after its pictures: its

@@ -55,13 +55,14 @@ int main(int argc, char** argv)
   if ((Name == "ffmpeg.exe" || Name == "ffmpeg2.exe") && qv::tools::ServeFrameGrab(Args)) return 0;
   const std::string Temp = Root.empty() ? std::string() : qv::tools::MakeRunTempFolder(Root, getpid(), &Settings.TempProblem);
   qv::tools::TToolPlan Plan = qv::tools::TranslateToolCommand(Name, Args, Temp);
-  if (!Plan.TrimSource.empty())
-    qv::tools::KeepTrimInsideSource(Plan, qv::tools::SourceSeconds(Plan.TrimSource, Settings));
   qv::tools::ChooseSourceDemuxer(Plan);
   qv::tools::ProbeSourceTiming(Plan, Settings);
   qv::tools::ChooseSourceAudioTrack(Plan, Settings);
   qv::tools::CopySoundFromSource(Plan, Temp, Settings);
   qv::tools::ReadSourceThroughTimer(Plan);
+  // A cut that ffmpeg now reads ends by itself; one left to mencoder ends inside its source.
+  if (!Plan.TrimSource.empty() && !Plan.ReadsThroughTimer)
+    qv::tools::KeepTrimInsideSource(Plan, qv::tools::SourceSeconds(Plan.TrimSource, Settings));
   const std::string Output = Plan.Output;
   qv::tools::ForgetSampleFrame(Output);
   // The output's folder may be shared with other users: the tools write into a private folder
