@@ -106,8 +106,11 @@ TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
        " | ffmpeg -nostdin -hide_banner -loglevel error -i file:/v/phone.mp4 -map 0:V:0 -c:v rawvideo -pix_fmt yuv420p"
        " -fps_mode cfr -r 30/1 -map 0:a:0? -c:a pcm_s16le -af aresample=async=1:first_pts=0 -f nut pipe:11",
        0},
-      {"NoSound",
-       "\"/w/mencoder.exe\" /v/capture.avi -vf harddup -ovc lavc -nosound -o /o/a.avi",
+      {"TrimmedWithSubtitleFile",
+       "\"/w/mencoder.exe\" /v/a.mkv -ss 5 -endpos 3 -ovc lavc -oac mp3lame -sub \"/v/a.srt\" -o /o/a.avi", {0}, -1, "",
+       0},
+      {"NoSoundMencodersDecodersGo",
+       "\"/w/mencoder.exe\" /v/capture.avi -vf harddup -ovc lavc -nosound -vc ffmpeg12 -ac ffmp3, -o /o/a.avi",
        {}, -1,
        "mencoder -demuxer lavf /dev/fd/10 -vf harddup -ovc lavc -nosound -o /o/a.avi"
        " | ffmpeg -nostdin -hide_banner -loglevel error -i file:/v/capture.avi -map 0:V:0 -c:v rawvideo -pix_fmt yuv420p"
@@ -148,6 +151,15 @@ TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
     SCOPED_TRACE(C.Name);
     TToolPlan Plan = Translate(C.Line);
     ASSERT_FALSE(Plan.TimingSource.empty());
+    if (!C.Plan[0]) {
+      // A subtitle file is timed from the source's start: a cut keeps mencoder's own reading.
+      const std::string Before = DescribeToolPlan(Plan);
+      Plan.ReadsThroughTimer = true;
+      ReadSourceThroughTimer(Plan);
+      EXPECT_EQ(DescribeToolPlan(Plan), Before);
+      EXPECT_FALSE(Plan.ReadsThroughTimer);
+      continue;
+    }
     const std::string Before = DescribeToolPlan(Plan);
     ReadSourceThroughTimer(Plan);
     EXPECT_EQ(DescribeToolPlan(Plan), Before) << "a plan whose source needs nothing";
@@ -172,6 +184,7 @@ TEST(SourceTiming, LinesThatKeepMencodersOwnReading)
        {"\"/w/mencoder.exe\" -vf scale=160:120 -frames 5 -ss 2 -oac mp3lame -ovc lavc /v/a.mkv -o /w/temp/temp.avi",
         "\"/w/mencoder.exe\" /v/a.mkv -ovc copy -oac mp3lame -of rawaudio -o /o/a.mp3",
         "\"/w/mencoder.exe\" /v/a.mkv -ovc lavc -oac mp3lame -sid 0 -o /o/a.avi",
+        "\"/w/mencoder.exe\" /v/a.mpg -ovc lavc -oac mp3lame -subcc -subfont-autoscale 1 -o /o/a.avi",
         "\"/w/mencoder.exe\" /v/a.mkv -ovc lavc -oac mp3lame -ss 10mb -o /o/a.avi",
         "\"/w/mencoder.exe\" -dvd-device /mnt/dvd dvd://3 -ovc lavc -oac mp3lame -o /o/a.avi"}) {
     SCOPED_TRACE(Line);

@@ -152,7 +152,8 @@ void ReadSourceThroughTimer(TToolPlan& Plan)
 
   const double Start = L.Has("-ss") ? TrimSeconds(L.LastValue("-ss")) : 0;
   const double Length = L.Has("-endpos") ? TrimSeconds(L.LastValue("-endpos")) : 0;
-  if (Start < 0) return;
+  // Subtitle files are timed from the source's start, which a cut would move for mencoder.
+  if (Start < 0 || (Start > 0 && (L.Has("-sub") || L.Has("-vobsub")))) return;
   const bool Sound = !L.Has("-nosound");
   const bool SoundCopied = Sound && L.LastValue("-oac") == "copy";
   const long Track = L.Has("-aid") ? WholeNumber(L.LastValue("-aid"), 0) : 0;
@@ -196,7 +197,8 @@ void ReadSourceThroughTimer(TToolPlan& Plan)
   Read.push_back("nut");
   Read.push_back("pipe:" + std::to_string(PipeFd(Pipe)));
 
-  for (const char* O : {"-demuxer", "-aid", "-ss", "-endpos", "-fps"}) L.Remove(O);
+  // The codecs that decode them are ffmpeg's now: a choice of mencoder's decoders goes.
+  for (const char* O : {"-demuxer", "-aid", "-ss", "-endpos", "-fps", "-ac", "-vc"}) L.Remove(O);
   const int Source = L.Find("");
   if (Source < 0) return;
   L.Items[static_cast<std::size_t>(Source)].Value = "/dev/fd/" + std::to_string(PipeFd(Pipe));
