@@ -3,8 +3,9 @@
 // starts 2 s after its pictures, a phone's variable-rate MP4 and a capture's AVI with dropped
 // pictures, with and without sound, on presets of mencoder's AVI writer, of a copied sound and
 // of ffmpeg. The job finishes, and its file holds the source's pictures at their times for as
-// long as the source's last, and the sound where the source's plays. (Before, the late sound came out 2 s early, the variable rate and
-// the dropped pictures squeezed under the sound, and the silent capture failed without a file.)
+// long as the source's last, and the sound where the source's plays. (Before, the late sound
+// came out 2 s early, the variable rate and the dropped pictures squeezed under the sound, and
+// the silent capture failed without a file.)
 // Every family and source on the tool adapter's own: tooladapter_tests' SourceTimingRealTools.
 // Skipped with a message when a tool is missing.
 #include <gtest/gtest.h>
