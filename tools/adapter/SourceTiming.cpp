@@ -53,6 +53,14 @@ std::string TimerRateOf(const TStreamTimes& Times)
   return "25";
 }
 
+// Whether mencoder's line can read through ffmpeg: its cut is in seconds, and subtitle files
+// (timed from the source's start, which a cut would move for mencoder) come with no cut.
+bool LineTakesTimer(const TOptionList& L)
+{
+  const double Start = L.Has("-ss") ? TrimSeconds(L.LastValue("-ss")) : 0;
+  return Start == 0 || (Start > 0 && !L.Has("-sub") && !L.Has("-vobsub"));
+}
+
 }  // namespace
 
 TStreamTimes ParseStreamTimes(const std::string& ProbeLines)
@@ -110,7 +118,7 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
 {
   if (Plan.TimingSource.empty() || Plan.Steps.empty() || Plan.Steps[0].Processes.empty()) return;
   TToolProcess& Mencoder = Plan.Steps[0].Processes[0];
-  if (Mencoder.Program != "mencoder") return;
+  if (Mencoder.Program != "mencoder" || !LineTakesTimer(MencoderOptions(Mencoder.Args))) return;
   std::string Lines;
   if (!ProbeSource(Plan.TimingSource,
                    "stream=index,codec_type,r_frame_rate,avg_frame_rate,start_time:stream_disposition=attached_pic",
@@ -152,8 +160,7 @@ void ReadSourceThroughTimer(TToolPlan& Plan)
 
   const double Start = L.Has("-ss") ? TrimSeconds(L.LastValue("-ss")) : 0;
   const double Length = L.Has("-endpos") ? TrimSeconds(L.LastValue("-endpos")) : 0;
-  // Subtitle files are timed from the source's start, which a cut would move for mencoder.
-  if (Start < 0 || (Start > 0 && (L.Has("-sub") || L.Has("-vobsub")))) return;
+  if (!LineTakesTimer(L)) return;
   const bool Sound = !L.Has("-nosound");
   const bool SoundCopied = Sound && L.LastValue("-oac") == "copy";
   const long Track = L.Has("-aid") ? WholeNumber(L.LastValue("-aid"), 0) : 0;
