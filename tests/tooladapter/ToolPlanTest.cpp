@@ -67,18 +67,18 @@ const TGoldenCase GoldenCases[] = {
     {"WmeOnePart",
      "\"/w/qvcscript.exe\" \"/w/wmcmd.vbs\" -input \"/v/in.avi\" -v_clip 8 8 8 8  -v_width 320 -v_height 240 -time "
      "60000 300000 -v_codec WMV9 -v_bitrate 800000 -v_mode 0 -a_setting 128_44_2 -output \"/out/Clip.wmv\"",
-     "ffmpeg -nostdin -hide_banner -ss 60 -i /v/in.avi -t 240 -vf crop=iw-16:ih-16:8:8,scale=320:240 -c:v wmv2 -b:v 800000 -c:a wmav2 -b:a 128k -ar 44100 -ac 2 -f asf -y /out/Clip.wmv",
+     "ffmpeg -nostdin -hide_banner -ss 60 -i /v/in.avi -t 240 -vf crop=iw-16:ih-16:8:8,scale=320:240 -c:v wmv2 -b:v 800000 -c:a wmav2 -af aresample=async=1:first_pts=0 -b:a 128k -ar 44100 -ac 2 -f asf -y /out/Clip.wmv",
      "/out/Clip.wmv"},
     {"WmeFirstOfTwoParts",
      "\"/w/qvcscript.exe\" \"/w/wmcmd.vbs\" -input \"/v/in.avi\" -v_codec WMV7 -v_bitrate 800000 -v_mode 0 "
      "-a_setting 128_44_2 -v_clip 8 8 8 8  -v_width 320 -v_height 240 -time 60000 300000 -v_keydist 5 -output "
      "\"/out/Clip01.wmv\"",
-     "ffmpeg -nostdin -hide_banner -ss 60 -i /v/in.avi -t 240 -vf crop=iw-16:ih-16:8:8,scale=320:240 -c:v wmv1 -b:v 800000 -force_key_frames expr:gte(t,n_forced*5) -c:a wmav2 -b:a 128k -ar 44100 -ac 2 -f asf -y /out/Clip01.wmv",
+     "ffmpeg -nostdin -hide_banner -ss 60 -i /v/in.avi -t 240 -vf crop=iw-16:ih-16:8:8,scale=320:240 -c:v wmv1 -b:v 800000 -force_key_frames expr:gte(t,n_forced*5) -c:a wmav2 -af aresample=async=1:first_pts=0 -b:a 128k -ar 44100 -ac 2 -f asf -y /out/Clip01.wmv",
      "/out/Clip01.wmv"},
     {"WmeToTheEnd",
      "\"/w/qvcscript.exe\" \"/w/wmcmd.vbs\" -input \"/v/in.avi\"   -v_width 320 -v_height 240 -v_framerate 15 -time 0 end "
      "-v_codec WMV8 -v_performance 0 -v_bitrate 500000 -v_mode 3 -a_setting 64_44_1 -output \"/out/Clip.wmv\"",
-     "ffmpeg -nostdin -hide_banner -i /v/in.avi -vf scale=320:240 -r 15 -c:v wmv2 -b:v 500000 -c:a wmav2 -b:a 64k -ar 44100 -ac 1 -f asf -y /out/Clip.wmv",
+     "ffmpeg -nostdin -hide_banner -i /v/in.avi -vf scale=320:240 -r 15 -c:v wmv2 -b:v 500000 -c:a wmav2 -af aresample=async=1:first_pts=0 -b:a 64k -ar 44100 -ac 1 -f asf -y /out/Clip.wmv",
      "/out/Clip.wmv"},
     {"FfmpegOnePart",
      "\"/w/ffmpeg.exe\" -i \"/v/in.avi\" -y -f psp -vcodec h264 -b 800 -croptop 8  -s 320x240 -r 15 -ss 60 -t 240 "
@@ -88,7 +88,7 @@ const TGoldenCase GoldenCases[] = {
     {"FfmpegAllRemovedOptions",
      "\"/w/ffmpeg2.exe\" -i \"/v/in.avi\" -y -f psp -vcodec xvid -b 800 -maxrate 2500k -acodec aac -ac 2 -ab 96k "
      "-vol 512 -croptop 8 -cropbottom 8 -cropleft 4 -cropright 0 -s 320:240 \"/out/Clip3.MP4\"",
-     "ffmpeg -nostdin -i /v/in.avi -y -f psp -vcodec libxvid -b:v 800k -maxrate 2500k -acodec aac -ac 2 -b:a 96k -s 320x240 -af volume=2 -vf crop=iw-4:ih-16:4:8 /out/Clip3.MP4",
+     "ffmpeg -nostdin -i /v/in.avi -y -f psp -vcodec libxvid -b:v 800k -maxrate 2500k -acodec aac -ac 2 -b:a 96k -s 320x240 -af volume=2,aresample=async=1:first_pts=0 -vf crop=iw-4:ih-16:4:8 /out/Clip3.MP4",
      "/out/Clip3.MP4"},
     {"FfmpegFrameGrab",
      "\"/w/ffmpeg.exe\" -y -i \"/w/temp/temp.avi\" -f image2 -vframes 1 -an \"/w/temp/temp.jpg\"",
@@ -231,7 +231,7 @@ const TGoldenCase GoldenCases[] = {
     {"FfmpegH264MainWithoutBFrames",
      "\"/w/ffmpeg.exe\" -i \"/v/in.avi\" -y -f psp -vcodec h264 -level 13 -b 500 -bt 768k -maxrate 768k -g 250 -coder 1 "
      "-acodec aac -ac 2 -ab 96k -vol 256 -s 480x272 \"/out/Clip.MP4\"",
-     "ffmpeg -nostdin -i /v/in.avi -y -f psp -vcodec libx264 -b:v 500k -bt 768k -maxrate 768k -g 250 -coder 1 -acodec aac -ac 2 -b:a 96k -s 480x272 -profile:v main -bf 0 /out/Clip.MP4",
+     "ffmpeg -nostdin -i /v/in.avi -y -f psp -vcodec libx264 -b:v 500k -bt 768k -maxrate 768k -g 250 -coder 1 -acodec aac -ac 2 -b:a 96k -s 480x272 -profile:v main -bf 0 -af aresample=async=1:first_pts=0 /out/Clip.MP4",
      "/out/Clip.MP4"},
     {"Mp4BoxRewrap", "\"/w/mp4box.exe\" -add \"/o/temp.mp4x\" \"/o/Film 1.mp4\"",
      "ffmpeg -nostdin -hide_banner -loglevel error -i /o/temp.mp4x -map 0 -c copy -f mp4 -y \"/o/Film 1.mp4\"",
@@ -580,12 +580,12 @@ TEST(ToolPlanCopiedSound, TheSoundComesFromTheSourceWhereLibavformatReadsIt)
   } Cases[] = {
       {"Divx5Copy", "\"/w/mencoder.exe\" \"/m/-my clip.avi\" -ovc lavc -oac copy -lavcopts vcodec=mpeg4 -ffourcc DX50 -o \"/o/a b.avi\"", 0,
        "mencoder -demuxer lavf -mc 0 \"/m/-my clip.avi\" -ovc lavc -lavcopts vcodec=mpeg4 -ffourcc DX50 -nosound -o /T/pictures.avi"
-       " ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/pictures.avi -i \"file:/m/-my clip.avi\" -map 0:v -map 1:a:0"
+       " ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/pictures.avi -i \"file:/m/-my clip.avi\" -map 0:v -map 1:a:0?"
        " -c copy -shortest -f avi -y \"/o/a b.avi\""},
       {"TrimmedSecondTrack", "\"/w/mencoder.exe\" /m/c.avi -ss 2.5 -endpos 4 -ovc xvid -oac copy -aid 1 -o /o/x.avi", 3,
        "mencoder -demuxer lavf -mc 0 /m/c.avi -ss 2.5 -endpos 4 -ovc xvid -aid 1 -nosound -o /T/pictures.avi"
        " ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/pictures.avi -ss 3.000000 -i file:/m/c.avi -map 0:v"
-       " -map 1:a:1 -c copy -shortest -f avi -y /o/x.avi"},
+       " -map 1:a:1? -c copy -shortest -f avi -y /o/x.avi"},
       {"OwnDemuxer", "\"/w/mencoder.exe\" /m/c.mkv -ovc lavc -oac copy -o /o/x.avi", 0, ""},
       {"Encoded", "\"/w/mencoder.exe\" /m/c.avi -ovc lavc -oac mp3lame -o /o/x.avi", 0, ""},
       {"Dvd", "\"/w/mencoder.exe\" /m/c.avi -of mpeg -mpegopts format=dvd:tsaf -ovc lavc -oac copy -o /o/x.mpg", 0, ""},

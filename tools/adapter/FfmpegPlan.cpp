@@ -29,6 +29,8 @@ std::string CropFilter(long Left, long Top, long Right, long Bottom)
          std::to_string(Left) + ":" + std::to_string(Top);
 }
 
+constexpr const char* PadSoundToPictures = "aresample=async=1:first_pts=0";
+
 void AddVideoFilter(TOptionList& L, const std::string& Filter)
 {
   if (Filter.empty()) return;
@@ -76,6 +78,13 @@ TToolPlan TranslateFfmpeg(const std::vector<std::string>& Args)
       const std::string Old = L.Value("-af");
       L.Set("-af", "volume=" + Decimal(Vol / 256.0) + (Old.empty() ? "" : "," + Old));
     }
+  }
+  // A sound that starts after the pictures gets silence before it, so that a player that
+  // starts every stream at once still hears it where the source has it.
+  const std::string SoundCodec = L.Has("-c:a") ? L.LastValue("-c:a") : L.LastValue("-acodec");
+  if (!L.Has("-an") && !SoundCodec.empty() && SoundCodec != "copy") {
+    const std::string Old = L.Value("-af");
+    L.Set("-af", (Old.empty() ? "" : Old + ",") + PadSoundToPictures);
   }
   if (L.Has("-croptop") || L.Has("-cropbottom") || L.Has("-cropleft") || L.Has("-cropright")) {
     const std::string Crop = CropFilter(WholeNumber(L.Value("-cropleft"), 0), WholeNumber(L.Value("-croptop"), 0),
@@ -180,6 +189,8 @@ TToolPlan TranslateWindowsMediaScript(const std::vector<std::string>& Args)
   }
   F.push_back("-c:a");
   F.push_back("wmav2");
+  F.push_back("-af");
+  F.push_back(PadSoundToPictures);
   // The sound setting is "KBITS_KHZ_CHANNELS" ("48_44_1": 48 kbit/s, 44.1 kHz, mono); a setting
   // with the kbit/s alone keeps the source's rate and channels.
   TSubOptions Setting(Audio, '_');

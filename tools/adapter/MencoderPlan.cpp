@@ -170,6 +170,17 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
   // mencoder's own demuxer: its first picture is right, and a seek past the end gives no picture,
   // where libavformat's would give the last ones.
   const bool Sample = L.Has("-ss") && L.Has("-frames") && std::atoi(L.Value("-frames").c_str()) <= 5;
+  // A source whose pictures are encoded may need ffmpeg to read it for mencoder, which times
+  // pictures by their count and the sound by its samples (SourceTiming.h). Not a sample cut, a
+  // copy of the pictures or a sound alone, a subtitle track or closed captions of the source's
+  // own (they would not pass), a cut by pictures or bytes, or anything but a file.
+  if (!Sample && L.Words().size() == 1 && L.Value("-ovc") != "copy" && L.LastValue("-of") != "rawaudio" &&
+      !L.Has("-sid") && !L.Has("-subcc") && !L.Has("-frames") && !L.Has("-audiofile") &&
+      (!L.Has("-demuxer") || L.LastValue("-demuxer") == "lavf") &&
+      (!L.Has("-ss") || TrimSeconds(L.LastValue("-ss")) >= 0) &&
+      (!L.Has("-endpos") || TrimSeconds(L.LastValue("-endpos")) > 0) &&
+      L.Words().front().find("://") == std::string::npos)
+    Plan.TimingSource = L.Words().front();
   // An AVI is read through libavformat unless the file shows that mencoder's own demuxer reads
   // it whole; a transport stream whatever its name (SourceDemuxer.h).
   if (!L.Has("-demuxer") && !Sample && L.Words().size() == 1) Plan.DemuxerSource = L.Words().front();
@@ -424,7 +435,7 @@ void TakeCopiedSoundFromSource(TToolPlan& Plan, const std::string& Temp, double 
   }
   // "file:" keeps a name with a colon or a leading '-' a plain file name.
   for (const std::string& A : {std::string("-i"), "file:" + Plan.CopiedSoundSource, std::string("-map"),
-                               std::string("0:v"), std::string("-map"), "1:a:" + std::to_string(Track),
+                               std::string("0:v"), std::string("-map"), "1:a:" + std::to_string(Track) + "?",
                                std::string("-c"), std::string("copy"), std::string("-shortest"), std::string("-f"),
                                std::string("avi"), std::string("-y"), SafePath(Output)})
     Join.push_back(A);

@@ -65,6 +65,17 @@ struct TToolPlan {
   // The output is a DVD program stream: after a run that succeeded, its AC-3 packets whose time
   // libavformat's readers would give the frame before lose it (Ac3PacketTimes.h).
   bool MendsAc3Times = false;
+  // The one source file of a mencoder line that encodes pictures: where its pictures do not
+  // come at one steady rate (a variable rate, dropped pictures) or its sound does not start
+  // with them, ffmpeg reads it for mencoder and hands on the pictures at their times and the
+  // sound where it plays (SourceTiming.h). Empty for other lines.
+  std::string TimingSource;
+  bool ReadsThroughTimer = false;  // the source needs it (decided before the plan runs), and then gets it
+  std::string TimerRate;           // the steady rate the pictures are given when the line names none
+  std::vector<double> SoundLeads;  // per sound track: how far it starts after the source's start
+  // The output is an AVI whose sound, copied, starts this many seconds after its pictures: its
+  // header says so after the run (SourceTiming.h).
+  double AviSoundStart = 0;
 };
 
 // ToolName is the name the adapter was started as (its path's last component); Args are

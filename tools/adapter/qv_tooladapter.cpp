@@ -13,12 +13,14 @@
 
 #include "platform/os/OutputClaim.h"
 #include "tools/adapter/Ac3PacketTimes.h"
+#include "tools/adapter/AviSoundStart.h"
 #include "tools/adapter/CopiedSound.h"
 #include "tools/adapter/PlanExecutor.h"
 #include "tools/adapter/SampleGrab.h"
 #include "tools/adapter/SourceDemuxer.h"
 #include "tools/adapter/SoundDecoder.h"
 #include "tools/adapter/SourceProbe.h"
+#include "tools/adapter/SourceTiming.h"
 #include "tools/adapter/ToolPlan.h"
 #include "tools/adapter/TrimEnd.h"
 
@@ -54,11 +56,16 @@ int main(int argc, char** argv)
   if ((Name == "ffmpeg.exe" || Name == "ffmpeg2.exe") && qv::tools::ServeFrameGrab(Args)) return 0;
   const std::string Temp = Root.empty() ? std::string() : qv::tools::MakeRunTempFolder(Root, getpid(), &Settings.TempProblem);
   qv::tools::TToolPlan Plan = qv::tools::TranslateToolCommand(Name, Args, Temp);
-  if (!Plan.TrimSource.empty())
-    qv::tools::KeepTrimInsideSource(Plan, qv::tools::TrimSourceSeconds(Plan, Settings));
   qv::tools::ChooseSourceDemuxer(Plan);
+  qv::tools::ProbeSourceTiming(Plan, Settings);
   qv::tools::ChooseSourceAudioTrack(Plan, Settings);
   qv::tools::CopySoundFromSource(Plan, Temp, Settings);
+  qv::tools::ReadSourceThroughTimer(Plan);
+  // A cut that ffmpeg now reads ends by itself; one left to mencoder ends inside its source (a
+  // DVD title's cut inside the title).
+  if (!Plan.TrimSource.empty() && !Plan.ReadsThroughTimer)
+    qv::tools::KeepTrimInsideSource(Plan, qv::tools::TrimSourceSeconds(Plan, Settings));
+  // The sound decoders go on the final mencoder lines, read directly or through ffmpeg.
   qv::tools::ChooseSoundDecoder(Plan);
   const std::string Output = Plan.Output;
   qv::tools::ForgetSampleFrame(Output);
@@ -88,6 +95,15 @@ int main(int argc, char** argv)
       if (const auto At = Why.find(Plan.WritePath); !Plan.WritePath.empty() && At != std::string::npos)
         Why.replace(At, Plan.WritePath.size(), Output);
       Say("quelvo3 tool adapter: cannot mend the sound's times in " + Why);
+      Code = 1;
+    }
+  }
+  if (Code == 0 && Plan.AviSoundStart > 0) {
+    std::string Why;
+    if (!qv::tools::SetAviSoundStart(qv::tools::WrittenPath(Plan), Plan.AviSoundStart, &Why)) {
+      if (const auto At = Why.find(Plan.WritePath); !Plan.WritePath.empty() && At != std::string::npos)
+        Why.replace(At, Plan.WritePath.size(), Output);
+      Say("quelvo3 tool adapter: cannot say where the sound starts in " + Why);
       Code = 1;
     }
   }

@@ -1,0 +1,291 @@
+// Keeping a source's picture and sound times through mencoder: which sources need ffmpeg to read
+// them (from ffprobe's stream lines and the AVI's empty chunks), the plans that result for each
+// kind of line, and the sound's start written into an AVI's header.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/os/CommandLine.h"
+#include "tests/support/TempDirTest.h"
+#include "tools/adapter/AviEmptyChunks.h"
+#include "tools/adapter/AviSoundStart.h"
+#include "tools/adapter/CopiedSound.h"
+#include "tools/adapter/SourceTiming.h"
+#include "tools/adapter/ToolPlan.h"
+
+using namespace qv::tools;
+
+namespace {
+
+TToolPlan Translate(const std::string& CommandLine)
+{
+  std::vector<String> Argv = qv::os::SplitCommandLine(CommandLine);
+  const std::string Name = Argv.empty() ? std::string() : Argv[0];
+  Argv.erase(Argv.begin());
+  return TranslateToolCommand(Name, Argv, "/T");
+}
+
+}  // namespace
+
+// ffprobe's lines (index, kind, header rate, average rate, start, cover picture): a source needs
+// ffmpeg when its pictures come at a variable rate or miss pictures, or a sound track starts
+// apart from them; the sound's lead is counted from the earliest stream.
+TEST(SourceTiming, WhichSourcesNeedTheirTimesKept)
+{
+  const struct {
+    const char* Name;
+    const char* Lines;
+    bool EmptyChunks;
+    bool Pictures;  // PicturesNeedTheirTimes
+    bool Timer;     // SourceNeedsTimer
+    std::vector<double> Leads;
+  } Cases[] = {
+      {"Steady", "0,video,25/1,25/1,0.000000,0\n1,audio,0/0,0/0,0.000000,0\n", false, false, false, {0}},
+      {"PhoneVariableRate", "0,video,30/1,1000/49,0.000000,0\n1,audio,0/0,0/0,0.000000,0\n", false, true, true, {0}},
+      {"NearlySteady", "0,video,30/1,2991/100,0.000000,0\n1,audio,0/0,0/0,0.000000,0\n", false, false, false, {0}},
+      {"DroppedPictures", "0,video,25/1,25/1,0.000000,0\n1,audio,0/0,0/0,0.000000,0\n", true, true, true, {0}},
+      {"SoundTwoSecondsLate", "0,video,25/1,25/1,0.000000,0\n1,audio,0/0,0/0,1.975000,0\n", false, false, true, {1.975}},
+      {"SoundASecondEarly", "0,video,25/1,25/1,1.023000,0\n1,audio,0/0,0/0,0.000000,0\n", false, false, true, {0}},
+      {"WithinSlack", "0,video,25/1,25/1,0.000000,0\n1,audio,0/0,0/0,0.080000,0\n", false, false, false, {0.08}},
+      {"BothLateTogether", "0,video,30000/1001,30000/1001,1.400000,0\n1,audio,0/0,0/0,1.420000,0\n", false, false, false, {0.02}},
+      {"SecondTrackLate", "0,video,25/1,25/1,0.000000,0\n1,audio,0/0,0/0,0.000000,0\n2,audio,0/0,0/0,3.000000,0\n", false,
+       false, true, {0, 3}},
+      {"CoverPictureFirst", "0,video,90000/1,0/0,0.000000,1\n1,video,30/1,1000/49,0.500000,0\n2,audio,0/0,0/0,0.500000,0\n",
+       false, true, true, {0}},
+      {"UnknownSoundStart", "0,video,25/1,25/1,0.000000,0\n1,audio,0/0,0/0,N/A,0\n", false, false, false, {0}},
+      {"SoundAlone", "0,audio,0/0,0/0,2.000000,0\n", false, false, false, {0}},
+      {"NoLines", "", true, false, false, {}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const TStreamTimes T = ParseStreamTimes(C.Lines);
+    EXPECT_EQ(PicturesNeedTheirTimes(T, C.EmptyChunks), C.Pictures);
+    EXPECT_EQ(SourceNeedsTimer(T, C.EmptyChunks), C.Timer);
+    const std::vector<double> Leads = SoundLeads(T);
+    ASSERT_EQ(Leads.size(), C.Leads.size());
+    for (std::size_t I = 0; I < Leads.size(); ++I) EXPECT_NEAR(Leads[I], C.Leads[I], 1e-9) << I;
+  }
+  EXPECT_EQ(ParseStreamTimes("0,video,30000/1001,1000/49,0.000000,0\n").RateText, "30000/1001");
+}
+
+// The plans for a source that needs ffmpeg, on each kind of line: ffmpeg reads the source into
+// a pipe at the line's picture rate (else the source's), from the cut's start for the cut's
+// length, with the chosen sound track padded to where it plays (or copied as it is), and
+// mencoder reads the pipe; a copied sound's join takes the sound from the cut's very start and
+// for the cut's length, and the AVI's header gets its lead; a DVD's copied sound keeps its lead
+// in its times. A source that needs nothing keeps its plan.
+TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
+{
+  const struct {
+    const char* Name;
+    const char* Line;
+    std::vector<double> Leads;
+    double CopiedSoundStart;  // the key picture CopiedSound.h found; -1 without a copied sound
+    const char* Plan;
+    double AviSoundStart;
+  } Cases[] = {
+      {"AviWriterTrimmedSecondTrack",
+       "\"/w/mencoder.exe\" \"/v/-my clip.mkv\" -ss 1.5 -endpos 3 -ofps 15 -vf harddup,scale=320:240, -ovc xvid "
+       "-oac mp3lame -aid 1 -fps 25 -o /o/a.avi",
+       {0, 2}, -1,
+       "mencoder -demuxer lavf /dev/fd/10 -ofps 15 -vf harddup,scale=320:240, -ovc xvid -oac mp3lame -o /o/a.avi"
+       " | ffmpeg -nostdin -hide_banner -loglevel error -ss 1.500000 -i \"file:/v/-my clip.mkv\" -t 3.000000 -map 0:V:0"
+       " -c:v rawvideo -pix_fmt yuv420p -fps_mode cfr -r 15 -map 0:a:1? -c:a pcm_s16le -af aresample=async=1:first_pts=0"
+       " -f nut pipe:10",
+       0},
+      {"AacPipeAtTheSourcesRate",
+       "\"/w/mencoder.exe\" /v/phone.mp4 -vf harddup,scale=320:240, -ovc lavc -lavcopts vcodec=mpeg4 -oac faac "
+       "-faacopts br=96:mpeg=4:object=2:raw -of lavf -lavfopts format=mp4 -o /o/a.mp4",
+       {0}, -1,
+       "mencoder -demuxer lavf /dev/fd/11 -vf harddup,scale=320:240, -ovc lavc -lavcopts vcodec=mpeg4 -oac pcm -of lavf"
+       " -lavfopts format=nut -o /dev/fd/10 | ffmpeg -nostdin -hide_banner -loglevel error -f nut -i pipe:10 -map 0:v?"
+       " -map 0:a? -c:v copy -bsf:v setts=ts=TS-STARTPTS -c:a aac -b:a 96k -f mp4 -y /o/a.mp4"
+       " | ffmpeg -nostdin -hide_banner -loglevel error -i file:/v/phone.mp4 -map 0:V:0 -c:v rawvideo -pix_fmt yuv420p"
+       " -fps_mode cfr -r 30/1 -map 0:a:0? -c:a pcm_s16le -af aresample=async=1:first_pts=0 -f nut pipe:11",
+       0},
+      {"TrimmedWithSubtitleFile",
+       "\"/w/mencoder.exe\" /v/a.mkv -ss 5 -endpos 3 -ovc lavc -oac mp3lame -sub \"/v/a.srt\" -o /o/a.avi", {0}, -1, "",
+       0},
+      {"NoSoundMencodersDecodersGo",
+       "\"/w/mencoder.exe\" /v/capture.avi -vf harddup -ovc lavc -nosound -vc ffmpeg12 -ac ffmp3, -o /o/a.avi",
+       {}, -1,
+       "mencoder -demuxer lavf /dev/fd/10 -vf harddup -ovc lavc -nosound -o /o/a.avi"
+       " | ffmpeg -nostdin -hide_banner -loglevel error -i file:/v/capture.avi -map 0:V:0 -c:v rawvideo -pix_fmt yuv420p"
+       " -fps_mode cfr -r 30/1 -f nut pipe:10",
+       0},
+      {"CopiedSoundJoinTrimmed",
+       "\"/w/mencoder.exe\" /v/c.mkv -ss 1 -endpos 3 -ovc lavc -oac copy -lavcopts vcodec=mpeg4 -ffourcc DX50 -o /o/x.avi",
+       {2}, 1.5,
+       "mencoder -demuxer lavf /dev/fd/10 -ovc lavc -lavcopts vcodec=mpeg4 -ffourcc DX50 -nosound -o /T/pictures.avi"
+       " | ffmpeg -nostdin -hide_banner -loglevel error -ss 1.000000 -i file:/v/c.mkv -t 3.000000 -map 0:V:0 -c:v rawvideo"
+       " -pix_fmt yuv420p -fps_mode cfr -r 30/1 -f nut pipe:10"
+       " ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/pictures.avi -ss 1.000000 -i file:/v/c.mkv -map 0:v"
+       " -map 1:a:0? -c copy -t 3.000000 -f avi -y /o/x.avi",
+       1},
+      {"CopiedSoundJoinWhole",
+       "\"/w/mencoder.exe\" /v/c.mkv -ovc lavc -oac copy -lavcopts vcodec=mpeg4 -o /o/x.avi",
+       {2}, 0,
+       "mencoder -demuxer lavf /dev/fd/10 -ovc lavc -lavcopts vcodec=mpeg4 -nosound -o /T/pictures.avi"
+       " | ffmpeg -nostdin -hide_banner -loglevel error -i file:/v/c.mkv -map 0:V:0 -c:v rawvideo -pix_fmt yuv420p"
+       " -fps_mode cfr -r 30/1 -f nut pipe:10"
+       " ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/pictures.avi -i file:/v/c.mkv -map 0:v -map 1:a:0? -c copy"
+       " -f avi -y /o/x.avi",
+       2},
+      {"DvdCopiedSound",
+       "\"/w/mencoder.exe\" /v/c.mkv -ofps 30000/1001 -of mpeg -mpegopts format=dvd:tsaf -ovc lavc -oac copy "
+       "-lavcopts vcodec=mpeg2video -o /o/x.mpg",
+       {1.975}, -1,
+       "mencoder -mc 0 -demuxer lavf /dev/fd/10 -ofps 30000/1001 -of lavf -ovc lavc -oac copy"
+       " -lavcopts vcodec=mpeg2video:aspect=4/3 -lavfopts format=dvd -o /T/written.mpg"
+       " | ffmpeg -nostdin -hide_banner -loglevel error -i file:/v/c.mkv -map 0:V:0 -c:v rawvideo -pix_fmt yuv420p"
+       " -fps_mode cfr -r 30000/1001 -map 0:a:0? -c:a copy -f nut pipe:10"
+       " ;; ffmpeg -nostdin -hide_banner -loglevel error -copyts -i /T/written.mpg -map 0:v? -map 0:a? -c copy"
+       " -bsf:v setts=ts=if(DURATION\\,round((TS-STARTDTS)/DURATION)*DURATION\\,TS-STARTDTS)"
+       " -bsf:a setts=ts=if(DURATION\\,N*DURATION\\,TS-STARTPTS)+177750 -f dvd -y /o/x.mpg",
+       0},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TToolPlan Plan = Translate(C.Line);
+    ASSERT_FALSE(Plan.TimingSource.empty());
+    if (!C.Plan[0]) {
+      // A subtitle file is timed from the source's start: a cut keeps mencoder's own reading.
+      const std::string Before = DescribeToolPlan(Plan);
+      Plan.ReadsThroughTimer = true;
+      ReadSourceThroughTimer(Plan);
+      EXPECT_EQ(DescribeToolPlan(Plan), Before);
+      EXPECT_FALSE(Plan.ReadsThroughTimer);
+      continue;
+    }
+    const std::string Before = DescribeToolPlan(Plan);
+    ReadSourceThroughTimer(Plan);
+    EXPECT_EQ(DescribeToolPlan(Plan), Before) << "a plan whose source needs nothing";
+    // What ProbeSourceTiming finds for such a source.
+    Plan.ReadsThroughTimer = true;
+    Plan.TimerRate = "30/1";
+    Plan.SoundLeads = C.Leads;
+    auto& Args = Plan.Steps[0].Processes[0].Args;
+    if (std::find(Args.begin(), Args.end(), "-demuxer") == Args.end()) Args.insert(Args.begin(), {"-demuxer", "lavf"});
+    if (C.CopiedSoundStart >= 0) TakeCopiedSoundFromSource(Plan, "/T", C.CopiedSoundStart);
+    ReadSourceThroughTimer(Plan);
+    EXPECT_EQ(DescribeToolPlan(Plan), C.Plan);
+    EXPECT_DOUBLE_EQ(Plan.AviSoundStart, C.AviSoundStart);
+  }
+}
+
+// Lines whose source is not read for its times: sample cuts, copied pictures, a sound alone, a
+// subtitle track of the source, DVD titles.
+TEST(SourceTiming, LinesThatKeepMencodersOwnReading)
+{
+  for (const char* Line :
+       {"\"/w/mencoder.exe\" -vf scale=160:120 -frames 5 -ss 2 -oac mp3lame -ovc lavc /v/a.mkv -o /w/temp/temp.avi",
+        "\"/w/mencoder.exe\" /v/a.mkv -ovc copy -oac mp3lame -of rawaudio -o /o/a.mp3",
+        "\"/w/mencoder.exe\" /v/a.mkv -ovc lavc -oac mp3lame -sid 0 -o /o/a.avi",
+        "\"/w/mencoder.exe\" /v/a.mpg -ovc lavc -oac mp3lame -subcc -subfont-autoscale 1 -o /o/a.avi",
+        "\"/w/mencoder.exe\" /v/a.mkv -ovc lavc -oac mp3lame -ss 10mb -o /o/a.avi",
+        "\"/w/mencoder.exe\" -dvd-device /mnt/dvd dvd://3 -ovc lavc -oac mp3lame -o /o/a.avi"}) {
+    SCOPED_TRACE(Line);
+    EXPECT_EQ(Translate(Line).TimingSource, "");
+  }
+  EXPECT_EQ(Translate("\"/w/mencoder.exe\" -fps 25 -demuxer lavf \"/v/a b.mkv\" -ovc lavc -oac mp3lame -o /o/a.avi").TimingSource,
+            "/v/a b.mkv");
+}
+
+namespace {
+
+std::string Le32(std::uint32_t V)
+{
+  return std::string{static_cast<char>(V & 0xFF), static_cast<char>((V >> 8) & 0xFF), static_cast<char>((V >> 16) & 0xFF),
+                     static_cast<char>(V >> 24)};
+}
+
+std::string Chunk(const std::string& Id, const std::string& Data)
+{
+  return Id + Le32(static_cast<std::uint32_t>(Data.size())) + Data + (Data.size() % 2 ? std::string(1, '\0') : "");
+}
+
+std::string List(const std::string& Type, const std::string& Body) { return Chunk("LIST", Type + Body); }
+
+// A stream header of Kind with the scale and rate given.
+std::string StreamHeader(const std::string& Kind, std::uint32_t Scale, std::uint32_t Rate)
+{
+  return Chunk("strh", Kind + std::string(16, '\0') + Le32(Scale) + Le32(Rate) + std::string(28, '\0'));
+}
+
+std::string Avi(const std::string& Streams)
+{
+  const std::string Body = "AVI " + List("hdrl", Chunk("avih", std::string(56, '\0')) + Streams) +
+                           List("movi", Chunk("00dc", "pic")) + Chunk("idx1", "");
+  return "RIFF" + Le32(static_cast<std::uint32_t>(Body.size())) + Body;
+}
+
+class AviSoundStartTest : public TTempDirTest {};
+
+}  // namespace
+
+// The sound stream's start, in its own units (frames of 1152 samples at 44.1 kHz, or bytes at
+// 16000 a second), goes into its header after the video's; nothing else changes. A file that is
+// no AVI, or has no sound header, is named with the reason and left as it is.
+TEST_F(AviSoundStartTest, TheSoundsHeaderSaysWhereItStarts)
+{
+  const struct {
+    const char* Name;
+    std::uint32_t Scale, Rate;
+    double Seconds;
+    std::uint32_t Start;
+  } Cases[] = {{"Mp3Frames", 1152, 44100, 2.0, 77}, {"Bytes", 1, 16000, 2.04, 32640}, {"Zero", 1, 16000, 0, 0}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Video = List("strl", StreamHeader("vids", 1, 25) + Chunk("strf", std::string(40, 'f')));
+    const std::string Before = Avi(Video + List("strl", StreamHeader("auds", C.Scale, C.Rate)));
+    WriteBytes(Dir + "a.avi", Before);
+    std::string Why;
+    ASSERT_TRUE(SetAviSoundStart(Dir + "a.avi", C.Seconds, &Why)) << Why;
+    const std::string After = ReadBytes(Dir + "a.avi");
+    ASSERT_EQ(After.size(), Before.size());
+    const std::size_t At = Before.find("auds") + 28;
+    EXPECT_EQ(After.substr(At, 4), Le32(C.Start));
+    EXPECT_EQ(After.substr(0, At), Before.substr(0, At));
+    EXPECT_EQ(After.substr(At + 4), Before.substr(At + 4));
+  }
+  for (const std::string& Bad : {std::string("RIFF\x04\0\0\0WAVE", 12), Avi(List("strl", StreamHeader("vids", 1, 25))),
+                                 Avi(List("strl", StreamHeader("auds", 0, 0)))}) {
+    WriteBytes(Dir + "b.avi", Bad);
+    std::string Why;
+    EXPECT_FALSE(SetAviSoundStart(Dir + "b.avi", 2, &Why));
+    EXPECT_NE(Why.find(Dir + "b.avi"), std::string::npos) << Why;
+    EXPECT_EQ(ReadBytes(Dir + "b.avi"), Bad);
+  }
+  std::string Why;
+  EXPECT_FALSE(SetAviSoundStart(Dir + "missing.avi", 2, &Why));
+  EXPECT_NE(Why.find("missing.avi"), std::string::npos);
+}
+
+// The dropped pictures of an AVI are counted from its index, over more than one block of
+// entries; a file without an index, or no AVI, gives -1.
+TEST_F(AviSoundStartTest, DroppedPicturesAreCountedInTheIndex)
+{
+  std::string Index;
+  long Dropped = 0;
+  for (int I = 0; I < 9000; ++I) {
+    const bool Empty = I % 7 == 3;
+    Dropped += Empty;
+    Index += "00dc" + Le32(0x10) + Le32(4) + Le32(Empty ? 0 : 100);
+    Index += "01wb" + Le32(0) + Le32(4) + Le32(0);  // an empty sound chunk is no dropped picture
+  }
+  const std::string Body = "AVI " + List("hdrl", Chunk("avih", std::string(56, '\0'))) + List("movi", Chunk("00dc", "pic")) +
+                           Chunk("idx1", Index);
+  WriteBytes(Dir + "a.avi", "RIFF" + Le32(static_cast<std::uint32_t>(Body.size())) + Body);
+  EXPECT_EQ(CountAviEmptyVideoChunks(Dir + "a.avi"), Dropped);
+  WriteBytes(Dir + "b.avi", Avi(""));
+  EXPECT_EQ(CountAviEmptyVideoChunks(Dir + "b.avi"), 0);
+  const std::string NoIndex = "AVI " + List("movi", Chunk("00dc", ""));
+  WriteBytes(Dir + "c.avi", "RIFF" + Le32(static_cast<std::uint32_t>(NoIndex.size())) + NoIndex);
+  EXPECT_EQ(CountAviEmptyVideoChunks(Dir + "c.avi"), -1);
+  WriteBytes(Dir + "d.avi", "RIFF\x04\0\0\0WAVE");
+  EXPECT_EQ(CountAviEmptyVideoChunks(Dir + "d.avi"), -1);
+  EXPECT_EQ(CountAviEmptyVideoChunks(Dir + "missing.avi"), -1);
+}

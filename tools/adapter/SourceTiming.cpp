@@ -1,0 +1,261 @@
+// Keeping a source's picture and sound times through mencoder (see SourceTiming.h).
+#include "tools/adapter/SourceTiming.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "tools/adapter/AviEmptyChunks.h"
+#include "tools/adapter/OptionList.h"
+#include "tools/adapter/SourceDemuxer.h"
+#include "tools/adapter/SourceProbe.h"
+#include "tools/adapter/ToolPlanParts.h"
+#include "tools/adapter/TrimEnd.h"
+
+namespace qv::tools {
+
+namespace {
+
+// "30000/1001" or "25" -> 30000/1001 or 25; 0 for "0/0", "N/A" or anything else.
+double RateOf(const std::string& Text)
+{
+  char* End = nullptr;
+  const double N = std::strtod(Text.c_str(), &End);
+  if (!End || End == Text.c_str()) return 0;
+  if (*End == '\0') return N > 0 ? N : 0;
+  if (*End != '/') return 0;
+  const char* DenText = End + 1;
+  const double D = std::strtod(DenText, &End);
+  return End && End != DenText && *End == '\0' && D > 0 && N > 0 ? N / D : 0;
+}
+
+double TimeOf(const std::string& Text)
+{
+  char* End = nullptr;
+  const double V = std::strtod(Text.c_str(), &End);
+  return !Text.empty() && End && *End == '\0' ? V : NAN;
+}
+
+std::string Seconds(double V)
+{
+  char Buffer[32];
+  std::snprintf(Buffer, sizeof Buffer, "%.6f", V);
+  return Buffer;
+}
+
+// The steady rate the pictures are given when the line names none: the header's rate where it
+// is a rate a picture stream has, else the average.
+std::string TimerRateOf(const TStreamTimes& Times)
+{
+  if (Times.Rate > 0 && Times.Rate <= 120) return Times.RateText;
+  if (Times.AverageRate > 0) return Seconds(Times.AverageRate);
+  return "25";
+}
+
+// Whether mencoder's line can read through ffmpeg: its cut is in seconds, and subtitle files
+// (timed from the source's start, which a cut would move for mencoder) come with no cut.
+bool LineTakesTimer(const TOptionList& L)
+{
+  const double Start = L.Has("-ss") ? TrimSeconds(L.LastValue("-ss")) : 0;
+  return Start == 0 || (Start > 0 && !L.Has("-sub") && !L.Has("-vobsub"));
+}
+
+}  // namespace
+
+TStreamTimes ParseStreamTimes(const std::string& ProbeLines)
+{
+  TStreamTimes Times;
+  std::istringstream Lines(ProbeLines);
+  for (std::string Line; std::getline(Lines, Line);) {
+    while (!Line.empty() && (Line.back() == '\r' || Line.back() == ',')) Line.pop_back();
+    std::vector<std::string> F;
+    std::istringstream Fields(Line);
+    for (std::string Field; std::getline(Fields, Field, ',');) F.push_back(Field);
+    if (F.size() < 5) continue;
+    const bool CoverPicture = F.size() >= 6 && F[5] == "1";
+    if (F[1] == "video" && !CoverPicture && !Times.HasPictures) {
+      Times.HasPictures = true;
+      Times.RateText = F[2];
+      Times.Rate = RateOf(F[2]);
+      Times.AverageRate = RateOf(F[3]);
+      const double Start = TimeOf(F[4]);
+      Times.PictureStart = std::isnan(Start) ? 0 : Start;
+    } else if (F[1] == "audio") {
+      Times.SoundStarts.push_back(TimeOf(F[4]));
+    }
+  }
+  return Times;
+}
+
+bool PicturesNeedTheirTimes(const TStreamTimes& Times, bool EmptyVideoChunks)
+{
+  if (!Times.HasPictures) return false;
+  if (EmptyVideoChunks) return true;
+  return Times.Rate > 0 && Times.AverageRate > 0 && Times.AverageRate < Times.Rate * 0.98;
+}
+
+std::vector<double> SoundLeads(const TStreamTimes& Times)
+{
+  double First = Times.HasPictures ? Times.PictureStart : INFINITY;
+  for (double S : Times.SoundStarts)
+    if (!std::isnan(S) && S < First) First = S;
+  std::vector<double> Leads;
+  for (double S : Times.SoundStarts) Leads.push_back(std::isnan(S) || std::isinf(First) ? 0 : S - First);
+  return Leads;
+}
+
+bool SourceNeedsTimer(const TStreamTimes& Times, bool EmptyVideoChunks)
+{
+  if (!Times.HasPictures) return false;
+  if (PicturesNeedTheirTimes(Times, EmptyVideoChunks)) return true;
+  for (double S : Times.SoundStarts)
+    if (!std::isnan(S) && std::fabs(S - Times.PictureStart) > SoundLeadSlack) return true;
+  return false;
+}
+
+void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
+{
+  if (Plan.TimingSource.empty() || Plan.Steps.empty() || Plan.Steps[0].Processes.empty()) return;
+  TToolProcess& Mencoder = Plan.Steps[0].Processes[0];
+  if (Mencoder.Program != "mencoder" || !LineTakesTimer(MencoderOptions(Mencoder.Args))) return;
+  std::string Lines;
+  if (!ProbeSource(Plan.TimingSource,
+                   "stream=index,codec_type,r_frame_rate,avg_frame_rate,start_time:stream_disposition=attached_pic",
+                   Settings, Lines))
+    return;
+  const TStreamTimes Times = ParseStreamTimes(Lines);
+  // Dropped pictures count where they put the pictures out of step by more than the sound's
+  // slack: not the one empty chunk ffmpeg's writer ends an MPEG-4 stream with. An AVI without
+  // an index counts by whether it has any.
+  const long Empty = CountAviEmptyVideoChunks(Plan.TimingSource);
+  const bool Dropped = Empty < 0 ? ReadAviVideoChunks(Plan.TimingSource) == TAviVideoChunks::HasEmptyChunk
+                                 : Times.Rate > 0 && Empty / Times.Rate > SoundLeadSlack;
+  if (!SourceNeedsTimer(Times, Dropped)) return;
+  Plan.ReadsThroughTimer = true;
+  Plan.TimerRate = TimerRateOf(Times);
+  Plan.SoundLeads = SoundLeads(Times);
+  TOptionList L = MencoderOptions(Mencoder.Args);
+  if (!L.Has("-demuxer")) {
+    L.InsertFront("-demuxer", "lavf");
+    Mencoder.Args = L.Args();
+    if (L.Has("-aid")) Plan.AudioIdSource = Plan.TimingSource;
+  }
+}
+
+void ReadSourceThroughTimer(TToolPlan& Plan)
+{
+  // Until the plan is rewritten, mencoder reads the source itself.
+  if (!Plan.ReadsThroughTimer) return;
+  Plan.ReadsThroughTimer = false;
+  if (Plan.Steps.empty() || Plan.Steps[0].Processes.empty()) return;
+  TToolStep& Step = Plan.Steps[0];
+  TToolProcess& Mencoder = Step.Processes[0];
+  if (Mencoder.Program != "mencoder") return;
+  TOptionList L = MencoderOptions(Mencoder.Args);
+  int Word = -1;
+  for (std::size_t I = 0; I < L.Items.size() && Word < 0; ++I)
+    if (L.Items[I].Name.empty()) Word = static_cast<int>(I);
+  if (Word < 0 || L.Items[static_cast<std::size_t>(Word)].Value != Plan.TimingSource) return;
+
+  const double Start = L.Has("-ss") ? TrimSeconds(L.LastValue("-ss")) : 0;
+  const double Length = L.Has("-endpos") ? TrimSeconds(L.LastValue("-endpos")) : 0;
+  if (!LineTakesTimer(L)) return;
+  const bool Sound = !L.Has("-nosound");
+  const bool SoundCopied = Sound && L.LastValue("-oac") == "copy";
+  const long Track = L.Has("-aid") ? WholeNumber(L.LastValue("-aid"), 0) : 0;
+  const double Lead = Track >= 0 && static_cast<std::size_t>(Track) < Plan.SoundLeads.size()
+                          ? Plan.SoundLeads[static_cast<std::size_t>(Track)]
+                          : 0;
+  // Where the sound starts in what ffmpeg hands on (both streams from the cut's start).
+  const double SoundStart = Lead - Start > 0 ? Lead - Start : 0;
+  std::string Rate = L.LastValue("-ofps");
+  if (Rate.empty()) Rate = Plan.TimerRate;
+  if (Rate.empty()) Rate = L.LastValue("-fps");
+  if (Rate.empty()) Rate = "25";
+
+  const int Pipe = Step.PipeCount++;
+  std::vector<std::string> Read = {"-nostdin", "-hide_banner", "-loglevel", "error"};
+  if (Start > 0) {
+    Read.push_back("-ss");
+    Read.push_back(Seconds(Start));
+  }
+  // "file:" keeps a name with a colon or a leading '-' a plain file name.
+  Read.push_back("-i");
+  Read.push_back("file:" + Plan.TimingSource);
+  if (Length > 0) {
+    Read.push_back("-t");
+    Read.push_back(Seconds(Length));
+  }
+  for (const char* A : {"-map", "0:V:0", "-c:v", "rawvideo", "-pix_fmt", "yuv420p", "-fps_mode", "cfr", "-r"})
+    Read.push_back(A);
+  Read.push_back(Rate);
+  if (Sound) {
+    Read.push_back("-map");
+    Read.push_back("0:a:" + std::to_string(Track < 0 ? 0 : Track) + "?");
+    if (SoundCopied) {
+      Read.push_back("-c:a");
+      Read.push_back("copy");
+    } else {
+      for (const char* A : {"-c:a", "pcm_s16le", "-af", "aresample=async=1:first_pts=0"}) Read.push_back(A);
+    }
+  }
+  Read.push_back("-f");
+  Read.push_back("nut");
+  Read.push_back("pipe:" + std::to_string(PipeFd(Pipe)));
+
+  // The codecs that decode them are ffmpeg's now: a choice of mencoder's decoders goes.
+  for (const char* O : {"-demuxer", "-aid", "-ss", "-endpos", "-fps", "-ac", "-vc"}) L.Remove(O);
+  const int Source = L.Find("");
+  if (Source < 0) return;
+  L.Items[static_cast<std::size_t>(Source)].Value = "/dev/fd/" + std::to_string(PipeFd(Pipe));
+  L.InsertFront("-demuxer", "lavf");
+  // A sound it copies: the pictures keep their own times, whatever mencoder makes of the
+  // sound's (MencoderPlan.cpp).
+  if (SoundCopied && !L.Has("-mc")) L.InsertFront("-mc", "0");
+  Mencoder.Args = L.Args();
+  Mencoder.ReadPipes.push_back(Pipe);
+  Step.Processes.push_back({"ffmpeg", Read, {Pipe}, {}, false});
+  Plan.ReadsThroughTimer = true;
+
+  for (std::size_t S = 1; S < Plan.Steps.size(); ++S)
+    for (TToolProcess& P : Plan.Steps[S].Processes) {
+      if (P.Program != "ffmpeg") continue;
+      std::vector<std::string>& A = P.Args;
+      // The copied-sound join: the sound from the cut's own start, where ffmpeg began the
+      // pictures; its lead goes into the AVI's header.
+      if (!Plan.CopiedSoundSource.empty()) {
+        for (std::size_t I = 0; I + 1 < A.size(); ++I)
+          if (A[I] == "-i" && A[I + 1] == "file:" + Plan.CopiedSoundSource) {
+            if (I >= 2 && A[I - 2] == "-ss") {
+              A.erase(A.begin() + static_cast<std::ptrdiff_t>(I - 2), A.begin() + static_cast<std::ptrdiff_t>(I));
+              I -= 2;
+            }
+            if (Start > 0) A.insert(A.begin() + static_cast<std::ptrdiff_t>(I), {"-ss", Seconds(Start)});
+            Plan.AviSoundStart = SoundStart;
+            break;
+          }
+        // The sound lasts what the source's does, not what its pictures do: a cut ends it.
+        for (std::size_t I = 0; I < A.size(); ++I)
+          if (A[I] == "-shortest") {
+            A.erase(A.begin() + static_cast<std::ptrdiff_t>(I));
+            if (Length > 0) A.insert(A.begin() + static_cast<std::ptrdiff_t>(I), {"-t", Seconds(Length)});
+            break;
+          }
+      }
+      // A DVD's copied sound: its frames end to end from where it starts, in the 90 kHz ticks
+      // of the program stream mencoder wrote. mencoder times a sound it copies through
+      // libavformat by its bytes: the copy reads the times as they stand (MencoderPlan.cpp).
+      if (SoundCopied)
+        for (std::size_t I = 0; I + 1 < A.size(); ++I) {
+          if (A[I] == "-i" && (I == 0 || A[I - 1] != "-copyts")) {
+            A.insert(A.begin() + static_cast<std::ptrdiff_t>(I), "-copyts");
+            ++I;
+          } else if (A[I] == "-bsf:a" && A[I + 1].rfind("setts=ts=", 0) == 0 && SoundStart > 0) {
+            A[I + 1] += "+" + std::to_string(std::lround(SoundStart * 90000));
+          }
+        }
+    }
+}
+
+}  // namespace qv::tools

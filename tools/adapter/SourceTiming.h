@@ -1,0 +1,74 @@
+// The times of a source's pictures and sound, kept through mencoder. mencoder times the pictures
+// it reads by their count at the rate the header gives, and the sound by its samples from the
+// first on; it reads no stream's start time. So three kinds of sources come out wrong:
+//
+// - pictures at a variable rate (a phone's recording): the rate in the header is the highest,
+//   and the pictures are squeezed into less time than the sound;
+// - an AVI with dropped pictures (empty video chunks, as capture programs write them): read
+//   through libavformat, the empty chunks are no pictures at all, and the pictures are squeezed
+//   the same way;
+// - a sound that starts after the pictures (or before them): it is put at the pictures' start.
+//
+// For such a source ffmpeg reads it for mencoder: through a pipe it hands on the pictures at
+// one steady rate (the line's "-ofps", else the source's), each picture standing at its source
+// time and repeated where the source repeats it, and the chosen sound as it plays, silence
+// before it where it starts late; both from the source's start (or the line's "-ss"). A cut's
+// start and length go to ffmpeg, so that the stream ends by itself. Other sources are read by
+// mencoder as before.
+//
+// A copied sound stays as the source holds it: into mencoder's AVI it is joined by ffmpeg
+// (CopiedSound.h), and the AVI's header then says where it starts (AviSoundStart.h); into a
+// DVD program stream it keeps its frames end to end from where it starts.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/adapter/PlanExecutor.h"
+#include "tools/adapter/ToolPlan.h"
+
+namespace qv::tools {
+
+// A sound that starts more than this before or after the pictures is put where it plays.
+constexpr double SoundLeadSlack = 0.1;
+
+struct TStreamTimes {
+  bool HasPictures = false;
+  double PictureStart = 0;        // seconds, as the container gives it
+  double Rate = 0;                // the steady rate that represents every picture time ("r_frame_rate")
+  std::string RateText;           // that rate as ffprobe wrote it ("30000/1001")
+  double AverageRate = 0;         // pictures per second over the stream
+  std::vector<double> SoundStarts;  // per sound track, in libavformat's order (NAN: unknown)
+};
+
+// ffprobe's "-show_entries stream=index,codec_type,r_frame_rate,avg_frame_rate,start_time:
+// stream_disposition=attached_pic -of csv=p=0" lines (in that order of fields). The first video
+// stream that is no cover picture gives the pictures' times.
+TStreamTimes ParseStreamTimes(const std::string& ProbeLines);
+
+// Whether mencoder would squeeze the pictures: a variable rate (the average more than 2 % below
+// the header's rate) or empty video chunks.
+bool PicturesNeedTheirTimes(const TStreamTimes& Times, bool EmptyVideoChunks);
+
+// Per sound track, how far it starts after the source's start (the earliest of the pictures'
+// and the sounds' starts); 0 where unknown.
+std::vector<double> SoundLeads(const TStreamTimes& Times);
+
+// Whether the source needs ffmpeg to read it: pictures that need their times, or a sound track
+// that starts more than SoundLeadSlack before or after the pictures.
+bool SourceNeedsTimer(const TStreamTimes& Times, bool EmptyVideoChunks);
+
+// Before the sound track is chosen (SourceProbe.h): for Plan.TimingSource, read with ffprobe
+// found on the settings' path and, for an AVI, its index (SourceDemuxer.h); when it needs
+// ffmpeg, the plan says so, and the first step's mencoder reads through libavformat, so that
+// "-aid" comes to name libavformat's track. A source ffprobe cannot read keeps its plan.
+void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings);
+
+// After the sound track is chosen and a copied sound is planned (CopiedSound.h): for a plan
+// whose source needs it, ffmpeg reads the source into a pipe that the first step's mencoder reads
+// instead. The line's "-ss", "-endpos", "-aid", "-fps" and demuxer go to ffmpeg; a copied-sound
+// join takes the sound from the cut's start; the sound's lead goes into the AVI header of a
+// joined copy (Plan.AviSoundStart) or the times of a DVD's copied sound.
+void ReadSourceThroughTimer(TToolPlan& Plan);
+
+}  // namespace qv::tools
