@@ -41,6 +41,11 @@ String FailureKeyWords(const String& Reason)
   if (StartsWith(Reason, "the intermediate file was not made: "))
     return FailureKeyWords(Reason.substr(String("the intermediate file was not made: ").size()));
   if (StartsWith(Reason, "the disk is full")) return "disk full";
+  // The length check names the stream that is missing or short.
+  for (const char* Kind : {"pictures", "sound"}) {
+    if (StartsWith(Reason, ("the output has no " + String(Kind)).c_str())) return "no " + String(Kind);
+    if (StartsWith(Reason, ("the " + String(Kind) + " last").c_str())) return String(Kind) + " short";
+  }
   if (StartsWith(Reason, "the output lasts ")) return "too short";
   if (StartsWith(Reason, "no output was written") || StartsWith(Reason, "the tool ended without output")) return "no output";
   if (StartsWith(Reason, "the tool ended with code ")) return "code " + NumberAfter(Reason, "the tool ended with code ");

@@ -436,7 +436,9 @@ TEST_F(TQueueEdit, TheJobListsColumnsShowTheirLongestTextsWhole)
   // A failed job's key words, as the status cell shows them.
   std::vector<std::pair<String, String>> Failed;
   for (const char* Reason : {"mencoder is not installed (Debian package \"mencoder\")", "the disk is full: \"/out/\"",
-                             "the output lasts 0:00:03 of 0:00:10", "no output was written: /out/a.avi",
+                             "the output lasts 0:00:03 of 0:00:10",
+                             "the output has no pictures (it should last 0:00:10)", "the pictures last 0:00:03 of 0:00:10",
+                             "no output was written: /out/a.avi",
                              "the tool ended with code 255: tail", "stopped by the watchdog: the tool stalled",
                              "stopped by the watchdog: the source kept growing: \"/a.mpg\"", "the MP4 rewrap made no file",
                              "no free output name for \"a\"", "the job's source row is gone", "no TiVo key is set",

@@ -22,6 +22,9 @@ String RowFault(const std::map<int, String>& Changed)
   return SourceRowCommandLineFault([&](int Col) { return Cells.count(Col) ? Cells[Col] : String(); });
 }
 
+// The length check's verdict on an output whose streams last Lasts, of a 10 s source read whole.
+TLengthVerdict Verdict(const TStreamLengths& Lasts) { return JudgeStreamLengths(Lasts, 10, 10, TStreamWants()); }
+
 TEST(JobStatusText, AFailedJobShowsTheKeyWordsOfItsReason)
 {
   const String Tail = ": the last words of the tool";
@@ -37,7 +40,10 @@ TEST(JobStatusText, AFailedJobShowsTheKeyWordsOfItsReason)
        "no ffmpeg"},
       {"full disk", DiskFullReason("/media/out/", "no room is left after \"/media/out/a.avi\", so it may be cut short; it is kept"),
        "disk full"},
-      {"output short of its source", OutputShortReason(3, 10), "too short"},
+      {"sound lost", Verdict({10, -1}).Fault, "no sound"},
+      {"pictures lost", Verdict({-1, 10}).Fault, "no pictures"},
+      {"sound short", Verdict({10, 3}).Fault, "sound short"},
+      {"pictures short", Verdict({3, 10}).Fault, "pictures short"},
       {"no output", "no output was written: /media/out/a.avi" + Tail, "no output"},
       {"no output at all", "the tool ended without output", "no output"},
       {"tool's exit code", "the tool ended with code 1" + Tail, "code 1"},
