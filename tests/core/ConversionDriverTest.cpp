@@ -1235,10 +1235,11 @@ TEST_F(TConversionSideStepTest, IntermediateFolderIsBuiltFromItsParts)
   }
 }
 
-// A name the program adds to the folder the user chose (a device's subfolder, "Inbetween File",
-// the encode "temp.mp4x" that the rewrap reads) which another user has linked elsewhere (for
-// root: to root's own folder or file) fails the job that would use it, with the reason: nothing
-// goes where the link leads, and the rewrap never reads through it.
+// A folder the program adds to the folder the user chose (a device's subfolder, "Inbetween
+// File") which another user has linked elsewhere (for root: to root's own folder) fails the job
+// that would use it, with the reason: nothing goes where the link leads. A link at the name of
+// the encode the rewrap reads ("temp.mp4x") is a taken name: the encode takes a free one, and
+// neither the link nor what it leads to is touched.
 TEST_F(TConversionSideStepTest, NamesTheProgramAddsAreNeverFollowedAsLinks)
 {
   Scenario(Encoders);
@@ -1251,12 +1252,13 @@ TEST_F(TConversionSideStepTest, NamesTheProgramAddsAreNeverFollowedAsLinks)
     const char* Preset;
     std::map<int, std::string> Source;
     const char* Planted;  // in the output folder
-    const char* Failing;  // the device whose jobs fail
+    const char* Failing;  // the device whose jobs fail ("": every device, "(none)": none)
   } Cases[] = {
       {"device_subfolder", {"First", "Second"}, "xvid_mp3", {}, "First", "First"},
       {"intermediate_folder", {"Walkman"}, "ff_plain", TwoTracks, "Inbetween File", "Walkman"},
       {"intermediate_folder_beside_device_folders", {"First", "Second"}, "ff_plain", TwoTracks, "Inbetween File", ""},
-      {"encode_of_the_rewrap", {"Walkman"}, "mp4x_test", {}, "temp.mp4x", "Walkman"},
+      // The encode before the rewrap takes a free name beside the link: the job finishes.
+      {"encode_of_the_rewrap", {"Walkman"}, "mp4x_test", {}, "temp.mp4x", "(none)"},
   };
   const std::string Elsewhere = Dir + "elsewhere/";
   for (const auto& C : Cases) {
@@ -1293,8 +1295,11 @@ TEST_F(TConversionSideStepTest, NamesTheProgramAddsAreNeverFollowedAsLinks)
       EXPECT_NE(JobFailureReason(R).find("\"" + OutFolder + C.Planted + "\" is a link"), std::string::npos) << JobFailureReason(R);
     }
     if (File) {
-      EXPECT_EQ(Runs("mp4box.exe"), 0);
-      EXPECT_FALSE(std::filesystem::exists(OutFolder + "Clip.mp4"));
+      // The link stays a link, and what it leads to is as it was.
+      EXPECT_TRUE(std::filesystem::is_symlink(OutFolder + C.Planted));
+      std::ifstream Own(Elsewhere + "own.txt");
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(Own), {}), "root's own");
+      EXPECT_TRUE(std::filesystem::exists(OutFolder + "Clip.mp4"));
     } else {
       std::vector<std::string> There;
       for (const auto& E : std::filesystem::directory_iterator(Elsewhere)) There.push_back(E.path().filename());

@@ -30,9 +30,10 @@ TToolPlan Translate(const std::string& CommandLine)
 
 }  // namespace
 
-// ffprobe's lines (index, kind, header rate, average rate, start, cover picture): a source needs
-// ffmpeg when its pictures come at a variable rate or miss pictures, or a sound track starts
-// apart from them; the sound's lead is counted from the earliest stream.
+// ffprobe's lines (index, kind, header rate, average rate, start, length, cover picture; and the
+// format's length): a source needs ffmpeg when its pictures come at a variable rate or miss
+// pictures, or a sound track starts apart from them (by less than the streams last); the sound's
+// lead is counted from the earliest stream.
 TEST(SourceTiming, WhichSourcesNeedTheirTimesKept)
 {
   const struct {
@@ -43,21 +44,31 @@ TEST(SourceTiming, WhichSourcesNeedTheirTimesKept)
     bool Timer;     // SourceNeedsTimer
     std::vector<double> Leads;
   } Cases[] = {
-      {"Steady", "0,video,25/1,25/1,0.000000,0\n1,audio,0/0,0/0,0.000000,0\n", false, false, false, {0}},
-      {"PhoneVariableRate", "0,video,30/1,1000/49,0.000000,0\n1,audio,0/0,0/0,0.000000,0\n", false, true, true, {0}},
-      {"NearlySteady", "0,video,30/1,2991/100,0.000000,0\n1,audio,0/0,0/0,0.000000,0\n", false, false, false, {0}},
-      {"DroppedPictures", "0,video,25/1,25/1,0.000000,0\n1,audio,0/0,0/0,0.000000,0\n", true, true, true, {0}},
-      {"SoundTwoSecondsLate", "0,video,25/1,25/1,0.000000,0\n1,audio,0/0,0/0,1.975000,0\n", false, false, true, {1.975}},
-      {"SoundASecondEarly", "0,video,25/1,25/1,1.023000,0\n1,audio,0/0,0/0,0.000000,0\n", false, false, true, {0}},
-      {"WithinSlack", "0,video,25/1,25/1,0.000000,0\n1,audio,0/0,0/0,0.080000,0\n", false, false, false, {0.08}},
-      {"BothLateTogether", "0,video,30000/1001,30000/1001,1.400000,0\n1,audio,0/0,0/0,1.420000,0\n", false, false, false, {0.02}},
-      {"SecondTrackLate", "0,video,25/1,25/1,0.000000,0\n1,audio,0/0,0/0,0.000000,0\n2,audio,0/0,0/0,3.000000,0\n", false,
+      {"Steady", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,0.000000,N/A,0\n", false, false, false, {0}},
+      {"PhoneVariableRate", "0,video,30/1,1000/49,0.000000,N/A,0\n1,audio,0/0,0/0,0.000000,N/A,0\n", false, true, true, {0}},
+      {"NearlySteady", "0,video,30/1,2991/100,0.000000,N/A,0\n1,audio,0/0,0/0,0.000000,N/A,0\n", false, false, false, {0}},
+      {"DroppedPictures", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,0.000000,N/A,0\n", true, true, true, {0}},
+      {"SoundTwoSecondsLate", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,1.975000,N/A,0\n", false, false, true, {1.975}},
+      {"SoundASecondEarly", "0,video,25/1,25/1,1.023000,N/A,0\n1,audio,0/0,0/0,0.000000,N/A,0\n", false, false, true, {0}},
+      {"WithinSlack", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,0.080000,N/A,0\n", false, false, false, {0.08}},
+      {"BothLateTogether", "0,video,30000/1001,30000/1001,1.400000,N/A,0\n1,audio,0/0,0/0,1.420000,N/A,0\n", false, false, false, {0.02}},
+      {"SecondTrackLate", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,0.000000,N/A,0\n2,audio,0/0,0/0,3.000000,N/A,0\n", false,
        false, true, {0, 3}},
-      {"CoverPictureFirst", "0,video,90000/1,0/0,0.000000,1\n1,video,30/1,1000/49,0.500000,0\n2,audio,0/0,0/0,0.500000,0\n",
+      {"CoverPictureFirst", "0,video,90000/1,0/0,0.000000,N/A,1\n1,video,30/1,1000/49,0.500000,N/A,0\n2,audio,0/0,0/0,0.500000,N/A,0\n",
        false, true, true, {0}},
-      {"UnknownSoundStart", "0,video,25/1,25/1,0.000000,0\n1,audio,0/0,0/0,N/A,0\n", false, false, false, {0}},
-      {"SoundAlone", "0,audio,0/0,0/0,2.000000,0\n", false, false, false, {0}},
+      {"UnknownSoundStart", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,N/A,N/A,0\n", false, false, false, {0}},
+      {"SoundAlone", "0,audio,0/0,0/0,2.000000,N/A,0\n", false, false, false, {0}},
       {"NoLines", "", true, false, false, {}},
+      // GStreamer's asfmux: the pictures stamped 1000 hours after the sound, each 4 s long.
+      {"MuxerClockApart", "0,video,25/1,25/1,3600000.000000,4.000000,0\n1,audio,0/0,0/0,0.000000,4.000000,0\n3600004.000000\n",
+       false, false, false, {0}},
+      {"LateWithinTheStreams", "0,video,25/1,25/1,0.000000,10.000000,0\n1,audio,0/0,0/0,2.000000,8.000000,0\n10.000000\n",
+       false, false, true, {2}},
+      // Matroska gives no stream lengths: the format's length bounds the delay.
+      {"LateWithinTheFormat", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,2.000000,N/A,0\n10.000000\n", false,
+       false, true, {2}},
+      {"LaterThanTheFormat", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,12.000000,N/A,0\n10.000000\n", false,
+       false, false, {0}},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -68,7 +79,7 @@ TEST(SourceTiming, WhichSourcesNeedTheirTimesKept)
     ASSERT_EQ(Leads.size(), C.Leads.size());
     for (std::size_t I = 0; I < Leads.size(); ++I) EXPECT_NEAR(Leads[I], C.Leads[I], 1e-9) << I;
   }
-  EXPECT_EQ(ParseStreamTimes("0,video,30000/1001,1000/49,0.000000,0\n").RateText, "30000/1001");
+  EXPECT_EQ(ParseStreamTimes("0,video,30000/1001,1000/49,0.000000,N/A,0\n").RateText, "30000/1001");
 }
 
 // The plans for a source that needs ffmpeg, on each kind of line: ffmpeg reads the source into

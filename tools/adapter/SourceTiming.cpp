@@ -66,14 +66,22 @@ bool LineTakesTimer(const TOptionList& L)
 TStreamTimes ParseStreamTimes(const std::string& ProbeLines)
 {
   TStreamTimes Times;
+  double Longest = NAN, Whole = NAN;
   std::istringstream Lines(ProbeLines);
   for (std::string Line; std::getline(Lines, Line);) {
     while (!Line.empty() && (Line.back() == '\r' || Line.back() == ',')) Line.pop_back();
     std::vector<std::string> F;
     std::istringstream Fields(Line);
     for (std::string Field; std::getline(Fields, Field, ',');) F.push_back(Field);
-    if (F.size() < 5) continue;
-    const bool CoverPicture = F.size() >= 6 && F[5] == "1";
+    // The format's own line: its length alone.
+    if (F.size() == 1) {
+      Whole = TimeOf(F[0]);
+      continue;
+    }
+    if (F.size() < 6) continue;
+    const double Lasts = TimeOf(F[5]);
+    if (!std::isnan(Lasts) && (std::isnan(Longest) || Lasts > Longest)) Longest = Lasts;
+    const bool CoverPicture = F.size() >= 7 && F[6] == "1";
     if (F[1] == "video" && !CoverPicture && !Times.HasPictures) {
       Times.HasPictures = true;
       Times.RateText = F[2];
@@ -85,6 +93,13 @@ TStreamTimes ParseStreamTimes(const std::string& ProbeLines)
       Times.SoundStarts.push_back(TimeOf(F[4]));
     }
   }
+  // A sound that starts farther from the pictures than the streams last is no delay but a
+  // muxer's clock (GStreamer's asfmux stamps the pictures 1000 hours after the sound): its start
+  // is taken as unknown, and the streams as starting together.
+  const double Span = !std::isnan(Longest) ? Longest : Whole;
+  if (Times.HasPictures && !std::isnan(Span))
+    for (double& S : Times.SoundStarts)
+      if (!std::isnan(S) && std::fabs(S - Times.PictureStart) >= Span) S = NAN;
   return Times;
 }
 
@@ -121,7 +136,8 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
   if (Mencoder.Program != "mencoder" || !LineTakesTimer(MencoderOptions(Mencoder.Args))) return;
   std::string Lines;
   if (!ProbeSource(Plan.TimingSource,
-                   "stream=index,codec_type,r_frame_rate,avg_frame_rate,start_time:stream_disposition=attached_pic",
+                   "stream=index,codec_type,r_frame_rate,avg_frame_rate,start_time,duration:stream_disposition=attached_pic:"
+                   "format=duration",
                    Settings, Lines))
     return;
   const TStreamTimes Times = ParseStreamTimes(Lines);

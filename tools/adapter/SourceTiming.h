@@ -41,9 +41,12 @@ struct TStreamTimes {
   std::vector<double> SoundStarts;  // per sound track, in libavformat's order (NAN: unknown)
 };
 
-// ffprobe's "-show_entries stream=index,codec_type,r_frame_rate,avg_frame_rate,start_time:
-// stream_disposition=attached_pic -of csv=p=0" lines (in that order of fields). The first video
-// stream that is no cover picture gives the pictures' times.
+// ffprobe's "-show_entries stream=index,codec_type,r_frame_rate,avg_frame_rate,start_time,duration:
+// stream_disposition=attached_pic:format=duration -of csv=p=0" lines (in that order of fields;
+// the format's line holds its length alone). The first video stream that is no cover picture
+// gives the pictures' times. A sound start farther from the pictures' than the longest stream
+// lasts (the format's length where no stream gives one) is a muxer's clock, not a delay: it is
+// read as unknown.
 TStreamTimes ParseStreamTimes(const std::string& ProbeLines);
 
 // Whether mencoder would squeeze the pictures: a variable rate (the average more than 2 % below
