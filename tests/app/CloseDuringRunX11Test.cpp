@@ -35,15 +35,27 @@ class TChild {
 public:
   TChild(const std::string& Server, const std::vector<std::string>& Env, const std::vector<std::string>& Argv)
   {
+    // The environment and arguments are made before the fork: the child only calls exec.
+    std::vector<std::string> Vars = Env;
+    Vars.push_back("DISPLAY=" + Server);
+    auto Overridden = [&](const std::string& Var) {
+      const std::string Name = Var.substr(0, Var.find('=') + 1);
+      if (Name == "DBUS_SESSION_BUS_ADDRESS=") return true;  // no session bus of the desktop
+      for (const std::string& V : Vars)
+        if (V.compare(0, Name.size(), Name) == 0) return true;
+      return false;
+    };
+    for (char** E = environ; *E; ++E)
+      if (!Overridden(*E)) Vars.push_back(*E);
+    std::vector<char*> Envp, Args;
+    for (std::string& V : Vars) Envp.push_back(V.data());
+    Envp.push_back(nullptr);
+    std::vector<std::string> ArgCopy = Argv;
+    for (std::string& A : ArgCopy) Args.push_back(A.data());
+    Args.push_back(nullptr);
     FPid = fork();
     if (FPid == 0) {
-      setenv("DISPLAY", Server.c_str(), 1);
-      unsetenv("DBUS_SESSION_BUS_ADDRESS");
-      for (const std::string& E : Env) putenv(const_cast<char*>(E.c_str()));
-      std::vector<char*> Args;
-      for (const std::string& A : Argv) Args.push_back(const_cast<char*>(A.c_str()));
-      Args.push_back(nullptr);
-      execvp(Args[0], Args.data());
+      execvpe(Args[0], Args.data(), Envp.data());
       _exit(127);
     }
   }
@@ -200,7 +212,11 @@ TEST_F(TCloseDuringRunX11, EveryCloseAsksAndOnlyYesStopsTheRunAndEnds)
     switch (S.Close) {
       case CloseButton: ClickAt(-16, 13); break;
       case TaskBar: Probe.AskToClose(Main); break;
-      case AltF4: Probe.KeyTap(KsF4, true); break;
+      case AltF4:
+        // The keys go to the active window.
+        ASSERT_TRUE(WaitFor(20, [&] { return Probe.ActiveWindow() == Main; })) << "the main window is not active";
+        Probe.KeyTap(KsF4, true);
+        break;
     }
     ASSERT_TRUE(WaitFor(20, [&] {
       Look();
@@ -213,6 +229,7 @@ TEST_F(TCloseDuringRunX11, EveryCloseAsksAndOnlyYesStopsTheRunAndEnds)
     ASSERT_EQ(Boxes.size(), 1u) << "one close, one question";
     EXPECT_EQ(Probe.Name(Boxes[0]), "Quelvo 3");
     const std::uint64_t Box = Boxes[0];
+    ASSERT_TRUE(WaitFor(20, [&] { return Probe.ActiveWindow() == Box; })) << "the question is not the active window";
     switch (S.Answer) {
       case Escape: Probe.KeyTap(KsEscape); break;
       case No: Probe.KeyTap('n'); break;  // the accelerator of "&No"

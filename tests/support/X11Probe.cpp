@@ -199,6 +199,23 @@ std::vector<std::uint64_t> TX11Probe::WindowsOfProcess(long Pid)
   return Found;
 }
 
+std::uint64_t TX11Probe::ActiveWindow()
+{
+  Display* d = X(FDisplay);
+  Atom Type = None;
+  int Format = 0;
+  unsigned long Count = 0, After = 0;
+  unsigned char* Data = nullptr;
+  std::uint64_t Active = 0;
+  if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_ACTIVE_WINDOW", False), 0, 1, False, XA_WINDOW,
+                         &Type, &Format, &Count, &After, &Data) == Success &&
+      Data && Format == 32 && Count == 1)
+    Active = *reinterpret_cast<unsigned long*>(Data);
+  if (Data)
+    XFree(Data);
+  return Active;
+}
+
 void TX11Probe::AskToClose(std::uint64_t Window)
 {
   Display* d = X(FDisplay);

@@ -47,6 +47,8 @@ public:
   // The viewable windows that the process Pid put on the screen (by their _NET_WM_PID), at any
   // depth below the root (a window manager puts them into frames of its own).
   std::vector<std::uint64_t> WindowsOfProcess(long Pid);
+  // The window the window manager has made the active one (_NET_ACTIVE_WINDOW); 0 when none.
+  std::uint64_t ActiveWindow();
   // Asks the window manager to close the window, as a task bar's "Close" does
   // (_NET_CLOSE_WINDOW); the window manager passes it on as WM_DELETE_WINDOW.
   void AskToClose(std::uint64_t Window);
