@@ -1,9 +1,13 @@
 #include "tests/support/X11Probe.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <X11/extensions/shape.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 Display* X(void* D) { return static_cast<Display*>(D); }
@@ -143,6 +147,87 @@ std::string TX11Probe::Name(std::uint64_t Window)
     }
   }
   return Result;
+}
+
+void TX11Probe::IgnoreGoneWindows()
+{
+  XSync(X(FDisplay), False);
+  XSetErrorHandler([](Display*, XErrorEvent* E) {
+    if (E->error_code == BadWindow || E->error_code == BadDrawable)
+      return 0;
+    char Text[256] = {};
+    XGetErrorText(E->display, E->error_code, Text, sizeof Text);
+    std::fprintf(stderr, "X error: %s (request %d)\n", Text, E->request_code);
+    std::abort();
+  });
+}
+
+std::vector<std::uint64_t> TX11Probe::WindowsOfProcess(long Pid)
+{
+  Display* d = X(FDisplay);
+  const Atom PidAtom = XInternAtom(d, "_NET_WM_PID", False);
+  // Windows come and go while the tree is walked: the errors about gone ones are ignored.
+  XSync(d, False);
+  int (*Before)(Display*, XErrorEvent*) = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  std::vector<std::uint64_t> Found;
+  std::vector<::Window> Todo{DefaultRootWindow(d)};
+  while (!Todo.empty()) {
+    const ::Window W = Todo.back();
+    Todo.pop_back();
+    Atom Type = None;
+    int Format = 0;
+    unsigned long Count = 0, After = 0;
+    unsigned char* Data = nullptr;
+    if (XGetWindowProperty(d, W, PidAtom, 0, 1, False, XA_CARDINAL, &Type, &Format, &Count, &After, &Data) == Success &&
+        Data && Format == 32 && Count == 1 && *reinterpret_cast<unsigned long*>(Data) == static_cast<unsigned long>(Pid)) {
+      XWindowAttributes a{};
+      if (XGetWindowAttributes(d, W, &a) && a.map_state == IsViewable)
+        Found.push_back(W);
+    }
+    if (Data)
+      XFree(Data);
+    ::Window Root = 0, Parent = 0, *Children = nullptr;
+    unsigned N = 0;
+    if (XQueryTree(d, W, &Root, &Parent, &Children, &N)) {
+      Todo.insert(Todo.end(), Children, Children + N);
+      if (Children)
+        XFree(Children);
+    }
+  }
+  XSync(d, False);
+  XSetErrorHandler(Before);
+  return Found;
+}
+
+std::uint64_t TX11Probe::ActiveWindow()
+{
+  Display* d = X(FDisplay);
+  Atom Type = None;
+  int Format = 0;
+  unsigned long Count = 0, After = 0;
+  unsigned char* Data = nullptr;
+  std::uint64_t Active = 0;
+  if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_ACTIVE_WINDOW", False), 0, 1, False, XA_WINDOW,
+                         &Type, &Format, &Count, &After, &Data) == Success &&
+      Data && Format == 32 && Count == 1)
+    Active = *reinterpret_cast<unsigned long*>(Data);
+  if (Data)
+    XFree(Data);
+  return Active;
+}
+
+void TX11Probe::AskToClose(std::uint64_t Window)
+{
+  Display* d = X(FDisplay);
+  XEvent E{};
+  E.xclient.type = ClientMessage;
+  E.xclient.window = static_cast<::Window>(Window);
+  E.xclient.message_type = XInternAtom(d, "_NET_CLOSE_WINDOW", False);
+  E.xclient.format = 32;
+  E.xclient.data.l[0] = CurrentTime;
+  E.xclient.data.l[1] = 2;  // a pager or task bar asks
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &E);
+  XFlush(d);
 }
 
 bool TX11Probe::SelectionOwned(const char* Selection)

@@ -8,7 +8,7 @@
 #include <vector>
 
 // X keysyms the tests press.
-constexpr unsigned long KsReturn = 0xff0d, KsEscape = 0xff1b, KsSpace = 0x20, KsDown = 0xff54;
+constexpr unsigned long KsReturn = 0xff0d, KsEscape = 0xff1b, KsSpace = 0x20, KsDown = 0xff54, KsF4 = 0xffc1;
 
 class TX11Probe {
 public:
@@ -40,6 +40,18 @@ public:
 
   // The window's name as task bars read it (_NET_WM_NAME, else WM_NAME); empty when it has none.
   std::string Name(std::uint64_t Window);
+
+  // From now on the errors about windows that have gone are ignored (a test that watches
+  // another process's windows come and go); by default they end the test program.
+  void IgnoreGoneWindows();
+  // The viewable windows that the process Pid put on the screen (by their _NET_WM_PID), at any
+  // depth below the root (a window manager puts them into frames of its own).
+  std::vector<std::uint64_t> WindowsOfProcess(long Pid);
+  // The window the window manager has made the active one (_NET_ACTIVE_WINDOW); 0 when none.
+  std::uint64_t ActiveWindow();
+  // Asks the window manager to close the window, as a task bar's "Close" does
+  // (_NET_CLOSE_WINDOW); the window manager passes it on as WM_DELETE_WINDOW.
+  void AskToClose(std::uint64_t Window);
 
   // Whether the selection (a tray's "_NET_SYSTEM_TRAY_S0" ...) has an owner.
   bool SelectionOwned(const char* Selection);

@@ -1,0 +1,258 @@
+// Closing the program while a conversion runs, with the program itself as a user has it: its own
+// process on a private Xvfb under openbox, driven with XTest and the window manager's requests,
+// a fake encoder in the work folder that keeps the run going. Every close asks: the frame's
+// close button, the task bar's "Close" (the window manager's WM_DELETE_WINDOW) and Alt+F4, also
+// the same one twice after an answer. Escape and "No" leave the window on the screen and the run
+// going on; only "Yes" stops the run (its half-written file goes) and ends the program. Skipped
+// without Xvfb, openbox, mplayer or ffmpeg.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/GridFiles.h"
+#include "tests/platform/display/XvfbServer.h"
+#include "tests/support/ShellCommands.h"
+#include "tests/support/TempDirTest.h"
+#include "tests/support/X11Probe.h"
+
+namespace {
+
+using qvtest::ShellQuoted;
+
+// A process of the test (openbox, the program) on the server; SIGKILLed by its id at the end
+// unless it has ended.
+class TChild {
+public:
+  TChild(const std::string& Server, const std::vector<std::string>& Env, const std::vector<std::string>& Argv)
+  {
+    // The environment and arguments are made before the fork: the child only calls exec.
+    std::vector<std::string> Vars = Env;
+    Vars.push_back("DISPLAY=" + Server);
+    auto Overridden = [&](const std::string& Var) {
+      const std::string Name = Var.substr(0, Var.find('=') + 1);
+      if (Name == "DBUS_SESSION_BUS_ADDRESS=") return true;  // no session bus of the desktop
+      for (const std::string& V : Vars)
+        if (V.compare(0, Name.size(), Name) == 0) return true;
+      return false;
+    };
+    for (char** E = environ; *E; ++E)
+      if (!Overridden(*E)) Vars.push_back(*E);
+    std::vector<char*> Envp, Args;
+    for (std::string& V : Vars) Envp.push_back(V.data());
+    Envp.push_back(nullptr);
+    std::vector<std::string> ArgCopy = Argv;
+    for (std::string& A : ArgCopy) Args.push_back(A.data());
+    Args.push_back(nullptr);
+    FPid = fork();
+    if (FPid == 0) {
+      execvpe(Args[0], Args.data(), Envp.data());
+      _exit(127);
+    }
+  }
+  ~TChild()
+  {
+    if (FPid > 0 && !FEnded) {
+      kill(FPid, SIGKILL);
+      waitpid(FPid, nullptr, 0);
+    }
+  }
+  TChild(const TChild&) = delete;
+  TChild& operator=(const TChild&) = delete;
+  pid_t Pid() const { return FPid; }
+  // Whether it still runs; once it has ended, Status holds its wait status.
+  bool Running()
+  {
+    if (FEnded) return false;
+    FEnded = waitpid(FPid, &FStatus, WNOHANG) == FPid;
+    return !FEnded;
+  }
+  int Status() const { return FStatus; }
+
+private:
+  pid_t FPid = -1;
+  bool FEnded = false;
+  int FStatus = 0;
+};
+
+bool WaitFor(int Seconds, const std::function<bool()>& Done)
+{
+  const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
+  while (std::chrono::steady_clock::now() < End) {
+    if (Done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return Done();
+}
+
+class TCloseDuringRunX11 : public TTempDirTest {};
+
+TEST_F(TCloseDuringRunX11, EveryCloseAsksAndOnlyYesStopsTheRunAndEnds)
+{
+  for (const char* Tool : {"openbox", "mplayer", "ffmpeg"})
+    if (!qvtest::IsInstalled(Tool)) GTEST_SKIP() << Tool << " is not installed";
+  const std::string Server = TXvfbServer::Display();
+  if (Server.empty()) GTEST_SKIP() << "Xvfb is not available";
+  TX11Probe Probe(Server.c_str());
+  ASSERT_TRUE(Probe.Connected());
+  Probe.IgnoreGoneWindows();  // the program's boxes come and go while they are looked at
+
+  // The home: the device profile "Test" (one xvid device writing into Out), no cropping; the
+  // encoder is the fake one, which writes its file at once and then reports progress for a
+  // minute.
+  const std::string Home = Dir + "home/", Work = Home + ".local/share/Quelvo3/", Out = Dir + "out/",
+                    Runtime = Dir + "run", Clip = Dir + "media/clip.mpg", ToolLog = Dir + "encoder.log";
+  for (const std::string& F : {Work + "profiles", Home + ".mplayer", Home + ".config", Out, Dir + "media", Dir + "wm"})
+    std::filesystem::create_directories(F);
+  mkdir(Runtime.c_str(), 0700);
+  WriteBytes(Home + ".mplayer/config", "ao=null\nlirc=no\n");
+  WriteBytes(Work + "settings.txt", "Profile:Test\r\nCrop1\r\nexplorer\r\n");
+  std::vector<String> Cells(2 * 21);
+  const char* Row[] = {"NMT XVID", "320x240", "800", "128", "xvid_mp3", "HD ( 720)", "25", "0", "0", "2", "0", "1"};
+  for (int C = 0; C < 12; ++C) Cells[21 + C] = Row[C];
+  Cells[21 + 12] = Out;
+  Cells[21 + 13] = "No";
+  WriteBytes(Work + "profiles/Test.prf", GridTextBytes(21, 2, Cells));
+  std::filesystem::create_symlink(std::string(QV_TEST_BIN_DIR) + "/qv_faketool", Work + "mencoder.exe");
+  std::string Made;
+  ASSERT_EQ(0, qvtest::RunCommand("ffmpeg -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -t 2 -c:v mpeg2video "
+                                  "-q:v 4 " + ShellQuoted(Clip) + " 2>&1",
+                                  Made))
+      << Made;
+
+  TChild Wm(Server, {"HOME=" + Dir + "wm", "XDG_CONFIG_HOME=" + Dir + "wm/.config"}, {"openbox", "--sm-disable"});
+  ASSERT_TRUE(WaitFor(20, [&] { return Probe.SelectionOwned("WM_S0"); })) << "openbox did not start";
+  TChild Program(Server,
+                 {"HOME=" + Home, "XDG_DATA_HOME=" + Home + ".local/share", "XDG_CONFIG_HOME=" + Home + ".config",
+                  "XDG_RUNTIME_DIR=" + Runtime, "QV_DISPLAY=x11", "QV_FAKETOOL_LOG=" + ToolLog,
+                  "QV_FAKETOOL_SCRIPT=file $after:-o 5000;progress Pos:\\x201.0s\\x20%df\\x20Trem:\\x201min\\x201mb 1 "
+                  "300 1 200"},
+                 {QV_PROGRAM, Clip});
+
+  // The program's windows on the screen: the main window (the largest) and the question boxes.
+  std::uint64_t Main = 0;
+  std::vector<std::uint64_t> Boxes;
+  auto Look = [&] {
+    Main = 0;
+    Boxes.clear();
+    int Largest = 0;
+    for (std::uint64_t W : Probe.WindowsOfProcess(Program.Pid())) {
+      int L = 0, T = 0, R = 0, B = 0;
+      if (!Probe.Bounds(W, L, T, R, B)) continue;
+      if ((R - L) * (B - T) > Largest) {
+        if (Main) Boxes.push_back(Main);
+        Main = W;
+        Largest = (R - L) * (B - T);
+      } else {
+        Boxes.push_back(W);
+      }
+    }
+  };
+  // A point of the main window, from its right (negative X) or left edge and its top or bottom.
+  auto At = [&](int X, int Y, int& Px, int& Py) {
+    int L = 0, T = 0, R = 0, B = 0;
+    Probe.Bounds(Main, L, T, R, B);
+    Px = X < 0 ? R + X : L + X;
+    Py = Y < 0 ? B + Y : T + Y;
+  };
+  auto ClickAt = [&](int X, int Y) {
+    int Px = 0, Py = 0;
+    At(X, Y, Px, Py);
+    Probe.MoveTo(Px, Py);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Probe.Click(1);
+  };
+  auto Running = [&] { return Probe.Name(Main).rfind("1 of 1 : ", 0) == 0; };
+  // The encoder has ended: its log says so, or (stopped by a signal) its process is gone.
+  auto ToolEnded = [&] {
+    const std::string Log = ReadBytes(ToolLog);
+    if (Log.find("\nexit ") != std::string::npos) return true;
+    if (Log.rfind("run ", 0) != 0) return false;
+    const std::string Stat = ReadBytes("/proc/" + std::to_string(std::atol(Log.c_str() + 4)) + "/stat");
+    const std::size_t Paren = Stat.rfind(')');
+    return Paren == std::string::npos || Stat.compare(Paren, 3, ") Z") == 0;
+  };
+
+  // The clip is scanned two seconds after the start; then Go (at the right of the bottom bar).
+  ASSERT_TRUE(WaitFor(40, [&] {
+    Look();
+    return Main && Boxes.empty() && Probe.Name(Main).find("Quelvo 3") != std::string::npos;
+  })) << "the main window did not come";
+  // Go shows once the scan has taken the clip: until the run starts it is clicked every 2 s.
+  bool Started = false;
+  for (int Try = 0; Try < 20 && !Started; ++Try) {
+    ClickAt(-262, -48);
+    Started = WaitFor(2, [&] { return Running(); });
+  }
+  ASSERT_TRUE(Started) << "Go did not start the run: the window is named \"" << Probe.Name(Main) << "\"; the encoder's log:\n"
+                       << ReadBytes(ToolLog);
+  ASSERT_TRUE(WaitFor(20, [&] { return std::filesystem::exists(Out + "clip.avi"); })) << "the encoder did not start";
+
+  enum TClose { CloseButton, TaskBar, AltF4 };
+  const char* const CloseNames[] = {"the frame's close button", "the task bar's Close", "Alt+F4"};
+  enum TAnswer { Escape, No, Yes };
+  const char* const AnswerNames[] = {"Escape", "No", "Yes"};
+  const struct {
+    TClose Close;
+    TAnswer Answer;
+  } Steps[] = {{CloseButton, Escape}, {CloseButton, Escape}, {TaskBar, Escape}, {TaskBar, No},
+               {AltF4, Escape},       {CloseButton, No},     {TaskBar, Yes}};
+  for (const auto& S : Steps) {
+    SCOPED_TRACE(std::string(CloseNames[S.Close]) + ", answered " + AnswerNames[S.Answer]);
+    ASSERT_TRUE(Program.Running()) << "the program ended without asking";
+    switch (S.Close) {
+      case CloseButton: ClickAt(-16, 13); break;
+      case TaskBar: Probe.AskToClose(Main); break;
+      case AltF4:
+        // The keys go to the active window.
+        ASSERT_TRUE(WaitFor(20, [&] { return Probe.ActiveWindow() == Main; })) << "the main window is not active";
+        Probe.KeyTap(KsF4, true);
+        break;
+    }
+    ASSERT_TRUE(WaitFor(20, [&] {
+      Look();
+      return !Boxes.empty() || !Program.Running();
+    })) << "no question came";
+    ASSERT_TRUE(Program.Running()) << "the program ended without asking";
+    ASSERT_NE(Main, 0u) << "the window went out of sight without asking";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Look();
+    ASSERT_EQ(Boxes.size(), 1u) << "one close, one question";
+    EXPECT_EQ(Probe.Name(Boxes[0]), "Quelvo 3");
+    const std::uint64_t Box = Boxes[0];
+    ASSERT_TRUE(WaitFor(20, [&] { return Probe.ActiveWindow() == Box; })) << "the question is not the active window";
+    switch (S.Answer) {
+      case Escape: Probe.KeyTap(KsEscape); break;
+      case No: Probe.KeyTap('n'); break;  // the accelerator of "&No"
+      case Yes: Probe.KeyTap(KsReturn); break;  // "Yes" is the default button
+    }
+    if (S.Answer == Yes) break;
+    ASSERT_TRUE(WaitFor(20, [&] {
+      Look();
+      return std::find(Boxes.begin(), Boxes.end(), Box) == Boxes.end();
+    })) << "the answer did not end the question";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Look();
+    EXPECT_TRUE(Program.Running()) << "the program ended after " << AnswerNames[S.Answer];
+    ASSERT_NE(Main, 0u) << "the window went out of sight while the run goes on";
+    EXPECT_TRUE(Boxes.empty()) << "another question is up";
+    EXPECT_TRUE(Running()) << "the run did not go on: the window is named \"" << Probe.Name(Main) << "\"";
+    ASSERT_FALSE(ToolEnded()) << "the encoder was stopped";
+  }
+  // "Yes": the encoder is stopped, its half-written file goes, and the program ends.
+  EXPECT_TRUE(WaitFor(30, [&] { return !Program.Running(); })) << "the program did not end after Yes";
+  EXPECT_TRUE(WIFEXITED(Program.Status()) && WEXITSTATUS(Program.Status()) == 0) << "wait status " << Program.Status();
+  EXPECT_TRUE(WaitFor(10, ToolEnded)) << "the encoder was not stopped";
+  EXPECT_FALSE(std::filesystem::exists(Out + "clip.avi")) << "the stopped job left its file";
+}
+
+}  // namespace
