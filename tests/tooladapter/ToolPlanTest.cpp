@@ -83,7 +83,7 @@ const TGoldenCase GoldenCases[] = {
     {"FfmpegOnePart",
      "\"/w/ffmpeg.exe\" -i \"/v/in.avi\" -y -f psp -vcodec h264 -b 800 -croptop 8  -s 320x240 -r 15 -ss 60 -t 240 "
      "\"/out/Clip.MP4\"",
-     "ffmpeg -nostdin -i /v/in.avi -y -f psp -vcodec libx264 -b:v 800k -s 320x240 -r 15 -ss 60 -t 240 -profile:v main -bf 0 -vf crop=iw-0:ih-8:0:8 /out/Clip.MP4",
+     "ffmpeg -nostdin -i /v/in.avi -y -f psp -vcodec libx264 -b:v 800k -s 320x240 -r 15 -ss 60 -t 240 -profile:v main -bf 0 -pix_fmt yuv420p -vf crop=iw-0:ih-8:0:8 /out/Clip.MP4",
      "/out/Clip.MP4"},
     {"FfmpegAllRemovedOptions",
      "\"/w/ffmpeg2.exe\" -i \"/v/in.avi\" -y -f psp -vcodec xvid -b 800 -maxrate 2500k -acodec aac -ac 2 -ab 96k "
@@ -231,7 +231,7 @@ const TGoldenCase GoldenCases[] = {
     {"FfmpegH264MainWithoutBFrames",
      "\"/w/ffmpeg.exe\" -i \"/v/in.avi\" -y -f psp -vcodec h264 -level 13 -b 500 -bt 768k -maxrate 768k -g 250 -coder 1 "
      "-acodec aac -ac 2 -ab 96k -vol 256 -s 480x272 \"/out/Clip.MP4\"",
-     "ffmpeg -nostdin -i /v/in.avi -y -f psp -vcodec libx264 -b:v 500k -bt 768k -maxrate 768k -g 250 -coder 1 -acodec aac -ac 2 -b:a 96k -s 480x272 -profile:v main -bf 0 -af aresample=async=1:first_pts=0 /out/Clip.MP4",
+     "ffmpeg -nostdin -i /v/in.avi -y -f psp -vcodec libx264 -b:v 500k -bt 768k -maxrate 768k -g 250 -coder 1 -acodec aac -ac 2 -b:a 96k -s 480x272 -profile:v main -bf 0 -pix_fmt yuv420p -af aresample=async=1:first_pts=0 /out/Clip.MP4",
      "/out/Clip.MP4"},
     {"Mp4BoxRewrap", "\"/w/mp4box.exe\" -add \"/o/temp.mp4x\" \"/o/Film 1.mp4\"",
      "ffmpeg -nostdin -hide_banner -loglevel error -i /o/temp.mp4x -map 0 -c copy -f mp4 -y \"/o/Film 1.mp4\"",

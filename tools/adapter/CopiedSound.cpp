@@ -73,4 +73,70 @@ void CopySoundFromSource(TToolPlan& Plan, const std::string& Temp, const TExecut
   TakeCopiedSoundFromSource(Plan, Temp, SoundStart);
 }
 
+bool MpegStreamHoldsSound(const std::string& Codec)
+{
+  for (const char* C : {"mp1", "mp2", "mp3", "ac3", "dts", "pcm_dvd", "pcm_s16be"})
+    if (Codec == C) return true;
+  return false;
+}
+
+std::vector<std::string> CopiedSoundCodecs(const std::string& ProbeLines, const std::vector<std::string>& Args)
+{
+  std::vector<std::string> Codecs;
+  std::vector<long> Ids;
+  std::istringstream Lines(ProbeLines);
+  for (std::string Line; std::getline(Lines, Line);) {
+    while (!Line.empty() && (Line.back() == '\r' || Line.back() == ',')) Line.pop_back();
+    if (Line.empty()) continue;
+    const std::size_t Comma = Line.find(',');
+    Codecs.push_back(Line.substr(0, Comma));
+    const std::string Id = Comma == std::string::npos ? "" : Line.substr(Comma + 1);
+    char* End = nullptr;
+    const long V = std::strtol(Id.c_str(), &End, 0);
+    Ids.push_back(!Id.empty() && End && *End == '\0' ? V : -1);
+  }
+  if (Codecs.empty()) return Codecs;
+  const TOptionList L = MencoderOptions(Args);
+  if (!L.Has("-aid")) return {Codecs.front()};
+  const long Aid = WholeNumber(L.LastValue("-aid"), -1);
+  for (std::size_t I = 0; I < Ids.size(); ++I)
+    if (Aid >= 0 && Ids[I] == Aid) return {Codecs[I]};
+  if (Aid >= 0 && static_cast<std::size_t>(Aid) < Codecs.size()) return {Codecs[static_cast<std::size_t>(Aid)]};
+  return Codecs;
+}
+
+std::string SoundTheContainerCannotHold(const TToolPlan& Plan, const std::vector<std::string>& Args,
+                                        const TExecutorSettings& Settings)
+{
+  if (Plan.SoundFitSource.empty()) return std::string();
+  std::string Lines;
+  if (!ProbeSource(Plan.SoundFitSource, "stream=codec_name,id", Settings, Lines, {"-select_streams", "a"}))
+    return std::string();
+  for (const std::string& Codec : CopiedSoundCodecs(Lines, Args))
+    if (!MpegStreamHoldsSound(Codec)) return Codec.empty() ? "unknown" : Codec;
+  return std::string();
+}
+
+std::vector<std::string> SoundEncodedToMp2(const std::vector<std::string>& Args)
+{
+  TOptionList L = MencoderOptions(Args);
+  if (L.LastValue("-oac") != "copy") return Args;
+  L.Set("-oac", "lavc");
+  TSubOptions Lavc(L.Value("-lavcopts"));
+  Lavc.Remove("acodec");
+  Lavc.Remove("abitrate");
+  Lavc.Add("acodec=mp2");
+  Lavc.Add("abitrate=224");
+  L.Set("-lavcopts", Lavc.Text());
+  TSubOptions Filters(L.Value("-af"), ',');
+  bool Channels = false;
+  for (const std::string& F : Filters.Items)
+    Channels = Channels || F.rfind("channels=", 0) == 0 || F.rfind("pan=", 0) == 0;
+  if (!Channels) {
+    Filters.Items.insert(Filters.Items.begin(), "channels=2");
+    L.Set("-af", Filters.Text());
+  }
+  return L.Args();
+}
+
 }  // namespace qv::tools

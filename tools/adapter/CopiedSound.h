@@ -9,9 +9,15 @@
 // mencoder's "-ss" through libavformat starts at the first key picture at or after the time (a
 // forward seek), not at the time itself: the sound is taken from there, so that both start
 // together.
+//
+// A copy preset keeps the source's sound where the output's container can hold it. An MPEG
+// program stream (the DVD-style files) holds MPEG audio, AC-3, DTS and LPCM only: any other
+// sound (the AAC of a phone's, a camera's or a web clip's MP4) is encoded to MP2 instead, as the
+// preset's sibling with encoded sound writes it, and the run says so.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tools/adapter/PlanExecutor.h"
 #include "tools/adapter/ToolPlan.h"
@@ -35,5 +41,26 @@ double FirstKeyPictureFrom(const std::string& Packets, double FormatStart, doubl
 // key pictures with ffprobe found on the settings' path, then TakeCopiedSoundFromSource. A line
 // whose start is no time in seconds, or a source ffprobe cannot read, keeps its plan.
 void CopySoundFromSource(TToolPlan& Plan, const std::string& Temp, const TExecutorSettings& Settings);
+
+// Whether an MPEG program stream holds a sound of ffprobe's codec name as it is.
+bool MpegStreamHoldsSound(const std::string& Codec);
+
+// The codec names of Plan.SoundFitSource's sound tracks that mencoder may copy, from ffprobe's
+// "codec_name,id" lines of the source's sound tracks (ProbeLines): the track whose id (a
+// transport stream's PID) is the line's "-aid", else its "-aid"-th, else every track where
+// "-aid" names none of them; the first without "-aid".
+std::vector<std::string> CopiedSoundCodecs(const std::string& ProbeLines, const std::vector<std::string>& Args);
+
+// The first codec of the sound that Plan.SoundFitSource would have copied into the MPEG program
+// stream which that stream cannot hold, read with ffprobe found on the settings' path; "" when
+// every such sound fits, for other plans, and when ffprobe cannot read the source (the copy
+// stays as the line asks).
+std::string SoundTheContainerCannotHold(const TToolPlan& Plan, const std::vector<std::string>& Args,
+                                        const TExecutorSettings& Settings);
+
+// The mencoder line Args with its copied sound encoded to MP2 instead: at 224 kbit/s, in
+// stereo unless the line chooses the channels ("-af channels=" or "pan="), at 48 kHz where the
+// line's translation writes a DVD.
+std::vector<std::string> SoundEncodedToMp2(const std::vector<std::string>& Args);
 
 }  // namespace qv::tools

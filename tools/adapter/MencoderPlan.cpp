@@ -153,6 +153,9 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
   const std::string Output = L.LastValue("-o");
   Plan.Output = Output;
   const std::string Oac = L.Value("-oac");
+  if (Oac == "copy" && L.LastValue("-of") == "mpeg" && L.Words().size() == 1 &&
+      L.Words().front().find("://") == std::string::npos)
+    Plan.SoundFitSource = L.Words().front();
 
   // A trim of one source file in seconds; mencoder takes the last -ss and -endpos it is given.
   if (L.Has("-endpos") && L.Words().size() == 1) {

@@ -56,6 +56,12 @@ int main(int argc, char** argv)
   if ((Name == "ffmpeg.exe" || Name == "ffmpeg2.exe") && qv::tools::ServeFrameGrab(Args)) return 0;
   const std::string Temp = Root.empty() ? std::string() : qv::tools::MakeRunTempFolder(Root, getpid(), &Settings.TempProblem);
   qv::tools::TToolPlan Plan = qv::tools::TranslateToolCommand(Name, Args, Temp);
+  // A copied sound the output's container cannot hold is encoded instead (CopiedSound.h).
+  if (const std::string Codec = qv::tools::SoundTheContainerCannotHold(Plan, Args, Settings); !Codec.empty()) {
+    Say("quelvo3 tool adapter: the source's sound (" + Codec +
+        ") cannot be copied into an MPEG program stream: it is encoded to MP2 instead");
+    Plan = qv::tools::TranslateToolCommand(Name, qv::tools::SoundEncodedToMp2(Args), Temp);
+  }
   qv::tools::ChooseSourceDemuxer(Plan);
   qv::tools::ProbeSourceTiming(Plan, Settings);
   qv::tools::ChooseSourceAudioTrack(Plan, Settings);
