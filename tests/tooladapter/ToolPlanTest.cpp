@@ -602,6 +602,65 @@ TEST(ToolPlanCopiedSound, TheSoundComesFromTheSourceWhereLibavformatReadsIt)
   }
 }
 
+// Which copied sound an MPEG program stream cannot hold: the track the line's "-aid" names (by
+// a transport stream's PID, else by its place), every track where it names none, the first
+// without it; MPEG audio, AC-3, DTS and LPCM fit, anything else (AAC, Vorbis, PCM of a WAV)
+// does not.
+TEST(ToolPlanCopiedSound, TheSoundAMpegStreamCannotHoldIsFound)
+{
+  const std::string Tracks = "ac3,0x1100\naac,0x1101\nmp2,0x1102\n";
+  const struct {
+    const char* Name;
+    const char* Probe;
+    std::vector<std::string> Args;
+    std::vector<std::string> Codecs;
+  } Cases[] = {
+      {"FirstWithoutAid", "aac,N/A\nmp3,N/A\n", {"/m/a.mp4", "-oac", "copy"}, {"aac"}},
+      {"ByPid", Tracks.c_str(), {"/m/a.ts", "-aid", "4353", "-oac", "copy"}, {"aac"}},
+      {"ByPlace", "mp3,N/A\naac,N/A\n", {"/m/a.mkv", "-aid", "1", "-oac", "copy"}, {"aac"}},
+      {"NoSuchTrack", Tracks.c_str(), {"/m/a.ts", "-aid", "99", "-oac", "copy"}, {"ac3", "aac", "mp2"}},
+      {"NoSound", "", {"/m/a.mp4", "-oac", "copy"}, {}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(qv::tools::CopiedSoundCodecs(C.Probe, C.Args), C.Codecs);
+  }
+  for (const char* Fits : {"mp1", "mp2", "mp3", "ac3", "dts", "pcm_dvd"}) EXPECT_TRUE(qv::tools::MpegStreamHoldsSound(Fits)) << Fits;
+  for (const char* Not : {"aac", "vorbis", "opus", "pcm_s16le", "wmav2", "amr_nb", "", "eac3"})
+    EXPECT_FALSE(qv::tools::MpegStreamHoldsSound(Not)) << Not;
+}
+
+// A copy preset's DVD line whose sound the stream cannot hold becomes its encoded sibling's: MP2
+// at 224 kbit/s through twolame, in stereo unless the line chooses the channels, at 48 kHz for
+// the DVD; the translation marks only the lines that copy into an MPEG program stream.
+TEST(ToolPlanCopiedSound, AnUnfitSoundIsEncodedToMp2)
+{
+  const std::string Copy =
+      "\"/w/mencoder.exe\" \"/m/-a clip.mp4\" -of mpeg -mpegopts format=dvd:tsaf -ovc lavc -oac copy -ofps 30000/1001 "
+      "-lavcopts vcodec=mpeg2video:vbitrate=5000 -o \"/o/x.mpg\"";
+  TToolPlan Plan = Translate(Copy);
+  EXPECT_EQ(Plan.SoundFitSource, "/m/-a clip.mp4");
+  std::vector<String> Argv = qv::os::SplitCommandLine(Copy);
+  Argv.erase(Argv.begin());
+  const std::vector<std::string> Encoded = qv::tools::SoundEncodedToMp2(Argv);
+  const std::string Described = DescribeToolPlan(TranslateToolCommand("mencoder.exe", Encoded, "/T"));
+  EXPECT_EQ(Described.substr(0, Described.find(" ;; ")),
+            "mencoder \"/m/-a clip.mp4\" -of lavf -ovc lavc -oac twolame -ofps 30000/1001 "
+            "-lavcopts vcodec=mpeg2video:vbitrate=5000:aspect=4/3 -af channels=2 -twolameopts br=224 -srate 48000 "
+            "-lavfopts format=dvd -o /T/written.mpg");
+  // A chosen downmix and a volume stay.
+  const std::vector<std::string> Panned = qv::tools::SoundEncodedToMp2(
+      {"/m/a.mkv", "-of", "mpeg", "-oac", "copy", "-af", "pan=2:1:0:0:1,volume=3", "-o", "/o/x.mpg"});
+  EXPECT_EQ(std::find(Panned.begin(), Panned.end(), "channels=2"), Panned.end());
+  EXPECT_NE(std::find(Panned.begin(), Panned.end(), "pan=2:1:0:0:1,volume=3"), Panned.end());
+  const std::vector<std::string> Volume = qv::tools::SoundEncodedToMp2({"/m/a.mkv", "-oac", "copy", "-af", "volume=3", "-o", "/o/x.mpg"});
+  EXPECT_NE(std::find(Volume.begin(), Volume.end(), "channels=2,volume=3"), Volume.end());
+  for (const char* Line : {"\"/w/mencoder.exe\" /m/a.mp4 -of mpeg -ovc lavc -oac lavc -o /o/x.mpg",
+                           "\"/w/mencoder.exe\" /m/a.mp4 -ovc lavc -oac copy -o /o/x.avi",
+                           "\"/w/mencoder.exe\" -dvd-device /m/disc dvd://1 -of mpeg -ovc lavc -oac copy -o /o/x.mpg"})
+    EXPECT_EQ(Translate(Line).SoundFitSource, "") << Line;
+}
+
 // mencoder's cut through libavformat starts at the first key picture at or after its start (in
 // the source's own times, from its start time); the start itself when none follows.
 TEST(ToolPlanCopiedSound, TheSoundStartsAtTheKeyPictureMencoderSeeksTo)
