@@ -153,7 +153,9 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
   const std::string Output = L.LastValue("-o");
   Plan.Output = Output;
   const std::string Oac = L.Value("-oac");
-  if (Oac == "copy" && L.LastValue("-of") == "mpeg" && L.Words().size() == 1 &&
+  // A copied sound's fit to the container is checked against the source before the plan runs
+  // (CopiedSound.h).
+  if (Oac == "copy" && CopyContainerOf(Args) != TCopyContainer::Other && L.Words().size() == 1 &&
       L.Words().front().find("://") == std::string::npos)
     Plan.SoundFitSource = L.Words().front();
 

@@ -58,9 +58,12 @@ int main(int argc, char** argv)
   qv::tools::TToolPlan Plan = qv::tools::TranslateToolCommand(Name, Args, Temp);
   // A copied sound the output's container cannot hold is encoded instead (CopiedSound.h).
   if (const std::string Codec = qv::tools::SoundTheContainerCannotHold(Plan, Args, Settings); !Codec.empty()) {
-    Say("quelvo3 tool adapter: the source's sound (" + Codec +
-        ") cannot be copied into an MPEG program stream: it is encoded to MP2 instead");
-    Plan = qv::tools::TranslateToolCommand(Name, qv::tools::SoundEncodedToMp2(Args), Temp);
+    const bool Mpeg = qv::tools::CopyContainerOf(Args) == qv::tools::TCopyContainer::MpegStream;
+    // A note for the job's log ("note: " lines are the program's), in words that tell no failure.
+    Say("quelvo3 tool adapter: note: the source's sound (" + Codec + ") does not go into " +
+        (Mpeg ? "an MPEG program stream" : "an AVI file") + " as it is: it is encoded to " +
+        qv::tools::ContainerSoundName(Args) + " instead of copied");
+    Plan = qv::tools::TranslateToolCommand(Name, qv::tools::SoundEncodedForContainer(Args), Temp);
   }
   qv::tools::ChooseSourceDemuxer(Plan);
   qv::tools::ProbeSourceTiming(Plan, Settings);
