@@ -1,7 +1,9 @@
 #include "core/RunControl.h"
 
 #include <cstdio>
+#include <cstring>
 #include <deque>
+#include <vector>
 
 #include "core/RunReport.h"
 #include "core/ToolBatch.h"
@@ -39,6 +41,14 @@ std::deque<String>& ErrorLines()
   static std::deque<String> Lines;
   return Lines;
 }
+
+// The notes of the tool adapter's lines of the last run (RunControl.h).
+std::vector<String>& ToolNotes()
+{
+  static std::vector<String> Notes;
+  return Notes;
+}
+constexpr const char* ToolNotePrefix = "quelvo3 tool adapter: note: ";
 
 bool SaysWhy(const String& R)
 {
@@ -97,10 +107,13 @@ String LastToolOutputTail()
   return Out;
 }
 
+std::vector<String> LastToolNotes() { return ToolNotes(); }
+
 void ClearToolOutputTail()
 {
   Tail().clear();
   ErrorLines().clear();
+  ToolNotes().clear();
   ClearToolWriteNotes();
 }
 
@@ -155,6 +168,7 @@ void XcCreateProcess1Read(const String& S, const TXcReader* Reader)
       const String N = Trim(Count > 0 ? L.substr(L.size() - Count) : String());
       if (!CurrentDvdName.empty()) SetStatus("Found : " + CurrentDvdName + " (" + N + " of " + DvdTitleCount + ")");
     }
+    if (R.rfind(ToolNotePrefix, 0) == 0 && ToolNotes().size() < 4) ToolNotes().push_back(R.substr(std::strlen(ToolNotePrefix)));
     if (!IsProgressLine(R)) {
       NoteToolWriteLine(R);
       Tail().push_back(R);

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "core/MainForm.h"
 
@@ -104,6 +105,9 @@ bool GrewFarPastSize(Int64 Now, Int64 Queued);
 // ends the watch.
 void WatchSourceGrowth(const String& Path, Int64 QueuedBytes);
 String LastToolOutputTail();
+// What the tool adapter noted of the last run for the user (a sound it had to encode where the
+// line copies it): the text of its lines "quelvo3 tool adapter: note: TEXT", at most 4.
+std::vector<String> LastToolNotes();
 void ClearToolOutputTail();
 
 void SetStatus(const String& Text);

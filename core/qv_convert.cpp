@@ -655,6 +655,7 @@ void RunJob(int R)
         const String Line = BuildPartCommandLine(In);
         NoteJobFile(PartOutputFile(In));
         double Reach = -1;
+        std::vector<String> ToolNotes;
         if (!StopRequested && !SkipRequested) {
           if (!RunPart(Line, K, N, R, S)) {
             Ran = false;
@@ -662,6 +663,7 @@ void RunJob(int R)
             Reason = FailedRunReason();
           }
           Reach = ToolLastPosition;
+          ToolNotes = LastToolNotes();
           // A Stop that came after the job's last tool had ended by itself (a close answered
           // while its question was up) leaves the job its finish; it holds for the jobs after.
           if (Ran && K == N && StopCameAfterTool() && !SkipRequested && J(jcNumber, R) != "Pass1" &&
@@ -678,6 +680,7 @@ void RunJob(int R)
           // A failed, stopped or skipped encode ends the job there: nothing is rewrapped.
           if (Ran && !StopRequested && !SkipRequested) CompatibilityFix(PartOutputFile(In), Output, R);
         }
+        for (const String& Told : ToolNotes) Notes.push_back(ExtractFileName(Output) + ": " + Told);
         // The first pass of a pair writes no output of its own worth checking.
         if (J(jcNumber, R) != "Pass1") {
           Outputs.push_back(Output);

@@ -18,7 +18,9 @@
 //   fails the job ("the sound lasts 0:00:04 of 0:00:29") and keeps its file, and the job's
 //   other outputs too unless something else fails it; a source that ends before its header's
 //   length finishes with a note ("Finished: <file>: the source ends early: it holds 0:00:09 of
-//   22:13:24", also in the log). Where nothing can be measured the log says so.
+//   22:13:24", also in the log). Where nothing can be measured the log says so. What the tool
+//   adapter notes of a part's run ("quelvo3 tool adapter: note: ...", a copied sound it had to
+//   encode) is such a note too, after the part's file name.
 // - While a job runs, the conversion watchdog watches its source file's growth against the
 //   size it had when the job was built (RunControl.h).
 //   Skip gives "Skipped", Stop "Stopped (speed)" / "Stopped". A Stop that comes after the

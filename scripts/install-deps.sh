@@ -29,8 +29,9 @@ packages=(
   mplayer mencoder ffmpeg sox libsox-fmt-base
   # the desktop's opener (xdg-open): the user guide, the help pages and web addresses
   xdg-utils
-  # the DVD-Video authoring tool the DVD scan tests build a small disc folder with
-  dvdauthor
+  # the DVD-Video authoring tool the DVD scan tests build a small disc folder with, and the
+  # disc image writer that makes an ISO image of it
+  dvdauthor genisoimage
   # volumes that keep no modes or owners, made and mounted by the output claim's tests (NTFS
   # through ntfs-3g, FAT through fusefat)
   ntfs-3g dosfstools fusefat

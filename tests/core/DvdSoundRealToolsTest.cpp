@@ -1,8 +1,8 @@
 // The sound of DVD sources and of other muxers' MPEG streams through identification and
 // conversion with the real tools. Sources at DVD bit rates (about 6 Mbit/s: at low rates the
 // tools' faults do not show) with AC-3 sound in mono, stereo and 5.1: a DVD title read from the
-// disc's folder and from its VIDEO_TS folder, a title's VOB file and a DVD-standard program
-// stream; and a transport stream of MPEG-2 and MP2 written by GStreamer's mpegtsmux. Each is
+// disc's folder, from its VIDEO_TS folder and from a disc image (ISO 9660) of the folder, a
+// title's VOB file and a DVD-standard program stream; and a transport stream of MPEG-2 and MP2 written by GStreamer's mpegtsmux. Each is
 // converted with a preset of each family (mencoder to an AVI, ffmpeg, a copied sound, a DVD-style
 // MPEG device); every job must end "Finished" and its output's decoded sound and pictures must
 // each last what the source holds. Skipped with a message when a tool is missing.
@@ -21,6 +21,7 @@
 #include "core/DetectionWatchdog.h"
 #include "core/DvdScan.h"
 #include "core/RunControl.h"
+#include "core/SourceRecognition.h"
 #include "core/XcCreateProcess.h"
 #include "core/qv_convert.h"
 #include "core/qv_detect.h"
@@ -94,6 +95,17 @@ protected:
     CommandOutput("VIDEO_FORMAT=PAL dvdauthor -o " + ShellQuoted(Disc) + " -t " + ShellQuoted(Mpeg) + " 2>&1");
     CommandOutput("VIDEO_FORMAT=PAL dvdauthor -o " + ShellQuoted(Disc) + " -T 2>&1");
     return std::filesystem::exists(Disc + "/VIDEO_TS/VTS_01_1.VOB") ? Disc : "";
+  }
+  // A DVD-Video disc image of a DVD folder, as disc burning programs write it; "" when
+  // genisoimage is missing.
+  std::string MakeDiscImage(const std::string& Name, const std::string& Disc)
+  {
+    if (qvtest::ProgramOnPath("genisoimage").empty()) return "";
+    const std::string Image = Dir + "media/" + Name;
+    const std::string Errors =
+        CommandOutput("genisoimage -quiet -dvd-video -V WIDE_IMAGE -o " + ShellQuoted(Image) + " " + ShellQuoted(Disc) + " 2>&1");
+    EXPECT_TRUE(std::filesystem::exists(Image)) << Errors;
+    return std::filesystem::exists(Image) ? Image : "";
   }
   // The seconds from the first to the end of the last of the decoded frames of the file's first
   // stream of that type ("a", "v"), as ffprobe decodes them; 0 when it has none.
@@ -169,7 +181,7 @@ std::vector<TDevice> EveryPresetFamily()
 
 }  // namespace
 
-// DVD titles (through the disc's folder and its VIDEO_TS folder), a title's VOB file and a
+// DVD titles (through the disc's folder, its VIDEO_TS folder and a disc image), a title's VOB file and a
 // DVD-standard program stream, with AC-3 in stereo, mono and 5.1, to every preset family: the
 // whole sound and all the pictures come out, and every run ends.
 TEST_F(TDvdSoundRealTools, DvdSourcesKeepTheirWholeSound)
@@ -196,6 +208,14 @@ TEST_F(TDvdSoundRealTools, DvdSourcesKeepTheirWholeSound)
     DetectFile(Narrow + "/VIDEO_TS/VTS_01_1.VOB");
     Names.push_back(Narrow + "/VIDEO_TS/VTS_01_1.VOB");
     Expected.push_back(SourceSeconds);
+    // A disc image is scanned as a DVD (a real one is over the size a video file may have).
+    if (const std::string Image = MakeDiscImage("Wide Image.iso", Wide); Image.empty()) {
+      std::cout << "genisoimage is not installed: the disc image is left out\n";
+    } else {
+      ScanDvd(Image, DvdVolumeName(Image));
+      Names.push_back(Image);
+      Expected.push_back(SourceSeconds - 0.2);
+    }
   }
   ASSERT_EQ(UsedQueueRows(), static_cast<int>(Names.size())) << Form->log->GetText();
   const std::vector<TDevice> Devices = EveryPresetFamily();

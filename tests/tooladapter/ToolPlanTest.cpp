@@ -83,7 +83,7 @@ const TGoldenCase GoldenCases[] = {
     {"FfmpegOnePart",
      "\"/w/ffmpeg.exe\" -i \"/v/in.avi\" -y -f psp -vcodec h264 -b 800 -croptop 8  -s 320x240 -r 15 -ss 60 -t 240 "
      "\"/out/Clip.MP4\"",
-     "ffmpeg -nostdin -i /v/in.avi -y -f psp -vcodec libx264 -b:v 800k -s 320x240 -r 15 -ss 60 -t 240 -profile:v main -bf 0 -vf crop=iw-0:ih-8:0:8 /out/Clip.MP4",
+     "ffmpeg -nostdin -i /v/in.avi -y -f psp -vcodec libx264 -b:v 800k -s 320x240 -r 15 -ss 60 -t 240 -profile:v main -bf 0 -pix_fmt yuv420p -vf crop=iw-0:ih-8:0:8 /out/Clip.MP4",
      "/out/Clip.MP4"},
     {"FfmpegAllRemovedOptions",
      "\"/w/ffmpeg2.exe\" -i \"/v/in.avi\" -y -f psp -vcodec xvid -b 800 -maxrate 2500k -acodec aac -ac 2 -ab 96k "
@@ -231,7 +231,7 @@ const TGoldenCase GoldenCases[] = {
     {"FfmpegH264MainWithoutBFrames",
      "\"/w/ffmpeg.exe\" -i \"/v/in.avi\" -y -f psp -vcodec h264 -level 13 -b 500 -bt 768k -maxrate 768k -g 250 -coder 1 "
      "-acodec aac -ac 2 -ab 96k -vol 256 -s 480x272 \"/out/Clip.MP4\"",
-     "ffmpeg -nostdin -i /v/in.avi -y -f psp -vcodec libx264 -b:v 500k -bt 768k -maxrate 768k -g 250 -coder 1 -acodec aac -ac 2 -b:a 96k -s 480x272 -profile:v main -bf 0 -af aresample=async=1:first_pts=0 /out/Clip.MP4",
+     "ffmpeg -nostdin -i /v/in.avi -y -f psp -vcodec libx264 -b:v 500k -bt 768k -maxrate 768k -g 250 -coder 1 -acodec aac -ac 2 -b:a 96k -s 480x272 -profile:v main -bf 0 -pix_fmt yuv420p -af aresample=async=1:first_pts=0 /out/Clip.MP4",
      "/out/Clip.MP4"},
     {"Mp4BoxRewrap", "\"/w/mp4box.exe\" -add \"/o/temp.mp4x\" \"/o/Film 1.mp4\"",
      "ffmpeg -nostdin -hide_banner -loglevel error -i /o/temp.mp4x -map 0 -c copy -f mp4 -y \"/o/Film 1.mp4\"",
@@ -600,6 +600,84 @@ TEST(ToolPlanCopiedSound, TheSoundComesFromTheSourceWhereLibavformatReadsIt)
       EXPECT_TRUE(Plan.UsesTempFolder);
     }
   }
+}
+
+// Which copied sound the container cannot hold: the track the line's "-aid" names (by a
+// transport stream's PID, else by its place), every track where it names none, the first
+// without it. An MPEG program stream holds MPEG audio, AC-3, DTS and LPCM; mencoder's AVI also
+// PCM and WMA; neither AAC, Vorbis or Opus.
+TEST(ToolPlanCopiedSound, TheSoundTheContainerCannotHoldIsFound)
+{
+  using qv::tools::ContainerHoldsSound;
+  using qv::tools::TCopyContainer;
+  const std::string Tracks = "ac3,0x1100\naac,0x1101\nmp2,0x1102\n";
+  const struct {
+    const char* Name;
+    const char* Probe;
+    std::vector<std::string> Args;
+    std::vector<std::string> Codecs;
+  } Cases[] = {
+      {"FirstWithoutAid", "aac,N/A\nmp3,N/A\n", {"/m/a.mp4", "-oac", "copy"}, {"aac"}},
+      {"ByPid", Tracks.c_str(), {"/m/a.ts", "-aid", "4353", "-oac", "copy"}, {"aac"}},
+      {"ByPlace", "mp3,N/A\naac,N/A\n", {"/m/a.mkv", "-aid", "1", "-oac", "copy"}, {"aac"}},
+      {"NoSuchTrack", Tracks.c_str(), {"/m/a.ts", "-aid", "99", "-oac", "copy"}, {"ac3", "aac", "mp2"}},
+      {"NoSound", "", {"/m/a.mp4", "-oac", "copy"}, {}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(qv::tools::CopiedSoundCodecs(C.Probe, C.Args), C.Codecs);
+  }
+  for (const char* Fits : {"mp1", "mp2", "mp3", "ac3", "dts", "pcm_dvd"})
+    EXPECT_TRUE(ContainerHoldsSound(TCopyContainer::MpegStream, Fits)) << Fits;
+  for (const char* Fits : {"mp2", "mp3", "ac3", "dts", "pcm_s16le", "wmav2"})
+    EXPECT_TRUE(ContainerHoldsSound(TCopyContainer::Avi, Fits)) << Fits;
+  for (const char* Not : {"aac", "vorbis", "opus", "pcm_s16le", "wmav2", "amr_nb", "", "eac3"})
+    EXPECT_FALSE(ContainerHoldsSound(TCopyContainer::MpegStream, Not)) << Not;
+  for (const char* Not : {"aac", "vorbis", "opus", "flac", ""})
+    EXPECT_FALSE(ContainerHoldsSound(TCopyContainer::Avi, Not)) << Not;
+  EXPECT_FALSE(ContainerHoldsSound(TCopyContainer::Other, "mp3"));
+}
+
+// A copy preset's line whose sound the container cannot hold becomes its encoded sibling's: for
+// a DVD MP2 at 224 kbit/s through twolame at 48 kHz, for an AVI MP3 at 128 kbit/s; in stereo
+// unless the line chooses the channels. The translation marks only the lines that copy into an
+// MPEG program stream or mencoder's AVI, from one source file.
+TEST(ToolPlanCopiedSound, AnUnfitSoundIsEncodedToTheContainersOwn)
+{
+  const std::string Copy =
+      "\"/w/mencoder.exe\" \"/m/-a clip.mp4\" -of mpeg -mpegopts format=dvd:tsaf -ovc lavc -oac copy -ofps 30000/1001 "
+      "-lavcopts vcodec=mpeg2video:vbitrate=5000 -o \"/o/x.mpg\"";
+  TToolPlan Plan = Translate(Copy);
+  EXPECT_EQ(Plan.SoundFitSource, "/m/-a clip.mp4");
+  std::vector<String> Argv = qv::os::SplitCommandLine(Copy);
+  Argv.erase(Argv.begin());
+  EXPECT_EQ(qv::tools::ContainerSoundName(Argv), "MP2");
+  std::string Described = DescribeToolPlan(TranslateToolCommand("mencoder.exe", qv::tools::SoundEncodedForContainer(Argv), "/T"));
+  EXPECT_EQ(Described.substr(0, Described.find(" ;; ")),
+            "mencoder \"/m/-a clip.mp4\" -of lavf -ovc lavc -oac twolame -ofps 30000/1001 "
+            "-lavcopts vcodec=mpeg2video:vbitrate=5000:aspect=4/3 -af channels=2 -twolameopts br=224 -srate 48000 "
+            "-lavfopts format=dvd -o /T/written.mpg");
+  const std::string AviCopy =
+      "\"/w/mencoder.exe\" /m/a.mkv -ovc xvid -oac copy -xvidencopts bitrate=800 -ffourcc XVID -o /o/x.avi";
+  EXPECT_EQ(Translate(AviCopy).SoundFitSource, "/m/a.mkv");
+  Argv = qv::os::SplitCommandLine(AviCopy);
+  Argv.erase(Argv.begin());
+  EXPECT_EQ(qv::tools::ContainerSoundName(Argv), "MP3");
+  Described = DescribeToolPlan(TranslateToolCommand("mencoder.exe", qv::tools::SoundEncodedForContainer(Argv), "/T"));
+  EXPECT_EQ(Described, "mencoder /m/a.mkv -ovc xvid -oac mp3lame -xvidencopts bitrate=800 -ffourcc XVID "
+                       "-lameopts vbr=0:cbr:aq=9:fast:br=128 -af channels=2 -o /o/x.avi");
+  // A chosen downmix and a volume stay.
+  const std::vector<std::string> Panned = qv::tools::SoundEncodedForContainer(
+      {"/m/a.mkv", "-of", "mpeg", "-oac", "copy", "-af", "pan=2:1:0:0:1,volume=3", "-o", "/o/x.mpg"});
+  EXPECT_EQ(std::find(Panned.begin(), Panned.end(), "channels=2"), Panned.end());
+  EXPECT_NE(std::find(Panned.begin(), Panned.end(), "pan=2:1:0:0:1,volume=3"), Panned.end());
+  const std::vector<std::string> Volume =
+      qv::tools::SoundEncodedForContainer({"/m/a.mkv", "-oac", "copy", "-af", "volume=3", "-o", "/o/x.avi"});
+  EXPECT_NE(std::find(Volume.begin(), Volume.end(), "channels=2,volume=3"), Volume.end());
+  for (const char* Line : {"\"/w/mencoder.exe\" /m/a.mp4 -of mpeg -ovc lavc -oac lavc -o /o/x.mpg",
+                           "\"/w/mencoder.exe\" /m/a.mp4 -ovc lavc -oac copy -of lavf -lavfopts format=mp4 -o /o/x.mp4",
+                           "\"/w/mencoder.exe\" -dvd-device /m/disc dvd://1 -of mpeg -ovc lavc -oac copy -o /o/x.mpg"})
+    EXPECT_EQ(Translate(Line).SoundFitSource, "") << Line;
 }
 
 // mencoder's cut through libavformat starts at the first key picture at or after its start (in

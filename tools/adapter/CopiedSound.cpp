@@ -2,6 +2,7 @@
 // the rest of mencoder's translation (MencoderPlan.cpp).
 #include "tools/adapter/CopiedSound.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +72,100 @@ void CopySoundFromSource(TToolPlan& Plan, const std::string& Temp, const TExecut
     SoundStart = FirstKeyPictureFrom(Packets, FormatStart, Start);
   }
   TakeCopiedSoundFromSource(Plan, Temp, SoundStart);
+}
+
+TCopyContainer CopyContainerOf(const std::vector<std::string>& Args)
+{
+  const TOptionList L = MencoderOptions(Args);
+  const std::string Of = L.LastValue("-of");
+  if (Of == "mpeg") return TCopyContainer::MpegStream;
+  if (Of.empty() || Of == "avi") return TCopyContainer::Avi;
+  return TCopyContainer::Other;
+}
+
+bool ContainerHoldsSound(TCopyContainer Container, const std::string& Codec)
+{
+  static const std::vector<std::string> Mpeg = {"mp1", "mp2", "mp3", "ac3", "dts", "pcm_dvd", "pcm_s16be"};
+  static const std::vector<std::string> Avi = {"mp1",       "mp2",       "mp3",       "ac3",       "dts",
+                                               "pcm_s16le", "pcm_u8",    "pcm_s24le", "pcm_alaw",  "pcm_mulaw",
+                                               "adpcm_ms",  "adpcm_ima_wav", "wmav1",   "wmav2"};
+  const std::vector<std::string>& Fits = Container == TCopyContainer::MpegStream ? Mpeg : Avi;
+  return Container != TCopyContainer::Other && std::find(Fits.begin(), Fits.end(), Codec) != Fits.end();
+}
+
+std::vector<std::string> CopiedSoundCodecs(const std::string& ProbeLines, const std::vector<std::string>& Args)
+{
+  std::vector<std::string> Codecs;
+  std::vector<long> Ids;
+  std::istringstream Lines(ProbeLines);
+  for (std::string Line; std::getline(Lines, Line);) {
+    while (!Line.empty() && (Line.back() == '\r' || Line.back() == ',')) Line.pop_back();
+    if (Line.empty()) continue;
+    const std::size_t Comma = Line.find(',');
+    Codecs.push_back(Line.substr(0, Comma));
+    const std::string Id = Comma == std::string::npos ? "" : Line.substr(Comma + 1);
+    char* End = nullptr;
+    const long V = std::strtol(Id.c_str(), &End, 0);
+    Ids.push_back(!Id.empty() && End && *End == '\0' ? V : -1);
+  }
+  if (Codecs.empty()) return Codecs;
+  const TOptionList L = MencoderOptions(Args);
+  if (!L.Has("-aid")) return {Codecs.front()};
+  const long Aid = WholeNumber(L.LastValue("-aid"), -1);
+  for (std::size_t I = 0; I < Ids.size(); ++I)
+    if (Aid >= 0 && Ids[I] == Aid) return {Codecs[I]};
+  if (Aid >= 0 && static_cast<std::size_t>(Aid) < Codecs.size()) return {Codecs[static_cast<std::size_t>(Aid)]};
+  return Codecs;
+}
+
+std::string SoundTheContainerCannotHold(const TToolPlan& Plan, const std::vector<std::string>& Args,
+                                        const TExecutorSettings& Settings)
+{
+  if (Plan.SoundFitSource.empty()) return std::string();
+  std::string Lines;
+  if (!ProbeSource(Plan.SoundFitSource, "stream=codec_name,id", Settings, Lines, {"-select_streams", "a"}))
+    return std::string();
+  for (const std::string& Codec : CopiedSoundCodecs(Lines, Args))
+    if (!ContainerHoldsSound(CopyContainerOf(Args), Codec)) return Codec.empty() ? "unknown" : Codec;
+  return std::string();
+}
+
+std::vector<std::string> SoundEncodedForContainer(const std::vector<std::string>& Args)
+{
+  const TCopyContainer Container = CopyContainerOf(Args);
+  TOptionList L = MencoderOptions(Args);
+  if (L.LastValue("-oac") != "copy" || Container == TCopyContainer::Other) return Args;
+  if (Container == TCopyContainer::MpegStream) {
+    L.Set("-oac", "lavc");
+    TSubOptions Lavc(L.Value("-lavcopts"));
+    Lavc.Remove("acodec");
+    Lavc.Remove("abitrate");
+    Lavc.Add("acodec=mp2");
+    Lavc.Add("abitrate=224");
+    L.Set("-lavcopts", Lavc.Text());
+  } else {
+    L.Set("-oac", "mp3lame");
+    L.Set("-lameopts", "vbr=0:cbr:aq=9:fast:br=128");
+  }
+  TSubOptions Filters(L.Value("-af"), ',');
+  bool Channels = false;
+  for (const std::string& F : Filters.Items)
+    Channels = Channels || F.rfind("channels=", 0) == 0 || F.rfind("pan=", 0) == 0;
+  if (!Channels) {
+    Filters.Items.insert(Filters.Items.begin(), "channels=2");
+    L.Set("-af", Filters.Text());
+  }
+  return L.Args();
+}
+
+std::string ContainerSoundName(const std::vector<std::string>& Args)
+{
+  switch (CopyContainerOf(Args)) {
+    case TCopyContainer::MpegStream: return "MP2";
+    case TCopyContainer::Avi: return "MP3";
+    case TCopyContainer::Other: break;
+  }
+  return std::string();
 }
 
 }  // namespace qv::tools

@@ -9,9 +9,18 @@
 // mencoder's "-ss" through libavformat starts at the first key picture at or after the time (a
 // forward seek), not at the time itself: the sound is taken from there, so that both start
 // together.
+//
+// A copy preset keeps the source's sound where the output's container can hold it. An MPEG
+// program stream (the DVD-style files) holds MPEG audio, AC-3, DTS and LPCM only; mencoder
+// copies into its AVI only sound of a WAVE format tag (MPEG audio, AC-3, DTS, PCM, WMA), never
+// the AAC, Vorbis or Opus of an MP4 or Matroska file, and the AVI players these presets are for
+// play neither. Any other sound is encoded to the container's usual one instead, as the preset's
+// sibling with encoded sound writes it (MP2 for an MPEG program stream, MP3 for an AVI), and the
+// run says so.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tools/adapter/PlanExecutor.h"
 #include "tools/adapter/ToolPlan.h"
@@ -35,5 +44,34 @@ double FirstKeyPictureFrom(const std::string& Packets, double FormatStart, doubl
 // key pictures with ffprobe found on the settings' path, then TakeCopiedSoundFromSource. A line
 // whose start is no time in seconds, or a source ffprobe cannot read, keeps its plan.
 void CopySoundFromSource(TToolPlan& Plan, const std::string& Temp, const TExecutorSettings& Settings);
+
+// The containers a copied sound is checked for: an MPEG program stream ("-of mpeg") and
+// mencoder's own AVI (no "-of", or "-of avi").
+enum class TCopyContainer { Other, MpegStream, Avi };
+TCopyContainer CopyContainerOf(const std::vector<std::string>& Args);
+
+// Whether the container holds a copied sound of ffprobe's codec name as it is.
+bool ContainerHoldsSound(TCopyContainer Container, const std::string& Codec);
+
+// The codec names of Plan.SoundFitSource's sound tracks that mencoder may copy, from ffprobe's
+// "codec_name,id" lines of the source's sound tracks (ProbeLines): the track whose id (a
+// transport stream's PID) is the line's "-aid", else its "-aid"-th, else every track where
+// "-aid" names none of them; the first without "-aid".
+std::vector<std::string> CopiedSoundCodecs(const std::string& ProbeLines, const std::vector<std::string>& Args);
+
+// The first codec of the sound that the line Args of Plan.SoundFitSource would copy which its
+// container cannot hold, read with ffprobe found on the settings' path; "" when every such sound
+// fits, for other plans, and when ffprobe cannot read the source (the copy stays as the line
+// asks).
+std::string SoundTheContainerCannotHold(const TToolPlan& Plan, const std::vector<std::string>& Args,
+                                        const TExecutorSettings& Settings);
+
+// The mencoder line Args with its copied sound encoded to its container's usual sound instead:
+// MP2 at 224 kbit/s for an MPEG program stream (48 kHz where the line's translation writes a
+// DVD), MP3 at 128 kbit/s for an AVI; in stereo unless the line chooses the channels ("-af
+// channels=" or "pan="). Other lines stay as they are.
+std::vector<std::string> SoundEncodedForContainer(const std::vector<std::string>& Args);
+// The sound SoundEncodedForContainer makes: "MP2", "MP3" ("" for other lines).
+std::string ContainerSoundName(const std::vector<std::string>& Args);
 
 }  // namespace qv::tools

@@ -66,10 +66,16 @@ TToolPlan TranslateFfmpeg(const std::vector<std::string>& Args)
   // x264's defaults make High profile with B-frames, which no player of these lines (the PSP,
   // phones) decodes: Main profile without B-frames, at the lowest level that the picture size,
   // frame rate and rate limits need (a fixed level would be wrong for one size or another).
+  // Those profiles hold 4:2:0 pictures of 8 bits only, where x264 would keep a source's 4:4:4
+  // or 4:2:2 (a screen recording, a clip made from PNG pictures) or its 10 bits and refuse the
+  // profile: the pictures are made 4:2:0 before the encoder unless the line chooses their form.
   if (H264) {
     L.Remove("-level");
     if (!L.Has("-profile:v")) L.Set("-profile:v", "main");
     if (!L.Has("-bf")) L.Set("-bf", "0");
+    const std::string Profile = L.LastValue("-profile:v");
+    const bool Only420 = Profile == "baseline" || Profile == "main" || Profile == "high" || Profile == "extended";
+    if (Only420 && !L.Has("-pix_fmt")) L.Set("-pix_fmt", "yuv420p");
   }
   if (L.Has("-vol")) {
     const long Vol = WholeNumber(L.Value("-vol"), 256);

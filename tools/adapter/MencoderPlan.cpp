@@ -153,6 +153,11 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
   const std::string Output = L.LastValue("-o");
   Plan.Output = Output;
   const std::string Oac = L.Value("-oac");
+  // A copied sound's fit to the container is checked against the source before the plan runs
+  // (CopiedSound.h).
+  if (Oac == "copy" && CopyContainerOf(Args) != TCopyContainer::Other && L.Words().size() == 1 &&
+      L.Words().front().find("://") == std::string::npos)
+    Plan.SoundFitSource = L.Words().front();
 
   // A trim of one source file in seconds; mencoder takes the last -ss and -endpos it is given.
   if (L.Has("-endpos") && L.Words().size() == 1) {

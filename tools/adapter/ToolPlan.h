@@ -62,6 +62,10 @@ struct TToolPlan {
   // mencoder's own writer: where mencoder reads it through libavformat, the sound is copied from
   // the source by ffmpeg instead (CopiedSound.h). Empty for other lines.
   std::string CopiedSoundSource;
+  // The one source file of a mencoder line that copies its sound ("-oac copy") into an MPEG
+  // program stream or its own AVI: where its sound is one that container cannot hold, the line
+  // is translated again with the sound encoded (CopiedSound.h). Empty for other lines.
+  std::string SoundFitSource;
   // The output is a DVD program stream: after a run that succeeded, its AC-3 packets whose time
   // libavformat's readers would give the frame before lose it (Ac3PacketTimes.h).
   bool MendsAc3Times = false;

@@ -56,6 +56,15 @@ int main(int argc, char** argv)
   if ((Name == "ffmpeg.exe" || Name == "ffmpeg2.exe") && qv::tools::ServeFrameGrab(Args)) return 0;
   const std::string Temp = Root.empty() ? std::string() : qv::tools::MakeRunTempFolder(Root, getpid(), &Settings.TempProblem);
   qv::tools::TToolPlan Plan = qv::tools::TranslateToolCommand(Name, Args, Temp);
+  // A copied sound the output's container cannot hold is encoded instead (CopiedSound.h).
+  if (const std::string Codec = qv::tools::SoundTheContainerCannotHold(Plan, Args, Settings); !Codec.empty()) {
+    const bool Mpeg = qv::tools::CopyContainerOf(Args) == qv::tools::TCopyContainer::MpegStream;
+    // A note for the job's log ("note: " lines are the program's), in words that tell no failure.
+    Say("quelvo3 tool adapter: note: the source's sound (" + Codec + ") does not go into " +
+        (Mpeg ? "an MPEG program stream" : "an AVI file") + " as it is: it is encoded to " +
+        qv::tools::ContainerSoundName(Args) + " instead of copied");
+    Plan = qv::tools::TranslateToolCommand(Name, qv::tools::SoundEncodedForContainer(Args), Temp);
+  }
   qv::tools::ChooseSourceDemuxer(Plan);
   qv::tools::ProbeSourceTiming(Plan, Settings);
   qv::tools::ChooseSourceAudioTrack(Plan, Settings);
