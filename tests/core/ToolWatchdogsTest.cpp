@@ -147,6 +147,13 @@ TEST_F(TToolWatchdogsTest, ConversionWatchdogStopsAToolThatRunsOnWithoutMoving)
       EXPECT_EQ(FailureKeyWords("stopped by the watchdog: " + ToolKilledWhy), "stalled");
     }
     EXPECT_TRUE(runnertest::PumpUntil([] { return !ToolRunning; })) << "the watchdog did not end the tool";
+    // The next tool counts from its own start: silent at first, it is not stopped at once.
+    setenv("QV_FAKETOOL_SCRIPT", "stall", 1);
+    ASSERT_TRUE(StartTool("\"" + WorkFolder + "mencoder.exe\" -dvd-device \"/dev/sr0\" dvdnav://1 -o \"/out/a.avi\""));
+    ConvertTimerTick();
+    EXPECT_FALSE(ToolKilledByWatchdog) << ToolKilledWhy;
+    KillRunningTool();
+    EXPECT_TRUE(runnertest::PumpUntil([] { return !ToolRunning; }));
   }
 }
 
