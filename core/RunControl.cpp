@@ -1,5 +1,6 @@
 #include "core/RunControl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -92,6 +93,24 @@ TDetectionLineFeed& IdentifyFeed()
 String GrowthPath;
 Int64 GrowthQueued = -1;
 
+// The conversion watchdog's ticks since the running tool last moved (MotionlessStallTicks),
+// the bound in force, and the last progress line whose position could not be read.
+int MotionlessTicks = 0;
+int MotionlessLimit = MotionlessStallTicks;
+String LastUnreadProgress;
+
+// Whether the progress line R moves the tool on: its position differs from the last one read
+// (a new pass or step starts again from 0), or, when it gives none, its text differs from the
+// last such line. A repeated position is no movement, whatever else the line says (ffmpeg's
+// speed and rate change while it waits).
+bool ProgressMoves(const String& R)
+{
+  if (double At = 0; ParseProgressSeconds(R, At)) return At != ToolLastPosition;
+  const bool New = R != LastUnreadProgress;
+  LastUnreadProgress = R;
+  return New;
+}
+
 void LogTick()
 {
   ++StallTicks;
@@ -170,6 +189,8 @@ void XcCreateProcess1Read(const String& S, const TXcReader* Reader)
     }
     if (R.rfind(ToolNotePrefix, 0) == 0 && ToolNotes().size() < 4) ToolNotes().push_back(R.substr(std::strlen(ToolNotePrefix)));
     if (!IsProgressLine(R)) {
+      // A line the tool has not printed lately is movement; one it keeps repeating is not.
+      if (std::find(Tail().begin(), Tail().end(), R) == Tail().end()) MotionlessTicks = 0;
       NoteToolWriteLine(R);
       Tail().push_back(R);
       if (Tail().size() > 6) Tail().pop_front();
@@ -182,6 +203,7 @@ void XcCreateProcess1Read(const String& S, const TXcReader* Reader)
     return;
   }
   if (TextContains(" " + S, "Invalid MAK")) TivoMak.clear();
+  if (IsProgressLine(R) && ProgressMoves(R)) MotionlessTicks = 0;
   if (double At = 0; IsProgressLine(R) && ParseProgressSeconds(R, At)) ToolLastPosition = At;
   if (!ProgressLine.empty()) return;
   if (IsProgressLine(R)) ProgressLine = R;
@@ -206,6 +228,8 @@ bool StartTool(const String& Line)
   ToolKilledWhy.clear();
   LastToolExitCode = 0;
   ToolLastPosition = -1;
+  MotionlessTicks = 0;
+  LastUnreadProgress.clear();
   ClearToolOutputTail();
   // A progress line the last tool left behind is not this tool's progress.
   ProgressLine.clear();
@@ -364,6 +388,17 @@ void ConvertTimerTick()
   } else if (StallTicks > 10) {
     SetStatus("This can take a while..");
   }
+  // A tool that runs on without moving never ends by itself (a silent one that the rules above
+  // spare, one that repeats its last position or lines): it is stopped, once.
+  if (++MotionlessTicks > MotionlessLimit && !ToolKilledByWatchdog) {
+    ToolKilledByWatchdog = true;
+    const String For = IntToStr(MotionlessLimit) + " seconds";
+    ToolKilledWhy = ToolLastPosition >= 0 ? "the tool stalled at " + SecondsToHMS(ToolLastPosition) +
+                                                ": its position did not move and it printed nothing new for " + For
+                                          : "the tool stalled: it showed no progress and printed nothing new for " + For;
+    AppendLog(ToolKilledWhy);
+    KillRunningTool();
+  }
   Int64 SourceBytes = 0;
   if (!GrowthPath.empty() && !ToolKilledByWatchdog && FileSizeOf(GrowthPath, SourceBytes) &&
       GrewFarPastSize(SourceBytes, GrowthQueued)) {
@@ -476,6 +511,10 @@ bool GrewFarPastSize(Int64 Now, Int64 Queued)
 {
   return Queued >= 0 && Now > Queued + Queued / 2 + SourceGrowthSlack;
 }
+
+void SetMotionlessStallLimit(int Ticks) { MotionlessLimit = Ticks > 0 ? Ticks : MotionlessStallTicks; }
+
+int MotionlessStallLimit() { return MotionlessLimit; }
 
 void WatchSourceGrowth(const String& Path, Int64 QueuedBytes)
 {

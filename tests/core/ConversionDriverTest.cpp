@@ -20,6 +20,7 @@
 #include "core/CropDetect.h"
 #include "core/OutputPlaylist.h"
 #include "core/DeviceNumbers.h"
+#include "core/JobStatusText.h"
 #include "core/OutputLength.h"
 #include "core/ToolOutputValues.h"
 #include "core/TrackChoice.h"
@@ -63,6 +64,7 @@ protected:
   void TearDown() override
   {
     unsetenv("QV_FAKETOOL_SCRIPT");
+    SetMotionlessStallLimit(0);
     RunHooks = TRunHooks();
     TJobTest::TearDown();
   }
@@ -890,6 +892,40 @@ TEST_F(TConversionSideStepTest, FileJobKilledAfterProgressReadsFailed)
   EXPECT_EQ(Job(jcStatus, 1), "Failed: " + JobFailureReason(1));
   EXPECT_NE(JobFailureReason(1).find("watchdog"), std::string::npos) << JobFailureReason(1);
   EXPECT_EQ(Form->StringGrid1->GetCells(scConvert, 1), "No");
+}
+
+// A tool that runs on without moving (it repeats its last position ten times a second, as
+// ffmpeg does while its input is stuck) is stopped once the watchdog's bound has passed: its job
+// fails as stalled, its unfinished output goes and the user's file of that name stays, and the
+// run goes on to the next job, whose tool moves slowly (a step every 600 ms, longer in all than
+// the bound) and finishes; the run ends.
+TEST_F(TConversionSideStepTest, AToolThatStopsMovingIsStoppedAndTheRunGoesOn)
+{
+  Scenario("[mencoder.exe Spin]\nfile $after:-o 5000\n"
+           "progress Pos:\\x202.0s\\x2050f\\x20Trem:\\x201min\\x201mb 0 100000 1 100\n"
+           "[mencoder.exe Slow]\nprogress Pos:\\x20%d.0s\\x2025f\\x20Trem:\\x201min\\x201mb 1 8 1 600\n"
+           "print\nfile $after:-o 5000\n");
+  QuickWatchdog();
+  SetMotionlessStallLimit(8);  // two seconds at these ticks
+  std::filesystem::create_directories(OutFolder);
+  std::ofstream(OutFolder + "Spin.avi", std::ios::binary) << "the user's own file";
+  AddDevice({});
+  AddSource("Spin");
+  AddSource("Slow");
+  // A run that never ends would be stopped here and read "Stopped".
+  TTimer* Guard = PressLater(40000, StopClick);
+  GoClick();
+  Guard->SetEnabled(false);
+  EXPECT_FALSE(Converting);
+  EXPECT_EQ(Job(jcStatus, 1), "Failed: " + JobFailureReason(1));
+  EXPECT_EQ(JobFailureReason(1).rfind("stopped by the watchdog: the tool stalled at 0:00:02: its position did not move", 0), 0u)
+      << JobFailureReason(1);
+  EXPECT_EQ(ShownJobStatus(Job(jcStatus, 1)), "Failed: stalled");
+  EXPECT_EQ(Runs("mencoder.exe"), 2) << "a tool that stalled after its progress is not started again";
+  EXPECT_EQ(Job(jcStatus, 2).rfind("Finished", 0), 0u) << Job(jcStatus, 2) << JobFailureReason(2);
+  EXPECT_EQ(ReadFile(OutFolder + "Spin.avi"), "the user's own file");
+  EXPECT_FALSE(std::filesystem::exists(OutFolder + "Spin(1).avi")) << "the stalled job's unfinished output stays";
+  EXPECT_TRUE(std::filesystem::exists(OutFolder + "Slow.avi"));
 }
 
 TEST_F(TConversionDriverTest, AnOutputNameWithALineBreakIsLeftOutOfThePlaylist)

@@ -1,7 +1,8 @@
 // The run control's watchdogs and read handler with real (fake) tool processes: a DVD title
 // that showed progress gets two minutes of silence, the DVD texts that mean a stuck player end
 // it during detection, the crop watchdog ends the runner's tool after eleven silent ticks, and
-// the priority box sets the running tool's real scheduling priority.
+// the priority box sets the running tool's real scheduling priority, and a tool that runs on
+// without moving is stopped while one that moves, however slowly, is not.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -9,9 +10,11 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "JobListTestSupport.h"
+#include "core/JobStatusText.h"
 #include "core/RunControl.h"
 #include "core/XcCreateProcess.h"
 #include "platform/vcl/Timer.h"
@@ -42,6 +45,7 @@ protected:
       runnertest::PumpUntil([] { return !ToolRunning; });
     }
     unsetenv("QV_FAKETOOL_SCRIPT");
+    SetMotionlessStallLimit(0);
     for (TTimer* T : {Form->converttimer, Form->detecttimer1, Form->croptimer}) T->SetEnabled(false);
     Converting = false;
     RunHooks = TRunHooks();
@@ -89,6 +93,67 @@ TEST_F(TToolWatchdogsTest, ConversionWatchdogGivesADvdTitleThatShowedProgressTwo
     }
     EXPECT_EQ(Tick, C.KilledAtTick);
     EXPECT_TRUE(runnertest::PumpUntil([] { return !ToolRunning; })) << "the watchdog did not end the tool";
+  }
+}
+
+// A DVD title (whose silence after progress the watchdog bears for two minutes) that showed
+// its position at 1 s, then does what each case says before every tick; the bound is five
+// ticks. One that does not move past them is stopped and its job reads "stalled"; a position
+// that moves or a line not printed before keeps it going.
+TEST_F(TToolWatchdogsTest, ConversionWatchdogStopsAToolThatRunsOnWithoutMoving)
+{
+  struct {
+    const char* Name;
+    std::function<std::string(int Tick)> Line;  // fed before the tick ("": nothing)
+    int StoppedAtTick;                           // 0: never within 40 ticks
+  } Cases[] = {
+      {"silent_after_progress", [](int) { return std::string(); }, 6},
+      // ffmpeg waiting on a stuck input: its rate and speed fall, its position stays.
+      {"repeats_its_position",
+       [](int T) {
+         return "frame=   25 fps=" + std::to_string(40 - T) + " q=2.0 size=      10kB time=1.00 bitrate= 80.0kbits/s speed=0." +
+                std::to_string(40 - T) + "x";
+       },
+       6},
+      {"repeats_a_message", [](int) { return std::string("Skipping frame!"); }, 6},
+      // A slow encode: its position moves every fifth tick, the same position is shown between.
+      {"moves_slowly",
+       [](int T) { return "Pos:   " + std::to_string(1 + T / 5) + ".0s     25f ( 1%)  0.50fps Trem:  99min 1mb A-V:0.000 [0:0]"; },
+       0},
+      // A step that shows no position but says what it does (a sound copy, a mux).
+      {"new_lines_without_progress", [](int T) { return "Muxing packet " + std::to_string(T); }, 0},
+  };
+  SetMotionlessStallLimit(5);
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Converting = true;
+    ProgressSeen.clear();
+    ToolStalled = false;
+    StartReady("mencoder.exe", "-dvd-device \"/dev/sr0\" dvdnav://1 -o \"/out/a.avi\"", "print Pos: 1.0s 25f Trem: 1min 1mb");
+    int Tick = 0;
+    while (!ToolKilledByWatchdog && Tick < 40) {
+      ++Tick;
+      if (const std::string L = C.Line(Tick); !L.empty()) XcCreateProcess1Read(L);
+      ConvertTimerTick();
+    }
+    EXPECT_FALSE(ToolStalled) << "a stall after progress is not started again";
+    if (C.StoppedAtTick == 0) {
+      EXPECT_FALSE(ToolKilledByWatchdog) << ToolKilledWhy;
+      KillRunningTool();
+    } else {
+      EXPECT_EQ(Tick, C.StoppedAtTick);
+      EXPECT_EQ(ToolKilledWhy, "the tool stalled at 0:00:01: its position did not move and it printed nothing new for 5 seconds");
+      EXPECT_TRUE(LogHas(ToolKilledWhy));
+      EXPECT_EQ(FailureKeyWords("stopped by the watchdog: " + ToolKilledWhy), "stalled");
+    }
+    EXPECT_TRUE(runnertest::PumpUntil([] { return !ToolRunning; })) << "the watchdog did not end the tool";
+    // The next tool counts from its own start: silent at first, it is not stopped at once.
+    setenv("QV_FAKETOOL_SCRIPT", "stall", 1);
+    ASSERT_TRUE(StartTool("\"" + WorkFolder + "mencoder.exe\" -dvd-device \"/dev/sr0\" dvdnav://1 -o \"/out/a.avi\""));
+    ConvertTimerTick();
+    EXPECT_FALSE(ToolKilledByWatchdog) << ToolKilledWhy;
+    KillRunningTool();
+    EXPECT_TRUE(runnertest::PumpUntil([] { return !ToolRunning; }));
   }
 }
 
