@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,8 +26,9 @@ inline std::vector<std::string> ListedForms()
   return Out;
 }
 
-// The forms as above, the classes of the top-level windows and, last, the number of windows of
-// every kind (hidden and child windows included).
+// The forms as above, the classes of the top-level windows and the number of windows of every
+// kind (hidden and child windows included), sorted: what is left counts, not the order the screen
+// and the window list hold it in, which activation and a busy machine's timing change.
 inline std::vector<std::string> LeftWindows()
 {
   std::vector<std::string> Out = ListedForms();
@@ -39,6 +41,7 @@ inline std::vector<std::string> LeftWindows()
       },
       reinterpret_cast<LPARAM>(&Out));
   Out.push_back("windows: " + std::to_string(GetWindowCount()));
+  std::sort(Out.begin(), Out.end());
   return Out;
 }
 

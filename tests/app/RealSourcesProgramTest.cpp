@@ -82,9 +82,14 @@ protected:
     std::filesystem::create_directories(Dir + "media");
     WriteBytes(Home + ".mplayer/config", "ao=null\nlirc=no\n");
     WriteBytes(Work + "settings.txt", "FullAuto\r\nselfexit\r\n");
+    // The program's runtime folder (its copies' channel) of this test alone: no copy running
+    // for another test takes this test's file.
+    Runtime = Dir + "run/";
+    std::filesystem::create_directories(Runtime);
+    std::filesystem::permissions(Runtime, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
   }
 
-  std::string Home, Work;
+  std::string Home, Work, Runtime;
 };
 
 }  // namespace
@@ -109,7 +114,8 @@ TEST_P(RealSourcesProgram, ConvertsWithMovingPicturesTheRightLengthAndStreamsTog
   std::string Output;
   const int Exit = qvtest::RunCommand("cd " + ShellQuoted(Dir) + " && timeout 240 env HOME=" + ShellQuoted(Home) +
                                           " XDG_DATA_HOME=" + ShellQuoted(Home + ".local/share") + " XDG_CONFIG_HOME=" +
-                                          ShellQuoted(Home + ".config") + " QV_DISPLAY=headless " + QV_PROGRAM + " " +
+                                          ShellQuoted(Home + ".config") + " XDG_RUNTIME_DIR=" + ShellQuoted(Runtime) +
+                                          " QV_DISPLAY=headless " + QV_PROGRAM + " " +
                                           ShellQuoted(Source) + " 2>&1",
                                       Output);
   ASSERT_EQ(Exit, 0) << Output;
@@ -158,7 +164,8 @@ TEST_F(RealSourcesProgram, AnUnlistedExtensionIsRefusedWithAReason)
   ASSERT_TRUE(std::filesystem::exists(Source)) << Output;
   const int Exit = qvtest::RunCommand("cd " + ShellQuoted(Dir) + " && timeout 240 env HOME=" + ShellQuoted(Home) +
                                           " XDG_DATA_HOME=" + ShellQuoted(Home + ".local/share") + " XDG_CONFIG_HOME=" +
-                                          ShellQuoted(Home + ".config") + " QV_DISPLAY=headless " + QV_PROGRAM + " " +
+                                          ShellQuoted(Home + ".config") + " XDG_RUNTIME_DIR=" + ShellQuoted(Runtime) +
+                                          " QV_DISPLAY=headless " + QV_PROGRAM + " " +
                                           ShellQuoted(Source) + " 2>&1",
                                       Output);
   EXPECT_EQ(Exit, 3) << Output;

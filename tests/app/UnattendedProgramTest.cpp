@@ -57,6 +57,11 @@ protected:
     std::filesystem::create_directories(Home + ".mplayer");
     std::filesystem::create_directories(Dir + "media");
     WriteBytes(Home + ".mplayer/config", "ao=null\nlirc=no\n");
+    // The program's runtime folder (its copies' channel) of this test alone: no copy running
+    // for another test takes this test's file.
+    Runtime = Dir + "run/";
+    std::filesystem::create_directories(Runtime);
+    std::filesystem::permissions(Runtime, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
   }
 
   // The settings and the saved profile "Test": the devices given as (name, preset), each at
@@ -93,7 +98,8 @@ protected:
   int StartProgram(const std::string& Arg, std::string& Output, int Seconds, const std::string& Path = "")
   {
     std::string Env = "env HOME=" + ShellQuoted(Home) + " XDG_DATA_HOME=" + ShellQuoted(Home + ".local/share") +
-                      " XDG_CONFIG_HOME=" + ShellQuoted(Home + ".config") + " QV_DISPLAY=headless";
+                      " XDG_CONFIG_HOME=" + ShellQuoted(Home + ".config") + " XDG_RUNTIME_DIR=" + ShellQuoted(Runtime) +
+                      " QV_DISPLAY=headless";
     if (!Path.empty()) Env += " PATH=" + ShellQuoted(Path);
     return Shell("cd " + ShellQuoted(Dir) + " && timeout " + std::to_string(Seconds) + " " + Env + " " + QV_PROGRAM +
                      " " + ShellQuoted(Arg),
@@ -124,7 +130,7 @@ protected:
     return Bin;
   }
 
-  std::string Home, Work, Out;
+  std::string Home, Work, Out, Runtime;
 };
 
 TEST_F(TUnattendedProgram, ASmallPhoneClipConvertsAndTheProgramEndsWithZero)

@@ -43,6 +43,11 @@ protected:
     std::filesystem::create_directories(Work + "profiles");
     std::filesystem::create_directories(Home + ".mplayer");
     WriteBytes(Home + ".mplayer/config", "ao=null\nlirc=no\n");  // a machine without sound
+    // The program's runtime folder (its copies' channel) of this test alone: no copy running
+    // for another test takes this test's file.
+    Runtime = Dir + "run/";
+    std::filesystem::create_directories(Runtime);
+    std::filesystem::permissions(Runtime, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
   }
 
   // The settings and the saved profile "Test": one xvid device at 320x240, 25 pictures a second.
@@ -79,7 +84,7 @@ protected:
                    const std::string& Path = "")
   {
     std::string Env = "env HOME=" + ShellQuoted(Home) + " XDG_DATA_HOME=" + ShellQuoted(Home + ".local/share") +
-                      " XDG_CONFIG_HOME=" + ShellQuoted(Home + ".config");
+                      " XDG_CONFIG_HOME=" + ShellQuoted(Home + ".config") + " XDG_RUNTIME_DIR=" + ShellQuoted(Runtime);
     Env += Display.empty() ? " QV_DISPLAY=headless" : " DISPLAY=" + Display + " QV_DISPLAY=x11";
     if (!Path.empty()) Env += " PATH=" + ShellQuoted(Path);
     return Shell("cd " + ShellQuoted(Dir) + " && timeout " + std::to_string(Seconds) + " " + Env + " " + QV_PROGRAM + " " +
@@ -143,7 +148,7 @@ protected:
     EXPECT_NE(ReadBytes(Work + "settings.txt").find("FullAuto\r\n"), std::string::npos);
   }
 
-  std::string Home, Work, Out;
+  std::string Home, Work, Out, Runtime;
 };
 
 TEST_F(TWholeProgram, HeadlessConvertsTheCommandLineClipAndEndsByItself) { ConvertsAndEndsByItself(""); }
