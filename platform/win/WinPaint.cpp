@@ -496,7 +496,13 @@ void SurfaceShow(TWnd* W, bool Show, bool Activate)
   if (Show) SurfaceCreate(W);
   if (!W->Surface || W->Surface->Display == 0) return;
   W->Surface->Shown = Show;
-  GetDisplayBackend().Show(W->Surface->Display, Show, Activate);
+  // A window shown while minimised (one started minimised) is iconic from its first appearance.
+  if (Show && (W->Style & WS_MINIMIZE)) {
+    GetDisplayBackend().ShowIconic(W->Surface->Display);
+    ShowIconicStandIn(W->Handle);
+  } else {
+    GetDisplayBackend().Show(W->Surface->Display, Show, Activate);
+  }
 }
 
 namespace {

@@ -41,6 +41,24 @@ public:
   // The window's name as task bars read it (_NET_WM_NAME, else WM_NAME); empty when it has none.
   std::string Name(std::uint64_t Window);
 
+  // What a window manager says of a top-level window: its WM_STATE (1 normal, 3 iconic; -1 when
+  // it has none, as a window no window manager took in), the windows it lists as its clients
+  // (_NET_CLIENT_LIST) and the window that has the keyboard (XGetInputFocus; 0 for none, 1 for
+  // PointerRoot).
+  long WmState(std::uint64_t Window);
+  std::vector<std::uint64_t> ClientList();
+  std::uint64_t KeyboardFocus();
+  // Whether Inner is Outer or lies inside it.
+  bool Within(std::uint64_t Inner, std::uint64_t Outer);
+  // The root's children, bottom to top.
+  std::vector<std::uint64_t> TopLevels();
+  // The windows named Name (WM_NAME or _NET_WM_NAME) among the root's children and theirs (a
+  // window manager's frames hold the windows it manages).
+  std::vector<std::uint64_t> Named(const std::string& Name);
+  // Asks the window manager to activate the window as a task bar or pager does
+  // (_NET_ACTIVE_WINDOW from a pager): an iconic window comes back.
+  void ActivateAsPager(std::uint64_t Window);
+
   // Whether the selection (a tray's "_NET_SYSTEM_TRAY_S0" ...) has an owner.
   bool SelectionOwned(const char* Selection);
   // The colour (0xRRGGBB) of the screen at X, Y as a viewer sees it; false when unreadable.
