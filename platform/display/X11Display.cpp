@@ -345,6 +345,8 @@ private:
     // Mapped iconic (the initial state of WM_HINTS); the window manager has not taken it in yet.
     bool StartsIconic = false;
     bool ShownWhileStartingIconic = false; // a show came before the window manager took it in
+    bool Managed = false;        // the window manager has taken the window in (WM_STATE)
+    bool ActivatePending = false; // to be activated once the window manager has taken it in
     DWORD TakeInAskedAt = 0; // when that map was asked for or last nudged
     int TakeInNudges = 0;
     bool Argb = false;
@@ -404,6 +406,8 @@ private:
   void RecreateXWindow(TDisplayWindow Id, TWin& W);
   void ApplyWindowProperties(TWin& W, bool Initial);
   void SetWmHints(TWin& W);
+  // _NET_ACTIVE_WINDOW for the window, as the application's request.
+  void AskWindowManagerToActivate(TWin& W);
   // A window manager that started after windows were iconified without one takes them in.
   void HandIconicWindowsToWindowManager();
   // Maps a window iconic for the window manager (StartsIconic set).
@@ -1155,6 +1159,8 @@ void TX11Display::Show(TDisplayWindow Window, bool Visible, bool Activate)
     w->IconifyPending = false;
     w->StartsIconic = false;
     w->ShownWhileStartingIconic = false;
+    w->ActivatePending = false;
+    w->Managed = false;
     if (FGrab == Window) {
       XUngrabPointer(FDisplay, CurrentTime);
       FGrab = 0;
@@ -1242,14 +1248,13 @@ void TX11Display::Activate(TDisplayWindow Window)
   if (!w || !w->Visible || w->Iconic || w->IconifyPending)
     return;
   if (WindowManagerRuns() && FWmActivates && !(w->Flags & dwfPopup)) {
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = w->Xid;
-    ev.xclient.message_type = A.NetActiveWindow;
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = 1; // from an application
-    ev.xclient.data.l[1] = static_cast<long>(FLastTime);
-    XSendEvent(FDisplay, FRoot, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    if (!w->Managed) {
+      // A window manager ignores the request for a window it has not taken in yet (one shown a
+      // moment ago, as from the tray): asked once it reports the window normal.
+      w->ActivatePending = true;
+      return;
+    }
+    AskWindowManagerToActivate(*w);
     return;
   }
   XRaiseWindow(FDisplay, w->Xid);
@@ -1263,6 +1268,19 @@ void TX11Display::Activate(TDisplayWindow Window)
   XSetInputFocus(FDisplay, w->Xid, RevertToParent, CurrentTime);
 }
 
+void TX11Display::AskWindowManagerToActivate(TWin& W)
+{
+  W.ActivatePending = false;
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = W.Xid;
+  ev.xclient.message_type = A.NetActiveWindow;
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = 1; // from an application
+  ev.xclient.data.l[1] = static_cast<long>(FLastTime);
+  XSendEvent(FDisplay, FRoot, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+}
+
 void TX11Display::Iconify(TDisplayWindow Window)
 {
   TQueueCheck check(this);
@@ -1270,6 +1288,7 @@ void TX11Display::Iconify(TDisplayWindow Window)
   if (!w || !w->Visible || w->Iconic)
     return;
   w->ShownWhileStartingIconic = false;
+  w->ActivatePending = false;
   if (WindowManagerRuns() && !(w->Flags & dwfPopup)) {
     // A window manager drops the request for a window it has not taken in yet (one mapped a
     // moment ago): it is made again when the window manager reports the window normal.
@@ -2525,6 +2544,7 @@ void TX11Display::OnPropertyNotify(const XPropertyEvent& Ev)
     state = reinterpret_cast<long*>(data)[0];
   if (data)
     XFree(data);
+  w->Managed = state == NormalState || state == IconicState;
   if (w->IconifyPending && state == NormalState) {
     // Taken in (or restored by the window manager before it read the request): the iconify
     // asked for counts now.
@@ -2540,6 +2560,8 @@ void TX11Display::OnPropertyNotify(const XPropertyEvent& Ev)
   }
   if (state == NormalState)
     w->ShownWhileStartingIconic = false;
+  if (state == NormalState && w->ActivatePending && w->Visible && !w->IconifyPending)
+    AskWindowManagerToActivate(*w);
   if (state == IconicState && !w->Iconic) {
     w->Iconic = true;
     // The late answer to an iconic map that a show has overtaken: the window manager restores
