@@ -1,6 +1,7 @@
 // "Start minimized" in the real program under a real window manager (openbox on a private Xvfb):
 // the main window starts as a minimised window of the desktop, iconic (WM_STATE) and listed among
-// the window manager's clients (_NET_CLIENT_LIST), where task bars and window lists find it, and
+// the window manager's clients (_NET_CLIENT_LIST), where task bars and window lists find it,
+// without being on the screen in between (no window manager's frame was ever mapped), and
 // the task bar's way of bringing it back (_NET_ACTIVE_WINDOW) shows it whole. Two starts: the
 // window manager runs before the program, and it starts after the program has minimised its
 // window with nobody to keep it (a session that starts both at once, the program from the
@@ -114,6 +115,7 @@ TEST_P(TStartMinimizedWm, TheMainWindowIsIconicAndListedAndComesBackWhole)
   std::filesystem::create_directories(Home + "Videos");
   WriteBytes(Home + ".local/share/Quelvo3/settings.txt", "Minimized\r\n");
 
+  Probe.WatchMaps();
   std::unique_ptr<TOpenbox> Wm;
   auto StartWm = [&] {
     Wm = std::make_unique<TOpenbox>(Server, Dir + "wm");
@@ -144,6 +146,7 @@ TEST_P(TStartMinimizedWm, TheMainWindowIsIconicAndListedAndComesBackWhole)
       << "WM_STATE " << Probe.WmState(Main) << (Listed() ? ", listed" : ", not listed") << " by the window manager"
       << (Probe.Viewable(Main) ? ", on the screen" : "");
   EXPECT_FALSE(Probe.Viewable(Main)) << "the minimised window is on the screen";
+  EXPECT_EQ(Probe.MapsSinceWatch(), 0) << "a window was on the screen before it went minimised";
   EXPECT_TRUE(WaitFor([&] { return StandIn(Probe) == 0; })) << "a stand-in beside the window manager's own";
 
   // Brought back as a task bar does it.

@@ -229,6 +229,26 @@ std::vector<std::uint64_t> TX11Probe::Named(const std::string& Wanted)
   return Result;
 }
 
+void TX11Probe::WatchMaps()
+{
+  Display* d = X(FDisplay);
+  XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+  XSync(d, False);
+  FMaps = 0;
+}
+
+int TX11Probe::MapsSinceWatch()
+{
+  Display* d = X(FDisplay);
+  XSync(d, False);
+  while (XPending(d) > 0) {
+    XEvent Ev;
+    XNextEvent(d, &Ev);
+    if (Ev.type == MapNotify && Ev.xmap.event == DefaultRootWindow(d) && !Ev.xmap.override_redirect) ++FMaps;
+  }
+  return FMaps;
+}
+
 void TX11Probe::ActivateAsPager(std::uint64_t Window)
 {
   Display* d = X(FDisplay);

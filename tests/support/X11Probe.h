@@ -55,6 +55,11 @@ public:
   // The windows named Name (WM_NAME or _NET_WM_NAME) among the root's children and theirs (a
   // window manager's frames hold the windows it manages).
   std::vector<std::uint64_t> Named(const std::string& Name);
+  // From WatchMaps on, counts the top-level windows mapped on the screen other than
+  // override-redirect ones (menus, tips): a window manager maps the frame of each window it shows,
+  // none of one it keeps iconic.
+  void WatchMaps();
+  int MapsSinceWatch();
   // Asks the window manager to activate the window as a task bar or pager does
   // (_NET_ACTIVE_WINDOW from a pager): an iconic window comes back.
   void ActivateAsPager(std::uint64_t Window);
@@ -66,4 +71,5 @@ public:
 
 private:
   void* FDisplay = nullptr;
+  int FMaps = 0;
 };
