@@ -347,7 +347,7 @@ private:
     bool ShownWhileStartingIconic = false; // a show came before the window manager took it in
     bool Managed = false;        // the window manager has taken the window in (WM_STATE)
     bool ActivatePending = false; // to be activated once the window manager has taken it in
-    DWORD TakeInAskedAt = 0; // when that map was asked for or last nudged
+    DWORD TakeInAskedAt = 0; // when the window manager was asked to take it in, or last nudged
     int TakeInNudges = 0;
     bool Argb = false;
     Visual* Vis = nullptr;
@@ -410,8 +410,9 @@ private:
   void AskWindowManagerToActivate(TWin& W);
   // A window manager that started after windows were iconified without one takes them in.
   void HandIconicWindowsToWindowManager();
-  // Maps a window iconic for the window manager (StartsIconic set).
-  void MapIconic(TWin& W);
+  // Maps a top-level window; while a window manager runs, it is nudged until it has taken the
+  // window in.
+  void MapForWindowManager(TWin& W);
   // A window manager that read our map request while it started up may leave it unanswered
   // until something else reaches it: a configure request that changes nothing wakes it.
   void NudgeWindowManager();
@@ -1147,7 +1148,7 @@ void TX11Display::Show(TDisplayWindow Window, bool Visible, bool Activate)
     if (!w->Visible || w->Iconic || startedIconic) {
       w->Visible = true;
       w->Iconic = false;
-      XMapWindow(FDisplay, w->Xid);
+      MapForWindowManager(*w);
     }
     if (Activate)
       this->Activate(Window);
@@ -1161,6 +1162,7 @@ void TX11Display::Show(TDisplayWindow Window, bool Visible, bool Activate)
     w->ShownWhileStartingIconic = false;
     w->ActivatePending = false;
     w->Managed = false;
+    w->TakeInAskedAt = 0;
     if (FGrab == Window) {
       XUngrabPointer(FDisplay, CurrentTime);
       FGrab = 0;
@@ -1326,7 +1328,7 @@ void TX11Display::ShowIconic(TDisplayWindow Window)
     w->StartsIconic = true;
     w->IconifyPending = true;
     SetWmHints(*w);
-    MapIconic(*w);
+    MapForWindowManager(*w);
     return;
   }
   // Nobody to keep an icon: the window stays out of sight until it is shown again (or until a
@@ -1349,24 +1351,27 @@ void TX11Display::HandIconicWindowsToWindowManager()
     w.StartsIconic = true;
     w.IconifyPending = true;
     SetWmHints(w);
-    MapIconic(w);
+    MapForWindowManager(w);
   }
 }
 
-void TX11Display::MapIconic(TWin& W)
+void TX11Display::MapForWindowManager(TWin& W)
 {
-  W.TakeInAskedAt = Now();
-  W.TakeInNudges = 0;
+  W.TakeInAskedAt = 0;
+  if (!(W.Flags & (dwfPopup | dwfTrayIcon)) && !W.Managed && WindowManagerRuns()) {
+    W.TakeInAskedAt = Now();
+    W.TakeInNudges = 0;
+  }
   XMapWindow(FDisplay, W.Xid);
 }
 
 void TX11Display::NudgeWindowManager()
 {
   for (auto& [id, w] : FWindows) {
-    if (!w.StartsIconic || w.TakeInAskedAt == 0 || Now() - w.TakeInAskedAt < TakeInNudgeMs)
+    if (w.TakeInAskedAt == 0 || Now() - w.TakeInAskedAt < TakeInNudgeMs)
       continue;
     w.TakeInAskedAt = Now();
-    if (w.TakeInNudges >= TakeInNudges || HasWmState(w.Xid)) {
+    if (!w.Visible || w.Managed || w.TakeInNudges >= TakeInNudges || HasWmState(w.Xid)) {
       w.TakeInAskedAt = 0;
       continue;
     }
@@ -2545,6 +2550,8 @@ void TX11Display::OnPropertyNotify(const XPropertyEvent& Ev)
   if (data)
     XFree(data);
   w->Managed = state == NormalState || state == IconicState;
+  if (w->Managed)
+    w->TakeInAskedAt = 0;
   if (w->IconifyPending && state == NormalState) {
     // Taken in (or restored by the window manager before it read the request): the iconify
     // asked for counts now.

@@ -450,7 +450,9 @@ void SurfaceCreate(TWnd* W)
     S.AllDirty = true;
   }
   if (S.Display == 0 && !W->MessageOnly) {
-    RECT R = ScreenWindowRect(W);
+    // A window first shown minimised appears on the screen at its normal place once restored:
+    // the window system knows it there from the start.
+    RECT R = (W->Style & WS_MINIMIZE) && W->HasNormalRect ? W->NormalRect : ScreenWindowRect(W);
     S.Flags = DisplayFlags(W);
     S.Display = GetDisplayBackend().CreateWindow(R, S.Flags);
     GetDisplayBackend().SetTitle(S.Display, W->Text);
