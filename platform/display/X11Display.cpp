@@ -346,7 +346,6 @@ private:
     bool StartsIconic = false;
     bool ShownWhileStartingIconic = false; // a show came before the window manager took it in
     bool Managed = false;        // the window manager has taken the window in (WM_STATE)
-    bool ActivatePending = false; // to be activated once the window manager has taken it in
     DWORD TakeInAskedAt = 0; // when the window manager was asked to take it in, or last nudged
     int TakeInNudges = 0;
     bool Argb = false;
@@ -1160,7 +1159,6 @@ void TX11Display::Show(TDisplayWindow Window, bool Visible, bool Activate)
     w->IconifyPending = false;
     w->StartsIconic = false;
     w->ShownWhileStartingIconic = false;
-    w->ActivatePending = false;
     w->Managed = false;
     w->TakeInAskedAt = 0;
     if (FGrab == Window) {
@@ -1250,12 +1248,8 @@ void TX11Display::Activate(TDisplayWindow Window)
   if (!w || !w->Visible || w->Iconic || w->IconifyPending)
     return;
   if (WindowManagerRuns() && FWmActivates && !(w->Flags & dwfPopup)) {
-    if (!w->Managed) {
-      // A window manager ignores the request for a window it has not taken in yet (one shown a
-      // moment ago, as from the tray): asked once it reports the window normal.
-      w->ActivatePending = true;
-      return;
-    }
+    // Also for a window mapped a moment ago (as from the tray): the window manager reads the
+    // request after the map's, once it has taken the window in.
     AskWindowManagerToActivate(*w);
     return;
   }
@@ -1272,7 +1266,6 @@ void TX11Display::Activate(TDisplayWindow Window)
 
 void TX11Display::AskWindowManagerToActivate(TWin& W)
 {
-  W.ActivatePending = false;
   XEvent ev{};
   ev.xclient.type = ClientMessage;
   ev.xclient.window = W.Xid;
@@ -1290,7 +1283,6 @@ void TX11Display::Iconify(TDisplayWindow Window)
   if (!w || !w->Visible || w->Iconic)
     return;
   w->ShownWhileStartingIconic = false;
-  w->ActivatePending = false;
   if (WindowManagerRuns() && !(w->Flags & dwfPopup)) {
     // A window manager drops the request for a window it has not taken in yet (one mapped a
     // moment ago): it is made again when the window manager reports the window normal.
@@ -2567,8 +2559,6 @@ void TX11Display::OnPropertyNotify(const XPropertyEvent& Ev)
   }
   if (state == NormalState)
     w->ShownWhileStartingIconic = false;
-  if (state == NormalState && w->ActivatePending && w->Visible && !w->IconifyPending)
-    AskWindowManagerToActivate(*w);
   if (state == IconicState && !w->Iconic) {
     w->Iconic = true;
     // The late answer to an iconic map that a show has overtaken: the window manager restores

@@ -266,19 +266,27 @@ TEST_F(TTrayX11, EveryMinimiseGoesToTheTrayWhileTheBoxIsTicked)
   if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
 }
 
-// Under a window manager (openbox) with a tray (trayer): the tray menu's "Restore", clicked, brings
-// the main window back active, in each skin and at both its sizes (normal and maximised): the
-// keyboard is the window's (the window manager gave it the focus), the caption is drawn active, and
+// With a tray (trayer), under a window manager (openbox) and without one: the tray menu's
+// "Restore", clicked, brings the main window back active, in each skin and at both its sizes
+// (normal and maximised): the keyboard is the window's (the window manager gave it the focus when
+// the program asked, openbox here giving a new window none by itself; without one the program
+// set it once the window was on the screen), the caption is drawn active, and
 // F10 puts the menu bar in its keyboard mode at once, without a click into the window first.
-class TTrayRestoreX11 : public TTempDirTest, public testing::WithParamInterface<const char*> {};
+struct TRestoreCase {
+  const char* Skin;
+  bool WindowManager;
+};
+
+class TTrayRestoreX11 : public TTempDirTest, public testing::WithParamInterface<TRestoreCase> {};
 
 TEST_P(TTrayRestoreX11, RestoreFromTheTrayMenuMakesTheWindowActive)
 {
-  const std::string Skin = GetParam();
-  const std::string ServerVariable = "QV_TRAY_RESTORE_X11_" + Skin;
+  const std::string Skin = GetParam().Skin;
+  const bool WithWm = GetParam().WindowManager;
+  const std::string ServerVariable = "QV_TRAY_RESTORE_X11_" + Skin + (WithWm ? "_WM" : "");
   if (!getenv(ServerVariable.c_str())) {
     if (!qvtest::IsInstalled("trayer")) GTEST_SKIP() << "trayer is not installed";
-    if (!TOpenbox::Installed()) GTEST_SKIP() << "openbox is not installed";
+    if (WithWm && !TOpenbox::Installed()) GTEST_SKIP() << "openbox is not installed";
   }
   const std::string Home = Dir + "home/";
   const TXvfbChild Where = RunOnXvfbChild(ServerVariable.c_str(), [&](const char* Server, TDisplayBackend* Display) {
@@ -290,8 +298,13 @@ TEST_P(TTrayRestoreX11, RestoreFromTheTrayMenuMakesTheWindowActive)
     SetDialogHandler([](TDialogRequest&) { return mrOk; });
     TX11Probe Probe(Server);
     ASSERT_TRUE(Probe.Connected());
-    TOpenbox Wm(Server, Dir + "wm");
-    ASSERT_TRUE(PumpFor(Display, 30, [&] { return Probe.SelectionOwned("WM_S0"); })) << "openbox did not start";
+    std::unique_ptr<TOpenbox> Wm;
+    if (WithWm) {
+      Wm = std::make_unique<TOpenbox>(Server, Dir + "wm", false);  // the focus only where the program asks
+      ASSERT_TRUE(PumpFor(Display, 30, [&] { return Probe.SelectionOwned("WM_S0"); })) << "openbox did not start";
+    }
+    // Shown: taken in by the window manager, or on the screen where none runs.
+    auto Shown = [&](std::uint64_t Xid) { return Probe.Viewable(Xid) && (!WithWm || Probe.WmState(Xid) == 1); };
     TTrayer Tray(Server);
     ASSERT_TRUE(PumpFor(Display, 30, [&] { return Probe.SelectionOwned("_NET_SYSTEM_TRAY_S0"); }))
         << "trayer did not take the tray";
@@ -300,8 +313,7 @@ TEST_P(TTrayRestoreX11, RestoreFromTheTrayMenuMakesTheWindowActive)
     TMainWindow* W = ProgramMainWindow();
     W->Show();
     const std::uint64_t Xid = GetDisplayBackend().NativeId(GetDisplayWindow(W->GetHandle()));
-    ASSERT_TRUE(PumpFor(Display, 20, [&] { return Probe.Viewable(Xid) && Probe.WmState(Xid) == 1; }))
-        << "the window manager did not take the window in";
+    ASSERT_TRUE(PumpFor(Display, 20, [&] { return Shown(Xid); })) << "the window is not on the screen";
     TskSkinnedForm* Frame = GetSkinnedForm(W);
     ASSERT_NE(Frame, nullptr);
     TXTestInput Input(Server);
@@ -333,7 +345,7 @@ TEST_P(TTrayRestoreX11, RestoreFromTheTrayMenuMakesTheWindowActive)
       const TRect Item = Level->Item(0)->ObjectRect;
       Input.Click(Level->GetLeft() + (Item.left + Item.right) / 2, Level->GetTop() + (Item.top + Item.bottom) / 2, 1);
       ASSERT_TRUE(PumpFor(Display, 20, [&] {
-        return W->GetVisible() && !IsIconic(W->GetHandle()) && Probe.Viewable(Xid) && Probe.WmState(Xid) == 1;
+        return W->GetVisible() && !IsIconic(W->GetHandle()) && Shown(Xid);
       })) << "\"Restore\" did not bring the window back";
 
       // Active: the keyboard, the caption and the program's own idea of it.
@@ -358,8 +370,12 @@ TEST_P(TTrayRestoreX11, RestoreFromTheTrayMenuMakesTheWindowActive)
   if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
 }
 
-INSTANTIATE_TEST_SUITE_P(Skins, TTrayRestoreX11, testing::Values("controls", "frame"),
-                         [](const auto& Info) { return std::string(Info.param); });
+INSTANTIATE_TEST_SUITE_P(Desktops, TTrayRestoreX11,
+                         testing::Values(TRestoreCase{"controls", true}, TRestoreCase{"frame", true},
+                                         TRestoreCase{"controls", false}),
+                         [](const auto& Info) {
+                           return std::string(Info.param.Skin) + (Info.param.WindowManager ? "_openbox" : "_none");
+                         });
 
 // Without a window manager nothing keeps a minimised window: the main window, minimised, leaves
 // a stand-in with its title at the bottom left of the screen (the gallery keeps it as

@@ -1,6 +1,7 @@
 // openbox, a real window manager, on a test's X server: for the tests of what a managed window
 // does (minimised at start, iconic and restored, activated). It runs with a home of its own (its
-// default configuration) and ends with the object, or with the test program.
+// default configuration, or one that gives new windows no focus) and ends with the object, or with
+// the test program.
 #pragma once
 
 #include <fcntl.h>
@@ -11,13 +12,20 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 class TOpenbox {
 public:
-  TOpenbox(const std::string& Server, const std::string& Home)
+  // With FocusNew false openbox gives no new window the focus by itself: a window gets it only
+  // when its program asks (_NET_ACTIVE_WINDOW), as under a desktop that prevents focus stealing.
+  TOpenbox(const std::string& Server, const std::string& Home, bool FocusNew = true)
   {
-    std::filesystem::create_directories(Home + "/.config");
+    std::filesystem::create_directories(Home + "/.config/openbox");
+    if (!FocusNew)
+      std::ofstream(Home + "/.config/openbox/rc.xml")
+          << "<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+             "<focus><focusNew>no</focusNew></focus>\n</openbox_config>\n";
     FPid = fork();
     if (FPid == 0) {
       prctl(PR_SET_PDEATHSIG, SIGKILL);
