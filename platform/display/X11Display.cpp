@@ -417,7 +417,7 @@ private:
   void NudgeWindowManager();
   bool HasWmState(Window Xid);
   static constexpr DWORD TakeInNudgeMs = 500;
-  static constexpr int TakeInNudges = 30;
+  static constexpr int MaxTakeInNudges = 30;
   void SetNetState(TWin& W, Atom State, bool On);
   void FreeImage(TWin& W);
   bool EnsureImage(TWin& W, int Width, int Height);
@@ -1305,7 +1305,11 @@ void TX11Display::ShowIconic(TDisplayWindow Window)
   TWin* w = FindTopLevel(Window);
   if (!w)
     return;
-  if (w->Visible || (w->Flags & (dwfPopup | dwfTrayIcon))) {
+  if (w->Visible) {
+    Iconify(Window);
+    return;
+  }
+  if (w->Flags & (dwfPopup | dwfTrayIcon)) {
     Show(Window, true, false);
     Iconify(Window);
     return;
@@ -1363,7 +1367,7 @@ void TX11Display::NudgeWindowManager()
     if (w.TakeInAskedAt == 0 || Now() - w.TakeInAskedAt < TakeInNudgeMs)
       continue;
     w.TakeInAskedAt = Now();
-    if (!w.Visible || w.Managed || w.TakeInNudges >= TakeInNudges || HasWmState(w.Xid)) {
+    if (!w.Visible || w.Managed || w.TakeInNudges >= MaxTakeInNudges || HasWmState(w.Xid)) {
       w.TakeInAskedAt = 0;
       continue;
     }
