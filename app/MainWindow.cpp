@@ -747,9 +747,13 @@ void TMainWindow::FormCreate(TObject*)
       LoadStored(Profile, [this] { profileboxChange(this); });
     }
   }
-  // "Start minimized": the window is minimised through its frame once it is first shown (a
-  // window that was never shown has no place to come back to).
-  FMinimizeOnShow = skSkinCheckRadioBox5->GetChecked();
+  // "Start minimized": the first show shows the window minimised (placed first, so that it comes
+  // back where a first show puts it), and the desktop takes it in as a minimised window. With
+  // "Minimize to tray" as well it goes into the tray once it is shown (hiding it in the middle of
+  // its show cannot be).
+  if (skSkinCheckRadioBox5->GetChecked() && !skSkinCheckRadioBox6->GetChecked())
+    SetWindowState(wsMinimized);
+  FMinimizeOnShow = skSkinCheckRadioBox5->GetChecked() && skSkinCheckRadioBox6->GetChecked();
   if (skSkinCheckRadioBox6->GetChecked()) skTrayIcon1->MinimizeToTray = true;
   // 38-40
   BatchRunning = false;
@@ -791,7 +795,7 @@ void TMainWindow::FormShow(TObject*)
   SetTop(0);
   if (!FMinimizeOnShow) return;
   FMinimizeOnShow = false;
-  // Once the show is done: by then the window is on the screen and its frame knows its place.
+  // Into the tray once the show is done: by then the window's frame knows its place.
   TThread::ForceQueue(nullptr, [H = GetHandle()] {
     TMainWindow* W = ProgramMainWindow();
     if (!W || !W->HandleAllocated() || W->GetHandle() != H || !W->GetVisible()) return;

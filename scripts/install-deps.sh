@@ -22,7 +22,8 @@ packages=(
   # a private session bus for the tray icon tests, and real trays for them: an X11 tray
   # (trayer) and a StatusNotifierWatcher (the Ayatana application indicator service)
   dbus-daemon trayer ayatana-indicator-application
-  # a real window manager for the tests of what a managed window does (minimised at start)
+  # a real window manager for the tests of what a managed window does (minimised at start,
+  # activated when restored from the tray)
   openbox
   # the external tools the program drives; sox (with the base formats, which bring the
   # OpenCORE AMR-NB codec) encodes AMR-NB sound for the tool adapter

@@ -102,6 +102,10 @@ public:
   virtual void Restack(TDisplayWindow Window, TDisplayWindow InsertAfter) = 0;
   virtual void Activate(TDisplayWindow Window) = 0;
   virtual void Iconify(TDisplayWindow Window) = 0;
+  // Shows a window that is minimised already (hidden until now, as one started minimised): the
+  // desktop takes it in as minimised from the start, never showing it in between. Reports no
+  // Iconified (the program asked for the state).
+  virtual void ShowIconic(TDisplayWindow Window) = 0;
   // Whether something of the desktop keeps minimised windows where the user finds them again
   // (a window manager's icons or task bar); false: an iconified window is only out of sight.
   virtual bool KeepsMinimizedWindows() { return true; }

@@ -244,6 +244,22 @@ void THeadlessDisplay::SetFocusTo(TDisplayWindow Window)
   }
 }
 
+void THeadlessDisplay::ShowIconic(TDisplayWindow Window)
+{
+  std::lock_guard<std::recursive_mutex> lock(FLock);
+  TWindowInfo* w = FindTopLevel(Window);
+  if (!w)
+    return;
+  if (w->Visible) {
+    Iconify(Window);
+    return;
+  }
+  // Shown minimised: the program knows, nothing to report (a report would arrive after a
+  // restore that may follow at once, and minimise the window again).
+  w->Visible = true;
+  w->Iconified = true;
+}
+
 void THeadlessDisplay::Iconify(TDisplayWindow Window)
 {
   std::lock_guard<std::recursive_mutex> lock(FLock);

@@ -52,6 +52,7 @@ public:
   void Restack(TDisplayWindow Window, TDisplayWindow InsertAfter) override;
   void Activate(TDisplayWindow Window) override;
   void Iconify(TDisplayWindow Window) override;
+  void ShowIconic(TDisplayWindow Window) override;
   void SetTitle(TDisplayWindow Window, const String& Title) override;
 
   void Present(TDisplayWindow Window, const std::uint32_t* Pixels, int Width, int Height, int Stride,

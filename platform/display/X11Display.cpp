@@ -276,6 +276,7 @@ public:
   void Restack(TDisplayWindow Window, TDisplayWindow InsertAfter) override;
   void Activate(TDisplayWindow Window) override;
   void Iconify(TDisplayWindow Window) override;
+  void ShowIconic(TDisplayWindow Window) override;
   void SetTitle(TDisplayWindow Window, const String& Title) override;
 
   void Present(TDisplayWindow Window, const std::uint32_t* Pixels, int Width, int Height, int Stride,
@@ -341,6 +342,12 @@ private:
     bool Iconic = false;
     // Asked to be iconified; the window manager has not reported it iconic yet (WM_STATE).
     bool IconifyPending = false;
+    // Mapped iconic (the initial state of WM_HINTS); the window manager has not taken it in yet.
+    bool StartsIconic = false;
+    bool ShownWhileStartingIconic = false; // a show came before the window manager took it in
+    bool Managed = false;        // the window manager has taken the window in (WM_STATE)
+    DWORD TakeInAskedAt = 0; // when the window manager was asked to take it in, or last nudged
+    int TakeInNudges = 0;
     bool Argb = false;
     Visual* Vis = nullptr;
     int Depth = 0;
@@ -397,6 +404,20 @@ private:
   void FreeXWindow(TWin& W);
   void RecreateXWindow(TDisplayWindow Id, TWin& W);
   void ApplyWindowProperties(TWin& W, bool Initial);
+  void SetWmHints(TWin& W);
+  // _NET_ACTIVE_WINDOW for the window, as the application's request.
+  void AskWindowManagerToActivate(TWin& W);
+  // A window manager that started after windows were iconified without one takes them in.
+  void HandIconicWindowsToWindowManager();
+  // Maps a top-level window; while a window manager runs, it is nudged until it has taken the
+  // window in.
+  void MapForWindowManager(TWin& W);
+  // A window manager that read our map request while it started up may leave it unanswered
+  // until something else reaches it: a configure request that changes nothing wakes it.
+  void NudgeWindowManager();
+  bool HasWmState(Window Xid);
+  static constexpr DWORD TakeInNudgeMs = 500;
+  static constexpr int MaxTakeInNudges = 30;
   void SetNetState(TWin& W, Atom State, bool On);
   void FreeImage(TWin& W);
   bool EnsureImage(TWin& W, int Width, int Height);
@@ -830,14 +851,7 @@ void TX11Display::ApplyWindowProperties(TWin& W, bool Initial)
   XChangeProperty(FDisplay, W.Xid, A.NetWmWindowType, XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(&type), 1);
 
-  XWMHints* hints = XAllocWMHints();
-  if (hints) {
-    hints->flags = InputHint | StateHint;
-    hints->input = (W.Flags & dwfNoActivate) ? False : True;
-    hints->initial_state = NormalState;
-    XSetWMHints(FDisplay, W.Xid, hints);
-    XFree(hints);
-  }
+  SetWmHints(W);
   SetNormalHints(W);
 
   if (Initial) {
@@ -861,6 +875,20 @@ void TX11Display::ApplyWindowProperties(TWin& W, bool Initial)
   SetNetState(W, A.NetWmStateAbove, (W.Flags & dwfTopmost) != 0);
   SetNetState(W, A.NetWmStateSkipTaskbar, (W.Flags & dwfToolWindow) != 0);
   SetNetState(W, A.NetWmStateSkipPager, (W.Flags & dwfToolWindow) != 0);
+}
+
+// Input and initial state: a window manager maps a window iconic at once when its first map
+// (from withdrawn) finds IconicState here.
+void TX11Display::SetWmHints(TWin& W)
+{
+  XWMHints* hints = XAllocWMHints();
+  if (!hints)
+    return;
+  hints->flags = InputHint | StateHint;
+  hints->input = (W.Flags & dwfNoActivate) ? False : True;
+  hints->initial_state = W.StartsIconic ? IconicState : NormalState;
+  XSetWMHints(FDisplay, W.Xid, hints);
+  XFree(hints);
 }
 
 // Sets one _NET_WM_STATE flag: through the window manager while the window is mapped, in the
@@ -1108,10 +1136,18 @@ void TX11Display::Show(TDisplayWindow Window, bool Visible, bool Activate)
   }
   if (Visible) {
     w->IconifyPending = false;
-    if (!w->Visible || w->Iconic) {
+    // Shown normally while a map as iconic has not been taken in yet: the hint says normal now,
+    // and a second map brings the window up from whatever state the first one reached.
+    const bool startedIconic = w->StartsIconic;
+    if (startedIconic) {
+      w->StartsIconic = false;
+      w->ShownWhileStartingIconic = true;
+      SetWmHints(*w);
+    }
+    if (!w->Visible || w->Iconic || startedIconic) {
       w->Visible = true;
       w->Iconic = false;
-      XMapWindow(FDisplay, w->Xid);
+      MapForWindowManager(*w);
     }
     if (Activate)
       this->Activate(Window);
@@ -1121,6 +1157,10 @@ void TX11Display::Show(TDisplayWindow Window, bool Visible, bool Activate)
     w->Visible = false;
     w->FocusPending = false;
     w->IconifyPending = false;
+    w->StartsIconic = false;
+    w->ShownWhileStartingIconic = false;
+    w->Managed = false;
+    w->TakeInAskedAt = 0;
     if (FGrab == Window) {
       XUngrabPointer(FDisplay, CurrentTime);
       FGrab = 0;
@@ -1208,14 +1248,9 @@ void TX11Display::Activate(TDisplayWindow Window)
   if (!w || !w->Visible || w->Iconic || w->IconifyPending)
     return;
   if (WindowManagerRuns() && FWmActivates && !(w->Flags & dwfPopup)) {
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = w->Xid;
-    ev.xclient.message_type = A.NetActiveWindow;
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = 1; // from an application
-    ev.xclient.data.l[1] = static_cast<long>(FLastTime);
-    XSendEvent(FDisplay, FRoot, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    // Also for a window mapped a moment ago (as from the tray): the window manager reads the
+    // request after the map's, once it has taken the window in.
+    AskWindowManagerToActivate(*w);
     return;
   }
   XRaiseWindow(FDisplay, w->Xid);
@@ -1229,12 +1264,25 @@ void TX11Display::Activate(TDisplayWindow Window)
   XSetInputFocus(FDisplay, w->Xid, RevertToParent, CurrentTime);
 }
 
+void TX11Display::AskWindowManagerToActivate(TWin& W)
+{
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = W.Xid;
+  ev.xclient.message_type = A.NetActiveWindow;
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = 1; // from an application
+  ev.xclient.data.l[1] = static_cast<long>(FLastTime);
+  XSendEvent(FDisplay, FRoot, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+}
+
 void TX11Display::Iconify(TDisplayWindow Window)
 {
   TQueueCheck check(this);
   TWin* w = FindTopLevel(Window);
   if (!w || !w->Visible || w->Iconic)
     return;
+  w->ShownWhileStartingIconic = false;
   if (WindowManagerRuns() && !(w->Flags & dwfPopup)) {
     // A window manager drops the request for a window it has not taken in yet (one mapped a
     // moment ago): it is made again when the window manager reports the window normal.
@@ -1249,6 +1297,110 @@ void TX11Display::Iconify(TDisplayWindow Window)
   e.Kind = TDisplayEvent::Iconified;
   e.Window = Window;
   Queue(e);
+}
+
+void TX11Display::ShowIconic(TDisplayWindow Window)
+{
+  TQueueCheck check(this);
+  TWin* w = FindTopLevel(Window);
+  if (!w)
+    return;
+  if (w->Visible) {
+    Iconify(Window);
+    return;
+  }
+  if (w->Flags & (dwfPopup | dwfTrayIcon)) {
+    Show(Window, true, false);
+    Iconify(Window);
+    return;
+  }
+  w->Visible = true;
+  w->FocusPending = false;
+  if (WindowManagerRuns()) {
+    // Iconic from its first map on: the window manager takes the window in as minimised (WM_STATE
+    // Iconic, listed with its clients), so the window is never on the screen in between and no
+    // request races the window manager's taking it in. A window manager that maps it normal
+    // all the same gets the iconify once it reports the window (IconifyPending).
+    w->StartsIconic = true;
+    w->IconifyPending = true;
+    SetWmHints(*w);
+    MapForWindowManager(*w);
+    return;
+  }
+  // Nobody to keep an icon: the window stays out of sight until it is shown again (or until a
+  // window manager starts and takes it in). The program minimised it: nothing to tell.
+  w->Iconic = true;
+}
+
+void TX11Display::HandIconicWindowsToWindowManager()
+{
+  if (!WindowManagerRuns())
+    return;
+  for (auto& [id, w] : FWindows) {
+    // Out of sight with nobody keeping it: a window manager that starts only takes in mapped
+    // windows, so the window is mapped iconic for it (it would be lost otherwise). Once only: a
+    // window manager still starting up answers the map late, and a second map would restore
+    // the window it took in iconic.
+    if (w.Native || !w.Visible || !w.Iconic || w.Mapped || w.StartsIconic || (w.Flags & (dwfPopup | dwfTrayIcon)) ||
+        w.Xid == 0)
+      continue;
+    w.StartsIconic = true;
+    w.IconifyPending = true;
+    SetWmHints(w);
+    MapForWindowManager(w);
+  }
+}
+
+void TX11Display::MapForWindowManager(TWin& W)
+{
+  W.TakeInAskedAt = 0;
+  if (!(W.Flags & (dwfPopup | dwfTrayIcon)) && !W.Managed && WindowManagerRuns()) {
+    W.TakeInAskedAt = Now();
+    W.TakeInNudges = 0;
+  }
+  XMapWindow(FDisplay, W.Xid);
+}
+
+void TX11Display::NudgeWindowManager()
+{
+  for (auto& [id, w] : FWindows) {
+    if (w.TakeInAskedAt == 0 || Now() - w.TakeInAskedAt < TakeInNudgeMs)
+      continue;
+    w.TakeInAskedAt = Now();
+    if (!w.Visible || w.Managed || w.TakeInNudges >= MaxTakeInNudges || HasWmState(w.Xid)) {
+      w.TakeInAskedAt = 0;
+      continue;
+    }
+    // Never a second map: one answered late would restore the window the first made iconic.
+    ++w.TakeInNudges;
+    TErrorTrap trap(FDisplay);
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(FDisplay, w.Xid, &a)) {
+      XWindowChanges same{};
+      same.x = a.x;
+      same.y = a.y;
+      same.width = a.width;
+      same.height = a.height;
+      XConfigureWindow(FDisplay, w.Xid, CWX | CWY | CWWidth | CWHeight, &same);
+    }
+    trap.Finish();
+  }
+}
+
+bool TX11Display::HasWmState(Window Xid)
+{
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  TErrorTrap trap(FDisplay);
+  const bool has = XGetWindowProperty(FDisplay, Xid, A.WmState, 0, 1, False, A.WmState, &type, &format, &count,
+                                      &after, &data) == Success &&
+                   type == A.WmState;
+  if (data)
+    XFree(data);
+  trap.Finish();
+  return has;
 }
 
 void TX11Display::SetTitle(TDisplayWindow Window, const String& Title)
@@ -2369,6 +2521,11 @@ void TX11Display::OnPropertyNotify(const XPropertyEvent& Ev)
   if (Ev.window == FRoot) {
     if (Ev.atom == A.NetWorkarea || Ev.atom == A.NetCurrentDesktop)
       QueueDisplayChanged();
+    if (Ev.atom == A.NetSupportingWmCheck || Ev.atom == A.NetSupported) {
+      // A window manager started (or went): asked again on the next question.
+      FWmChecked = false;
+      HandIconicWindowsToWindowManager();
+    }
     return;
   }
   if (Ev.atom != A.WmState)
@@ -2388,6 +2545,9 @@ void TX11Display::OnPropertyNotify(const XPropertyEvent& Ev)
     state = reinterpret_cast<long*>(data)[0];
   if (data)
     XFree(data);
+  w->Managed = state == NormalState || state == IconicState;
+  if (w->Managed)
+    w->TakeInAskedAt = 0;
   if (w->IconifyPending && state == NormalState) {
     // Taken in (or restored by the window manager before it read the request): the iconify
     // asked for counts now.
@@ -2396,8 +2556,19 @@ void TX11Display::OnPropertyNotify(const XPropertyEvent& Ev)
   }
   if (state == IconicState)
     w->IconifyPending = false;
+  if ((state == IconicState || state == NormalState) && w->StartsIconic) {
+    // Taken in: the initial state has done its work (a later map from withdrawn is normal).
+    w->StartsIconic = false;
+    SetWmHints(*w);
+  }
+  if (state == NormalState)
+    w->ShownWhileStartingIconic = false;
   if (state == IconicState && !w->Iconic) {
     w->Iconic = true;
+    // The late answer to an iconic map that a show has overtaken: the window manager restores
+    // the window on the show's map; the window was never minimised for the program.
+    if (w->ShownWhileStartingIconic)
+      return;
     TDisplayEvent e;
     e.Kind = TDisplayEvent::Iconified;
     e.Window = id;
@@ -2657,6 +2828,7 @@ void TX11Display::PumpEvents(IDisplaySink& Sink)
     FOut.pop_front();
     Sink.DisplayEvent(e);
   }
+  NudgeWindowManager();
   XFlush(FDisplay);
   NoteQueued();
 }

@@ -3,7 +3,7 @@
 // Windows does without its shell, the window is kept at the bottom left of the screen as a small
 // caption bar with its title. A click on it restores the window (at its own size and place);
 // the stand-in goes by itself once the window is no longer visible and minimised (restored,
-// hidden into the tray, destroyed).
+// hidden into the tray, destroyed) or once a window manager keeps it.
 #include <algorithm>
 #include <map>
 
@@ -77,7 +77,8 @@ LRESULT StandInProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
     case WM_LBUTTONDBLCLK: Restore(Wnd); return 0;
     case WM_TIMER:
       if (WParam != WatchTimer) break;
-      if (!StillMinimised(Target)) {
+      // A window manager that started meanwhile keeps the window: the stand-in goes.
+      if (!StillMinimised(Target) || GetDisplayBackend().KeepsMinimizedWindows()) {
         DestroyWindow(Wnd);
       } else if (!IsWindowVisible(Wnd)) {
         // Shown only once the window stays minimised (not when it goes on into the tray).

@@ -450,7 +450,9 @@ void SurfaceCreate(TWnd* W)
     S.AllDirty = true;
   }
   if (S.Display == 0 && !W->MessageOnly) {
-    RECT R = ScreenWindowRect(W);
+    // A window first shown minimised appears on the screen at its normal place once restored:
+    // the window system knows it there from the start.
+    RECT R = (W->Style & WS_MINIMIZE) && W->HasNormalRect ? W->NormalRect : ScreenWindowRect(W);
     S.Flags = DisplayFlags(W);
     S.Display = GetDisplayBackend().CreateWindow(R, S.Flags);
     GetDisplayBackend().SetTitle(S.Display, W->Text);
@@ -495,8 +497,17 @@ void SurfaceShow(TWnd* W, bool Show, bool Activate)
 {
   if (Show) SurfaceCreate(W);
   if (!W->Surface || W->Surface->Display == 0) return;
+  // A window of no size (as the program's utility windows) has nothing to show: on the screen it
+  // could only take the keyboard from the windows the user sees. It shows once it has a size.
+  if (Show && (W->Window.right <= W->Window.left || W->Window.bottom <= W->Window.top)) return;
   W->Surface->Shown = Show;
-  GetDisplayBackend().Show(W->Surface->Display, Show, Activate);
+  // A window shown while minimised (one started minimised) is iconic from its first appearance.
+  if (Show && (W->Style & WS_MINIMIZE)) {
+    GetDisplayBackend().ShowIconic(W->Surface->Display);
+    ShowIconicStandIn(W->Handle);
+  } else {
+    GetDisplayBackend().Show(W->Surface->Display, Show, Activate);
+  }
 }
 
 namespace {
@@ -590,6 +601,8 @@ void WindowMoved(TWnd* W, const RECT& OldWindow, const RECT& OldClient, UINT Fla
     if (Shown) {
       bool Activate = !(Flags & SWP_NOACTIVATE) && !(W->ExStyle & WS_EX_NOACTIVATE);
       SurfaceShow(W, true, Activate);
+    } else if (Sized && (W->Style & WS_VISIBLE) && W->Surface && !W->Surface->Shown) {
+      SurfaceShow(W, true, false);  // shown while it had no size
     }
     if (Hidden) SurfaceShow(W, false, false);
   } else if (!W->IsTopLevel() && W->Parent != nullptr && !W->Parent->IsDesktop) {

@@ -2,7 +2,8 @@
 // StatusNotifierWatcher runs) the icon becomes such an item (WinTraySni.cpp). Otherwise (on X11
 // the system tray protocol) each icon is a small top-level window of its own that the display
 // backend docks in the running tray. The window draws the icon (through the painter the class
-// library installs), shows the icon's tip while the pointer rests on it, and reports the mouse to
+// library installs), shows the icon's tip while the pointer rests on it (not after a press on it,
+// which may have opened the icon's menu, until the pointer has left), and reports the mouse to
 // the icon's owner as the notification area does: the owner's callback message with the icon id
 // and the mouse message.
 #include <algorithm>
@@ -32,6 +33,9 @@ struct TDocked {
   String Tip;
   HWND TipWindow = nullptr;
   bool Hovering = false;
+  // A button was pressed on the icon (its menu may be open now): no tip until the pointer has
+  // left the icon.
+  bool TipOff = false;
 };
 
 std::map<HWND, TDocked>& Docked()
@@ -119,10 +123,22 @@ LRESULT IconProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
     }
     case WM_ERASEBKGND: return 1;
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+    case WM_MOUSELEAVE:
+      // The pointer left (also by a jump the position seen last does not tell).
+      KillTimer(Wnd, TipTimer);
+      D.Hovering = false;
+      D.TipOff = false;
+      HideTip(D);
+      return 0;
     case WM_MOUSEMOVE:
       if (!D.Hovering) {
         D.Hovering = true;
         SetTimer(Wnd, TipTimer, TipDelay, nullptr);
+        TRACKMOUSEEVENT Track{};
+        Track.cbSize = sizeof Track;
+        Track.dwFlags = TME_LEAVE;
+        Track.hwndTrack = Wnd;
+        TrackMouseEvent(&Track);
       }
       [[fallthrough]];
     case WM_LBUTTONDOWN:
@@ -134,7 +150,10 @@ LRESULT IconProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
     case WM_MBUTTONDBLCLK:
-      if (Msg != WM_MOUSEMOVE) HideTip(D);
+      if (Msg != WM_MOUSEMOVE) {
+        HideTip(D);
+        D.TipOff = true;
+      }
       if (D.Callback != 0) PostMessageA(D.Owner, D.Callback, D.Id, static_cast<LPARAM>(Msg));
       return 0;
     case WM_TIMER:
@@ -143,6 +162,9 @@ LRESULT IconProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
         // The pointer left: the tip goes, the next rest starts the delay again.
         KillTimer(Wnd, TipTimer);
         D.Hovering = false;
+        D.TipOff = false;
+        HideTip(D);
+      } else if (D.TipOff) {
         HideTip(D);
       } else if (!D.TipWindow || !IsWindowVisible(D.TipWindow)) {
         ShowTip(Wnd, D);

@@ -17,6 +17,7 @@
 #include "platform/rtl/Convert.h"
 #include "skin/frame/SkinnedForm.h"
 #include "tests/app/ProgramHomeTest.h"
+#include "tests/support/Openbox.h"
 #include "tests/support/X11Probe.h"
 #include "tests/support/XTestInput.h"
 #include "tests/support/XvfbChildRun.h"
@@ -134,42 +135,12 @@ TEST_F(TProgramPartsX11, FourteenSourcesScrollToTheLastRowByTheBarAndByTheWheel)
   if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
 }
 
-// openbox on the server, with a home of its own; ends with the object.
-class TOpenbox {
-public:
-  TOpenbox(const char* Server, const std::string& Home)
-  {
-    FPid = fork();
-    if (FPid == 0) {
-      setenv("DISPLAY", Server, 1);
-      setenv("HOME", Home.c_str(), 1);
-      setenv("XDG_CONFIG_HOME", (Home + "/.config").c_str(), 1);
-      execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~TOpenbox()
-  {
-    if (FPid > 0) {
-      kill(FPid, SIGTERM);
-      waitpid(FPid, nullptr, 0);
-    }
-  }
-  TOpenbox(const TOpenbox&) = delete;
-  TOpenbox& operator=(const TOpenbox&) = delete;
-
-private:
-  pid_t FPid = -1;
-};
-
-bool HaveOpenbox() { return system("command -v openbox >/dev/null 2>&1") == 0; }
-
 class TStartMinimizedX11 : public TProgramHomeTest, public testing::WithParamInterface<bool> {};
 
 TEST_P(TStartMinimizedX11, TheWindowIsMinimisedOnceShown)
 {
   const bool WithWm = GetParam();
-  if (WithWm && !HaveOpenbox()) GTEST_SKIP() << "openbox is not installed";
+  if (WithWm && !TOpenbox::Installed()) GTEST_SKIP() << "openbox is not installed";
   const TXvfbChild Where = RunOnXvfbChild(WithWm ? "QV_PARTS_MIN_WM_X11" : "QV_PARTS_MIN_X11", [&](const char* Server,
                                                                                                  TDisplayBackend* Display) {
     TX11Probe Probe(Server);

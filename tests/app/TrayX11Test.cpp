@@ -22,6 +22,8 @@
 #include "platform/vcl/Dialogs.h"
 #include "skin/frame/SkinnedForm.h"
 #include "skin/input/SkinTrayIcon.h"
+#include "skin/input/SkinPopupWindow.h"
+#include "tests/support/Openbox.h"
 #include "tests/support/ShellCommands.h"
 #include "tests/support/TempDirTest.h"
 #include "tests/support/X11Probe.h"
@@ -263,6 +265,117 @@ TEST_F(TTrayX11, EveryMinimiseGoesToTheTrayWhileTheBoxIsTicked)
   });
   if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
 }
+
+// With a tray (trayer), under a window manager (openbox) and without one: the tray menu's
+// "Restore", clicked, brings the main window back active, in each skin and at both its sizes
+// (normal and maximised): the keyboard is the window's (the window manager gave it the focus when
+// the program asked, openbox here giving a new window none by itself; without one the program
+// set it once the window was on the screen), the caption is drawn active, and
+// F10 puts the menu bar in its keyboard mode at once, without a click into the window first.
+struct TRestoreCase {
+  const char* Skin;
+  bool WindowManager;
+};
+
+class TTrayRestoreX11 : public TTempDirTest, public testing::WithParamInterface<TRestoreCase> {};
+
+TEST_P(TTrayRestoreX11, RestoreFromTheTrayMenuMakesTheWindowActive)
+{
+  const std::string Skin = GetParam().Skin;
+  const bool WithWm = GetParam().WindowManager;
+  const std::string ServerVariable = "QV_TRAY_RESTORE_X11_" + Skin + (WithWm ? "_WM" : "");
+  if (!getenv(ServerVariable.c_str())) {
+    if (!qvtest::IsInstalled("trayer")) GTEST_SKIP() << "trayer is not installed";
+    if (WithWm && !TOpenbox::Installed()) GTEST_SKIP() << "openbox is not installed";
+  }
+  const std::string Home = Dir + "home/";
+  const TXvfbChild Where = RunOnXvfbChild(ServerVariable.c_str(), [&](const char* Server, TDisplayBackend* Display) {
+    setenv("HOME", Home.c_str(), 1);
+    setenv("XDG_DATA_HOME", (Home + ".local/share").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (Home + ".config").c_str(), 1);
+    setenv("QV_SKIN", Skin.c_str(), 1);
+    std::filesystem::create_directories(Home + "Videos");
+    SetDialogHandler([](TDialogRequest&) { return mrOk; });
+    TX11Probe Probe(Server);
+    ASSERT_TRUE(Probe.Connected());
+    std::unique_ptr<TOpenbox> Wm;
+    if (WithWm) {
+      Wm = std::make_unique<TOpenbox>(Server, Dir + "wm", false);  // the focus only where the program asks
+      ASSERT_TRUE(PumpFor(Display, 30, [&] { return Probe.SelectionOwned("WM_S0"); })) << "openbox did not start";
+    }
+    // Shown: taken in by the window manager, or on the screen where none runs.
+    auto Shown = [&](std::uint64_t Xid) { return Probe.Viewable(Xid) && (!WithWm || Probe.WmState(Xid) == 1); };
+    TTrayer Tray(Server);
+    ASSERT_TRUE(PumpFor(Display, 30, [&] { return Probe.SelectionOwned("_NET_SYSTEM_TRAY_S0"); }))
+        << "trayer did not take the tray";
+    String Failure;
+    ASSERT_TRUE(CreateProgramWindows({}, Failure)) << Failure;
+    TMainWindow* W = ProgramMainWindow();
+    W->Show();
+    const std::uint64_t Xid = GetDisplayBackend().NativeId(GetDisplayWindow(W->GetHandle()));
+    ASSERT_TRUE(PumpFor(Display, 20, [&] { return Shown(Xid); })) << "the window is not on the screen";
+    TskSkinnedForm* Frame = GetSkinnedForm(W);
+    ASSERT_NE(Frame, nullptr);
+    TXTestInput Input(Server);
+    ASSERT_TRUE(Input.Ok());
+    W->skSkinCheckRadioBox6->SetChecked(true);  // "Minimize to tray"
+
+    for (const bool Maximised : {false, true}) {
+      SCOPED_TRACE(Maximised ? "maximised" : "normal size");
+      if (Maximised) {
+        Frame->SetSkinWindowState(wsMaximized);
+        PumpFor(Display, 1, [] { return false; });
+      }
+      Frame->SetSkinWindowState(wsMinimized);  // as the minimise button does
+      RECT Icon{};
+      ASSERT_TRUE(PumpFor(Display, 20, [&] {
+        Icon = DockedBounds(Probe);
+        return !W->GetVisible() && !Probe.Viewable(Xid) && Icon.right - Icon.left >= 16;
+      })) << "the window did not go into the tray";
+      Icon = SettledDockedBounds(Probe, Display, 20);
+      ASSERT_GE(Icon.right - Icon.left, 16) << "the icon did not settle in the tray";
+
+      // The tray menu, opened by the right button, and its "Restore" clicked.
+      TskSkinMenu* Menus = Frame->GetSkinMenu();
+      Input.Click((Icon.left + Icon.right) / 2, (Icon.top + Icon.bottom) / 2, 3);
+      ASSERT_TRUE(PumpFor(Display, 20, [&] { return Menus->LevelCount() == 1 && Menus->LastLevel()->GetVisible(); }))
+          << "the right button opened no menu";
+      TskSkinPopupWindow* Level = Menus->LastLevel();
+      ASSERT_GE(Level->ItemCount(), 1);
+      const TRect Item = Level->Item(0)->ObjectRect;
+      Input.Click(Level->GetLeft() + (Item.left + Item.right) / 2, Level->GetTop() + (Item.top + Item.bottom) / 2, 1);
+      ASSERT_TRUE(PumpFor(Display, 20, [&] {
+        return W->GetVisible() && !IsIconic(W->GetHandle()) && Shown(Xid);
+      })) << "\"Restore\" did not bring the window back";
+
+      // Active: the keyboard, the caption and the program's own idea of it.
+      EXPECT_TRUE(PumpFor(Display, 20, [&] {
+        return Probe.Within(Probe.KeyboardFocus(), Xid) && GetActiveWindow() == W->GetHandle() && Frame->IsFormActive();
+      })) << "the keyboard is at window " << std::hex << Probe.KeyboardFocus() << ", not " << Xid << std::dec
+          << (GetActiveWindow() == W->GetHandle() ? "" : "; another window is the active one")
+          << (Frame->IsFormActive() ? "" : "; the caption is drawn inactive");
+      // A key acts at once: F10 enters the menu bar's keyboard mode; Escape leaves it.
+      Input.Key("F10");
+      EXPECT_TRUE(PumpFor(Display, 20, [&] { return Frame->MainMenuMode; })) << "F10 did nothing";
+      Input.Key("Escape");
+      PumpFor(Display, 20, [&] { return !Frame->MainMenuMode; });
+      if (Maximised) {
+        EXPECT_EQ(Frame->GetSkinWindowState(), wsMaximized) << "the window came back at its normal size";
+        Frame->SetSkinWindowState(wsNormal);
+      }
+    }
+    DestroyProgramWindows();
+    SetDialogHandler(nullptr);
+  });
+  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, TTrayRestoreX11,
+                         testing::Values(TRestoreCase{"controls", true}, TRestoreCase{"frame", true},
+                                         TRestoreCase{"controls", false}),
+                         [](const auto& Info) {
+                           return std::string(Info.param.Skin) + (Info.param.WindowManager ? "_openbox" : "_none");
+                         });
 
 // Without a window manager nothing keeps a minimised window: the main window, minimised, leaves
 // a stand-in with its title at the bottom left of the screen (the gallery keeps it as

@@ -230,6 +230,123 @@ void TX11Probe::AskToClose(std::uint64_t Window)
   XFlush(d);
 }
 
+long TX11Probe::WmState(std::uint64_t Window)
+{
+  Display* d = X(FDisplay);
+  const Atom State = XInternAtom(d, "WM_STATE", False);
+  Atom Type = None;
+  int Format = 0;
+  unsigned long Count = 0, After = 0;
+  unsigned char* Data = nullptr;
+  long Result = -1;
+  if (XGetWindowProperty(d, static_cast<::Window>(Window), State, 0, 2, False, State, &Type, &Format, &Count, &After,
+                         &Data) == Success &&
+      Data && Type == State && Format == 32 && Count >= 1)
+    Result = reinterpret_cast<long*>(Data)[0];
+  if (Data) XFree(Data);
+  return Result;
+}
+
+std::vector<std::uint64_t> TX11Probe::ClientList()
+{
+  Display* d = X(FDisplay);
+  Atom Type = None;
+  int Format = 0;
+  unsigned long Count = 0, After = 0;
+  unsigned char* Data = nullptr;
+  std::vector<std::uint64_t> Result;
+  if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_CLIENT_LIST", False), 0, 4096, False, XA_WINDOW,
+                         &Type, &Format, &Count, &After, &Data) == Success &&
+      Data && Format == 32)
+    for (unsigned long I = 0; I < Count; ++I) Result.push_back(reinterpret_cast<unsigned long*>(Data)[I]);
+  if (Data) XFree(Data);
+  return Result;
+}
+
+std::uint64_t TX11Probe::KeyboardFocus()
+{
+  ::Window Focus = None;
+  int Revert = 0;
+  XGetInputFocus(X(FDisplay), &Focus, &Revert);
+  return Focus;
+}
+
+bool TX11Probe::Within(std::uint64_t Inner, std::uint64_t Outer)
+{
+  Display* d = X(FDisplay);
+  ::Window W = static_cast<::Window>(Inner);
+  while (W != None && W != DefaultRootWindow(d)) {
+    if (W == static_cast<::Window>(Outer)) return true;
+    ::Window Root = None, Parent = None, *Children = nullptr;
+    unsigned Count = 0;
+    if (!XQueryTree(d, W, &Root, &Parent, &Children, &Count)) return false;
+    if (Children) XFree(Children);
+    W = Parent;
+  }
+  return false;
+}
+
+namespace {
+std::vector<std::uint64_t> ChildrenOf(Display* D, ::Window W)
+{
+  std::vector<std::uint64_t> List;
+  ::Window Root = None, Parent = None, *Kids = nullptr;
+  unsigned Count = 0;
+  if (XQueryTree(D, W, &Root, &Parent, &Kids, &Count) && Kids) {
+    List.assign(Kids, Kids + Count);
+    XFree(Kids);
+  }
+  return List;
+}
+}  // namespace
+
+std::vector<std::uint64_t> TX11Probe::TopLevels() { return ChildrenOf(X(FDisplay), DefaultRootWindow(X(FDisplay))); }
+
+std::vector<std::uint64_t> TX11Probe::Named(const std::string& Wanted)
+{
+  std::vector<std::uint64_t> Result;
+  for (std::uint64_t Top : TopLevels()) {
+    if (Name(Top) == Wanted) Result.push_back(Top);
+    for (std::uint64_t Inner : ChildrenOf(X(FDisplay), static_cast<::Window>(Top)))
+      if (Name(Inner) == Wanted) Result.push_back(Inner);
+  }
+  return Result;
+}
+
+void TX11Probe::WatchMaps()
+{
+  Display* d = X(FDisplay);
+  XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+  XSync(d, False);
+  FMaps = 0;
+}
+
+int TX11Probe::MapsSinceWatch()
+{
+  Display* d = X(FDisplay);
+  XSync(d, False);
+  while (XPending(d) > 0) {
+    XEvent Ev;
+    XNextEvent(d, &Ev);
+    if (Ev.type == MapNotify && Ev.xmap.event == DefaultRootWindow(d) && !Ev.xmap.override_redirect) ++FMaps;
+  }
+  return FMaps;
+}
+
+void TX11Probe::ActivateAsPager(std::uint64_t Window)
+{
+  Display* d = X(FDisplay);
+  XEvent Ev{};
+  Ev.xclient.type = ClientMessage;
+  Ev.xclient.window = static_cast<::Window>(Window);
+  Ev.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+  Ev.xclient.format = 32;
+  Ev.xclient.data.l[0] = 2;  // from a pager
+  Ev.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &Ev);
+  XFlush(d);
+}
+
 bool TX11Probe::SelectionOwned(const char* Selection)
 {
   Display* d = X(FDisplay);

@@ -53,6 +53,29 @@ public:
   // (_NET_CLOSE_WINDOW); the window manager passes it on as WM_DELETE_WINDOW.
   void AskToClose(std::uint64_t Window);
 
+  // What a window manager says of a top-level window: its WM_STATE (1 normal, 3 iconic; -1 when
+  // it has none, as a window no window manager took in), the windows it lists as its clients
+  // (_NET_CLIENT_LIST) and the window that has the keyboard (XGetInputFocus; 0 for none, 1 for
+  // PointerRoot).
+  long WmState(std::uint64_t Window);
+  std::vector<std::uint64_t> ClientList();
+  std::uint64_t KeyboardFocus();
+  // Whether Inner is Outer or lies inside it.
+  bool Within(std::uint64_t Inner, std::uint64_t Outer);
+  // The root's children, bottom to top.
+  std::vector<std::uint64_t> TopLevels();
+  // The windows named Name (WM_NAME or _NET_WM_NAME) among the root's children and theirs (a
+  // window manager's frames hold the windows it manages).
+  std::vector<std::uint64_t> Named(const std::string& Name);
+  // From WatchMaps on, counts the top-level windows mapped on the screen other than
+  // override-redirect ones (menus, tips): a window manager maps the frame of each window it shows,
+  // none of one it keeps iconic.
+  void WatchMaps();
+  int MapsSinceWatch();
+  // Asks the window manager to activate the window as a task bar or pager does
+  // (_NET_ACTIVE_WINDOW from a pager): an iconic window comes back.
+  void ActivateAsPager(std::uint64_t Window);
+
   // Whether the selection (a tray's "_NET_SYSTEM_TRAY_S0" ...) has an owner.
   bool SelectionOwned(const char* Selection);
   // The colour (0xRRGGBB) of the screen at X, Y as a viewer sees it; false when unreadable.
@@ -60,4 +83,5 @@ public:
 
 private:
   void* FDisplay = nullptr;
+  int FMaps = 0;
 };

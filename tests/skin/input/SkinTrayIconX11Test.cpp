@@ -1,8 +1,8 @@
 // The tray icon on a real X server (Xvfb) through the X11 backend: without a notification area
 // the icon cannot be shown; once our own small tray manager (tests/tools/qv_traymanager) starts
 // the icon docks through the system tray protocol, draws its icon, shows its hint while the pointer
-// rests on it, reports clicks and opens its menu on the right button, and leaves the tray when
-// hidden.
+// rests on it, reports clicks and opens its menu on the right button (the hint goes then, and stays
+// away while the menu is open), and leaves the tray when hidden.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -134,8 +134,21 @@ void DockTheIcon(const char* Server)
   tray->SetPopupMenu(menu);
   int popups = 0;
   menu->OnPopup = [&](TObject*) { ++popups; };
+  // The pointer leaves and rests on the icon again: the hint is up when the button goes down.
+  auto hintShown = [] {
+    HWND tip = FindWindowA("QvTrayTipWindow", nullptr);
+    return tip && IsWindowVisible(tip);
+  };
+  EXPECT_EQ(manager.Ask(display, "away"), "ok");
+  EXPECT_TRUE(PumpUntil(display, [&] { return !hintShown(); })) << "the hint stays after the pointer left";
+  EXPECT_EQ(manager.Ask(display, "hover"), "ok");
+  EXPECT_TRUE(PumpUntil(display, hintShown)) << "the hint appears again";
   EXPECT_EQ(manager.Ask(display, "click 3 1"), "ok");
   EXPECT_TRUE(PumpUntil(display, [&] { return popups == 1; })) << "the menu opens";
+  // The menu's items are not covered: the hint goes, and does not come back while the menu is
+  // open and the pointer still rests on the icon (several rounds of the hint's timer).
+  EXPECT_TRUE(PumpUntil(display, [&] { return !hintShown(); })) << "the hint stays over the menu";
+  EXPECT_FALSE(PumpUntil(display, hintShown, 1000)) << "the hint came back over the open menu";
 
   // Hidden, the icon leaves the tray.
   tray->SetIconVisible(false);
