@@ -197,7 +197,7 @@ TEST_F(TToolWatchdogsTest, AnAdapterHeartbeatKeepsASilentStepAliveAndIsNothingEl
     ++Tick;
     ConvertTimerTick();
   }
-  EXPECT_EQ(Tick, 11);
+  EXPECT_EQ(Tick, 10) << "the eleventh silent tick after the last word ends it";
   EXPECT_TRUE(runnertest::PumpUntil([] { return !ToolRunning; })) << "the watchdog did not end the tool";
 }
 
