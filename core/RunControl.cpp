@@ -50,6 +50,7 @@ std::vector<String>& ToolNotes()
   return Notes;
 }
 constexpr const char* ToolNotePrefix = "quelvo3 tool adapter: note: ";
+constexpr const char* ToolHeartbeatPrefix = "quelvo3 tool adapter: working: ";
 
 bool SaysWhy(const String& R)
 {
@@ -98,6 +99,8 @@ Int64 GrowthQueued = -1;
 int MotionlessTicks = 0;
 int MotionlessLimit = MotionlessStallTicks;
 String LastUnreadProgress;
+// The tool adapter's last sign of life (IsToolHeartbeat) of the running tool.
+String LastHeartbeat;
 
 // Whether the progress line R moves the tool on: its position differs from the last one read
 // (a new pass or step starts again from 0), or, when it gives none, its text differs from the
@@ -127,6 +130,8 @@ String LastToolOutputTail()
 }
 
 std::vector<String> LastToolNotes() { return ToolNotes(); }
+
+bool IsToolHeartbeat(const String& Line) { return Line.rfind(ToolHeartbeatPrefix, 0) == 0; }
 
 void ClearToolOutputTail()
 {
@@ -172,6 +177,14 @@ void XcCreateProcess1Read(const String& S, const TXcReader* Reader)
   ToolRunning = true;
   StallTicks = 0;
   const String R = Trim(S);
+  // The adapter's word that a silent step of its goes on: the tool is alive and, the line being
+  // new, moving; but it is none of the tool's output (no progress, no note, no last words).
+  if (IsToolHeartbeat(R)) {
+    if (R != LastHeartbeat) MotionlessTicks = 0;
+    LastHeartbeat = R;
+    if (Form1->log->GetVisible()) AppendLog(R);
+    return;
+  }
   if (!R.empty() && !TextContains(" " + R, "ID_VIDEO_ID")) {
     if ((TextContains(R, "END OF CELL !!!") || TextContains(R, "angle_seek")) && Form1->detecttimer1->GetEnabled()) {
       ToolStalled = true;
@@ -230,6 +243,7 @@ bool StartTool(const String& Line)
   ToolLastPosition = -1;
   MotionlessTicks = 0;
   LastUnreadProgress.clear();
+  LastHeartbeat.clear();
   ClearToolOutputTail();
   // A progress line the last tool left behind is not this tool's progress.
   ProgressLine.clear();

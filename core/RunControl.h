@@ -110,6 +110,11 @@ String LastToolOutputTail();
 // What the tool adapter noted of the last run for the user (a sound it had to encode where the
 // line copies it): the text of its lines "quelvo3 tool adapter: note: TEXT", at most 4.
 std::vector<String> LastToolNotes();
+// Whether Line is the tool adapter's sign of life while a step of its prints nothing ("quelvo3
+// tool adapter: working: joining the copied sound into the file (12 s)"): the watchdogs take it
+// for a tool that is alive and, where the line is new, moving; it is no progress, no note and no
+// part of the tool's last words.
+bool IsToolHeartbeat(const String& Line);
 void ClearToolOutputTail();
 
 void SetStatus(const String& Text);

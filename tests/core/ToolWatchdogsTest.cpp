@@ -122,6 +122,15 @@ TEST_F(TToolWatchdogsTest, ConversionWatchdogStopsAToolThatRunsOnWithoutMoving)
        0},
       // A step that shows no position but says what it does (a sound copy, a mux).
       {"new_lines_without_progress", [](int T) { return "Muxing packet " + std::to_string(T); }, 0},
+      // The tool adapter's word while a silent step of its works: its seconds move.
+      {"adapter_heartbeats",
+       [](int T) {
+         return "quelvo3 tool adapter: working: joining the copied sound into the file (" + std::to_string(2 * T) + " s)";
+       },
+       0},
+      // The same word again and again is no movement.
+      {"repeats_a_heartbeat",
+       [](int) { return std::string("quelvo3 tool adapter: working: joining the copied sound into the file (12 s)"); }, 6},
   };
   SetMotionlessStallLimit(5);
   for (const auto& C : Cases) {
@@ -155,6 +164,41 @@ TEST_F(TToolWatchdogsTest, ConversionWatchdogStopsAToolThatRunsOnWithoutMoving)
     KillRunningTool();
     EXPECT_TRUE(runnertest::PumpUntil([] { return !ToolRunning; }));
   }
+}
+
+// A file's job whose tool (the adapter, in a step that prints nothing) showed no progress is
+// ended after ten silent ticks; the adapter's word that the step goes on keeps it alive, and is
+// nothing else: no progress position, no note, no part of the tool's last words, which stay the
+// tool's own.
+TEST_F(TToolWatchdogsTest, AnAdapterHeartbeatKeepsASilentStepAliveAndIsNothingElse)
+{
+  Converting = true;
+  ProgressSeen.clear();
+  ToolStalled = false;
+  StartReady("mencoder.exe", "\"/media/a.avi\" -o \"/out/a.avi\"", "print MEncoder fake");
+  int Tick = 0;
+  while (!ToolKilledByWatchdog && Tick < 40) {
+    ++Tick;
+    // Words the watchdogs would otherwise read as progress ("Pos:", "Trem:") and as a failure's reason.
+    XcCreateProcess1Read("quelvo3 tool adapter: working: copying (Pos: 3.0s Trem: 1min; cannot fail) (" +
+                         std::to_string(2 * Tick) + " s)");
+    ConvertTimerTick();
+  }
+  EXPECT_FALSE(ToolKilledByWatchdog) << ToolKilledWhy;
+  EXPECT_TRUE(ProgressSeen.empty());
+  EXPECT_TRUE(ProgressLine.empty());
+  EXPECT_EQ(ToolLastPosition, -1);
+  EXPECT_TRUE(LastToolNotes().empty());
+  EXPECT_EQ(LastToolOutputTail(), "MEncoder fake | ready");
+  EXPECT_TRUE(LogHas("quelvo3 tool adapter: working: copying (Pos: 3.0s Trem: 1min; cannot fail) (80 s)"));
+  // Once the adapter falls silent (a step that does no work), the silence rule ends the tool.
+  Tick = 0;
+  while (!ToolKilledByWatchdog && Tick < 40) {
+    ++Tick;
+    ConvertTimerTick();
+  }
+  EXPECT_EQ(Tick, 10) << "the eleventh silent tick after the last word ends it";
+  EXPECT_TRUE(runnertest::PumpUntil([] { return !ToolRunning; })) << "the watchdog did not end the tool";
 }
 
 TEST_F(TToolWatchdogsTest, DvdTextsOfAStuckPlayerEndItDuringDetection)

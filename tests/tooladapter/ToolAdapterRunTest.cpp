@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "core/RunControl.h"
 #include "tests/support/ShellCommands.h"
 #include "tests/support/DistinctPictures.h"
 #include "tests/support/GstMedia.h"
@@ -435,6 +436,60 @@ TEST_F(ToolAdapterRun, KillingTheAdapterLeavesNoChild)
     while (Alive(P) && NowMs() < End) usleep(20000);
     EXPECT_FALSE(Alive(P)) << "child " << P << " outlived the adapter";
   }
+}
+
+// A step whose tool prints nothing for four seconds (the stream copy after a libavformat
+// encode, at "-loglevel error", which on a two-hour title takes minutes) is no silence to the
+// program: the adapter's own lines come at least every 2.5 s, say what the step does and for how
+// long, each start on a line of their own (the first after mencoder's last progress line, which
+// ends in CR and would be written over), and give the program no position.
+TEST_F(ToolAdapterRun, ASilentStepGetsTheAdaptersOwnLinesEveryTwoSeconds)
+{
+  Scenario("[mencoder]\nwrite Pos: 3.0s 75f ( 1%) 25fps Trem: 1min 1mb A-V:0.000 [600:128]\\r\nfile $after:-o 100\n"
+           "[ffmpeg]\nsleep 4300\nfile $last 10\n");
+  const std::string Out = Dir + "out.flv";
+  Start("mencoder.exe", {"/v/in.mkv", "-ovc", "lavc", "-oac", "mp3lame", "-of", "lavf", "-o", Out});
+  // Each line (ended by LF or CR) with the time it came.
+  std::vector<std::pair<long long, std::string>> Lines;
+  std::string Pending;
+  const long long Give = NowMs() + 15000;
+  for (bool Open = true; Open && NowMs() < Give;) {
+    pollfd P = {OutFd, POLLIN, 0};
+    if (poll(&P, 1, 20) <= 0) continue;
+    char Buffer[4096];
+    const ssize_t N = read(OutFd, Buffer, sizeof Buffer);
+    Open = N > 0;
+    if (Open) Output.append(Buffer, static_cast<std::size_t>(N));
+    if (Open) Pending.append(Buffer, static_cast<std::size_t>(N));
+    for (std::size_t End; (End = Pending.find_first_of("\r\n")) != std::string::npos; Pending.erase(0, End + 1))
+      Lines.emplace_back(NowMs(), Pending.substr(0, End));
+    if (!Open) Lines.emplace_back(NowMs(), "(the end)");
+  }
+  EXPECT_EQ(Wait(5000), 0) << Output;
+  EXPECT_EQ(ReadBytes(Out).size(), 10u);
+  const std::string Prefix = "quelvo3 tool adapter: working: copying the encoded file with its streams' times from zero (";
+  std::vector<long> Seconds;
+  long long Last = -1;
+  for (const auto& [At, Line] : Lines) {
+    SCOPED_TRACE(Line);
+    if (Last >= 0) {
+      EXPECT_LE(At - Last, 2500) << "the program heard nothing for that long:\n" << Output;
+    }
+    Last = At;
+    if (Line.rfind("quelvo3 tool adapter: ", 0) != 0) continue;
+    ASSERT_EQ(Line.rfind(Prefix, 0), 0u);
+    ASSERT_GE(Line.size(), Prefix.size() + 3);
+    EXPECT_EQ(Line.substr(Line.size() - 3), " s)");
+    Seconds.push_back(std::atol(Line.c_str() + Prefix.size()));
+    EXPECT_TRUE(IsToolHeartbeat(Line));
+    double Position = 0;
+    EXPECT_FALSE(ParseProgressSeconds(Line, Position)) << "a heartbeat gave the position " << Position;
+  }
+  ASSERT_GE(Seconds.size(), 2u) << Output;
+  for (std::size_t I = 1; I < Seconds.size(); ++I) EXPECT_GT(Seconds[I], Seconds[I - 1]) << Output;
+  EXPECT_NE(Output.find("[600:128]\r\n" + Prefix), std::string::npos) << "the first line does not start on its own:\n" << Output;
+  for (std::size_t At = Output.find(Prefix); At != std::string::npos; At = Output.find(Prefix, At + 1))
+    EXPECT_EQ(Output[At - 1], '\n') << Output;
 }
 
 TEST_F(ToolAdapterRun, ToolsComeFromThePathNeverFromTheWorkFolder)

@@ -126,7 +126,7 @@ std::size_t Ac3FrameBytes(const unsigned char* Head)
   return static_cast<std::size_t>(Words) * 2;
 }
 
-long MendAc3PacketTimes(const std::string& File, std::string* Why)
+long MendAc3PacketTimes(const std::string& File, std::string* Why, const std::function<void(long long Read)>& Read)
 {
   // Written in place: only the regular file of that very name, never through a link planted
   // at it, nor a FIFO or a device that stands there (opened without waiting for a writer).
@@ -146,7 +146,13 @@ long MendAc3PacketTimes(const std::string& File, std::string* Why)
     TFileWindow In(Fd);
     std::array<TAc3Walk, 8> Walks;
     off_t Pos = 0;
+    constexpr off_t ReadReportBytes = 8 << 20;
+    off_t NextReport = ReadReportBytes;
     for (;;) {
+      if (Read && Pos >= NextReport) {
+        Read(static_cast<long long>(Pos));
+        NextReport = Pos + ReadReportBytes;
+      }
       const unsigned char* P = In.At(Pos, 6);
       if (!P) break;
       if (P[0] != 0 || P[1] != 0 || P[2] != 1) {

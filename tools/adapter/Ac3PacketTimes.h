@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace qv::tools {
@@ -25,7 +26,9 @@ namespace qv::tools {
 std::size_t Ac3FrameBytes(const unsigned char* Head);
 
 // Mends File in place as above. The number of packets that lost their time, or -1 with the
-// reason in *Why when File cannot be read or written.
-long MendAc3PacketTimes(const std::string& File, std::string* Why = nullptr);
+// reason in *Why when File cannot be read or written. Read, when given, hears how many bytes
+// have been read, every few megabytes (a DVD's file takes a while).
+long MendAc3PacketTimes(const std::string& File, std::string* Why = nullptr,
+                        const std::function<void(long long Read)>& Read = {});
 
 }  // namespace qv::tools

@@ -118,6 +118,7 @@ TToolPlan TranslateFfmpeg(const std::vector<std::string>& Args)
   std::vector<std::string> A = {"-nostdin"};
   for (const std::string& X : L.Args()) A.push_back(X);
   Step.Processes.push_back({"ffmpeg", A, {}, {}, true});
+  Step.Activity = "encoding the file";
   Plan.Steps.push_back(Step);
   return Plan;
 }
@@ -227,6 +228,7 @@ TToolPlan TranslateWindowsMediaScript(const std::vector<std::string>& Args)
   Plan.Container = "asf";
   TToolStep Step;
   Step.Processes.push_back({"ffmpeg", F, {}, {}, true});
+  Step.Activity = "encoding the Windows Media file";
   Plan.Steps.push_back(Step);
   return Plan;
 }

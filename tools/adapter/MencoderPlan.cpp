@@ -300,6 +300,7 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
       L.MoveToEnd(L.Find("-o"));
       TToolStep Step;
       Step.Processes.push_back({"mencoder", L.Args(), {}, {}, false});
+      Step.Activity = "encoding the file";
       Plan.Steps.push_back(Step);
       return Plan;
     }
@@ -315,6 +316,7 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
     L.MoveToEnd(L.Find("-o"));
     TToolStep Encode;
     Encode.Processes.push_back({"mencoder", L.Args(), {}, {}, false});
+    Encode.Activity = "encoding the file";
     Plan.Steps.push_back(Encode);
     std::vector<std::string> Copy = Quiet;
     // The wrong times of a copied sound (see above) step back by seconds against the pictures':
@@ -345,6 +347,8 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
     Copy.push_back(SafePath(Output));
     TToolStep CopyStep;
     CopyStep.Processes.push_back({"ffmpeg", Copy, {}, {}, false});
+    CopyStep.Activity = Dvd ? "putting the picture and sound times of the DVD file in order"
+                            : "copying the encoded file with its streams' times from zero";
     Plan.Steps.push_back(CopyStep);
     return Plan;
   }
@@ -363,6 +367,7 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
   TToolStep Step;
   Step.PipeCount = 1;
   Step.Processes.push_back({"mencoder", L.Args(), {0}, {}, false});
+  Step.Activity = Audio == AudioAac ? "encoding the file with AAC sound" : "encoding the pictures and the AMR sound";
   const std::string In = "pipe:" + std::to_string(PipeFd(0));
   if (Audio == AudioAac) {
     std::vector<std::string> F = Quiet;
@@ -410,6 +415,7 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
     Mux.push_back(A);
   TToolStep MuxStep;
   MuxStep.Processes.push_back({"ffmpeg", Mux, {}, {}, false});
+  MuxStep.Activity = "joining the pictures and the AMR sound into the file";
   Plan.Steps.push_back(MuxStep);
   return Plan;
 }
@@ -446,6 +452,7 @@ void TakeCopiedSoundFromSource(TToolPlan& Plan, const std::string& Temp, double 
     Join.push_back(A);
   TToolStep Step;
   Step.Processes.push_back({"ffmpeg", Join, {}, {}, false});
+  Step.Activity = "joining the copied sound into the file";
   Plan.Steps.push_back(Step);
 }
 

@@ -19,6 +19,8 @@
 #include <memory>
 #include <system_error>
 
+#include "tools/adapter/AdapterOutput.h"
+#include "tools/adapter/Heartbeat.h"
 #include "tools/adapter/ProgressRelay.h"
 
 namespace qv::tools {
@@ -40,15 +42,16 @@ void OnSignal(int Signal)
   errno = Saved;
 }
 
-void WriteAll(int Fd, const std::string& Text)
+// A line of the adapter's own (AdapterOutput.h).
+void Say(int Fd, const std::string& Line) { WriteOwnLine(Fd, Line); }
+
+// What the adapter's lines say a step does when the plan does not.
+std::string ActivityOf(const TToolStep& Step)
 {
-  std::size_t Done = 0;
-  while (Done < Text.size()) {
-    const ssize_t N = write(Fd, Text.data() + Done, Text.size() - Done);
-    if (N < 0 && errno == EINTR) continue;
-    if (N <= 0) return;
-    Done += static_cast<std::size_t>(N);
-  }
+  if (!Step.Activity.empty()) return Step.Activity;
+  std::string Programs;
+  for (const TToolProcess& Proc : Step.Processes) Programs += (Programs.empty() ? "" : " and ") + Proc.Program;
+  return "running " + Programs;
 }
 
 // An fd at 100 or above with close-on-exec, so that the numbers the plan uses stay free.
@@ -127,7 +130,7 @@ TStepResult RunStep(const TToolStep& Step, const std::vector<std::string>& Paths
   for (auto& P : Pipes) {
     int Fds[2];
     if (pipe2(Fds, O_CLOEXEC) != 0) {
-      WriteAll(Settings.OutputFd, "quelvo3 tool adapter: cannot make a pipe: " + std::string(std::strerror(errno)) + "\n");
+      Say(Settings.OutputFd, "quelvo3 tool adapter: cannot make a pipe: " + std::string(std::strerror(errno)));
       Result.Code = 1;
       return Result;
     }
@@ -138,8 +141,11 @@ TStepResult RunStep(const TToolStep& Step, const std::vector<std::string>& Paths
   for (std::size_t I = 0; I < Step.Processes.size(); ++I) {
     const TToolProcess& Proc = Step.Processes[I];
     auto R = std::make_unique<TRunning>();
+    // Every process's output comes through the adapter, which knows by it when the tools fall
+    // silent; only ffmpeg's progress is rewritten.
     int RelayWrite = -1;
-    if (Proc.RewriteProgress) {
+    R->Relay = TProgressRelay(Proc.RewriteProgress);
+    {
       int Fds[2];
       if (pipe2(Fds, O_CLOEXEC) == 0) {
         R->RelayFd = HighFd(Fds[0]);
@@ -179,7 +185,7 @@ TStepResult RunStep(const TToolStep& Step, const std::vector<std::string>& Paths
     }
     if (RelayWrite >= 0) close(RelayWrite);
     if (Pid < 0) {
-      WriteAll(Settings.OutputFd, "quelvo3 tool adapter: cannot start " + Proc.Program + "\n");
+      Say(Settings.OutputFd, "quelvo3 tool adapter: cannot start " + Proc.Program);
       R->Done = true;
       R->Code = 127;
       if (!Result.Code) Result.Code = 127;
@@ -202,6 +208,14 @@ TStepResult RunStep(const TToolStep& Step, const std::vector<std::string>& Paths
         for (int Out : Step.Processes[J].WritePipes)
           if (Out == Pipe) W.push_back(J);
     return W;
+  };
+  // While the tools are silent, the adapter says what the step does (Heartbeat.h).
+  THeartbeat Heartbeat(ActivityOf(Step), SteadySeconds());
+  auto Work = [&] {
+    std::vector<pid_t> Pids;
+    for (const auto& R : Running)
+      if (!R->Done) Pids.push_back(R->Pid);
+    return ProcessesWork(Pids);
   };
   bool Failed = Result.Code != 0;
   if (Failed)
@@ -250,6 +264,7 @@ TStepResult RunStep(const TToolStep& Step, const std::vector<std::string>& Paths
     }
     if (AllDone) break;
     const int N = poll(Polls.data(), Polls.size(), 200);
+    if (const std::string Line = Heartbeat.Beat(SteadySeconds(), Work); !Line.empty()) Say(Settings.OutputFd, Line);
     if (N <= 0) continue;
     if (Polls[0].revents) {
       char Drain[64];
@@ -263,9 +278,10 @@ TStepResult RunStep(const TToolStep& Step, const std::vector<std::string>& Paths
         char Buffer[4096];
         const ssize_t Got = read(R->RelayFd, Buffer, sizeof Buffer);
         if (Got > 0) {
-          WriteAll(Settings.OutputFd, R->Relay.Feed(Buffer, static_cast<std::size_t>(Got)));
+          Heartbeat.Heard(SteadySeconds());
+          WriteOutput(Settings.OutputFd, R->Relay.Feed(Buffer, static_cast<std::size_t>(Got)));
         } else if (Got == 0 || (errno != EINTR && errno != EAGAIN)) {
-          WriteAll(Settings.OutputFd, R->Relay.Finish());
+          WriteOutput(Settings.OutputFd, R->Relay.Finish());
           close(R->RelayFd);
           R->RelayFd = -1;
         }
@@ -349,7 +365,7 @@ std::string FindTool(const std::string& Program, const TExecutorSettings& Settin
 
 int RunToolPlan(const TToolPlan& Plan, const std::string& TempFolder, const TExecutorSettings& Settings)
 {
-  if (!Plan.Message.empty()) WriteAll(Settings.OutputFd, Plan.Message + "\n");
+  if (!Plan.Message.empty()) Say(Settings.OutputFd, Plan.Message);
   if (Plan.Steps.empty()) return Plan.MessageExitCode;
   std::vector<std::vector<std::string>> Paths;
   for (const TToolStep& Step : Plan.Steps) {
@@ -357,7 +373,7 @@ int RunToolPlan(const TToolPlan& Plan, const std::string& TempFolder, const TExe
     for (const TToolProcess& Proc : Step.Processes) {
       const std::string Path = FindTool(Proc.Program, Settings);
       if (Path.empty()) {
-        WriteAll(Settings.OutputFd, Proc.Program + " is not installed (not found on PATH)\n");
+        Say(Settings.OutputFd, Proc.Program + " is not installed (not found on PATH)");
         return 127;
       }
       Paths.back().push_back(Path);
@@ -372,7 +388,7 @@ int RunToolPlan(const TToolPlan& Plan, const std::string& TempFolder, const TExe
     else if (const std::string Wrong = NotOurPrivateFolder(TempFolder); !Wrong.empty())
       Problem = "\"" + TempFolder + "\": " + Wrong;
     if (!Problem.empty()) {
-      WriteAll(Settings.OutputFd, "quelvo3 tool adapter: cannot make the temporary folder " + Problem + "\n");
+      Say(Settings.OutputFd, "quelvo3 tool adapter: cannot make the temporary folder " + Problem);
       return 1;
     }
   }
@@ -403,14 +419,13 @@ int RunToolPlan(const TToolPlan& Plan, const std::string& TempFolder, const TExe
     std::filesystem::remove_all(TempFolder, Ignored);
   }
   if (!FullFolder.empty()) {
-    WriteAll(Settings.OutputFd,
-             "quelvo3 tool adapter: the disk is full: \"" + FullFolder + "\": " + std::strerror(ENOSPC) + "\n");
+    Say(Settings.OutputFd, "quelvo3 tool adapter: the disk is full: \"" + FullFolder + "\": " + std::strerror(ENOSPC));
     return Code;
   }
   if (const std::string OutFolder = OutputFolderOf(Plan); !OutFolder.empty() && NearlyFull(OutFolder))
-    WriteAll(Settings.OutputFd, "quelvo3 tool adapter: little room is left in \"" + OutFolder + "\" after the run\n");
+    Say(Settings.OutputFd, "quelvo3 tool adapter: little room is left in \"" + OutFolder + "\" after the run");
   if (Code == 0 && !Plan.Output.empty() && !OutputWritten(WrittenPath(Plan), Started)) {
-    WriteAll(Settings.OutputFd, "quelvo3 tool adapter: the tool ended without writing " + Plan.Output + "\n");
+    Say(Settings.OutputFd, "quelvo3 tool adapter: the tool ended without writing " + Plan.Output);
     Code = 1;
   }
   return Code;

@@ -6,8 +6,10 @@
 // into a pipe it read is stopped (a writer may hold its own pipe open and would block for
 // ever). The run's exit code is that of the first process that failed on its own (128 + the
 // signal for a process killed by one), else 0; a run that ends with 0 but did not write the
-// plan's output file gives 1 with a message. Processes whose output the plan rewrites go
-// through the progress relay; the others write straight to the adapter's output.
+// plan's output file gives 1 with a message. Every process's output comes through the adapter
+// in whole lines (the progress relay, which rewrites ffmpeg's progress where the plan says so);
+// while a step's tools print nothing, the adapter prints its own lines of what the step does
+// (Heartbeat.h).
 #pragma once
 
 #include <string>

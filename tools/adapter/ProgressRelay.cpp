@@ -68,7 +68,7 @@ std::string TProgressRelay::Feed(const char* Data, std::size_t Size)
   for (;;) {
     const std::size_t End = Pending.find_first_of("\r\n", Start);
     if (End == std::string::npos) break;
-    Out += RewriteLine(Pending.substr(Start, End - Start));
+    Out += Rewrite ? RewriteLine(Pending.substr(Start, End - Start)) : Pending.substr(Start, End - Start);
     Out += Pending[End];
     Start = End + 1;
   }
@@ -82,7 +82,7 @@ std::string TProgressRelay::Feed(const char* Data, std::size_t Size)
 
 std::string TProgressRelay::Finish()
 {
-  std::string Out = RewriteLine(Pending);
+  std::string Out = Rewrite ? RewriteLine(Pending) : Pending;
   Pending.clear();
   return Out;
 }

@@ -142,6 +142,7 @@ bool TranslateSampleCut(const std::vector<std::string>& Args, TToolPlan& Plan)
   Plan.WritesSampleFrame = true;
   TToolStep Step;
   Step.Processes.push_back({"ffmpeg", F, {}, {}, false});
+  Step.Activity = "cutting the sample";
   Plan.Steps.push_back(Step);
   return true;
 }

@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "tools/adapter/AdapterOutput.h"
+#include "tools/adapter/Heartbeat.h"
 #include "tools/adapter/OptionList.h"
 
 namespace qv::tools {
@@ -55,8 +57,10 @@ int RunForOutput(const std::string& Tool, const std::vector<std::string>& Args, 
     close(Fds[0]);
     return -1;
   }
-  // A regular file is read in a moment; a probe that hangs is given up after a while.
+  // A regular file is read in a moment; a probe that hangs is given up after a while. One on a
+  // slow disk is no silence to the program: the adapter says what it does (Heartbeat.h).
   const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  THeartbeat Heartbeat("looking at the source with " + Tool, SteadySeconds());
   bool TimedOut = false;
   for (;;) {
     const auto Left =
@@ -66,7 +70,9 @@ int RunForOutput(const std::string& Tool, const std::vector<std::string>& Args, 
       break;
     }
     pollfd P = {Fds[0], POLLIN, 0};
-    const int N = poll(&P, 1, static_cast<int>(Left));
+    const int N = poll(&P, 1, static_cast<int>(std::min<long long>(Left, 200)));
+    if (const std::string Line = Heartbeat.Beat(SteadySeconds(), [Pid] { return ProcessesWork({Pid}); }); !Line.empty())
+      WriteOwnLine(Settings.OutputFd, Line);
     if (N < 0 && errno == EINTR) continue;
     if (N <= 0) continue;
     char Buffer[1024];

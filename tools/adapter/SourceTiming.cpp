@@ -232,6 +232,7 @@ void ReadSourceThroughTimer(TToolPlan& Plan)
   Mencoder.Args = L.Args();
   Mencoder.ReadPipes.push_back(Pipe);
   Step.Processes.push_back({"ffmpeg", Read, {Pipe}, {}, false});
+  Step.Activity = "encoding the file, ffmpeg reading the source at its streams' own times";
   Plan.ReadsThroughTimer = true;
 
   for (std::size_t S = 1; S < Plan.Steps.size(); ++S)

@@ -42,6 +42,7 @@ TToolPlan TranslateMp4Box(const std::vector<std::string>& Args)
                             {},
                             {},
                             false});
+  Step.Activity = "rewrapping the file as MP4";
   Plan.Steps.push_back(Step);
   return Plan;
 }

@@ -33,6 +33,9 @@ struct TToolProcess {
 struct TToolStep {
   std::vector<TToolProcess> Processes;
   int PipeCount = 0;
+  // What the step does, in the user's words, for the adapter's lines while its tools are silent
+  // (Heartbeat.h): "joining the copied sound into the file". "" names its programs.
+  std::string Activity;
 };
 
 struct TToolPlan {

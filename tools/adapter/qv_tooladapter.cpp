@@ -13,8 +13,10 @@
 
 #include "platform/os/OutputClaim.h"
 #include "tools/adapter/Ac3PacketTimes.h"
+#include "tools/adapter/AdapterOutput.h"
 #include "tools/adapter/AviSoundStart.h"
 #include "tools/adapter/CopiedSound.h"
+#include "tools/adapter/Heartbeat.h"
 #include "tools/adapter/PlanExecutor.h"
 #include "tools/adapter/SampleGrab.h"
 #include "tools/adapter/SourceDemuxer.h"
@@ -26,12 +28,7 @@
 
 namespace {
 
-void Say(const std::string& Line)
-{
-  const std::string Text = Line + "\n";
-  if (write(1, Text.data(), Text.size()) < 0) {
-  }
-}
+void Say(const std::string& Line) { qv::tools::WriteOwnLine(1, Line); }
 
 }  // namespace
 
@@ -99,7 +96,13 @@ int main(int argc, char** argv)
   int Code = qv::tools::RunToolPlan(Plan, Temp, Settings);
   if (Code == 0 && Plan.MendsAc3Times) {
     std::string Why;
-    if (qv::tools::MendAc3PacketTimes(qv::tools::WrittenPath(Plan), &Why) < 0) {
+    // A DVD's file is read whole: the adapter says what it does meanwhile (Heartbeat.h).
+    qv::tools::THeartbeat Heartbeat("mending the sound's times in the DVD file", qv::tools::SteadySeconds());
+    const auto Read = [&Heartbeat](long long Bytes) {
+      const std::string Line = Heartbeat.Beat(qv::tools::SteadySeconds(), [Bytes] { return Bytes; });
+      if (!Line.empty()) Say(Line);
+    };
+    if (qv::tools::MendAc3PacketTimes(qv::tools::WrittenPath(Plan), &Why, Read) < 0) {
       // The file is named as the program knows it.
       if (const auto At = Why.find(Plan.WritePath); !Plan.WritePath.empty() && At != std::string::npos)
         Why.replace(At, Plan.WritePath.size(), Output);
