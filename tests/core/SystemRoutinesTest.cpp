@@ -155,6 +155,8 @@ TEST_F(SystemRoutines, APageThatCannotBeOpenedIsReported)
   }
   Told.clear();
   EXPECT_TRUE(OpenUrlInBrowser(Page));
+  // The opener runs on by itself: the test ends once it has been.
+  EXPECT_NE(WaitForFile(Dir + "opener.out").find(Page), std::string::npos);
   EXPECT_TRUE(Told.empty());
   RunHooks = TRunHooks();
 }
