@@ -110,6 +110,14 @@ public:
   // (a window manager's icons or task bar); false: an iconified window is only out of sight.
   virtual bool KeepsMinimizedWindows() { return true; }
   virtual void SetTitle(TDisplayWindow Window, const String& Title) = 0;
+  // The window belongs to Owner (0: to none), as a modal box to the form it asks about: the
+  // desktop keeps it above Owner, so that raising Owner never hides it (X11: WM_TRANSIENT_FOR,
+  // and the dialog window type). Menus, hints and tray icons take none.
+  virtual void SetOwner(TDisplayWindow Window, TDisplayWindow Owner)
+  {
+    (void)Window;
+    (void)Owner;
+  }
 
   // Shows the window's image: Pixels is 32-bit BGRA, top-down, Width x Height, Stride bytes per
   // row, the window's whole area. Dirty lists the changed rectangles (window coordinates); an

@@ -283,6 +283,13 @@ void THeadlessDisplay::SetTitle(TDisplayWindow Window, const String& Title)
     w->Title = Title;
 }
 
+void THeadlessDisplay::SetOwner(TDisplayWindow Window, TDisplayWindow Owner)
+{
+  std::lock_guard<std::recursive_mutex> lock(FLock);
+  if (TWindowInfo* w = FindTopLevel(Window))
+    w->Owner = Owner;
+}
+
 void THeadlessDisplay::Present(TDisplayWindow Window, const std::uint32_t* Pixels, int Width, int Height,
                                int Stride, const std::vector<RECT>& Dirty)
 {

@@ -21,6 +21,7 @@ public:
     bool Visible = false;
     bool Iconified = false;
     String Title;
+    TDisplayWindow Owner = 0; // SetOwner
     bool Shaped = false;
     std::vector<RECT> Shape; // window coordinates
     BYTE Alpha = 255;
@@ -54,6 +55,7 @@ public:
   void Iconify(TDisplayWindow Window) override;
   void ShowIconic(TDisplayWindow Window) override;
   void SetTitle(TDisplayWindow Window, const String& Title) override;
+  void SetOwner(TDisplayWindow Window, TDisplayWindow Owner) override;
 
   void Present(TDisplayWindow Window, const std::uint32_t* Pixels, int Width, int Height, int Stride,
                const std::vector<RECT>& Dirty) override;

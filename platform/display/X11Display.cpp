@@ -278,6 +278,7 @@ public:
   void Iconify(TDisplayWindow Window) override;
   void ShowIconic(TDisplayWindow Window) override;
   void SetTitle(TDisplayWindow Window, const String& Title) override;
+  void SetOwner(TDisplayWindow Window, TDisplayWindow Owner) override;
 
   void Present(TDisplayWindow Window, const std::uint32_t* Pixels, int Width, int Height, int Stride,
                const std::vector<RECT>& Dirty) override;
@@ -371,12 +372,13 @@ private:
     SIZE MinSize{};                 // the size limits handed to the window manager (0: none)
     SIZE MaxSize{};
     Window TrayManager = 0;         // a tray icon: the tray (selection owner) it docked in
+    TDisplayWindow Owner = 0;       // the window it belongs to (WM_TRANSIENT_FOR), 0: none
   };
 
   struct TAtoms {
     Atom WmProtocols, WmDeleteWindow, WmState, WmChangeState, NetWmPing, NetWmName, NetWmPid, Utf8String,
         NetWmState, NetWmStateAbove, NetWmStateSkipTaskbar, NetWmStateSkipPager, NetWmWindowType,
-        NetWmWindowTypeNormal, NetWmWindowTypeUtility, NetWmWindowTypePopupMenu, NetWmWindowOpacity, MotifWmHints,
+        NetWmWindowTypeNormal, NetWmWindowTypeUtility, NetWmWindowTypeDialog, NetWmWindowTypePopupMenu, NetWmWindowOpacity, MotifWmHints,
         NetActiveWindow, NetSupported, NetSupportingWmCheck, NetWorkarea, NetCurrentDesktop, NetWmCmS, Clipboard,
         Targets, Text, Multiple, Timestamp, Incr, TextPlainUtf8, ImagePng, QvSelection, QvTimestamp, XdndAware, XdndEnter,
         XdndPosition, XdndStatus, XdndLeave, XdndDrop, XdndFinished, XdndSelection, XdndTypeList, XdndActionCopy,
@@ -543,6 +545,7 @@ void TX11Display::Init()
       {&A.NetWmWindowType, "_NET_WM_WINDOW_TYPE"},
       {&A.NetWmWindowTypeNormal, "_NET_WM_WINDOW_TYPE_NORMAL"},
       {&A.NetWmWindowTypeUtility, "_NET_WM_WINDOW_TYPE_UTILITY"},
+      {&A.NetWmWindowTypeDialog, "_NET_WM_WINDOW_TYPE_DIALOG"},
       {&A.NetWmWindowTypePopupMenu, "_NET_WM_WINDOW_TYPE_POPUP_MENU"},
       {&A.NetWmWindowOpacity, "_NET_WM_WINDOW_OPACITY"},
       {&A.MotifWmHints, "_MOTIF_WM_HINTS"},
@@ -845,8 +848,18 @@ void TX11Display::ApplyWindowProperties(TWin& W, bool Initial)
   XChangeProperty(FDisplay, W.Xid, A.MotifWmHints, A.MotifWmHints, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(motif), 5);
 
+  // A window that belongs to another (a modal box over its form) is that one's transient: the
+  // window manager keeps it above its owner, also when the user clicks the owner.
+  // Override-redirect windows and tray icons are none of the window manager's business.
+  const TWin* owner = (W.Flags & (dwfPopup | dwfTrayIcon)) ? nullptr : FindTopLevel(W.Owner);
+  if (owner && owner->Xid != 0 && owner != &W)
+    XSetTransientForHint(FDisplay, W.Xid, owner->Xid);
+  else
+    XDeleteProperty(FDisplay, W.Xid, XA_WM_TRANSIENT_FOR);
+
   Atom type = (W.Flags & dwfPopup)        ? A.NetWmWindowTypePopupMenu
               : (W.Flags & dwfToolWindow) ? A.NetWmWindowTypeUtility
+              : owner                     ? A.NetWmWindowTypeDialog
                                           : A.NetWmWindowTypeNormal;
   XChangeProperty(FDisplay, W.Xid, A.NetWmWindowType, XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(&type), 1);
@@ -1004,6 +1017,9 @@ void TX11Display::DestroyWindow(TDisplayWindow Window)
       ++it;
     }
   }
+  for (auto& [id, other] : FWindows)
+    if (other.Owner == Window)
+      other.Owner = 0;
   FreeXWindow(*w);
   FWindows.erase(Window);
   std::erase_if(FOut, [Window](const TDisplayEvent& E) { return E.Window == Window; });
@@ -1037,6 +1053,10 @@ void TX11Display::RecreateXWindow(TDisplayWindow Id, TWin& W)
   }
   if (!W.Title.empty())
     SetTitle(Id, W.Title);
+  // The windows that belong to this one name its new X window.
+  for (auto& [otherId, other] : FWindows)
+    if (!other.Native && other.Owner == Id && other.Xid != 0)
+      ApplyWindowProperties(other, false);
   if (W.Shaped)
     SetShape(Id, true, W.Shape);
   SetOpacity(Id, W.Alpha, W.PerPixel);
@@ -1420,6 +1440,16 @@ void TX11Display::SetTitle(TDisplayWindow Window, const String& Title)
     if (text.value)
       XFree(text.value);
   }
+}
+
+void TX11Display::SetOwner(TDisplayWindow Window, TDisplayWindow Owner)
+{
+  TQueueCheck check(this);
+  TWin* w = FindTopLevel(Window);
+  if (!w || w->Owner == Owner)
+    return;
+  w->Owner = Owner == Window ? 0 : Owner;
+  ApplyWindowProperties(*w, false);
 }
 
 // ---- Pixels ----

@@ -481,8 +481,19 @@ int TCustomForm::ShowModal() {
       EnableWindow(F->FHandle, FALSE);
       Disabled.push_back(F->FHandle);
     }
+  // The form belongs to the form it asks about (the active one, else the main form) for as long
+  // as it is modal: the desktop keeps it above that form, so that a click on the disabled form
+  // never hides it.
+  HWND AskedAbout = nullptr;
+  TForm* Main = Application ? Application->GetMainForm() : nullptr;
+  for (TCustomForm* F : Screen->FCustomForms)
+    if (F != this && F->HandleAllocated() && IsWindowVisible(F->FHandle)) {
+      if (F->FHandle == ActiveWindow) AskedAbout = F->FHandle;
+      else if (F == Main && !AskedAbout) AskedAbout = F->FHandle;
+    }
   int Result = mrNone;
   auto Restore = [&] {
+    if (FHandle) SetWindowDisplayOwner(FHandle, nullptr);
     for (HWND W : Disabled)
       if (IsWindow(W)) EnableWindow(W, TRUE);
     auto& Saved = Screen->FSaveFocusedList;
@@ -498,6 +509,7 @@ int TCustomForm::ShowModal() {
     Screen->SetCursor(SaveCursor);
   };
   try {
+    if (AskedAbout) SetWindowDisplayOwner(GetHandle(), AskedAbout);
     Show();
     try {
       SendMessageA(FHandle, CM_ACTIVATE, 0, 0);

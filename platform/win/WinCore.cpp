@@ -1004,6 +1004,7 @@ LONG_PTR SetWindowLongPtrA(HWND Wnd, int Index, LONG_PTR NewLong)
         O = nullptr;
       }
       W->Owner = O;
+      UpdateDisplayOwner(W);
       return Old;
     }
     case GWL_STYLE:
@@ -1194,6 +1195,15 @@ BOOL SetWindowControlObject(HWND Wnd, void* Object)
   TWnd* W = LookupLive(Wnd);
   if (W == nullptr) return FALSE;
   W->ControlObject = Object;
+  return TRUE;
+}
+
+BOOL SetWindowDisplayOwner(HWND Wnd, HWND Owner)
+{
+  TWnd* W = LookupLive(Wnd);
+  if (W == nullptr || W->IsDesktop || !W->IsTopLevel()) return FALSE;
+  W->DisplayOwner = Owner;
+  UpdateDisplayOwner(W);
   return TRUE;
 }
 

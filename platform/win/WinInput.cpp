@@ -638,6 +638,27 @@ void TSink::DisplayEvent(const TDisplayEvent& E)
     case TDisplayEvent::FocusIn: {
       St.PendingFocusOut = false;
       TWnd* W = WindowOfDisplay(E.Window);
+      if (W != nullptr && (W->Style & WS_DISABLED) && W->Handle != St.Active) {
+        // A disabled window (the form under a modal box) is not activated: the window manager
+        // gave it the keyboard for a click, and the keyboard goes back to the active window, or
+        // to a window that belongs to the disabled one.
+        TWnd* To = St.Active != nullptr ? LookupLive(St.Active) : nullptr;
+        if (To == nullptr)
+          for (TWnd* T : Desktop()->Children)
+            if (T != W && (T->Style & WS_VISIBLE) && !(T->Style & WS_DISABLED) &&
+                (T->Owner == W || (T->DisplayOwner != nullptr && T->DisplayOwner == W->Handle))) {
+              To = T;
+              break;
+            }
+        if (To == nullptr || !(To->Style & WS_VISIBLE)) break;
+        if (To->Handle == St.Active) {
+          TDisplayWindow D = GetDisplayWindow(To->Handle);
+          if (D != 0) GetDisplayBackend().Activate(D);
+        } else {
+          ActivateWindow(To, WA_ACTIVE);
+        }
+        break;
+      }
       if (W != nullptr && W->Handle != St.Active && !(W->ExStyle & WS_EX_NOACTIVATE)) ActivateWindow(W, WA_ACTIVE);
       break;
     }

@@ -75,6 +75,8 @@ struct TWnd {
   HMENU Menu = nullptr;
   TWnd* Parent = nullptr;  // the desktop for top-level windows
   TWnd* Owner = nullptr;
+  // The window the desktop keeps this one above (SetWindowDisplayOwner); null: its owner.
+  HWND DisplayOwner = nullptr;
   std::vector<TWnd*> Children;  // z-order, topmost first
   RECT Window{};  // parent client coordinates (screen for top-level windows)
   RECT Client{};  // same coordinates
@@ -333,6 +335,8 @@ void WindowMoved(TWnd* W, const RECT& OldWindow, const RECT& OldClient, UINT Fla
 void UpdateDisplayShape(TWnd* W);
 void UpdateDisplayOpacity(TWnd* W);
 void UpdateDisplayFlags(TWnd* W);
+// Tells the display which top-level window W belongs to (its display owner, else its owner).
+void UpdateDisplayOwner(TWnd* W);
 void ReleaseWindowDCs(TWnd* W);
 void UpdateNativeChild(TWnd* W);
 

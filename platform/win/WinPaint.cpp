@@ -456,6 +456,10 @@ void SurfaceCreate(TWnd* W)
     S.Flags = DisplayFlags(W);
     S.Display = GetDisplayBackend().CreateWindow(R, S.Flags);
     GetDisplayBackend().SetTitle(S.Display, W->Text);
+    // Before the first showing: the desktop learns whose the window is when it takes it in.
+    // The windows that belong to this one and were made before it learn it now.
+    for (TWnd* T : Desktop()->Children)
+      if (T->Surface && T->Surface->Display != 0) UpdateDisplayOwner(T);
     if (W->HasRegion) UpdateDisplayShape(W);
     UpdateDisplayOpacity(W);
   }
@@ -629,6 +633,15 @@ void WindowMoved(TWnd* W, const RECT& OldWindow, const RECT& OldClient, UINT Fla
     W->FrameNeeded = IsReallyVisible(W);
   }
   UpdateNativeChildren();
+}
+
+void UpdateDisplayOwner(TWnd* W)
+{
+  if (!W->Surface || W->Surface->Display == 0) return;
+  TWnd* O = W->DisplayOwner != nullptr ? LookupLive(W->DisplayOwner) : nullptr;
+  O = O != nullptr && !O->IsDesktop ? TopLevelOf(O) : W->Owner;
+  TDisplayWindow D = O != nullptr && O != W && O->Surface ? O->Surface->Display : 0;
+  GetDisplayBackend().SetOwner(W->Surface->Display, D);
 }
 
 void UpdateDisplayFlags(TWnd* W)

@@ -1270,6 +1270,12 @@ HANDLE RemovePropA(HWND Wnd, LPCSTR Name);
 // for such a handle, and for a window with none set. The window's end takes it away.
 BOOL SetWindowControlObject(HWND Wnd, void* Object);
 void* GetWindowControlObject(HWND Wnd);
+// The top-level window the desktop keeps Wnd's window above (null: its owner, if any), as a
+// modal box above the form it asks about: raising that form never hides the box. Owner counts
+// by its top-level window. Changes nothing of Wnd's owner (GW_OWNER) nor of what owning means
+// to the window system (showing, hiding, activation, destruction). FALSE for a handle that is
+// no top-level window.
+BOOL SetWindowDisplayOwner(HWND Wnd, HWND Owner);
 
 // ---------------------------------------------------------------------------------------------
 // Messages and loops

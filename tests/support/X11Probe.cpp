@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <X11/extensions/shape.h>
@@ -301,6 +302,21 @@ std::vector<std::uint64_t> ChildrenOf(Display* D, ::Window W)
 }  // namespace
 
 std::vector<std::uint64_t> TX11Probe::TopLevels() { return ChildrenOf(X(FDisplay), DefaultRootWindow(X(FDisplay))); }
+
+int TX11Probe::StackIndex(std::uint64_t Window)
+{
+  const std::vector<std::uint64_t> Tops = TopLevels();
+  for (std::size_t I = 0; I < Tops.size(); ++I)
+    if (Within(Window, Tops[I])) return static_cast<int>(I);
+  return -1;
+}
+
+std::uint64_t TX11Probe::TransientFor(std::uint64_t Window)
+{
+  ::Window Owner = None;
+  if (!XGetTransientForHint(X(FDisplay), static_cast<::Window>(Window), &Owner)) return 0;
+  return Owner;
+}
 
 std::vector<std::uint64_t> TX11Probe::Named(const std::string& Wanted)
 {

@@ -64,6 +64,11 @@ public:
   bool Within(std::uint64_t Inner, std::uint64_t Outer);
   // The root's children, bottom to top.
   std::vector<std::uint64_t> TopLevels();
+  // Where the window stands in the stacking order: the place among TopLevels() of the root's
+  // child that holds it (a window manager's frame); -1 when none does.
+  int StackIndex(std::uint64_t Window);
+  // The window it says it belongs to (WM_TRANSIENT_FOR); 0 when none.
+  std::uint64_t TransientFor(std::uint64_t Window);
   // The windows named Name (WM_NAME or _NET_WM_NAME) among the root's children and theirs (a
   // window manager's frames hold the windows it manages).
   std::vector<std::uint64_t> Named(const std::string& Name);

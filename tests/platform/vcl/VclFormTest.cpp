@@ -426,10 +426,12 @@ TEST_F(VclForm, KeysReachTheFocusedControlAndThePreviewingForm) {
 TEST_F(VclForm, ShowModalReturnsTheResultSetDuringTheLoop) {
   TForm* F = NewForm();
   F->HandleNeeded();
+  TDisplayWindow OwnerDuring = 0;
   // A message the form's (subclassed) window procedure turns into a result.
   TWndMethod Old = F->WindowProc;
   F->WindowProc = [&](TMessage& M) {
     if (M.Msg == WM_USER + 1) {
+      if (const auto* Info = Display()->WindowInfo(GetDisplayWindow(F->GetHandle()))) OwnerDuring = Info->Owner;
       F->SetModalResult(static_cast<int>(M.WParam));
       return;
     }
@@ -444,7 +446,14 @@ TEST_F(VclForm, ShowModalReturnsTheResultSetDuringTheLoop) {
   PostMessageA(F->GetHandle(), WM_USER + 1, mrYes, 0);
   bool OtherEnabledDuring = true;
   F->OnShow = [&](TObject*) { OtherEnabledDuring = IsWindowEnabled(Other->GetHandle()); };
+  ASSERT_EQ(GetActiveWindow(), Other->GetHandle());
   EXPECT_EQ(F->ShowModal(), mrYes);
+  // While modal the form belongs, on the screen, to the form that was active (the window
+  // manager keeps it above that one); afterwards to none.
+  EXPECT_EQ(OwnerDuring, GetDisplayWindow(Other->GetHandle()));
+  const auto* Info = Display()->WindowInfo(GetDisplayWindow(F->GetHandle()));
+  ASSERT_NE(nullptr, Info);
+  EXPECT_EQ(0u, Info->Owner);
   EXPECT_EQ(CloseQueries, 2);
   EXPECT_FALSE(OtherEnabledDuring) << "the other forms are disabled while the modal one is up";
   EXPECT_TRUE(IsWindowEnabled(Other->GetHandle()));
