@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "JobListTestSupport.h"
-#include "RealToolSetUp.h"
+#include "RealToolJobTest.h"
 #include "core/DetectionWatchdog.h"
 #include "core/DvdScan.h"
 #include "core/RunControl.h"
@@ -38,43 +38,8 @@ using qvtest::ShellQuoted;
 // The seconds every source lasts.
 constexpr int SourceSeconds = 2;
 
-class TDvdSoundRealTools : public TJobTest {
+class TDvdSoundRealTools : public TRealToolJobTest {
 protected:
-  void SetUp() override
-  {
-    TJobTest::SetUp();
-    if (const std::string Missing = qvtest::ProvideRealTools(WorkFolder, Dir + "home"); !Missing.empty())
-      GTEST_SKIP() << Missing << " is not installed: no real conversion";
-    std::filesystem::create_directories(Dir + "media");
-    Form->finuse->SetChecked(true);  // "Ignore file-in-use check": the clips are small
-    ConversionOptions = TConversionOptions();
-    ConversionOptions.NoCropping = true;
-    TXcCreateProcess* Runner = Form->XcCreateProcess1;
-    Runner->GetStartupInfo()->ShowWindow = swHide;
-    Runner->GetStartupInfo()->DefaultWindowState = false;
-    Runner->SetConsoleOptions({coOwnerData, coRedirect});
-    RunHooks = TRunHooks();
-    InstallRunControl();
-    RunHooks.IdentifyLine = [](const String& Line) { ParseToolOutputLine(Line); };
-    RunHooks.AddToHistory = [](int) {};
-    Form->detecttimer1->SetInterval(1000);
-    Watchdog = std::make_unique<TTimerDetectionWatchdog>(Form->detecttimer1, Runner, [](const String&) {});
-    TDetectionHost& Host = DetectionHost();
-    Host = TDetectionHost();
-    Host.Runner = Runner;
-    Host.Watchdog = Watchdog.get();
-    MinTitleSeconds = 1;
-    BatchRunning = false;
-    ToolRunning = false;
-  }
-  void TearDown() override
-  {
-    DetectionHost() = TDetectionHost();
-    RunHooks = TRunHooks();
-    Watchdog.reset();
-    TJobTest::TearDown();
-  }
-
   // A DVD-standard program stream of SourceSeconds: a busy PAL picture at 6 Mbit/s and a tone
   // in AC-3 of Channels channels.
   std::string MakeProgramStream(const std::string& Name, int Channels, const std::string& Aspect)
@@ -158,7 +123,6 @@ protected:
     }
   }
 
-  std::unique_ptr<TTimerDetectionWatchdog> Watchdog;
 };
 
 TDevice Device(const char* Name, const char* Preset, const char* Screen)

@@ -15,7 +15,7 @@
 #include <stdio.h>
 
 #include "JobListTestSupport.h"
-#include "RealToolSetUp.h"
+#include "RealToolJobTest.h"
 #include "core/CropDetect.h"
 #include "core/DetectionWatchdog.h"
 #include "core/DvdScan.h"
@@ -38,43 +38,8 @@ using qvtest::ShellQuoted;
 // are lit, told apart from black bars.
 constexpr const char* EdgedTestPicture = "testsrc=size=720x576:rate=25,drawbox=color=orange:t=8";
 
-class TPictureShapeRealTools : public TJobTest {
+class TPictureShapeRealTools : public TRealToolJobTest {
 protected:
-  void SetUp() override
-  {
-    TJobTest::SetUp();
-    if (const std::string Missing = qvtest::ProvideRealTools(WorkFolder, Dir + "home"); !Missing.empty())
-      GTEST_SKIP() << Missing << " is not installed: no real conversion";
-    std::filesystem::create_directories(Dir + "media");
-    Form->finuse->SetChecked(true);  // "Ignore file-in-use check": the clips are small
-    ConversionOptions = TConversionOptions();
-    ConversionOptions.NoCropping = true;
-    TXcCreateProcess* Runner = Form->XcCreateProcess1;
-    Runner->GetStartupInfo()->ShowWindow = swHide;
-    Runner->GetStartupInfo()->DefaultWindowState = false;
-    Runner->SetConsoleOptions({coOwnerData, coRedirect});
-    RunHooks = TRunHooks();
-    InstallRunControl();
-    RunHooks.IdentifyLine = [](const String& Line) { ParseToolOutputLine(Line); };
-    RunHooks.AddToHistory = [](int) {};
-    Form->detecttimer1->SetInterval(1000);
-    Watchdog = std::make_unique<TTimerDetectionWatchdog>(Form->detecttimer1, Runner, [](const String&) {});
-    TDetectionHost& Host = DetectionHost();
-    Host = TDetectionHost();
-    Host.Runner = Runner;
-    Host.Watchdog = Watchdog.get();
-    MinTitleSeconds = 1;
-    BatchRunning = false;
-    ToolRunning = false;
-  }
-  void TearDown() override
-  {
-    DetectionHost() = TDetectionHost();
-    RunHooks = TRunHooks();
-    Watchdog.reset();
-    TJobTest::TearDown();
-  }
-
   std::string Make(const std::string& Name, const std::string& Arguments)
   {
     const std::string Path = Dir + "media/" + Name;
@@ -178,7 +143,6 @@ protected:
     return N;
   }
 
-  std::unique_ptr<TTimerDetectionWatchdog> Watchdog;
 };
 
 TDevice Device(const char* Name, const char* Preset, const char* Screen)

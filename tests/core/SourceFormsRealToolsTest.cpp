@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "JobListTestSupport.h"
-#include "RealToolSetUp.h"
+#include "RealToolJobTest.h"
 #include "core/DetectionWatchdog.h"
 #include "core/RunControl.h"
 #include "core/XcCreateProcess.h"
@@ -55,42 +55,8 @@ const TFormDevice Devices[] = {
 };
 // clang-format on
 
-class TSourceFormsRealTools : public TJobTest {
+class TSourceFormsRealTools : public TRealToolJobTest {
 protected:
-  void SetUp() override
-  {
-    TJobTest::SetUp();
-    if (const std::string Missing = qvtest::ProvideRealTools(WorkFolder, Dir + "home"); !Missing.empty())
-      GTEST_SKIP() << Missing << " is not installed: no real conversion";
-    std::filesystem::create_directories(Dir + "media");
-    Form->finuse->SetChecked(true);  // "Ignore file-in-use check": the clips are small
-    ConversionOptions = TConversionOptions();
-    ConversionOptions.NoCropping = true;
-    TXcCreateProcess* Runner = Form->XcCreateProcess1;
-    Runner->GetStartupInfo()->ShowWindow = swHide;
-    Runner->GetStartupInfo()->DefaultWindowState = false;
-    Runner->SetConsoleOptions({coOwnerData, coRedirect});
-    RunHooks = TRunHooks();
-    InstallRunControl();
-    RunHooks.IdentifyLine = [](const String& Line) { ParseToolOutputLine(Line); };
-    RunHooks.AddToHistory = [](int) {};
-    Form->detecttimer1->SetInterval(1000);
-    Watchdog = std::make_unique<TTimerDetectionWatchdog>(Form->detecttimer1, Runner, [](const String&) {});
-    TDetectionHost& Host = DetectionHost();
-    Host = TDetectionHost();
-    Host.Runner = Runner;
-    Host.Watchdog = Watchdog.get();
-    BatchRunning = false;
-    ToolRunning = false;
-  }
-  void TearDown() override
-  {
-    DetectionHost() = TDetectionHost();
-    RunHooks = TRunHooks();
-    Watchdog.reset();
-    TJobTest::TearDown();
-  }
-
   // A clip of SourceSeconds with H.264 pictures of that form and a tone in AAC.
   std::string MakeSource(const std::string& Name, const std::string& PixelFormat)
   {
@@ -127,7 +93,6 @@ protected:
     return Times.back() - Times.front() + (Times.back() - Times[Times.size() - 2]);
   }
 
-  std::unique_ptr<TTimerDetectionWatchdog> Watchdog;
 };
 
 TDevice Device(const TFormDevice& F)
