@@ -2578,6 +2578,29 @@ void TX11Display::OnPropertyNotify(const XPropertyEvent& Ev)
   w->Managed = state == NormalState || state == IconicState;
   if (w->Managed)
     w->TakeInAskedAt = 0;
+  // A notice is read by the property's value now, not at its own time. Where more notices of the
+  // window's state wait behind this one (the program was slow to read them), the window manager
+  // changed the state more than once: a window found normal then went through another state on
+  // the way, which for an iconify asked for was the iconic state it asked for, undone since by
+  // the user (a task bar's restore). The last value is the one that counts.
+  struct TSameNotice {
+    ::Window Window;
+    Atom State;
+  } same{Ev.window, A.WmState};
+  int notices = 1;
+  XEvent later;
+  while (XCheckIfEvent(
+      FDisplay, &later,
+      [](Display*, XEvent* E, XPointer Arg) -> Bool {
+        const auto* S = reinterpret_cast<const TSameNotice*>(Arg);
+        return E->type == PropertyNotify && E->xproperty.window == S->Window && E->xproperty.atom == S->State;
+      },
+      reinterpret_cast<XPointer>(&same)))
+    ++notices;
+  if (w->IconifyPending && state == NormalState && notices > 1) {
+    w->IconifyPending = false;
+    w->Iconic = true;  // it was, between the notices: the restore below tells the program
+  }
   if (w->IconifyPending && state == NormalState) {
     // Taken in (or restored by the window manager before it read the request): the iconify
     // asked for counts now.
