@@ -41,6 +41,16 @@ String FailureKeyWords(const String& Reason)
   if (StartsWith(Reason, "the intermediate file was not made: "))
     return FailureKeyWords(Reason.substr(String("the intermediate file was not made: ").size()));
   if (StartsWith(Reason, "the disk is full")) return "disk full";
+  // A source or an output folder that is not what the job needs (FailureCause.h).
+  const struct {
+    const char* Lead;
+    const char* Words;
+  } Places[] = {{"the source is missing", "source missing"},
+                {"the source cannot be read", "source unreadable"},
+                {"the output folder is missing", "folder missing"},
+                {"the output folder cannot be written", "folder not writable"}};
+  for (const auto& P : Places)
+    if (StartsWith(Reason, P.Lead)) return P.Words;
   // The length check names the stream that is missing or short.
   for (const char* Kind : {"pictures", "sound"}) {
     if (StartsWith(Reason, ("the output has no " + String(Kind)).c_str())) return "no " + String(Kind);

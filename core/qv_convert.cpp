@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 
+#include "core/FailureCause.h"
 #include "core/OutputFrame.h"
 #include "core/OutputLength.h"
 #include "core/OutputPlaylist.h"
@@ -399,14 +400,19 @@ bool RunPart(const String& BaseLine, int K, int N, int R, int S)
   return LastToolExitCode == 0 && !ToolKilledByWatchdog;
 }
 
-// Why the last tool run did not end as expected, with the tool's own last words.
-String FailedRunReason()
+// Why the last tool run of job row R did not end as expected, with the tool's own last words.
+// A tool that ended with an error code because its source or its output folder is not what it
+// was leads with that cause (FailureCause.h).
+String FailedRunReason(int R)
 {
   const String Killed = ToolKilledWhy.empty() ? String("the tool stalled") : ToolKilledWhy;
   String Reason = ToolKilledByWatchdog ? "stopped by the watchdog: " + Killed
                                        : "the tool ended with code " + IntToStr(LastToolExitCode);
   const String Tail = LastToolOutputTail();
   if (!Tail.empty()) Reason += ": " + Tail;
+  if (!ToolKilledByWatchdog)
+    if (const String Cause = ToolFailureCause(J(jcSourcePath, R), J(jcOutFolder, R)); !Cause.empty())
+      Reason = Cause + "; " + Reason;
   return Reason;
 }
 
@@ -442,6 +448,8 @@ TLengthVerdict OutputLengthVerdict(const String& Output, const String& PartText,
 String WithFullDiskReason(const String& Folder, const String& Reason)
 {
   if (Folder.empty() || Reason.rfind("the disk is full", 0) == 0) return Reason;
+  // A folder in which no file can be made failed the job whatever room its volume has.
+  if (Reason.rfind("the output folder ", 0) == 0) return Reason;
   if (ToolSaidDiskFull()) return DiskFullReason(Folder, ToolDiskFullLine());
   if (!VolumeNearlyFull(Folder)) return Reason;
   return DiskFullReason(Folder, Reason);
@@ -660,7 +668,7 @@ void RunJob(int R)
           if (!RunPart(Line, K, N, R, S)) {
             Ran = false;
             OtherFault = true;
-            Reason = FailedRunReason();
+            Reason = FailedRunReason(R);
           }
           Reach = ToolLastPosition;
           ToolNotes = LastToolNotes();
@@ -1081,7 +1089,7 @@ String MakeInbetweenFile(const String& Input, const String& PartText, const Stri
   // Only a whole intermediate file goes on to the encoder: a skipped, stopped, failed or killed
   // run ends the job here (the driver reads Skip and Stop before the failure).
   if (SkipRequested || StopRequested) throw EJobFailed("the intermediate file was not finished");
-  if (LastToolExitCode != 0 || ToolKilledByWatchdog) throw EJobFailed("the intermediate file was not made: " + FailedRunReason());
+  if (LastToolExitCode != 0 || ToolKilledByWatchdog) throw EJobFailed("the intermediate file was not made: " + FailedRunReason(R));
   if (!FileNonEmpty(Made)) {
     String Reason = "the intermediate file was not made: no output was written: " + Made;
     if (!LastToolOutputTail().empty()) Reason += ": " + LastToolOutputTail();

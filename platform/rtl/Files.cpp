@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -387,6 +388,44 @@ bool PlainFileExists(const String& Path)
 {
   struct stat st;
   return lstat(Path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool FileReadable(const String& Path, String& Why)
+{
+  Why.clear();
+  struct stat st;
+  if (Path.empty() || stat(Path.c_str(), &st) != 0) {
+    Why = std::strerror(Path.empty() ? ENOENT : errno);
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    Why = std::strerror(EISDIR);
+    return false;
+  }
+  if (access(Path.c_str(), R_OK) != 0) {
+    Why = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+bool FolderWritable(const String& Dir, String& Why)
+{
+  Why.clear();
+  struct stat st;
+  if (Dir.empty() || stat(Dir.c_str(), &st) != 0) {
+    Why = std::strerror(Dir.empty() ? ENOENT : errno);
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    Why = std::strerror(ENOTDIR);
+    return false;
+  }
+  if (access(Dir.c_str(), W_OK | X_OK) != 0) {
+    Why = std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 bool ForceDirectories(const String& Dir)

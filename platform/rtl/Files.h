@@ -34,6 +34,12 @@ bool DirectoryExists(const String& Directory);
 bool NameExists(const String& Path);
 // True if Path itself is a regular file (a link to one is not).
 bool PlainFileExists(const String& Path);
+// Whether this process may read the file at Path (links followed), and whether it may make
+// files in the folder Dir. When not, Why gets the system's words for it ("No such file or
+// directory", "Permission denied", "Read-only file system"). Both only ask: nothing is opened
+// or written.
+bool FileReadable(const String& Path, String& Why);
+bool FolderWritable(const String& Dir, String& Why);
 // Creates every missing level of Dir; true if Dir exists afterwards. An empty Dir raises
 // EInOutError "Unable to create directory".
 bool ForceDirectories(const String& Dir);

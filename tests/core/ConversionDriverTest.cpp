@@ -189,6 +189,36 @@ TEST_F(TConversionDriverTest, FailuresReadFailedWithTheToolsReason)
   EXPECT_TRUE(History.empty());
 }
 
+// A tool that fails because its source went or its output folder cannot take a file: the row's
+// status names that cause, not the tool's exit code.
+TEST_F(TConversionDriverTest, AFailureOfTheSourceOrTheFolderShowsItsCause)
+{
+  const std::string Source = Dir + "Clip.avi";
+  std::ofstream(Source) << "x";
+  AddDevice({});
+  AddSource("Clip", {{scSourcePath, Source}});
+  Script("eprint Cannot open file;exit 1");
+  GoClick();
+  EXPECT_EQ(Job(jcStatus, 1), "Failed: " + JobFailureReason(1));
+  EXPECT_EQ(ShownJobStatus(Job(jcStatus, 1)), "Failed: code 1") << "the source and the folder are fine";
+
+  std::filesystem::remove(Source);
+  Form->StringGrid1->SetCells(scConvert, 1, "Yes");
+  GoClick();
+  EXPECT_EQ(ShownJobStatus(Job(jcStatus, 1)), "Failed: source missing") << JobFailureReason(1);
+  EXPECT_NE(JobFailureReason(1).find("the tool ended with code 1: Cannot open file"), std::string::npos)
+      << "the tool's own words follow the cause";
+
+  std::ofstream(Source) << "x";
+  std::filesystem::create_directories(OutFolder);
+  if (mount("tmpfs", OutFolder.c_str(), "tmpfs", MS_RDONLY, "size=64k") != 0)
+    GTEST_SKIP() << "this machine does not let the test mount a read-only output folder";
+  Form->StringGrid1->SetCells(scConvert, 1, "Yes");
+  GoClick();
+  umount(OutFolder.c_str());
+  EXPECT_EQ(ShownJobStatus(Job(jcStatus, 1)), "Failed: folder not writable") << JobFailureReason(1);
+}
+
 // A tool that goes on when its writes find no room (Debian's mencoder) ends with 0 and a file
 // cut short: the job fails with the full disk, stays out of the history and the playlist, and
 // its source is not "Done". A file that holds what the summary counts finishes.
@@ -1971,8 +2001,11 @@ TEST_F(TOutputLengthTest, EveryStreamIsCheckedAndTheFileIsKept)
 TEST_F(TOutputLengthTest, APartThatFailsTheCheckKeepsEveryPart)
 {
   AddDevice({});
+  // A source that is there: the failed tool is to blame, not a missing source.
+  const std::string Source = Dir + "Clip.avi";
+  std::ofstream(Source) << "x";
   AddSource("Clip", {{scStartAtChapter, "Yes"}, {scFirstChapter, "1"}, {scLastChapter, "2"}, {scSplitParts, "Yes"},
-                     {scChaptersPerPart, "1"}, {scChapters, "2"}});
+                     {scChaptersPerPart, "1"}, {scChapters, "2"}, {scSourcePath, Source}});
   FakeProbe(true);
   for (const bool SecondFails : {false, true}) {
     SCOPED_TRACE(SecondFails ? "the second part's tool fails" : "the second part is whole");
