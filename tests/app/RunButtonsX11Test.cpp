@@ -124,6 +124,14 @@ struct TShared {
   }
 };
 
+// How long a click may take to act, and a button to come, before the test calls it lost. On a
+// machine busy with builds and conversions (a load of several times its processors) the program
+// may answer seconds late; a click that acts late is not lost, so the bounds are generous: a
+// lost click never acts at all. A second click within the first one's bound would land on the
+// button the first one brought (Stop where Go was) and undo it.
+constexpr int ClickBound = 45000;
+constexpr int ButtonBound = 60000;
+
 // Waits up to Ms for Done.
 bool WaitUntil(int Ms, const std::function<bool()>& Done)
 {
@@ -218,14 +226,14 @@ TEST_F(TRunButtonsX11, GoAndStopActOnTheFirstClickWithoutHover)
             Prepare(LongRun);
             Shared.Errand([&] { GoTimer->SetEnabled(true); });
           }
-          if (!WaitUntil(20000, [&] { return Shown() && Shared.Busy == S.Stop; })) {
+          if (!WaitUntil(ButtonBound, [&] { return Shown() && Shared.Busy == S.Stop; })) {
             Broken = What + ": the button never came (busy " + std::to_string(Shared.Busy) + ")";
             break;
           }
           if (!S.Stop) Prepare(LongRun);
           usleep(300000);
         } else {
-          if (!WaitUntil(10000, [&] { return Shown() && Shared.Busy == S.Stop; })) {
+          if (!WaitUntil(ButtonBound, [&] { return Shown() && Shared.Busy == S.Stop; })) {
             Broken = What + ": the button never came (busy " + std::to_string(Shared.Busy) + ")";
             break;
           }
@@ -244,11 +252,11 @@ TEST_F(TRunButtonsX11, GoAndStopActOnTheFirstClickWithoutHover)
             Pointer.WarpTo(P.x, P.y);
         }
         Pointer.Click(1);
-        if (!WaitUntil(6000, Acted)) {
+        if (!WaitUntil(ClickBound, Acted)) {
           Lost.push_back(What);
           // The user clicks again: the test goes on from the state the click should have made.
           Pointer.Click(1);
-          if (!WaitUntil(6000, Acted)) Broken = What + ": not even the second click acted";
+          if (!WaitUntil(ClickBound, Acted)) Broken = What + ": not even the second click acted";
         }
       }
       if (Shared.Busy) Shared.Errand([&] { M->b3->OnClick(M->b3); });
