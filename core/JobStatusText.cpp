@@ -58,7 +58,24 @@ String FailureKeyWords(const String& Reason)
   }
   if (StartsWith(Reason, "the output lasts ")) return "too short";
   if (StartsWith(Reason, "no output was written") || StartsWith(Reason, "the tool ended without output")) return "no output";
-  if (StartsWith(Reason, "the tool ended with code ")) return "code " + NumberAfter(Reason, "the tool ended with code ");
+  if (StartsWith(Reason, "the tool ended with code ")) {
+    // The tool adapter's own last words name the cause where it failed before or after the tool.
+    const struct {
+      const char* Said;
+      const char* Words;
+    } Adapter[] = {{"was taken by something else", "name taken"},
+                   {"tool adapter: cannot make the temporary folder", "temp folder"},
+                   {"tool adapter: cannot write ", "cannot write"},
+                   {"tool adapter: cannot start ", "cannot start"},
+                   {"tool adapter: cannot make a pipe", "cannot start"},
+                   {"tool adapter: the tool ended without writing", "no output"},
+                   {"tool adapter: cannot mend the sound's times", "sound times"},
+                   {"tool adapter: cannot say where the sound starts", "sound times"},
+                   {"tool adapter: no tool is known by the name", "unknown tool"}};
+    for (const auto& A : Adapter)
+      if (Has(Reason, A.Said)) return A.Words;
+    return "code " + NumberAfter(Reason, "the tool ended with code ");
+  }
   if (StartsWith(Reason, "stopped by the watchdog: the source kept growing")) return "source growing";
   if (StartsWith(Reason, "stopped by the watchdog")) return "stalled";
   if (StartsWith(Reason, "the MP4 rewrap")) return "MP4 rewrap";
