@@ -464,7 +464,9 @@ void ParseToolOutputLine(const String& Line)
   if (!Form1) return;
   if (LengthProbeRunning) {
     const String T = Trim(Line);
-    if (StartsWith(T, "stream|") || StartsWith(T, "format|")) LengthProbeLines += T + "\n";
+    // The compact lines of the length and shape probes, the flat ones of the sound order's.
+    if (StartsWith(T, "stream|") || StartsWith(T, "format|") || StartsWith(T, "programs.") || StartsWith(T, "streams."))
+      LengthProbeLines += T + "\n";
     return;
   }
   String W = Line;
