@@ -18,16 +18,19 @@ using qvtest::ShellQuoted;
 
 constexpr std::size_t Sector = DiscImageSectorSize;
 
-// Reads Image's sectors, counting them.
+// Reads Image's sectors, counting them. With Endless, every sector number exists: sector N is
+// the image's sector N modulo its count (an image that never ends).
 struct TCountingReader {
   const std::string& Image;
+  bool Endless = false;
   int Reads = 0;
   TDiscImageContent Content()
   {
     return ReadDiscImageContent([this](std::uint64_t N, unsigned char* Buffer) {
       ++Reads;
-      if (N >= Image.size() / Sector) return false;
-      std::memcpy(Buffer, Image.data() + N * Sector, Sector);
+      const std::uint64_t Count = Image.size() / Sector;
+      if (Count == 0 || (N >= Count && !Endless)) return false;
+      std::memcpy(Buffer, Image.data() + (N % Count) * Sector, Sector);
       return true;
     });
   }
@@ -119,19 +122,19 @@ TEST_F(DiscImageFiles, ImagesOfBurningProgramsAreReadThroughIsoAndUdf)
   EXPECT_EQ(ContentOf(WithSectorZeroed(Data, 16)), C::Files) << "UDF alone";
 }
 
-// Sizes and places an image names are not trusted: a folder claiming 4 GiB, extents beyond the
-// image and damaged bytes anywhere in the file systems' records end after a bounded number of
-// reads, with an answer.
+// Sizes and places an image names are not trusted: a folder claiming 4 GiB is read up to
+// 256 KiB, and damaged bytes anywhere in the file systems' records end after a few reads, with
+// an answer, also where every sector an image names exists.
 TEST_F(DiscImageFiles, DamagedImagesAreAnsweredAfterFewReads)
 {
   std::string Image = MadeImage(DvdFolder());
   if (Image.empty()) Image = qvtest::DvdVideoIsoImage();
-  // Every root record's length and place at their largest.
+  // The root folder's size at its largest, in both byte orders.
   std::string Huge = Image;
-  std::memset(&Huge[16 * Sector + 156 + 2], 0xFF, 16);
-  TCountingReader HugeRoot{Huge};
-  HugeRoot.Content();
-  EXPECT_LE(HugeRoot.Reads, 2 * 1024 + 64);
+  std::memset(&Huge[16 * Sector + 156 + 10], 0xFF, 8);
+  TCountingReader HugeRoot{WithSectorZeroed(Huge, 256), true};
+  EXPECT_EQ(HugeRoot.Content(), TDiscImageContent::DvdVideo);
+  EXPECT_LE(HugeRoot.Reads, 128 + 32);
 
   std::mt19937 Random(92);
   const std::size_t Metadata = std::min<std::size_t>(Image.size() / Sector, 300);
@@ -143,11 +146,11 @@ TEST_F(DiscImageFiles, DamagedImagesAreAnsweredAfterFewReads)
       const std::size_t At = Random() % (Metadata * Sector);
       Damaged[At] = static_cast<char>(Random() % 4 == 0 ? 0xFF : Random() & 0xFF);
     }
-    TCountingReader R{Damaged};
+    TCountingReader R{Damaged, Round % 2 == 0};
     R.Content();
     MostReads = std::max(MostReads, R.Reads);
   }
-  EXPECT_LE(MostReads, 2 * 1024 + 64);
+  EXPECT_LE(MostReads, 2 * (128 + 32));
 }
 
 }  // namespace
