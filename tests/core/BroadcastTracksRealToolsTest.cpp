@@ -42,7 +42,7 @@ double TonePower(const std::string& File, int Hz)
   return S1 * S1 + S2 * S2 - Coefficient * S1 * S2;
 }
 
-class TBroadcastTracks : public TRealToolJobTest {
+class TBroadcastTracksRealTools : public TRealToolJobTest {
 protected:
   // Identifies Ts, converts it with one device of each preset family, and checks every output
   // for the main track's tone.
@@ -73,7 +73,7 @@ protected:
 
 }  // namespace
 
-TEST_F(TBroadcastTracks, FfmpegTransportStreamKeepsTheMainTrack)
+TEST_F(TBroadcastTracksRealTools, FfmpegTransportStreamKeepsTheMainTrack)
 {
   const std::string Ts = Dir + "media/Broadcast.ts";
   const std::string Log = CommandOutput(
@@ -86,7 +86,7 @@ TEST_F(TBroadcastTracks, FfmpegTransportStreamKeepsTheMainTrack)
   ExpectMainTrackEverywhere(Ts);
 }
 
-TEST_F(TBroadcastTracks, GStreamerTransportStreamKeepsTheMainTrack)
+TEST_F(TBroadcastTracksRealTools, GStreamerTransportStreamKeepsTheMainTrack)
 {
   std::string Missing;
   const std::string Ts = Dir + "media/Recording.ts";
