@@ -5,6 +5,7 @@
 #include "core/MainForm.h"
 #include "core/qv_functions.h"
 #include "platform/os/CommandLine.h"
+#include "platform/os/DiscImageFiles.h"
 #include "platform/os/Drives.h"
 #include "platform/os/PathRules.h"
 #include "platform/os/Volumes.h"
@@ -92,6 +93,14 @@ bool IsDvdDrive(const String& Path)
   });
 }
 
+bool VobInDvdFolder(const String& VobPath)
+{
+  TSearchRec F;
+  const bool Found = FindFirst(ExtractFilePath(VobPath) + "*.ifo", 0, F) == 0;
+  FindClose(F);
+  return Found;
+}
+
 void DetectVobFiles(const String& Folder, const std::function<void(const String& File, const String& Kind)>& Detect)
 {
   WithFileList([&](TStrings* List) {
@@ -168,6 +177,16 @@ bool IsLargeFile(const String& Path)
   return FileSizeOf(Path, Size) && Size > 921600000;
 }
 
+bool IsDvdImage(const String& Path)
+{
+  switch (DiscImageContent(Path)) {
+  case TDiscImageContent::DvdVideo: return true;
+  case TDiscImageContent::Files: return false;
+  case TDiscImageContent::Unknown: break;
+  }
+  return IsLargeFile(Path);
+}
+
 bool IsFileOverLimit(const String& Path, bool IgnoreCheck)
 {
   if (IgnoreCheck) return true;
@@ -205,7 +224,7 @@ String DvdVolumeName(const String& Path)
     if (C == '/' || C == '\\' || static_cast<unsigned char>(C) < 0x20 || C == 0x7F) C = ' ';
   if (Name.empty()) {
     const String FileName = ExtractFileName(ExcludeTrailingPathDelimiter(P));
-    if (IsLargeFile(P))
+    if (IsDvdImage(P))
       Name = Trim(FileName.size() > 4 ? FileName.substr(0, FileName.size() - 4) : String());
     else
       Name = FileName;

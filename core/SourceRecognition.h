@@ -20,6 +20,9 @@
 bool IsDvdDrive(const String& Path);
 // True when the folder tree holds ".ifo" files.
 bool FolderHasIfo(const String& Folder);
+// True when the ".vob" file's own folder (not its subfolders) holds ".ifo" files: the file is
+// part of a DVD there. A VOB beside a subfolder of another disc is a video file of its own.
+bool VobInDvdFolder(const String& VobPath);
 // Calls Detect(file, "vid") for every ".vob" file of the tree, in the order found.
 void DetectVobFiles(const String& Folder, const std::function<void(const String& File, const String& Kind)>& Detect);
 
@@ -44,8 +47,13 @@ private:
 // options) reads a TiVo recording: the input file's extension is ".tivo" in any letter case. A
 // folder or name that merely holds "tivo" ("Festivo.avi") is none.
 bool IsTivoInput(const String& InputArgs);
-// Larger than 921,600,000 bytes (a disc image worth treating as a DVD). False for a folder.
+// Larger than 921,600,000 bytes. False for a folder.
 bool IsLargeFile(const String& Path);
+// Whether a disc image is a DVD: its file system (ISO 9660 or UDF) holds a DVD-Video structure,
+// whatever the image's size; one whose file system is read and holds none is not. An image whose
+// file system cannot be read (none of those, damaged) goes by its size (IsLargeFile), as the
+// player may still read it. False for a folder.
+bool IsDvdImage(const String& Path);
 // Larger than 1,024,000 bytes (an output that counts as produced), or IgnoreCheck (the
 // "Ignore file-in-use check" option) whatever the file.
 bool IsFileOverLimit(const String& Path, bool IgnoreCheck);
@@ -61,7 +69,7 @@ bool NotContainedInList(const String& Text, TStrings* List);
 // when it holds none.
 String StripVideoTsFolder(const String& Path);
 // The cleaned volume name of a drive, folder or disc image: the volume's label, else the disc
-// image's name without extension (large files) or the file or folder name; "*" appended for a
+// image's name without extension (an image taken as a DVD) or the file or folder name; "*" appended for a
 // label in badlist; then CleanTitle.
 String DvdVolumeName(const String& Path);
 // Separator characters (< > _ . - , [ ] and the double quote, and the characters of Edit3 and

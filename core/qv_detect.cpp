@@ -1,10 +1,12 @@
 #include "core/qv_detect.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/DetectText.h"
 #include "core/DetectionWatchdog.h"
 #include "core/FfmpegStreamLine.h"
+#include "core/ProgramMapOrder.h"
 #include "core/MainForm.h"
 #include "core/RunReport.h"
 #include "core/SideFileIndex.h"
@@ -315,6 +317,35 @@ void ProbeShape(int Row, const String& Path)
   Grid->SetCells(scAspect, Row, FloatToStrF(Aspect, ffFixed, 15, 4));
 }
 
+// A transport stream's sound tracks in its program map's order (ProgramMapOrder.h), so that the
+// first line is the main track. Asked only when the player names two tracks or more; without
+// ffprobe, or when its ids are not the player's, the player's order stays.
+void OrderSoundTracksByProgramMap(const String& Path)
+{
+  TStrings* Tracks = Lines(Form1->Memo1);
+  std::vector<String> Before;
+  for (int I = 0; I < Tracks->GetCount(); ++I) Before.push_back(Tracks->Get(I));
+  std::vector<String> Distinct;
+  for (const String& L : Before) {
+    const String Id = FirstWord(ReplaceFirst(Trim(L), "_", " "));
+    if (std::find(Distinct.begin(), Distinct.end(), Id) == Distinct.end()) Distinct.push_back(Id);
+  }
+  const String Probe = qv::os::FindProgramOnSystemPath("ffprobe");
+  if (Distinct.size() < 2 || Probe.empty() || StopHolds()) return;
+  LengthProbeLines.clear();
+  LengthProbeRunning = true;
+  ToolRunning = true;
+  const bool Stalled = ToolStalled;
+  RunDetectionTool(qv::os::QuoteCommandLinePath(Probe) + SoundOrderProbeArguments() + " " + qv::os::QuoteCommandLinePath(Path), true);
+  ToolStalled = Stalled;
+  LengthProbeRunning = false;
+  if (StopHolds()) return;
+  const std::vector<String> After = InProgramMapOrder(Before, ProbedSoundIds(LengthProbeLines));
+  if (After == Before) return;
+  Tracks->Clear();
+  for (const String& L : After) Tracks->Add(L);
+}
+
 // A row without a picture width was not read as a video by any tool (random bytes, a cut
 // file): it says so in its duration cell, is not marked for conversion, and the log names it.
 // When the identification ended at a status line before the player had told the picture size,
@@ -433,7 +464,9 @@ void ParseToolOutputLine(const String& Line)
   if (!Form1) return;
   if (LengthProbeRunning) {
     const String T = Trim(Line);
-    if (StartsWith(T, "stream|") || StartsWith(T, "format|")) LengthProbeLines += T + "\n";
+    // The compact lines of the length and shape probes, the flat ones of the sound order's.
+    if (StartsWith(T, "stream|") || StartsWith(T, "format|") || StartsWith(T, "programs.") || StartsWith(T, "streams."))
+      LengthProbeLines += T + "\n";
     return;
   }
   String W = Line;
@@ -580,6 +613,7 @@ void DetectFile(const String& Path)
   const String Sub = Sides.Find(Base, ".sub");
   if (!Sub.empty() && !Sides.Find(Base, ".idx").empty()) AddSide("SUB File:", Sub);
 
+  if (IdentifyDemuxer == "mpegts") OrderSoundTracksByProgramMap(Path);
   Grid->SetCells(scAudioTracks, Row, MemoCell(Form1->Memo1, true));
   Grid->SetCells(scSubtitleTracks, Row, MemoCell(Form1->Memo2, true));
   Grid->SetCells(scZero32, Row, "0");

@@ -554,17 +554,14 @@ void ScanDVD(TStrings* Candidates)
     const String C = Candidates->Get(I);
     if (IsDvdDrive(C)) AddOnce(Dvd, DvdSeen, C);
     if (IsDiscImageExtension(C)) {
-      if (IsLargeFile(C))
+      if (IsDvdImage(C))
         AddOnce(Dvd, DvdSeen, C);
       else
         AddOnce(Video, VideoSeen, C);
     } else if (LowerExtNoDot(C) == "vob") {
-      const String Folder = ExtractFilePath(C);
-      FindFilesRecursive(Folder, "*.ifo", Form1->filelist->GetItems());
-      const bool HasIfo = Form1->filelist->GetItems()->GetCount() > 0;
-      Form1->filelist->GetItems()->Clear();
-      if (HasIfo)
-        AddOnce(Dvd, DvdSeen, StripVideoTsFolder(ExcludeTrailingPathDelimiter(Folder)));
+      // The VOB's own folder decides: another disc's folder below it makes it no DVD's part.
+      if (VobInDvdFolder(C))
+        AddOnce(Dvd, DvdSeen, StripVideoTsFolder(ExcludeTrailingPathDelimiter(ExtractFilePath(C))));
       else
         AddOnce(Video, VideoSeen, C);
     }

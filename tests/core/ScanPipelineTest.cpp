@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "../support/FileWriterProcess.h"
 #include "ScanTestSupport.h"
+#include "tests/support/IsoImages.h"
 #include "platform/rtl/Files.h"
 #include "core/SourceRow.h"
 #include "core/ToolProcesses.h"
@@ -218,6 +220,54 @@ TEST_F(ScanTick, TheAddDialogOffersWhatTheScanTakes)
   EXPECT_NE(Filter.find("|Video Files|*.avi;"), String::npos) << Filter;
   EXPECT_NE(Filter.find(";*.m2ts;"), Filter.rfind(";*.m2ts;")) << "the video part twice: " << Filter;
   EXPECT_NE(Filter.find("|ISO Files|*.bin;*.iso;*.img;*.nrg;|All Files|*.*"), String::npos) << Filter;
+}
+
+// A disc image is a DVD by what it holds, whatever its size, by every way a user gives it: a
+// small image of a DVD's folder goes to the title scan, an image of other files is a file.
+TEST_F(ScanTick, ASmallDvdImageIsADiscByEveryIntake)
+{
+  const std::string Disc = File("media/Small Disc.iso", qvtest::DvdVideoIsoImage());
+  const std::string Photos = File("media/Photos.iso", qvtest::IsoImage({{"PHOTOS/A.JPG", "jpeg"}}));
+  TScriptedFiles Files;
+  Files.Chosen = {Disc, Photos};
+  TScriptedFolder Media;
+  Media.Chosen = Dir + "media";
+  ScanHost().FilesDialog = &Files;
+  ScanHost().FolderDialog = &Media;
+  ScanHost().DestinationFolder = [] { return String("/out/"); };
+  const struct {
+    const char* Name;
+    std::function<void()> Give;
+  } Intakes[] = {
+      {"the command line", [&] { AddCommandLineInputs({Disc, Photos}); }},
+      {"Add file(s)", [] { AddFilesClick(); }},
+      {"a drop", [&] { DropFiles({Disc, Photos}); }},
+      {"Add folder", [] { AddFolderClick(); }},
+  };
+  for (const auto& Intake : Intakes) {
+    Calls.clear();
+    Intake.Give();
+    ScanTimerTimer();
+    EXPECT_EQ(Calls, (std::vector<std::string>{"dvd " + Disc, "vid " + Photos})) << Intake.Name;
+  }
+}
+
+// A VOB belongs to a DVD only when its own folder holds the disc's ".ifo" files: one beside a
+// subfolder of another disc is a video file, and the other disc is found by a folder scan.
+TEST_F(ScanTick, AVobBesideAnotherDiscsFolderIsAFileOfItsOwn)
+{
+  const std::string Vob = File("Recordings/news.vob");
+  File("Recordings/Other Disc/VIDEO_TS/VIDEO_TS.IFO");
+  File("Recordings/Other Disc/VIDEO_TS/VTS_01_1.VOB");
+  const std::string Titled = File("Own Disc/VIDEO_TS/VTS_01_1.VOB");
+  File("Own Disc/VIDEO_TS/vts_01_0.ifo");
+  AddCommandLineInputs({Vob, Titled});
+  ScanTimerTimer();
+  EXPECT_EQ(Calls, (std::vector<std::string>{"dvd " + Dir + "Own Disc", "vid " + Vob}));
+  Calls.clear();
+  AddPendingInput(Dir + "Recordings");
+  ScanTimerTimer();
+  EXPECT_EQ(Calls, (std::vector<std::string>{"dvd " + Dir + "Recordings/Other Disc", "vid " + Vob}));
 }
 
 TEST_F(ScanTick, AddedFoldersAreRememberedUnlessTheyHoldADvd)

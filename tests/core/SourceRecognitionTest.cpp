@@ -6,6 +6,7 @@
 
 #include "MainFormTestSupport.h"
 #include "core/SourceRecognition.h"
+#include "tests/support/IsoImages.h"
 
 using mainformtest::TMainFormTest;
 
@@ -106,6 +107,36 @@ TEST_F(SourceNames, SizeLimitsOfLargeAndProducedFiles)
   EXPECT_TRUE(IsFileOverLimit(Dir + "missing"));
 }
 
+// A disc image is a DVD by what its file system holds, whatever its size; only an image whose
+// file system cannot be read goes by the size.
+TEST_F(SourceNames, ADiscImageIsADvdByItsContentAndOnlyUnreadOnesBySize)
+{
+  namespace fs = std::filesystem;
+  const std::string Files = qvtest::IsoImage({{"PHOTOS/A.JPG", "jpeg"}});
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    std::uintmax_t Size;  // 0: as written; else made this large (sparse)
+    bool Dvd;
+  } Cases[] = {
+      {"small.iso", qvtest::DvdVideoIsoImage(), 0, true},
+      {"large.iso", qvtest::DvdVideoIsoImage(), 4000000000ull, true},
+      {"photos.iso", Files, 0, false},
+      {"backup.iso", Files, 4000000000ull, false},
+      {"noise.img", std::string(100000, 'x'), 0, false},
+      {"raw.bin", "", 921600001, true},
+      {"raw.img", "", 921600000, false},
+  };
+  for (const auto& C : Cases) {
+    WriteBytes(Dir + C.Name, C.Bytes);
+    if (C.Size) fs::resize_file(Dir + C.Name, C.Size);
+    EXPECT_EQ(IsDvdImage(Dir + C.Name), C.Dvd) << C.Name;
+  }
+  fs::create_directories(Dir + "folder.iso/VIDEO_TS");
+  EXPECT_FALSE(IsDvdImage(Dir + "folder.iso"));
+  EXPECT_FALSE(IsDvdImage(Dir + "missing.iso"));
+}
+
 TEST_F(SourceNames, ListTests)
 {
   TStringList L;
@@ -131,6 +162,7 @@ TEST_F(SourceNames, VolumeNamesOfFoldersAndDiscImages)
   fs::resize_file(Dir + "Best.Movie.iso", 1000000000);
   WriteBytes(Dir + "Small.Movie.iso", "");
   fs::resize_file(Dir + "Small.Movie.iso", 500000000);
+  WriteBytes(Dir + "Tiny.Disc.iso", qvtest::DvdVideoIsoImage());
   const struct {
     std::string Path;
     const char* Expected;
@@ -140,6 +172,7 @@ TEST_F(SourceNames, VolumeNamesOfFoldersAndDiscImages)
       {"\"" + Dir + "Rips/my_film\"", "My Film"},
       {Dir + "Best.Movie.iso", "Best Movie"},
       {Dir + "Small.Movie.iso", "Small Movie Iso"},
+      {Dir + "Tiny.Disc.iso", "Tiny Disc"},  // a DVD by its content
       {Dir + "Rips/transformers_vanilla", "Transformers Vanilla*"},
       {Dir + "missing/THE_NAME", "The Name"},
   };

@@ -1,0 +1,23 @@
+// The order of a transport stream's sound tracks. The player's transport stream reader lists
+// the tracks in the order it meets their packets, and names each by its packet id (PID); the
+// stream's own program map lists them in the broadcaster's order, main track first, as players
+// and set-top boxes take them. ffprobe lists the first program's streams in program map order.
+#pragma once
+
+#include <vector>
+
+#include "platform/rtl/System.h"
+
+// The arguments of the ffprobe run that lists the sound streams' ids (after the program's name,
+// the path last, given by the caller).
+String SoundOrderProbeArguments();
+
+// The packet ids of the sound streams from the "-of flat" lines of that run: those of the first
+// program, in its order; those of the file's stream list when it has no program. Each id once.
+std::vector<long> ProbedSoundIds(const String& ProbeOutput);
+
+// The track lines of a row's sound list ("257 ?????", "257_LANG=eng", one track's lines
+// together or not) with the tracks in the order of Ids: a line's track is the whole number it
+// begins with; lines of one track keep their order, and lines without a number follow. The
+// lines unchanged when Ids lacks a track of the lines (the player's ids are no packet ids).
+std::vector<String> InProgramMapOrder(const std::vector<String>& Lines, const std::vector<long>& Ids);

@@ -1,0 +1,139 @@
+// DVD material given on the command line to the real program, headless, converting by itself to
+// the device selected at start: a small disc image of a DVD folder with a 16:9 title and a 4:3
+// title (dvdauthor, genisoimage), which must come out as one file per title, each in its own
+// shape; and a VOB in a folder beside another disc's folder, which must convert as the file it
+// is. Sources at DVD bit rates (6 Mbit/s), a few seconds long. Skipped, with the reason, when a
+// tool is missing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/DistinctPictures.h"
+#include "tests/support/MediaChecks.h"
+#include "tests/support/ShellCommands.h"
+#include "tests/support/TempDirTest.h"
+
+namespace {
+
+using qvtest::CommandOutput;
+using qvtest::ShellQuoted;
+
+constexpr int TitleSeconds = 5;
+
+class DiscSourcesProgram : public TTempDirTest {
+protected:
+  void SetUp() override
+  {
+    TTempDirTest::SetUp();
+    if (const char* Tool = qvtest::FirstMissingProgram({"mplayer", "mencoder", "ffmpeg", "ffprobe", "dvdauthor"}))
+      GTEST_SKIP() << Tool << " is not installed: no DVD material is converted";
+    Home = Dir + "home/";
+    Work = Home + ".local/share/Quelvo3/";
+    Runtime = Dir + "run/";
+    std::filesystem::create_directories(Work);
+    std::filesystem::create_directories(Home + ".mplayer");
+    std::filesystem::create_directories(Dir + "media");
+    std::filesystem::create_directories(Runtime);
+    std::filesystem::permissions(Runtime, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+    WriteBytes(Home + ".mplayer/config", "ao=null\nlirc=no\n");
+    // Titles of a few seconds count.
+    WriteBytes(Work + "settings.txt", "FullAuto\r\nselfexit\r\nMinimum:2\r\n");
+  }
+
+  // A DVD-standard PAL program stream: a moving picture at 6 Mbit/s shown at Aspect, and a tone.
+  std::string ProgramStream(const std::string& Path, const std::string& Aspect, const char* Format = "dvd")
+  {
+    const std::string Log = CommandOutput(
+        "ffmpeg -v error -y -f lavfi -i testsrc2=size=720x576:rate=25 -f lavfi -i sine=frequency=440:sample_rate=48000 "
+        "-t " + std::to_string(TitleSeconds) + " -target pal-dvd -b:v 6000k -aspect " + Aspect + " -c:a ac3 -ac 2 -f " +
+        Format + " " + ShellQuoted(Path) + " 2>&1");
+    EXPECT_TRUE(std::filesystem::exists(Path)) << Log;
+    return Path;
+  }
+  // A DVD folder with one title per program stream, in order.
+  bool DvdFolder(const std::string& Folder, const std::vector<std::string>& Titles)
+  {
+    for (const std::string& T : Titles)
+      CommandOutput("VIDEO_FORMAT=PAL dvdauthor -o " + ShellQuoted(Folder) + " -t " + ShellQuoted(T) + " 2>&1");
+    CommandOutput("VIDEO_FORMAT=PAL dvdauthor -o " + ShellQuoted(Folder) + " -T 2>&1");
+    return std::filesystem::exists(Folder + "/VIDEO_TS/VIDEO_TS.IFO");
+  }
+  // The program on Source; its exit code.
+  int RunProgram(const std::string& Source)
+  {
+    return qvtest::RunCommand("cd " + ShellQuoted(Dir) + " && timeout 300 env HOME=" + ShellQuoted(Home) +
+                                  " XDG_DATA_HOME=" + ShellQuoted(Home + ".local/share") + " XDG_CONFIG_HOME=" +
+                                  ShellQuoted(Home + ".config") + " XDG_RUNTIME_DIR=" + ShellQuoted(Runtime) +
+                                  " QV_DISPLAY=headless " + QV_PROGRAM + " " + ShellQuoted(Source) + " 2>&1",
+                              Output);
+  }
+  // The files the program made whose names begin with Stem, sorted.
+  std::vector<std::string> Made(const std::string& Stem) const
+  {
+    std::vector<std::string> Files;
+    for (const auto& E : std::filesystem::recursive_directory_iterator(Home)) {
+      const std::string Path = E.path().string();
+      if (E.is_regular_file() && Path.rfind(Work, 0) != 0 && E.path().filename().string().rfind(Stem, 0) == 0 &&
+          E.path().extension() != ".jpg" && E.path().extension() != ".m3u")
+        Files.push_back(Path);
+    }
+    std::sort(Files.begin(), Files.end());
+    return Files;
+  }
+  // The file's streams as a viewer takes them: pictures that move, sound, Seconds long, shown at
+  // Shape.
+  void ExpectWhole(const std::string& File, double Seconds, double Shape)
+  {
+    SCOPED_TRACE(File);
+    const qvtest::TMediaFacts F = qvtest::ReadMediaFacts(File);
+    ASSERT_TRUE(F.HasVideo && F.HasAudio) << "video " << F.HasVideo << ", audio " << F.HasAudio;
+    EXPECT_TRUE(qvtest::LastsAbout(F, Seconds, 0.5));
+    EXPECT_GT(F.PeakDb, -40.0) << "no sound heard";
+    EXPECT_TRUE(qvtest::KeepsAspect(qvtest::PictureInBars(File, F), Shape));
+    const qvtest::TPictureCount Pictures = qvtest::CountPictures(File);
+    EXPECT_GE(Pictures.Decoded, 10 * (Seconds - 0.5));
+    EXPECT_GE(Pictures.Distinct * 10, Pictures.Decoded * 9) << Pictures.Distinct << " of " << Pictures.Decoded;
+  }
+
+  std::string Home, Work, Runtime, Output;
+};
+
+}  // namespace
+
+// A disc image of a few megabytes is a DVD: each title comes out on its own, in its own shape.
+TEST_F(DiscSourcesProgram, ASmallDiscImageGivesOneFilePerTitleInItsOwnShape)
+{
+  if (qvtest::ProgramOnPath("genisoimage").empty()) GTEST_SKIP() << "genisoimage is not installed: no disc image is made";
+  const std::string Disc = Dir + "media/disc";
+  ASSERT_TRUE(DvdFolder(Disc, {ProgramStream(Dir + "media/wide.mpg", "16:9"), ProgramStream(Dir + "media/narrow.mpg", "4:3")}));
+  const std::string Image = Dir + "media/Two Titles.iso";
+  const std::string Log =
+      CommandOutput("genisoimage -quiet -dvd-video -V TWO_TITLES -o " + ShellQuoted(Image) + " " + ShellQuoted(Disc) + " 2>&1");
+  ASSERT_TRUE(std::filesystem::exists(Image)) << Log;
+  const auto Size = std::filesystem::file_size(Image);
+  EXPECT_TRUE(Size > 7000000 && Size < 18000000) << Size << " bytes";
+  std::filesystem::remove_all(Disc);
+
+  ASSERT_EQ(RunProgram(Image), 0) << Output;
+  const std::vector<std::string> Files = Made("Two Titles");
+  ASSERT_EQ(Files.size(), 2u) << "one file per title\n" << Output;
+  // A title's cut ends a little inside it.
+  ExpectWhole(Files[0], TitleSeconds - 0.2, 16.0 / 9);
+  ExpectWhole(Files[1], TitleSeconds - 0.2, 4.0 / 3);
+}
+
+// A VOB beside a folder that holds another disc converts as the video file it is.
+TEST_F(DiscSourcesProgram, AVobBesideAnotherDiscConverts)
+{
+  const std::string Folder = Dir + "media/Recordings/";
+  std::filesystem::create_directories(Folder);
+  ASSERT_TRUE(DvdFolder(Folder + "Other Disc", {ProgramStream(Dir + "media/other.mpg", "4:3")}));
+  const std::string Vob = ProgramStream(Folder + "news.vob", "16:9", "vob");
+  ASSERT_EQ(RunProgram(Vob), 0) << Output;
+  const std::vector<std::string> Files = Made("news");
+  ASSERT_EQ(Files.size(), 1u) << Output;
+  ExpectWhole(Files[0], TitleSeconds, 16.0 / 9);
+}

@@ -1,0 +1,58 @@
+// A transport stream's sound tracks in the order of its program map: the ids ffprobe lists for
+// the first program, and the player's track lines put in that order.
+#include <gtest/gtest.h>
+
+#include "core/ProgramMapOrder.h"
+
+namespace {
+
+TEST(ProgramMapOrder, TheFirstProgramsIdsInItsOrder)
+{
+  const struct {
+    const char* Name;
+    const char* Output;
+    std::vector<long> Ids;
+  } Cases[] = {
+      {"a program's list before the file's",
+       "programs.program.0.streams.stream.0.id=\"0x101\"\nprograms.program.0.streams.stream.1.id=\"0x102\"\n"
+       "streams.stream.0.id=\"0x102\"\nstreams.stream.1.id=\"0x101\"\n",
+       {257, 258}},
+      {"the second program's ignored",
+       "programs.program.0.streams.stream.0.id=\"0x44\"\nprograms.program.1.streams.stream.0.id=\"0x45\"\n"
+       "streams.stream.0.id=\"0x45\"\nstreams.stream.1.id=\"0x44\"\n",
+       {0x44}},
+      {"no program: the file's list", "streams.stream.0.id=\"0x80\"\r\nstreams.stream.1.id=\"0x81\"\r\n", {128, 129}},
+      {"ids without a value or not numbers",
+       "streams.stream.0.id=\"N/A\"\nstreams.stream.1.id=\"\"\nstreams.stream.2.id=\"0x\"\nstreams.stream.3.index=4\n"
+       "streams.stream.4.id=\"0x1ff\"\n",
+       {511}},
+      {"each id once", "streams.stream.0.id=\"0x101\"\nstreams.stream.1.id=\"0x101\"\n", {257}},
+      {"nothing", "", {}},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(ProbedSoundIds(C.Output), C.Ids) << C.Name;
+}
+
+TEST(ProgramMapOrder, TrackLinesFollowTheProgramMap)
+{
+  using V = std::vector<String>;
+  const struct {
+    const char* Name;
+    V Lines;
+    std::vector<long> Ids;
+    V Expected;
+  } Cases[] = {
+      {"the player's order turned", {"258 ?????", "258_LANG=deu", "257 ?????", "257_LANG=eng"}, {257, 258},
+       {"257 ?????", "257_LANG=eng", "258 ?????", "258_LANG=deu"}},
+      {"lines of one track apart", {"67 ?????", "66 ?????", "67_LANG=deu", "66_LANG=eng"}, {66, 67},
+       {"66 ?????", "66_LANG=eng", "67 ?????", "67_LANG=deu"}},
+      {"already in order", {"66 ?????", "67 ?????"}, {66, 67}, {"66 ?????", "67 ?????"}},
+      {"a track the map lacks: the player's ids are no packet ids", {"1 ?????", "0 ?????"}, {257, 258},
+       {"1 ?????", "0 ?????"}},
+      {"no ids", {"258 ?????", "257 ?????"}, {}, {"258 ?????", "257 ?????"}},
+      {"a line without an id follows", {"other", "258 ?????", "257 ?????"}, {257, 258},
+       {"257 ?????", "258 ?????", "other"}},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(InProgramMapOrder(C.Lines, C.Ids), C.Expected) << C.Name;
+}
+
+}  // namespace
