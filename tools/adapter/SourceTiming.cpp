@@ -121,9 +121,10 @@ std::vector<double> SoundLeads(const TStreamTimes& Times)
   return Leads;
 }
 
-bool CutsCopiedSoundIntoProgramStream(const TToolPlan& Plan, const TOptionList& L)
+bool CutsCopiedSound(const TToolPlan& Plan, const TOptionList& L)
 {
-  if (Plan.Container != "dvd" && Plan.Container != "vob" && Plan.Container != "mpeg") return false;
+  if (Plan.Container != "dvd" && Plan.Container != "vob" && Plan.Container != "mpeg" && Plan.Container != "avi")
+    return false;
   if (L.LastValue("-oac") != "copy" || L.Has("-nosound")) return false;
   const double Start = L.Has("-ss") ? TrimSeconds(L.LastValue("-ss")) : 0;
   return Start > 0 || L.Has("-endpos");
@@ -225,7 +226,7 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
   const long Empty = CountAviEmptyVideoChunks(Plan.TimingSource);
   const bool Dropped = Empty < 0 ? ReadAviVideoChunks(Plan.TimingSource) == TAviVideoChunks::HasEmptyChunk
                                  : Times.Rate > 0 && Empty / Times.Rate > SoundLeadSlack;
-  if (!SourceNeedsTimer(Times, Dropped) && !CutsCopiedSoundIntoProgramStream(Plan, MencoderOptions(Mencoder.Args))) return;
+  if (!SourceNeedsTimer(Times, Dropped) && !CutsCopiedSound(Plan, MencoderOptions(Mencoder.Args))) return;
   Plan.ReadsThroughTimer = true;
   Plan.TimerRate = TimerRateOf(Times);
   Plan.SoundLeads = SoundLeads(Times);

@@ -59,11 +59,13 @@ bool PicturesNeedTheirTimes(const TStreamTimes& Times, bool EmptyVideoChunks);
 std::vector<double> SoundLeads(const TStreamTimes& Times);
 
 // Whether the mencoder line L of Plan cuts ("-ss", "-endpos") a sound it copies into an MPEG
-// program stream. mencoder's clock of a copied sound stops at no "-endpos" (the file holds the
-// source's sound to its end under a cut's pictures) and a cut's start puts the pictures' times
-// out of order for libavformat's writer (no file at all): such a line is read through ffmpeg,
-// which hands on the cut alone, pictures and sound from its start, ending by itself.
-bool CutsCopiedSoundIntoProgramStream(const TToolPlan& Plan, const TOptionList& L);
+// program stream or an AVI. mencoder's clock of a copied sound stops at no "-endpos" (a program
+// stream holds the source's sound to its end under a cut's pictures) and a cut's start puts the
+// pictures' times out of order for libavformat's writer (no file at all); read by mencoder, an
+// AVI's pictures of the cut start at a key picture and lose the source's dropped pictures. Such
+// a line is read through ffmpeg, which hands on the cut alone, its pictures from the cut's
+// start at their times, ending by itself; the sound is copied from the cut's start.
+bool CutsCopiedSound(const TToolPlan& Plan, const TOptionList& L);
 
 // Whether the source needs ffmpeg to read it: pictures that need their times, or a sound track
 // that starts more than SoundLeadSlack before or after the pictures.
@@ -84,7 +86,7 @@ void ProbeCutSoundStarts(TToolPlan& Plan, const TExecutorSettings& Settings);
 
 // Before the sound track is chosen (SourceProbe.h): for Plan.TimingSource, read with ffprobe
 // found on the settings' path and, for an AVI, its index (SourceDemuxer.h); when it needs
-// ffmpeg (or the line cuts a copied sound into a program stream, as above), the plan says so,
+// ffmpeg (or the line cuts a copied sound, as above), the plan says so,
 // and the first step's mencoder reads through libavformat, so that
 // "-aid" comes to name libavformat's track. A source ffprobe cannot read keeps its plan.
 void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings);
