@@ -287,8 +287,11 @@ void ReadSourceThroughTimer(TToolPlan& Plan)
     Read.push_back("-t");
     Read.push_back(Seconds(Length));
   }
-  for (const char* A : {"-map", "0:V:0", "-c:v", "rawvideo", "-pix_fmt", "yuv420p", "-fps_mode", "cfr", "-r"})
-    Read.push_back(A);
+  // Each picture at the steady rate's time nearest its own (the rate's own dropping lets the
+  // pictures fall up to two behind when it leaves some out, as from 25 to 23.976 a second).
+  for (const char* A : {"-map", "0:V:0", "-vf"}) Read.push_back(A);
+  Read.push_back("fps=" + Rate);
+  for (const char* A : {"-c:v", "rawvideo", "-pix_fmt", "yuv420p", "-fps_mode", "cfr", "-r"}) Read.push_back(A);
   Read.push_back(Rate);
   if (Sound) {
     Read.push_back("-map");
