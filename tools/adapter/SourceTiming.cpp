@@ -299,7 +299,9 @@ void ReadSourceThroughTimer(TToolPlan& Plan)
     if (SoundCopied) {
       // From the first whole frame at or after the cut: the frames before it would be put at the
       // cut's start, the sound early by as much.
-      for (const char* A : {"-c:a", "copy", "-copypriorss:a", "0"}) Read.push_back(A);
+      for (const char* A : {"-c:a", "copy"}) Read.push_back(A);
+      if (Start > 0)
+        for (const char* A : {"-copypriorss:a", "0"}) Read.push_back(A);
     } else {
       for (const char* A : {"-c:a", "pcm_s16le", "-af", "aresample=async=1:first_pts=0"}) Read.push_back(A);
     }
