@@ -104,7 +104,7 @@ TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
        {0, 2}, -1,
        "mencoder -demuxer lavf /dev/fd/10 -ofps 15 -vf harddup,scale=320:240, -ovc xvid -oac mp3lame -o /o/a.avi"
        " | ffmpeg -nostdin -hide_banner -loglevel error -ss 1.500000 -i \"file:/v/-my clip.mkv\" -t 3.000000 -map 0:V:0"
-       " -c:v rawvideo -pix_fmt yuv420p -fps_mode cfr -r 15 -map 0:a:1? -c:a pcm_s16le -af aresample=async=1:first_pts=0"
+       " -vf fps=15 -c:v rawvideo -pix_fmt yuv420p -fps_mode cfr -r 15 -map 0:a:1? -c:a pcm_s16le -af aresample=async=1:first_pts=0"
        " -f nut pipe:10",
        0},
       {"AacPipeAtTheSourcesRate",
@@ -114,7 +114,7 @@ TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
        "mencoder -demuxer lavf /dev/fd/11 -vf harddup,scale=320:240, -ovc lavc -lavcopts vcodec=mpeg4 -oac pcm -of lavf"
        " -lavfopts format=nut -o /dev/fd/10 | ffmpeg -nostdin -hide_banner -loglevel error -f nut -i pipe:10 -map 0:v?"
        " -map 0:a? -c:v copy -bsf:v setts=ts=TS-STARTPTS -c:a aac -b:a 96k -f mp4 -y /o/a.mp4"
-       " | ffmpeg -nostdin -hide_banner -loglevel error -i file:/v/phone.mp4 -map 0:V:0 -c:v rawvideo -pix_fmt yuv420p"
+       " | ffmpeg -nostdin -hide_banner -loglevel error -i file:/v/phone.mp4 -map 0:V:0 -vf fps=30/1 -c:v rawvideo -pix_fmt yuv420p"
        " -fps_mode cfr -r 30/1 -map 0:a:0? -c:a pcm_s16le -af aresample=async=1:first_pts=0 -f nut pipe:11",
        0},
       {"TrimmedWithSubtitleFile",
@@ -124,23 +124,23 @@ TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
        "\"/w/mencoder.exe\" /v/capture.avi -vf harddup -ovc lavc -nosound -vc ffmpeg12 -ac ffmp3, -o /o/a.avi",
        {}, -1,
        "mencoder -demuxer lavf /dev/fd/10 -vf harddup -ovc lavc -nosound -o /o/a.avi"
-       " | ffmpeg -nostdin -hide_banner -loglevel error -i file:/v/capture.avi -map 0:V:0 -c:v rawvideo -pix_fmt yuv420p"
+       " | ffmpeg -nostdin -hide_banner -loglevel error -i file:/v/capture.avi -map 0:V:0 -vf fps=30/1 -c:v rawvideo -pix_fmt yuv420p"
        " -fps_mode cfr -r 30/1 -f nut pipe:10",
        0},
       {"CopiedSoundJoinTrimmed",
        "\"/w/mencoder.exe\" /v/c.mkv -ss 1 -endpos 3 -ovc lavc -oac copy -lavcopts vcodec=mpeg4 -ffourcc DX50 -o /o/x.avi",
        {2}, 1.5,
        "mencoder -demuxer lavf /dev/fd/10 -ovc lavc -lavcopts vcodec=mpeg4 -ffourcc DX50 -nosound -o /T/pictures.avi"
-       " | ffmpeg -nostdin -hide_banner -loglevel error -ss 1.000000 -i file:/v/c.mkv -t 3.000000 -map 0:V:0 -c:v rawvideo"
+       " | ffmpeg -nostdin -hide_banner -loglevel error -ss 1.000000 -i file:/v/c.mkv -t 3.000000 -map 0:V:0 -vf fps=30/1 -c:v rawvideo"
        " -pix_fmt yuv420p -fps_mode cfr -r 30/1 -f nut pipe:10"
        " ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/pictures.avi -ss 1.000000 -i file:/v/c.mkv -map 0:v"
-       " -map 1:a:0? -c copy -t 3.000000 -f avi -y /o/x.avi",
+       " -map 1:a:0? -c copy -t 3.000000 -copypriorss:a 0 -f avi -y /o/x.avi",
        1},
       {"CopiedSoundJoinWhole",
        "\"/w/mencoder.exe\" /v/c.mkv -ovc lavc -oac copy -lavcopts vcodec=mpeg4 -o /o/x.avi",
        {2}, 0,
        "mencoder -demuxer lavf /dev/fd/10 -ovc lavc -lavcopts vcodec=mpeg4 -nosound -o /T/pictures.avi"
-       " | ffmpeg -nostdin -hide_banner -loglevel error -i file:/v/c.mkv -map 0:V:0 -c:v rawvideo -pix_fmt yuv420p"
+       " | ffmpeg -nostdin -hide_banner -loglevel error -i file:/v/c.mkv -map 0:V:0 -vf fps=30/1 -c:v rawvideo -pix_fmt yuv420p"
        " -fps_mode cfr -r 30/1 -f nut pipe:10"
        " ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/pictures.avi -i file:/v/c.mkv -map 0:v -map 1:a:0? -c copy"
        " -f avi -y /o/x.avi",
@@ -151,7 +151,7 @@ TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
        {1.975}, -1,
        "mencoder -mc 0 -demuxer lavf /dev/fd/10 -ofps 30000/1001 -of lavf -ovc lavc -oac copy"
        " -lavcopts vcodec=mpeg2video:aspect=4/3 -lavfopts format=dvd -o /T/written.mpg"
-       " | ffmpeg -nostdin -hide_banner -loglevel error -i file:/v/c.mkv -map 0:V:0 -c:v rawvideo -pix_fmt yuv420p"
+       " | ffmpeg -nostdin -hide_banner -loglevel error -i file:/v/c.mkv -map 0:V:0 -vf fps=30000/1001 -c:v rawvideo -pix_fmt yuv420p"
        " -fps_mode cfr -r 30000/1001 -map 0:a:0? -c:a copy -f nut pipe:10"
        " ;; ffmpeg -nostdin -hide_banner -loglevel error -copyts -i /T/written.mpg -map 0:v? -map 0:a? -c copy"
        " -bsf:v setts=ts=if(DURATION\\,round((TS-STARTDTS)/DURATION)*DURATION\\,TS-STARTDTS)"
@@ -299,4 +299,26 @@ TEST_F(AviSoundStartTest, DroppedPicturesAreCountedInTheIndex)
   WriteBytes(Dir + "d.avi", "RIFF\x04\0\0\0WAVE");
   EXPECT_EQ(CountAviEmptyVideoChunks(Dir + "d.avi"), -1);
   EXPECT_EQ(CountAviEmptyVideoChunks(Dir + "missing.avi"), -1);
+}
+
+// Where a copied sound cut by ffmpeg starts after the cut: ffmpeg moves the times by the start in
+// the track's units, rounded, and keeps what is not below 0. An AVI's unit is a whole MP3 frame
+// (1152/44100 s): the frame 7 ms before a cut at 1 s is kept (starting with the cut), the one
+// 22 ms before a cut at 3 s is not (the next starts 4 ms after it). A Matroska track counts in
+// milliseconds; a track without packets after the cut starts with it.
+TEST(SourceTiming, WhereACopiedSoundStartsAfterACut)
+{
+  const std::string Tracks = "1,32/1225\n2,1/1000\n3,1/1000\n";
+  const std::string Packets = "1,37,37\n2,990,990\n1,38,38\n2,1016,1016\n1,39,39\n1,114,114\n1,115,115\n2,3002,3002\n";
+  std::vector<double> At1 = CutSoundStarts(Tracks, Packets, 0, 1);
+  ASSERT_EQ(At1.size(), 3u);
+  EXPECT_NEAR(At1[0], 0, 1e-9);
+  EXPECT_NEAR(At1[1], 0.016, 1e-9);
+  EXPECT_NEAR(At1[2], 0, 1e-9);
+  std::vector<double> At3 = CutSoundStarts(Tracks, Packets, 0, 3);
+  ASSERT_EQ(At3.size(), 3u);
+  EXPECT_NEAR(At3[0], 115 * 32.0 / 1225 - 3, 1e-9);
+  EXPECT_NEAR(At3[1], 0.002, 1e-9);
+  // The source's start time counts: its times are moved by it too.
+  EXPECT_NEAR(CutSoundStarts(Tracks, "2,1490,1490\n2,1516,1516\n", 0.5, 1)[1], 0.016, 1e-9);
 }

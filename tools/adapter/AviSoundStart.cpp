@@ -6,7 +6,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
+
+#include "tools/adapter/SourceProbe.h"
 
 namespace qv::tools {
 
@@ -72,6 +76,28 @@ bool SetAviSoundStart(const std::string& File, double Seconds, std::string* Why)
     At += 8 + Size + (Size & 1);
   }
   return Fail("no sound stream header");
+}
+
+}  // namespace qv::tools
+
+namespace qv::tools {
+
+double FirstPictureShown(const std::string& File, const TExecutorSettings& Settings)
+{
+  std::string Lines;
+  if (!ProbeSource(File, "frame=best_effort_timestamp_time", Settings, Lines,
+                   {"-select_streams", "v:0", "-read_intervals", "%+#8"}))
+    return 0;
+  // The first picture out of the decoder that has a time (one read with too few of the pictures
+  // after it has none).
+  std::istringstream In(Lines);
+  for (std::string Line; std::getline(In, Line);) {
+    char* End = nullptr;
+    const double T = std::strtod(Line.c_str(), &End);
+    if (End == Line.c_str()) continue;
+    return T > 0 && T < 1 ? T : 0;
+  }
+  return 0;
 }
 
 }  // namespace qv::tools

@@ -6,7 +6,14 @@
 
 #include <string>
 
+#include "tools/adapter/PlanExecutor.h"
+
 namespace qv::tools {
+
+// Where a player shows the first picture of File, in seconds from its start, by ffprobe found on
+// the settings' path: an AVI of B-frames shows it a picture late (an AVI holds no display times:
+// the decoder's delay puts every picture after its place). 0 when unknown or above a second.
+double FirstPictureShown(const std::string& File, const TExecutorSettings& Settings);
 
 // Sets the start of the first sound stream of the AVI File to Seconds (rounded to the stream's
 // units). False, with the reason in Why, when the file cannot be read or written, is no RIFF AVI

@@ -1,6 +1,7 @@
 // Keeping a source's picture and sound times through mencoder (see SourceTiming.h).
 #include "tools/adapter/SourceTiming.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -120,6 +121,15 @@ std::vector<double> SoundLeads(const TStreamTimes& Times)
   return Leads;
 }
 
+bool CutsCopiedSound(const TToolPlan& Plan, const TOptionList& L)
+{
+  if (Plan.Container != "dvd" && Plan.Container != "vob" && Plan.Container != "mpeg" && Plan.Container != "avi")
+    return false;
+  if (L.LastValue("-oac") != "copy" || L.Has("-nosound")) return false;
+  const double Start = L.Has("-ss") ? TrimSeconds(L.LastValue("-ss")) : 0;
+  return Start > 0 || L.Has("-endpos");
+}
+
 bool SourceNeedsTimer(const TStreamTimes& Times, bool EmptyVideoChunks)
 {
   if (!Times.HasPictures) return false;
@@ -127,6 +137,75 @@ bool SourceNeedsTimer(const TStreamTimes& Times, bool EmptyVideoChunks)
   for (double S : Times.SoundStarts)
     if (!std::isnan(S) && std::fabs(S - Times.PictureStart) > SoundLeadSlack) return true;
   return false;
+}
+
+std::vector<double> CutSoundStarts(const std::string& TrackLines, const std::string& PacketLines, double FormatStart,
+                                   double Start)
+{
+  const auto Split = [](std::string Line) {
+    while (!Line.empty() && (Line.back() == '\r' || Line.back() == ',')) Line.pop_back();
+    std::vector<std::string> F;
+    std::istringstream Fields(Line);
+    for (std::string Field; std::getline(Fields, Field, ',');) F.push_back(Field);
+    return F;
+  };
+  struct TTrack {
+    std::string Index;
+    double Tick = 0;           // seconds of one unit of the track's times
+    long long First = -1;      // the first time ffmpeg keeps, in units
+    bool Found = false;
+    double Start = 0;
+  };
+  std::vector<TTrack> Tracks;
+  std::istringstream Streams(TrackLines);
+  for (std::string Line; std::getline(Streams, Line);) {
+    const std::vector<std::string> F = Split(Line);
+    if (F.size() < 2) continue;
+    TTrack T;
+    T.Index = F[0];
+    T.Tick = RateOf(F[1]);
+    // ffmpeg moves the times by the cut's start in the track's units, rounded, and keeps the
+    // packets whose moved time is not below 0.
+    if (T.Tick > 0) T.First = std::llround(((std::isnan(FormatStart) ? 0 : FormatStart) + Start) / T.Tick);
+    Tracks.push_back(T);
+  }
+  std::istringstream Packets(PacketLines);
+  for (std::string Line; std::getline(Packets, Line);) {
+    const std::vector<std::string> F = Split(Line);
+    if (F.size() < 3) continue;
+    char* End = nullptr;
+    const char* Text = F[1] == "N/A" || F[1].empty() ? F[2].c_str() : F[1].c_str();
+    const long long Time = std::strtoll(Text, &End, 10);
+    if (!End || End == Text || *End != '\0') continue;
+    for (TTrack& T : Tracks)
+      if (T.Index == F[0] && !T.Found && T.First >= 0 && Time >= T.First) {
+        T.Found = true;
+        T.Start = std::max(0.0, Time * T.Tick - (std::isnan(FormatStart) ? 0 : FormatStart) - Start);
+      }
+  }
+  std::vector<double> Starts;
+  for (const TTrack& T : Tracks) Starts.push_back(T.Start);
+  return Starts;
+}
+
+void ProbeCutSoundStarts(TToolPlan& Plan, const TExecutorSettings& Settings)
+{
+  if (Plan.Steps.empty() || Plan.Steps[0].Processes.empty()) return;
+  const TOptionList L = MencoderOptions(Plan.Steps[0].Processes[0].Args);
+  const double Start = L.Has("-ss") ? TrimSeconds(L.LastValue("-ss")) : 0;
+  if (Start <= 0 || L.LastValue("-oac") != "copy" || L.Has("-nosound")) return;
+  std::string Format, Tracks, Packets;
+  if (!ProbeSource(Plan.TimingSource, "format=start_time", Settings, Format)) return;
+  const double FormatStart = TimeOf(Format.substr(0, Format.find_first_of("\r\n,")));
+  if (!ProbeSource(Plan.TimingSource, "stream=index,time_base", Settings, Tracks, {"-select_streams", "a"})) return;
+  // The sound packets from a second before the cut on, for three seconds (the interval's times
+  // are the streams' own, from the source's start time).
+  char From[64];
+  std::snprintf(From, sizeof From, "%.6f%%+3", std::max(0.0, Start - 1 + (std::isnan(FormatStart) ? 0 : FormatStart)));
+  if (!ProbeSource(Plan.TimingSource, "packet=stream_index,pts,dts", Settings, Packets,
+                   {"-select_streams", "a", "-read_intervals", From}))
+    return;
+  Plan.CutSoundStarts = CutSoundStarts(Tracks, Packets, FormatStart, Start);
 }
 
 void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
@@ -147,10 +226,11 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
   const long Empty = CountAviEmptyVideoChunks(Plan.TimingSource);
   const bool Dropped = Empty < 0 ? ReadAviVideoChunks(Plan.TimingSource) == TAviVideoChunks::HasEmptyChunk
                                  : Times.Rate > 0 && Empty / Times.Rate > SoundLeadSlack;
-  if (!SourceNeedsTimer(Times, Dropped)) return;
+  if (!SourceNeedsTimer(Times, Dropped) && !CutsCopiedSound(Plan, MencoderOptions(Mencoder.Args))) return;
   Plan.ReadsThroughTimer = true;
   Plan.TimerRate = TimerRateOf(Times);
   Plan.SoundLeads = SoundLeads(Times);
+  ProbeCutSoundStarts(Plan, Settings);
   TOptionList L = MencoderOptions(Mencoder.Args);
   if (!L.Has("-demuxer")) {
     L.InsertFront("-demuxer", "lavf");
@@ -183,8 +263,12 @@ void ReadSourceThroughTimer(TToolPlan& Plan)
   const double Lead = Track >= 0 && static_cast<std::size_t>(Track) < Plan.SoundLeads.size()
                           ? Plan.SoundLeads[static_cast<std::size_t>(Track)]
                           : 0;
-  // Where the sound starts in what ffmpeg hands on (both streams from the cut's start).
-  const double SoundStart = Lead - Start > 0 ? Lead - Start : 0;
+  // Where the sound starts in what ffmpeg hands on (both streams from the cut's start): a copied
+  // sound's first whole frame after the cut, where it does not start later still.
+  const double CutStart = Track >= 0 && static_cast<std::size_t>(Track) < Plan.CutSoundStarts.size()
+                              ? Plan.CutSoundStarts[static_cast<std::size_t>(Track)]
+                              : 0;
+  const double SoundStart = std::max({Lead - Start, SoundCopied ? CutStart : 0.0, 0.0});
   std::string Rate = L.LastValue("-ofps");
   if (Rate.empty()) Rate = Plan.TimerRate;
   if (Rate.empty()) Rate = L.LastValue("-fps");
@@ -203,15 +287,21 @@ void ReadSourceThroughTimer(TToolPlan& Plan)
     Read.push_back("-t");
     Read.push_back(Seconds(Length));
   }
-  for (const char* A : {"-map", "0:V:0", "-c:v", "rawvideo", "-pix_fmt", "yuv420p", "-fps_mode", "cfr", "-r"})
-    Read.push_back(A);
+  // Each picture at the steady rate's time nearest its own (the rate's own dropping lets the
+  // pictures fall up to two behind when it leaves some out, as from 25 to 23.976 a second).
+  for (const char* A : {"-map", "0:V:0", "-vf"}) Read.push_back(A);
+  Read.push_back("fps=" + Rate);
+  for (const char* A : {"-c:v", "rawvideo", "-pix_fmt", "yuv420p", "-fps_mode", "cfr", "-r"}) Read.push_back(A);
   Read.push_back(Rate);
   if (Sound) {
     Read.push_back("-map");
     Read.push_back("0:a:" + std::to_string(Track < 0 ? 0 : Track) + "?");
     if (SoundCopied) {
-      Read.push_back("-c:a");
-      Read.push_back("copy");
+      // From the first whole frame at or after the cut: the frames before it would be put at the
+      // cut's start, the sound early by as much.
+      for (const char* A : {"-c:a", "copy"}) Read.push_back(A);
+      if (Start > 0)
+        for (const char* A : {"-copypriorss:a", "0"}) Read.push_back(A);
     } else {
       for (const char* A : {"-c:a", "pcm_s16le", "-af", "aresample=async=1:first_pts=0"}) Read.push_back(A);
     }
@@ -249,6 +339,10 @@ void ReadSourceThroughTimer(TToolPlan& Plan)
               I -= 2;
             }
             if (Start > 0) A.insert(A.begin() + static_cast<std::ptrdiff_t>(I), {"-ss", Seconds(Start)});
+            if (Start > 0 && std::find(A.begin(), A.end(), "-copypriorss:a") == A.end()) {
+              const auto Output = std::find(A.begin(), A.end(), "-f");
+              A.insert(Output, {"-copypriorss:a", "0"});
+            }
             Plan.AviSoundStart = SoundStart;
             break;
           }

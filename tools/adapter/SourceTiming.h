@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/adapter/OptionList.h"
 #include "tools/adapter/PlanExecutor.h"
 #include "tools/adapter/ToolPlan.h"
 
@@ -57,13 +58,36 @@ bool PicturesNeedTheirTimes(const TStreamTimes& Times, bool EmptyVideoChunks);
 // and the sounds' starts); 0 where unknown.
 std::vector<double> SoundLeads(const TStreamTimes& Times);
 
+// Whether the mencoder line L of Plan cuts ("-ss", "-endpos") a sound it copies into an MPEG
+// program stream or an AVI. mencoder's clock of a copied sound stops at no "-endpos" (a program
+// stream holds the source's sound to its end under a cut's pictures) and a cut's start puts the
+// pictures' times out of order for libavformat's writer (no file at all); read by mencoder, an
+// AVI's pictures of the cut start at a key picture and lose the source's dropped pictures. Such
+// a line is read through ffmpeg, which hands on the cut alone, its pictures from the cut's
+// start at their times, ending by itself; the sound is copied from the cut's start.
+bool CutsCopiedSound(const TToolPlan& Plan, const TOptionList& L);
+
 // Whether the source needs ffmpeg to read it: pictures that need their times, or a sound track
 // that starts more than SoundLeadSlack before or after the pictures.
 bool SourceNeedsTimer(const TStreamTimes& Times, bool EmptyVideoChunks);
 
+// Per sound track, in the order of ffprobe's "index,time_base" lines of the sound tracks
+// (TrackLines), how far after a cut's Start (seconds from the source's start, FormatStart) the
+// first packet that ffmpeg copies from the cut begins, from ffprobe's "stream_index,pts,dts"
+// packet lines; 0 where none is listed. A copied sound can be cut between its frames only: it
+// starts there. ffmpeg moves the times by the start in the track's own units, rounded, and
+// keeps what is not below 0: a packet up to half a unit before the start (an AVI's unit is a
+// whole sound frame) counts as at it.
+std::vector<double> CutSoundStarts(const std::string& TrackLines, const std::string& PacketLines, double FormatStart,
+                                   double Start);
+// The above for Plan's source when its line cuts a sound it copies ("-ss" above 0), read with
+// ffprobe found on the settings' path into Plan.CutSoundStarts.
+void ProbeCutSoundStarts(TToolPlan& Plan, const TExecutorSettings& Settings);
+
 // Before the sound track is chosen (SourceProbe.h): for Plan.TimingSource, read with ffprobe
 // found on the settings' path and, for an AVI, its index (SourceDemuxer.h); when it needs
-// ffmpeg, the plan says so, and the first step's mencoder reads through libavformat, so that
+// ffmpeg (or the line cuts a copied sound, as above), the plan says so,
+// and the first step's mencoder reads through libavformat, so that
 // "-aid" comes to name libavformat's track. A source ffprobe cannot read keeps its plan.
 void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings);
 

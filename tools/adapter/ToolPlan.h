@@ -80,6 +80,8 @@ struct TToolPlan {
   bool ReadsThroughTimer = false;  // the source needs it (decided before the plan runs), and then gets it
   std::string TimerRate;           // the steady rate the pictures are given when the line names none
   std::vector<double> SoundLeads;  // per sound track: how far it starts after the source's start
+  // Per sound track: how far after a cut's start the first frame of a copied sound begins.
+  std::vector<double> CutSoundStarts;
   // The output is an AVI whose sound, copied, starts this many seconds after its pictures: its
   // header says so after the run (SourceTiming.h).
   double AviSoundStart = 0;

@@ -110,9 +110,14 @@ int main(int argc, char** argv)
       Code = 1;
     }
   }
-  if (Code == 0 && Plan.AviSoundStart > 0) {
+  // A joined AVI of pictures at their own times: a player shows its first picture after the
+  // pictures' delay (B-frames), the sound goes with them (AviSoundStart.h).
+  double SoundStart = Plan.AviSoundStart;
+  if (Code == 0 && Plan.ReadsThroughTimer && !Plan.CopiedSoundSource.empty())
+    SoundStart += qv::tools::FirstPictureShown(qv::tools::WrittenPath(Plan), Settings);
+  if (Code == 0 && SoundStart > 0) {
     std::string Why;
-    if (!qv::tools::SetAviSoundStart(qv::tools::WrittenPath(Plan), Plan.AviSoundStart, &Why)) {
+    if (!qv::tools::SetAviSoundStart(qv::tools::WrittenPath(Plan), SoundStart, &Why)) {
       if (const auto At = Why.find(Plan.WritePath); !Plan.WritePath.empty() && At != std::string::npos)
         Why.replace(At, Plan.WritePath.size(), Output);
       Say("quelvo3 tool adapter: cannot say where the sound starts in " + Why);
