@@ -80,6 +80,10 @@ struct TToolPlan {
   bool ReadsThroughTimer = false;  // the source needs it (decided before the plan runs), and then gets it
   std::string TimerRate;           // the steady rate the pictures are given when the line names none
   std::vector<double> SoundLeads;  // per sound track: how far it starts after the source's start
+  // The one source file of a line whose container holds a sound track whatever the source has
+  // (the PSP's MP4): where the source has no sound, the step that writes the container gets a
+  // silent track before the plan runs (SilentSoundTrack.h). Empty for other lines.
+  std::string SoundTrackSource;
   // The output is an AVI whose sound, copied, starts this many seconds after its pictures: its
   // header says so after the run (SourceTiming.h).
   double AviSoundStart = 0;
