@@ -82,6 +82,41 @@ TEST(SourceTiming, WhichSourcesNeedTheirTimesKept)
   EXPECT_EQ(ParseStreamTimes("0,video,30000/1001,1000/49,0.000000,N/A,0\n").RateText, "30000/1001");
 }
 
+// An edit list shows in ffprobe's first packets (index, time, flags) of the pictures and of the
+// sound tracks: a hidden first picture (a cut without re-encoding stores its pictures from the
+// key picture before it) or a sound track's first packet hidden well before its start needs
+// ffmpeg; the hidden priming frame of AAC's encoder does not, nor a packet shown.
+TEST(SourceTiming, MediaAnEditListHidesNeedsFfmpeg)
+{
+  const std::string Streams = "0,video,25/1,25/1,0.000000,10.140000,0\n1,audio,0/0,0/0,0.000000,10.012000,0\n"
+                              "2,audio,0/0,0/0,1.000000,9.000000,0\n10.140000\n";
+  const struct {
+    const char* Name;
+    const char* Packets;
+    bool Hidden;
+  } Cases[] = {
+      {"PicturesFromTheKeyPictureBefore", "0,-3.320000,KD\n", true},
+      {"PicturesShown", "0,0.000000,K_\n", false},
+      {"AacPriming", "1,-0.021333,KD,\n1,0.000000,K_\n2,0.978667,KD\n", false},
+      {"SoundASecondBefore", "1,-1.017333,KD,\n1,-0.996000,KD\n", true},
+      {"LaterTrackHiddenBeforeItsStart", "1,-0.021333,KD\n2,0.500000,KD\n", true},
+      {"LaterTrackPrimedAtItsStart", "2,0.978667,KD\n", false},
+      {"OnlyTheFirstPacketOfAStreamTells", "0,0.000000,K_\n0,0.040000,_D\n1,0.000000,K_\n1,-2.000000,KD\n", false},
+      {"UnknownStream", "5,-3.000000,KD\n", false},
+      {"NoPackets", "", false},
+  };
+  const TStreamTimes Times = ParseStreamTimes(Streams);
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(EditListHidesMedia(Times, C.Packets), C.Hidden);
+  }
+  // Hidden media make a source whose streams run together one that ffmpeg reads.
+  TStreamTimes Hidden = ParseStreamTimes("0,video,25/1,25/1,0.000000,10.140000,0\n1,audio,0/0,0/0,0.000000,10.012000,0\n");
+  EXPECT_FALSE(SourceNeedsTimer(Hidden, false));
+  Hidden.HiddenByEditList = true;
+  EXPECT_TRUE(SourceNeedsTimer(Hidden, false));
+}
+
 // The plans for a source that needs ffmpeg, on each kind of line: ffmpeg reads the source into
 // a pipe at the line's picture rate (else the source's), from the cut's start for the cut's
 // length, with the chosen sound track padded to where it plays (or copied as it is), and

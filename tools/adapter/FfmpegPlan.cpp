@@ -109,6 +109,11 @@ TToolPlan TranslateFfmpeg(const std::vector<std::string>& Args)
       }
     Plan.Output = Words.back();
     Plan.Container = L.Value("-f");
+    // A container that holds sound whatever the source has: the source is looked at before the
+    // plan runs (SilentSoundTrack.h).
+    int Inputs = 0;
+    for (const TOptionItem& Item : L.Items) Inputs += Item.Name == "-i";
+    if (Inputs == 1) Plan.SoundTrackSource = L.Value("-i");
     for (TOptionItem& Item : L.Items)
       if (Item.Name.empty()) Item.Value = SafePath(Item.Value);
   }

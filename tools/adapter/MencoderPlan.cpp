@@ -358,6 +358,7 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
   TSubOptions Lavf(L.Value("-lavfopts"));
   Plan.Container = Lavf.Value("format");
   if (Plan.Container.empty()) Plan.Container = Audio == AudioAmr ? "3gp" : "mp4";
+  if (L.Words().size() == 1) Plan.SoundTrackSource = L.Words().front();
   Lavf.Remove("format");
   Lavf.Add("format=nut");
   L.Set("-of", "lavf");

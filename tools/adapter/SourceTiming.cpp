@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <sstream>
 
 #include "tools/adapter/AviEmptyChunks.h"
@@ -62,6 +64,28 @@ bool LineTakesTimer(const TOptionList& L)
   return Start == 0 || (Start > 0 && !L.Has("-sub") && !L.Has("-vobsub"));
 }
 
+// The comma-separated fields of one line of ffprobe's "csv=p=0" output.
+std::vector<std::string> CsvFields(std::string Line)
+{
+  while (!Line.empty() && (Line.back() == '\r' || Line.back() == ',')) Line.pop_back();
+  std::vector<std::string> F;
+  std::istringstream Fields(Line);
+  for (std::string Field; std::getline(Fields, Field, ',');) F.push_back(Field);
+  return F;
+}
+
+// Whether File begins as the ISO media family (MP4, QuickTime, 3GP) does, with one of the boxes
+// such a file starts with: only those hold edit lists.
+bool MayHoldEditList(const std::string& File)
+{
+  std::ifstream In(File, std::ios::binary);
+  char Head[8] = {};
+  if (!In.read(Head, sizeof Head)) return false;
+  for (const char* Box : {"ftyp", "moov", "mdat", "free", "skip", "wide", "pnot"})
+    if (std::memcmp(Head + 4, Box, 4) == 0) return true;
+  return false;
+}
+
 }  // namespace
 
 TStreamTimes ParseStreamTimes(const std::string& ProbeLines)
@@ -70,10 +94,7 @@ TStreamTimes ParseStreamTimes(const std::string& ProbeLines)
   double Longest = NAN, Whole = NAN;
   std::istringstream Lines(ProbeLines);
   for (std::string Line; std::getline(Lines, Line);) {
-    while (!Line.empty() && (Line.back() == '\r' || Line.back() == ',')) Line.pop_back();
-    std::vector<std::string> F;
-    std::istringstream Fields(Line);
-    for (std::string Field; std::getline(Fields, Field, ',');) F.push_back(Field);
+    const std::vector<std::string> F = CsvFields(Line);
     // The format's own line: its length alone.
     if (F.size() == 1) {
       Whole = TimeOf(F[0]);
@@ -90,8 +111,10 @@ TStreamTimes ParseStreamTimes(const std::string& ProbeLines)
       Times.AverageRate = RateOf(F[3]);
       const double Start = TimeOf(F[4]);
       Times.PictureStart = std::isnan(Start) ? 0 : Start;
+      Times.PictureIndex = static_cast<int>(WholeNumber(F[0], -1));
     } else if (F[1] == "audio") {
       Times.SoundStarts.push_back(TimeOf(F[4]));
+      Times.SoundIndexes.push_back(static_cast<int>(WholeNumber(F[0], -1)));
     }
   }
   // A sound that starts farther from the pictures than the streams last is no delay but a
@@ -102,6 +125,29 @@ TStreamTimes ParseStreamTimes(const std::string& ProbeLines)
     for (double& S : Times.SoundStarts)
       if (!std::isnan(S) && std::fabs(S - Times.PictureStart) >= Span) S = NAN;
   return Times;
+}
+
+bool EditListHidesMedia(const TStreamTimes& Times, const std::string& PacketLines)
+{
+  std::vector<int> Seen;
+  std::istringstream Lines(PacketLines);
+  for (std::string Line; std::getline(Lines, Line);) {
+    const std::vector<std::string> F = CsvFields(Line);
+    if (F.size() < 3) continue;
+    const int Index = static_cast<int>(WholeNumber(F[0], -1));
+    // A stream's first packet tells: the hidden ones come before the others.
+    if (Index < 0 || std::find(Seen.begin(), Seen.end(), Index) != Seen.end()) continue;
+    Seen.push_back(Index);
+    if (F[2].find('D') == std::string::npos) continue;
+    if (Times.HasPictures && Index == Times.PictureIndex) return true;
+    for (std::size_t T = 0; T < Times.SoundIndexes.size(); ++T) {
+      if (Times.SoundIndexes[T] != Index) continue;
+      const double Start = T < Times.SoundStarts.size() && !std::isnan(Times.SoundStarts[T]) ? Times.SoundStarts[T] : 0;
+      const double At = TimeOf(F[1]);
+      if (!std::isnan(At) && At < Start - SoundLeadSlack) return true;
+    }
+  }
+  return false;
 }
 
 bool PicturesNeedTheirTimes(const TStreamTimes& Times, bool EmptyVideoChunks)
@@ -133,7 +179,7 @@ bool CutsCopiedSound(const TToolPlan& Plan, const TOptionList& L)
 bool SourceNeedsTimer(const TStreamTimes& Times, bool EmptyVideoChunks)
 {
   if (!Times.HasPictures) return false;
-  if (PicturesNeedTheirTimes(Times, EmptyVideoChunks)) return true;
+  if (PicturesNeedTheirTimes(Times, EmptyVideoChunks) || Times.HiddenByEditList) return true;
   for (double S : Times.SoundStarts)
     if (!std::isnan(S) && std::fabs(S - Times.PictureStart) > SoundLeadSlack) return true;
   return false;
@@ -219,7 +265,17 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
                    "format=duration",
                    Settings, Lines))
     return;
-  const TStreamTimes Times = ParseStreamTimes(Lines);
+  TStreamTimes Times = ParseStreamTimes(Lines);
+  // An edit list shows in the first packets of the pictures and of the sound tracks.
+  if (Times.HasPictures && MayHoldEditList(Plan.TimingSource)) {
+    std::string Pictures, Sound;
+    const std::string Packets = "packet=stream_index,pts_time,flags";
+    if (ProbeSource(Plan.TimingSource, Packets, Settings, Pictures, {"-select_streams", "V:0", "-read_intervals", "%+#1"}))
+      Times.HiddenByEditList = EditListHidesMedia(Times, Pictures);
+    if (!Times.HiddenByEditList && !Times.SoundIndexes.empty() &&
+        ProbeSource(Plan.TimingSource, Packets, Settings, Sound, {"-select_streams", "a", "-read_intervals", "%+#8"}))
+      Times.HiddenByEditList = EditListHidesMedia(Times, Sound);
+  }
   // Dropped pictures count where they put the pictures out of step by more than the sound's
   // slack: not the one empty chunk ffmpeg's writer ends an MPEG-4 stream with. An AVI without
   // an index counts by whether it has any.

@@ -1,13 +1,17 @@
 // The times of a source's pictures and sound, kept through mencoder. mencoder times the pictures
 // it reads by their count at the rate the header gives, and the sound by its samples from the
-// first on; it reads no stream's start time. So three kinds of sources come out wrong:
+// first on; it reads no stream's start time and no edit list. So four kinds of sources come out
+// wrong:
 //
 // - pictures at a variable rate (a phone's recording): the rate in the header is the highest,
 //   and the pictures are squeezed into less time than the sound;
 // - an AVI with dropped pictures (empty video chunks, as capture programs write them): read
 //   through libavformat, the empty chunks are no pictures at all, and the pictures are squeezed
 //   the same way;
-// - a sound that starts after the pictures (or before them): it is put at the pictures' start.
+// - a sound that starts after the pictures (or before them): it is put at the pictures' start;
+// - an MP4 or QuickTime file cut without re-encoding: its edit list hides the pictures stored
+//   from the key picture before the cut and the sound before it, which a player decodes without
+//   showing them; mencoder shows them all, seconds too long and out of step.
 //
 // For such a source ffmpeg reads it for mencoder: through a pipe it hands on the pictures at
 // one steady rate (the line's "-ofps", else the source's), each picture standing at its source
@@ -40,6 +44,9 @@ struct TStreamTimes {
   std::string RateText;           // that rate as ffprobe wrote it ("30000/1001")
   double AverageRate = 0;         // pictures per second over the stream
   std::vector<double> SoundStarts;  // per sound track, in libavformat's order (NAN: unknown)
+  int PictureIndex = -1;          // the pictures' stream index
+  std::vector<int> SoundIndexes;  // per sound track, its stream index
+  bool HiddenByEditList = false;  // an edit list hides stored media (EditListHidesMedia)
 };
 
 // ffprobe's "-show_entries stream=index,codec_type,r_frame_rate,avg_frame_rate,start_time,duration:
@@ -49,6 +56,14 @@ struct TStreamTimes {
 // lasts (the format's length where no stream gives one) is a muxer's clock, not a delay: it is
 // read as unknown.
 TStreamTimes ParseStreamTimes(const std::string& ProbeLines);
+
+// libavformat hands on what an edit list hides before what it shows, flagged "D" (discard); a
+// player decodes those packets without showing them. From ffprobe's "packet=stream_index,
+// pts_time,flags" lines of the first packets of the pictures and of the sound tracks (in any
+// order): whether the pictures' first packet is hidden, or a sound track's lies hidden more than
+// SoundLeadSlack before the track's start (the encoder's first frame that the edit list of AAC
+// sound hides lasts some hundredths of a second).
+bool EditListHidesMedia(const TStreamTimes& Times, const std::string& PacketLines);
 
 // Whether mencoder would squeeze the pictures: a variable rate (the average more than 2 % below
 // the header's rate) or empty video chunks.
@@ -67,8 +82,8 @@ std::vector<double> SoundLeads(const TStreamTimes& Times);
 // start at their times, ending by itself; the sound is copied from the cut's start.
 bool CutsCopiedSound(const TToolPlan& Plan, const TOptionList& L);
 
-// Whether the source needs ffmpeg to read it: pictures that need their times, or a sound track
-// that starts more than SoundLeadSlack before or after the pictures.
+// Whether the source needs ffmpeg to read it: pictures that need their times, media hidden by an
+// edit list, or a sound track that starts more than SoundLeadSlack before or after the pictures.
 bool SourceNeedsTimer(const TStreamTimes& Times, bool EmptyVideoChunks);
 
 // Per sound track, in the order of ffprobe's "index,time_base" lines of the sound tracks
@@ -85,9 +100,9 @@ std::vector<double> CutSoundStarts(const std::string& TrackLines, const std::str
 void ProbeCutSoundStarts(TToolPlan& Plan, const TExecutorSettings& Settings);
 
 // Before the sound track is chosen (SourceProbe.h): for Plan.TimingSource, read with ffprobe
-// found on the settings' path and, for an AVI, its index (SourceDemuxer.h); when it needs
-// ffmpeg (or the line cuts a copied sound, as above), the plan says so,
-// and the first step's mencoder reads through libavformat, so that
+// found on the settings' path (for a file of the MP4 family, also its first packets) and, for an
+// AVI, its index (SourceDemuxer.h); when it needs ffmpeg (or the line cuts a copied sound, as
+// above), the plan says so, and the first step's mencoder reads through libavformat, so that
 // "-aid" comes to name libavformat's track. A source ffprobe cannot read keeps its plan.
 void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings);
 

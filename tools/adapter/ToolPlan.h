@@ -82,6 +82,10 @@ struct TToolPlan {
   std::vector<double> SoundLeads;  // per sound track: how far it starts after the source's start
   // Per sound track: how far after a cut's start the first frame of a copied sound begins.
   std::vector<double> CutSoundStarts;
+  // The one source file of a line whose container holds a sound track whatever the source has
+  // (the PSP's MP4): where the source has no sound, the step that writes the container gets a
+  // silent track before the plan runs (SilentSoundTrack.h). Empty for other lines.
+  std::string SoundTrackSource;
   // The output is an AVI whose sound, copied, starts this many seconds after its pictures: its
   // header says so after the run (SourceTiming.h).
   double AviSoundStart = 0;

@@ -19,6 +19,7 @@
 #include "tools/adapter/Heartbeat.h"
 #include "tools/adapter/PlanExecutor.h"
 #include "tools/adapter/SampleGrab.h"
+#include "tools/adapter/SilentSoundTrack.h"
 #include "tools/adapter/SourceDemuxer.h"
 #include "tools/adapter/SoundDecoder.h"
 #include "tools/adapter/SourceProbe.h"
@@ -65,6 +66,8 @@ int main(int argc, char** argv)
   qv::tools::ChooseSourceDemuxer(Plan);
   qv::tools::ProbeSourceTiming(Plan, Settings);
   qv::tools::ChooseSourceAudioTrack(Plan, Settings);
+  // A container that holds sound whatever the source has gets silence for a silent source.
+  qv::tools::GiveSilentSourceASoundTrack(Plan, Settings);
   qv::tools::CopySoundFromSource(Plan, Temp, Settings);
   qv::tools::ReadSourceThroughTimer(Plan);
   // A cut that ffmpeg now reads ends by itself; one left to mencoder ends inside its source (a
