@@ -514,6 +514,41 @@ TEST(ToolPlanSoundDecoder, EveryMencoderTriesTheDecodersThatDecodeItsSourceWhole
   }
 }
 
+// A line that tries liba52 first and encodes its sound reads it without mencoder's audio preload
+// (liba52 fails on a frame near the start otherwise); a copied sound, no sound, a line read
+// through libavformat, one with its own decoders or its own preload keep theirs.
+TEST(ToolPlanSoundDecoder, Liba52LinesThatEncodeTheSoundReadItWithoutPreload)
+{
+  const struct {
+    const char* Name;
+    const char* CommandLine;
+    const char* Preload;  // "" for none
+  } Cases[] = {
+      {"ProgramStreamToMp3", "\"/w/mencoder.exe\" \"/v/a.mpg\" -ovc xvid -oac mp3lame -o \"/o/a.avi\"", "0"},
+      {"DvdTitleToWma", "\"/w/mencoder.exe\" -dvd-device \"/m/D\" dvdnav://2 -endpos 5 -ovc lavc -oac lavc -lavcopts "
+       "vcodec=wmv2:acodec=wmav2:abitrate=128 -of lavf -lavfopts format=asf -o \"/o/a.wmv\"", "0"},
+      {"VobToAacPipe", "\"/w/mencoder.exe\" \"/v/a.vob\" -ovc x264 -oac faac -faacopts br=128 -of lavf -lavfopts "
+       "format=mp4 -o \"/o/a.mp4\"", "0"},
+      {"CopiedSound", "\"/w/mencoder.exe\" \"/v/a.mpg\" -ovc xvid -oac copy -o \"/o/a.avi\"", ""},
+      {"NoSound", "\"/w/mencoder.exe\" \"/v/a.mpg\" -ovc xvid -nosound -o \"/o/a.avi\"", ""},
+      {"ThroughLavf", "\"/w/mencoder.exe\" \"/v/rec.ts\" -ovc xvid -oac mp3lame -o \"/o/a.avi\"", ""},
+      {"OwnDecoders", "\"/w/mencoder.exe\" \"/v/a.mpg\" -ac ffac3, -ovc xvid -oac mp3lame -o \"/o/a.avi\"", ""},
+      {"OwnPreload", "\"/w/mencoder.exe\" \"/v/a.mpg\" -audio-preload 0.2 -ovc xvid -oac mp3lame -o \"/o/a.avi\"", "0.2"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TToolPlan Plan = Translate(C.CommandLine);
+    qv::tools::ChooseSoundDecoder(Plan);
+    ASSERT_FALSE(Plan.Steps.empty());
+    const auto& P = Plan.Steps[0].Processes[0];
+    ASSERT_EQ(P.Program, "mencoder");
+    EXPECT_EQ(std::count(P.Args.begin(), P.Args.end(), "-audio-preload"), *C.Preload ? 1 : 0);
+    if (*C.Preload) {
+      EXPECT_EQ(ArgAfter(P, "-audio-preload"), C.Preload);
+    }
+  }
+}
+
 // "-aid" names the track by its demuxer's id as identification gives it (a transport stream's
 // PID, an ASF stream's number); read through libavformat the track is its number among the
 // sound tracks, found from ffprobe's lines, or, where ffprobe gives no ids (ASF, AVI), from the
