@@ -514,6 +514,34 @@ TEST(ToolPlanSoundDecoder, EveryMencoderTriesTheDecodersThatDecodeItsSourceWhole
   }
 }
 
+// The aspect flag of a DVD-style stream: a DVD frame at 4:3 or 16:9 after the picture's shape; any
+// other frame in square pixels, flagged 4:3 or 16:9 only where its shape is exactly that.
+TEST(ToolPlanDvdAspect, OnlyExactShapesOfOtherFramesGetTheFourThirdsAndWideFlags)
+{
+  const struct {
+    const char* Filters;
+    const char* Flag;
+  } Cases[] = {
+      {"harddup,scale=720:480,", "4/3"},
+      {"harddup,scale=854:480,expand=720:480,", "16/9"},
+      {"harddup,scale=320:240,", "4/3"},
+      {"harddup,scale=640:360,", "16/9"},
+      {"harddup,scale=480:270,expand=480:272,", "480/272"},
+      {"harddup,scale=176:132,expand=176:144,", "176/144"},
+      {"harddup,scale=320:136,expand=320:144,", "320/144"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Filters);
+    const TToolPlan Plan = Translate(std::string("\"/w/mencoder.exe\" \"/v/in.mkv\" -vf ") + C.Filters +
+                                     " -of mpeg -mpegopts format=dvd:tsaf -ovc lavc -oac twolame -ofps 30000/1001 "
+                                     "-lavcopts vcodec=mpeg2video:vbitrate=800 -o \"/out/Clip.mpg\"");
+    ASSERT_FALSE(Plan.Steps.empty());
+    EXPECT_NE((ArgAfter(Plan.Steps[0].Processes[0], "-lavcopts") + ":").find(std::string(":aspect=") + C.Flag + ":"),
+              std::string::npos)
+        << ArgAfter(Plan.Steps[0].Processes[0], "-lavcopts");
+  }
+}
+
 // A line that tries liba52 first and encodes its sound reads it without mencoder's audio preload
 // (liba52 fails on a frame near the start otherwise); a copied sound, no sound, a line read
 // through libavformat, one with its own decoders or its own preload keep theirs.
