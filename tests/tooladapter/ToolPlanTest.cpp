@@ -515,7 +515,7 @@ TEST(ToolPlanSoundDecoder, EveryMencoderTriesTheDecodersThatDecodeItsSourceWhole
 }
 
 // The aspect flag of a DVD-style stream: a DVD frame at 4:3 or 16:9 after the picture's shape; any
-// other frame in square pixels, flagged 4:3 or 16:9 only where its shape is exactly that.
+// other frame in square pixels, flagged 4:3 or 16:9 only where its shape is that within a pixel.
 TEST(ToolPlanDvdAspect, OnlyExactShapesOfOtherFramesGetTheFourThirdsAndWideFlags)
 {
   const struct {
@@ -526,6 +526,8 @@ TEST(ToolPlanDvdAspect, OnlyExactShapesOfOtherFramesGetTheFourThirdsAndWideFlags
       {"harddup,scale=854:480,expand=720:480,", "16/9"},
       {"harddup,scale=320:240,", "4/3"},
       {"harddup,scale=640:360,", "16/9"},
+      {"harddup,scale=854:480,", "16/9"},
+      {"harddup,scale=480:360,expand=480:362,", "480/362"},
       {"harddup,scale=480:270,expand=480:272,", "480/272"},
       {"harddup,scale=176:132,expand=176:144,", "176/144"},
       {"harddup,scale=320:136,expand=320:144,", "320/144"},
