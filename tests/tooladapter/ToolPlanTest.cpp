@@ -514,6 +514,71 @@ TEST(ToolPlanSoundDecoder, EveryMencoderTriesTheDecodersThatDecodeItsSourceWhole
   }
 }
 
+// The aspect flag of a DVD-style stream: a DVD frame at 4:3 or 16:9 after the picture's shape; any
+// other frame in square pixels, flagged 4:3 or 16:9 only where its shape is that within a pixel.
+TEST(ToolPlanDvdAspect, OnlyExactShapesOfOtherFramesGetTheFourThirdsAndWideFlags)
+{
+  const struct {
+    const char* Filters;
+    const char* Flag;
+  } Cases[] = {
+      {"harddup,scale=720:480,", "4/3"},
+      {"harddup,scale=854:480,expand=720:480,", "16/9"},
+      {"harddup,scale=320:240,", "4/3"},
+      {"harddup,scale=640:360,", "16/9"},
+      {"harddup,scale=854:480,", "16/9"},
+      {"harddup,scale=480:360,expand=480:362,", "480/362"},
+      {"harddup,scale=480:270,expand=480:272,", "480/272"},
+      {"harddup,scale=176:132,expand=176:144,", "176/144"},
+      {"harddup,scale=320:136,expand=320:144,", "320/144"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Filters);
+    const TToolPlan Plan = Translate(std::string("\"/w/mencoder.exe\" \"/v/in.mkv\" -vf ") + C.Filters +
+                                     " -of mpeg -mpegopts format=dvd:tsaf -ovc lavc -oac twolame -ofps 30000/1001 "
+                                     "-lavcopts vcodec=mpeg2video:vbitrate=800 -o \"/out/Clip.mpg\"");
+    ASSERT_FALSE(Plan.Steps.empty());
+    EXPECT_NE((ArgAfter(Plan.Steps[0].Processes[0], "-lavcopts") + ":").find(std::string(":aspect=") + C.Flag + ":"),
+              std::string::npos)
+        << ArgAfter(Plan.Steps[0].Processes[0], "-lavcopts");
+  }
+}
+
+// A line that tries liba52 first and encodes its sound reads it without mencoder's audio preload
+// (liba52 fails on a frame near the start otherwise); a copied sound, no sound, a line read
+// through libavformat, one with its own decoders or its own preload keep theirs.
+TEST(ToolPlanSoundDecoder, Liba52LinesThatEncodeTheSoundReadItWithoutPreload)
+{
+  const struct {
+    const char* Name;
+    const char* CommandLine;
+    const char* Preload;  // "" for none
+  } Cases[] = {
+      {"ProgramStreamToMp3", "\"/w/mencoder.exe\" \"/v/a.mpg\" -ovc xvid -oac mp3lame -o \"/o/a.avi\"", "0"},
+      {"DvdTitleToWma", "\"/w/mencoder.exe\" -dvd-device \"/m/D\" dvdnav://2 -endpos 5 -ovc lavc -oac lavc -lavcopts "
+       "vcodec=wmv2:acodec=wmav2:abitrate=128 -of lavf -lavfopts format=asf -o \"/o/a.wmv\"", "0"},
+      {"VobToAacPipe", "\"/w/mencoder.exe\" \"/v/a.vob\" -ovc x264 -oac faac -faacopts br=128 -of lavf -lavfopts "
+       "format=mp4 -o \"/o/a.mp4\"", "0"},
+      {"CopiedSound", "\"/w/mencoder.exe\" \"/v/a.mpg\" -ovc xvid -oac copy -o \"/o/a.avi\"", ""},
+      {"NoSound", "\"/w/mencoder.exe\" \"/v/a.mpg\" -ovc xvid -nosound -o \"/o/a.avi\"", ""},
+      {"ThroughLavf", "\"/w/mencoder.exe\" \"/v/rec.ts\" -ovc xvid -oac mp3lame -o \"/o/a.avi\"", ""},
+      {"OwnDecoders", "\"/w/mencoder.exe\" \"/v/a.mpg\" -ac ffac3, -ovc xvid -oac mp3lame -o \"/o/a.avi\"", ""},
+      {"OwnPreload", "\"/w/mencoder.exe\" \"/v/a.mpg\" -audio-preload 0.2 -ovc xvid -oac mp3lame -o \"/o/a.avi\"", "0.2"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TToolPlan Plan = Translate(C.CommandLine);
+    qv::tools::ChooseSoundDecoder(Plan);
+    ASSERT_FALSE(Plan.Steps.empty());
+    const auto& P = Plan.Steps[0].Processes[0];
+    ASSERT_EQ(P.Program, "mencoder");
+    EXPECT_EQ(std::count(P.Args.begin(), P.Args.end(), "-audio-preload"), *C.Preload ? 1 : 0);
+    if (*C.Preload) {
+      EXPECT_EQ(ArgAfter(P, "-audio-preload"), C.Preload);
+    }
+  }
+}
+
 // "-aid" names the track by its demuxer's id as identification gives it (a transport stream's
 // PID, an ASF stream's number); read through libavformat the track is its number among the
 // sound tracks, found from ffprobe's lines, or, where ffprobe gives no ids (ASF, AVI), from the

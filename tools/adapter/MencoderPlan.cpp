@@ -94,8 +94,10 @@ std::string MendPanDownmix(const std::string& Chain)
 // The display shape a DVD program stream is flagged with when its line names none. A frame of
 // DVD size (720, 704 or 352 by 480, 576, 240 or 288) is shown at 4:3 or 16:9, after the shape of
 // the picture its first scale filter makes (16:9 from 1.6:1 up). Any other frame holds the
-// picture in square pixels: its flag is 4:3 or 16:9 where its shape is within 2 % of one, else
-// the frame's own shape. 4:3 without a scale filter.
+// picture in square pixels: its flag is 4:3 or 16:9 where its shape is that as nearly as whole
+// pixels make it, its height within a pixel of the shape's (320x240, 640x360, 854x480), else the
+// frame's own shape, which libavcodec writes as square pixels (a 480x272 frame flagged 16:9
+// would show the picture 0.7 % too wide). 4:3 without a scale filter.
 std::string DvdAspect(const TOptionList& L)
 {
   long ScaleW = 0, ScaleH = 0, FrameW = 0, FrameH = 0;
@@ -120,9 +122,8 @@ std::string DvdAspect(const TOptionList& L)
   const bool DvdSize = (FrameW == 720 || FrameW == 704 || FrameW == 352) &&
                        (FrameH == 480 || FrameH == 576 || FrameH == 240 || FrameH == 288);
   if (DvdSize) return ScaleW * 10 >= ScaleH * 16 ? "16/9" : "4/3";
-  const double Shape = double(FrameW) / FrameH;
-  if (Shape > 4.0 / 3 * 0.98 && Shape < 4.0 / 3 * 1.02) return "4/3";
-  if (Shape > 16.0 / 9 * 0.98 && Shape < 16.0 / 9 * 1.02) return "16/9";
+  if (std::labs(FrameW * 3 - FrameH * 4) < 4) return "4/3";
+  if (std::labs(FrameW * 9 - FrameH * 16) < 16) return "16/9";
   return std::to_string(FrameW) + "/" + std::to_string(FrameH);
 }
 

@@ -12,6 +12,14 @@ std::string SoundDecoderList(const std::vector<std::string>& MencoderArgs)
   return L.LastValue("-demuxer") == "lavf" ? "-mpg123," : "a52,";
 }
 
+bool SoundReadWithoutPreload(const std::vector<std::string>& MencoderArgs)
+{
+  const TOptionList L = MencoderOptions(MencoderArgs);
+  if (L.Has("-audio-preload") || L.Has("-nosound") || !L.Has("-oac") || L.LastValue("-oac") == "copy") return false;
+  const std::string Decoders = L.LastValue("-ac");
+  return Decoders.rfind("a52", 0) == 0 && (Decoders.size() == 3 || Decoders[3] == ',');
+}
+
 void ChooseSoundDecoder(TToolPlan& Plan)
 {
   for (TToolStep& Step : Plan.Steps)
@@ -19,6 +27,7 @@ void ChooseSoundDecoder(TToolPlan& Plan)
       if (Process.Program != "mencoder") continue;
       const std::string List = SoundDecoderList(Process.Args);
       if (!List.empty()) Process.Args.insert(Process.Args.begin(), {"-ac", List});
+      if (SoundReadWithoutPreload(Process.Args)) Process.Args.insert(Process.Args.begin(), {"-audio-preload", "0"});
     }
 }
 

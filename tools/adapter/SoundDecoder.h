@@ -13,6 +13,14 @@
 // A line read through libavformat ("-demuxer lavf") therefore skips mpg123 ("-ac -mpg123,"),
 // any other tries liba52 first ("-ac a52,"); the trailing comma keeps every other decoder for
 // the codecs these do not decode. A line that chooses its decoders itself ("-ac") keeps them.
+//
+// Behind mencoder's own readers, liba52 fails on a frame near the start when mencoder reads the
+// sound ahead of the pictures (its audio preload, half a second by default): "a52: error at
+// resampling". The MP3 encoder then leaves a drop-out of 45-75 ms in the first 0.2 s, and
+// libavcodec's WMA encoder ends the sound there (0.085 s of a whole title). Such a line that
+// encodes its sound reads it without a preload ("-audio-preload 0"): every frame decodes, and
+// the sound is written right beside the pictures it plays with. A line that sets its own
+// preload keeps it.
 #pragma once
 
 #include <string>
@@ -25,8 +33,12 @@ namespace qv::tools {
 // The "-ac" value for a mencoder line with these arguments: "" when it names its own.
 std::string SoundDecoderList(const std::vector<std::string>& MencoderArgs);
 
-// Every mencoder of the plan gets the list above in front of its arguments. Called once the
-// demuxer is chosen (SourceDemuxer.h).
+// Whether a mencoder line with these arguments (its decoders chosen) reads its sound without a
+// preload: it tries liba52 first and encodes the sound.
+bool SoundReadWithoutPreload(const std::vector<std::string>& MencoderArgs);
+
+// Every mencoder of the plan gets the list above in front of its arguments, and "-audio-preload
+// 0" where the above holds. Called once the demuxer is chosen (SourceDemuxer.h).
 void ChooseSoundDecoder(TToolPlan& Plan);
 
 }  // namespace qv::tools

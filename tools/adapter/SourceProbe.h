@@ -26,7 +26,8 @@ std::vector<long> AudioTrackIds(const std::string& ProbeLines);
 bool IdentifySource(const std::string& File, const TExecutorSettings& Settings, std::string& Output);
 
 // mencoder's identification lines of the DVD title Title ("dvd://1", "dvdnav://2") on the disc,
-// folder or image Device ("" for the drive mencoder reads by default); false when there are none.
+// folder or image Device ("" for the drive mencoder reads by default), with the lines of the disc
+// reader that describe the title's sound tracks; false when there are no identification lines.
 bool IdentifyDvdTitle(const std::string& Device, const std::string& Title, const TExecutorSettings& Settings,
                       std::string& Output);
 

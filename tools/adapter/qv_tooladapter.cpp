@@ -20,6 +20,7 @@
 #include "tools/adapter/PlanExecutor.h"
 #include "tools/adapter/SampleGrab.h"
 #include "tools/adapter/SilentSoundTrack.h"
+#include "tools/adapter/SourceChannels.h"
 #include "tools/adapter/SourceDemuxer.h"
 #include "tools/adapter/SoundDecoder.h"
 #include "tools/adapter/SourceProbe.h"
@@ -63,6 +64,8 @@ int main(int argc, char** argv)
         qv::tools::ContainerSoundName(Args) + " instead of copied");
     Plan = qv::tools::TranslateToolCommand(Name, qv::tools::SoundEncodedForContainer(Args), Temp);
   }
+  // A line that asks for more channels than the source's track holds asks for what it holds.
+  qv::tools::FitSoundChannelsToSource(Plan, Settings);
   qv::tools::ChooseSourceDemuxer(Plan);
   qv::tools::ProbeSourceTiming(Plan, Settings);
   qv::tools::ChooseSourceAudioTrack(Plan, Settings);

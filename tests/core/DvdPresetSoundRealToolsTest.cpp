@@ -1,0 +1,353 @@
+// DVD and broadcast sources through the presets whose sound the tools got wrong, with the real
+// tools as the program sets them up, each source given the way a user gives it (a file to the
+// identification, a disc folder to the DVD scan):
+//
+// - stereo and mono AC-3 (a DVD-standard program stream at 6 Mbit/s, an AVI, a DVD title, a
+//   title's VOB file) through the four presets that ask the decoder for six channels, and the
+//   DVD-standard program stream through the Windows Media presets and the MP3 presets;
+// - MPEG-2 transport streams whose clock starts an hour in (ffmpeg's and GStreamer's muxers)
+//   through the DVD program-stream presets;
+// - the second title of a disc with two titles through re-encoded paths.
+//
+// Every source lasts SourceSeconds: its sound is a tone that steps from a tenth to four tenths of
+// full scale at 1 s, and a white box appears in its picture at 1 s. Judged stream by stream:
+// the job finishes, the pictures move and last what the source holds, the sound lasts as long
+// and has every channel the preset writes; each channel, decoded to samples, has no drop-out (a
+// run of 10 ms of silence inside the tone) and no click (a jump to near full scale); the loud
+// step and the white box come at 1 s within a tenth of a second. Skipped with a message when a
+// tool is missing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "RealToolJobTest.h"
+#include "core/DvdScan.h"
+#include "core/qv_convert.h"
+#include "core/qv_detect.h"
+#include "tests/support/DistinctPictures.h"
+#include "tests/support/GstMedia.h"
+#include "tests/support/ShellCommands.h"
+
+using namespace jobtest;
+
+namespace {
+
+using qvtest::CommandOutput;
+using qvtest::ShellQuoted;
+
+constexpr int SourceSeconds = 3;
+// Where the tone gets loud and the box appears.
+constexpr double EventSeconds = 1.0;
+
+enum TSource {
+  DvdMpgStereo,   // DVD-standard program stream, stereo AC-3
+  DvdMpgMono,     // the same with mono AC-3
+  AviStereoAc3,   // MPEG-4 and stereo AC-3 in an AVI
+  AviMonoAc3,
+  DvdTitleStereo, // a disc folder of one title with stereo AC-3
+  DvdTitleMono,
+  VobMono,        // that title's VOB file
+  LateClockTs,    // MPEG-2 and MP2 in a transport stream whose clock starts at 3600 s (ffmpeg)
+  LateClockTsAc3, // the same with AC-3
+  GstLateClockTs, // MPEG-2 and MP2 from GStreamer's mpegtsmux (its clock starts at 3600 s)
+  SecondTitle,    // a disc of two titles in one title set: the second
+};
+
+struct TRow {
+  const char* Name;
+  TSource Source;
+  const char* Preset;
+  const char* Screen;
+  int Channels;  // the sound's channels in the file
+};
+
+std::ostream& operator<<(std::ostream& Out, const TRow& Row) { return Out << Row.Name; }
+
+// clang-format off
+const TRow Rows[] = {
+    // The four presets that ask for six channels, on stereo and mono sources.
+    {"Surround_MpgStereo",       DvdMpgStereo,   "h264_5.1",        "320x240", 2},
+    {"SurroundHq_MpgStereo",     DvdMpgStereo,   "h264_5.1_hq",     "320x240", 2},
+    {"SurroundMp4_MpgStereo",    DvdMpgStereo,   "h264_5.1_mp4",    "320x240", 2},
+    {"SurroundMp4Hq_MpgStereo",  DvdMpgStereo,   "h264_5.1_mp4_hq", "320x240", 2},
+    {"Surround_MpgMono",         DvdMpgMono,     "h264_5.1",        "320x240", 2},
+    {"SurroundHq_MpgMono",       DvdMpgMono,     "h264_5.1_hq",     "320x240", 2},
+    {"SurroundMp4_MpgMono",      DvdMpgMono,     "h264_5.1_mp4",    "320x240", 2},
+    {"SurroundMp4Hq_MpgMono",    DvdMpgMono,     "h264_5.1_mp4_hq", "320x240", 2},
+    {"Surround_AviStereo",       AviStereoAc3,   "h264_5.1",        "320x240", 2},
+    {"SurroundMp4Hq_AviStereo",  AviStereoAc3,   "h264_5.1_mp4_hq", "320x240", 2},
+    {"SurroundHq_AviMono",       AviMonoAc3,     "h264_5.1_hq",     "320x240", 2},
+    {"SurroundMp4_AviMono",      AviMonoAc3,     "h264_5.1_mp4",    "320x240", 2},
+    {"Surround_DvdTitleStereo",  DvdTitleStereo, "h264_5.1",        "320x240", 2},
+    {"SurroundMp4_DvdTitleMono", DvdTitleMono,   "h264_5.1_mp4",    "320x240", 2},
+    {"SurroundHq_VobMono",       VobMono,        "h264_5.1_hq",     "320x240", 2},
+    // Windows Media on DVD sound.
+    {"Wmv_MpgStereo",            DvdMpgStereo,   "wmv_wma",         "320x240", 2},
+    {"WmvHq_MpgStereo",          DvdMpgStereo,   "wmv_wma_hq",      "320x240", 2},
+    {"Wmv_MpgMono",              DvdMpgMono,     "wmv_wma",         "320x240", 2},
+    {"Wmv_DvdTitleStereo",       DvdTitleStereo, "wmv_wma",         "320x240", 2},
+    // MP3 of DVD sound.
+    {"XvidMp3_MpgStereo",        DvdMpgStereo,   "xvid_mp3",        "320x240", 2},
+    {"DivxMp3_MpgMono",          DvdMpgMono,     "divx_mp3",        "320x240", 2},
+    {"FlvMp3_MpgStereo",         DvdMpgStereo,   "flv_mp3",         "320x240", 2},
+    {"XvidMp3_DvdTitleStereo",   DvdTitleStereo, "xvid_mp3",        "320x240", 2},
+    // Transport streams whose clock starts late, through the DVD program-stream presets.
+    {"Mpeg2Mp2_LateClockTs",     LateClockTs,    "mpeg2_mp2",       "720x576", 2},
+    {"Mpeg2Mp2Hq_LateClockTs",   LateClockTs,    "mpeg2_mp2_hq",    "720x576", 2},
+    {"Mpeg2Mp2Hq_LateClockTsAc3", LateClockTsAc3, "mpeg2_mp2_hq",   "720x576", 2},
+    {"Mpeg2Mp2_GstLateClockTs",  GstLateClockTs, "mpeg2_mp2",       "720x576", 2},
+    // A disc's second title on re-encoded paths.
+    {"XvidMp3_SecondTitle",      SecondTitle,    "xvid_mp3",        "320x240", 2},
+    {"Ipod_SecondTitle",         SecondTitle,    "h264_ipod",       "320x240", 2},
+    {"Mpeg2Mp2_SecondTitle",     SecondTitle,    "mpeg2_mp2",       "720x576", 2},
+};
+// clang-format on
+
+// The pictures: a moving test pattern with a black box at the top left that turns white at
+// EventSeconds. The sound: a 440 Hz tone at a tenth of full scale that steps to four tenths then.
+const std::string Pictures =
+    "-f lavfi -i \"testsrc2=size=720x576:rate=25,drawbox=x=40:y=60:w=200:h=160:color=black:t=fill,"
+    "drawbox=x=40:y=60:w=200:h=160:color=white:t=fill:enable='gte(t,1)'\" ";
+std::string Tone(int Channels)
+{
+  const std::string One = "if(lt(t\\,1)\\,0.1\\,0.4)*sin(2*PI*440*t)";
+  return "-f lavfi -i \"aevalsrc=" + One + (Channels == 2 ? "|" + One : "") + ":s=48000\" ";
+}
+
+// A sound channel's samples, -1 to 1.
+struct TSoundSamples {
+  int Rate = 0;
+  double Start = NAN;  // the stream's start from the file's start, seconds
+  std::string Errors;  // what the decoder said of it
+  std::vector<std::vector<float>> Channels;
+};
+
+double ProbeNumber(const std::string& Text)
+{
+  char* End = nullptr;
+  const double V = std::strtod(Text.c_str(), &End);
+  return End != Text.c_str() ? V : NAN;
+}
+
+// The file's first sound stream decoded to samples, channel by channel, as a player lays it from
+// the file's start.
+TSoundSamples DecodeSound(const std::string& File)
+{
+  TSoundSamples S;
+  const std::string Q = ShellQuoted(File);
+  std::istringstream Facts(CommandOutput("ffprobe -v error -select_streams a:0 -show_entries stream=sample_rate,channels,start_time "
+                                         "-of default=nw=1 " + Q + "; ffprobe -v error -show_entries format=start_time -of "
+                                         "default=nw=1:nk=1 " + Q));
+  int Channels = 0;
+  double Stream = NAN, Format = NAN;
+  for (std::string Line; std::getline(Facts, Line);) {
+    if (Line.rfind("sample_rate=", 0) == 0) S.Rate = std::atoi(Line.c_str() + 12);
+    else if (Line.rfind("channels=", 0) == 0) Channels = std::atoi(Line.c_str() + 9);
+    else if (Line.rfind("start_time=", 0) == 0) Stream = ProbeNumber(Line.substr(11));
+    else Format = ProbeNumber(Line);
+  }
+  if (S.Rate <= 0 || Channels <= 0) return S;
+  S.Start = std::isnan(Stream) ? 0 : Stream - (std::isnan(Format) ? Stream : Format);
+  const std::string Raw = CommandOutput("ffmpeg -nostdin -v error -i " + Q + " -map 0:a:0 -f s16le -c:a pcm_s16le - 2>/dev/null");
+  S.Errors = CommandOutput("ffmpeg -nostdin -v error -i " + Q + " -map 0:a:0 -f null - 2>&1");
+  S.Channels.assign(static_cast<std::size_t>(Channels), {});
+  const std::size_t Frames = Raw.size() / 2 / static_cast<std::size_t>(Channels);
+  for (std::size_t I = 0; I < Frames; ++I)
+    for (int C = 0; C < Channels; ++C) {
+      const std::size_t At = (I * static_cast<std::size_t>(Channels) + static_cast<std::size_t>(C)) * 2;
+      const auto Sample = static_cast<std::int16_t>(static_cast<unsigned char>(Raw[At]) |
+                                                    (static_cast<unsigned char>(Raw[At + 1]) << 8));
+      S.Channels[static_cast<std::size_t>(C)].push_back(Sample / 32768.0f);
+    }
+  return S;
+}
+
+// Where the first video stream's box turns white, from the file's start (NAN: never), and how
+// long its pictures last: ffmpeg's showinfo gives each decoded picture's time and the mean
+// brightness inside the box.
+struct TPictureTimes {
+  double Event = NAN, Lasts = 0;
+};
+
+TPictureTimes ReadPictureTimes(const std::string& File)
+{
+  TPictureTimes T;
+  // The box covers 6 % to 33 % of the width and 10 % to 38 % of the height: its middle. ffmpeg
+  // gives the times from the file's start.
+  std::istringstream Lines(CommandOutput("ffmpeg -nostdin -hide_banner -i " + ShellQuoted(File) +
+                                         " -map 0:v:0 -vf crop=iw*0.12:ih*0.14:iw*0.12:ih*0.17,showinfo -f null - 2>&1"));
+  std::vector<double> Times;
+  for (std::string Line; std::getline(Lines, Line);) {
+    const std::size_t Pts = Line.find(" pts_time:"), Mean = Line.find(" mean:[");
+    if (Pts == std::string::npos || Mean == std::string::npos) continue;
+    const double Time = std::atof(Line.c_str() + Pts + 10);
+    Times.push_back(Time);
+    if (std::isnan(T.Event) && std::atof(Line.c_str() + Mean + 7) > 180) T.Event = Time;
+  }
+  if (Times.size() >= 2) T.Lasts = Times.back() - Times.front() + (Times.back() - Times[Times.size() - 2]);
+  return T;
+}
+
+class TDvdPresetSoundRealTools : public TRealToolJobTest, public ::testing::WithParamInterface<TRow> {
+protected:
+  std::string Make(const std::string& Name, const std::string& Options)
+  {
+    const std::string Path = Dir + "media/" + Name;
+    const std::string Errors = CommandOutput("ffmpeg -nostdin -v error -y " + Pictures + Options + " -t " +
+                                             std::to_string(SourceSeconds) + " " + ShellQuoted(Path) + " 2>&1");
+    EXPECT_TRUE(std::filesystem::exists(Path)) << Errors;
+    return Path;
+  }
+  std::string ProgramStream(const std::string& Name, int Channels)
+  {
+    return Make(Name, Tone(Channels) + "-target pal-dvd -b:v 6000k -aspect 4:3 -c:a ac3 -ac " + std::to_string(Channels));
+  }
+  // A disc folder of the program streams, each a title of one title set; "" without dvdauthor.
+  std::string Disc(const std::string& Name, const std::vector<std::string>& Titles)
+  {
+    if (qvtest::ProgramOnPath("dvdauthor").empty()) return "";
+    const std::string Folder = Dir + "media/" + Name;
+    std::string Command = "VIDEO_FORMAT=PAL dvdauthor -o " + ShellQuoted(Folder);
+    for (const std::string& T : Titles) Command += " -t " + ShellQuoted(T);
+    CommandOutput(Command + " 2>&1");
+    CommandOutput("VIDEO_FORMAT=PAL dvdauthor -o " + ShellQuoted(Folder) + " -T 2>&1");
+    return std::filesystem::exists(Folder + "/VIDEO_TS/VTS_01_1.VOB") ? Folder : "";
+  }
+  // Gives the row's source to the program as a user would; the seconds it holds (a DVD title's
+  // cut ends 0.2 s early), or a reason to skip.
+  double GiveSource(std::string& Skip)
+  {
+    switch (GetParam().Source) {
+      case DvdMpgStereo: DetectFile(ProgramStream("Stereo Program.mpg", 2)); return SourceSeconds;
+      case DvdMpgMono: DetectFile(ProgramStream("Mono Program.mpg", 1)); return SourceSeconds;
+      case AviStereoAc3:
+        DetectFile(Make("Stereo.avi", Tone(2) + "-s 640x480 -c:v mpeg4 -q:v 3 -c:a ac3 -ac 2"));
+        return SourceSeconds;
+      case AviMonoAc3:
+        DetectFile(Make("Mono.avi", Tone(1) + "-s 640x480 -c:v mpeg4 -q:v 3 -c:a ac3 -ac 1"));
+        return SourceSeconds;
+      case DvdTitleStereo:
+      case DvdTitleMono:
+      case VobMono:
+      case SecondTitle: {
+        const bool Two = GetParam().Source == SecondTitle;
+        const std::string First = ProgramStream("first.mpg", GetParam().Source == DvdTitleStereo || Two ? 2 : 1);
+        const std::string Folder = Disc("My Disc", Two ? std::vector<std::string>{First, First} : std::vector<std::string>{First});
+        if (Folder.empty()) {
+          Skip = "dvdauthor is not installed";
+          return 0;
+        }
+        if (GetParam().Source == VobMono) {
+          DetectFile(Folder + "/VIDEO_TS/VTS_01_1.VOB");
+          return SourceSeconds;
+        }
+        ScanDvd(Folder, "My Disc");
+        return SourceSeconds - 0.2;
+      }
+      case LateClockTs:
+      case LateClockTsAc3:
+        DetectFile(Make("Broadcast.ts", Tone(2) + "-c:v mpeg2video -b:v 6000k -c:a " +
+                                            (GetParam().Source == LateClockTs ? "mp2" : "ac3") +
+                                            " -ac 2 -output_ts_offset 3600 -f mpegts"));
+        return SourceSeconds;
+      case GstLateClockTs: {
+        std::string Missing;
+        const std::string Ts = qvtest::GstMake(
+            Dir + "media/Recording.ts", {"mpeg2enc", "mpegvideoparse", "mpegtsmux", "avenc_mp2", "mpegaudioparse"},
+            "mpeg2enc format=3 bitrate=6000 ! mpegvideoparse ! queue ! mpegtsmux name=mux ! filesink location=" +
+                ShellQuoted(Dir + "media/Recording.ts"),
+            "avenc_mp2 ! mpegaudioparse ! queue ! mux.", 48000, SourceSeconds, 720, 576, &Missing);
+        if (Ts.empty()) {
+          Skip = "the GStreamer stream was not made: " + Missing;
+          return 0;
+        }
+        DetectFile(Ts);
+        return SourceSeconds;
+      }
+    }
+    return 0;
+  }
+};
+
+}  // namespace
+
+TEST_P(TDvdPresetSoundRealTools, EveryStreamWholeAndInTime)
+{
+  const TRow& Row = GetParam();
+  std::string Skip;
+  const double Seconds = GiveSource(Skip);
+  if (!Skip.empty()) GTEST_SKIP() << Skip;
+  ASSERT_GT(Seconds, 0);
+  TDevice D;
+  D.Name = "Player";
+  D.Preset = Row.Preset;
+  D.Screen = Row.Screen;
+  D.Volume = "0";
+  D.VideoRate = std::string(Row.Screen).rfind("720x", 0) == 0 ? "5000" : "800";
+  AddDevice(D);
+  GoClick();
+  EXPECT_FALSE(Converting);
+  ASSERT_GE(JobRows(), 1) << Form->log->GetText();
+  const bool Gst = Row.Source == GstLateClockTs;
+  for (int R = 1; R <= JobRows(); ++R) {
+    // A disc of two titles: the second title's job.
+    if (Row.Source == SecondTitle && R != JobRows()) continue;
+    SCOPED_TRACE("job " + std::to_string(R) + " of " + std::to_string(JobRows()));
+    ASSERT_EQ(Job(jcStatus, R).substr(0, 8), "Finished") << JobFailureReason(R) << Form->log->GetText();
+    const std::string File = Job(jcOutFolder, R) + Job(jcFileName, R);
+    ASSERT_TRUE(std::filesystem::exists(File)) << File;
+    std::printf("[ LINE     ] %s\n", Form->Edit1->GetText().c_str());
+
+    const TPictureTimes Pictures = ReadPictureTimes(File);
+    EXPECT_NEAR(Pictures.Lasts, Seconds, 0.3) << "how long the pictures last";
+    const qvtest::TPictureCount Count = qvtest::CountPictures(File);
+    EXPECT_GE(Count.Distinct, Count.Decoded * 8 / 10) << "the pictures move";
+    // GStreamer's test source has no box: its pictures are judged by their length.
+    if (!Gst) {
+      EXPECT_NEAR(Pictures.Event, EventSeconds, 0.1) << "the box turns white";
+    }
+
+    const TSoundSamples Sound = DecodeSound(File);
+    ASSERT_EQ(static_cast<int>(Sound.Channels.size()), Row.Channels) << "the sound's channels";
+    EXPECT_EQ(Sound.Errors, "") << "the sound decodes whole";
+    for (std::size_t C = 0; C < Sound.Channels.size(); ++C) {
+      SCOPED_TRACE("channel " + std::to_string(C));
+      const std::vector<float>& X = Sound.Channels[C];
+      const double Rate = Sound.Rate;
+      EXPECT_NEAR(X.size() / Rate, Seconds, 0.3) << "how long the sound lasts";
+      // The tone from its first audible sample to a tenth of a second before its end: no 10 ms
+      // of silence, nothing near full scale.
+      std::size_t First = 0;
+      while (First < X.size() && std::fabs(X[First]) < 0.05f) ++First;
+      EXPECT_LT(First / Rate, 0.1) << "the tone starts with the file";
+      std::size_t Quiet = 0, Loud = X.size();
+      for (std::size_t I = First; I + static_cast<std::size_t>(Rate / 10) < X.size(); ++I) {
+        Quiet = std::fabs(X[I]) < 0.02f ? Quiet + 1 : 0;
+        if (Quiet == static_cast<std::size_t>(Rate / 100)) ADD_FAILURE() << "silence inside the tone at " << I / Rate << " s";
+        EXPECT_LT(std::fabs(X[I]), 0.8f) << "a click at " << I / Rate << " s";
+        if (std::fabs(X[I]) >= 0.8f) break;
+        if (Loud == X.size() && std::fabs(X[I]) > 0.25f) Loud = I;
+      }
+      // GStreamer's tone is even: no step to time.
+      if (!Gst) {
+        EXPECT_NEAR(Sound.Start + Loud / Rate, EventSeconds, 0.1) << "the tone gets loud";
+        EXPECT_NEAR(Sound.Start + Loud / Rate, Pictures.Event, 0.1) << "sound and pictures in step";
+      }
+    }
+  }
+}
+
+namespace {
+
+std::string RowName(const ::testing::TestParamInfo<TRow>& Info) { return Info.param.Name; }
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Rows, TDvdPresetSoundRealTools, ::testing::ValuesIn(Rows), RowName);
