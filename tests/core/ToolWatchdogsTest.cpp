@@ -14,6 +14,7 @@
 #include <string>
 
 #include "JobListTestSupport.h"
+#include "core/DetectionWatchdog.h"
 #include "core/JobStatusText.h"
 #include "core/RunControl.h"
 #include "core/XcCreateProcess.h"
@@ -180,7 +181,7 @@ TEST_F(TToolWatchdogsTest, ConversionWatchdogStopsAToolThatRunsOnWithoutMoving)
 }
 
 // A tool that has ended (its end handled, as a question's box handles it in its own loop while
-// the driver waits below it) is no longer watched: however many ticks come before the driver
+// the driver waits below it) is no longer watched by any of the three watchdogs: however many ticks come before the driver
 // takes its end up, far more than the silence and motionless bounds, nothing is counted, killed
 // or marked, and its run keeps its result.
 TEST_F(TToolWatchdogsTest, AToolThatHasEndedIsNeitherCountedNorStopped)
@@ -193,6 +194,7 @@ TEST_F(TToolWatchdogsTest, AToolThatHasEndedIsNeitherCountedNorStopped)
       {"conversion_after_progress", ConvertTimerTick, "print Pos: 1.0s 25f Trem: 1min 1mb"},
       {"conversion_without_progress", ConvertTimerTick, "print MEncoder fake"},
       {"crop", CropTimerTick, "print ffmpeg fake"},
+      {"detection", [] { DetectionWatchdogTick(Form1->XcCreateProcess1, AppendLog); }, "print ID_VIDEO_WIDTH=320"},
   };
   SetMotionlessStallLimit(5);
   for (const auto& C : Cases) {
