@@ -17,6 +17,9 @@ void DetectionWatchdogTick(TXcCreateProcess* Runner, const std::function<void(co
     if (Silent > 10 && Log) Log("killed");
     return;
   }
+  // Only a running tool is watched: one that has ended (its end handled while a question's box
+  // held the caller) is neither counted nor ended, however many ticks come meanwhile.
+  if (!ToolRunning && (!Runner || Runner->GetState() == TXcCreateProcess::Ready)) return;
   ++StallTicks;
   if (StallTicks > 1 && Log) Log("Bad count:" + IntToStr(StallTicks));
   if (StallTicks <= 10) return;

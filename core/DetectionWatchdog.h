@@ -30,7 +30,8 @@ public:
 // ends as well), and players of other programs are left alone. Otherwise the players are ended
 // by name (KillPlayers). While tools run side by side (TToolBatch), each one's silence counts
 // on its own and a tool silent for more than 10 ticks is killed and marked stalled in its batch
-// (ToolStalled is left alone). A tick never waits for the end it asked for.
+// (ToolStalled is left alone). A tick never waits for the end it asked for. A tick while no tool
+// runs (ToolRunning clear and Runner, when given, not running one) does nothing at all.
 void DetectionWatchdogTick(TXcCreateProcess* Runner, const std::function<void(const String&)>& Log);
 
 // The watchdog on a timer (the main window's detecttimer1): Start and Stop switch the timer,

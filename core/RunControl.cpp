@@ -202,8 +202,8 @@ void XcCreateProcess1Read(const String& S, const TXcReader* Reader)
     }
     if (R.rfind(ToolNotePrefix, 0) == 0 && ToolNotes().size() < 4) ToolNotes().push_back(R.substr(std::strlen(ToolNotePrefix)));
     if (!IsProgressLine(R)) {
-      // A line the tool has not printed lately is movement; one it keeps repeating is not.
-      if (std::find(Tail().begin(), Tail().end(), R) == Tail().end()) MotionlessTicks = 0;
+      // Other lines, new or repeated, are no movement: a tool can print for ever without
+      // getting anywhere.
       NoteToolWriteLine(R);
       Tail().push_back(R);
       if (Tail().size() > 6) Tail().pop_front();
@@ -373,6 +373,9 @@ void Skip2Click()
 
 void CropTimerTick()
 {
+  // Only running tools are watched (the runner's, or those of a batch).
+  const TToolBatch* Batch = TToolBatch::Active();
+  if (Batch ? Batch->RunningCount() == 0 : !ToolRunning) return;
   LogTick();
   if (StallTicks > 10) {
     ToolStalled = true;
@@ -383,6 +386,9 @@ void CropTimerTick()
 
 void ConvertTimerTick()
 {
+  // Only a running tool is watched. One that has ended keeps its result however long its end
+  // waits to be taken up (a question's box holds the driver while its loop runs the timers).
+  if (!ToolRunning) return;
   LogTick();
   const String Cmd = Form1->XcCreateProcess1->GetCommandLine();
   if (!TextContains(Cmd, "cscript.exe")) {
@@ -403,13 +409,14 @@ void ConvertTimerTick()
     SetStatus("This can take a while..");
   }
   // A tool that runs on without moving never ends by itself (a silent one that the rules above
-  // spare, one that repeats its last position or lines): it is stopped, once.
-  if (++MotionlessTicks > MotionlessLimit && !ToolKilledByWatchdog) {
+  // spare, one that repeats its last position, one that prints lines without end): it is
+  // stopped, once.
+  if (++MotionlessTicks > MotionlessStallLimit() && !ToolKilledByWatchdog) {
     ToolKilledByWatchdog = true;
-    const String For = IntToStr(MotionlessLimit) + " seconds";
-    ToolKilledWhy = ToolLastPosition >= 0 ? "the tool stalled at " + SecondsToHMS(ToolLastPosition) +
-                                                ": its position did not move and it printed nothing new for " + For
-                                          : "the tool stalled: it showed no progress and printed nothing new for " + For;
+    const String For = IntToStr(MotionlessStallLimit()) + " seconds";
+    ToolKilledWhy = ToolLastPosition >= 0
+                        ? "the tool stalled at " + SecondsToHMS(ToolLastPosition) + ": its position did not move for " + For
+                        : "the tool stalled: it showed no progress for " + For;
     AppendLog(ToolKilledWhy);
     KillRunningTool();
   }

@@ -15,8 +15,13 @@
 //   position runs far past the job's length (the gauge's maximum: the length identification
 //   found) or whose source file grew far past its size when its job was built (the length may
 //   be unknown): a source another program keeps appending to would be converted without end.
-//   It also kills a tool that has not moved for MotionlessStallTicks (below), whatever it had
-//   shown before: a run left to itself always ends.
+//   It also kills a tool that has not moved for MotionlessStallLimit() ticks (below), whatever
+//   it had shown or prints meanwhile: a run left to itself always ends.
+// - Only a running tool is watched: once the runner's tool has ended (its end handler ran), the
+//   ticks count nothing, kill nothing and mark nothing, however many come before the driver
+//   takes the end up (a question's box waits in a loop of its own that runs the timers). The
+//   crop watchdog counts likewise only while the runner's tool or a tool of the active batch
+//   runs.
 // - The window controls the option pages and the main window own (check boxes, the status bar,
 //   the tray icon) are reached through ConversionOptions and RunHooks; the windows fill them.
 #pragma once
@@ -149,15 +154,19 @@ void ConvertTimerTick();
 // (any other tool: 11; a silent start of any tool: 11, restarted once).
 constexpr int DvdStallTicks = 120;
 // Ticks after which the conversion watchdog stops a tool that keeps running without moving: its
-// position has not changed and it has printed no line other than the ones it printed lately
-// (silence counts too). Such a tool never ends by itself: Debian's mencoder can spin without a
-// word after its last progress line, and ffmpeg reading two inputs, one of them stuck (a
-// spinning mencoder's pipe), repeats its last position twice a second for ever. A real encode,
-// however slow, moves its position every few seconds, and a step that prints no progress (a
-// sound copy, a mux) prints its own lines or falls under the silence rules above; five minutes
-// without either is no encode. The job fails ("stopped by the watchdog: the tool stalled ...").
+// position has not changed, whatever other lines it printed meanwhile (silence counts too). What
+// moves a tool: a progress line whose position differs from the last one read, a progress line
+// without a readable position whose text is new, and a new word of the tool adapter that a
+// silent step of its still works (IsToolHeartbeat; the adapter says it only while the step
+// reads or writes). Such a tool never ends by itself: Debian's mencoder can spin without a word
+// after its last progress line, ffmpeg reading two inputs, one of them stuck (a spinning
+// mencoder's pipe), repeats its last position twice a second for ever, and a tool can print new
+// lines for ever without getting anywhere. A real encode, however slow, moves its position every
+// few seconds; five minutes without is no encode. The job fails ("stopped by the watchdog: the
+// tool stalled ...").
 constexpr int MotionlessStallTicks = 300;
-// The bound in force (MotionlessStallTicks; tests shorten it, 0 or less puts it back).
+// The bound in force, which the rule reads (MotionlessStallTicks; tests shorten it, 0 or less
+// puts it back).
 void SetMotionlessStallLimit(int Ticks);
 int MotionlessStallLimit();
 void CropTimerTick();

@@ -58,6 +58,8 @@ public:
   bool Started(int Chain) const;
   bool Killed(int Chain) const;
   bool Stalled(int Chain) const;
+  // How many of its tools run now.
+  int RunningCount() const { return FRunning; }
   // The most tools that ran at the same time during Run.
   int MostAtOnce() const { return FMostAtOnce; }
 

@@ -14,15 +14,28 @@ Int64 VideoBytes = 0;
 bool SummarySeen = false;
 String DiskFullLine;
 
-// The whole number that starts at At (digits only); -1 when none does.
-Int64 NumberAt(const String& S, std::size_t At)
+// The largest count a summary may give: more bytes than any volume holds is no count. Also
+// small enough that a count of kilobytes turned into bytes stays a whole number of its type.
+constexpr Int64 MostSummaryBytes = Int64(1) << 50;  // a pebibyte
+
+// The whole number that starts at At (blanks first, then digits only), when it is at most Most;
+// -1 when none starts there or it is larger (however many digits it has: a number is never cut
+// to its first digits).
+Int64 NumberAt(const String& S, std::size_t At, Int64 Most)
 {
   while (At < S.size() && S[At] == ' ') ++At;
   Int64 N = 0;
   std::size_t Digits = 0;
-  for (; At < S.size() && std::isdigit(static_cast<unsigned char>(S[At])) && Digits < 18; ++At, ++Digits)
-    N = N * 10 + (S[At] - '0');
-  return Digits == 0 ? -1 : N;
+  bool TooLarge = false;
+  for (; At < S.size() && std::isdigit(static_cast<unsigned char>(S[At])); ++At, ++Digits) {
+    const int D = S[At] - '0';
+    if (TooLarge || N > (Most - D) / 10) {
+      TooLarge = true;
+      continue;
+    }
+    N = N * 10 + D;
+  }
+  return Digits == 0 || TooLarge ? -1 : N;
 }
 
 }  // namespace
@@ -36,7 +49,7 @@ void NoteToolWriteLine(const String& Line)
   if (Line.rfind("Video stream:", 0) == 0) {
     const auto At = Line.find("size:");
     if (At != String::npos && Line.find("bytes", At) != String::npos) {
-      const Int64 N = NumberAt(Line, At + 5);
+      const Int64 N = NumberAt(Line, At + 5, MostSummaryBytes);
       if (N >= 0) {
         VideoBytes = N;
         SummarySeen = true;
@@ -46,7 +59,7 @@ void NoteToolWriteLine(const String& Line)
   }
   // ffmpeg: "video:1481kB audio:310kB subtitle:0kB ..." (kB rounded: one less is sure)
   if (Line.rfind("video:", 0) == 0 && Line.find(" audio:") != String::npos) {
-    const Int64 N = NumberAt(Line, 6);
+    const Int64 N = NumberAt(Line, 6, MostSummaryBytes / 1024);
     if (N >= 0) {
       VideoBytes = N > 0 ? (N - 1) * 1024 : 0;
       SummarySeen = true;

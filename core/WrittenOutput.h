@@ -10,7 +10,9 @@
 // - ToolVideoBytesWritten: the picture bytes the last summary counts (0 without one; a later
 //   summary replaces an earlier one). ToolGaveSummary: a summary was read (it may count 0
 //   picture bytes: ffmpeg's sound-only files). ToolSaidDiskFull: a line said the disk was full.
-//   ToolDiskFullLine: the last line that said so.
+//   ToolDiskFullLine: the last line that said so. A count is read whole and only up to a
+//   pebibyte (in bytes, kilobytes included): a line whose count is larger, however many digits
+//   it has, is no summary and changes nothing.
 // - VolumeNearlyFull: the volume of Folder (or of its nearest existing parent) has less than
 //   FullDiskSlack bytes left for this user; false when no volume can be asked.
 // - OutputCutShortReason: "" for an output that holds what its tool wrote; otherwise the reason

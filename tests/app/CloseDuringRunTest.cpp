@@ -4,6 +4,7 @@
 // "Stopped", its half-written file is gone, and the job list saved at the close says
 // "Stopped", never "Converting".
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "core/DeviceProfiles.h"
 #include "core/RunControl.h"
 #include "core/SourceRow.h"
+#include "core/qv_convert.h"
 #include "core/qv_joblist.h"
 #include "core/History.h"
 #include "core/ToolProcesses.h"
@@ -230,4 +232,110 @@ TEST_F(TCloseDuringRun, EscapeOnTheQuestionAndTheNextCloseAsksAgain)
   EXPECT_TRUE(M->GetVisible()) << "the window went out of sight while the run went on";
   EXPECT_EQ(Job(jcStatus, 1).substr(0, 9), "Finished ");
   EXPECT_EQ(Job(jcStatus, 2).substr(0, 9), "Finished ");
+}
+
+// The question is up while the first job's encoder ends by itself, and it waits long after
+// that: the watchdog's ticks go on meanwhile (the box's loop runs the timers; here the ticks of
+// seven minutes, past every bound of the watchdog, are given at once before the answer). The
+// tool has ended, so its job keeps its result whatever the answer: Escape and "No" let the run
+// go on to its end with both jobs finished; "Yes" stops the run after that job, which is
+// finished (its whole file stays, its source reads "Done", the history lists it) while the job
+// after it is stopped, and the window closes.
+TEST_F(TCloseDuringRun, AToolThatEndsWhileTheQuestionWaitsKeepsItsJobWhateverTheAnswer)
+{
+  enum TAnswer { Escape, No, Yes };
+  const struct {
+    const char* Name;
+    TAnswer Answer;
+  } Cases[] = {{"escape", Escape}, {"no", No}, {"yes", Yes}};
+  // The first job's encoder writes its file and runs until a Ctrl+C, on which it ends with 0 as
+  // an encoder that has finished; the second job's encoder ends at once.
+  const std::string Scenario = Dir + "encoders.txt";
+  std::ofstream(Scenario) << "[mencoder.exe One]\nfile $after:-o 5000\nprint Pos: 1.0s 25f Trem: 1min 1mb\n"
+                             "sigint finish\nstall\nprint Pos: 60.0s 1500f Trem: 0min 1mb\n"
+                             "[mencoder.exe Two]\nfile $after:-o 6000\nprint Pos: 1.0s 25f Trem: 1min 1mb\n"
+                             "sleep 300\nprint Pos: 60.0s 1500f Trem: 0min 1mb\n";
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::filesystem::remove_all(Home);
+    std::filesystem::remove_all(Out);
+    std::filesystem::create_directories(Home + ".config");
+    StartWithTwoSources();
+    unsetenv("QV_FAKETOOL_SCRIPT");
+    setenv("QV_FAKETOOL_SCENARIO", Scenario.c_str(), 1);
+    SetDialogHandler(nullptr);  // the skinned box shows and runs its own loop, as the user has it
+    TMainWindow* M = W();
+    auto* Display = dynamic_cast<THeadlessDisplay*>(&GetDisplayBackend());
+    ASSERT_NE(Display, nullptr);
+    M->Show();
+    int Boxes = 0;
+    bool Closed = false, Ended = false, Answered = false, ToolRanAtTheQuestion = false, WatchdogOn = false;
+    auto* Hand = new TTimer(M);
+    Hand->SetInterval(30);
+    Hand->SetOnTimer([&](TObject*) {
+      TskMessageForm* Box = nullptr;
+      for (int I = 0; I < Screen->GetFormCount(); ++I)
+        if (auto* F = dynamic_cast<TskMessageForm*>(Screen->GetForms(I)); F && F->GetVisible() && (F->GetFormState() & fsModal))
+          Box = F;
+      if (!Box) {
+        // The window's close, once, while the first job's encoder runs.
+        if (!Closed && ToolRunning && std::filesystem::exists(Out + "One.avi")) {
+          Closed = true;
+          Display->InjectClose(GetDisplayWindow(M->GetHandle()));
+        }
+        return;
+      }
+      if (Answered) return;
+      if (!Ended) {
+        // The box is up: the encoder ends by itself (Ctrl+C to it, as its own end).
+        ++Boxes;
+        Ended = true;
+        ToolRanAtTheQuestion = ToolRunning;
+        kill(static_cast<pid_t>(Form1->XcCreateProcess1->GetProcessInformation().dwProcessId), SIGINT);
+        return;
+      }
+      if (ToolRunning) return;  // its end is not in yet
+      // Seven minutes with the box up.
+      WatchdogOn = Form1->converttimer->GetEnabled();
+      for (int Tick = 0; Tick < 420; ++Tick) Form1->converttimer->GetOnTimer()(Form1->converttimer);
+      Answered = true;
+      if (C.Answer == Escape) {
+        Display->InjectKey(VK_ESCAPE, true);
+        Display->InjectKey(VK_ESCAPE, false);
+      } else {
+        Box->SetModalResult(C.Answer == Yes ? mrYes : mrNo);
+      }
+    });
+    Hand->SetEnabled(true);
+    M->b1->OnClick(M->b1);
+    Hand->SetEnabled(false);
+    unsetenv("QV_FAKETOOL_SCENARIO");
+    MSG Quit;
+    const bool Quitting = PeekMessageA(&Quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    while (PeekMessageA(&Quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    ASSERT_EQ(Boxes, 1) << "one close, one question";
+    ASSERT_TRUE(Answered) << "the encoder's end never came while the question was up";
+    EXPECT_TRUE(ToolRanAtTheQuestion);
+    EXPECT_TRUE(WatchdogOn) << "the watchdog was not on while the question waited: nothing was shown";
+    bool Listed = false;
+    for (int R = 1; R < Form3->database->GetRowCount(); ++R) Listed = Listed || Form3->database->GetCells(2, R) == "Test Player";
+    EXPECT_EQ(Job(jcStatus, 1).rfind("Finished", 0), 0u) << Job(jcStatus, 1) << " " << JobFailureReason(1);
+    EXPECT_TRUE(JobFailureReason(1).empty()) << JobFailureReason(1);
+    ASSERT_TRUE(std::filesystem::exists(Out + "One.avi")) << "the finished file was deleted";
+    EXPECT_EQ(std::filesystem::file_size(Out + "One.avi"), 5000u);
+    EXPECT_EQ(M->StringGrid1->GetCells(scConvert, 1), "Done");
+    EXPECT_TRUE(Listed) << "the finished job is not in the history";
+    if (C.Answer == Yes) {
+      EXPECT_EQ(Job(jcStatus, 2), "Stopped");
+      EXPECT_FALSE(std::filesystem::exists(Out + "Two.avi"));
+      EXPECT_TRUE(Quitting) << "Yes did not close the window";
+    } else {
+      EXPECT_EQ(Job(jcStatus, 2).rfind("Finished", 0), 0u) << Job(jcStatus, 2) << " " << JobFailureReason(2);
+      EXPECT_EQ(std::filesystem::file_size(Out + "Two.avi"), 6000u);
+      EXPECT_FALSE(Quitting) << "the window closed after " << C.Name;
+      EXPECT_FALSE(Application->GetTerminated());
+    }
+    DestroyProgramWindows();
+  }
 }

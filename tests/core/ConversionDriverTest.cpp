@@ -1009,6 +1009,7 @@ TEST_F(TConversionDriverTest, WatchdogKillsSilentToolsAfterTheirSilence)
   };
   for (const auto& C : Cases) {
     Form1->XcCreateProcess1->SetCommandLine(C.Line);
+    ToolRunning = true;  // (only a running tool is watched)
     ProgressSeen = C.Progress ? "X" : "";
     ProgressLine.clear();
     ToolStalled = false;
@@ -1017,6 +1018,7 @@ TEST_F(TConversionDriverTest, WatchdogKillsSilentToolsAfterTheirSilence)
     ConvertTimerTick();
     EXPECT_EQ(ToolKilledByWatchdog, C.Killed) << C.Name;
   }
+  ToolRunning = false;
 }
 
 TEST_F(TConversionDriverTest, WatchdogShowsSpeedAndTimeLeft)
@@ -1033,7 +1035,9 @@ TEST_F(TConversionDriverTest, WatchdogShowsSpeedAndTimeLeft)
   Form->XcCreateProcess1->SetCommandLine("\"mencoder.exe\" \"/media/a.avi\"");
   StallTicks = 0;
   ProgressLine = "Pos: 60.0s 1500f (10%) 75.23fps Trem: 1min 98mb A-V:0.000 [1118:128]";
+  ToolRunning = true;
   ConvertTimerTick();
+  ToolRunning = false;
   EXPECT_EQ(StatusText, "0:01:00 of 0:10:00, 2.00x, 10.00%, 0:04:30 left, total: 0:10:00 left");
   EXPECT_EQ(SpeedText, "2.00x");
   EXPECT_EQ(ApplicationTitle, "1 of 2 : 10.00% (2.00x)");

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "JobListTestSupport.h"
+#include "core/DetectionWatchdog.h"
 #include "core/JobStatusText.h"
 #include "core/RunControl.h"
 #include "core/XcCreateProcess.h"
@@ -97,15 +98,19 @@ TEST_F(TToolWatchdogsTest, ConversionWatchdogGivesADvdTitleThatShowedProgressTwo
 }
 
 // A DVD title (whose silence after progress the watchdog bears for two minutes) that showed
-// its position at 1 s, then does what each case says before every tick; the bound is five
-// ticks. One that does not move past them is stopped and its job reads "stalled"; a position
-// that moves or a line not printed before keeps it going.
+// its position at 1 s (or none), then does what each case says before every tick; the bound is
+// five ticks. One that does not move past them is stopped and its job reads "stalled", also
+// while it prints lines it never printed before; a position that moves or the tool adapter's
+// word that a silent step of its works keeps it going.
 TEST_F(TToolWatchdogsTest, ConversionWatchdogStopsAToolThatRunsOnWithoutMoving)
 {
+  const std::string AtOneSecond =
+      "the tool stalled at 0:00:01: its position did not move for 5 seconds";
   struct {
     const char* Name;
     std::function<std::string(int Tick)> Line;  // fed before the tick ("": nothing)
     int StoppedAtTick;                           // 0: never within 40 ticks
+    bool Positioned = true;                      // the tool showed its position (1 s) first
   } Cases[] = {
       {"silent_after_progress", [](int) { return std::string(); }, 6},
       // ffmpeg waiting on a stuck input: its rate and speed fall, its position stays.
@@ -120,8 +125,16 @@ TEST_F(TToolWatchdogsTest, ConversionWatchdogStopsAToolThatRunsOnWithoutMoving)
       {"moves_slowly",
        [](int T) { return "Pos:   " + std::to_string(1 + T / 5) + ".0s     25f ( 1%)  0.50fps Trem:  99min 1mb A-V:0.000 [0:0]"; },
        0},
-      // A step that shows no position but says what it does (a sound copy, a mux).
-      {"new_lines_without_progress", [](int T) { return "Muxing packet " + std::to_string(T); }, 0},
+      // New lines for ever, its position where it was: no movement.
+      {"new_lines_without_moving", [](int T) { return "Muxing packet " + std::to_string(T); }, 6},
+      {"new_lines_never_a_position", [](int T) { return "Muxing packet " + std::to_string(T); }, 6, false},
+      // New lines between moving positions: a slow encode that talks.
+      {"new_lines_while_moving",
+       [](int T) {
+         return T % 2 ? "Pos:   " + std::to_string(1 + T / 4) + ".0s     25f ( 1%)  0.50fps Trem:  99min 1mb A-V:0.000 [0:0]"
+                      : "1 duplicate frame(s)! " + std::to_string(T);
+       },
+       0},
       // The tool adapter's word while a silent step of its works: its seconds move.
       {"adapter_heartbeats",
        [](int T) {
@@ -138,7 +151,8 @@ TEST_F(TToolWatchdogsTest, ConversionWatchdogStopsAToolThatRunsOnWithoutMoving)
     Converting = true;
     ProgressSeen.clear();
     ToolStalled = false;
-    StartReady("mencoder.exe", "-dvd-device \"/dev/sr0\" dvdnav://1 -o \"/out/a.avi\"", "print Pos: 1.0s 25f Trem: 1min 1mb");
+    StartReady("mencoder.exe", "-dvd-device \"/dev/sr0\" dvdnav://1 -o \"/out/a.avi\"",
+               C.Positioned ? "print Pos: 1.0s 25f Trem: 1min 1mb" : "print MEncoder fake");
     int Tick = 0;
     while (!ToolKilledByWatchdog && Tick < 40) {
       ++Tick;
@@ -151,7 +165,7 @@ TEST_F(TToolWatchdogsTest, ConversionWatchdogStopsAToolThatRunsOnWithoutMoving)
       KillRunningTool();
     } else {
       EXPECT_EQ(Tick, C.StoppedAtTick);
-      EXPECT_EQ(ToolKilledWhy, "the tool stalled at 0:00:01: its position did not move and it printed nothing new for 5 seconds");
+      EXPECT_EQ(ToolKilledWhy, C.Positioned ? AtOneSecond : "the tool stalled: it showed no progress for 5 seconds");
       EXPECT_TRUE(LogHas(ToolKilledWhy));
       EXPECT_EQ(FailureKeyWords("stopped by the watchdog: " + ToolKilledWhy), "stalled");
     }
@@ -163,6 +177,44 @@ TEST_F(TToolWatchdogsTest, ConversionWatchdogStopsAToolThatRunsOnWithoutMoving)
     EXPECT_FALSE(ToolKilledByWatchdog) << ToolKilledWhy;
     KillRunningTool();
     EXPECT_TRUE(runnertest::PumpUntil([] { return !ToolRunning; }));
+  }
+}
+
+// A tool that has ended (its end handled, as a question's box handles it in its own loop while
+// the driver waits below it) is no longer watched by any of the three watchdogs: however many ticks come before the driver
+// takes its end up, far more than the silence and motionless bounds, nothing is counted, killed
+// or marked, and its run keeps its result.
+TEST_F(TToolWatchdogsTest, AToolThatHasEndedIsNeitherCountedNorStopped)
+{
+  struct {
+    const char* Name;
+    std::function<void()> Tick;
+    const char* Script;
+  } Cases[] = {
+      {"conversion_after_progress", ConvertTimerTick, "print Pos: 1.0s 25f Trem: 1min 1mb"},
+      {"conversion_without_progress", ConvertTimerTick, "print MEncoder fake"},
+      {"crop", CropTimerTick, "print ffmpeg fake"},
+      {"detection", [] { DetectionWatchdogTick(Form1->XcCreateProcess1, AppendLog); }, "print ID_VIDEO_WIDTH=320"},
+  };
+  SetMotionlessStallLimit(5);
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Form->log->GetLines()->Clear();
+    Converting = true;
+    ProgressSeen.clear();
+    ToolStalled = false;
+    setenv("QV_FAKETOOL_SCRIPT", C.Script, 1);
+    ASSERT_TRUE(StartTool("\"" + WorkFolder + "mencoder.exe\" \"/media/a.avi\" -o \"/out/a.avi\""));
+    ASSERT_TRUE(runnertest::PumpUntil([] { return !ToolRunning; })) << "the tool did not end";
+    StallTicks = 0;
+    for (int I = 0; I < 400; ++I) C.Tick();
+    EXPECT_EQ(StallTicks, 0);
+    EXPECT_FALSE(ToolKilledByWatchdog) << ToolKilledWhy;
+    EXPECT_TRUE(ToolKilledWhy.empty());
+    EXPECT_FALSE(ToolStalled);
+    EXPECT_EQ(LastToolExitCode, 0u);
+    EXPECT_FALSE(LogHas("killed"));
+    EXPECT_FALSE(LogHas("Bad count:2"));
   }
 }
 

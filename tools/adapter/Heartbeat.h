@@ -1,6 +1,7 @@
 // The tool adapter's own sign of life while a step of its plan runs without a word. The program
-// stops a tool that prints nothing for about ten seconds (a DVD title gets longer) and one that
-// prints nothing new for five minutes; a step whose tools run with "-loglevel error" (a stream
+// stops a tool that prints nothing for about ten seconds (a DVD title gets longer) and one whose
+// position does not move for five minutes, whatever else it prints (a new line of the adapter's
+// own counts as movement); a step whose tools run with "-loglevel error" (a stream
 // copy, a remux, the join of a copied sound) or the adapter's own mend of a written file says
 // nothing for as long as it works, which on a two-hour title is minutes. While the tools have
 // printed nothing for QuietSeconds, the adapter prints a line of its own every BeatSeconds that
@@ -14,7 +15,7 @@
 //
 // A step that truly hangs must still end: once the step has done no work (its processes read
 // and wrote nothing, and printed nothing) for IdleSeconds, the lines stop and the program's own
-// rule for a tool that prints nothing new stops the run.
+// rule for a tool that does not move stops the run.
 //
 // The clock is the caller's (seconds on a steady clock), so the rules are tested without
 // waiting.
