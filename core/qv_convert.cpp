@@ -673,9 +673,9 @@ void RunJob(int R)
           Reach = ToolLastPosition;
           ToolNotes = LastToolNotes();
           // A Stop that came after the job's last tool had ended by itself (a close answered
-          // while its question was up) leaves the job its finish; it holds for the jobs after.
-          if (Ran && K == N && StopCameAfterTool() && !SkipRequested && J(jcNumber, R) != "Pass1" &&
-              In.Extension != "mp4x") {
+          // while its question was up) leaves the job its finish (an "mp4x" encode its rewrap);
+          // it holds for the jobs after.
+          if (Ran && K == N && StopCameAfterTool() && !SkipRequested && J(jcNumber, R) != "Pass1") {
             StopRequested = false;
             StopHeldBack = true;
           }

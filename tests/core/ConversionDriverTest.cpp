@@ -30,6 +30,7 @@
 #include "core/RunReport.h"
 #include "core/qv_convert.h"
 #include "platform/os/ToolLinks.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Timer.h"
 
 using namespace jobtest;
@@ -778,6 +779,44 @@ TEST_F(TConversionSideStepTest, Mp4xOutputIsRewrapped)
   EXPECT_TRUE(std::filesystem::exists(OutFolder + "Clip.mp4"));
   EXPECT_FALSE(std::filesystem::exists(OutFolder + "temp.mp4x"));
   EXPECT_EQ(ReadFile(OutFolder + "playlist.m3u"), OutFolder + "Clip.mp4\r\n");
+}
+
+// A Stop that comes after an "mp4x" job's encoder has ended by itself (a close answered while its
+// question was up, the question's own loop taking the encoder's end) leaves the job its finish:
+// the encode is rewrapped and kept, and the run stops after it.
+TEST_F(TConversionSideStepTest, AStopAfterAnMp4xEncodeEndedKeepsTheRewrappedFile)
+{
+  Scenario("[mp4box.exe]\ncopy $2 $3\n"
+           "[mencoder.exe]\nprint Pos: 1.0s 25f Trem: 1min 1mb\nfile $after:-o 5000\nsleep 1500\n"
+           "print Pos: 60.0s 1500f Trem: 0min 1mb\n");
+  AddPreset("mp4x_test", "mencoder", "-ovc lavc -of lavf", "mp4x");
+  TDevice D;
+  D.Preset = "mp4x_test";
+  AddDevice(D);
+  AddSource("Clip");
+  AddSource("Next");
+  // A question's loop: it opens while the encoder runs and is answered after the encoder ended.
+  auto* Question = new TTimer(Form);
+  Question->SetInterval(200);
+  bool Asked = false;
+  Question->SetOnTimer([&](TObject*) {
+    if (!ToolRunning) return;
+    Question->SetEnabled(false);
+    Asked = true;
+    while (ToolRunning) {
+      Application->ProcessMessages();
+      usleep(20000);
+    }
+    StopClick();
+  });
+  Question->SetEnabled(true);
+  GoClick();
+  ASSERT_TRUE(Asked);
+  EXPECT_EQ(Job(jcStatus, 1).substr(0, 8), "Finished") << JobFailureReason(1);
+  EXPECT_TRUE(std::filesystem::exists(OutFolder + "Clip.mp4"));
+  EXPECT_EQ(History.size(), 1u);
+  EXPECT_EQ(Job(jcStatus, 2), "Stopped") << "the run stops after the finished job";
+  EXPECT_FALSE(std::filesystem::exists(OutFolder + "Next.mp4"));
 }
 
 // Every name a job uses in the output folder (its intermediate AVI, the encode an "mp4x" job
