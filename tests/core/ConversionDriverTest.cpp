@@ -803,15 +803,16 @@ TEST_F(TConversionSideStepTest, AJobNeverWritesOverOrRemovesAFileThatWasThere)
     bool Finishes;
     std::vector<std::string> Made;  // every file of the job's left afterwards
     int Rewraps;
+    const char* Intermediate = nullptr;  // the intermediate file the job wrote (and removed after it)
   } Cases[] = {
       {"intermediate_beside_the_output", "ff_mp4", "Test Player", "two", false, {"two.avi"}, Mencoder + Ffmpeg, true,
-       {"two.mp4", "two(1).avi"}, 0},
+       {"two.mp4"}, 0, "two(1).avi"},
       {"intermediate_numbered_names_too", "ff_mp4", "Test Player", "two", false, {"two.avi", "two(1).avi"},
-       Mencoder + Ffmpeg, true, {"two.mp4", "two(2).avi"}, 0},
+       Mencoder + Ffmpeg, true, {"two.mp4"}, 0, "two(2).avi"},
       {"output_and_thumbnail_of_a_psp", "ff_mp4", "PlayStation Portable", "two", false, {"two.jpg"}, Mencoder + Ffmpeg,
-       true, {"two(1).mp4", "two(1).avi"}, 0},
+       true, {"two(1).mp4"}, 0, "two(1).avi"},
       {"failed_job_after_its_intermediate", "ff_mp4", "Test Player", "two", false, {"two.avi"}, Mencoder + FfmpegFails,
-       false, {}, 0},
+       false, {}, 0, "two(1).avi"},
       {"encode_before_the_rewrap", "mp4x_test", "Test Player", "Clip", false, {"temp.mp4x", "temp.mp4"},
        Mencoder + Rewrap, true, {"Clip.mp4"}, 1},
       {"rewrapped_parts", "mp4x_test", "Test Player", "clip", true, {"Clip1.mp4", "Clip2.mp4", "temp.mp4x"},
@@ -852,6 +853,10 @@ TEST_F(TConversionSideStepTest, AJobNeverWritesOverOrRemovesAFileThatWasThere)
     std::sort(Left.begin(), Left.end());
     std::sort(Made.begin(), Made.end());
     EXPECT_EQ(Left, Made);
+    if (C.Intermediate) {
+      const std::string Log = ReadFile(Dir + "tool.log");
+      EXPECT_NE(Log.find("-o " + OutFolder + C.Intermediate), std::string::npos) << Log;
+    }
   }
 }
 
@@ -1179,7 +1184,9 @@ TEST_F(TConversionSideStepTest, SourceFolderOutputNeverWritesOverTheSource)
     EXPECT_EQ(Job(jcFileName, 1), C.Output);
     EXPECT_TRUE(std::filesystem::exists(Media + C.Output));
     if (C.Inbetween) {
-      EXPECT_TRUE(std::filesystem::exists(Media + C.Inbetween));
+      // Written there, and gone after the job.
+      EXPECT_NE(ReadFile(Dir + "tool.log").find("-o " + Media + C.Inbetween), std::string::npos);
+      EXPECT_FALSE(std::filesystem::exists(Media + C.Inbetween));
     }
   }
 }
@@ -1295,8 +1302,13 @@ TEST_F(TConversionSideStepTest, IntermediateFolderIsBuiltFromItsParts)
       AddDevice(D);
     }
     AddSource("Clip", {{scAudioTracks, "128 English\r\n129 French"}});
+    std::filesystem::remove(Dir + "tool.log");
     GoClick();
-    EXPECT_TRUE(std::filesystem::exists(Dir + C.Intermediate));
+    // Written there by every job, and gone after it with the folder it leaves empty.
+    const std::string Log = ReadFile(Dir + "tool.log");
+    EXPECT_NE(Log.find("-o " + Dir + C.Intermediate), std::string::npos) << Log;
+    EXPECT_FALSE(std::filesystem::exists(Dir + C.Intermediate));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(Dir + C.Intermediate).parent_path()));
     for (int R = 1; R <= JobRows(); ++R) EXPECT_EQ(Job(jcStatus, R).substr(0, 8), "Finished") << JobFailureReason(R);
   }
 }

@@ -67,18 +67,24 @@ const TGoldenCase GoldenCases[] = {
     {"WmeOnePart",
      "\"/w/qvcscript.exe\" \"/w/wmcmd.vbs\" -input \"/v/in.avi\" -v_clip 8 8 8 8  -v_width 320 -v_height 240 -time "
      "60000 300000 -v_codec WMV9 -v_bitrate 800000 -v_mode 0 -a_setting 128_44_2 -output \"/out/Clip.wmv\"",
-     "ffmpeg -nostdin -hide_banner -ss 60 -i /v/in.avi -t 240 -vf crop=iw-16:ih-16:8:8,scale=320:240 -c:v wmv2 -b:v 800000 -c:a wmav2 -af aresample=async=1:first_pts=0 -b:a 128k -ar 44100 -ac 2 -f asf -y /out/Clip.wmv",
+     "ffmpeg -nostdin -hide_banner -ss 60 -i /v/in.avi -t 240 -vf crop=iw-16:ih-16:8:8,scale=320:240,setsar=1 -c:v wmv2 -b:v 800000 -c:a wmav2 -af aresample=async=1:first_pts=0 -b:a 128k -ar 44100 -ac 2 -f asf -y /out/Clip.wmv",
      "/out/Clip.wmv"},
     {"WmeFirstOfTwoParts",
      "\"/w/qvcscript.exe\" \"/w/wmcmd.vbs\" -input \"/v/in.avi\" -v_codec WMV7 -v_bitrate 800000 -v_mode 0 "
      "-a_setting 128_44_2 -v_clip 8 8 8 8  -v_width 320 -v_height 240 -time 60000 300000 -v_keydist 5 -output "
      "\"/out/Clip01.wmv\"",
-     "ffmpeg -nostdin -hide_banner -ss 60 -i /v/in.avi -t 240 -vf crop=iw-16:ih-16:8:8,scale=320:240 -c:v wmv1 -b:v 800000 -force_key_frames expr:gte(t,n_forced*5) -c:a wmav2 -af aresample=async=1:first_pts=0 -b:a 128k -ar 44100 -ac 2 -f asf -y /out/Clip01.wmv",
+     "ffmpeg -nostdin -hide_banner -ss 60 -i /v/in.avi -t 240 -vf crop=iw-16:ih-16:8:8,scale=320:240,setsar=1 -c:v wmv1 -b:v 800000 -force_key_frames expr:gte(t,n_forced*5) -c:a wmav2 -af aresample=async=1:first_pts=0 -b:a 128k -ar 44100 -ac 2 -f asf -y /out/Clip01.wmv",
      "/out/Clip01.wmv"},
     {"WmeToTheEnd",
      "\"/w/qvcscript.exe\" \"/w/wmcmd.vbs\" -input \"/v/in.avi\"   -v_width 320 -v_height 240 -v_framerate 15 -time 0 end "
      "-v_codec WMV8 -v_performance 0 -v_bitrate 500000 -v_mode 3 -a_setting 64_44_1 -output \"/out/Clip.wmv\"",
-     "ffmpeg -nostdin -hide_banner -i /v/in.avi -vf scale=320:240 -r 15 -c:v wmv2 -b:v 500000 -c:a wmav2 -af aresample=async=1:first_pts=0 -b:a 64k -ar 44100 -ac 1 -f asf -y /out/Clip.wmv",
+     "ffmpeg -nostdin -hide_banner -i /v/in.avi -vf fps=15,scale=320:240,setsar=1 -r 15 -c:v wmv2 -b:v 500000 -c:a wmav2 -af aresample=async=1:first_pts=0 -b:a 64k -ar 44100 -ac 1 -f asf -y /out/Clip.wmv",
+     "/out/Clip.wmv"},
+    // The picture between bars in its frame: scaled to its size and padded, centred at even offsets.
+    {"WmePictureBetweenBars",
+     "\"/w/qvcscript.exe\" \"/w/wmcmd.vbs\" -input \"/v/in.wmv\"   -v_width 224 -v_height 176 -v_picture 224 126 -time 0 "
+     "end -v_codec WMV9 -v_bitrate 300000 -v_mode 3 -a_setting 64 -v_profile SP -output \"/out/Clip.wmv\"",
+     "ffmpeg -nostdin -hide_banner -i /v/in.wmv -vf scale=224:126,pad=224:176:0:24,setsar=1 -c:v wmv2 -b:v 300000 -c:a wmav2 -af aresample=async=1:first_pts=0 -b:a 64k -f asf -y /out/Clip.wmv",
      "/out/Clip.wmv"},
     {"FfmpegOnePart",
      "\"/w/ffmpeg.exe\" -i \"/v/in.avi\" -y -f psp -vcodec h264 -b 800 -croptop 8  -s 320x240 -r 15 -ss 60 -t 240 "
