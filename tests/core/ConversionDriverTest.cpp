@@ -1442,6 +1442,50 @@ TEST_F(TConversionSideStepTest, WindowsMediaMessageSaysWhatHappens)
   }
 }
 
+// A Windows Media job on a screen where the picture comes between bars: the script's line names
+// the picture inside the frame, and only a source the script cannot read is made into an
+// intermediate file first (holding the picture at its size); the output folder keeps the output
+// and its playlist only.
+TEST_F(TConversionSideStepTest, WindowsMediaJobMakesAnIntermediateFileOnlyForASourceTheScriptCannotRead)
+{
+  struct {
+    const char* Name;
+    const char* Source;
+    int IntermediateRuns;
+  } Cases[] = {
+      {"avi_read_by_the_script", "/media/Clip.avi", 0},
+      {"wmv_read_by_the_script", "/media/Clip.wmv", 0},
+      {"mkv_through_an_intermediate_file", "/media/Clip.mkv", 1},
+  };
+  Scenario("[qvcscript.exe]\nprint Encoded: 1.0s Elapsed 1s\nfile $after:-output 5000\n"
+           "[mencoder.exe]\nprint Pos: 1.0s 25f Trem: 1min 1mb\nfile $after:-o 5000\n");
+  std::filesystem::create_symlink(std::string(QV_TEST_BIN_DIR) + "/qv_faketool", WorkFolder + "qvcscript.exe");
+  TDevice D;
+  D.Preset = "wmv9_wma_wme_sp";
+  D.Screen = "224x176";  // the 4:3 picture is 224x168 in a frame of 224x176
+  AddDevice(D);
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ClearGridRows(Form->StringGrid1);
+    std::filesystem::remove_all(OutFolder);
+    std::filesystem::create_directories(OutFolder);
+    std::filesystem::remove(Dir + "tool.log");
+    AddSource("Clip", {{scSourcePath, C.Source}, {scInputArgs, "\"" + std::string(C.Source) + "\" "}});
+    GoClick();
+    EXPECT_EQ(Job(jcStatus, 1).substr(0, 8), "Finished") << JobFailureReason(1);
+    EXPECT_EQ(Runs("mencoder.exe"), C.IntermediateRuns);
+    const std::string Log = ReadFile(Dir + "tool.log");
+    EXPECT_NE(Log.find("-v_width 224 -v_height 176 -v_picture 224 168"), std::string::npos) << Log;
+    if (C.IntermediateRuns > 0) {
+      EXPECT_NE(Log.find("scale=224:168,harddup"), std::string::npos) << "the picture at its size, no bars: " << Log;
+      EXPECT_EQ(Log.find("expand="), std::string::npos) << Log;
+    }
+    std::set<std::string> Left;
+    for (const auto& E : std::filesystem::directory_iterator(OutFolder)) Left.insert(E.path().filename().string());
+    EXPECT_EQ(Left, (std::set<std::string>{"Clip.wmv", "playlist.m3u"}));
+  }
+}
+
 TEST_F(TConversionSideStepTest, SplitTwoPassPartsKeepAFirstPassLogEach)
 {
   Scenario("[mencoder.exe]\nprint Pos: 1.0s 25f Trem: 1min 1mb\nfile $after:-o 5000\n");

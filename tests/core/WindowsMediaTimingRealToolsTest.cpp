@@ -59,7 +59,9 @@ const TCase Cases[] = {
     // (Its pictures and sound are not judged here: mencoder's intermediate file puts the sound
     // some 90 ms behind its pictures.)
     {"wmv8_mkv_black_bars", "wmv8_wma_wme",       "224x176", TFrameMode::BlackBars, "320x180", "mkv", 224, 176, 224, 126, "30", 25, false},
-    {"rockbox_mpeg1",      "mpeg1_rockbox",       "320x240", TFrameMode::Fit,       "320x240", "avi", 320, 240, 320, 240, "30", 30000.0 / 1001},
+    // Its decoding times are judged; its pictures and sound are not: mencoder's change from 25 to
+    // 29.97 pictures a second shows the white picture some 55 ms early, 80 ms before its beep.
+    {"rockbox_mpeg1",      "mpeg1_rockbox",       "320x240", TFrameMode::Fit,       "320x240", "avi", 320, 240, 320, 240, "30", 30000.0 / 1001, false},
 };
 // clang-format on
 
