@@ -119,6 +119,28 @@ void RemoveJobFiles()
   JobMadeFiles().clear();
 }
 
+// The intermediate files the running job made: they serve its encode only, and go after the job
+// however it ends (an "Inbetween File" folder they leave empty goes with them).
+std::vector<String>& JobIntermediateFiles()
+{
+  static std::vector<String> Files;
+  return Files;
+}
+
+void RemoveIntermediateFiles()
+{
+  for (const String& F : JobIntermediateFiles()) {
+    struct stat St{};
+    // Only while the name is the job's own: what stood there before the job is never touched.
+    if (JobMadeFile(F) && lstat(F.c_str(), &St) == 0 && S_ISREG(St.st_mode) && !DeleteFile(F))
+      AppendLog("The intermediate file \"" + F + "\" could not be removed: " + SysErrorMessage(GetLastError()));
+    KeepJobFile(F);
+    const String Folder = ExcludeTrailingPathDelimiter(ExtractFilePath(F));
+    if (ExtractFileName(Folder) == "Inbetween File") RemoveDir(Folder);  // only an empty one goes
+  }
+  JobIntermediateFiles().clear();
+}
+
 TskSkinStringGrid* Jobs() { return Form1->convertgrid; }
 String J(int Col, int Row) { return Jobs()->GetCells(Col, Row); }
 void SetJ(int Col, int Row, const String& Text) { Jobs()->SetCells(Col, Row, Text); }
@@ -737,6 +759,7 @@ void RunJob(int R)
   if (LengthFailed && !OtherFault && !StopRequested && !SkipRequested)
     for (const String& Output : Outputs) KeepJobFile(Output);
   FinishJob(R, S, Ran, Outputs, Reason, NeverFails);
+  RemoveIntermediateFiles();
   String Note;
   for (const String& N : Notes) Note += (Note.empty() ? "" : "; ") + N;
   if (!Note.empty()) {
@@ -835,9 +858,13 @@ void PrepareJobTexts(int R)
   T.FilterChain = T.FrameFilter + T.FilterChain;
   // mencoder reads no turn from the source: the picture is turned before it is scaled.
   T.FilterChain = MencoderTurnFilter(Turn) + T.FilterChain;
-  // The Windows Media Encoder script gets the frame; the picture between its bars comes in the
-  // intermediate file, made to that frame (MakeInbetweenFile).
+  // The Windows Media Encoder script gets the frame and, where the picture comes between bars in
+  // it, the picture's size: the script scales to the picture and puts the bars around it, so a
+  // source it reads itself needs no intermediate file. A picture kept at its own size has no
+  // frame on the script's line: its bars come in the intermediate file (MakeInbetweenFile).
   if (!T.NoScale) T.WmeOptionText += " -v_width " + IntToStr(T.Wout) + " -v_height " + IntToStr(T.Hout);
+  T.WmePicture = !T.NoScale && Frame.HasBars();
+  if (T.WmePicture) T.WmeOptionText += " -v_picture " + IntToStr(T.PictureW) + " " + IntToStr(T.PictureH);
   // ffmpeg scaled to the frame alone would stretch the picture and declare pixels of the shape
   // that undoes it, which small players ignore: the picture keeps its size between black bars,
   // in square pixels. Only whole numbers go into the filter. A picture kept at its size gets no
@@ -1006,10 +1033,11 @@ String MakeInbetweenFile(const String& Input, const String& PartText, const Stri
 {
   const String Tool = J(jcTool, R);
   Form1->tempmemo->GetLines()->SetText(Src(scAudioTracks, S));
-  // The script scales its input to the frame it is given: a picture that needs bars in that
-  // frame is put between them in the intermediate file, a WMV source included.
+  // The script puts a picture between the bars its line names; a kept picture's bars come in
+  // the intermediate file, a WMV source included.
   const bool FrameHasBars = JobTexts.PictureW != JobTexts.Wout || JobTexts.PictureH != JobTexts.Hout;
-  const bool Needed = (Tool == "wmencoder" && (FrameHasBars || !IsWmvSourceExtension(Trim(ReplaceFirst(ReplaceFirst(Src(scInputArgs, S), "\"", ""), "\"", ""))))) ||
+  const bool BarsInFile = FrameHasBars && !JobTexts.WmePicture;
+  const bool Needed = (Tool == "wmencoder" && (BarsInFile || !IsWmvSourceExtension(Trim(ReplaceFirst(ReplaceFirst(Src(scInputArgs, S), "\"", ""), "\"", ""))))) ||
                       (Tool == "ffmpeg" && (Form1->tempmemo->GetLines()->GetCount() > 1 || Has(Src(scInputArgs, S), "dvd-device")));
   const String OutFolder = J(jcOutFolder, R);
   String Base = OutputBase.compare(0, OutFolder.size(), OutFolder) == 0
@@ -1059,10 +1087,14 @@ String MakeInbetweenFile(const String& Input, const String& PartText, const Stri
   }
   if (Src(scAngleChosen, S) == "Yes") Options += Option("-angle", CheckedToolId(Src(scAngleNumber, S), "-angle"));
   // The intermediate file holds the picture upright: it carries no turn for the next tool. For
-  // the Windows Media Encoder script it holds the job's frame, the picture between its bars.
+  // the Windows Media Encoder script it holds the picture at its size in the frame (the script
+  // puts the bars its line names around it), or the frame with its bars where the line names
+  // none.
+  const String WmeFilter = JobTexts.WmePicture
+                               ? "scale=" + IntToStr(JobTexts.PictureW) + ":" + IntToStr(JobTexts.PictureH) + ","
+                               : JobTexts.FrameFilter;
   const String CropFilter = (Has(JobTexts.CropFilterText, "-vf") ? JobTexts.CropFilterText : " -vf " + JobTexts.CropFilterText) +
-                            MencoderTurnFilter(TurnOfCell(Src(scTurn, S))) +
-                            (Tool == "wmencoder" ? JobTexts.FrameFilter : String());
+                            MencoderTurnFilter(TurnOfCell(Src(scTurn, S))) + (Tool == "wmencoder" ? WmeFilter : String());
   String Line = InbetweenCommandLine(Input, PartText, CropFilter, Options, Base);
   Form1->Edit1->SetText(Line);
   if (StopRequested) return Input;
@@ -1084,6 +1116,7 @@ String MakeInbetweenFile(const String& Input, const String& PartText, const Stri
   ToolRunning = false;
   const String Made = Base + ".avi";
   NoteJobFile(Made);
+  JobIntermediateFiles().push_back(Made);
   RunWatched(Line, R, O, true);
   SetStatus("");
   // Only a whole intermediate file goes on to the encoder: a skipped, stopped, failed or killed

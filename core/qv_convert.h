@@ -85,6 +85,9 @@ struct TJobTexts {
   int W = 0, H = 0, DevW = 0, DevH = 0, Wout = 0, Hout = 0;
   int PictureW = 0, PictureH = 0;  // the picture inside the Wout x Hout frame (OutputFrame.h)
   bool NoScale = false;
+  // The Windows Media Encoder script's line names the picture inside its frame ("-v_picture"):
+  // the script puts the bars in itself, and an intermediate file holds the picture alone.
+  bool WmePicture = false;
   String FrameFilter;  // mencoder's "scale=...," with "expand=...," where the frame has bars
   String FilterChain, MencoderRateOption, WmeOptionText, FfmpegOptionText, CropFilterText, ClipOptionsText,
       CropOptionsText, OutputFrameRateText;

@@ -842,15 +842,16 @@ TEST_F(TConversionSideStepTest, AJobNeverWritesOverOrRemovesAFileThatWasThere)
     bool Finishes;
     std::vector<std::string> Made;  // every file of the job's left afterwards
     int Rewraps;
+    const char* Intermediate = nullptr;  // the intermediate file the job wrote (and removed after it)
   } Cases[] = {
       {"intermediate_beside_the_output", "ff_mp4", "Test Player", "two", false, {"two.avi"}, Mencoder + Ffmpeg, true,
-       {"two.mp4", "two(1).avi"}, 0},
+       {"two.mp4"}, 0, "two(1).avi"},
       {"intermediate_numbered_names_too", "ff_mp4", "Test Player", "two", false, {"two.avi", "two(1).avi"},
-       Mencoder + Ffmpeg, true, {"two.mp4", "two(2).avi"}, 0},
+       Mencoder + Ffmpeg, true, {"two.mp4"}, 0, "two(2).avi"},
       {"output_and_thumbnail_of_a_psp", "ff_mp4", "PlayStation Portable", "two", false, {"two.jpg"}, Mencoder + Ffmpeg,
-       true, {"two(1).mp4", "two(1).avi"}, 0},
+       true, {"two(1).mp4"}, 0, "two(1).avi"},
       {"failed_job_after_its_intermediate", "ff_mp4", "Test Player", "two", false, {"two.avi"}, Mencoder + FfmpegFails,
-       false, {}, 0},
+       false, {}, 0, "two(1).avi"},
       {"encode_before_the_rewrap", "mp4x_test", "Test Player", "Clip", false, {"temp.mp4x", "temp.mp4"},
        Mencoder + Rewrap, true, {"Clip.mp4"}, 1},
       {"rewrapped_parts", "mp4x_test", "Test Player", "clip", true, {"Clip1.mp4", "Clip2.mp4", "temp.mp4x"},
@@ -891,6 +892,10 @@ TEST_F(TConversionSideStepTest, AJobNeverWritesOverOrRemovesAFileThatWasThere)
     std::sort(Left.begin(), Left.end());
     std::sort(Made.begin(), Made.end());
     EXPECT_EQ(Left, Made);
+    if (C.Intermediate) {
+      const std::string Log = ReadFile(Dir + "tool.log");
+      EXPECT_NE(Log.find("-o " + OutFolder + C.Intermediate), std::string::npos) << Log;
+    }
   }
 }
 
@@ -1222,7 +1227,9 @@ TEST_F(TConversionSideStepTest, SourceFolderOutputNeverWritesOverTheSource)
     EXPECT_EQ(Job(jcFileName, 1), C.Output);
     EXPECT_TRUE(std::filesystem::exists(Media + C.Output));
     if (C.Inbetween) {
-      EXPECT_TRUE(std::filesystem::exists(Media + C.Inbetween));
+      // Written there, and gone after the job.
+      EXPECT_NE(ReadFile(Dir + "tool.log").find("-o " + Media + C.Inbetween), std::string::npos);
+      EXPECT_FALSE(std::filesystem::exists(Media + C.Inbetween));
     }
   }
 }
@@ -1338,8 +1345,13 @@ TEST_F(TConversionSideStepTest, IntermediateFolderIsBuiltFromItsParts)
       AddDevice(D);
     }
     AddSource("Clip", {{scAudioTracks, "128 English\r\n129 French"}});
+    std::filesystem::remove(Dir + "tool.log");
     GoClick();
-    EXPECT_TRUE(std::filesystem::exists(Dir + C.Intermediate));
+    // Written there by every job, and gone after it with the folder it leaves empty.
+    const std::string Log = ReadFile(Dir + "tool.log");
+    EXPECT_NE(Log.find("-o " + Dir + C.Intermediate), std::string::npos) << Log;
+    EXPECT_FALSE(std::filesystem::exists(Dir + C.Intermediate));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(Dir + C.Intermediate).parent_path()));
     for (int R = 1; R <= JobRows(); ++R) EXPECT_EQ(Job(jcStatus, R).substr(0, 8), "Finished") << JobFailureReason(R);
   }
 }
@@ -1470,6 +1482,50 @@ TEST_F(TConversionSideStepTest, WindowsMediaMessageSaysWhatHappens)
     GoClick();
     EXPECT_EQ(Messages, C.Message ? std::vector<std::string>{C.Message} : std::vector<std::string>{});
     EXPECT_EQ(Job(jcStatus, 1).substr(0, std::string(C.Status).size()), C.Status) << JobFailureReason(1);
+  }
+}
+
+// A Windows Media job on a screen where the picture comes between bars: the script's line names
+// the picture inside the frame, and only a source the script cannot read is made into an
+// intermediate file first (holding the picture at its size); the output folder keeps the output
+// and its playlist only.
+TEST_F(TConversionSideStepTest, WindowsMediaJobMakesAnIntermediateFileOnlyForASourceTheScriptCannotRead)
+{
+  struct {
+    const char* Name;
+    const char* Source;
+    int IntermediateRuns;
+  } Cases[] = {
+      {"avi_read_by_the_script", "/media/Clip.avi", 0},
+      {"wmv_read_by_the_script", "/media/Clip.wmv", 0},
+      {"mkv_through_an_intermediate_file", "/media/Clip.mkv", 1},
+  };
+  Scenario("[qvcscript.exe]\nprint Encoded: 1.0s Elapsed 1s\nfile $after:-output 5000\n"
+           "[mencoder.exe]\nprint Pos: 1.0s 25f Trem: 1min 1mb\nfile $after:-o 5000\n");
+  std::filesystem::create_symlink(std::string(QV_TEST_BIN_DIR) + "/qv_faketool", WorkFolder + "qvcscript.exe");
+  TDevice D;
+  D.Preset = "wmv9_wma_wme_sp";
+  D.Screen = "224x176";  // the 4:3 picture is 224x168 in a frame of 224x176
+  AddDevice(D);
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ClearGridRows(Form->StringGrid1);
+    std::filesystem::remove_all(OutFolder);
+    std::filesystem::create_directories(OutFolder);
+    std::filesystem::remove(Dir + "tool.log");
+    AddSource("Clip", {{scSourcePath, C.Source}, {scInputArgs, "\"" + std::string(C.Source) + "\" "}});
+    GoClick();
+    EXPECT_EQ(Job(jcStatus, 1).substr(0, 8), "Finished") << JobFailureReason(1);
+    EXPECT_EQ(Runs("mencoder.exe"), C.IntermediateRuns);
+    const std::string Log = ReadFile(Dir + "tool.log");
+    EXPECT_NE(Log.find("-v_width 224 -v_height 176 -v_picture 224 168"), std::string::npos) << Log;
+    if (C.IntermediateRuns > 0) {
+      EXPECT_NE(Log.find("scale=224:168,harddup"), std::string::npos) << "the picture at its size, no bars: " << Log;
+      EXPECT_EQ(Log.find("expand="), std::string::npos) << Log;
+    }
+    std::set<std::string> Left;
+    for (const auto& E : std::filesystem::directory_iterator(OutFolder)) Left.insert(E.path().filename().string());
+    EXPECT_EQ(Left, (std::set<std::string>{"Clip.wmv", "playlist.m3u"}));
   }
 }
 

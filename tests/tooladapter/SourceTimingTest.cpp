@@ -148,7 +148,7 @@ TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
        {0}, -1,
        "mencoder -demuxer lavf /dev/fd/11 -vf harddup,scale=320:240, -ovc lavc -lavcopts vcodec=mpeg4 -oac pcm -of lavf"
        " -lavfopts format=nut -o /dev/fd/10 | ffmpeg -nostdin -hide_banner -loglevel error -f nut -i pipe:10 -map 0:v?"
-       " -map 0:a? -c:v copy -bsf:v setts=ts=TS-STARTPTS -c:a aac -b:a 96k -f mp4 -y /o/a.mp4"
+       " -map 0:a? -c:v copy -bsf:v setts=pts=PTS-STARTPTS:dts=DTS-STARTPTS -c:a aac -b:a 96k -f mp4 -y /o/a.mp4"
        " | ffmpeg -nostdin -hide_banner -loglevel error -i file:/v/phone.mp4 -map 0:V:0 -vf fps=30/1 -c:v rawvideo -pix_fmt yuv420p"
        " -fps_mode cfr -r 30/1 -map 0:a:0? -c:a pcm_s16le -af aresample=async=1:first_pts=0 -f nut pipe:11",
        0},

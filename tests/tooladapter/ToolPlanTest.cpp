@@ -67,18 +67,24 @@ const TGoldenCase GoldenCases[] = {
     {"WmeOnePart",
      "\"/w/qvcscript.exe\" \"/w/wmcmd.vbs\" -input \"/v/in.avi\" -v_clip 8 8 8 8  -v_width 320 -v_height 240 -time "
      "60000 300000 -v_codec WMV9 -v_bitrate 800000 -v_mode 0 -a_setting 128_44_2 -output \"/out/Clip.wmv\"",
-     "ffmpeg -nostdin -hide_banner -ss 60 -i /v/in.avi -t 240 -vf crop=iw-16:ih-16:8:8,scale=320:240 -c:v wmv2 -b:v 800000 -c:a wmav2 -af aresample=async=1:first_pts=0 -b:a 128k -ar 44100 -ac 2 -f asf -y /out/Clip.wmv",
+     "ffmpeg -nostdin -hide_banner -ss 60 -i /v/in.avi -t 240 -vf crop=iw-16:ih-16:8:8,scale=320:240,setsar=1 -c:v wmv2 -b:v 800000 -c:a wmav2 -af aresample=async=1:first_pts=0 -b:a 128k -ar 44100 -ac 2 -f asf -y /out/Clip.wmv",
      "/out/Clip.wmv"},
     {"WmeFirstOfTwoParts",
      "\"/w/qvcscript.exe\" \"/w/wmcmd.vbs\" -input \"/v/in.avi\" -v_codec WMV7 -v_bitrate 800000 -v_mode 0 "
      "-a_setting 128_44_2 -v_clip 8 8 8 8  -v_width 320 -v_height 240 -time 60000 300000 -v_keydist 5 -output "
      "\"/out/Clip01.wmv\"",
-     "ffmpeg -nostdin -hide_banner -ss 60 -i /v/in.avi -t 240 -vf crop=iw-16:ih-16:8:8,scale=320:240 -c:v wmv1 -b:v 800000 -force_key_frames expr:gte(t,n_forced*5) -c:a wmav2 -af aresample=async=1:first_pts=0 -b:a 128k -ar 44100 -ac 2 -f asf -y /out/Clip01.wmv",
+     "ffmpeg -nostdin -hide_banner -ss 60 -i /v/in.avi -t 240 -vf crop=iw-16:ih-16:8:8,scale=320:240,setsar=1 -c:v wmv1 -b:v 800000 -force_key_frames expr:gte(t,n_forced*5) -c:a wmav2 -af aresample=async=1:first_pts=0 -b:a 128k -ar 44100 -ac 2 -f asf -y /out/Clip01.wmv",
      "/out/Clip01.wmv"},
     {"WmeToTheEnd",
      "\"/w/qvcscript.exe\" \"/w/wmcmd.vbs\" -input \"/v/in.avi\"   -v_width 320 -v_height 240 -v_framerate 15 -time 0 end "
      "-v_codec WMV8 -v_performance 0 -v_bitrate 500000 -v_mode 3 -a_setting 64_44_1 -output \"/out/Clip.wmv\"",
-     "ffmpeg -nostdin -hide_banner -i /v/in.avi -vf scale=320:240 -r 15 -c:v wmv2 -b:v 500000 -c:a wmav2 -af aresample=async=1:first_pts=0 -b:a 64k -ar 44100 -ac 1 -f asf -y /out/Clip.wmv",
+     "ffmpeg -nostdin -hide_banner -i /v/in.avi -vf fps=15,scale=320:240,setsar=1 -r 15 -c:v wmv2 -b:v 500000 -c:a wmav2 -af aresample=async=1:first_pts=0 -b:a 64k -ar 44100 -ac 1 -f asf -y /out/Clip.wmv",
+     "/out/Clip.wmv"},
+    // The picture between bars in its frame: scaled to its size and padded, centred at even offsets.
+    {"WmePictureBetweenBars",
+     "\"/w/qvcscript.exe\" \"/w/wmcmd.vbs\" -input \"/v/in.wmv\"   -v_width 224 -v_height 176 -v_picture 224 126 -time 0 "
+     "end -v_codec WMV9 -v_bitrate 300000 -v_mode 3 -a_setting 64 -v_profile SP -output \"/out/Clip.wmv\"",
+     "ffmpeg -nostdin -hide_banner -i /v/in.wmv -vf scale=224:126,pad=224:176:0:24,setsar=1 -c:v wmv2 -b:v 300000 -c:a wmav2 -af aresample=async=1:first_pts=0 -b:a 64k -f asf -y /out/Clip.wmv",
      "/out/Clip.wmv"},
     {"FfmpegOnePart",
      "\"/w/ffmpeg.exe\" -i \"/v/in.avi\" -y -f psp -vcodec h264 -b 800 -croptop 8  -s 320x240 -r 15 -ss 60 -t 240 "
@@ -122,23 +128,23 @@ const TGoldenCase GoldenCases[] = {
      "\"/w/mencoder.exe\" \"/v/a b.avi\"    -vf harddup,scale=320:240, -ovc lavc -oac faac -faacopts "
      "br=96:mpeg=4:object=2:raw -lavcopts aglobal=1:vglobal=1:vcodec=mpeg4:vbitrate=800 -of lavf -lavfopts format=3g2 "
      "-af channels=2,volume=5:resample=24000 -srate 24000 -o \"/out/a b.3g2\"",
-     "mencoder -demuxer lavf \"/v/a b.avi\" -vf harddup,scale=320:240, -ovc lavc -oac pcm -lavcopts aglobal=1:vglobal=1:vcodec=mpeg4:vbitrate=800 -of lavf -lavfopts format=nut -af channels=2,volume=5:resample=24000 -srate 24000 -o /dev/fd/10 | ffmpeg -nostdin -hide_banner -loglevel error -f nut -i pipe:10 -map 0:v? -map 0:a? -c:v copy -bsf:v setts=ts=TS-STARTPTS -c:a aac -b:a 96k -f 3g2 -y \"/out/a b.3g2\"",
+     "mencoder -demuxer lavf \"/v/a b.avi\" -vf harddup,scale=320:240, -ovc lavc -oac pcm -lavcopts aglobal=1:vglobal=1:vcodec=mpeg4:vbitrate=800 -of lavf -lavfopts format=nut -af channels=2,volume=5:resample=24000 -srate 24000 -o /dev/fd/10 | ffmpeg -nostdin -hide_banner -loglevel error -f nut -i pipe:10 -map 0:v? -map 0:a? -c:v copy -bsf:v setts=pts=PTS-STARTPTS:dts=DTS-STARTPTS -c:a aac -b:a 96k -f 3g2 -y \"/out/a b.3g2\"",
      "/out/a b.3g2"},
     {"AacFirstPassOfTwo",
      "\"/w/mencoder.exe\" \"/v/in.mkv\"    -vf harddup,scale=320:240, -ovc x264 -x264encopts "
      "turbo=2:threads=auto:pass=1:bitrate=800:nocabac:level_idc=13:global_header -oac faac -faacopts br=128 -of lavf "
      "-lavfopts format=mp4 -af channels=2,volume=5 -passlogfile \"/w/temp/Clip.txt\" -o \"/out/Clip.mp4\"",
-     "mencoder /v/in.mkv -vf harddup,scale=320:240, -ovc x264 -x264encopts threads=auto:pass=1:bitrate=800:nocabac:global_header:bframes=0:no8x8dct:weightp=0 -oac pcm -of lavf -lavfopts format=nut -af channels=2,volume=5 -passlogfile /w/temp/Clip.txt -o /dev/fd/10 | ffmpeg -nostdin -hide_banner -loglevel error -f nut -i pipe:10 -map 0:v? -map 0:a? -c:v copy -bsf:v setts=ts=TS-STARTPTS -c:a aac -b:a 128k -f mp4 -y /out/Clip.mp4",
+     "mencoder /v/in.mkv -vf harddup,scale=320:240, -ovc x264 -x264encopts threads=auto:pass=1:bitrate=800:nocabac:global_header:bframes=0:no8x8dct:weightp=0 -oac pcm -of lavf -lavfopts format=nut -af channels=2,volume=5 -passlogfile /w/temp/Clip.txt -o /dev/fd/10 | ffmpeg -nostdin -hide_banner -loglevel error -f nut -i pipe:10 -map 0:v? -map 0:a? -c:v copy -bsf:v setts=pts=PTS-STARTPTS:dts=DTS-STARTPTS -c:a aac -b:a 128k -f mp4 -y /out/Clip.mp4",
      "/out/Clip.mp4"},
     {"AacWithoutARate",
      "\"/w/mencoder.exe\" \"/v/in.mkv\" -ovc lavc -oac faac -of lavf -lavfopts format=mov -o \"/out/Clip.mov\"",
-     "mencoder /v/in.mkv -ovc lavc -oac pcm -of lavf -lavfopts format=nut -o /dev/fd/10 | ffmpeg -nostdin -hide_banner -loglevel error -f nut -i pipe:10 -map 0:v? -map 0:a? -c:v copy -bsf:v setts=ts=TS-STARTPTS -c:a aac -b:a 128k -f mov -y /out/Clip.mov",
+     "mencoder /v/in.mkv -ovc lavc -oac pcm -of lavf -lavfopts format=nut -o /dev/fd/10 | ffmpeg -nostdin -hide_banner -loglevel error -f nut -i pipe:10 -map 0:v? -map 0:a? -c:v copy -bsf:v setts=pts=PTS-STARTPTS:dts=DTS-STARTPTS -c:a aac -b:a 128k -f mov -y /out/Clip.mov",
      "/out/Clip.mov"},
     {"AmrNbThroughSox",
      "\"/w/mencoder.exe\" \"/v/in.mkv\"    -vf harddup,scale=176:144, -ovc lavc -oac lavc -lavcopts "
      "aglobal=1:vglobal=1:vcodec=h263:acodec=libamr_nb:vbitrate=200:abitrate=7950 -of lavf -lavfopts format=3gp "
      "-af channels=1,volume=5:resample=8000 -srate 8000 -o \"/out/Clip.3gp\"",
-     "mencoder /v/in.mkv -vf harddup,scale=176:144, -ovc lavc -oac pcm -lavcopts aglobal=1:vglobal=1:vcodec=h263:vbitrate=200 -of lavf -lavfopts format=nut -af channels=1,volume=5:resample=8000 -srate 8000 -o /dev/fd/10 | ffmpeg -nostdin -hide_banner -loglevel error -f nut -i pipe:10 -map 0:v -c copy -bsf:v setts=ts=TS-STARTPTS -f nut -y /T/video.nut -map 0:a -c:a pcm_s16le -ac 1 -ar 8000 -f wav pipe:11 | sox -q -t wav /dev/fd/11 -t amr-nb -C 5 /T/audio.amr ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/video.nut -i /T/audio.amr -map 0:v -map 1:a -c copy -f 3gp -y /out/Clip.3gp",
+     "mencoder /v/in.mkv -vf harddup,scale=176:144, -ovc lavc -oac pcm -lavcopts aglobal=1:vglobal=1:vcodec=h263:vbitrate=200 -of lavf -lavfopts format=nut -af channels=1,volume=5:resample=8000 -srate 8000 -o /dev/fd/10 | ffmpeg -nostdin -hide_banner -loglevel error -f nut -i pipe:10 -map 0:v -c copy -bsf:v setts=pts=PTS-STARTPTS:dts=DTS-STARTPTS -f nut -y /T/video.nut -map 0:a -c:a pcm_s16le -ac 1 -ar 8000 -f wav pipe:11 | sox -q -t wav /dev/fd/11 -t amr-nb -C 5 /T/audio.amr ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/video.nut -i /T/audio.amr -map 0:v -map 1:a -c copy -f 3gp -y /out/Clip.3gp",
      "/out/Clip.3gp"},
     {"Mp2ThroughTwolameWithTheVideoOptionsKept",
      "\"/w/mencoder2.exe\" \"/v/in.mkv\"    -vf harddup,scale=320:240, -ovc lavc -oac lavc -lavcopts "
@@ -204,24 +210,24 @@ const TGoldenCase GoldenCases[] = {
     {"Mpeg1ProgramStreamThroughLibavformat",
      "\"/w/mencoder.exe\" \"/v/in.mkv\" -of mpeg -ovc lavc -oac mp3lame -lavcopts vcodec=mpeg1video:vbitrate=800 "
      "-o \"/out/Clip.mpg\"",
-     "mencoder /v/in.mkv -of lavf -ovc lavc -oac mp3lame -lavcopts vcodec=mpeg1video:vbitrate=800 -lavfopts format=mpeg -o /T/written.mpg ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/written.mpg -map 0 -c copy -bsf:v setts=ts=TS-STARTPTS -bsf:a setts=ts=TS-STARTPTS -f mpeg -y /out/Clip.mpg",
+     "mencoder /v/in.mkv -of lavf -ovc lavc -oac mp3lame -lavcopts vcodec=mpeg1video:vbitrate=800 -lavfopts format=mpeg -o /T/written.mpg ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/written.mpg -map 0 -c copy -bsf:v setts=pts=PTS-STARTPTS:dts=DTS-STARTPTS -bsf:a setts=pts=PTS-STARTPTS:dts=DTS-STARTPTS -f mpeg -y /out/Clip.mpg",
      "/out/Clip.mpg"},
     {"AsfCopiedWithTimesFromZero",
      "\"/w/mencoder.exe\" \"/v/in.wmv\"  -ss 12 -endpos 3  -vf harddup,scale=320:240, -ovc lavc -oac lavc -lavcopts "
      "subq=1:vcodec=wmv2:vbitrate=300:acodec=wmav2:abitrate=64 -of lavf -lavfopts format=asf -af channels=1,volume=5 "
      "-o \"/out/Clip.wmv\"",
-     "mencoder /v/in.wmv -ss 12 -endpos 3 -vf harddup,scale=320:240, -ovc lavc -oac lavc -lavcopts subq=1:vcodec=wmv2:vbitrate=300:acodec=wmav2:abitrate=64 -of lavf -lavfopts format=asf -af channels=1,volume=5 -o /T/written.wmv ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/written.wmv -map 0 -c copy -bsf:v setts=ts=TS-STARTPTS -bsf:a setts=ts=TS-STARTPTS -f asf -y /out/Clip.wmv",
+     "mencoder /v/in.wmv -ss 12 -endpos 3 -vf harddup,scale=320:240, -ovc lavc -oac lavc -lavcopts subq=1:vcodec=wmv2:vbitrate=300:acodec=wmav2:abitrate=64 -of lavf -lavfopts format=asf -af channels=1,volume=5 -o /T/written.wmv ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/written.wmv -map 0 -c copy -bsf:v setts=pts=PTS-STARTPTS:dts=DTS-STARTPTS -bsf:a setts=pts=PTS-STARTPTS:dts=DTS-STARTPTS -f asf -y /out/Clip.wmv",
      "/out/Clip.wmv"},
     {"LavfWithoutAFormatLeavesItToTheName",
      "\"/w/mencoder.exe\" \"/v/in.mkv\" -ovc lavc -oac mp3lame -lavcopts vcodec=flv:vbitrate=200  -of lavf -af "
      "resample=22050,channels=1 -o \"/out/Clip.flv\"",
-     "mencoder /v/in.mkv -ovc lavc -oac mp3lame -lavcopts vcodec=flv:vbitrate=200 -of lavf -af resample=22050,channels=1 -o /T/written.flv ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/written.flv -map 0 -c copy -bsf:v setts=ts=TS-STARTPTS -bsf:a setts=ts=TS-STARTPTS -y /out/Clip.flv",
+     "mencoder /v/in.mkv -ovc lavc -oac mp3lame -lavcopts vcodec=flv:vbitrate=200 -of lavf -af resample=22050,channels=1 -o /T/written.flv ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/written.flv -map 0 -c copy -bsf:v setts=pts=PTS-STARTPTS:dts=DTS-STARTPTS -bsf:a setts=pts=PTS-STARTPTS:dts=DTS-STARTPTS -y /out/Clip.flv",
      "/out/Clip.flv"},
     {"SurroundDownmixScaledToFullScale",
      "\"/w/mencoder.exe\" \"/v/in.vob\" -ovc x264 -x264encopts bitrate=800:nocabac:level_idc=13 -oac faac -faacopts "
      "br=128:mpeg=4:object=2:raw -of lavf -lavfopts format=mov -channels 6 -af pan=2:1:0:0:1:1:0:0:1:1:1:1:1 -o "
      "\"/out/Clip.mov\"",
-     "mencoder /v/in.vob -ovc x264 -x264encopts bitrate=800:nocabac:bframes=0:no8x8dct:weightp=0 -oac pcm -of lavf -lavfopts format=nut -channels 6 -af pan=2:0.25:0:0:0.25:0.25:0:0:0.25:0.25:0.25:0.25:0.25 -o /dev/fd/10 | ffmpeg -nostdin -hide_banner -loglevel error -f nut -i pipe:10 -map 0:v? -map 0:a? -c:v copy -bsf:v setts=ts=TS-STARTPTS -c:a aac -b:a 128k -f mov -y /out/Clip.mov",
+     "mencoder /v/in.vob -ovc x264 -x264encopts bitrate=800:nocabac:bframes=0:no8x8dct:weightp=0 -oac pcm -of lavf -lavfopts format=nut -channels 6 -af pan=2:0.25:0:0:0.25:0.25:0:0:0.25:0.25:0.25:0.25:0.25 -o /dev/fd/10 | ffmpeg -nostdin -hide_banner -loglevel error -f nut -i pipe:10 -map 0:v? -map 0:a? -c:v copy -bsf:v setts=pts=PTS-STARTPTS:dts=DTS-STARTPTS -c:a aac -b:a 128k -f mov -y /out/Clip.mov",
      "/out/Clip.mov"},
     {"PanWithinFullScaleStays",
      "\"/w/mencoder.exe\" \"/v/in.vob\" -ovc lavc -oac mp3lame -channels 6 -af pan=2:0.5:0:0:0.5:0.5:0:0:0.5,volume=3 -o "
@@ -387,12 +393,12 @@ TEST(ToolPlanPresets, EveryPresetBecomesAPlanOfTheInstalledTools)
         for (const char* Removed : {":cbp:", ":mv0:", ":lmin=", ":naq:", ":qprd:"})
           EXPECT_EQ((":" + ArgAfter(P, "-lavcopts") + ":").find(Removed), std::string::npos) << Removed;
         if (P.Program == "ffmpeg" && ArgAfter(P, "-f") == "nut") {
-          EXPECT_EQ(ArgAfter(P, "-bsf:v"), "setts=ts=TS-STARTPTS") << "mencoder's picture times start at 0";
+          EXPECT_EQ(ArgAfter(P, "-bsf:v"), "setts=pts=PTS-STARTPTS:dts=DTS-STARTPTS") << "mencoder's picture times start at 0";
         }
         if (P.Program != "mencoder") continue;
         EXPECT_EQ(ArgAfter(P, "-demuxer"), "lavf") << "the AVI source is read by libavformat";
         if (ArgAfter(P, "-of") == "lavf") {
-          EXPECT_NE(Described.find("-bsf:v setts=ts="), std::string::npos)
+          EXPECT_NE(Described.find("-bsf:v setts="), std::string::npos)
               << "what libavformat writes for mencoder gets its picture times from 0";
         }
         if (ArgAfter(P, "-oac") == "copy") {

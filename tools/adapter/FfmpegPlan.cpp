@@ -128,14 +128,16 @@ TToolPlan TranslateFfmpeg(const std::vector<std::string>& Args)
   return Plan;
 }
 
-// qvcscript.exe wmcmd.vbs -input IN [-v_clip L T R B] -v_width W -v_height H [-v_framerate R]
+// qvcscript.exe wmcmd.vbs -input IN [-v_clip L T R B] -v_width W -v_height H [-v_picture PW PH]
+// [-v_framerate R]
 // -time START END|end -v_codec WMVn -v_bitrate BITS -v_mode M -a_setting KBITS [-v_profile P]
 // [-v_keydist SECONDS] [-v_performance N] -output OUT, in any order. Times are "0", or seconds
 // followed by "000".
 TToolPlan TranslateWindowsMediaScript(const std::vector<std::string>& Args)
 {
   TToolPlan Plan;
-  std::string Input, Output, Codec = "wmv2", Rate, Width, Height, Bitrate, Audio, KeyDist, Clip;
+  std::string Input, Output, Codec = "wmv2", Rate, Width, Height, PictureWidth, PictureHeight, Bitrate, Audio, KeyDist,
+      Clip;
   double Start = 0, End = -1;
   auto Seconds = [](std::string T) {
     if (T.size() > 3 && T.compare(T.size() - 3, 3, "000") == 0) T.resize(T.size() - 3);
@@ -149,6 +151,10 @@ TToolPlan TranslateWindowsMediaScript(const std::vector<std::string>& Args)
     else if (A == "-v_codec") Codec = Next() == "WMV7" ? "wmv1" : "wmv2";  // WMV8 for WMV8 and WMV9
     else if (A == "-v_width") Width = Next();
     else if (A == "-v_height") Height = Next();
+    else if (A == "-v_picture") {
+      PictureWidth = Next();
+      PictureHeight = Next();
+    }
     else if (A == "-v_framerate") Rate = Next();
     else if (A == "-v_bitrate") Bitrate = Next();
     else if (A == "-a_setting") Audio = Next();
@@ -178,9 +184,25 @@ TToolPlan TranslateWindowsMediaScript(const std::vector<std::string>& Args)
     F.push_back("-t");
     F.push_back(Decimal(End - Start));
   }
+  // The frame's pixels are square: the picture fills it, or, where the line names the picture's
+  // size inside it, keeps that size between black bars centred at even offsets.
+  // A lower frame rate takes each picture at the new rate's time nearest its own ("-r" alone
+  // shows them up to two pictures late, behind their sound).
   std::string Filters = Clip;
-  if (WholeNumber(Width, 0) > 0 && WholeNumber(Height, 0) > 0)
-    Filters += (Filters.empty() ? "" : ",") + std::string("scale=") + Width + ":" + Height;
+  if (std::atof(Rate.c_str()) > 0) Filters = "fps=" + Rate + (Filters.empty() ? "" : ",") + Filters;
+  const long FrameW = WholeNumber(Width, 0), FrameH = WholeNumber(Height, 0);
+  const long PictureW = WholeNumber(PictureWidth, 0), PictureH = WholeNumber(PictureHeight, 0);
+  if (FrameW > 0 && FrameH > 0) {
+    Filters += Filters.empty() ? "" : ",";
+    if (PictureW > 0 && PictureH > 0 && PictureW <= FrameW && PictureH <= FrameH &&
+        (PictureW != FrameW || PictureH != FrameH))
+      Filters += "scale=" + std::to_string(PictureW) + ":" + std::to_string(PictureH) + ",pad=" + std::to_string(FrameW) +
+                 ":" + std::to_string(FrameH) + ":" + std::to_string((FrameW - PictureW) / 4 * 2) + ":" +
+                 std::to_string((FrameH - PictureH) / 4 * 2);
+    else
+      Filters += "scale=" + std::to_string(FrameW) + ":" + std::to_string(FrameH);
+    Filters += ",setsar=1";
+  }
   if (!Filters.empty()) {
     F.push_back("-vf");
     F.push_back(Filters);

@@ -127,8 +127,11 @@ std::string DvdAspect(const TOptionList& L)
   return std::to_string(FrameW) + "/" + std::to_string(FrameH);
 }
 
-// ffmpeg's packet filter that moves a stream's times so that its first picture is at 0.
-constexpr const char* PictureTimesFromZero = "setts=ts=TS-STARTPTS";
+// ffmpeg's packet filter that moves a stream's times so that its first picture is at 0. The
+// presentation and decoding times are moved each by its own expression: with one for both, a
+// packet that carries a decoding time alone (a program stream's picture that starts no packet of
+// its own) gets a decoding time from another packet, and those after it step back.
+constexpr const char* PictureTimesFromZero = "setts=pts=PTS-STARTPTS:dts=DTS-STARTPTS";
 // For a DVD: the pictures from a first decoding time of 0, on the grid of their duration; the
 // sound's frames end to end from 0.
 constexpr const char* DvdPictureTimes = "setts=ts=if(DURATION\\,round((TS-STARTDTS)/DURATION)*DURATION\\,TS-STARTDTS)";
