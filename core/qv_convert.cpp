@@ -24,6 +24,7 @@
 #include "platform/os/CommandLine.h"
 #include "platform/os/Drives.h"
 #include "platform/os/FileUse.h"
+#include "platform/os/HeldFolder.h"
 #include "platform/os/OutputClaim.h"
 #include "platform/os/OwnEntries.h"
 #include "platform/os/PathRules.h"
@@ -507,7 +508,9 @@ void MarkSource(int S, const String& Mark)
   if (RunHooks.SourceMarked) RunHooks.SourceMarked(S);
 }
 
-void FinishJob(int R, int S, bool Ran, const std::vector<String>& Outputs, String Reason, bool NeverFails)
+// Outputs are reached through Held (the job's device subfolder held open) where it holds them.
+void FinishJob(int R, int S, bool Ran, const std::vector<String>& Outputs, String Reason, bool NeverFails,
+               const qv::os::THeldFolder& Held)
 {
   SetJ(jcEndTime, R, TimeText());
   SetJ(jcFinished, R, TimeText());
@@ -517,7 +520,7 @@ void FinishJob(int R, int S, bool Ran, const std::vector<String>& Outputs, Strin
       if (!FileNonEmpty(F)) {
         Failed = true;
         if (Reason.empty()) {
-          Reason = "no output was written: " + F;
+          Reason = "no output was written: " + Held.Unreach(F);
           if (!LastToolOutputTail().empty()) Reason += ": " + LastToolOutputTail();
         }
       }
@@ -552,7 +555,9 @@ void FinishJob(int R, int S, bool Ran, const std::vector<String>& Outputs, Strin
   if (!Finished) RemoveJobFiles();
   if (Finished) {
     if (J(jcExtension, R) == "mp4x") SetJ(jcExtension, R, "mp4");
-    AddToPlaylist(J(jcOutFolder, R), Outputs);
+    std::vector<String> Listed;
+    for (const String& F : Outputs) Listed.push_back(Held.Unreach(F));
+    AddToPlaylist(Held.Reach(J(jcOutFolder, R)), Listed);
     // One history entry per converted source and device: the second pass writes it.
     if (RunHooks.AddToHistory && !FirstPass) RunHooks.AddToHistory(R);
     if (Has(J(jcDeviceTitle, R), "laystat") && RunHooks.MakeOutputThumbnail) RunHooks.MakeOutputThumbnail(R);
@@ -580,6 +585,7 @@ void RunJob(int R)
   bool StopHeldBack = false;
   String Reason;
   bool NeverFails = false;
+  qv::os::THeldFolder Held;
   // What the length check found: notes of sources that end early; whether it failed an output
   // and whether anything else failed the job.
   std::vector<String> Notes;
@@ -591,9 +597,11 @@ void RunJob(int R)
     if (SecondOfPair(R) && J(jcState, R - 1).rfind("Failed", 0) == 0) throw EJobFailed(JobFailureReason(R - 1));
     // A kept queue can hold any text: the cells bound for the command lines must have their form.
     if (const String Fault = JobCellFault(R, S); !Fault.empty()) throw EJobFailed(Fault);
-    // The device's subfolder (and the playlist in it) is never reached through a link.
+    // The device's subfolder (and the playlist in it) is never reached through a link: it is
+    // held open from its check to the job's end, and the job's files in it are reached through
+    // what is held, by the tools too (platform/os/HeldFolder.h).
     if (const String Device = DeviceSubfolder(R); !Device.empty())
-      if (const String Fault = qv::os::MakeOwnFolder(Device); !Fault.empty()) throw EJobFailed(Fault);
+      if (const String Fault = Held.Hold(Device); !Fault.empty()) throw EJobFailed(Fault);
     bool Encode = true;
     if (IsTivoInput(J(jcInput, R)) && !StopRequested && !SkipRequested) {
       Encode = false;
@@ -631,7 +639,7 @@ void RunJob(int R)
         In.Extension = J(jcExtension, R);
         In.InputOptions = J(jcInputOptions, R);
         In.Input = J(jcInput, R);
-        In.OutFolder = J(jcOutFolder, R);
+        In.OutFolder = Held.Reach(J(jcOutFolder, R));
         In.OutName = J(jcOutName, R);
         In.PartText = Form1->splitbox->GetItems()->Get(K - 1);
         In.PartNumber = K;
@@ -643,7 +651,8 @@ void RunJob(int R)
         In.FfmpegOptionText = T.FfmpegOptionText;
         if (In.Tool != "mencoder") {
           String Input = N > 1 ? ReplaceFirstInOptions(In.Input, "dvdnav:", "dvd:", false) : In.Input;
-          const String Base = In.OutFolder + In.OutName + (N > 1 ? Format("%2.2d", K) : String());
+          // Named by the folder the job knows: the intermediate file goes beside the device folders.
+          const String Base = J(jcOutFolder, R) + In.OutName + (N > 1 ? Format("%2.2d", K) : String());
           In.TranscodeInput = MakeInbetweenFile(Input, In.PartText, Base, S, R);
           if (N == 1 && Has(In.PartText, "chapter"))
             In.TranscodeInput = ReplaceFirstInOptions(In.TranscodeInput, "dvdnav:", "dvd:", false);
@@ -728,7 +737,7 @@ void RunJob(int R)
   WatchSourceGrowth(String(), -1);
   if (LengthFailed && !OtherFault && !StopRequested && !SkipRequested)
     for (const String& Output : Outputs) KeepJobFile(Output);
-  FinishJob(R, S, Ran, Outputs, Reason, NeverFails);
+  FinishJob(R, S, Ran, Outputs, Held.Unreach(Reason), NeverFails, Held);
   String Note;
   for (const String& N : Notes) Note += (Note.empty() ? "" : "; ") + N;
   if (!Note.empty()) {
