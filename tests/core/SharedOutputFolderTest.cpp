@@ -212,7 +212,7 @@ TEST_F(TSharedOutputFolder, ADeviceSubfolderSwappedAfterItsCheckIsNotFollowed)
     EXPECT_EQ(ReadFile(Elsewhere + "own.txt"), "theirs");
     ASSERT_TRUE(IsLink(First));
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(Real + "/Clip.avi")));
-    EXPECT_EQ(std::filesystem::file_size(Real + "/Clip.avi"), 5000u);
+    EXPECT_EQ(ReadFile(Real + "/Clip.avi").size(), 5000u);
     EXPECT_EQ(ReadFile(Real + "/playlist.m3u"), First + "/Clip.avi\r\n");
     EXPECT_EQ(PrivateFolders(Real), 0);
   }
