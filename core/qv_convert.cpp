@@ -60,25 +60,65 @@ std::vector<String>& JobMadeFiles()
   return Files;
 }
 
-// Notes Path as the job's own when nothing stands there yet (called before a tool writes it).
-void NoteJobFile(const String& Path)
+// The folders the running job holds open (its device subfolder, its intermediate folder;
+// platform/os/HeldFolder.h). The job's files are recorded under the paths the user knows, which
+// last from one pass of a pair to the next, and reached through what is held.
+std::vector<const qv::os::THeldFolder*>& JobHeldFolders()
 {
+  static std::vector<const qv::os::THeldFolder*> Folders;
+  return Folders;
+}
+
+// Path as the user knows it.
+String Unheld(const String& Path)
+{
+  String Known = Path;
+  for (const qv::os::THeldFolder* H : JobHeldFolders()) Known = H->Unreach(Known);
+  return Known;
+}
+
+// Path reached through the folder the job holds, where one holds it.
+String Reached(const String& Path)
+{
+  for (const qv::os::THeldFolder* H : JobHeldFolders())
+    if (const String R = H->Reach(Path); R != Path) return R;
+  return Path;
+}
+
+// Registers the job's held folders for as long as it runs.
+class TJobHeldFolders {
+public:
+  TJobHeldFolders(const qv::os::THeldFolder& Device, const qv::os::THeldFolder& Inbetween)
+  {
+    JobHeldFolders() = {&Device, &Inbetween};
+  }
+  ~TJobHeldFolders() { JobHeldFolders().clear(); }
+  TJobHeldFolders(const TJobHeldFolders&) = delete;
+  TJobHeldFolders& operator=(const TJobHeldFolders&) = delete;
+};
+
+// Notes Path as the job's own when nothing stands there yet (called before a tool writes it).
+void NoteJobFile(const String& Given)
+{
+  const String Path = Unheld(Given);
   struct stat St{};
-  if (Path.empty() || lstat(Path.c_str(), &St) == 0) return;
+  if (Path.empty() || lstat(Reached(Path).c_str(), &St) == 0) return;
   auto& Files = JobMadeFiles();
   if (std::find(Files.begin(), Files.end(), Path) == Files.end()) Files.push_back(Path);
 }
 
 // A file the job made that it keeps whatever the job's end (the encode a failed rewrap leaves).
-void KeepJobFile(const String& Path)
+void KeepJobFile(const String& Given)
 {
+  const String Path = Unheld(Given);
   auto& Files = JobMadeFiles();
   Files.erase(std::remove(Files.begin(), Files.end(), Path), Files.end());
 }
 
 // Whether Path is a file the running job made (a two-pass pair is one job).
-bool JobMadeFile(const String& Path)
+bool JobMadeFile(const String& Given)
 {
+  const String Path = Unheld(Given);
   const auto& Files = JobMadeFiles();
   return std::find(Files.begin(), Files.end(), Path) != Files.end();
 }
@@ -104,14 +144,17 @@ String FreeJobName(const String& Folder, const String& Name, const String& Exten
 // before the job. The private folders a killed tool adapter left in the job's folders go too.
 void RemoveJobFiles()
 {
+  // Reached through the folders the job holds: a folder swapped for a link meanwhile leads
+  // nowhere else.
   std::vector<String> Folders;
   for (const String& F : JobMadeFiles())
-    if (std::find(Folders.begin(), Folders.end(), ExtractFilePath(F)) == Folders.end()) Folders.push_back(ExtractFilePath(F));
+    if (std::find(Folders.begin(), Folders.end(), ExtractFilePath(Reached(F))) == Folders.end())
+      Folders.push_back(ExtractFilePath(Reached(F)));
   for (const String& Folder : Folders) qv::os::SweepOutputClaims(Folder);
   for (const String& F : JobMadeFiles()) {
     struct stat St{};
-    if (lstat(F.c_str(), &St) != 0 || !S_ISREG(St.st_mode)) continue;
-    if (DeleteFile(F))
+    if (lstat(Reached(F).c_str(), &St) != 0 || !S_ISREG(St.st_mode)) continue;
+    if (DeleteFile(Reached(F)))
       AppendLog("Removed the unfinished output \"" + F + "\"");
     else
       AppendLog("The unfinished output \"" + F + "\" could not be removed: " + SysErrorMessage(GetLastError()));
@@ -268,6 +311,14 @@ String MakeInbetweenFolder(const String& Folder)
     return String();
   }
   return qv::os::MakeOwnFolder(Folder);
+}
+
+// MakeInbetweenFolder for a job's run: an "Inbetween File" folder is held by Held from then on
+// (platform/os/HeldFolder.h).
+String MakeInbetweenFolder(const String& Folder, qv::os::THeldFolder& Held)
+{
+  if (ExtractFileName(ExcludeTrailingPathDelimiter(Folder)) != "Inbetween File") return MakeInbetweenFolder(Folder);
+  return Held.Hold(Folder);
 }
 
 // Whether the output base Name is taken: a file of one of the job's PartCount parts exists, or
@@ -585,7 +636,9 @@ void RunJob(int R)
   bool StopHeldBack = false;
   String Reason;
   bool NeverFails = false;
-  qv::os::THeldFolder Held;
+  // The folders the job adds to the folder the user chose, held from their checks to its end.
+  qv::os::THeldFolder Held, HeldInbetween;
+  const TJobHeldFolders Registered(Held, HeldInbetween);
   // What the length check found: notes of sources that end early; whether it failed an output
   // and whether anything else failed the job.
   std::vector<String> Notes;
@@ -653,7 +706,7 @@ void RunJob(int R)
           String Input = N > 1 ? ReplaceFirstInOptions(In.Input, "dvdnav:", "dvd:", false) : In.Input;
           // Named by the folder the job knows: the intermediate file goes beside the device folders.
           const String Base = J(jcOutFolder, R) + In.OutName + (N > 1 ? Format("%2.2d", K) : String());
-          In.TranscodeInput = MakeInbetweenFile(Input, In.PartText, Base, S, R);
+          In.TranscodeInput = MakeInbetweenFile(Input, In.PartText, Base, S, R, HeldInbetween);
           if (N == 1 && Has(In.PartText, "chapter"))
             In.TranscodeInput = ReplaceFirstInOptions(In.TranscodeInput, "dvdnav:", "dvd:", false);
         }
@@ -1003,7 +1056,8 @@ bool ConvertTivoToMpeg(int R)
   return true;
 }
 
-String MakeInbetweenFile(const String& Input, const String& PartText, const String& OutputBase, int S, int R)
+String MakeInbetweenFile(const String& Input, const String& PartText, const String& OutputBase, int S, int R,
+                         qv::os::THeldFolder& Held)
 {
   const String Tool = J(jcTool, R);
   Form1->tempmemo->GetLines()->SetText(Src(scAudioTracks, S));
@@ -1021,7 +1075,7 @@ String MakeInbetweenFile(const String& Input, const String& PartText, const Stri
   // "Inbetween File" folder of the output folder then.
   if (LowerCase(Base + ".avi") == LowerCase(OutputBase + "." + J(jcExtension, R)) || IsJobInput(R, S, Base + ".avi"))
     Base = ExtractFilePath(Base) + "Inbetween File/" + ExtractFileName(Base);
-  const String FolderFault = MakeInbetweenFolder(ExtractFilePath(Base));
+  const String FolderFault = MakeInbetweenFolder(ExtractFilePath(Base), Held);
   if (!Needed) return Input;
   if (!FolderFault.empty()) throw EJobFailed(FolderFault);
   // The intermediate file takes a free name: a file that stood there before the job (the user's
@@ -1030,6 +1084,8 @@ String MakeInbetweenFile(const String& Input, const String& PartText, const Stri
   Base = ExtractFilePath(Base) + FreeJobName(ExtractFilePath(Base), ExtractFileName(Base), ".avi", [&](const String& Path) {
            return LowerCase(Path) == LowerCase(Own) || IsJobInput(R, S, Path);
          });
+  // Written and read through the folder held since its check.
+  Base = Held.Reach(Base);
   SetJ(jcState, R, "inbetweenfile");
   SetJ(jcStatus, R, "inbetweenfile");
   const int D = DeviceRowOf(J(jcDeviceTitle, R), false);
@@ -1092,7 +1148,7 @@ String MakeInbetweenFile(const String& Input, const String& PartText, const Stri
   if (SkipRequested || StopRequested) throw EJobFailed("the intermediate file was not finished");
   if (LastToolExitCode != 0 || ToolKilledByWatchdog) throw EJobFailed("the intermediate file was not made: " + FailedRunReason());
   if (!FileNonEmpty(Made)) {
-    String Reason = "the intermediate file was not made: no output was written: " + Made;
+    String Reason = "the intermediate file was not made: no output was written: " + Held.Unreach(Made);
     if (!LastToolOutputTail().empty()) Reason += ": " + LastToolOutputTail();
     throw EJobFailed(Reason);
   }

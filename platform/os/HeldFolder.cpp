@@ -15,9 +15,11 @@ THeldFolder::~THeldFolder() { Release(); }
 
 std::string THeldFolder::Hold(const std::string& Given)
 {
-  Release();
   std::string Path = Given;
   while (Path.size() > 1 && Path.back() == '/') Path.pop_back();
+  // The folder held already stays held: what was reached through it stays reached.
+  if (Fd >= 0 && Path == Folder) return std::string();
+  Release();
   const std::size_t Slash = Path.find_last_of('/');
   const std::string Parent = Slash == std::string::npos ? std::string(".") : Slash == 0 ? std::string("/") : Path.substr(0, Slash);
   const std::string Name = Slash == std::string::npos ? Path : Path.substr(Slash + 1);

@@ -9,7 +9,7 @@
 // - Hold(Path): makes the folder (as MakeOwnFolder), opens it without following a link (the
 //   folder the check judged is the one held: the check is made on the open folder) and keeps it
 //   open. "" when held; the reason otherwise (MakeOwnFolder's, or why it cannot be opened),
-//   naming Path. Path may end in "/".
+//   naming Path. Path may end in "/". The folder held already is kept as it is.
 // - Reach(Path): Path, when it names the held folder or something in it ("<folder>" or
 //   "<folder>/..."), in the form that reaches it through the held descriptor:
 //   "/proc/<our pid>/fd/<n>" and the rest; this form names the same folder in this process and

@@ -194,8 +194,8 @@ TEST_F(TSharedOutputFolder, ADeviceSubfolderSwappedAfterItsCheckIsNotFollowed)
     History.clear();
     Tools(ThroughAdapter);
     const std::string First = OutFolder + "First", Real = OutFolder + "First.real";
-    // Only the first job's tool swaps (the second finds "First" a link already and fails to).
-    Script("move " + First + " " + Real + ";symlink " + Elsewhere + " " + First + ";file $after:-o 5000");
+    // Only the first job's tool swaps (the second finds "First.real" there and fails to).
+    Script("swapdir " + Elsewhere + " " + First + ";file $after:-o 5000");
     for (const char* Name : {"First", "Second"}) {
       TDevice D;
       D.Name = Name;
@@ -216,6 +216,41 @@ TEST_F(TSharedOutputFolder, ADeviceSubfolderSwappedAfterItsCheckIsNotFollowed)
     EXPECT_EQ(ReadFile(Real + "/playlist.m3u"), First + "/Clip.avi\r\n");
     EXPECT_EQ(PrivateFolders(Real), 0);
   }
+}
+
+// The same for the folder of intermediate files beside the device folders: swapped for a link
+// while the intermediate file is written, it is written and read in the folder that was checked,
+// and nothing goes where the link leads.
+TEST_F(TSharedOutputFolder, AnIntermediateFolderSwappedAfterItsCheckIsNotFollowed)
+{
+  const std::string Elsewhere = Dir + "elsewhere/";
+  std::filesystem::create_directories(OutFolder);
+  std::filesystem::create_directories(Elsewhere);
+  std::ofstream(Elsewhere + "own.txt") << "theirs";
+  const std::string Fake = std::string(QV_TEST_BIN_DIR) + "/qv_faketool";
+  for (const char* Name : {"mencoder.exe", "ffmpeg.exe"}) std::filesystem::create_symlink(Fake, WorkFolder + Name);
+  const std::string Folder = OutFolder + "Inbetween File", Real = Folder + ".real";
+  std::ofstream(Dir + "scenario") << "[mencoder.exe]\nswapdir " << Elsewhere << " " << Folder
+                                  << "\nfile $after:-o 5000\n[ffmpeg.exe]\nfile $last 6000\n";
+  setenv("QV_FAKETOOL_SCENARIO", (Dir + "scenario").c_str(), 1);
+  AddPreset("ff_plain", "ffmpeg", "-y -vcodec mpeg4 -b $vbrk", "avi");
+  for (const char* Name : {"First", "Second"}) {
+    TDevice D;
+    D.Name = Name;
+    D.Preset = "ff_plain";
+    AddDevice(D);
+  }
+  AddSource("Clip", {{scAudioTracks, "128 English\r\n129 French"}});
+  GoClick();
+  unsetenv("QV_FAKETOOL_SCENARIO");
+  ASSERT_EQ(JobRows(), 2);
+  EXPECT_EQ(Job(jcStatus, 1).rfind("Finished", 0), 0u) << Job(jcStatus, 1) << ": " << JobFailureReason(1);
+  std::vector<std::string> There;
+  for (const auto& E : std::filesystem::directory_iterator(Elsewhere)) There.push_back(E.path().filename());
+  EXPECT_EQ(There, std::vector<std::string>{"own.txt"}) << "written where the link leads";
+  EXPECT_TRUE(IsLink(Folder));
+  EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::symlink_status(Real)));
+  EXPECT_EQ(ReadFile(OutFolder + "First/Clip.avi").size(), 6000u);
 }
 
 // A tool run killed before it could tidy up leaves its private folder; the job that did not

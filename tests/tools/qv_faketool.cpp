@@ -37,7 +37,9 @@
 //   copy SRC PATH        copies a file
 //   symlink TARGET PATH  makes PATH a symbolic link to TARGET (another user planting one while
 //                        the tool runs)
-//   move FROM TO         renames FROM to TO (another user swapping a folder for a link)
+//   swapdir TARGET FOLDER  renames FOLDER (the rest of the line, blanks included) to
+//                        "FOLDER.real" and makes FOLDER a link to TARGET (another user swapping
+//                        a folder for a link)
 //   plantin FOLDER NAME TARGET  in every private folder of a tool run in FOLDER (".quelvo3-..."),
 //                        whatever stands at NAME goes and NAME becomes a link to TARGET (another
 //                        user, on a volume that keeps no modes, planting one in the adapter's
@@ -380,11 +382,14 @@ void Run(const std::string& RawLine)
     Words >> Target >> Path;
     if (symlink(Target.c_str(), ResolvePath(Path).c_str()) != 0)
       WriteAll(2, "qv_faketool: symlink " + Path + ": " + std::strerror(errno) + "\n");
-  } else if (Cmd == "move") {
-    std::string From, To;
-    Words >> From >> To;
-    if (rename(ResolvePath(From).c_str(), ResolvePath(To).c_str()) != 0)
-      WriteAll(2, "qv_faketool: move " + From + ": " + std::strerror(errno) + "\n");
+  } else if (Cmd == "swapdir") {
+    std::string Target;
+    Words >> Target;
+    std::string Folder;
+    std::getline(Words, Folder);
+    if (!Folder.empty() && Folder[0] == ' ') Folder.erase(0, 1);
+    if (rename(Folder.c_str(), (Folder + ".real").c_str()) != 0 || symlink(Target.c_str(), Folder.c_str()) != 0)
+      WriteAll(2, "qv_faketool: swapdir " + Folder + ": " + std::strerror(errno) + "\n");
   } else if (Cmd == "plantin") {
     std::string Folder, Name, Target;
     Words >> Folder >> Name >> Target;
