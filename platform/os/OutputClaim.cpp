@@ -412,11 +412,11 @@ bool TOutputClaim::Finish(std::string* Why, std::string* Kept)
       if (Why) *Why = "cannot move the output to " + Quoted(TargetPath) + ": " + std::strerror(Error);
     }
     // A name swapped between the check and the move brought someone else's entry out of the
-    // private folder in the output's place: it goes again (never followed), and the run fails.
+    // private folder in the output's place: the run fails (the program then removes what its
+    // job left under the output's name, never following a link).
     struct stat Held {}, Moved {};
-    if (FileFd >= 0 && !Placed.empty() && (Error == 0 || Error == EEXIST) && fstat(FileFd, &Held) == 0 &&
+    if (FileFd >= 0 && !Placed.empty() && Error == 0 && fstat(FileFd, &Held) == 0 &&
         fstatat(FolderFd, Placed.c_str(), &Moved, AT_SYMLINK_NOFOLLOW) == 0 && !SameEntry(Held, Moved)) {
-      unlinkat(FolderFd, Placed.c_str(), 0);
       Done = false;
       if (Kept) Kept->clear();
       if (Why) *Why = Quoted(TargetPath) + ": someone else put another file in the output's place in the private folder while it was moved";

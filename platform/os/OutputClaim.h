@@ -41,9 +41,11 @@
 //   never replaces what stands at a free name chosen (renameat2 without replace; a link and an
 //   unlink where the file system has no such rename; a plain rename of a checked name where it
 //   has neither). The private folder is removed in every case. With a held file: an empty one
-//   counts as none written (it is removed), and the file is moved only while its name in the
-//   private folder still names it (another user may have moved it and put another file at the
-//   name): otherwise Finish returns false with the reason.
+//   counts as none written (it is removed). Another user (on a volume that keeps no modes) may
+//   have moved the file away from its name in the private folder and put something else there:
+//   that goes (never followed) and the held file's bytes are written anew under the name, which
+//   is then moved as above. Should what was moved not be the held file after all (swapped again
+//   in between), Finish returns false with the reason.
 // - Abandon() (also the destructor): removes the private folder, what the tools put directly
 //   in it and its record. A folder the tools made in it stays (no tool makes one).
 // - SweepOutputClaims(Folder): removes the private folders in Folder whose process has ended (a
