@@ -435,15 +435,19 @@ void CloseAboveStandardOnExec()
     fcntl(Fd, F_SETFD, FD_CLOEXEC);
 }
 
+// Tells the parent why the forked child could not start, and ends it.
+[[noreturn]] void FailTiedStart(int ErrorFd, int Error)
+{
+  [[maybe_unused]] ssize_t N = write(ErrorFd, &Error, sizeof Error);
+  _exit(127);
+}
+
 // The forked child's part of SpawnTied: system calls only (the parent has other threads).
 // Reports why it could not start on ErrorFd.
 [[noreturn]] void RunTiedChild(pid_t Parent, int Nice, const int StdFds[3], const char* Directory, const char* Program,
                                char* const* Argv, char* const* Env, int ErrorFd)
 {
-  auto Fail = [ErrorFd](int Error) {
-    [[maybe_unused]] ssize_t N = write(ErrorFd, &Error, sizeof Error);
-    _exit(127);
-  };
+  auto Fail = [ErrorFd](int Error) { FailTiedStart(ErrorFd, Error); };
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != Parent)
     _exit(127);  // the program ended while the child started
@@ -471,7 +475,7 @@ void CloseAboveStandardOnExec()
   sigemptyset(&None);
   sigprocmask(SIG_SETMASK, &None, nullptr);
   execve(Program, Argv, Env);
-  Fail(errno);
+  FailTiedStart(ErrorFd, errno);
 }
 
 // Starts the request as Spawn does, with the nice value Nice, as a child that ends with this
