@@ -25,6 +25,7 @@
 #include "platform/os/CommandLine.h"
 #include "platform/os/Drives.h"
 #include "platform/os/FileUse.h"
+#include "platform/os/HeldFolder.h"
 #include "platform/os/OutputClaim.h"
 #include "platform/os/OwnEntries.h"
 #include "platform/os/PathRules.h"
@@ -60,25 +61,65 @@ std::vector<String>& JobMadeFiles()
   return Files;
 }
 
-// Notes Path as the job's own when nothing stands there yet (called before a tool writes it).
-void NoteJobFile(const String& Path)
+// The folders the running job holds open (its device subfolder, its intermediate folder;
+// platform/os/HeldFolder.h). The job's files are recorded under the paths the user knows, which
+// last from one pass of a pair to the next, and reached through what is held.
+std::vector<const qv::os::THeldFolder*>& JobHeldFolders()
 {
+  static std::vector<const qv::os::THeldFolder*> Folders;
+  return Folders;
+}
+
+// Path as the user knows it.
+String Unheld(const String& Path)
+{
+  String Known = Path;
+  for (const qv::os::THeldFolder* H : JobHeldFolders()) Known = H->Unreach(Known);
+  return Known;
+}
+
+// Path reached through the folder the job holds, where one holds it.
+String Reached(const String& Path)
+{
+  for (const qv::os::THeldFolder* H : JobHeldFolders())
+    if (const String R = H->Reach(Path); R != Path) return R;
+  return Path;
+}
+
+// Registers the job's held folders for as long as it runs.
+class TJobHeldFolders {
+public:
+  TJobHeldFolders(const qv::os::THeldFolder& Device, const qv::os::THeldFolder& Inbetween)
+  {
+    JobHeldFolders() = {&Device, &Inbetween};
+  }
+  ~TJobHeldFolders() { JobHeldFolders().clear(); }
+  TJobHeldFolders(const TJobHeldFolders&) = delete;
+  TJobHeldFolders& operator=(const TJobHeldFolders&) = delete;
+};
+
+// Notes Path as the job's own when nothing stands there yet (called before a tool writes it).
+void NoteJobFile(const String& Given)
+{
+  const String Path = Unheld(Given);
   struct stat St{};
-  if (Path.empty() || lstat(Path.c_str(), &St) == 0) return;
+  if (Path.empty() || lstat(Reached(Path).c_str(), &St) == 0) return;
   auto& Files = JobMadeFiles();
   if (std::find(Files.begin(), Files.end(), Path) == Files.end()) Files.push_back(Path);
 }
 
 // A file the job made that it keeps whatever the job's end (the encode a failed rewrap leaves).
-void KeepJobFile(const String& Path)
+void KeepJobFile(const String& Given)
 {
+  const String Path = Unheld(Given);
   auto& Files = JobMadeFiles();
   Files.erase(std::remove(Files.begin(), Files.end(), Path), Files.end());
 }
 
 // Whether Path is a file the running job made (a two-pass pair is one job).
-bool JobMadeFile(const String& Path)
+bool JobMadeFile(const String& Given)
 {
+  const String Path = Unheld(Given);
   const auto& Files = JobMadeFiles();
   return std::find(Files.begin(), Files.end(), Path) != Files.end();
 }
@@ -104,14 +145,17 @@ String FreeJobName(const String& Folder, const String& Name, const String& Exten
 // before the job. The private folders a killed tool adapter left in the job's folders go too.
 void RemoveJobFiles()
 {
+  // Reached through the folders the job holds: a folder swapped for a link meanwhile leads
+  // nowhere else.
   std::vector<String> Folders;
   for (const String& F : JobMadeFiles())
-    if (std::find(Folders.begin(), Folders.end(), ExtractFilePath(F)) == Folders.end()) Folders.push_back(ExtractFilePath(F));
+    if (std::find(Folders.begin(), Folders.end(), ExtractFilePath(Reached(F))) == Folders.end())
+      Folders.push_back(ExtractFilePath(Reached(F)));
   for (const String& Folder : Folders) qv::os::SweepOutputClaims(Folder);
   for (const String& F : JobMadeFiles()) {
     struct stat St{};
-    if (lstat(F.c_str(), &St) != 0 || !S_ISREG(St.st_mode)) continue;
-    if (DeleteFile(F))
+    if (lstat(Reached(F).c_str(), &St) != 0 || !S_ISREG(St.st_mode)) continue;
+    if (DeleteFile(Reached(F)))
       AppendLog("Removed the unfinished output \"" + F + "\"");
     else
       AppendLog("The unfinished output \"" + F + "\" could not be removed: " + SysErrorMessage(GetLastError()));
@@ -132,10 +176,12 @@ void RemoveIntermediateFiles()
   for (const String& F : JobIntermediateFiles()) {
     struct stat St{};
     // Only while the name is the job's own: what stood there before the job is never touched.
+    // F is reached through the held intermediate folder where one holds it; the log and the
+    // folder's name are the paths the user knows.
     if (JobMadeFile(F) && lstat(F.c_str(), &St) == 0 && S_ISREG(St.st_mode) && !DeleteFile(F))
-      AppendLog("The intermediate file \"" + F + "\" could not be removed: " + SysErrorMessage(GetLastError()));
+      AppendLog("The intermediate file \"" + Unheld(F) + "\" could not be removed: " + SysErrorMessage(GetLastError()));
     KeepJobFile(F);
-    const String Folder = ExcludeTrailingPathDelimiter(ExtractFilePath(F));
+    const String Folder = ExcludeTrailingPathDelimiter(ExtractFilePath(Unheld(F)));
     if (ExtractFileName(Folder) == "Inbetween File") RemoveDir(Folder);  // only an empty one goes
   }
   JobIntermediateFiles().clear();
@@ -290,6 +336,14 @@ String MakeInbetweenFolder(const String& Folder)
     return String();
   }
   return qv::os::MakeOwnFolder(Folder);
+}
+
+// MakeInbetweenFolder for a job's run: an "Inbetween File" folder is held by Held from then on
+// (platform/os/HeldFolder.h).
+String MakeInbetweenFolder(const String& Folder, qv::os::THeldFolder& Held)
+{
+  if (ExtractFileName(ExcludeTrailingPathDelimiter(Folder)) != "Inbetween File") return MakeInbetweenFolder(Folder);
+  return Held.Hold(Folder);
 }
 
 // Whether the output base Name is taken: a file of one of the job's PartCount parts exists, or
@@ -537,7 +591,9 @@ void MarkSource(int S, const String& Mark)
   if (RunHooks.SourceMarked) RunHooks.SourceMarked(S);
 }
 
-void FinishJob(int R, int S, bool Ran, const std::vector<String>& Outputs, String Reason, bool NeverFails)
+// Outputs are reached through Held (the job's device subfolder held open) where it holds them.
+void FinishJob(int R, int S, bool Ran, const std::vector<String>& Outputs, String Reason, bool NeverFails,
+               const qv::os::THeldFolder& Held)
 {
   SetJ(jcEndTime, R, TimeText());
   SetJ(jcFinished, R, TimeText());
@@ -547,7 +603,7 @@ void FinishJob(int R, int S, bool Ran, const std::vector<String>& Outputs, Strin
       if (!FileNonEmpty(F)) {
         Failed = true;
         if (Reason.empty()) {
-          Reason = "no output was written: " + F;
+          Reason = "no output was written: " + Held.Unreach(F);
           if (!LastToolOutputTail().empty()) Reason += ": " + LastToolOutputTail();
         }
       }
@@ -582,7 +638,9 @@ void FinishJob(int R, int S, bool Ran, const std::vector<String>& Outputs, Strin
   if (!Finished) RemoveJobFiles();
   if (Finished) {
     if (J(jcExtension, R) == "mp4x") SetJ(jcExtension, R, "mp4");
-    AddToPlaylist(J(jcOutFolder, R), Outputs);
+    std::vector<String> Listed;
+    for (const String& F : Outputs) Listed.push_back(Held.Unreach(F));
+    AddToPlaylist(Held.Reach(J(jcOutFolder, R)), Listed);
     // One history entry per converted source and device: the second pass writes it.
     if (RunHooks.AddToHistory && !FirstPass) RunHooks.AddToHistory(R);
     if (Has(J(jcDeviceTitle, R), "laystat") && RunHooks.MakeOutputThumbnail) RunHooks.MakeOutputThumbnail(R);
@@ -610,6 +668,9 @@ void RunJob(int R)
   bool StopHeldBack = false;
   String Reason;
   bool NeverFails = false;
+  // The folders the job adds to the folder the user chose, held from their checks to its end.
+  qv::os::THeldFolder Held, HeldInbetween;
+  const TJobHeldFolders Registered(Held, HeldInbetween);
   // What the length check found: notes of sources that end early; whether it failed an output
   // and whether anything else failed the job.
   std::vector<String> Notes;
@@ -621,9 +682,11 @@ void RunJob(int R)
     if (SecondOfPair(R) && J(jcState, R - 1).rfind("Failed", 0) == 0) throw EJobFailed(JobFailureReason(R - 1));
     // A kept queue can hold any text: the cells bound for the command lines must have their form.
     if (const String Fault = JobCellFault(R, S); !Fault.empty()) throw EJobFailed(Fault);
-    // The device's subfolder (and the playlist in it) is never reached through a link.
+    // The device's subfolder (and the playlist in it) is never reached through a link: it is
+    // held open from its check to the job's end, and the job's files in it are reached through
+    // what is held, by the tools too (platform/os/HeldFolder.h).
     if (const String Device = DeviceSubfolder(R); !Device.empty())
-      if (const String Fault = qv::os::MakeOwnFolder(Device); !Fault.empty()) throw EJobFailed(Fault);
+      if (const String Fault = Held.Hold(Device); !Fault.empty()) throw EJobFailed(Fault);
     bool Encode = true;
     if (IsTivoInput(J(jcInput, R)) && !StopRequested && !SkipRequested) {
       Encode = false;
@@ -661,7 +724,7 @@ void RunJob(int R)
         In.Extension = J(jcExtension, R);
         In.InputOptions = J(jcInputOptions, R);
         In.Input = J(jcInput, R);
-        In.OutFolder = J(jcOutFolder, R);
+        In.OutFolder = Held.Reach(J(jcOutFolder, R));
         In.OutName = J(jcOutName, R);
         In.PartText = Form1->splitbox->GetItems()->Get(K - 1);
         In.PartNumber = K;
@@ -673,8 +736,9 @@ void RunJob(int R)
         In.FfmpegOptionText = T.FfmpegOptionText;
         if (In.Tool != "mencoder") {
           String Input = N > 1 ? ReplaceFirstInOptions(In.Input, "dvdnav:", "dvd:", false) : In.Input;
-          const String Base = In.OutFolder + In.OutName + (N > 1 ? Format("%2.2d", K) : String());
-          In.TranscodeInput = MakeInbetweenFile(Input, In.PartText, Base, S, R);
+          // Named by the folder the job knows: the intermediate file goes beside the device folders.
+          const String Base = J(jcOutFolder, R) + In.OutName + (N > 1 ? Format("%2.2d", K) : String());
+          In.TranscodeInput = MakeInbetweenFile(Input, In.PartText, Base, S, R, HeldInbetween);
           if (N == 1 && Has(In.PartText, "chapter"))
             In.TranscodeInput = ReplaceFirstInOptions(In.TranscodeInput, "dvdnav:", "dvd:", false);
         }
@@ -758,7 +822,7 @@ void RunJob(int R)
   WatchSourceGrowth(String(), -1);
   if (LengthFailed && !OtherFault && !StopRequested && !SkipRequested)
     for (const String& Output : Outputs) KeepJobFile(Output);
-  FinishJob(R, S, Ran, Outputs, Reason, NeverFails);
+  FinishJob(R, S, Ran, Outputs, Held.Unreach(Reason), NeverFails, Held);
   RemoveIntermediateFiles();
   String Note;
   for (const String& N : Notes) Note += (Note.empty() ? "" : "; ") + N;
@@ -1029,7 +1093,8 @@ bool ConvertTivoToMpeg(int R)
   return true;
 }
 
-String MakeInbetweenFile(const String& Input, const String& PartText, const String& OutputBase, int S, int R)
+String MakeInbetweenFile(const String& Input, const String& PartText, const String& OutputBase, int S, int R,
+                         qv::os::THeldFolder& Held)
 {
   const String Tool = J(jcTool, R);
   Form1->tempmemo->GetLines()->SetText(Src(scAudioTracks, S));
@@ -1048,7 +1113,7 @@ String MakeInbetweenFile(const String& Input, const String& PartText, const Stri
   // "Inbetween File" folder of the output folder then.
   if (LowerCase(Base + ".avi") == LowerCase(OutputBase + "." + J(jcExtension, R)) || IsJobInput(R, S, Base + ".avi"))
     Base = ExtractFilePath(Base) + "Inbetween File/" + ExtractFileName(Base);
-  const String FolderFault = MakeInbetweenFolder(ExtractFilePath(Base));
+  const String FolderFault = MakeInbetweenFolder(ExtractFilePath(Base), Held);
   if (!Needed) return Input;
   if (!FolderFault.empty()) throw EJobFailed(FolderFault);
   // The intermediate file takes a free name: a file that stood there before the job (the user's
@@ -1057,6 +1122,8 @@ String MakeInbetweenFile(const String& Input, const String& PartText, const Stri
   Base = ExtractFilePath(Base) + FreeJobName(ExtractFilePath(Base), ExtractFileName(Base), ".avi", [&](const String& Path) {
            return LowerCase(Path) == LowerCase(Own) || IsJobInput(R, S, Path);
          });
+  // Written and read through the folder held since its check.
+  Base = Held.Reach(Base);
   SetJ(jcState, R, "inbetweenfile");
   SetJ(jcStatus, R, "inbetweenfile");
   const int D = DeviceRowOf(J(jcDeviceTitle, R), false);
@@ -1124,7 +1191,7 @@ String MakeInbetweenFile(const String& Input, const String& PartText, const Stri
   if (SkipRequested || StopRequested) throw EJobFailed("the intermediate file was not finished");
   if (LastToolExitCode != 0 || ToolKilledByWatchdog) throw EJobFailed("the intermediate file was not made: " + FailedRunReason(R));
   if (!FileNonEmpty(Made)) {
-    String Reason = "the intermediate file was not made: no output was written: " + Made;
+    String Reason = "the intermediate file was not made: no output was written: " + Held.Unreach(Made);
     if (!LastToolOutputTail().empty()) Reason += ": " + LastToolOutputTail();
     throw EJobFailed(Reason);
   }

@@ -62,6 +62,10 @@
 
 #include "core/MainForm.h"
 
+namespace qv::os {
+class THeldFolder;
+}
+
 void StartConversion();
 
 // Side steps.
@@ -70,9 +74,11 @@ void StartConversion();
 // typed key is refused, or the run is left to itself and cannot ask), or no MPEG file is made.
 bool ConvertTivoToMpeg(int JobRow);
 // The input argument for a WME or ffmpeg run: Input unchanged or the quoted intermediate AVI.
-// Raises when the intermediate file was not made whole (see the contract above).
+// Raises when the intermediate file was not made whole (see the contract above). An "Inbetween
+// File" folder is held by Held from its check on, and the intermediate file is written and read
+// through it (the argument names it so); the caller keeps it held until the job ends.
 String MakeInbetweenFile(const String& Input, const String& PartText, const String& OutputBase, int SourceRow,
-                         int JobRow);
+                         int JobRow, qv::os::THeldFolder& Held);
 // Rewraps the encode into the final ".mp4". When the rewrap makes no file (or fails), the
 // encode is kept under its temporary name and the job fails with the rewrap's reason.
 void CompatibilityFix(const String& TemporaryFile, const String& FinalFile, int JobRow);

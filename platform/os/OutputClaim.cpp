@@ -231,8 +231,8 @@ bool TOutputClaim::Begin(const std::string& Target, std::string* Why)
     fstat(MarkFd, &Mark);
   }
   const std::vector<std::string> Inside = NamesIn(Fd);
-  const bool Ours = MarkFd >= 0 && JudgePrivateFolder(Folder, Mark) != TPrivateFolderVerdict::NotOurs && Inside.size() == 1 &&
-                    Inside[0] == OutputClaimMarkName;
+  const TPrivateFolderVerdict Verdict = MarkFd >= 0 ? JudgePrivateFolder(Folder, Mark) : TPrivateFolderVerdict::NotOurs;
+  const bool Ours = Verdict != TPrivateFolderVerdict::NotOurs && Inside.size() == 1 && Inside[0] == OutputClaimMarkName;
   if (!Ours) {
     const std::string Reason = MarkFd < 0 ? std::strerror(errno) : "it is not a private folder of ours";
     // Whatever stands at the name is not ours to remove; only the mark made in it is.
@@ -244,6 +244,7 @@ bool TOutputClaim::Begin(const std::string& Target, std::string* Why)
     return Fail("cannot use the private folder in " + Quoted(FolderPath) + ": " + Reason);
   }
   OwnUid = Mark.st_uid;
+  Private = Verdict == TPrivateFolderVerdict::Private;
   PrivateName = Made;
   PrivateFd = fcntl(Fd, F_DUPFD, 100);
   close(Fd);
@@ -279,15 +280,107 @@ std::string TOutputClaim::WritePath() const
   return PrivateFd < 0 ? TargetPath : "/proc/self/fd/" + std::to_string(PrivateFd) + "/" + Base;
 }
 
+bool TOutputClaim::HoldFile(std::string* Why)
+{
+  if (PrivateFd < 0) {
+    if (Why) *Why = "no private folder";
+    return false;
+  }
+  if (FileFd >= 0) return true;
+  const int Fd = openat(PrivateFd, Base.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (Fd < 0) {
+    if (Why) *Why = "cannot make the output in the private folder in " + Quoted(FolderPath) + ": " + std::strerror(errno);
+    return false;
+  }
+  // Inherited by the tools (no close-on-exec), at a number their own pipes leave free.
+  FileFd = fcntl(Fd, F_DUPFD, 100);
+  const int Error = errno;
+  close(Fd);
+  if (FileFd < 0) {
+    unlinkat(PrivateFd, Base.c_str(), 0);
+    if (Why) *Why = std::string("cannot keep the output open: ") + std::strerror(Error);
+    return false;
+  }
+  return true;
+}
+
+std::string TOutputClaim::HeldFilePath() const
+{
+  return FileFd < 0 ? WritePath() : "/proc/self/fd/" + std::to_string(FileFd);
+}
+
+// Copies what the file open as From holds into the file open as To; false when a read or a
+// write fails.
+static bool CopyHeld(int From, int To)
+{
+  char Buffer[1 << 16];
+  off_t At = 0;
+  for (;;) {
+    const ssize_t N = pread(From, Buffer, sizeof Buffer, At);
+    if (N < 0 && errno == EINTR) continue;
+    if (N < 0) return false;
+    if (N == 0) return true;
+    for (ssize_t Done = 0; Done < N;) {
+      const ssize_t W = pwrite(To, Buffer + Done, static_cast<std::size_t>(N - Done), At + Done);
+      if (W < 0 && errno == EINTR) continue;
+      if (W <= 0) return false;
+      Done += W;
+    }
+    At += N;
+  }
+}
+
+// Makes sure the name Base in the private folder names the held file *FileFd before it is
+// moved. Another user (on a volume that keeps no modes) may have moved or removed it and put
+// something else at the name: what stands there goes (never followed) and the held file's
+// bytes are copied into a new file made there, which is held from then on. An empty held file
+// (the tool wrote nothing) is removed and nothing is moved (*Empty). "" when the name may be
+// moved; the reason (naming Target) otherwise.
+static std::string NameHeldFile(int PrivateFd, int& FileFd, const std::string& Base, const std::string& Target, bool* Empty)
+{
+  struct stat Held {}, There {};
+  *Empty = false;
+  if (fstat(FileFd, &Held) != 0) return Quoted(Target) + ": " + std::strerror(errno);
+  const bool Named = fstatat(PrivateFd, Base.c_str(), &There, AT_SYMLINK_NOFOLLOW) == 0 && SameEntry(Held, There);
+  if (Held.st_size == 0) {
+    *Empty = true;
+    close(FileFd);  // before the removal (see Abandon)
+    FileFd = -1;
+    if (Named) unlinkat(PrivateFd, Base.c_str(), 0);
+    return std::string();
+  }
+  if (Named) return std::string();
+  unlinkat(PrivateFd, Base.c_str(), 0);
+  const int Fd = openat(PrivateFd, Base.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (Fd < 0 || !CopyHeld(FileFd, Fd)) {
+    const std::string Reason = std::strerror(errno);
+    if (Fd >= 0) close(Fd);
+    return Quoted(Target) + ": the output's name in the private folder was taken by someone else, and the output cannot be written "
+                            "again: " + Reason;
+  }
+  close(FileFd);
+  FileFd = Fd;
+  return std::string();
+}
+
 bool TOutputClaim::Finish(std::string* Why, std::string* Kept)
 {
   if (PrivateFd < 0) return true;
   bool Done = true;
   struct stat Written {};
-  if (fstatat(PrivateFd, Base.c_str(), &Written, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(Written.st_mode)) {
+  bool NothingHeld = false;
+  if (FileFd >= 0) {
+    if (const std::string Fault = NameHeldFile(PrivateFd, FileFd, Base, TargetPath, &NothingHeld); !Fault.empty()) {
+      if (Why) *Why = Fault;
+      Abandon();
+      return false;
+    }
+  }
+  if (!NothingHeld && fstatat(PrivateFd, Base.c_str(), &Written, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(Written.st_mode)) {
     struct stat There {};
     const bool Taken = fstatat(FolderFd, Base.c_str(), &There, AT_SYMLINK_NOFOLLOW) == 0;
     int Error = 0;
+    std::string Placed = Base;  // the name the file is moved to
     if (Taken && S_ISREG(There.st_mode) && There.st_uid == OwnUid) {
       // A file of ours that the tool was asked to write over: replaced by a rename, which
       // replaces the name and never writes through what stands there.
@@ -303,6 +396,7 @@ bool TOutputClaim::Finish(std::string* Why, std::string* Kept)
         if (Error == 0) Free = Candidate;
         else if (Error != EEXIST) break;
       }
+      Placed = Free;
       Done = false;
       if (!Free.empty()) {
         if (Kept) *Kept = Joined(FolderPath, Free);
@@ -317,6 +411,16 @@ bool TOutputClaim::Finish(std::string* Why, std::string* Kept)
       Done = false;
       if (Why) *Why = "cannot move the output to " + Quoted(TargetPath) + ": " + std::strerror(Error);
     }
+    // A name swapped between the check and the move brought someone else's entry out of the
+    // private folder in the output's place: the run fails (the program then removes what its
+    // job left under the output's name, never following a link).
+    struct stat Held {}, Moved {};
+    if (FileFd >= 0 && !Placed.empty() && Error == 0 && fstat(FileFd, &Held) == 0 &&
+        fstatat(FolderFd, Placed.c_str(), &Moved, AT_SYMLINK_NOFOLLOW) == 0 && !SameEntry(Held, Moved)) {
+      Done = false;
+      if (Kept) Kept->clear();
+      if (Why) *Why = Quoted(TargetPath) + ": someone else put another file in the output's place in the private folder while it was moved";
+    }
   }
   Abandon();
   return Done;
@@ -324,6 +428,10 @@ bool TOutputClaim::Finish(std::string* Why, std::string* Kept)
 
 void TOutputClaim::Abandon()
 {
+  // Closed first: a volume in user space (ntfs-3g) keeps a removed file that is still open
+  // under a hidden name in its folder, which could then not be removed.
+  if (FileFd >= 0) close(FileFd);
+  FileFd = -1;
   if (PrivateFd >= 0 && FolderFd >= 0 && !PrivateName.empty()) RemovePrivateFolder(FolderFd, PrivateName, PrivateFd, false);
   if (!Token.empty()) {
     if (const int RecordsFd = OpenClaimRecords(); RecordsFd >= 0) {
@@ -333,7 +441,8 @@ void TOutputClaim::Abandon()
   }
   if (PrivateFd >= 0) close(PrivateFd);
   if (FolderFd >= 0) close(FolderFd);
-  PrivateFd = FolderFd = -1;
+  PrivateFd = FolderFd = FileFd = -1;
+  Private = false;
   PrivateName.clear();
   Token.clear();
 }

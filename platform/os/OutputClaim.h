@@ -21,6 +21,15 @@
 // - WritePath(): what the tool is given in Target's place: "/proc/self/fd/<n>/" and Target's
 //   last component. It names the file in the private folder, in this process and in its
 //   children, while the claim is held.
+// - HoldFile(): makes the output file itself in the private folder (new, never through a link)
+//   and keeps it open (a descriptor the processes started afterwards inherit): HeldFilePath()
+//   ("/proc/self/fd/<n>") then reaches that very file, in this process and its children,
+//   whatever stands at its name meanwhile. On a volume that keeps no modes the private folder
+//   is open to every user of the volume: another user may put a link at the output's name in it
+//   at any time, and a tool that opened the name would write wherever that leads; a tool given
+//   the held file never opens a name there. False, with the reason in *Why, when the file
+//   cannot be made. PrivateToOthers() tells whether the folder keeps others out (a volume that
+//   keeps modes).
 // - Finish(): moves the written file (a regular file in the private folder; nothing when the
 //   tool wrote none) to Target. Target may be replaced only when it is a regular file of ours
 //   (of the owner the volume gives the files we make there)
@@ -31,7 +40,12 @@
 //   where the file is) in *Why and that path in *Kept. The move never writes through a link and
 //   never replaces what stands at a free name chosen (renameat2 without replace; a link and an
 //   unlink where the file system has no such rename; a plain rename of a checked name where it
-//   has neither). The private folder is removed in every case.
+//   has neither). The private folder is removed in every case. With a held file: an empty one
+//   counts as none written (it is removed). Another user (on a volume that keeps no modes) may
+//   have moved the file away from its name in the private folder and put something else there:
+//   that goes (never followed) and the held file's bytes are written anew under the name, which
+//   is then moved as above. Should what was moved not be the held file after all (swapped again
+//   in between), Finish returns false with the reason.
 // - Abandon() (also the destructor): removes the private folder, what the tools put directly
 //   in it and its record. A folder the tools made in it stays (no tool makes one).
 // - SweepOutputClaims(Folder): removes the private folders in Folder whose process has ended (a
@@ -62,6 +76,10 @@ public:
   bool Active() const { return PrivateFd >= 0; }
   const std::string& Target() const { return TargetPath; }
   std::string WritePath() const;
+  bool HoldFile(std::string* Why = nullptr);
+  bool Holding() const { return FileFd >= 0; }
+  std::string HeldFilePath() const;
+  bool PrivateToOthers() const { return Private; }
   bool Finish(std::string* Why = nullptr, std::string* Kept = nullptr);
   void Abandon();
 
@@ -69,6 +87,8 @@ private:
   std::string TargetPath, FolderPath, Base, PrivateName, Token;
   int FolderFd = -1;
   int PrivateFd = -1;
+  int FileFd = -1;       // the held output file
+  bool Private = false;  // the private folder keeps other users out
   unsigned OwnUid = 0;  // the owner the volume gives the files we make in the folder
 };
 

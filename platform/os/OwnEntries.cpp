@@ -66,12 +66,19 @@ std::string MakeOwnFolder(const std::string& Given)
     struct stat St {};
     if (fstatat(ParentFd, Name.c_str(), &St, AT_SYMLINK_NOFOLLOW) == 0) Fault = KindFault(St, S_IFDIR, Path);
   } else {
-    struct stat St {};
-    if (fstat(Fd, &St) != 0 || !OursIn(Fd, St.st_uid)) Fault = Quoted(Path) + " is a folder of another user";
+    Fault = OwnFolderFault(Fd, Path);
     close(Fd);
   }
   close(ParentFd);
   return Fault;
+}
+
+std::string OwnFolderFault(int Fd, const std::string& Path)
+{
+  struct stat St {};
+  if (fstat(Fd, &St) != 0 || !S_ISDIR(St.st_mode)) return Quoted(Path) + " is not a folder";
+  if (!OursIn(Fd, St.st_uid)) return Quoted(Path) + " is a folder of another user";
+  return std::string();
 }
 
 std::string OwnFileFault(const std::string& Given)

@@ -25,6 +25,9 @@
 namespace qv::os {
 
 std::string MakeOwnFolder(const std::string& Path);
+// The folder open as Fd judged as MakeOwnFolder judges what stands at Path: "" when it is a
+// folder of ours, the reason (naming Path) otherwise.
+std::string OwnFolderFault(int Fd, const std::string& Path);
 std::string OwnFileFault(const std::string& Path);
 
 }  // namespace qv::os

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/eventfd.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -16,6 +17,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
 #include <map>
 #include <thread>
 
@@ -362,6 +367,180 @@ pid_t Spawn(const TSpawnRequest& Request)
   return Pid;
 }
 
+// Starts children that end with this process. The parent-death signal a child sets comes when
+// the thread that forked it ends, not the process: a caller's thread (a runner's, a helper's)
+// may end any time. So every such child is forked by one thread that lives as long as the
+// process and never ends before it; its end (the process killed, crashed or exited) kills them.
+class TTiedSpawner {
+public:
+  static TTiedSpawner& Instance()
+  {
+    static TTiedSpawner* S = new TTiedSpawner();  // lives as long as the process
+    return *S;
+  }
+
+  // Runs Job on the spawner thread and waits for it.
+  void Run(std::function<void()> Job)
+  {
+    std::packaged_task<void()> Task(std::move(Job));
+    std::future<void> Done = Task.get_future();
+    {
+      std::lock_guard<std::mutex> Guard(FLock);
+      FJobs.push_back(std::move(Task));
+      if (!FStarted) {
+        FStarted = true;
+        std::thread([this] { Loop(); }).detach();
+      }
+    }
+    FWake.notify_one();
+    Done.wait();
+  }
+
+private:
+  void Loop()
+  {
+    // Signals go to the other threads; a child forked here starts with every signal blocked
+    // and sets its own dispositions before it unblocks them.
+    sigset_t All;
+    sigfillset(&All);
+    pthread_sigmask(SIG_SETMASK, &All, nullptr);
+    for (;;) {
+      std::packaged_task<void()> Task;
+      {
+        std::unique_lock<std::mutex> Lock(FLock);
+        FWake.wait(Lock, [this] { return !FJobs.empty(); });
+        Task = std::move(FJobs.front());
+        FJobs.pop_front();
+      }
+      Task();
+    }
+  }
+
+  std::mutex FLock;
+  std::condition_variable FWake;
+  std::deque<std::packaged_task<void()>> FJobs;
+  bool FStarted = false;
+};
+
+// Marks every descriptor from 3 on close-on-exec (in a forked child: system calls only).
+void CloseAboveStandardOnExec()
+{
+#if defined(SYS_close_range) && defined(CLOSE_RANGE_CLOEXEC)
+  if (syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC) == 0)
+    return;
+#endif
+  rlimit Limit {};
+  const int Max = getrlimit(RLIMIT_NOFILE, &Limit) == 0 && Limit.rlim_cur < 65536 ? static_cast<int>(Limit.rlim_cur) : 65536;
+  for (int Fd = 3; Fd < Max; ++Fd)
+    fcntl(Fd, F_SETFD, FD_CLOEXEC);
+}
+
+// Tells the parent why the forked child could not start, and ends it.
+[[noreturn]] void FailTiedStart(int ErrorFd, int Error)
+{
+  [[maybe_unused]] ssize_t N = write(ErrorFd, &Error, sizeof Error);
+  _exit(127);
+}
+
+// The forked child's part of SpawnTied: system calls only (the parent has other threads).
+// Reports why it could not start on ErrorFd.
+[[noreturn]] void RunTiedChild(pid_t Parent, int Nice, const int StdFds[3], const char* Directory, const char* Program,
+                               char* const* Argv, char* const* Env, int ErrorFd)
+{
+  auto Fail = [ErrorFd](int Error) { FailTiedStart(ErrorFd, Error); };
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != Parent)
+    _exit(127);  // the program ended while the child started
+  setsid();
+  if (Nice != 0)
+    setpriority(PRIO_PROCESS, 0, Nice);  // best effort; 0 keeps ours
+  // The standard handles, first moved above 2 so that one given among 0..2 is not overwritten.
+  int High[3];
+  for (int I = 0; I < 3; ++I)
+    if ((High[I] = fcntl(StdFds[I], F_DUPFD_CLOEXEC, 3)) < 0)
+      Fail(errno);
+  for (int I = 0; I < 3; ++I)
+    if (dup2(High[I], I) < 0)
+      Fail(errno);
+  // Descriptors that some library opened without close-on-exec never reach the tool.
+  CloseAboveStandardOnExec();
+  if (Directory && chdir(Directory) != 0)
+    Fail(errno);
+  struct sigaction Default {};
+  Default.sa_handler = SIG_DFL;
+  sigemptyset(&Default.sa_mask);
+  for (int S = 1; S < NSIG; ++S)
+    sigaction(S, &Default, nullptr);
+  sigset_t None;
+  sigemptyset(&None);
+  sigprocmask(SIG_SETMASK, &None, nullptr);
+  execve(Program, Argv, Env);
+  FailTiedStart(ErrorFd, errno);
+}
+
+// Starts the request as Spawn does, with the nice value Nice, as a child that ends with this
+// process (TTiedSpawner); the pid, or 0 with the last error.
+pid_t SpawnTied(const TSpawnRequest& Request, int Nice)
+{
+  OsInitialize();
+  std::vector<char*> Argv;
+  for (const String& A : Request.Argv)
+    Argv.push_back(const_cast<char*>(A.c_str()));
+  Argv.push_back(nullptr);
+  std::vector<char*> Env;
+  for (const String& E : Request.Env)
+    Env.push_back(const_cast<char*>(E.c_str()));
+  Env.push_back(nullptr);
+  pid_t Pid = 0;
+  int Error = 0;
+  TTiedSpawner::Instance().Run([&] {
+    const int DevNull = open("/dev/null", O_RDWR | O_CLOEXEC);
+    int ErrorPipe[2];
+    if (DevNull < 0 || pipe2(ErrorPipe, O_CLOEXEC) != 0) {
+      Error = errno;
+      if (DevNull >= 0)
+        close(DevNull);
+      return;
+    }
+    int StdFds[3];
+    for (int I = 0; I < 3; ++I)
+      StdFds[I] = Request.StdFds[I] >= 0 ? Request.StdFds[I] : DevNull;
+    const pid_t Parent = getpid();
+    const pid_t Child = fork();
+    if (Child == 0)
+      RunTiedChild(Parent, Nice, StdFds, Request.Directory.empty() ? nullptr : Request.Directory.c_str(),
+                   Request.Program.c_str(), Argv.data(), Request.UseEnv ? Env.data() : environ, ErrorPipe[1]);
+    const int ForkError = errno;
+    close(ErrorPipe[1]);
+    close(DevNull);
+    if (Child < 0) {
+      Error = ForkError;
+      close(ErrorPipe[0]);
+      return;
+    }
+    // The pipe breaks at the exec; a child that could not start writes why first.
+    int Reported = 0;
+    ssize_t N;
+    do
+      N = read(ErrorPipe[0], &Reported, sizeof Reported);
+    while (N < 0 && errno == EINTR);
+    close(ErrorPipe[0]);
+    if (N == static_cast<ssize_t>(sizeof Reported)) {
+      Error = Reported;
+      int Status;
+      while (waitpid(Child, &Status, 0) < 0 && errno == EINTR) {
+      }
+      return;
+    }
+    Pid = Child;
+  });
+  if (Pid == 0) {
+    SetLastError(ErrorOfSpawn(Error));
+    return 0;
+  }
+  return Pid;
+}
+
 std::shared_ptr<TProcessObject> WatchChild(pid_t Pid)
 {
   auto Process = std::make_shared<TProcessObject>();
@@ -500,22 +679,9 @@ BOOL CreateProcessA(LPCSTR ApplicationName, LPSTR CommandLine, LPSECURITY_ATTRIB
     return FALSE;
   }
 
-  pid_t Pid = 0;
-  if (Nice == 0) {
-    Pid = Spawn(Request);
-  } else {
-    // The child must start with its priority: it is spawned from a helper thread that takes
-    // that nice value first (a new process inherits it from the thread that made it), so
-    // that our own threads keep theirs.
-    DWORD Error = 0;
-    std::thread Helper([&] {
-      setpriority(PRIO_PROCESS, static_cast<id_t>(OwnTid()), Nice);  // best effort
-      Pid = Spawn(Request);
-      Error = GetLastError();
-    });
-    Helper.join();
-    SetLastError(Error);
-  }
+  // The child starts with its priority (set in the child, so that our own threads keep theirs)
+  // and ends with this process.
+  const pid_t Pid = SpawnTied(Request, Nice);
   if (Pid == 0)
     return FALSE;
   std::shared_ptr<TProcessObject> Process = WatchChild(Pid);

@@ -7,7 +7,10 @@
 // used as it stands (a relative one is taken from the caller's current folder), a bare name is
 // searched on the caller's PATH. The child runs in a session and process group of its own
 // (no terminal; its id is also its group id), with the signal dispositions reset to their
-// defaults and an empty signal mask. Its standard handles are those of STARTUPINFO with
+// defaults and an empty signal mask. It ends with this process: however the process ends
+// (exit, a crash, SIGKILL, the session's end), every child CreateProcessA started is killed
+// (SIGKILL by the parent-death signal, tied to a thread that lives as long as the process, not
+// to the caller's thread). RestartProcess's copy is not tied. Its standard handles are those of STARTUPINFO with
 // STARTF_USESTDHANDLES (pipe ends or other handles of ours; a null handle gives /dev/null),
 // otherwise /dev/null; no other handle reaches the child (so InheritHandles is not needed for
 // the standard handles, and inheritable handles are never leaked into tools). STARTF_USESHOWWINDOW (SW_HIDE ...) and the

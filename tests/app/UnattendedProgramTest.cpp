@@ -7,6 +7,7 @@
 // and a status line naming the failure; that window joins the gallery
 // ("program-run-failed-job.png"). Skipped when a tool is missing.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -251,6 +252,84 @@ TEST_F(TUnattendedProgram, OnXvfbAFailedJobStaysInSightWhenTheRunEnds)
     SetDialogHandler(nullptr);
   }, false);
   if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
+}
+
+// The processes (not yet reaped zombies aside) whose environment holds Variable: the program
+// and every process it started, however deep.
+std::vector<pid_t> ProcessesCarrying(const std::string& Variable)
+{
+  std::vector<pid_t> Found;
+  std::error_code Ec;
+  for (const auto& E : std::filesystem::directory_iterator("/proc", Ec)) {
+    const std::string Name = E.path().filename().string();
+    if (Name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream Env(E.path() / "environ", std::ios::binary);
+    const std::string Text((std::istreambuf_iterator<char>(Env)), std::istreambuf_iterator<char>());
+    if (Text.find(std::string(1, '\0') + Variable + '\0') == std::string::npos && Text.rfind(Variable + '\0', 0) != 0) continue;
+    std::ifstream Stat(E.path() / "stat");
+    const std::string State((std::istreambuf_iterator<char>(Stat)), std::istreambuf_iterator<char>());
+    const std::size_t Close = State.rfind(')');
+    if (Close != std::string::npos && Close + 2 < State.size() && State[Close + 2] == 'Z') continue;
+    Found.push_back(static_cast<pid_t>(std::stol(Name)));
+  }
+  return Found;
+}
+
+std::string ExeOf(pid_t Pid)
+{
+  std::error_code Ec;
+  return std::filesystem::read_symlink("/proc/" + std::to_string(Pid) + "/exe", Ec).string();
+}
+
+// The program killed (SIGKILL), or crashed, while the tool adapter runs its encoder (a fake that
+// runs until it is stopped): the adapter and the encoder end with it, within a bounded wait,
+// though they run in sessions of their own.
+TEST_F(TUnattendedProgram, ToolsEndWithTheProgramThatIsKilled)
+{
+  if (!ToolsInstalled()) GTEST_SKIP() << "a tool is not installed: no whole-program run";
+  WriteSettings("FullAuto\r\nselfexit\r\n", {{"NMT XVID", "xvid_mp3"}});
+  const std::string Clip = MakeSmallFlv();
+  std::filesystem::create_directories(Dir + "fake");
+  std::filesystem::create_symlink(std::string(QV_TEST_BIN_DIR) + "/qv_faketool", Dir + "fake/mencoder");
+  const std::string Path = Dir + "fake:" + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
+  const std::string Program = std::filesystem::canonical(QV_PROGRAM).string();
+  const std::string FakeTool = std::filesystem::canonical(std::string(QV_TEST_BIN_DIR) + "/qv_faketool").string();
+  for (const int Signal : {SIGKILL, SIGSEGV}) {
+    SCOPED_TRACE(Signal == SIGKILL ? "killed" : "crashed");
+    const std::string Mark = "QV_TOOLS_END_MARK=" + std::to_string(getpid()) + "-" + std::to_string(Signal);
+    std::string Out;
+    // In the background, in a shell that ends at once: the program is nobody's child here.
+    Shell("cd " + ShellQuoted(Dir) + " && (ulimit -c 0; env " + Mark + " HOME=" + ShellQuoted(Home) + " XDG_DATA_HOME=" +
+              ShellQuoted(Home + ".local/share") + " XDG_CONFIG_HOME=" + ShellQuoted(Home + ".config") +
+              " XDG_RUNTIME_DIR=" + ShellQuoted(Runtime) + " QV_DISPLAY=headless PATH=" + ShellQuoted(Path) +
+              " QV_FAKETOOL_SCRIPT=" + ShellQuoted("print Pos: 1.0s 25f Trem: 1min 1mb;stall") + " " + QV_PROGRAM + " " +
+              ShellQuoted(Clip) + " >/dev/null 2>&1 &)",
+          Out);
+    // Waits until the encoder runs (the program has a minute to probe and start the job).
+    pid_t ProgramPid = -1;
+    bool EncoderRuns = false;
+    for (int I = 0; I < 1200 && !EncoderRuns; ++I) {
+      usleep(100000);
+      for (pid_t P : ProcessesCarrying(Mark)) {
+        const std::string Exe = ExeOf(P);
+        if (Exe == Program) ProgramPid = P;
+        if (Exe == FakeTool) EncoderRuns = true;
+      }
+    }
+    ASSERT_GT(ProgramPid, 0) << "the program did not start";
+    ASSERT_TRUE(EncoderRuns) << "the encoder never started";
+    EXPECT_GE(ProcessesCarrying(Mark).size(), 3u) << "the program, the adapter and the encoder";
+    kill(ProgramPid, Signal);
+    std::vector<pid_t> Left = ProcessesCarrying(Mark);
+    for (int I = 0; I < 300 && !Left.empty(); ++I) {
+      usleep(100000);
+      Left = ProcessesCarrying(Mark);
+    }
+    std::string Names;
+    for (pid_t P : Left) Names += " " + std::to_string(P) + " " + ExeOf(P);
+    EXPECT_TRUE(Left.empty()) << "outlived the program:" << Names;
+    for (pid_t P : Left) kill(P, SIGKILL);
+  }
 }
 
 }  // namespace

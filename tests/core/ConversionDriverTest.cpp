@@ -761,8 +761,13 @@ TEST_F(TConversionSideStepTest, FfmpegWithTwoAudioTracksReadsAnIntermediateAvi)
   EXPECT_EQ(Job(jcStatus, 1).substr(0, 8), "Finished") << JobFailureReason(1);
   const std::string Log = ReadFile(Dir + "tool.log");
   EXPECT_NE(Log.find("-af volume=10 -ofps 25.000"), std::string::npos) << Log;  // a52: volume 5 + 5
-  // The intermediate file never is the job's own output (both would be Clip.avi here).
-  EXPECT_NE(Log.find("cmd ffmpeg.exe -i " + OutFolder + "Inbetween File/Clip.avi -y"), std::string::npos) << Log;
+  // The intermediate file never is the job's own output (both would be Clip.avi here): it is
+  // made in "Inbetween File", which the job holds open, so that the tools reach it through the
+  // program's descriptor of that folder.
+  EXPECT_TRUE(std::filesystem::is_regular_file(OutFolder + "Inbetween File/Clip.avi"));
+  EXPECT_NE(Log.find("cmd ffmpeg.exe -i /proc/" + std::to_string(getpid()) + "/fd/"), std::string::npos) << Log;
+  EXPECT_NE(Log.find("/Clip.avi -y"), std::string::npos) << Log;
+  EXPECT_EQ(Log.find("cmd ffmpeg.exe -i " + OutFolder + "Clip.avi"), std::string::npos) << Log;
 }
 
 TEST_F(TConversionSideStepTest, Mp4xOutputIsRewrapped)

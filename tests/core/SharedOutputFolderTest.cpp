@@ -172,6 +172,87 @@ TEST_F(TSharedOutputFolder, ALinkPlantedWhileTheToolRunsIsNotWrittenThrough)
   EXPECT_EQ(PrivateFolders(OutFolder), 0);
 }
 
+// Another user swaps the device's subfolder for a link to a folder of theirs after the job
+// checked it and before the tool opens its output. The job holds the folder it checked: the
+// output and the playlist land in that very folder (under whatever name it has now), the
+// playlist lists the output under the path the user knows, and nothing is written where the
+// link leads. The tool started directly and through the tool adapter.
+TEST_F(TSharedOutputFolder, ADeviceSubfolderSwappedAfterItsCheckIsNotFollowed)
+{
+  const std::string Elsewhere = Dir + "elsewhere/";
+  for (const bool ThroughAdapter : {false, true}) {
+    SCOPED_TRACE(ThroughAdapter ? "through the adapter" : "the tool itself");
+    ClearGridRows(Form->dq);
+    ClearGridRows(Form->StringGrid1);
+    std::filesystem::remove(WorkFolder + "mencoder.exe");
+    std::filesystem::remove_all(Dir + "system");
+    std::filesystem::remove_all(OutFolder);
+    std::filesystem::remove_all(Elsewhere);
+    std::filesystem::create_directories(OutFolder);
+    std::filesystem::create_directories(Elsewhere);
+    std::ofstream(Elsewhere + "own.txt") << "theirs";
+    History.clear();
+    Tools(ThroughAdapter);
+    const std::string First = OutFolder + "First", Real = OutFolder + "First.real";
+    // Only the first job's tool swaps (the second finds "First.real" there and fails to).
+    Script("swapdir " + Elsewhere + " " + First + ";file $after:-o 5000");
+    for (const char* Name : {"First", "Second"}) {
+      TDevice D;
+      D.Name = Name;
+      AddDevice(D);
+    }
+    AddSource("Clip");
+    GoClick();
+    ASSERT_EQ(JobRows(), 2);
+    EXPECT_EQ(Job(jcDeviceTitle, 1), "First");
+    EXPECT_EQ(Job(jcStatus, 1).rfind("Finished", 0), 0u) << Job(jcStatus, 1) << ": " << JobFailureReason(1);
+    std::vector<std::string> There;
+    for (const auto& E : std::filesystem::directory_iterator(Elsewhere)) There.push_back(E.path().filename());
+    EXPECT_EQ(There, std::vector<std::string>{"own.txt"}) << "written where the link leads";
+    EXPECT_EQ(ReadFile(Elsewhere + "own.txt"), "theirs");
+    ASSERT_TRUE(IsLink(First));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(Real + "/Clip.avi")));
+    EXPECT_EQ(ReadFile(Real + "/Clip.avi").size(), 5000u);
+    EXPECT_EQ(ReadFile(Real + "/playlist.m3u"), First + "/Clip.avi\r\n");
+    EXPECT_EQ(PrivateFolders(Real), 0);
+  }
+}
+
+// The same for the folder of intermediate files beside the device folders: swapped for a link
+// while the intermediate file is written, it is written and read in the folder that was checked,
+// and nothing goes where the link leads.
+TEST_F(TSharedOutputFolder, AnIntermediateFolderSwappedAfterItsCheckIsNotFollowed)
+{
+  const std::string Elsewhere = Dir + "elsewhere/";
+  std::filesystem::create_directories(OutFolder);
+  std::filesystem::create_directories(Elsewhere);
+  std::ofstream(Elsewhere + "own.txt") << "theirs";
+  const std::string Fake = std::string(QV_TEST_BIN_DIR) + "/qv_faketool";
+  for (const char* Name : {"mencoder.exe", "ffmpeg.exe"}) std::filesystem::create_symlink(Fake, WorkFolder + Name);
+  const std::string Folder = OutFolder + "Inbetween File", Real = Folder + ".real";
+  std::ofstream(Dir + "scenario") << "[mencoder.exe]\nswapdir " << Elsewhere << " " << Folder
+                                  << "\nfile $after:-o 5000\n[ffmpeg.exe]\nfile $last 6000\n";
+  setenv("QV_FAKETOOL_SCENARIO", (Dir + "scenario").c_str(), 1);
+  AddPreset("ff_plain", "ffmpeg", "-y -vcodec mpeg4 -b $vbrk", "avi");
+  for (const char* Name : {"First", "Second"}) {
+    TDevice D;
+    D.Name = Name;
+    D.Preset = "ff_plain";
+    AddDevice(D);
+  }
+  AddSource("Clip", {{scAudioTracks, "128 English\r\n129 French"}});
+  GoClick();
+  unsetenv("QV_FAKETOOL_SCENARIO");
+  ASSERT_EQ(JobRows(), 2);
+  EXPECT_EQ(Job(jcStatus, 1).rfind("Finished", 0), 0u) << Job(jcStatus, 1) << ": " << JobFailureReason(1);
+  std::vector<std::string> There;
+  for (const auto& E : std::filesystem::directory_iterator(Elsewhere)) There.push_back(E.path().filename());
+  EXPECT_EQ(There, std::vector<std::string>{"own.txt"}) << "written where the link leads";
+  EXPECT_TRUE(IsLink(Folder));
+  EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::symlink_status(Real)));
+  EXPECT_EQ(ReadFile(OutFolder + "First/Clip.avi").size(), 6000u);
+}
+
 // A tool run killed before it could tidy up leaves its private folder; the job that did not
 // finish takes it away with its files. A folder whose process still runs, or that no claim of
 // this user made (another user's 0700 folder of the user's renamed to a private folder's name,

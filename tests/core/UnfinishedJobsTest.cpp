@@ -183,12 +183,15 @@ TEST_F(TUnfinishedJobs, ASourceIsDoneOnlyWhenEveryDevicesJobFinished)
     SCOPED_TRACE(C.Name);
     NewRun();
     const std::string Fails = "file $after:-o 48\neprint Cannot encode this\nexit 1\n";
-    // The device folders tell the two devices' command lines apart.
-    Scenario(std::string("[mencoder.exe First]\n") + (C.FirstFinishes ? Finishing : Fails.c_str()) +
-             "[mencoder.exe Second]\n" + (C.SecondFinishes ? Finishing : Fails.c_str()));
+    // The devices' bit rates tell their command lines apart (the device folders, held open for
+    // the jobs, are named by their descriptors there).
+    Scenario(std::string("[mencoder.exe bitrate=701]\n") + (C.FirstFinishes ? Finishing : Fails.c_str()) +
+             "[mencoder.exe bitrate=902]\n" + (C.SecondFinishes ? Finishing : Fails.c_str()));
     TDevice A, B;
     A.Name = "First";
     B.Name = "Second";
+    A.VideoRate = "701";
+    B.VideoRate = "902";
     AddDevice(A);
     AddDevice(B);
     AddSource("Clip");

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -376,6 +378,92 @@ TEST_F(ToolAdapterRun, TheOutputIsNeverWrittenThroughWhatStandsAtItsName)
     if (C.Stands == Fifo) {
       EXPECT_TRUE(std::filesystem::is_fifo(At));
     }
+    for (const auto& E : std::filesystem::directory_iterator(Out))
+      EXPECT_NE(E.path().filename().string().rfind(".quelvo3-", 0), 0u) << E.path();
+  }
+}
+
+// A volume that keeps no modes, mounted for every user: an NTFS image through ntfs-3g with its
+// defaults (every entry 0777). Unmounted at the end; Skip says why there is none.
+class TNtfsVolume {
+public:
+  TNtfsVolume(const std::string& Image, const std::string& Folder) : Folder(Folder)
+  {
+    if (!qvtest::IsInstalled("ntfs-3g") || !qvtest::IsInstalled("mkntfs")) {
+      Skip = "ntfs-3g or mkntfs is not installed: no volume that keeps no modes";
+      return;
+    }
+    std::filesystem::create_directories(Folder);
+    std::string Out;
+    const std::string Q = qvtest::ShellQuoted(Image), F = qvtest::ShellQuoted(Folder);
+    if (qvtest::RunCommand("truncate -s 8M " + Q + " && mkntfs -q -F -f " + Q + " >/dev/null 2>&1 && ntfs-3g " + Q + " " + F + " 2>&1",
+                           Out) != 0) {
+      Skip = "cannot mount an NTFS volume here: " + Out;
+      return;
+    }
+    Mounted = true;
+    struct stat St {};
+    if (stat(Folder.c_str(), &St) != 0 || (St.st_mode & 0777) != 0777) Skip = "the NTFS volume keeps modes here";
+  }
+  ~TNtfsVolume()
+  {
+    std::string Out;
+    if (Mounted) qvtest::RunCommand("umount " + qvtest::ShellQuoted(Folder) + " 2>&1", Out);
+  }
+  std::string Skip;
+
+private:
+  std::string Folder;
+  bool Mounted = false;
+};
+
+// In a volume that keeps no modes the private folder is open to every user: another user
+// removes what stands at the output's name in it and plants a link to their victim there, after
+// the adapter's check and before the tool opens its output. The tool writes into the file the
+// adapter made and holds, not through the name: the victim stays as it was, the output lands at
+// the name the user chose, whole, and no private folder is left. A plain folder the tool could
+// write by name (the fake tool plants as root) and a real NTFS volume through ntfs-3g.
+TEST_F(ToolAdapterRun, ALinkPlantedInsideThePrivateFolderIsNotWrittenThrough)
+{
+  const std::string Victim = Dir + "victim.txt";
+  const struct {
+    const char* Name;
+    const char* Tool;
+    bool Ntfs;
+  } Cases[] = {{"ffmpeg", "ffmpeg.exe", false}, {"mencoder", "mencoder.exe", false}, {"ffmpeg_on_ntfs", "ffmpeg.exe", true},
+               {"mencoder_on_ntfs", "mencoder.exe", true}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Out = Dir + "shared/";
+    std::filesystem::remove_all(Out);
+    std::filesystem::create_directories(Out);
+    std::unique_ptr<TNtfsVolume> Volume;
+    if (C.Ntfs) {
+      Volume = std::make_unique<TNtfsVolume>(Dir + "ntfs.img", Out);
+      if (!Volume->Skip.empty()) {
+        std::cerr << "not run: " << Volume->Skip << "\n";
+        continue;
+      }
+    }
+    ASSERT_EQ(chmod(Out.c_str(), 0777), 0);
+    WriteBytes(Victim, "victim");
+    ASSERT_EQ(chmod(Victim.c_str(), 0600), 0);
+    const std::string At = Out + "clip.avi";
+    const bool Ffmpeg = std::string(C.Tool) == "ffmpeg.exe";
+    const std::string Plant = "plantin " + Out + " clip.avi " + Victim + "\n";
+    Scenario("[mencoder]\n" + Plant + "file $after:-o 1000\n[ffmpeg]\n" + Plant + "file $last 1000\n");
+    Output.clear();
+    if (Ffmpeg)
+      Start(C.Tool, {"-i", "/v/in.avi", "-y", At});
+    else
+      Start(C.Tool, {"/v/in.avi", "-ovc", "lavc", "-oac", "mp3lame", "-o", At});
+    EXPECT_EQ(Wait(20000), 0) << Output;
+    close(OutFd);
+    OutFd = -1;
+    EXPECT_EQ(ReadBytes(Victim), "victim") << "written through the planted link";
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(At))) << Output;
+    EXPECT_EQ(ReadBytes(At).size(), 1000u);
+    EXPECT_EQ(ReadBytes(At).substr(0, 3), "abc");
     for (const auto& E : std::filesystem::directory_iterator(Out))
       EXPECT_NE(E.path().filename().string().rfind(".quelvo3-", 0), 0u) << E.path();
   }

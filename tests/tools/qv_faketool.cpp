@@ -37,6 +37,13 @@
 //   copy SRC PATH        copies a file
 //   symlink TARGET PATH  makes PATH a symbolic link to TARGET (another user planting one while
 //                        the tool runs)
+//   swapdir TARGET FOLDER  renames FOLDER (the rest of the line, blanks included) to
+//                        "FOLDER.real" and makes FOLDER a link to TARGET (another user swapping
+//                        a folder for a link)
+//   plantin FOLDER NAME TARGET  in every private folder of a tool run in FOLDER (".quelvo3-..."),
+//                        whatever stands at NAME goes and NAME becomes a link to TARGET (another
+//                        user, on a volume that keeps no modes, planting one in the adapter's
+//                        private folder after its check)
 //   stamp [PATH]         logs "stamp PID MICROSECONDS [PATH]" (the monotonic clock): the start and
 //                        end of runs that go on at the same time, told apart by PID
 //   exit CODE            ends at once with CODE (the end of the script ends with 0)
@@ -48,6 +55,7 @@
 // Log: when QV_FAKETOOL_LOG names a file, each run appends (one write per line; the start's lines
 // "run" to "cmd" in one write):
 //   run PID NAME / arg I TEXT (argv[1] on) / cmd COMMAND-LINE / stdin LINE / exit CODE
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -374,6 +382,27 @@ void Run(const std::string& RawLine)
     Words >> Target >> Path;
     if (symlink(Target.c_str(), ResolvePath(Path).c_str()) != 0)
       WriteAll(2, "qv_faketool: symlink " + Path + ": " + std::strerror(errno) + "\n");
+  } else if (Cmd == "swapdir") {
+    std::string Target;
+    Words >> Target;
+    std::string Folder;
+    std::getline(Words, Folder);
+    if (!Folder.empty() && Folder[0] == ' ') Folder.erase(0, 1);
+    if (rename(Folder.c_str(), (Folder + ".real").c_str()) != 0 || symlink(Target.c_str(), Folder.c_str()) != 0)
+      WriteAll(2, "qv_faketool: swapdir " + Folder + ": " + std::strerror(errno) + "\n");
+  } else if (Cmd == "plantin") {
+    std::string Folder, Name, Target;
+    Words >> Folder >> Name >> Target;
+    if (DIR* D = opendir(ResolvePath(Folder).c_str())) {
+      while (const dirent* E = readdir(D)) {
+        if (std::string(E->d_name).rfind(".quelvo3-", 0) != 0) continue;
+        const std::string At = ResolvePath(Folder) + "/" + E->d_name + "/" + Name;
+        unlink(At.c_str());
+        if (symlink(Target.c_str(), At.c_str()) != 0)
+          WriteAll(2, "qv_faketool: plantin " + At + ": " + std::strerror(errno) + "\n");
+      }
+      closedir(D);
+    }
   } else if (Cmd == "stamp") {
     timespec Now{};
     clock_gettime(CLOCK_MONOTONIC, &Now);

@@ -129,8 +129,10 @@ std::size_t Ac3FrameBytes(const unsigned char* Head)
 long MendAc3PacketTimes(const std::string& File, std::string* Why, const std::function<void(long long Read)>& Read)
 {
   // Written in place: only the regular file of that very name, never through a link planted
-  // at it, nor a FIFO or a device that stands there (opened without waiting for a writer).
-  const int Fd = open(File.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  // at it, nor a FIFO or a device that stands there (opened without waiting for a writer). A
+  // descriptor of ours ("/proc/self/fd/N") leads to the file it holds, not to a name.
+  const bool Held = File.rfind("/proc/self/fd/", 0) == 0 && File.find('/', 14) == std::string::npos;
+  const int Fd = open(File.c_str(), O_RDWR | O_CLOEXEC | (Held ? 0 : O_NOFOLLOW) | O_NONBLOCK);
   if (Fd < 0) {
     if (Why) *Why = errno == ELOOP ? "\"" + File + "\": it is a link" : Reason(File, errno);
     return -1;

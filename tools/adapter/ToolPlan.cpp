@@ -84,11 +84,33 @@ TToolPlan TranslateToolCommand(const std::string& ToolName, const std::vector<st
   return MessagePlan(Message, 127);
 }
 
+namespace {
+
+// Whether Path is a file in a folder the program holds open for the run
+// ("/proc/<pid>/fd/<n>/<name>", platform/os/HeldFolder.h): a folder like any other.
+bool InHeldFolder(const std::string& Path)
+{
+  std::size_t At = 6;  // after "/proc/"
+  const auto Digits = [&] {
+    const std::size_t From = At;
+    while (At < Path.size() && Path[At] >= '0' && Path[At] <= '9') ++At;
+    return At > From;
+  };
+  if (Path.rfind("/proc/", 0) != 0 || !Digits() || Path.compare(At, 4, "/fd/") != 0) return false;
+  At += 4;
+  if (!Digits() || At >= Path.size() || Path[At] != '/') return false;
+  const std::string Name = Path.substr(At + 1);
+  return !Name.empty() && Name.find('/') == std::string::npos;
+}
+
+}  // namespace
+
 bool PlanClaimsOutput(const TToolPlan& Plan)
 {
   const std::string& O = Plan.Output;
   if (Plan.Steps.empty() || Plan.WritesSampleFrame || O.empty() || O == "-" || O.back() == '/') return false;
   if (O.rfind("pipe:", 0) == 0 || O.find("://") != std::string::npos) return false;
+  if (InHeldFolder(O)) return true;
   return O.rfind("/dev/", 0) != 0 && O.rfind("/proc/", 0) != 0;
 }
 

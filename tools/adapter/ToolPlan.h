@@ -99,7 +99,8 @@ TToolPlan TranslateToolCommand(const std::string& ToolName, const std::vector<st
 
 // Whether the adapter writes the plan's output through a claim (platform/os/OutputClaim.h): a
 // plan with steps whose output is a named file. Not a sample cut (its clip and picture are the
-// work folder's own, written side by side), nor standard output, a pipe, a URL or a device.
+// work folder's own, written side by side), nor standard output, a pipe, a URL or a device; a
+// file in a folder the program holds open ("/proc/<pid>/fd/<n>/<name>") is.
 bool PlanClaimsOutput(const TToolPlan& Plan);
 // Every argument that names the plan's output (as given, or in the "./" form of a name that
 // starts with '-') names WritePath instead; the plan keeps it as its WritePath.

@@ -17,6 +17,7 @@
 #include "tools/adapter/AviSoundStart.h"
 #include "tools/adapter/CopiedSound.h"
 #include "tools/adapter/Heartbeat.h"
+#include "tools/adapter/HeldOutput.h"
 #include "tools/adapter/PlanExecutor.h"
 #include "tools/adapter/SampleGrab.h"
 #include "tools/adapter/SilentSoundTrack.h"
@@ -31,6 +32,31 @@
 namespace {
 
 void Say(const std::string& Line) { qv::tools::WriteOwnLine(1, Line); }
+
+void RemoveFolder(const std::string& Folder)
+{
+  if (Folder.empty()) return;
+  std::error_code Ignored;
+  std::filesystem::remove_all(Folder, Ignored);
+}
+
+// Points the plan's output at the claim: the tools write into the file the claim holds
+// (HeldOutput.h), reached through a link in a run folder of ours under Root (*LinkFolder, made
+// here). Where that cannot be had, a private folder that keeps other users out is written by
+// name as before; one that does not (a volume that keeps no modes) fails the run: "" when the
+// plan is pointed, the reason otherwise.
+std::string PointPlanAtClaim(qv::tools::TToolPlan& Plan, qv::os::TOutputClaim& Claim, const std::string& Root,
+                             std::string* LinkFolder)
+{
+  std::string Why;
+  *LinkFolder = Root.empty() ? std::string() : qv::tools::MakeRunTempFolder(Root, getpid(), &Why);
+  if (Root.empty()) Why = "no folder for temporary files";
+  if (!LinkFolder->empty()) Why = qv::tools::WriteThroughHeldFile(Plan, Claim, *LinkFolder);
+  if (Why.empty()) return std::string();
+  if (!Claim.PrivateToOthers()) return "its folder is open to other users and " + Why;
+  qv::tools::RedirectPlanOutput(Plan, Claim.WritePath());
+  return std::string();
+}
 
 }  // namespace
 
@@ -85,6 +111,7 @@ int main(int argc, char** argv)
   // of ours there, and the finished file is moved to its name without writing through whatever
   // another user put at it (platform/os/OutputClaim.h).
   qv::os::TOutputClaim Claim;
+  std::string LinkFolder;
   if (qv::tools::PlanClaimsOutput(Plan)) {
     std::string Folder, Base, Why;
     qv::os::SplitOutputPath(Output, Folder, Base);
@@ -97,9 +124,17 @@ int main(int argc, char** argv)
       }
       return 1;
     }
-    qv::tools::RedirectPlanOutput(Plan, Claim.WritePath());
+    if (const std::string Fault = PointPlanAtClaim(Plan, Claim, Root, &LinkFolder); !Fault.empty()) {
+      Say("quelvo3 tool adapter: cannot write " + Output + ": " + Fault);
+      Claim.Abandon();
+      RemoveFolder(LinkFolder);
+      RemoveFolder(Temp);
+      return 1;
+    }
   }
   int Code = qv::tools::RunToolPlan(Plan, Temp, Settings);
+  // What the adapter itself does to the file afterwards goes to the held file too.
+  if (Claim.Holding()) Plan.WritePath = Claim.HeldFilePath();
   if (Code == 0 && Plan.MendsAc3Times) {
     std::string Why;
     // A DVD's file is read whole: the adapter says what it does meanwhile (Heartbeat.h).
@@ -139,10 +174,8 @@ int main(int argc, char** argv)
       if (Code == 0) Code = 1;
     }
   }
-  if (!Temp.empty()) {
-    std::error_code Ignored;
-    std::filesystem::remove_all(Temp, Ignored);
-  }
+  RemoveFolder(Temp);
+  RemoveFolder(LinkFolder);
   if (Code == 0 && Plan.WritesSampleFrame) qv::tools::RecordSampleFrame(Output);
   return Code;
 }

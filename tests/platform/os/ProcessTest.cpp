@@ -50,6 +50,27 @@ const bool ListFdsRegistered = RegisterChildAction("list-fds", [](const String& 
 
 String Quoted(const String& S) { return "\"" + S + "\""; }
 
+// A program that starts a tool from a thread of its own that ends at once (as a runner's
+// thread may), says "tool <pid>", and ends when its standard input ends.
+const bool StartToolRegistered = RegisterChildAction("start-tool", [](const String& Tool) {
+  const rlimit NoCore {0, 0};
+  setrlimit(RLIMIT_CORE, &NoCore);  // its crash leaves no core file
+  DWORD Pid = 0;
+  std::thread([&] {
+    STARTUPINFOA Info;
+    PROCESS_INFORMATION Pi;
+    String Line = "\"" + Tool + "\" pause";
+    if (CreateProcessA(nullptr, Line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &Info, &Pi))
+      Pid = Pi.dwProcessId;
+  }).join();
+  const String Said = "tool " + std::to_string(Pid) + "\n";
+  [[maybe_unused]] ssize_t N = write(1, Said.data(), Said.size());
+  char C;
+  while (read(0, &C, 1) > 0) {
+  }
+  return 0;
+});
+
 bool ProcessGone(DWORD Pid)
 {
   // Gone, or a zombie waiting for a parent that is not us.
@@ -224,6 +245,42 @@ TEST(ProcessTest, TerminateKillsTheToolAndItsChildren)
   for (int I = 0; I < 200 && !ProcessGone(Grandchild); ++I)
     usleep(10000);
   EXPECT_TRUE(ProcessGone(Grandchild));
+}
+
+// The tools run in sessions of their own; however the program that started them ends (killed,
+// crashed, or by itself), they end with it, also when the thread that started them ended long
+// before.
+TEST(ProcessTest, ToolsEndWithTheProgramHoweverItEnds)
+{
+  const struct {
+    const char* Name;
+    int Signal;  // 0: the program ends by itself
+  } Cases[] = {{"killed", SIGKILL}, {"crashed", SIGSEGV}, {"ended", 0}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TLiveChild Program;
+    ASSERT_TRUE(Program.Start(ChildModeCommand("start-tool", TestChild())));
+    ClearChildMode();
+    const String Said = ReadLine(Program.Out);
+    ASSERT_EQ(Said.rfind("tool ", 0), 0u) << Said;
+    const pid_t Tool = static_cast<pid_t>(std::stol(Said.substr(5)));
+    ASSERT_GT(Tool, 0) << "the tool did not start";
+    // The starting thread's end did not take the tool with it.
+    usleep(300000);
+    EXPECT_FALSE(ProcessGone(static_cast<DWORD>(Tool)));
+    if (C.Signal)
+      kill(static_cast<pid_t>(Program.Pi.dwProcessId), C.Signal);
+    else {
+      CloseHandle(Program.In);
+      Program.In = nullptr;
+    }
+    EXPECT_EQ(WaitForSingleObject(Program.Pi.hProcess, 10000), WAIT_OBJECT_0);
+    for (int I = 0; I < 1000 && !ProcessGone(static_cast<DWORD>(Tool)); ++I)
+      usleep(10000);
+    EXPECT_TRUE(ProcessGone(static_cast<DWORD>(Tool))) << "the tool outlived its program";
+    if (!ProcessGone(static_cast<DWORD>(Tool)))
+      kill(Tool, SIGKILL);
+  }
 }
 
 TEST(ProcessTest, CtrlCEndsTheToolUnlessItIgnoresIt)
