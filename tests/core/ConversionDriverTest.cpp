@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <sstream>
 
@@ -557,6 +558,19 @@ protected:
   }
 };
 
+// Whether the fake tools' log shows an output Name written into a folder the job holds open
+// (reached as /proc/<the program>/fd/<n>/Name).
+bool WrittenThroughHeldFolder(const std::string& Log, const std::string& Name)
+{
+  const std::string Lead = "-o /proc/" + std::to_string(getpid()) + "/fd/";
+  for (size_t At = Log.find(Lead); At != std::string::npos; At = Log.find(Lead, At + 1)) {
+    size_t I = At + Lead.size();
+    while (I < Log.size() && std::isdigit(static_cast<unsigned char>(Log[I]))) ++I;
+    if (I > At + Lead.size() && Log.compare(I, Name.size() + 1, "/" + Name) == 0) return true;
+  }
+  return false;
+}
+
 const char* Encoders =
     "[tivo.exe good]\nfile $after:--out 5000\n"
     "[tivo.exe]\nprint Invalid MAK\n"
@@ -764,7 +778,9 @@ TEST_F(TConversionSideStepTest, FfmpegWithTwoAudioTracksReadsAnIntermediateAvi)
   // The intermediate file never is the job's own output (both would be Clip.avi here): it is
   // made in "Inbetween File", which the job holds open, so that the tools reach it through the
   // program's descriptor of that folder.
-  EXPECT_TRUE(std::filesystem::is_regular_file(OutFolder + "Inbetween File/Clip.avi"));
+  // It serves the encode only: gone after the job, with the folder it leaves empty.
+  EXPECT_TRUE(WrittenThroughHeldFolder(Log, "Clip.avi")) << Log;
+  EXPECT_FALSE(std::filesystem::exists(OutFolder + "Inbetween File"));
   EXPECT_NE(Log.find("cmd ffmpeg.exe -i /proc/" + std::to_string(getpid()) + "/fd/"), std::string::npos) << Log;
   EXPECT_NE(Log.find("/Clip.avi -y"), std::string::npos) << Log;
   EXPECT_EQ(Log.find("cmd ffmpeg.exe -i " + OutFolder + "Clip.avi"), std::string::npos) << Log;
@@ -1232,8 +1248,9 @@ TEST_F(TConversionSideStepTest, SourceFolderOutputNeverWritesOverTheSource)
     EXPECT_EQ(Job(jcFileName, 1), C.Output);
     EXPECT_TRUE(std::filesystem::exists(Media + C.Output));
     if (C.Inbetween) {
-      // Written there, and gone after the job.
-      EXPECT_NE(ReadFile(Dir + "tool.log").find("-o " + Media + C.Inbetween), std::string::npos);
+      // Written there (through the folder the job holds), and gone after the job.
+      EXPECT_TRUE(WrittenThroughHeldFolder(ReadFile(Dir + "tool.log"),
+                                           std::filesystem::path(C.Inbetween).filename().string()));
       EXPECT_FALSE(std::filesystem::exists(Media + C.Inbetween));
     }
   }
@@ -1354,7 +1371,7 @@ TEST_F(TConversionSideStepTest, IntermediateFolderIsBuiltFromItsParts)
     GoClick();
     // Written there by every job, and gone after it with the folder it leaves empty.
     const std::string Log = ReadFile(Dir + "tool.log");
-    EXPECT_NE(Log.find("-o " + Dir + C.Intermediate), std::string::npos) << Log;
+    EXPECT_TRUE(WrittenThroughHeldFolder(Log, std::filesystem::path(C.Intermediate).filename().string())) << Log;
     EXPECT_FALSE(std::filesystem::exists(Dir + C.Intermediate));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(Dir + C.Intermediate).parent_path()));
     for (int R = 1; R <= JobRows(); ++R) EXPECT_EQ(Job(jcStatus, R).substr(0, 8), "Finished") << JobFailureReason(R);
