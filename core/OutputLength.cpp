@@ -1,6 +1,7 @@
 #include "core/OutputLength.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
@@ -20,7 +21,7 @@ bool NumberOf(const String& Text, double& Value)
   if (Text.empty()) return false;
   char* End = nullptr;
   Value = std::strtod(Text.c_str(), &End);
-  return End != Text.c_str() && *End == '\0';
+  return End != Text.c_str() && *End == '\0' && std::isfinite(Value);
 }
 
 bool HasWord(const String& Options, const char* Word)
@@ -84,6 +85,8 @@ void TPacketSpans::Take(const String& Line)
   double At = 0, Lasts = 0;
   if (K < 0 || !(NumberOf(Pts, At) || NumberOf(Dts, At))) return;
   if (!NumberOf(Duration, Lasts) || Lasts < 0) Lasts = 0;
+  // Times no file holds (past a million hours) would overflow the spans.
+  if (std::fabs(At) > 3.6e9 || Lasts > 3.6e9) return;
   FStart = FAny ? std::min(FStart, At) : At;
   FAny = true;
   FEnd[K] = FSeen[K] ? std::max(FEnd[K], At + Lasts) : At + Lasts;

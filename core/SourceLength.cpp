@@ -1,6 +1,7 @@
 #include "core/SourceLength.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -23,7 +24,7 @@ double Positive(const String& Text)
 {
   if (Text.empty() || Text.find_first_not_of("0123456789.") != String::npos) return -1;
   const double V = std::atof(Text.c_str());
-  return V > 0 ? V : -1;
+  return V > 0 && std::isfinite(V) ? V : -1;
 }
 
 }  // namespace
@@ -79,7 +80,7 @@ double TagSeconds(const String& Text)
   char Rest = 0;
   if (std::sscanf(Text.c_str(), "%d:%d:%lf%c", &H, &M, &S, &Rest) != 3 || H < 0 || M < 0 || S < 0) return -1;
   const double Seconds = H * 3600.0 + M * 60.0 + S;
-  return Seconds > 0 ? Seconds : -1;
+  return Seconds > 0 && std::isfinite(Seconds) ? Seconds : -1;
 }
 
 }  // namespace
@@ -97,6 +98,7 @@ TStreamLengths ProbedStreamLengths(const String& ProbeOutput)
     const double Rate = RateOf(Keys["avg_frame_rate"]);
     const double Packets = Positive(Keys["nb_read_packets"]);
     if (Kind == "video" && Rate > 0 && Packets > 0) Seconds = Packets / Rate;
+    if (!(Seconds > 0) || !std::isfinite(Seconds)) continue;
     double& Longest = Kind == "video" ? L.Pictures : L.Sound;
     if (Seconds > Longest) Longest = Seconds;
   }
