@@ -462,7 +462,10 @@ TLengthVerdict OutputLengthVerdict(const String& Output, const String& PartText,
   }
   TStreamLengths Own = SourceStreamLengths(S);
   const String Source = Src(scSourcePath, S);
-  const bool SourceFile = Src(scType, S).rfind("VIDEO", 0) == 0 && FileExists(Source) && !DirectoryExists(Source);
+  // Only an absolute path (a kept queue can hold any text): it never reads as an option or a
+  // protocol.
+  const bool SourceFile = Src(scType, S).rfind("VIDEO", 0) == 0 && Source.rfind("/", 0) == 0 && FileExists(Source) &&
+                          !DirectoryExists(Source);
   if (Own.Pictures <= 0 && Own.Sound <= 0 && SourceFile && !StopRequested && !SkipRequested) {
     Own = ReadSourceStreamLengths(Source, Why);
     if (!Why.empty()) {

@@ -2113,6 +2113,56 @@ TEST_F(TOutputLengthTest, EveryStreamIsCheckedAndTheFileIsKept)
   }
 }
 
+// A source whose streams identification did not read (mplayer read the AVI whole, or a queue kept
+// from before) has them read by its first check, once: the row keeps them for the jobs after.
+// A source path that is not absolute (a kept queue can hold any text) is never handed to ffprobe.
+TEST_F(TOutputLengthTest, TheSourcesStreamsAreReadOnceWhereIdentificationDidNot)
+{
+  const std::string Source = Dir + "media/Uneven.avi";
+  std::filesystem::create_directories(Dir + "media");
+  WriteBytes(Source, "an AVI of 6 s of pictures and 12 s of sound");
+  AddDevice({});
+  AddSource("Uneven", {{scSourcePath, Source}, {scInputArgs, "\"" + Source + "\" "}, {scLength, "6.04"},
+                       {scTrimEnd, "6.04"}});
+  FakeProbe(true);
+  const std::string Log = Dir + "tool.log";
+  setenv("QV_FAKETOOL_LOG", Log.c_str(), 1);
+  Scenario("[ffprobe format=duration Uneven.avi]\nprint stream|codec_type=video|duration=6.040000\n"
+           "print stream|codec_type=audio|duration=12.040000\n[ffprobe packet=]\n" + Packets(6, 12) +
+           "[mencoder.exe]\nprint Pos: 6.0s 150f (99%) Trem: 0min 1mb\nfile $after:-o 5000\n");
+  const auto SourceProbes = [&] {
+    const std::string Runs = ReadFile(Log);
+    size_t N = 0;
+    for (size_t At = Runs.find("format=duration"); At != std::string::npos; At = Runs.find("format=duration", At + 1))
+      N += Runs.compare(Runs.rfind('\n', At) + 1, 4, "cmd ") == 0;
+    return N;
+  };
+  for (int Run = 1; Run <= 2; ++Run) {
+    SCOPED_TRACE("run " + std::to_string(Run));
+    std::filesystem::remove_all(OutFolder);
+    std::filesystem::create_directories(OutFolder);
+    Form->StringGrid1->SetCells(scConvert, 1, "Yes");
+    GoClick();
+    EXPECT_EQ(Job(jcState, 1).rfind("Finished", 0), 0u) << JobFailureReason(1) << Form->log->GetText();
+    EXPECT_EQ(Form->StringGrid1->GetCells(scPicturesSeconds, 1), "6.04");
+    EXPECT_EQ(Form->StringGrid1->GetCells(scSoundSeconds, 1), "12.04");
+    EXPECT_EQ(SourceProbes(), 1u) << ReadFile(Log);
+  }
+  // The same source named by a path that is not absolute: its streams stay unknown and the sound
+  // is judged against the source's one length.
+  ClearGridRows(Form->StringGrid1);
+  AddSource("Uneven", {{scSourcePath, "media/Uneven.avi"}, {scLength, "6.04"}, {scTrimEnd, "6.04"}});
+  std::filesystem::remove_all(OutFolder);
+  std::filesystem::create_directories(OutFolder);
+  const std::filesystem::path Here = std::filesystem::current_path();
+  std::filesystem::current_path(Dir);
+  GoClick();
+  std::filesystem::current_path(Here);
+  EXPECT_EQ(JobFailureReason(1), "the sound lasts 0:00:12 of 0:00:06");
+  EXPECT_EQ(SourceProbes(), 1u) << ReadFile(Log);
+  unsetenv("QV_FAKETOOL_LOG");
+}
+
 // With several parts, a part the check fails takes no whole part with it: every output stays.
 // When a later part's tool fails, that part's output goes as any failed output does; the one the
 // check failed stays.

@@ -3,9 +3,8 @@
 // an AVI (the player reads it whole: no ffprobe run at identification) and an MP4 (identified
 // with the one ffprobe run), to mencoder's AVI and ffmpeg's MP4. Each output stream is judged
 // against the same stream of its source: every job finishes, and its file holds each stream as
-// long as the source's. An output that lost the end of its sound (a real file the fake encoder
-// leaves) still fails, whichever way the source's streams were read. Skipped with a message when
-// a tool is missing.
+// long as the source's. An output that lost the end of its sound still fails, whichever way the
+// source's streams were read. Skipped with a message when a tool is missing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -98,30 +97,24 @@ TEST_F(TStreamLengthsRealTools, EachStreamKeepsItsOwnLengthAndTheJobFinishes)
   }
 }
 
-// A real output that lost the last 6 s of its sound (6 s of pictures with 6 s of sound, where the
-// source holds 6 s and 12 s) fails, whether the source's streams came from identification (the
-// MP4) or are read at the check (the AVI).
+// The real ffmpeg, told to cut the sound after 6 s, leaves 6 s of pictures with 6 s of sound
+// where the source holds 6 s and 12 s: the job fails, whether the source's streams came from
+// identification (the MP4) or are read at the check (the AVI), and the file is kept.
 TEST_F(TStreamLengthsRealTools, AStreamThatLostItsEndStillFails)
 {
-  const std::string Lost = Dir + "lost.avi";
-  CommandOutput("ffmpeg -v error -y -f lavfi -i testsrc=size=160x120:rate=25:duration=6 -f lavfi -i "
-                "sine=sample_rate=44100:duration=6 -c:v mpeg4 -c:a libmp3lame " + ShellQuoted(Lost) + " 2>&1");
-  ASSERT_TRUE(std::filesystem::exists(Lost));
+  AddPreset("cut_sound", "ffmpeg", "-y -vcodec mpeg4 -acodec libmp3lame -af atrim=0:6", "avi");
   for (const TUnevenSource& S : {Uneven[0], Uneven[2]}) {
     SCOPED_TRACE(S.File);
     ClearGridRows(Form->StringGrid1);
     ClearGridRows(Form->dq);
     DetectFile(MakeUneven(S));
-    AddDevice(Device("Xvid Player", "xvid_mp3"));
-    // The encoder reads the source as mencoder does and leaves the file that lost its sound's end.
-    const std::string Encoder = WorkFolder + "mencoder.exe";
-    std::filesystem::remove(Encoder);
-    std::filesystem::create_symlink(std::string(QV_TEST_BIN_DIR) + "/qv_faketool", Encoder);
-    setenv("QV_FAKETOOL_SCRIPT", ("print Pos: 6.0s 150f (99%) Trem: 0min 1mb;copy " + Lost + " $after:-o").c_str(), 1);
+    AddDevice(Device("Cutting Player", "cut_sound"));
     GoClick();
-    unsetenv("QV_FAKETOOL_SCRIPT");
+    ASSERT_EQ(JobRows(), 1);
     EXPECT_EQ(JobFailureReason(1), "the sound lasts 0:00:06 of 0:00:12") << Form->log->GetText();
-    EXPECT_TRUE(std::filesystem::exists(Output(1))) << "the check keeps the file";
+    ASSERT_TRUE(std::filesystem::exists(Output(1))) << "the check keeps the file";
+    EXPECT_NEAR(qvtest::StreamEnd(Output(1), "a"), 6, 0.3) << "the sound was cut";
+    EXPECT_NEAR(qvtest::StreamEnd(Output(1), "v"), 6, 0.3);
     EXPECT_NEAR(StrToFloatSafe(Form->StringGrid1->GetCells(scSoundSeconds, 1)), 12, 0.1);
   }
 }
