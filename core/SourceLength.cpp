@@ -44,7 +44,7 @@ bool ElementaryStreamDemuxer(const String& Demuxer)
 String SourceProbeArguments(bool Elementary)
 {
   return String(" -v error") + (Elementary ? " -count_packets" : "") +
-         " -show_entries format=duration:stream=codec_type,width,height,sample_aspect_ratio,avg_frame_rate,duration,"
+         " -show_entries format=duration:stream=codec_type,id,width,height,sample_aspect_ratio,avg_frame_rate,duration,"
          "nb_read_packets:stream_disposition=attached_pic:stream_tags=rotate,DURATION:stream_side_data=rotation"
          " -of compact";
 }

@@ -7,7 +7,8 @@
 // lasts as long as its longest sound or picture stream.
 //
 // One ffprobe run (SourceProbeArguments) tells all that identification asks of ffprobe: these
-// lengths and the picture's shape and turn (SourceShape.h reads those from the same lines).
+// lengths, the picture's shape and turn (SourceShape.h) and a transport stream's sound tracks in
+// its program map's order (ProgramMapOrder.h), each read from the same lines.
 #pragma once
 
 #include "platform/rtl/System.h"
@@ -26,9 +27,9 @@ bool DemuxerGuessesLength(const String& Demuxer);
 // is its count of pictures at its picture rate.
 bool ElementaryStreamDemuxer(const String& Demuxer);
 
-// The arguments of the ffprobe run that reads a file's length, its streams' lengths and its
-// picture's shape and turn (after the program's name, the path last, given by the caller); an
-// elementary stream's pictures are counted.
+// The arguments of the ffprobe run that reads a file's length, its streams' lengths and ids and
+// its picture's shape and turn (after the program's name, the path last, given by the caller);
+// an elementary stream's pictures are counted.
 String SourceProbeArguments(bool Elementary);
 
 // The lengths of the pictures and the sound from the "-of compact" lines of that run: each

@@ -329,7 +329,8 @@ void ApplyProbedShape(int Row)
 }
 
 // A transport stream's sound tracks in its program map's order (ProgramMapOrder.h), so that the
-// first line is the main track. Asked only when the player names two tracks or more; without
+// first line is the main track, read from identification's one ffprobe run (a transport stream
+// has had it for its length). Asked only when the player names two tracks or more; without
 // ffprobe, or when its ids are not the player's, the player's order stays.
 void OrderSoundTracksByProgramMap(const String& Path)
 {
@@ -341,16 +342,7 @@ void OrderSoundTracksByProgramMap(const String& Path)
     const String Id = FirstWord(ReplaceFirst(Trim(L), "_", " "));
     if (std::find(Distinct.begin(), Distinct.end(), Id) == Distinct.end()) Distinct.push_back(Id);
   }
-  const String Probe = qv::os::FindProgramOnSystemPath("ffprobe");
-  if (Distinct.size() < 2 || Probe.empty() || StopHolds()) return;
-  LengthProbeLines.clear();
-  LengthProbeRunning = true;
-  ToolRunning = true;
-  const bool Stalled = ToolStalled;
-  RunDetectionTool(qv::os::QuoteCommandLinePath(Probe) + SoundOrderProbeArguments() + " " + qv::os::QuoteCommandLinePath(Path), true);
-  ToolStalled = Stalled;
-  LengthProbeRunning = false;
-  if (StopHolds()) return;
+  if (Distinct.size() < 2 || !RunSourceProbe(Path)) return;
   const std::vector<String> After = InProgramMapOrder(Before, ProbedSoundIds(LengthProbeLines));
   if (After == Before) return;
   Tracks->Clear();
@@ -475,9 +467,8 @@ void ParseToolOutputLine(const String& Line)
   if (!Form1) return;
   if (LengthProbeRunning) {
     const String T = Trim(Line);
-    // The compact lines of the length and shape probes, the flat ones of the sound order's.
-    if (StartsWith(T, "stream|") || StartsWith(T, "format|") || StartsWith(T, "programs.") || StartsWith(T, "streams."))
-      LengthProbeLines += T + "\n";
+    // The compact lines of identification's probe (blank lines do not reach here).
+    if (StartsWith(T, "stream|") || StartsWith(T, "format|") || StartsWith(T, "program|")) LengthProbeLines += T + "\n";
     return;
   }
   String W = Line;

@@ -428,8 +428,9 @@ TEST_F(RealFfmpegFallback, RowHoldsWhatFfprobeSays)
 // One identification run where the player tells everything: an AVI whose picture the player
 // showed takes the player's run alone. An MP4 (a container that can store a turn) and MPEG
 // program and transport streams (whose length the player guesses) take one ffprobe run more,
-// which reads the length, each stream's length, the shape and the turn together. The sources
-// hold 3 s of pictures and 5 s of sound.
+// which reads the length, each stream's length, the shape and the turn together, and a transport
+// stream's sound tracks in the order of its program map. The sources hold 3 s of pictures and
+// 5 s of sound.
 TEST_F(RealToolDetection, FfprobeRunsOnceAndOnlyWhereThePlayerCannotTell)
 {
   WithSoundOutput();
@@ -444,6 +445,11 @@ TEST_F(RealToolDetection, FfprobeRunsOnceAndOnlyWhereThePlayerCannotTell)
       {"Mp4", "uneven.mp4", Uneven + "-c:v mpeg4 -c:a aac", 1},
       {"ProgramStream", "uneven.mpg", Uneven + "-c:v mpeg2video -c:a mp2 -f vob", 1},
       {"TransportStream", "uneven.ts", Uneven + "-c:v mpeg2video -c:a mp2 -f mpegts", 1},
+      // Its two sound tracks are put in its program map's order from the same run.
+      {"TransportStreamOfTwoSoundTracks", "two sounds.ts",
+       Uneven + "-f lavfi -i sine=frequency=880:sample_rate=44100:duration=5 -map 0 -map 1 -map 2 -c:v mpeg2video "
+                "-c:a mp2 -streamid 1:0x120 -streamid 2:0x110 -f mpegts",
+       1},
   };
   for (const auto& F : Files) {
     SCOPED_TRACE(F.Name);
@@ -466,4 +472,6 @@ TEST_F(RealToolDetection, FfprobeRunsOnceAndOnlyWhereThePlayerCannotTell)
       EXPECT_NEAR(Number(scLength), 5, 0.15);
     }
   }
+  // The program map lists 0x120 (288) before 0x110 (272).
+  EXPECT_EQ(CellOf(scAudioTracks, 1).rfind("288", 0), 0u) << CellOf(scAudioTracks, 1);
 }
