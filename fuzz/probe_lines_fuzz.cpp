@@ -1,14 +1,16 @@
 // Feeds arbitrary bytes to the readers of ffprobe's lines: identification's compact lines (the
-// streams' lengths, the source's length, the picture's shape and turn) and the length check's
-// packet lines. Each must answer without crashing; the checks below hold for every input.
+// streams' lengths, the source's length, the picture's shape and turn, a transport stream's
+// sound ids) and the length check's packet lines. Each must answer without crashing; the checks below hold for every input.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/OutputLength.h"
+#include "core/ProgramMapOrder.h"
 #include "core/SourceLength.h"
 #include "core/SourceShape.h"
 
@@ -40,6 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   Check(Shape.Width >= 0 && Shape.Height >= 0 && Shape.SarNum >= 0 && Shape.SarDen >= 0);
   Check(Shape.Turn == 0 || Shape.Turn == 90 || Shape.Turn == 180 || Shape.Turn == 270);
   Check((Shape.Width > 0) == (Shape.Height > 0));
+
+  const std::vector<long> Ids = ProbedSoundIds(Bytes);
+  for (std::size_t I = 0; I < Ids.size(); ++I) {
+    Check(Ids[I] >= 0);
+    for (std::size_t J = 0; J < I; ++J) Check(Ids[J] != Ids[I]);  // each id once
+  }
 
   TPacketSpans Spans;
   std::istringstream Lines(Bytes);
