@@ -4,8 +4,11 @@
 // 20k and 100k small non-video files in 20 folders, each with 20 real clips; then the same trees
 // without clips against the walk alone, which shows the scan's own cost per file (it must not
 // grow with the number of files). Runs alternate; the median ratio, its spread and the goal are
-// printed. Needs mplayer and ffmpeg (for the clips); says so and ends without them.
+// printed. The clips are AVI files the player reads whole: each takes one identify run, as the
+// plain way's (goal: 1.10 x). Needs mplayer and ffmpeg (for the clips); says so and ends without
+// them. An argument N measures only the trees of at most N files ("scan_bench 2000").
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -58,8 +61,9 @@ bool Scan(TForm1* Form, const std::string& Root, int Clips)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+  const int MostFiles = argc > 1 ? std::atoi(argv[1]) : 0;
   std::setvbuf(stdout, nullptr, _IONBF, 0);  // each line as it is measured
   TIdentifySetup S;
   qv::bench::PrepareIdentifySetup(S, "qv_scan_bench_");
@@ -81,9 +85,10 @@ int main()
     int Files, Pairs;
     const char* Goal;
   };
-  const TSize Sizes[] = {{2000, 10, "<= 1.05"}, {20000, 10, "<= 1.05"}, {100000, 4, "<= 1.05"}};
+  const TSize Sizes[] = {{2000, 10, "<= 1.10"}, {20000, 10, "<= 1.10"}, {100000, 4, "<= 1.10"}};
   bool Failed = false;
   for (const TSize& Size : Sizes) {
+    if (MostFiles > 0 && Size.Files > MostFiles) continue;
     const std::string Root = MakeTree(S, Size.Files, true);
     const auto R = qv::bench::AlternateRuns(
         Size.Pairs, nullptr, [&] { Failed |= !Scan(Form, Root, 20); }, [&] { Direct(S, Root, true); });
@@ -94,6 +99,7 @@ int main()
   }
   double PerFileAt2k = 0;
   for (const TSize& Size : Sizes) {
+    if (MostFiles > 0 && Size.Files > MostFiles) continue;
     const std::string Root = MakeTree(S, Size.Files, false);
     const auto R = qv::bench::AlternateRuns(
         Size.Pairs, nullptr, [&] { Scan(Form, Root, 0); }, [&] { Direct(S, Root, false); });

@@ -1,7 +1,9 @@
 #include "core/OutputLength.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 
 #include "core/MainForm.h"
@@ -19,7 +21,7 @@ bool NumberOf(const String& Text, double& Value)
   if (Text.empty()) return false;
   char* End = nullptr;
   Value = std::strtod(Text.c_str(), &End);
-  return End != Text.c_str() && *End == '\0';
+  return End != Text.c_str() && *End == '\0' && std::isfinite(Value);
 }
 
 bool HasWord(const String& Options, const char* Word)
@@ -59,6 +61,13 @@ bool LastsTooShort(double LastsSeconds, double ExpectedSeconds)
   return Short > OutputShortSlackSeconds && Short > OutputShortSlackShare * ExpectedSeconds;
 }
 
+bool LastsTooLong(double LastsSeconds, double ExpectedSeconds)
+{
+  if (!(ExpectedSeconds > 0)) return false;
+  const double Long = LastsSeconds - ExpectedSeconds;
+  return Long > OutputShortSlackSeconds && Long > OutputShortSlackShare * ExpectedSeconds;
+}
+
 String PacketProbeArguments()
 {
   return " -v error -show_entries packet=codec_type,pts_time,dts_time,duration_time -of csv=p=0";
@@ -76,6 +85,8 @@ void TPacketSpans::Take(const String& Line)
   double At = 0, Lasts = 0;
   if (K < 0 || !(NumberOf(Pts, At) || NumberOf(Dts, At))) return;
   if (!NumberOf(Duration, Lasts) || Lasts < 0) Lasts = 0;
+  // Times no file holds (past a million hours) would overflow the spans.
+  if (std::fabs(At) > 3.6e9 || Lasts > 3.6e9) return;
   FStart = FAny ? std::min(FStart, At) : At;
   FAny = true;
   FEnd[K] = FSeen[K] ? std::max(FEnd[K], At + Lasts) : At + Lasts;
@@ -98,50 +109,73 @@ TStreamWants WantedStreams(const String& Options, bool SourceHasSound)
   return W;
 }
 
-TLengthVerdict JudgeStreamLengths(const TStreamLengths& Lasts, double ExpectedSeconds, double ReachSeconds,
+TLengthVerdict JudgeStreamLengths(const TStreamLengths& Lasts, const TStreamLengths& Expected, double ReachSeconds,
                                   const TStreamWants& Wants)
 {
   TLengthVerdict V;
-  double Longest = -1;
-  if (Wants.Pictures) Longest = std::max(Longest, Lasts.Pictures);
-  if (Wants.Sound) Longest = std::max(Longest, Lasts.Sound);
+  struct TKind {
+    bool Wanted;
+    double Lasts, Expected;
+    double* Target;
+    const char* Name;
+    const char* Verb;
+  };
+  TKind Kinds[] = {{Wants.Pictures, Lasts.Pictures, Expected.Pictures, &V.Targets.Pictures, "pictures", "last"},
+                   {Wants.Sound, Lasts.Sound, Expected.Sound, &V.Targets.Sound, "sound", "lasts"}};
+  double Longest = -1, Shortest = -1, Farthest = -1;
+  for (const TKind& K : Kinds) {
+    if (!K.Wanted) continue;
+    Longest = std::max(Longest, K.Lasts);
+    if (!(K.Expected > 0)) continue;
+    Shortest = Shortest > 0 ? std::min(Shortest, K.Expected) : K.Expected;
+    Farthest = std::max(Farthest, K.Expected);
+  }
   const bool Reached = ReachSeconds > 0;
   const double Held = Reached ? std::max(ReachSeconds, Longest) : Longest;
-  if (ExpectedSeconds > 0)
-    V.Target = Reached ? std::min(ExpectedSeconds, Held) : ExpectedSeconds;
-  else
-    V.Target = Held > 0 ? Held : -1;
-  if (ExpectedSeconds > 0 && Reached && LastsTooShort(Held, ExpectedSeconds))
-    V.Note = "the source ends early: it holds " + SecondsToHMS(Held) + " of " + SecondsToHMS(ExpectedSeconds);
-  const auto Judge = [&V](bool Wanted, double Seconds, const String& Kind, const String& Verb) {
-    if (!Wanted) return;
+  // The tool stopped before even the shortest stream should have ended: the source ends there.
+  const bool EndsEarly = Reached && Shortest > 0 && LastsTooShort(Held, Shortest);
+  if (EndsEarly) V.Note = "the source ends early: it holds " + SecondsToHMS(Held) + " of " + SecondsToHMS(Farthest);
+  const double ReadPast = Reached && Farthest > 0 ? std::max(0.0, ReachSeconds - Farthest) : 0;
+  for (const TKind& K : Kinds) {
+    if (!K.Wanted) continue;
+    double Target = Held > 0 ? Held : -1;
+    if (K.Expected > 0) Target = EndsEarly ? std::min(K.Expected, Held) : K.Expected;
+    *K.Target = Target;
     String Fault;
-    if (Seconds < 0)
-      Fault = "the output has no " + Kind + (V.Target > 0 ? " (it should last " + SecondsToHMS(V.Target) + ")" : String());
-    else if (LastsTooShort(Seconds, V.Target))
-      Fault = "the " + Kind + " " + Verb + " " + SecondsToHMS(Seconds) + " of " + SecondsToHMS(V.Target);
+    if (K.Lasts < 0)
+      Fault = "the output has no " + String(K.Name) + (Target > 0 ? " (it should last " + SecondsToHMS(Target) + ")" : String());
+    else if (LastsTooShort(K.Lasts, Target) || (K.Expected > 0 && LastsTooLong(K.Lasts, Target + ReadPast)))
+      Fault = "the " + String(K.Name) + " " + K.Verb + " " + SecondsToHMS(K.Lasts) + " of " + SecondsToHMS(Target);
     if (!Fault.empty()) V.Fault += (V.Fault.empty() ? "" : "; ") + Fault;
-  };
-  Judge(Wants.Pictures, Lasts.Pictures, "pictures", "last");
-  Judge(Wants.Sound, Lasts.Sound, "sound", "lasts");
+  }
   return V;
 }
 
-TStreamLengths MeasureStreamLengths(const String& File, String& Why)
+TLengthVerdict JudgeStreamLengths(const TStreamLengths& Lasts, double ExpectedSeconds, double ReachSeconds,
+                                  const TStreamWants& Wants)
+{
+  TStreamLengths Expected;
+  Expected.Pictures = Expected.Sound = ExpectedSeconds;
+  return JudgeStreamLengths(Lasts, Expected, ReachSeconds, Wants);
+}
+
+namespace {
+
+// Runs ffprobe (found on PATH) with Arguments on File through the main runner's settings, under
+// the crop watchdog (a silent probe is killed), every line it prints to Sink. False with Why set
+// when it did not run whole.
+bool RunProbe(const String& Arguments, const String& File, const std::function<void(const String&)>& Sink, String& Why)
 {
   Why.clear();
   const String Probe = qv::os::FindProgramOnSystemPath("ffprobe");
   if (Probe.empty()) {
     Why = "ffprobe is not installed";
-    return {};
+    return false;
   }
-  // Every packet gives a line: each is read as it comes, none is kept.
-  TPacketSpans Spans;
-  TDetectionLineFeed Feed([&Spans](const String& Line) { Spans.Take(Line); });
+  TDetectionLineFeed Feed(Sink);
   TToolBatch Batch(Form1->XcCreateProcess1, WorkFolder, 1);
   // The quoted path is absolute: it starts with "/", never reads as an option or a protocol.
-  const int Chain =
-      Batch.Add({qv::os::QuoteCommandLinePath(Probe) + PacketProbeArguments() + " " + qv::os::QuoteCommandLinePath(File)});
+  const int Chain = Batch.Add({qv::os::QuoteCommandLinePath(Probe) + Arguments + " " + qv::os::QuoteCommandLinePath(File)});
   Batch.MayStart = [](int) { return !StopRequested && !SkipRequested; };
   Batch.OnStart = [](int, const String&) { StallTicks = 0; };
   Batch.OnRead = [&Feed](int, const String& S, const TXcReader* Reader) {
@@ -160,12 +194,32 @@ TStreamLengths MeasureStreamLengths(const String& File, String& Why)
   Feed.Flush();
   if (!Batch.Started(Chain)) {
     Why = "the run was stopped";
-    return {};
+    return false;
   }
   if (Batch.Killed(Chain)) {
     Why = "ffprobe was stopped before it had read the whole file";
-    return {};
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+TStreamLengths MeasureStreamLengths(const String& File, String& Why)
+{
+  // Every packet gives a line: each is read as it comes, none is kept.
+  TPacketSpans Spans;
+  if (!RunProbe(PacketProbeArguments(), File, [&Spans](const String& Line) { Spans.Take(Line); }, Why)) return {};
   if (!Spans.Any()) Why = "ffprobe read no packets from it";
   return Spans.Lengths();
+}
+
+TStreamLengths ReadSourceStreamLengths(const String& File, String& Why)
+{
+  String Lines;
+  if (!RunProbe(SourceProbeArguments(false), File, [&Lines](const String& Line) { Lines += Trim(Line) + "\n"; }, Why))
+    return {};
+  const TStreamLengths L = ProbedStreamLengths(Lines);
+  if (L.Pictures < 0 && L.Sound < 0) Why = "ffprobe told no stream's length";
+  return L;
 }

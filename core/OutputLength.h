@@ -23,22 +23,34 @@
 // - WantedStreams: the kinds of stream an output must hold: pictures unless its options make a
 //   sound-only file ("-of rawaudio", "-vn"), sound when the source has sound and the options do
 //   not leave it out ("-nosound", "-an").
-// - JudgeStreamLengths: the verdict on one output, from the measured lengths, the length the
-//   part should have by the source's header or its trim (Expected, -1 unknown) and how far the
-//   tool read (Reach: its last progress position, -1 unknown). What the source really holds
-//   (Held) is the farther of Reach and the longest wanted stream; every wanted stream is judged
-//   against Target: Expected, cut to Held when Reach is known (a header can lie, the tool's own
-//   reading does not), or Held when no Expected is known. A wanted stream that is missing
-//   ("the output has no sound (it should last 0:00:29)") or lasts too short ("the pictures last
-//   0:00:20 of 0:00:29") is a Fault (several joined by "; "); with Reach known and Held too
-//   short of Expected, Note says "the source ends early: it holds 0:00:09 of 22:13:24".
+// - LastsTooLong: the mirror of LastsTooShort: Lasts is more than OutputShortSlackSeconds AND
+//   more than OutputShortSlackShare of Expected longer than Expected (a copied stream that ignored
+//   the trim: 10 s of sound under a 4 s part). False when Expected is unknown.
+// - JudgeStreamLengths: the verdict on one output, from the measured lengths, the length each
+//   kind of stream should have by the source's own stream of that kind, cut to the part (Expected,
+//   -1 unknown; the one-number form gives every kind the same) and how far the tool read (Reach:
+//   its last progress position in the output's time, -1 unknown). What the source really holds
+//   (Held) is the farther of Reach and the longest wanted stream. The source ends early when
+//   Reach is known and Held falls short (as LastsTooShort) of the shortest wanted stream's
+//   Expected: every stream was cut there, and each is judged against its Expected cut to Held;
+//   Note says "the source ends early: it holds 0:00:09 of 22:13:24". Otherwise each stream is
+//   judged against its own Expected (a source whose pictures end before its sound keeps its
+//   streams' lengths), and against Held where no Expected is known. A wanted stream that is
+//   missing ("the output has no sound (it should last 0:00:29)"), lasts too short ("the
+//   pictures last 0:00:20 of 0:00:29") or too long ("the sound lasts 0:00:10 of 0:00:04") is a
+//   Fault (several joined by "; "). The too-long bound grows by as far as the tool read past the
+//   longest Expected (a header that claims less than the source holds).
 // - MeasureStreamLengths: the output file's stream lengths, read by ffprobe (found on PATH)
 //   through the main runner's settings, under the crop watchdog (a silent probe is killed);
 //   Stop and Skip reach it as every tool run. Why ("ffprobe is not installed", "ffprobe read
 //   no packets from it", ...) is set when nothing could be measured.
+// - ReadSourceStreamLengths: how long a source file's pictures and sound last each, by the
+//   streams' own lengths (SourceProbeArguments), for a source whose identification did not read
+//   them; run as MeasureStreamLengths, Why set when nothing could be read.
 // - The check only judges: it never removes a file (the driver keeps an output it fails).
 #pragma once
 
+#include "core/SourceLength.h"
 #include "platform/rtl/System.h"
 
 constexpr double OutputShortSlackSeconds = 1.0;
@@ -46,11 +58,7 @@ constexpr double OutputShortSlackShare = 0.05;
 
 double PartExpectedSeconds(const String& PartText, double SourceSeconds);
 bool LastsTooShort(double LastsSeconds, double ExpectedSeconds);
-
-struct TStreamLengths {
-  double Pictures = -1;
-  double Sound = -1;
-};
+bool LastsTooLong(double LastsSeconds, double ExpectedSeconds);
 
 String PacketProbeArguments();
 
@@ -74,11 +82,14 @@ struct TStreamWants {
 TStreamWants WantedStreams(const String& Options, bool SourceHasSound);
 
 struct TLengthVerdict {
-  String Fault;        // "" when every wanted stream is whole
-  String Note;         // "" unless the source ends early
-  double Target = -1;  // the length every wanted stream was judged against (-1: none)
+  String Fault;            // "" when every wanted stream is whole
+  String Note;             // "" unless the source ends early
+  TStreamLengths Targets;  // the length each wanted stream was judged against (-1: none)
 };
+TLengthVerdict JudgeStreamLengths(const TStreamLengths& Lasts, const TStreamLengths& Expected, double ReachSeconds,
+                                  const TStreamWants& Wants);
 TLengthVerdict JudgeStreamLengths(const TStreamLengths& Lasts, double ExpectedSeconds, double ReachSeconds,
                                   const TStreamWants& Wants);
 
 TStreamLengths MeasureStreamLengths(const String& File, String& Why);
+TStreamLengths ReadSourceStreamLengths(const String& File, String& Why);

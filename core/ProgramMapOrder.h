@@ -8,12 +8,13 @@
 
 #include "platform/rtl/System.h"
 
-// The arguments of the ffprobe run that lists the sound streams' ids (after the program's name,
-// the path last, given by the caller).
-String SoundOrderProbeArguments();
-
-// The packet ids of the sound streams from the "-of flat" lines of that run: those of the first
-// program, in its order; those of the file's stream list when it has no program. Each id once.
+// The packet ids of the sound streams from the "-of flat" lines of an ffprobe run that lists the
+// sound streams' ids ("-select_streams a -show_entries stream=id -of flat"), or from the
+// "-of compact" lines of identification's ffprobe run (SourceProbeArguments, SourceLength.h),
+// whose streams name their "codec_type" and "id": those of the first program, in its order;
+// those of the file's stream list when it has no program. Each id once. In the compact lines a
+// program's streams follow its "program|" line, up to a blank line or the first line of the
+// file's own streams, which alone carry their dispositions (a blank line may have been left out).
 std::vector<long> ProbedSoundIds(const String& ProbeOutput);
 
 // The track lines of a row's sound list ("257 ?????", "257_LANG=eng", one track's lines

@@ -1,11 +1,24 @@
-// The true length of a source whose player identification only guesses it. mplayer's length of
-// an MPEG program or transport stream (DVD files and VOBs, TV recordings, camcorder M2TS) and of
-// an elementary stream is an estimate from the bit rate, or 0; ffmpeg's container length can be
-// the span between streams that start far apart (a GStreamer ASF file). ffprobe reads the
-// streams' own lengths: the source lasts as long as its longest sound or picture stream.
+// The true length of a source whose player identification only guesses it, and the lengths of
+// its pictures and its sound each. mplayer's length of an MPEG program or transport stream (DVD
+// files and VOBs, TV recordings, camcorder M2TS) and of an elementary stream is an estimate from
+// the bit rate, or 0; ffmpeg's container length can be the span between streams that start far
+// apart (a GStreamer ASF file); and either gives one length where a file's pictures may end long
+// before its sound (or the other way round). ffprobe reads the streams' own lengths: the source
+// lasts as long as its longest sound or picture stream.
+//
+// One ffprobe run (SourceProbeArguments) tells all that identification asks of ffprobe: these
+// lengths, the picture's shape and turn (SourceShape.h) and a transport stream's sound tracks in
+// its program map's order (ProgramMapOrder.h), each read from the same lines.
 #pragma once
 
 #include "platform/rtl/System.h"
+
+// How long a file's pictures and its sound last in seconds (the longest stream of each kind);
+// -1 for a kind that is missing or whose length is not known.
+struct TStreamLengths {
+  double Pictures = -1;
+  double Sound = -1;
+};
 
 // Whether mplayer's demuxer (its "ID_DEMUXER" value) guesses the length: the MPEG program,
 // transport and elementary stream demuxers.
@@ -14,11 +27,22 @@ bool DemuxerGuessesLength(const String& Demuxer);
 // is its count of pictures at its picture rate.
 bool ElementaryStreamDemuxer(const String& Demuxer);
 
-// The arguments of the ffprobe run that reads a file's length (after the program's name, the
-// path last, given by the caller); an elementary stream's pictures are counted.
-String LengthProbeArguments(bool Elementary);
+// The arguments of the ffprobe run that reads a file's length, its streams' lengths and ids and
+// its picture's shape and turn (after the program's name, the path last, given by the caller);
+// an elementary stream's pictures are counted.
+String SourceProbeArguments(bool Elementary);
 
-// The length in seconds from the "-of compact" lines of that run: the longest sound or picture
-// stream's duration, where a picture stream's counted packets (an elementary stream's) over its
-// picture rate stand for its duration; the container's duration when no stream tells. -1 when nothing does.
+// The lengths of the pictures and the sound from the "-of compact" lines of that run: each
+// stream's duration (a Matroska stream's "DURATION" tag where it has no duration), where a
+// picture stream's counted packets (an elementary stream's) over its picture rate stand for
+// its duration; a cover picture is no picture stream.
+TStreamLengths ProbedStreamLengths(const String& ProbeOutput);
+
+// The length in seconds from the same lines: the longest sound or picture stream's; the
+// container's duration when no stream tells. -1 when nothing does.
 double ProbedSourceLength(const String& ProbeOutput);
+
+// A stream length as the source row keeps it ("%.2f"; "" for an unknown one), and back (-1 for
+// any cell that is not a positive number).
+String StreamSecondsCell(double Seconds);
+double StreamSecondsOfCell(const String& Cell);

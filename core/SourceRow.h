@@ -55,6 +55,10 @@ enum TSourceColumn : int {
   scTurn = 37,             // clockwise degrees that stand the picture upright: "90", "180", "270";
                            // empty for none (SourceShape.h). Queue files from before it leave it
                            // empty; the job row keeps the copy.
+  scPicturesSeconds = 38,  // how long the pictures last, in seconds ("%.2f"), and how long the
+  scSoundSeconds = 39,     // sound lasts, where identification's ffprobe run read them (or the
+                           // length check did later); empty when not known (SourceLength.h).
+                           // Queue files from before them leave them empty.
   scCropLeft = 42,
   scCropRight = 43,
   scCropTop = 44,

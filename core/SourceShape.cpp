@@ -26,10 +26,9 @@ bool QuarterTurnOf(const String& Text, int Sign, int& Turn)
 
 }  // namespace
 
-String ShapeProbeArguments()
+bool DemuxerMayStoreTurn(const String& Demuxer)
 {
-  return " -v error -select_streams v:0 -show_entries "
-         "stream=width,height,sample_aspect_ratio:stream_side_data=rotation:stream_tags=rotate -of compact";
+  return Demuxer.empty() || Demuxer == "mov" || Demuxer == "lavf" || Demuxer == "lavfpref";
 }
 
 TProbedShape ReadProbedShape(const String& ProbeOutput)
@@ -45,6 +44,7 @@ TProbedShape ReadProbedShape(const String& ProbeOutput)
       const auto Eq = Field.find('=');
       if (Eq != String::npos) Keys.emplace(Field.substr(0, Eq), Field.substr(Eq + 1));
     }
+    if (Keys["disposition:attached_pic"] == "1") continue;
     int W = 0, H = 0;
     if (!WholeNumber(Keys["width"], W) || !WholeNumber(Keys["height"], H) || W <= 0 || H <= 0) continue;
     Shape.Width = W;

@@ -15,13 +15,16 @@ struct TProbedShape {
   int Turn = 0;                // clockwise degrees that make the picture upright: 0, 90, 180 or 270
 };
 
-// The arguments of the ffprobe run that reads the first picture stream's shape (after the
-// program's name, the path last, given by the caller).
-String ShapeProbeArguments();
+// Whether the container the player read with that demuxer (its "ID_DEMUXER" value) can store a
+// turn: the MP4 and QuickTime family, which the player reads natively ("mov") or through
+// libavformat ("lavf", "lavfpref"; the container is not named then), and an unknown demuxer.
+// The player's own AVI, ASF, Ogg, Real and MPEG demuxers read containers that store none.
+bool DemuxerMayStoreTurn(const String& Demuxer);
 
-// The shape from the "-of compact" line of that run. The turn comes from the stream's display
-// matrix ("rotation", counter-clockwise degrees) or else its "rotate" tag (clockwise degrees),
-// to the nearest quarter turn.
+// The shape of the first picture stream (a cover picture is none) from the "-of compact" lines
+// of identification's ffprobe run (SourceProbeArguments, SourceLength.h). The turn comes from
+// the stream's display matrix ("rotation", counter-clockwise degrees) or else its "rotate" tag
+// (clockwise degrees), to the nearest quarter turn.
 TProbedShape ReadProbedShape(const String& ProbeOutput);
 
 // The display size of a picture of Width x Height stored pixels whose whole frame shows at

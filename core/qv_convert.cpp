@@ -501,19 +501,58 @@ bool SourceHasSound(int S)
   return false;
 }
 
+// How long the pictures and the sound of source row S last each, as identification read them
+// (-1 for a kind not known).
+TStreamLengths SourceStreamLengths(int S)
+{
+  TStreamLengths L;
+  L.Pictures = StreamSecondsOfCell(Src(scPicturesSeconds, S));
+  L.Sound = StreamSecondsOfCell(Src(scSoundSeconds, S));
+  return L;
+}
+
+// The length each kind of stream of a part should have: its own stream's in the source, cut to
+// the part; the source's length for a kind whose own length is not known.
+TStreamLengths PartExpectedStreams(const String& PartText, int S, const TStreamLengths& Own)
+{
+  const double Source = StrToFloatSafe(Src(scLength, S));
+  TStreamLengths E;
+  E.Pictures = PartExpectedSeconds(PartText, Own.Pictures > 0 ? Own.Pictures : Source);
+  E.Sound = PartExpectedSeconds(PartText, Own.Sound > 0 ? Own.Sound : Source);
+  return E;
+}
+
 // The verdict on the streams of a part's output (OutputLength.h): Reach is how far its tool
-// read. Where nothing could be measured the log says why and the verdict is empty.
+// read. Every stream is judged against the same stream of its source. A source file whose
+// streams' lengths identification did not read (its player told all that was asked, or a queue
+// kept from before) has them read by the first check that needs them; the source row keeps them.
+// Where nothing could be measured the log says why and the verdict is empty.
 TLengthVerdict OutputLengthVerdict(const String& Output, const String& PartText, const String& Options, int S,
                                    double Reach)
 {
-  const double Expected = PartExpectedSeconds(PartText, StrToFloatSafe(Src(scLength, S)));
   String Why;
   const TStreamLengths Lasts = MeasureStreamLengths(Output, Why);
   if (!Why.empty()) {
     AppendLog("The length of \"" + Output + "\" was not checked: " + Why);
     return {};
   }
-  if (Expected <= 0 && Reach <= 0)
+  TStreamLengths Own = SourceStreamLengths(S);
+  const String Source = Src(scSourcePath, S);
+  // Only an absolute path (a kept queue can hold any text): it never reads as an option or a
+  // protocol.
+  const bool SourceFile = Src(scType, S).rfind("VIDEO", 0) == 0 && Source.rfind("/", 0) == 0 && FileExists(Source) &&
+                          !DirectoryExists(Source);
+  if (Own.Pictures <= 0 && Own.Sound <= 0 && SourceFile && !StopRequested && !SkipRequested) {
+    Own = ReadSourceStreamLengths(Source, Why);
+    if (!Why.empty()) {
+      AppendLog("The streams of \"" + Source + "\" were not measured: " + Why);
+    } else {
+      Form1->StringGrid1->SetCells(scPicturesSeconds, S, StreamSecondsCell(Own.Pictures));
+      Form1->StringGrid1->SetCells(scSoundSeconds, S, StreamSecondsCell(Own.Sound));
+    }
+  }
+  const TStreamLengths Expected = PartExpectedStreams(PartText, S, Own);
+  if (Expected.Pictures <= 0 && Expected.Sound <= 0 && Reach <= 0)
     AppendLog("The length of \"" + Output + "\" was checked stream against stream only: the length it should have is not known");
   return JudgeStreamLengths(Lasts, Expected, Reach, WantedStreams(Options, SourceHasSound(S)));
 }

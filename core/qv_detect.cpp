@@ -258,49 +258,60 @@ bool SoundOutputFailed = false;
 bool LengthProbeRunning = false;
 String LengthProbeLines;
 
-// The true length of a file whose identification only guessed it (SourceLength.h): the player's
-// MPEG and elementary stream demuxers, and ffmpeg's container length after the fallback. ffprobe
-// comes with ffmpeg; without it the row keeps what it has.
-void ProbeTrueLength(int Row, const String& Path)
-{
-  const String Probe = qv::os::FindProgramOnSystemPath("ffprobe");
-  if (Probe.empty() || StopHolds()) return;
-  LengthProbeLines.clear();
-  LengthProbeRunning = true;
-  ToolRunning = true;
-  const String Arguments = LengthProbeArguments(ElementaryStreamDemuxer(IdentifyDemuxer));
-  RunDetectionTool(qv::os::QuoteCommandLinePath(Probe) + Arguments + " " + qv::os::QuoteCommandLinePath(Path), true);
-  LengthProbeRunning = false;
-  const double Seconds = ProbedSourceLength(LengthProbeLines);
-  auto* Grid = Form1->StringGrid1;
-  if (Seconds <= 0 || StopHolds()) return;
-  if (FloatToStrF(Seconds, ffFixed, 15, 2) == Grid->GetCells(scLength, Row)) return;
-  SetLengthColumns(FloatToStrF(Seconds, ffFixed, 15, 2), [&](int C, const String& V) { Grid->SetCells(C, Row, V); });
-}
+// Identification's one ffprobe run (SourceLength.h): the file's length, its streams' lengths,
+// its picture's shape and turn. It runs at most once a file; later asks read the same lines.
+// ffprobe comes with ffmpeg; without it the row keeps what the player gave.
+bool SourceProbeDone = false;
 
-// The picture's shape and turn as ffprobe reads them (SourceShape.h). The player's display size
-// stands where it has the shape ffprobe gives (within 1 %); where it has the stored size of a
-// picture of non-square pixels (the player was ended before it decoded a picture, or the
-// fallback read the stored size), the display size and the aspect become the probed shape's.
-// A turn in the track's matrix goes into the turn column. Without ffprobe the row keeps what
-// it has.
-void ProbeShape(int Row, const String& Path)
+bool RunSourceProbe(const String& Path)
 {
-  auto* Grid = Form1->StringGrid1;
-  const int Width = StrToIntDef(Trim(Grid->GetCells(scWidth, Row)), 0);
-  const int Height = StrToIntDef(Trim(Grid->GetCells(scHeight, Row)), 0);
+  if (SourceProbeDone) return !StopHolds();
   const String Probe = qv::os::FindProgramOnSystemPath("ffprobe");
-  if (Width <= 0 || Height <= 0 || Probe.empty() || StopHolds()) return;
+  if (Probe.empty() || StopHolds()) return false;
+  SourceProbeDone = true;
   LengthProbeLines.clear();
   LengthProbeRunning = true;
   ToolRunning = true;
   // A probe the watchdog ends (a file ffprobe cannot read says nothing) tells nothing of how the
   // identification ended.
   const bool Stalled = ToolStalled;
-  RunDetectionTool(qv::os::QuoteCommandLinePath(Probe) + ShapeProbeArguments() + " " + qv::os::QuoteCommandLinePath(Path), true);
+  const String Arguments = SourceProbeArguments(ElementaryStreamDemuxer(IdentifyDemuxer));
+  RunDetectionTool(qv::os::QuoteCommandLinePath(Probe) + Arguments + " " + qv::os::QuoteCommandLinePath(Path), true);
   ToolStalled = Stalled;
   LengthProbeRunning = false;
-  if (StopHolds()) return;
+  return !StopHolds();
+}
+
+// The true length of a file whose identification only guessed it: the player's MPEG and
+// elementary stream demuxers, and ffmpeg's container length after the fallback.
+void ApplyProbedLength(int Row)
+{
+  const double Seconds = ProbedSourceLength(LengthProbeLines);
+  auto* Grid = Form1->StringGrid1;
+  if (Seconds <= 0) return;
+  if (FloatToStrF(Seconds, ffFixed, 15, 2) == Grid->GetCells(scLength, Row)) return;
+  SetLengthColumns(FloatToStrF(Seconds, ffFixed, 15, 2), [&](int C, const String& V) { Grid->SetCells(C, Row, V); });
+}
+
+// How long the pictures and the sound last each: a job's output streams are judged against them.
+void ApplyProbedStreams(int Row)
+{
+  const TStreamLengths L = ProbedStreamLengths(LengthProbeLines);
+  Form1->StringGrid1->SetCells(scPicturesSeconds, Row, StreamSecondsCell(L.Pictures));
+  Form1->StringGrid1->SetCells(scSoundSeconds, Row, StreamSecondsCell(L.Sound));
+}
+
+// The picture's shape and turn (SourceShape.h). The player's display size stands where it has
+// the shape ffprobe gives (within 1 %); where it has the stored size of a picture of non-square
+// pixels (the player was ended before it decoded a picture, or the fallback read the stored
+// size), the display size and the aspect become the probed shape's. A turn in the track's
+// matrix goes into the turn column.
+void ApplyProbedShape(int Row)
+{
+  auto* Grid = Form1->StringGrid1;
+  const int Width = StrToIntDef(Trim(Grid->GetCells(scWidth, Row)), 0);
+  const int Height = StrToIntDef(Trim(Grid->GetCells(scHeight, Row)), 0);
+  if (Width <= 0 || Height <= 0) return;
   const TProbedShape Shape = ReadProbedShape(LengthProbeLines);
   if (Shape.Turn != 0) Grid->SetCells(scTurn, Row, TurnCellText(Shape.Turn));
   // The probe must have read the picture the player read (a codec's coded size may differ by
@@ -318,7 +329,8 @@ void ProbeShape(int Row, const String& Path)
 }
 
 // A transport stream's sound tracks in its program map's order (ProgramMapOrder.h), so that the
-// first line is the main track. Asked only when the player names two tracks or more; without
+// first line is the main track, read from identification's one ffprobe run (a transport stream
+// has had it for its length). Asked only when the player names two tracks or more; without
 // ffprobe, or when its ids are not the player's, the player's order stays.
 void OrderSoundTracksByProgramMap(const String& Path)
 {
@@ -330,16 +342,7 @@ void OrderSoundTracksByProgramMap(const String& Path)
     const String Id = FirstWord(ReplaceFirst(Trim(L), "_", " "));
     if (std::find(Distinct.begin(), Distinct.end(), Id) == Distinct.end()) Distinct.push_back(Id);
   }
-  const String Probe = qv::os::FindProgramOnSystemPath("ffprobe");
-  if (Distinct.size() < 2 || Probe.empty() || StopHolds()) return;
-  LengthProbeLines.clear();
-  LengthProbeRunning = true;
-  ToolRunning = true;
-  const bool Stalled = ToolStalled;
-  RunDetectionTool(qv::os::QuoteCommandLinePath(Probe) + SoundOrderProbeArguments() + " " + qv::os::QuoteCommandLinePath(Path), true);
-  ToolStalled = Stalled;
-  LengthProbeRunning = false;
-  if (StopHolds()) return;
+  if (Distinct.size() < 2 || !RunSourceProbe(Path)) return;
   const std::vector<String> After = InProgramMapOrder(Before, ProbedSoundIds(LengthProbeLines));
   if (After == Before) return;
   Tracks->Clear();
@@ -464,9 +467,8 @@ void ParseToolOutputLine(const String& Line)
   if (!Form1) return;
   if (LengthProbeRunning) {
     const String T = Trim(Line);
-    // The compact lines of the length and shape probes, the flat ones of the sound order's.
-    if (StartsWith(T, "stream|") || StartsWith(T, "format|") || StartsWith(T, "programs.") || StartsWith(T, "streams."))
-      LengthProbeLines += T + "\n";
+    // The compact lines of identification's probe (blank lines do not reach here).
+    if (StartsWith(T, "stream|") || StartsWith(T, "format|") || StartsWith(T, "program|")) LengthProbeLines += T + "\n";
     return;
   }
   String W = Line;
@@ -530,6 +532,7 @@ void DetectFile(const String& Path)
   IdentifyKeysEnded = false;
   IdentifyDemuxer.clear();
   SoundOutputFailed = false;
+  SourceProbeDone = false;
 
   const int Row = AppendGridRow(Grid, SourceQueueColCount);
   Lines(Form1->Memo1)->Clear();
@@ -549,10 +552,14 @@ void DetectFile(const String& Path)
   RunDetectionTool(Identify + Wid, true);
   SoundOutputFailed = false;
 
+  // What the player could tell: a display size it showed (it decoded a picture).
+  const bool PlayerShowedShape =
+      !Trim(Grid->GetCells(scDisplayWidth, Row)).empty() && !Trim(Grid->GetCells(scDisplayHeight, Row)).empty();
+
   // The player's MPEG and elementary stream demuxers guess the length (a short program stream
   // gives 0): the streams' own length is read before the row counts as incomplete.
   const bool LengthGuessed = DemuxerGuessesLength(IdentifyDemuxer) && !IdentifyIncomplete;
-  if (LengthGuessed) ProbeTrueLength(Row, Path);
+  if (LengthGuessed && RunSourceProbe(Path)) ApplyProbedLength(Row);
   for (int C : {scWidth, scHeight, scConvertSeconds})
     if (Grid->GetCells(C, Row) == "0") IdentifyIncomplete = true;
 
@@ -569,15 +576,23 @@ void DetectFile(const String& Path)
     RunDetectionTool(qv::os::QuoteCommandLinePath(WorkFolder + "ffmpeg2.exe") + " -i " + Quoted, true);
     ReadFfmpegLog(Row);
   }
-  if (FfmpegAsked || (DemuxerGuessesLength(IdentifyDemuxer) && !LengthGuessed)) ProbeTrueLength(Row, Path);
-  ProbeShape(Row, Path);
+  // ffprobe is asked only what the player could not tell: a length it guesses, a file only
+  // ffmpeg read, a picture whose shape it did not show, a container that can store a turn. A
+  // file the player read whole (an AVI that showed its picture) takes one run.
+  const bool ProbeNeeded =
+      FfmpegAsked || DemuxerGuessesLength(IdentifyDemuxer) || !PlayerShowedShape || DemuxerMayStoreTurn(IdentifyDemuxer);
+  if (ProbeNeeded && RunSourceProbe(Path)) {
+    if (FfmpegAsked || (DemuxerGuessesLength(IdentifyDemuxer) && !LengthGuessed)) ApplyProbedLength(Row);
+    ApplyProbedStreams(Row);
+    ApplyProbedShape(Row);
+  }
 
   if (Trim(Grid->GetCells(scFrameRate, Row)).empty()) {
     PlaybackMode = false;
     ToolRunning = true;
     RunDetectionTool(Identify + " -fps " + Host.ForcedFrameRate + Wid, true);
     SoundOutputFailed = false;
-      Grid->SetCells(scInputArgs, Row, Quoted + " -fps " + Host.ForcedFrameRate + " ");
+    Grid->SetCells(scInputArgs, Row, Quoted + " -fps " + Host.ForcedFrameRate + " ");
   }
   DetectRow = 0;
 

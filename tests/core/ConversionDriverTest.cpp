@@ -1851,6 +1851,29 @@ TEST(OutputLength, ShortByMoreThanASecondAndFivePerCentIsTooShort)
   for (const auto& C : Cases) EXPECT_EQ(LastsTooShort(C.Lasts, C.Expected), C.Short) << C.Lasts << " of " << C.Expected;
 }
 
+// The mirror of too short: more than 1 s AND more than 5 % longer than the length it should have.
+TEST(OutputLength, LongByMoreThanASecondAndFivePerCentIsTooLong)
+{
+  const struct {
+    double Lasts, Expected;
+    bool Long;
+  } Cases[] = {
+      {10, 4, true},       // a copied sound that ignored a 4 s trim
+      {105, 100, false},   // exactly 5 % (5 s)
+      {105.1, 100, true},  // just over both
+      {11, 10, false},     // exactly 1 s (10 %)
+      {11.1, 10, true},
+      {21, 20, false},     // exactly 1 s and exactly 5 %
+      {21.1, 20, true},
+      {41.5, 40, false},   // 1.5 s but under 5 %
+      {4.15, 4, false},    // over 5 % but under 1 s
+      {39, 40, false},     // shorter
+      {10, -1, false},     // no length to compare with
+      {10, 0, false},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(LastsTooLong(C.Lasts, C.Expected), C.Long) << C.Lasts << " of " << C.Expected;
+}
+
 TEST(OutputLength, ThePartsRangeAndTheSourcesLength)
 {
   const struct {
@@ -1915,6 +1938,50 @@ TEST(OutputLength, EachStreamIsJudgedAgainstWhatTheSourceHolds)
     Lasts.Pictures = C.Pictures;
     Lasts.Sound = C.Sound;
     const TLengthVerdict V = JudgeStreamLengths(Lasts, C.Expected, C.Reach, C.Wants);
+    EXPECT_EQ(V.Fault, C.Fault);
+    EXPECT_EQ(V.Note, C.Note);
+  }
+}
+
+// Each stream against the same stream of its source: a source whose pictures end before its sound
+// (or after it) keeps that in its output; a stream that comes out shorter or far longer than its
+// own fails, and so does one longer than the part it was cut to. The tool's reach shows a source
+// that ends early only where it stops before the shortest stream should end.
+TEST(OutputLength, EachStreamIsJudgedAgainstItsOwnStreamInTheSource)
+{
+  const TStreamWants Both{true, true};
+  const struct {
+    const char* Name;
+    double Pictures, Sound;          // the output's
+    double OwnPictures, OwnSound;    // what the part should hold of each (-1 unknown)
+    double Reach;
+    const char* Fault;
+    const char* Note;
+  } Cases[] = {
+      {"PicturesEndBeforeTheSound", 5.96, 12.07, 6.04, 12.04, 6, "", ""},
+      {"SoundEndsBeforeThePictures", 9.96, 6.06, 10.04, 6.03, 10, "", ""},
+      {"SoundEndsBeforeThePicturesNoReach", 9.96, 6.06, 10.04, 6.03, -1, "", ""},
+      {"LostTheEndOfTheSound", 5.96, 6.0, 6.04, 12.04, 6, "the sound lasts 0:00:06 of 0:00:12", ""},
+      {"SqueezedPictures", 6.0, 6.06, 10.04, 6.03, 6, "the pictures last 0:00:06 of 0:00:10", ""},
+      {"LostTheSound", 10, -1, 10, 6, 10, "the output has no sound (it should last 0:00:06)", ""},
+      {"SoundStretched", 10, 10, 10, 6, 10, "the sound lasts 0:00:10 of 0:00:06", ""},
+      {"SoundOfTheWholeSourceUnderATrim", 4.0, 10.0, 4, 4, 4, "the sound lasts 0:00:10 of 0:00:04", ""},
+      {"SoundOfTheRestUnderALaterTrim", 4.0, 8.99, 4, 4, 4, "the sound lasts 0:00:09 of 0:00:04", ""},
+      {"WithinTheToleranceLonger", 4.0, 4.9, 4, 4, 4, "", ""},
+      {"HeaderClaimsLessThanTheToolRead", 75, 75, 60, 60, 75, "", ""},
+      {"EndsEarlyBeforeEitherStream", 9, 9, 80004, 80000, 9, "", "the source ends early: it holds 0:00:09 of 22:13:24"},
+      // An AVI's header length is its pictures': without the sound's own, 12 s of it is too long.
+      {"OnlyTheSourcesOneLength", 6, 12, 6, 6, 6, "the sound lasts 0:00:12 of 0:00:06", ""},
+      {"NothingKnownIsStreamAgainstStream", 6, 12, -1, -1, -1, "the pictures last 0:00:06 of 0:00:12", ""},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TStreamLengths Lasts, Own;
+    Lasts.Pictures = C.Pictures;
+    Lasts.Sound = C.Sound;
+    Own.Pictures = C.OwnPictures;
+    Own.Sound = C.OwnSound;
+    const TLengthVerdict V = JudgeStreamLengths(Lasts, Own, C.Reach, Both);
     EXPECT_EQ(V.Fault, C.Fault);
     EXPECT_EQ(V.Note, C.Note);
   }
@@ -2061,6 +2128,14 @@ TEST_F(TOutputLengthTest, EveryStreamIsCheckedAndTheFileIsKept)
        "Note: Clip.avi: the source ends early: it holds 0:00:09 of 22:13:24"},
       {"DownloadCutShort", {}, true, Packets(36, 35.9), "36.0", "xvid_mp3", "",
        "Finished: Clip.avi: the source ends early: it holds 0:00:36 of 0:01:00", ""},
+      {"SoundFarLongerThanTheTrim", {{scTrimStart, "0"}, {scTrimEnd, "4"}}, true, Packets(4, 10), "4.0", "xvid_mp3",
+       "the sound lasts 0:00:10 of 0:00:04", "", ""},
+      {"PicturesOfTheSourceEndFirst", {{scPicturesSeconds, "6.04"}, {scSoundSeconds, "12.04"}, {scLength, "12.04"},
+       {scTrimEnd, "12.04"}}, true, Packets(6, 12), "6.0", "xvid_mp3", "", "Finished", ""},
+      {"SoundOfTheSourceEndsFirst", {{scPicturesSeconds, "10.04"}, {scSoundSeconds, "6.03"}, {scLength, "10.04"},
+       {scTrimEnd, "10.04"}}, true, Packets(10, 6), "10.0", "xvid_mp3", "", "Finished", ""},
+      {"SourceSoundLostItsEnd", {{scPicturesSeconds, "6.04"}, {scSoundSeconds, "12.04"}, {scLength, "12.04"},
+       {scTrimEnd, "12.04"}}, true, Packets(6, 6), "6.0", "xvid_mp3", "the sound lasts 0:00:06 of 0:00:12", "", ""},
       {"SilentSource", {{scAudioCodec, ""}}, true, Packets(60, -1), "60.0", "xvid_mp3", "", "Finished", ""},
       {"SoundOnlyPreset", {}, true, Packets(-1, 60), "60.0", "audio_mp3", "", "Finished", ""},
       {"UnknownLength", {{scLength, "0"}, {scTrimEnd, "0"}}, true, Packets(60, 30), "", "xvid_mp3",
@@ -2114,6 +2189,56 @@ TEST_F(TOutputLengthTest, EveryStreamIsCheckedAndTheFileIsKept)
     EXPECT_EQ(Form->StringGrid1->GetCells(scConvert, 1), "No");
     EXPECT_EQ(Log.find("Removed"), std::string::npos) << Log;
   }
+}
+
+// A source whose streams identification did not read (mplayer read the AVI whole, or a queue kept
+// from before) has them read by its first check, once: the row keeps them for the jobs after.
+// A source path that is not absolute (a kept queue can hold any text) is never handed to ffprobe.
+TEST_F(TOutputLengthTest, TheSourcesStreamsAreReadOnceWhereIdentificationDidNot)
+{
+  const std::string Source = Dir + "media/Uneven.avi";
+  std::filesystem::create_directories(Dir + "media");
+  WriteBytes(Source, "an AVI of 6 s of pictures and 12 s of sound");
+  AddDevice({});
+  AddSource("Uneven", {{scSourcePath, Source}, {scInputArgs, "\"" + Source + "\" "}, {scLength, "6.04"},
+                       {scTrimEnd, "6.04"}});
+  FakeProbe(true);
+  const std::string Log = Dir + "tool.log";
+  setenv("QV_FAKETOOL_LOG", Log.c_str(), 1);
+  Scenario("[ffprobe format=duration Uneven.avi]\nprint stream|codec_type=video|duration=6.040000\n"
+           "print stream|codec_type=audio|duration=12.040000\n[ffprobe packet=]\n" + Packets(6, 12) +
+           "[mencoder.exe]\nprint Pos: 6.0s 150f (99%) Trem: 0min 1mb\nfile $after:-o 5000\n");
+  const auto SourceProbes = [&] {
+    const std::string Runs = ReadFile(Log);
+    size_t N = 0;
+    for (size_t At = Runs.find("format=duration"); At != std::string::npos; At = Runs.find("format=duration", At + 1))
+      N += Runs.compare(Runs.rfind('\n', At) + 1, 4, "cmd ") == 0;
+    return N;
+  };
+  for (int Run = 1; Run <= 2; ++Run) {
+    SCOPED_TRACE("run " + std::to_string(Run));
+    std::filesystem::remove_all(OutFolder);
+    std::filesystem::create_directories(OutFolder);
+    Form->StringGrid1->SetCells(scConvert, 1, "Yes");
+    GoClick();
+    EXPECT_EQ(Job(jcState, 1).rfind("Finished", 0), 0u) << JobFailureReason(1) << Form->log->GetText();
+    EXPECT_EQ(Form->StringGrid1->GetCells(scPicturesSeconds, 1), "6.04");
+    EXPECT_EQ(Form->StringGrid1->GetCells(scSoundSeconds, 1), "12.04");
+    EXPECT_EQ(SourceProbes(), 1u) << ReadFile(Log);
+  }
+  // The same source named by a path that is not absolute: its streams stay unknown and the sound
+  // is judged against the source's one length.
+  ClearGridRows(Form->StringGrid1);
+  AddSource("Uneven", {{scSourcePath, "media/Uneven.avi"}, {scLength, "6.04"}, {scTrimEnd, "6.04"}});
+  std::filesystem::remove_all(OutFolder);
+  std::filesystem::create_directories(OutFolder);
+  const std::filesystem::path Here = std::filesystem::current_path();
+  std::filesystem::current_path(Dir);
+  GoClick();
+  std::filesystem::current_path(Here);
+  EXPECT_EQ(JobFailureReason(1), "the sound lasts 0:00:12 of 0:00:06");
+  EXPECT_EQ(SourceProbes(), 1u) << ReadFile(Log);
+  unsetenv("QV_FAKETOOL_LOG");
 }
 
 // With several parts, a part the check fails takes no whole part with it: every output stays.

@@ -28,6 +28,28 @@ TEST(ProgramMapOrder, TheFirstProgramsIdsInItsOrder)
        {511}},
       {"each id once", "streams.stream.0.id=\"0x101\"\nstreams.stream.1.id=\"0x101\"\n", {257}},
       {"nothing", "", {}},
+      // Identification's compact lines (Debian 12's ffprobe on a transport stream whose second
+      // sound track by packet id comes first in its program map); the blank line after the
+      // program's streams may have been left out.
+      {"compact: the program's sound streams",
+       "program|stream|codec_type=video|width=160|height=120|id=0x100|duration=3.000000|side_data|\n"
+       "stream|codec_type=audio|id=0x120|duration=3.004089\n"
+       "stream|codec_type=audio|id=0x110|duration=3.004089\n"
+       "stream|codec_type=video|width=160|height=120|id=0x100|duration=3.000000|disposition:attached_pic=0|side_data|\n"
+       "stream|codec_type=audio|id=0x110|duration=3.004089|disposition:attached_pic=0\n"
+       "stream|codec_type=audio|id=0x120|duration=3.004089|disposition:attached_pic=0\n"
+       "format|duration=3.010911\n",
+       {0x120, 0x110}},
+      {"compact: the second program's ignored",
+       "program|stream|codec_type=audio|id=0x44\n\nprogram|stream|codec_type=audio|id=0x45\n\n"
+       "stream|codec_type=audio|id=0x45|disposition:attached_pic=0\nstream|codec_type=audio|id=0x44|disposition:attached_pic=0\n",
+       {0x44}},
+      {"compact: no program",
+       "stream|codec_type=video|id=1|disposition:attached_pic=0\nstream|codec_type=audio|id=3|disposition:attached_pic=0\n"
+       "stream|codec_type=audio|id=2|disposition:attached_pic=0\nformat|duration=2.0\n",
+       {3, 2}},
+      {"compact: no ids (an MP4's streams)",
+       "stream|codec_type=audio|id=N/A|disposition:attached_pic=0\nstream|codec_type=audio|disposition:attached_pic=0\n", {}},
   };
   for (const auto& C : Cases) EXPECT_EQ(ProbedSoundIds(C.Output), C.Ids) << C.Name;
 }

@@ -424,3 +424,54 @@ TEST_F(RealFfmpegFallback, RowHoldsWhatFfprobeSays)
     EXPECT_NEAR(StrToFloatSafe(CellOf(scLength, 1)), atof(P["duration"].c_str()), 1.0);
   }
 }
+
+// One identification run where the player tells everything: an AVI whose picture the player
+// showed takes the player's run alone. An MP4 (a container that can store a turn) and MPEG
+// program and transport streams (whose length the player guesses) take one ffprobe run more,
+// which reads the length, each stream's length, the shape and the turn together, and a transport
+// stream's sound tracks in the order of its program map. The sources hold 3 s of pictures and
+// 5 s of sound.
+TEST_F(RealToolDetection, FfprobeRunsOnceAndOnlyWhereThePlayerCannotTell)
+{
+  WithSoundOutput();
+  const std::string Uneven = "-f lavfi -i testsrc=size=320x240:rate=25:duration=3 -f lavfi -i "
+                             "sine=frequency=440:sample_rate=44100:duration=5 ";
+  const struct {
+    const char* Name;
+    std::string File, Arguments;
+    int Probes;
+  } Files[] = {
+      {"Avi", "uneven.avi", Uneven + "-c:v mpeg4 -c:a libmp3lame", 0},
+      {"Mp4", "uneven.mp4", Uneven + "-c:v mpeg4 -c:a aac", 1},
+      {"ProgramStream", "uneven.mpg", Uneven + "-c:v mpeg2video -c:a mp2 -f vob", 1},
+      {"TransportStream", "uneven.ts", Uneven + "-c:v mpeg2video -c:a mp2 -f mpegts", 1},
+      // Its two sound tracks are put in its program map's order from the same run.
+      {"TransportStreamOfTwoSoundTracks", "two sounds.ts",
+       Uneven + "-f lavfi -i sine=frequency=880:sample_rate=44100:duration=5 -map 0 -map 1 -map 2 -c:v mpeg2video "
+                "-c:a mp2 -streamid 1:0x120 -streamid 2:0x110 -f mpegts",
+       1},
+  };
+  for (const auto& F : Files) {
+    SCOPED_TRACE(F.Name);
+    ClearGridRows(Form->StringGrid1);
+    CommandLines.clear();
+    const std::string Path = Make(F.File, F.Arguments);
+    DetectFile(Path);
+    EXPECT_EQ(CellOf(scType, 1), "VIDEO");
+    EXPECT_EQ(CellOf(scWidth, 1), "320");
+    int Probes = 0;
+    for (const std::string& Line : CommandLines) Probes += Line.find("ffprobe") != std::string::npos;
+    EXPECT_EQ(Probes, F.Probes);
+    EXPECT_EQ(CommandLines.size(), 1u + F.Probes) << "the player's run and the probes only";
+    if (F.Probes == 0) {
+      EXPECT_EQ(CellOf(scPicturesSeconds, 1), "");
+      EXPECT_EQ(CellOf(scSoundSeconds, 1), "");
+    } else {
+      EXPECT_NEAR(Number(scPicturesSeconds), 3, 0.15);
+      EXPECT_NEAR(Number(scSoundSeconds), 5, 0.15);
+      EXPECT_NEAR(Number(scLength), 5, 0.15);
+    }
+  }
+  // The program map lists 0x120 (288) before 0x110 (272).
+  EXPECT_EQ(CellOf(scAudioTracks, 1).rfind("288", 0), 0u) << CellOf(scAudioTracks, 1);
+}

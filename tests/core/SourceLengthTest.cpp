@@ -38,12 +38,73 @@ TEST(SourceLength, TheLongestStreamOrTheCountedPictures)
   for (const auto& C : Cases) EXPECT_NEAR(ProbedSourceLength(C.Lines), C.Seconds, 1e-6) << C.Name;
 }
 
+// Each kind's own length from the same lines (Debian 12's ffprobe on files of 6 s of pictures and
+// 12 s of sound, and the like): the stream's duration, a Matroska stream's tag, counted pictures
+// of an elementary stream (a transport stream lists its streams twice: its program's, its own);
+// a cover picture is no picture stream.
+TEST(SourceLength, PicturesAndSoundEachTheirOwnLength)
+{
+  const struct {
+    const char* Name;
+    const char* Lines;
+    double Pictures, Sound;
+  } Cases[] = {
+      {"Avi",
+       "stream|codec_type=video|width=320|height=240|sample_aspect_ratio=1:1|avg_frame_rate=25/1|duration=6.040000|"
+       "nb_read_packets=N/A|disposition:attached_pic=0\n"
+       "stream|codec_type=audio|avg_frame_rate=0/0|duration=12.042449|nb_read_packets=N/A|disposition:attached_pic=0\n"
+       "format|duration=12.042449\n",
+       6.04, 12.042449},
+      {"MatroskaTags",
+       "stream|codec_type=video|avg_frame_rate=25/1|duration=N/A|nb_read_packets=N/A|disposition:attached_pic=0|"
+       "tag:DURATION=00:00:10.025000000\n"
+       "stream|codec_type=audio|avg_frame_rate=0/0|duration=N/A|nb_read_packets=N/A|disposition:attached_pic=0|"
+       "tag:DURATION=00:00:06.025000000\n"
+       "format|duration=10.025000\n",
+       10.025, 6.025},
+      {"TransportStream",
+       "program|stream|codec_type=video|avg_frame_rate=25/1|duration=5.960000|nb_read_packets=N/A|side_data|\n"
+       "stream|codec_type=audio|avg_frame_rate=0/0|duration=11.990211|nb_read_packets=N/A\n"
+       "\n"
+       "stream|codec_type=video|avg_frame_rate=25/1|duration=5.960000|nb_read_packets=N/A|disposition:attached_pic=0|side_data|\n"
+       "stream|codec_type=audio|avg_frame_rate=0/0|duration=11.990211|nb_read_packets=N/A|disposition:attached_pic=0\n"
+       "format|duration=11.990211\n",
+       5.96, 11.990211},
+      {"CoverPicture",
+       "stream|codec_type=audio|avg_frame_rate=0/0|duration=200.000000|nb_read_packets=N/A|disposition:attached_pic=0\n"
+       "stream|codec_type=video|avg_frame_rate=90000/1|duration=200.000000|nb_read_packets=N/A|disposition:attached_pic=1\n",
+       -1, 200},
+      {"TwoSoundTracksTheLonger",
+       "stream|codec_type=video|avg_frame_rate=25/1|duration=8.000000\n"
+       "stream|codec_type=audio|avg_frame_rate=0/0|duration=5.000000\n"
+       "stream|codec_type=audio|avg_frame_rate=0/0|duration=7.500000\n",
+       8, 7.5},
+      {"ElementaryStreamCounted", "stream|codec_type=video|avg_frame_rate=25/1|duration=0.081684|nb_read_packets=150\n", 6,
+       -1},
+      {"SoundWithoutDuration", "stream|codec_type=video|avg_frame_rate=25/1|duration=2.000000\nstream|codec_type=audio|duration=N/A\n",
+       2, -1},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const TStreamLengths L = ProbedStreamLengths(C.Lines);
+    EXPECT_NEAR(L.Pictures, C.Pictures, 1e-6);
+    EXPECT_NEAR(L.Sound, C.Sound, 1e-6);
+  }
+  EXPECT_EQ(StreamSecondsCell(12.042449), "12.04");
+  EXPECT_EQ(StreamSecondsCell(-1), "");
+  EXPECT_DOUBLE_EQ(StreamSecondsOfCell("6.04"), 6.04);
+  for (const char* Cell : {"", "0", "-3", "x", "6.04 -INJ"}) EXPECT_DOUBLE_EQ(StreamSecondsOfCell(Cell), -1) << Cell;
+}
+
 TEST(SourceLength, OnlyTheMpegDemuxersGuess)
 {
   for (const char* D : {"mpegps", "mpegts", "mpeges", "h264es"}) EXPECT_TRUE(DemuxerGuessesLength(D)) << D;
   for (const char* D : {"asf", "avi", "lavfpref", "mkv", ""}) EXPECT_FALSE(DemuxerGuessesLength(D)) << D;
-  EXPECT_NE(LengthProbeArguments(true).find(" -count_packets"), String::npos);
-  EXPECT_EQ(LengthProbeArguments(false).find(" -count_packets"), String::npos);
+  EXPECT_NE(SourceProbeArguments(true).find(" -count_packets"), String::npos);
+  EXPECT_EQ(SourceProbeArguments(false).find(" -count_packets"), String::npos);
+  // The one run tells the shape and the turn as well.
+  for (const char* Entry : {"width", "height", "sample_aspect_ratio", "stream_side_data=rotation", "rotate"})
+    EXPECT_NE(SourceProbeArguments(false).find(Entry), String::npos) << Entry;
 }
 
 }  // namespace

@@ -25,6 +25,11 @@ TEST(SourceShape, ProbeLinesGiveSizePixelShapeAndTurn)
       {"NoPixelShape", "stream|width=352|height=288|sample_aspect_ratio=N/A\n", 352, 288, 0, 0, 0},
       {"FirstPictureStreamOnly", "stream|width=320|height=240|sample_aspect_ratio=1:1\nstream|width=640|height=480|sample_aspect_ratio=4:3|side_data|rotation=90\n",
        320, 240, 1, 1, 0},
+      {"CoverPictureIsNoPicture",
+       "stream|codec_type=audio|disposition:attached_pic=0\nstream|codec_type=video|width=600|height=600|"
+       "sample_aspect_ratio=1:1|disposition:attached_pic=1\nstream|codec_type=video|width=720|height=576|"
+       "sample_aspect_ratio=16:15|disposition:attached_pic=0\n",
+       720, 576, 16, 15, 0},
       {"NoPictureSize", "stream|width=N/A|height=240\n", 0, 0, 0, 0, 0},
       {"NotAProbeLine", "width=320|height=240\n", 0, 0, 0, 0, 0},
   };
@@ -78,4 +83,12 @@ TEST(SourceShape, TurnCellsAndFilters)
   EXPECT_EQ(MencoderTurnFilter(0), "");
   EXPECT_TRUE(QuarterTurn(270));
   EXPECT_FALSE(QuarterTurn(180));
+}
+
+// The containers that can store a turn are asked; the player's own demuxers of those that store
+// none are not.
+TEST(SourceShape, OnlyContainersThatCanStoreATurnAreAsked)
+{
+  for (const char* D : {"mov", "lavf", "lavfpref", ""}) EXPECT_TRUE(DemuxerMayStoreTurn(D)) << D;
+  for (const char* D : {"avi", "asf", "mpegps", "mpegts", "ogg", "real", "Mov"}) EXPECT_FALSE(DemuxerMayStoreTurn(D)) << D;
 }
