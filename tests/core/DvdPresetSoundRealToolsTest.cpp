@@ -57,6 +57,9 @@ enum TSource {
   LateClockTs,    // MPEG-2 and MP2 in a transport stream whose clock starts at 3600 s (ffmpeg)
   LateClockTsAc3, // the same with AC-3
   GstLateClockTs, // MPEG-2 and MP2 from GStreamer's mpegtsmux (its clock starts at 3600 s)
+  GstH264AacTs,   // H.264 with B-frames and AAC from GStreamer's mpegtsmux
+  LateClockH264Aac, // H.264 and AAC in a transport stream whose clock starts at 3600 s (ffmpeg)
+  LateClockH264Ac3, // the same with AC-3
   SecondTitle,    // a disc of two titles in one title set: the second
 };
 
@@ -103,6 +106,14 @@ const TRow Rows[] = {
     {"Mpeg2Mp2Hq_LateClockTs",   LateClockTs,    "mpeg2_mp2_hq",    "720x576", 2},
     {"Mpeg2Mp2Hq_LateClockTsAc3", LateClockTsAc3, "mpeg2_mp2_hq",   "720x576", 2},
     {"Mpeg2Mp2_GstLateClockTs",  GstLateClockTs, "mpeg2_mp2",       "720x576", 2},
+    {"Mpeg2Copy_LateClockTs",    LateClockTs,    "mpeg2_copy",      "720x576", 2},
+    {"Mpeg2CopyHq_LateClockTsAc3", LateClockTsAc3, "mpeg2_copy_hq", "720x576", 2},
+    {"Mpeg2Mp2_GstH264AacTs",    GstH264AacTs,   "mpeg2_mp2",       "720x576", 2},
+    {"Mpeg2Copy_GstH264AacTs",   GstH264AacTs,   "mpeg2_copy",      "720x576", 2},
+    {"Mpeg2Mp2_LateClockH264Aac", LateClockH264Aac, "mpeg2_mp2",    "720x576", 2},
+    {"Mpeg2Mp2Hq_LateClockH264Ac3", LateClockH264Ac3, "mpeg2_mp2_hq", "720x576", 2},
+    {"Mpeg2Copy_LateClockH264Aac", LateClockH264Aac, "mpeg2_copy",  "720x576", 2},
+    {"Mpeg2CopyHq_LateClockH264Ac3", LateClockH264Ac3, "mpeg2_copy_hq", "720x576", 2},
     // A disc's second title on re-encoded paths.
     {"XvidMp3_SecondTitle",      SecondTitle,    "xvid_mp3",        "320x240", 2},
     {"Ipod_SecondTitle",         SecondTitle,    "h264_ipod",       "320x240", 2},
@@ -257,6 +268,22 @@ protected:
                                             (GetParam().Source == LateClockTs ? "mp2" : "ac3") +
                                             " -ac 2 -output_ts_offset 3600 -f mpegts"));
         return SourceSeconds;
+      case LateClockH264Aac:
+      case LateClockH264Ac3:
+        DetectFile(Make("Broadcast.ts", Tone(2) + "-c:v libx264 -preset veryfast -b:v 2000k -c:a " +
+                                            (GetParam().Source == LateClockH264Aac ? "aac" : "ac3") +
+                                            " -ac 2 -output_ts_offset 3600 -mpegts_copyts 1 -f mpegts"));
+        return SourceSeconds;
+      case GstH264AacTs: {
+        std::string Missing;
+        const std::string Ts = qvtest::GstTransportStream(Dir + "media/Recording.ts", SourceSeconds, &Missing);
+        if (Ts.empty()) {
+          Skip = "the GStreamer stream was not made: " + Missing;
+          return 0;
+        }
+        DetectFile(Ts);
+        return SourceSeconds;
+      }
       case GstLateClockTs: {
         std::string Missing;
         const std::string Ts = qvtest::GstMake(
@@ -295,7 +322,7 @@ TEST_P(TDvdPresetSoundRealTools, EveryStreamWholeAndInTime)
   GoClick();
   EXPECT_FALSE(Converting);
   ASSERT_GE(JobRows(), 1) << Form->log->GetText();
-  const bool Gst = Row.Source == GstLateClockTs;
+  const bool Gst = Row.Source == GstLateClockTs || Row.Source == GstH264AacTs;
   for (int R = 1; R <= JobRows(); ++R) {
     // A disc of two titles: the second title's job.
     if (Row.Source == SecondTitle && R != JobRows()) continue;

@@ -88,6 +88,12 @@ bool MayHoldEditList(const std::string& File)
 
 }  // namespace
 
+bool TransportStreamIntoProgramStream(const TToolPlan& Plan)
+{
+  return (Plan.Container == "dvd" || Plan.Container == "vob" || Plan.Container == "mpeg") &&
+         IsTransportStreamFile(Plan.TimingSource);
+}
+
 TStreamTimes ParseStreamTimes(const std::string& ProbeLines)
 {
   TStreamTimes Times;
@@ -282,7 +288,9 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
   const long Empty = CountAviEmptyVideoChunks(Plan.TimingSource);
   const bool Dropped = Empty < 0 ? ReadAviVideoChunks(Plan.TimingSource) == TAviVideoChunks::HasEmptyChunk
                                  : Times.Rate > 0 && Empty / Times.Rate > SoundLeadSlack;
-  if (!SourceNeedsTimer(Times, Dropped) && !CutsCopiedSound(Plan, MencoderOptions(Mencoder.Args))) return;
+  if (!SourceNeedsTimer(Times, Dropped) && !CutsCopiedSound(Plan, MencoderOptions(Mencoder.Args)) &&
+      !(Times.HasPictures && TransportStreamIntoProgramStream(Plan)))
+    return;
   Plan.ReadsThroughTimer = true;
   Plan.TimerRate = TimerRateOf(Times);
   Plan.SoundLeads = SoundLeads(Times);

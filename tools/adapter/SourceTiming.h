@@ -82,8 +82,17 @@ std::vector<double> SoundLeads(const TStreamTimes& Times);
 // start at their times, ending by itself; the sound is copied from the cut's start.
 bool CutsCopiedSound(const TToolPlan& Plan, const TOptionList& L);
 
+// Whether Plan writes an MPEG program stream (the DVD-style files) from a transport stream
+// (TimingSource, known by its packets). Read by mencoder, such a source comes out wrong whatever
+// its clock: a copied MP2 or AC-3 is handed on in the stream's packets rather than its frames
+// (every other MP2 packet undecodable, two AC-3 packets at one time), and GStreamer's H.264 and
+// AAC get a tenth more sound than the source holds. Such a plan reads the source through ffmpeg,
+// its clock moved to 0, the sound in whole frames.
+bool TransportStreamIntoProgramStream(const TToolPlan& Plan);
+
 // Whether the source needs ffmpeg to read it: pictures that need their times, media hidden by an
-// edit list, or a sound track that starts more than SoundLeadSlack before or after the pictures.
+// edit list, or a sound track that starts more than SoundLeadSlack before or after the pictures
+// (and, in ProbeSourceTiming, a transport stream into a program stream, as above).
 bool SourceNeedsTimer(const TStreamTimes& Times, bool EmptyVideoChunks);
 
 // Per sound track, in the order of ffprobe's "index,time_base" lines of the sound tracks
