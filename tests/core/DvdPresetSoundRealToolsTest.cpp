@@ -5,8 +5,9 @@
 // - stereo and mono AC-3 (a DVD-standard program stream at 6 Mbit/s, an AVI, a DVD title, a
 //   title's VOB file) through the four presets that ask the decoder for six channels, and the
 //   DVD-standard program stream through the Windows Media presets and the MP3 presets;
-// - MPEG-2 transport streams whose clock starts an hour in (ffmpeg's and GStreamer's muxers)
-//   through the DVD program-stream presets;
+// - transport streams whose clock starts an hour in (MPEG-2 with MP2 or AC-3, H.264 with AAC or
+//   AC-3; ffmpeg's and GStreamer's muxers) or wraps, through the DVD program-stream presets, the
+//   ones that copy the sound included;
 // - the second title of a disc with two titles through re-encoded paths.
 //
 // Every source lasts SourceSeconds: its sound is a tone that steps from a tenth to four tenths of
@@ -60,6 +61,7 @@ enum TSource {
   GstH264AacTs,   // H.264 with B-frames and AAC from GStreamer's mpegtsmux
   LateClockH264Aac, // H.264 and AAC in a transport stream whose clock starts at 3600 s (ffmpeg)
   LateClockH264Ac3, // the same with AC-3
+  WrapClockTs,    // H.264 and MP2 in a transport stream whose 33-bit clock wraps 1.7 s in
   SecondTitle,    // a disc of two titles in one title set: the second
 };
 
@@ -114,6 +116,8 @@ const TRow Rows[] = {
     {"Mpeg2Mp2Hq_LateClockH264Ac3", LateClockH264Ac3, "mpeg2_mp2_hq", "720x576", 2},
     {"Mpeg2Copy_LateClockH264Aac", LateClockH264Aac, "mpeg2_copy",  "720x576", 2},
     {"Mpeg2CopyHq_LateClockH264Ac3", LateClockH264Ac3, "mpeg2_copy_hq", "720x576", 2},
+    {"Mpeg2Mp2_WrapClockTs",     WrapClockTs,    "mpeg2_mp2",       "720x576", 2},
+    {"Mpeg2Copy_WrapClockTs",    WrapClockTs,    "mpeg2_copy",      "720x576", 2},
     // A disc's second title on re-encoded paths.
     {"XvidMp3_SecondTitle",      SecondTitle,    "xvid_mp3",        "320x240", 2},
     {"Ipod_SecondTitle",         SecondTitle,    "h264_ipod",       "320x240", 2},
@@ -273,6 +277,11 @@ protected:
         DetectFile(Make("Broadcast.ts", Tone(2) + "-c:v libx264 -preset veryfast -b:v 2000k -c:a " +
                                             (GetParam().Source == LateClockH264Aac ? "aac" : "ac3") +
                                             " -ac 2 -output_ts_offset 3600 -mpegts_copyts 1 -f mpegts"));
+        return SourceSeconds;
+      case WrapClockTs:
+        // The clock runs to 2^33 ticks of 90 kHz (95443.7 s) and starts again at 0.
+        DetectFile(Make("Broadcast.ts", Tone(2) + "-c:v libx264 -preset veryfast -b:v 2000k -c:a mp2 -ac 2 -output_ts_offset 95441 "
+                                                  "-mpegts_copyts 1 -f mpegts"));
         return SourceSeconds;
       case GstH264AacTs: {
         std::string Missing;
