@@ -71,6 +71,7 @@ struct TRow {
   const char* Preset;
   const char* Screen;
   int Channels;  // the sound's channels in the file
+  double Trim = 0;  // the job's cut starts this far into the source (to its end)
 };
 
 std::ostream& operator<<(std::ostream& Out, const TRow& Row) { return Out << Row.Name; }
@@ -116,6 +117,9 @@ const TRow Rows[] = {
     {"Mpeg2Mp2Hq_LateClockH264Ac3", LateClockH264Ac3, "mpeg2_mp2_hq", "720x576", 2},
     {"Mpeg2Copy_LateClockH264Aac", LateClockH264Aac, "mpeg2_copy",  "720x576", 2},
     {"Mpeg2CopyHq_LateClockH264Ac3", LateClockH264Ac3, "mpeg2_copy_hq", "720x576", 2},
+    // A cut of such a stream whose one key picture is its first.
+    {"Mpeg2Mp2_LateClockH264Ac3Cut", LateClockH264Ac3, "mpeg2_mp2", "720x576", 2, 0.5},
+    {"Mpeg2CopyHq_LateClockH264Ac3Cut", LateClockH264Ac3, "mpeg2_copy_hq", "720x576", 2, 0.5},
     {"Mpeg2Mp2_WrapClockTs",     WrapClockTs,    "mpeg2_mp2",       "720x576", 2},
     {"Mpeg2Copy_WrapClockTs",    WrapClockTs,    "mpeg2_copy",      "720x576", 2},
     // A disc's second title on re-encoded paths.
@@ -318,9 +322,20 @@ TEST_P(TDvdPresetSoundRealTools, EveryStreamWholeAndInTime)
 {
   const TRow& Row = GetParam();
   std::string Skip;
-  const double Seconds = GiveSource(Skip);
+  double Seconds = GiveSource(Skip);
   if (!Skip.empty()) GTEST_SKIP() << Skip;
   ASSERT_GT(Seconds, 0);
+  // The events come as much earlier in a cut.
+  double Event = EventSeconds;
+  if (Row.Trim > 0) {
+    const int S = Form->StringGrid1->GetRowCount() - 1;
+    char Text[32];
+    std::snprintf(Text, sizeof Text, "%.1f", Row.Trim);
+    Form->StringGrid1->SetCells(scTrimStart, S, Text);
+    Form->StringGrid1->SetCells(scTrimEnd, S, std::to_string(SourceSeconds));
+    Seconds -= Row.Trim;
+    Event -= Row.Trim;
+  }
   TDevice D;
   D.Name = "Player";
   D.Preset = Row.Preset;
@@ -347,7 +362,7 @@ TEST_P(TDvdPresetSoundRealTools, EveryStreamWholeAndInTime)
     EXPECT_GE(Count.Distinct, Count.Decoded * 8 / 10) << "the pictures move";
     // GStreamer's test source has no box: its pictures are judged by their length.
     if (!Gst) {
-      EXPECT_NEAR(Pictures.Event, EventSeconds, 0.1) << "the box turns white";
+      EXPECT_NEAR(Pictures.Event, Event, 0.1) << "the box turns white";
     }
 
     const TSoundSamples Sound = DecodeSound(File);
@@ -373,7 +388,7 @@ TEST_P(TDvdPresetSoundRealTools, EveryStreamWholeAndInTime)
       }
       // GStreamer's tone is even: no step to time.
       if (!Gst) {
-        EXPECT_NEAR(Sound.Start + Loud / Rate, EventSeconds, 0.1) << "the tone gets loud";
+        EXPECT_NEAR(Sound.Start + Loud / Rate, Event, 0.1) << "the tone gets loud";
         EXPECT_NEAR(Sound.Start + Loud / Rate, Pictures.Event, 0.1) << "sound and pictures in step";
       }
     }

@@ -119,7 +119,9 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings);
 // whose source needs it, ffmpeg reads the source into a pipe that the first step's mencoder reads
 // instead. The line's "-ss", "-endpos", "-aid", "-fps" and demuxer go to ffmpeg; a copied-sound
 // join takes the sound from the cut's start; the sound's lead goes into the AVI header of a
-// joined copy (Plan.AviSoundStart) or the times of a DVD's copied sound.
+// joined copy (Plan.AviSoundStart) or the times of a DVD's copied sound. A transport stream,
+// which has no index to seek by, is read from some seconds before a cut's start and decoded up
+// to it, so that its pictures start at the cut whatever its key pictures.
 void ReadSourceThroughTimer(TToolPlan& Plan);
 
 }  // namespace qv::tools
