@@ -5,8 +5,9 @@
 // - stereo and mono AC-3 (a DVD-standard program stream at 6 Mbit/s, an AVI, a DVD title, a
 //   title's VOB file) through the four presets that ask the decoder for six channels, and the
 //   DVD-standard program stream through the Windows Media presets and the MP3 presets;
-// - MPEG-2 transport streams whose clock starts an hour in (ffmpeg's and GStreamer's muxers)
-//   through the DVD program-stream presets;
+// - transport streams whose clock starts an hour in (MPEG-2 with MP2 or AC-3, H.264 with AAC or
+//   AC-3; ffmpeg's and GStreamer's muxers) or wraps, through the DVD program-stream presets, the
+//   ones that copy the sound included;
 // - the second title of a disc with two titles through re-encoded paths.
 //
 // Every source lasts SourceSeconds: its sound is a tone that steps from a tenth to four tenths of
@@ -57,6 +58,10 @@ enum TSource {
   LateClockTs,    // MPEG-2 and MP2 in a transport stream whose clock starts at 3600 s (ffmpeg)
   LateClockTsAc3, // the same with AC-3
   GstLateClockTs, // MPEG-2 and MP2 from GStreamer's mpegtsmux (its clock starts at 3600 s)
+  GstH264AacTs,   // H.264 with B-frames and AAC from GStreamer's mpegtsmux
+  LateClockH264Aac, // H.264 and AAC in a transport stream whose clock starts at 3600 s (ffmpeg)
+  LateClockH264Ac3, // the same with AC-3
+  WrapClockTs,    // H.264 and MP2 in a transport stream whose 33-bit clock wraps 1.7 s in
   SecondTitle,    // a disc of two titles in one title set: the second
 };
 
@@ -66,6 +71,7 @@ struct TRow {
   const char* Preset;
   const char* Screen;
   int Channels;  // the sound's channels in the file
+  double Trim = 0;  // the job's cut starts this far into the source (to its end)
 };
 
 std::ostream& operator<<(std::ostream& Out, const TRow& Row) { return Out << Row.Name; }
@@ -103,6 +109,19 @@ const TRow Rows[] = {
     {"Mpeg2Mp2Hq_LateClockTs",   LateClockTs,    "mpeg2_mp2_hq",    "720x576", 2},
     {"Mpeg2Mp2Hq_LateClockTsAc3", LateClockTsAc3, "mpeg2_mp2_hq",   "720x576", 2},
     {"Mpeg2Mp2_GstLateClockTs",  GstLateClockTs, "mpeg2_mp2",       "720x576", 2},
+    {"Mpeg2Copy_LateClockTs",    LateClockTs,    "mpeg2_copy",      "720x576", 2},
+    {"Mpeg2CopyHq_LateClockTsAc3", LateClockTsAc3, "mpeg2_copy_hq", "720x576", 2},
+    {"Mpeg2Mp2_GstH264AacTs",    GstH264AacTs,   "mpeg2_mp2",       "720x576", 2},
+    {"Mpeg2Copy_GstH264AacTs",   GstH264AacTs,   "mpeg2_copy",      "720x576", 2},
+    {"Mpeg2Mp2_LateClockH264Aac", LateClockH264Aac, "mpeg2_mp2",    "720x576", 2},
+    {"Mpeg2Mp2Hq_LateClockH264Ac3", LateClockH264Ac3, "mpeg2_mp2_hq", "720x576", 2},
+    {"Mpeg2Copy_LateClockH264Aac", LateClockH264Aac, "mpeg2_copy",  "720x576", 2},
+    {"Mpeg2CopyHq_LateClockH264Ac3", LateClockH264Ac3, "mpeg2_copy_hq", "720x576", 2},
+    // A cut of such a stream whose one key picture is its first.
+    {"Mpeg2Mp2_LateClockH264Ac3Cut", LateClockH264Ac3, "mpeg2_mp2", "720x576", 2, 0.5},
+    {"Mpeg2CopyHq_LateClockH264Ac3Cut", LateClockH264Ac3, "mpeg2_copy_hq", "720x576", 2, 0.5},
+    {"Mpeg2Mp2_WrapClockTs",     WrapClockTs,    "mpeg2_mp2",       "720x576", 2},
+    {"Mpeg2Copy_WrapClockTs",    WrapClockTs,    "mpeg2_copy",      "720x576", 2},
     // A disc's second title on re-encoded paths.
     {"XvidMp3_SecondTitle",      SecondTitle,    "xvid_mp3",        "320x240", 2},
     {"Ipod_SecondTitle",         SecondTitle,    "h264_ipod",       "320x240", 2},
@@ -257,6 +276,27 @@ protected:
                                             (GetParam().Source == LateClockTs ? "mp2" : "ac3") +
                                             " -ac 2 -output_ts_offset 3600 -f mpegts"));
         return SourceSeconds;
+      case LateClockH264Aac:
+      case LateClockH264Ac3:
+        DetectFile(Make("Broadcast.ts", Tone(2) + "-c:v libx264 -preset veryfast -b:v 2000k -c:a " +
+                                            (GetParam().Source == LateClockH264Aac ? "aac" : "ac3") +
+                                            " -ac 2 -output_ts_offset 3600 -mpegts_copyts 1 -f mpegts"));
+        return SourceSeconds;
+      case WrapClockTs:
+        // The clock runs to 2^33 ticks of 90 kHz (95443.7 s) and starts again at 0.
+        DetectFile(Make("Broadcast.ts", Tone(2) + "-c:v libx264 -preset veryfast -b:v 2000k -c:a mp2 -ac 2 -output_ts_offset 95441 "
+                                                  "-mpegts_copyts 1 -f mpegts"));
+        return SourceSeconds;
+      case GstH264AacTs: {
+        std::string Missing;
+        const std::string Ts = qvtest::GstTransportStream(Dir + "media/Recording.ts", SourceSeconds, &Missing);
+        if (Ts.empty()) {
+          Skip = "the GStreamer stream was not made: " + Missing;
+          return 0;
+        }
+        DetectFile(Ts);
+        return SourceSeconds;
+      }
       case GstLateClockTs: {
         std::string Missing;
         const std::string Ts = qvtest::GstMake(
@@ -282,9 +322,20 @@ TEST_P(TDvdPresetSoundRealTools, EveryStreamWholeAndInTime)
 {
   const TRow& Row = GetParam();
   std::string Skip;
-  const double Seconds = GiveSource(Skip);
+  double Seconds = GiveSource(Skip);
   if (!Skip.empty()) GTEST_SKIP() << Skip;
   ASSERT_GT(Seconds, 0);
+  // The events come as much earlier in a cut.
+  double Event = EventSeconds;
+  if (Row.Trim > 0) {
+    const int S = Form->StringGrid1->GetRowCount() - 1;
+    char Text[32];
+    std::snprintf(Text, sizeof Text, "%.1f", Row.Trim);
+    Form->StringGrid1->SetCells(scTrimStart, S, Text);
+    Form->StringGrid1->SetCells(scTrimEnd, S, std::to_string(SourceSeconds));
+    Seconds -= Row.Trim;
+    Event -= Row.Trim;
+  }
   TDevice D;
   D.Name = "Player";
   D.Preset = Row.Preset;
@@ -295,7 +346,7 @@ TEST_P(TDvdPresetSoundRealTools, EveryStreamWholeAndInTime)
   GoClick();
   EXPECT_FALSE(Converting);
   ASSERT_GE(JobRows(), 1) << Form->log->GetText();
-  const bool Gst = Row.Source == GstLateClockTs;
+  const bool Gst = Row.Source == GstLateClockTs || Row.Source == GstH264AacTs;
   for (int R = 1; R <= JobRows(); ++R) {
     // A disc of two titles: the second title's job.
     if (Row.Source == SecondTitle && R != JobRows()) continue;
@@ -311,7 +362,7 @@ TEST_P(TDvdPresetSoundRealTools, EveryStreamWholeAndInTime)
     EXPECT_GE(Count.Distinct, Count.Decoded * 8 / 10) << "the pictures move";
     // GStreamer's test source has no box: its pictures are judged by their length.
     if (!Gst) {
-      EXPECT_NEAR(Pictures.Event, EventSeconds, 0.1) << "the box turns white";
+      EXPECT_NEAR(Pictures.Event, Event, 0.1) << "the box turns white";
     }
 
     const TSoundSamples Sound = DecodeSound(File);
@@ -337,7 +388,7 @@ TEST_P(TDvdPresetSoundRealTools, EveryStreamWholeAndInTime)
       }
       // GStreamer's tone is even: no step to time.
       if (!Gst) {
-        EXPECT_NEAR(Sound.Start + Loud / Rate, EventSeconds, 0.1) << "the tone gets loud";
+        EXPECT_NEAR(Sound.Start + Loud / Rate, Event, 0.1) << "the tone gets loud";
         EXPECT_NEAR(Sound.Start + Loud / Rate, Pictures.Event, 0.1) << "sound and pictures in step";
       }
     }

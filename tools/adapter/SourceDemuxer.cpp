@@ -124,6 +124,18 @@ bool LooksLikeTransportStream(const std::string& Head)
   return false;
 }
 
+bool IsTransportStreamFile(const std::string& File)
+{
+  // Only a regular file is read (a pipe or a device would hold the run).
+  struct stat St {};
+  if (stat(File.c_str(), &St) != 0 || !S_ISREG(St.st_mode)) return false;
+  std::ifstream In(File, std::ios::binary);
+  std::string Head(192 * 6, '\0');
+  In.read(Head.data(), static_cast<std::streamsize>(Head.size()));
+  Head.resize(static_cast<std::size_t>(In.gcount()));
+  return LooksLikeTransportStream(Head);
+}
+
 void ChooseSourceDemuxer(TToolPlan& Plan)
 {
   if (Plan.DemuxerSource.empty() || Plan.Steps.empty() || Plan.Steps[0].Processes.empty()) return;
@@ -155,11 +167,7 @@ void ChooseSourceDemuxer(TToolPlan& Plan)
   }
   for (const std::string& Arg : A)
     if (Arg == "-demuxer") return;
-  std::ifstream In(Plan.DemuxerSource, std::ios::binary);
-  std::string Head(192 * 6, '\0');
-  In.read(Head.data(), static_cast<std::streamsize>(Head.size()));
-  Head.resize(static_cast<std::size_t>(In.gcount()));
-  if (!LooksLikeTransportStream(Head)) return;
+  if (!IsTransportStreamFile(Plan.DemuxerSource)) return;
   A.insert(A.begin(), {"-demuxer", "lavf"});
   for (const std::string& Arg : A)
     if (Arg == "-aid") Plan.AudioIdSource = Plan.DemuxerSource;

@@ -27,6 +27,8 @@ TAviVideoChunks ReadAviVideoChunks(const std::string& File);
 // Whether Head (the first bytes of a file) is an MPEG transport stream: packets of 188 bytes,
 // or 192 with the M2TS time code, each starting with the sync byte, five in a row.
 bool LooksLikeTransportStream(const std::string& Head);
+// The above for the regular file File (false for anything else or a file that cannot be read).
+bool IsTransportStreamFile(const std::string& File);
 
 // The above for Plan.DemuxerSource: its first step's mencoder reads an AVI without empty video
 // chunks with its own demuxer (the translation's "-demuxer lavf" and "-mc 0" go), and a

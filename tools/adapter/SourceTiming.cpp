@@ -56,6 +56,10 @@ std::string TimerRateOf(const TStreamTimes& Times)
   return "25";
 }
 
+// How far before a cut ffmpeg starts reading a transport stream: longer than the distance
+// between key pictures of broadcasts and camcorders.
+constexpr double TransportSeekLead = 10;
+
 // Whether mencoder's line can read through ffmpeg: its cut is in seconds, and subtitle files
 // (timed from the source's start, which a cut would move for mencoder) come with no cut.
 bool LineTakesTimer(const TOptionList& L)
@@ -87,6 +91,12 @@ bool MayHoldEditList(const std::string& File)
 }
 
 }  // namespace
+
+bool TransportStreamIntoProgramStream(const TToolPlan& Plan)
+{
+  return (Plan.Container == "dvd" || Plan.Container == "vob" || Plan.Container == "mpeg") &&
+         IsTransportStreamFile(Plan.TimingSource);
+}
 
 TStreamTimes ParseStreamTimes(const std::string& ProbeLines)
 {
@@ -282,7 +292,9 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
   const long Empty = CountAviEmptyVideoChunks(Plan.TimingSource);
   const bool Dropped = Empty < 0 ? ReadAviVideoChunks(Plan.TimingSource) == TAviVideoChunks::HasEmptyChunk
                                  : Times.Rate > 0 && Empty / Times.Rate > SoundLeadSlack;
-  if (!SourceNeedsTimer(Times, Dropped) && !CutsCopiedSound(Plan, MencoderOptions(Mencoder.Args))) return;
+  if (!SourceNeedsTimer(Times, Dropped) && !CutsCopiedSound(Plan, MencoderOptions(Mencoder.Args)) &&
+      !(Times.HasPictures && TransportStreamIntoProgramStream(Plan)))
+    return;
   Plan.ReadsThroughTimer = true;
   Plan.TimerRate = TimerRateOf(Times);
   Plan.SoundLeads = SoundLeads(Times);
@@ -332,13 +344,23 @@ void ReadSourceThroughTimer(TToolPlan& Plan)
 
   const int Pipe = Step.PipeCount++;
   std::vector<std::string> Read = {"-nostdin", "-hide_banner", "-loglevel", "error"};
-  if (Start > 0) {
+  // A transport stream has no index: a seek lands where the clock passes the time, and the
+  // pictures start at the next key picture after it, up to a second or two later in a broadcast
+  // (never, where the source has one key picture at its start). It is read from TransportSeekLead
+  // seconds before the cut, and the rest up to the cut is decoded and dropped.
+  const double Seek = Start > 0 && IsTransportStreamFile(Plan.TimingSource) ? std::max(0.0, Start - TransportSeekLead)
+                                                                          : Start;
+  if (Seek > 0) {
     Read.push_back("-ss");
-    Read.push_back(Seconds(Start));
+    Read.push_back(Seconds(Seek));
   }
   // "file:" keeps a name with a colon or a leading '-' a plain file name.
   Read.push_back("-i");
   Read.push_back("file:" + Plan.TimingSource);
+  if (Start > Seek) {
+    Read.push_back("-ss");
+    Read.push_back(Seconds(Start - Seek));
+  }
   if (Length > 0) {
     Read.push_back("-t");
     Read.push_back(Seconds(Length));

@@ -82,8 +82,17 @@ std::vector<double> SoundLeads(const TStreamTimes& Times);
 // start at their times, ending by itself; the sound is copied from the cut's start.
 bool CutsCopiedSound(const TToolPlan& Plan, const TOptionList& L);
 
+// Whether Plan writes an MPEG program stream (the DVD-style files) from a transport stream
+// (TimingSource, known by its packets). Read by mencoder, such a source comes out wrong whatever
+// its clock: a copied MP2 or AC-3 is handed on in the stream's packets rather than its frames
+// (every other MP2 packet undecodable, two AC-3 packets at one time), and GStreamer's H.264 and
+// AAC get a tenth more sound than the source holds. Such a plan reads the source through ffmpeg,
+// its clock moved to 0, the sound in whole frames.
+bool TransportStreamIntoProgramStream(const TToolPlan& Plan);
+
 // Whether the source needs ffmpeg to read it: pictures that need their times, media hidden by an
-// edit list, or a sound track that starts more than SoundLeadSlack before or after the pictures.
+// edit list, or a sound track that starts more than SoundLeadSlack before or after the pictures
+// (and, in ProbeSourceTiming, a transport stream into a program stream, as above).
 bool SourceNeedsTimer(const TStreamTimes& Times, bool EmptyVideoChunks);
 
 // Per sound track, in the order of ffprobe's "index,time_base" lines of the sound tracks
@@ -110,7 +119,9 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings);
 // whose source needs it, ffmpeg reads the source into a pipe that the first step's mencoder reads
 // instead. The line's "-ss", "-endpos", "-aid", "-fps" and demuxer go to ffmpeg; a copied-sound
 // join takes the sound from the cut's start; the sound's lead goes into the AVI header of a
-// joined copy (Plan.AviSoundStart) or the times of a DVD's copied sound.
+// joined copy (Plan.AviSoundStart) or the times of a DVD's copied sound. A transport stream,
+// which has no index to seek by, is read from some seconds before a cut's start and decoded up
+// to it, so that its pictures start at the cut whatever its key pictures.
 void ReadSourceThroughTimer(TToolPlan& Plan);
 
 }  // namespace qv::tools
