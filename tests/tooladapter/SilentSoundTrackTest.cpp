@@ -76,7 +76,7 @@ TEST(SilentSoundTrack, ThePspsLinesReadSilenceBesideTheSource)
        "mencoder /v/clip.mp4 -vf harddup,scale=320:240, -ovc x264 -x264encopts bitrate=600:bframes=0:no8x8dct:weightp=0"
        " -oac pcm -of lavf -lavfopts format=nut -o /dev/fd/10 | ffmpeg -nostdin -hide_banner -loglevel error -f nut"
        " -i pipe:10 -f lavfi -t 4.000000 -i anullsrc=channel_layout=stereo:sample_rate=48000 -map 0:v? -map 0:a?"
-       " -c:v copy -bsf:v setts=ts=TS-STARTPTS -c:a aac -b:a 128k -f psp -y -map 1:a:0 -shortest /o/a.mp4"},
+       " -c:v copy -bsf:v setts=pts=PTS-STARTPTS:dts=DTS-STARTPTS -c:a aac -b:a 128k -f psp -y -map 1:a:0 -shortest /o/a.mp4"},
       {"FfmpegMp4", "\"/w/ffmpeg.exe\" -i /v/clip.mp4 -y -f mp4 -vcodec mpeg4 -acodec aac /o/a.mp4", "/v/clip.mp4",
        "ffmpeg -nostdin -i /v/clip.mp4 -y -f mp4 -vcodec mpeg4 -acodec aac -af aresample=async=1:first_pts=0 /o/a.mp4"},
       {"MencoderMp4",
@@ -85,7 +85,7 @@ TEST(SilentSoundTrack, ThePspsLinesReadSilenceBesideTheSource)
        "/v/clip.mp4",
        "mencoder /v/clip.mp4 -ovc lavc -lavcopts vcodec=mpeg4 -oac pcm -of lavf -lavfopts format=nut -o /dev/fd/10"
        " | ffmpeg -nostdin -hide_banner -loglevel error -f nut -i pipe:10 -map 0:v? -map 0:a? -c:v copy"
-       " -bsf:v setts=ts=TS-STARTPTS -c:a aac -b:a 96k -f mp4 -y /o/a.mp4"},
+       " -bsf:v setts=pts=PTS-STARTPTS:dts=DTS-STARTPTS -c:a aac -b:a 96k -f mp4 -y /o/a.mp4"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
