@@ -62,6 +62,9 @@ const TCase Cases[] = {
     // Its decoding times are judged; its pictures and sound are not: mencoder's change from 25 to
     // 29.97 pictures a second shows the white picture some 55 ms early, 80 ms before its beep.
     {"rockbox_mpeg1",      "mpeg1_rockbox",       "320x240", TFrameMode::Fit,       "320x240", "avi", 320, 240, 320, 240, "30", 30000.0 / 1001, false},
+    // The same from an MP4 file, which mencoder reads through libavformat, and the MPEG-2 form.
+    {"rockbox_mpeg1_mp4",  "mpeg1_rockbox",       "320x240", TFrameMode::Fit,       "320x240", "mp4", 320, 240, 320, 240, "30", 30000.0 / 1001, false},
+    {"rockbox_mpeg2_mp4",  "mpeg2_rockbox",       "320x240", TFrameMode::Fit,       "320x240", "mp4", 320, 240, 320, 240, "30", 30000.0 / 1001, false},
 };
 // clang-format on
 
