@@ -17,6 +17,7 @@
 
 #include "RealToolJobTest.h"
 #include "tests/support/DistinctPictures.h"
+#include "tests/support/FlashAndBeep.h"
 #include "tests/support/ShellCommands.h"
 
 using namespace jobtest;
@@ -57,32 +58,9 @@ const TSound Sounds[] = {{"Mp3", "mp3", "-c:a mp3 -ar 44100"}, {"Ac3", "ac3", "-
 
 std::ostream& operator<<(std::ostream& Out, const TSound& S) { return Out << S.Name; }
 
-// ffmpeg's lines of one run over File, times as the file holds them.
-std::string FfmpegLines(const std::string& File, const std::string& Map, const std::string& Filters)
-{
-  return CommandOutput("ffmpeg -nostdin -hide_banner -copyts -i " + ShellQuoted(File) + " -map " + Map + " " + Filters +
-                       " -f null - 2>&1");
-}
-
 // When File shows its first white picture, NAN when it never does.
-double FlashTime(const std::string& File)
-{
-  std::istringstream Lines(FfmpegLines(File, "0:v:0", "-vf signalstats,metadata=print:key=lavfi.signalstats.YAVG"));
-  double T = NAN;
-  for (std::string Line; std::getline(Lines, Line);) {
-    if (const auto At = Line.find("pts_time:"); At != std::string::npos) T = std::atof(Line.c_str() + At + 9);
-    if (const auto At = Line.find("YAVG="); At != std::string::npos && std::atof(Line.c_str() + At + 5) > 200) return T;
-  }
-  return NAN;
-}
-
-// When File's sound first beeps, NAN when it never does.
-double BeepTime(const std::string& File)
-{
-  const std::string Lines = FfmpegLines(File, "0:a:0", "-af silencedetect=n=-30dB:d=0.02");
-  const auto At = Lines.find("silence_end: ");
-  return At == std::string::npos ? NAN : std::atof(Lines.c_str() + At + 13);
-}
+double FlashTime(const std::string& File) { return qvtest::FlashTime(File, 200); }
+using qvtest::BeepTime;
 
 // The first packet's time and the latest end of a packet of File's first stream of Kind.
 struct TSpan {
