@@ -308,6 +308,15 @@ String ResolveProgram(const String& Name)
   return Path;
 }
 
+// The strings as the null-ended list of pointers exec takes; it lives as long as Strings.
+std::vector<char*> NullEndedList(const std::vector<String>& Strings)
+{
+  std::vector<char*> List;
+  for (const String& S : Strings) List.push_back(const_cast<char*>(S.c_str()));
+  List.push_back(nullptr);
+  return List;
+}
+
 struct TSpawnRequest {
   String Program;
   std::vector<String> Argv;
@@ -344,14 +353,8 @@ pid_t Spawn(const TSpawnRequest& Request)
   posix_spawnattr_setsigmask(&Attr, &None);
   posix_spawnattr_setflags(&Attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-  std::vector<char*> Argv;
-  for (const String& A : Request.Argv)
-    Argv.push_back(const_cast<char*>(A.c_str()));
-  Argv.push_back(nullptr);
-  std::vector<char*> Env;
-  for (const String& E : Request.Env)
-    Env.push_back(const_cast<char*>(E.c_str()));
-  Env.push_back(nullptr);
+  std::vector<char*> Argv = NullEndedList(Request.Argv);
+  std::vector<char*> Env = NullEndedList(Request.Env);
 
   pid_t Pid = 0;
   int Rc = posix_spawn(&Pid, Request.Program.c_str(), &Actions, &Attr, Argv.data(),
@@ -483,14 +486,8 @@ void CloseAboveStandardOnExec()
 pid_t SpawnTied(const TSpawnRequest& Request, int Nice)
 {
   OsInitialize();
-  std::vector<char*> Argv;
-  for (const String& A : Request.Argv)
-    Argv.push_back(const_cast<char*>(A.c_str()));
-  Argv.push_back(nullptr);
-  std::vector<char*> Env;
-  for (const String& E : Request.Env)
-    Env.push_back(const_cast<char*>(E.c_str()));
-  Env.push_back(nullptr);
+  std::vector<char*> Argv = NullEndedList(Request.Argv);
+  std::vector<char*> Env = NullEndedList(Request.Env);
   pid_t Pid = 0;
   int Error = 0;
   TTiedSpawner::Instance().Run([&] {
