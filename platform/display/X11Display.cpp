@@ -33,8 +33,8 @@ constexpr TDisplayEvent::TKind EventExpose = TDisplayEvent::Expose;
 #include <cstring>
 #include <deque>
 #include <map>
-#include <mutex>
 #include <set>
+#include <mutex>
 
 #include "platform/display/DisplayKeys.h"
 #include "platform/display/PresentedPixels.h"
@@ -436,6 +436,10 @@ private:
   void NoteQueued();
   void Translate(XEvent& Ev);
   void OnKey(XEvent& Ev, TDisplayWindow Id, TWin& W);
+  // At a change of the keyboard's focus (also to and from another client's grab): a key told
+  // down that is no longer held was let go where this program could not see it, and its release
+  // is told now; one still held goes on with keys this program does not see (Leaving).
+  void SettleHeldKeys(TDisplayWindow Id, bool Leaving);
   void OnConfigure(const XConfigureEvent& Ev, TDisplayWindow Id, TWin& W);
   void OnClientMessage(const XClientMessageEvent& Ev, TDisplayWindow Id);
   void OnSelectionRequest(const XSelectionRequestEvent& Ev);
@@ -476,7 +480,16 @@ private:
   TDisplayWindow FNextId = 1;
   TDisplayWindow FGrab = 0;
   std::deque<TDisplayEvent> FOut;
-  std::set<unsigned> FKeysDown; // keycodes, to tell auto-repeat
+  // The keys told down and not yet up, by keycode (also to tell auto-repeat): the virtual key
+  // told, and whether another client had the keyboard while it was held.
+  struct THeldKey {
+    unsigned Vk = 0;
+    bool Unseen = false;
+  };
+  std::map<unsigned, THeldKey> FKeysDown;
+  // Keys told up at a change of focus whose own release may still come (it was read after the
+  // keyboard's state was): that release is not told again.
+  std::set<unsigned> FKeysToldUp;
   std::map<int, Cursor> FCursors;
   String FClipboard;
   String FClipboardPng; // the picture offered as "image/png" beside the text
@@ -2320,6 +2333,12 @@ void TX11Display::OnClientMessage(const XClientMessageEvent& Ev, TDisplayWindow 
   if (Ev.message_type == A.WmProtocols) {
     Atom protocol = static_cast<Atom>(Ev.data.l[0]);
     if (protocol == A.WmDeleteWindow) {
+      // The user's close, at the time the window manager gives: what the program shows in
+      // answer (its question) may take the focus as from the user's own input.
+      const Time when = static_cast<Time>(Ev.data.l[1]);
+      if (when != CurrentTime &&
+          (FLastTime == CurrentTime || static_cast<std::int32_t>(static_cast<std::uint32_t>(when - FLastTime)) > 0))
+        FLastTime = when;
       TDisplayEvent e;
       e.Kind = TDisplayEvent::CloseRequest;
       e.Window = Id;
@@ -2485,10 +2504,15 @@ void TX11Display::OnKey(XEvent& Ev, TDisplayWindow Id, TWin& W)
     vk = VirtualKeyFromKeySym(XLookupKeysym(&key, 0));
 
   bool repeat = false;
+  bool unseen = false;
   if (press) {
-    repeat = !FKeysDown.insert(key.keycode).second;
-  } else {
-    FKeysDown.erase(key.keycode);
+    FKeysToldUp.erase(key.keycode);
+    repeat = !FKeysDown.try_emplace(key.keycode, THeldKey{vk, false}).second;
+  } else if (auto held = FKeysDown.find(key.keycode); held != FKeysDown.end()) {
+    unseen = held->second.Unseen;
+    FKeysDown.erase(held);
+  } else if (FKeysToldUp.erase(key.keycode)) {
+    return;
   }
   unsigned modifiers = ModifiersOf(key.state);
   unsigned bit = vk == VK_SHIFT ? MK_SHIFT : vk == VK_CONTROL ? MK_CONTROL : vk == VK_MENU ? MK_ALT : 0;
@@ -2499,6 +2523,7 @@ void TX11Display::OnKey(XEvent& Ev, TDisplayWindow Id, TWin& W)
     e.Window = Id;
     e.VirtualKey = vk;
     e.Repeat = repeat;
+    e.UnseenKeys = unseen;
     e.Modifiers = modifiers;
     e.X = key.x_root;
     e.Y = key.y_root;
@@ -2512,6 +2537,32 @@ void TX11Display::OnKey(XEvent& Ev, TDisplayWindow Id, TWin& W)
     e.Text = text;
     e.Modifiers = modifiers;
     Queue(e);
+  }
+}
+
+void TX11Display::SettleHeldKeys(TDisplayWindow Id, bool Leaving)
+{
+  if (FKeysDown.empty())
+    return;
+  char keys[32] = {};
+  XQueryKeymap(FDisplay, keys);
+  for (auto held = FKeysDown.begin(); held != FKeysDown.end();) {
+    const unsigned code = held->first;
+    if (code < 256 && (keys[code / 8] & (1 << (code % 8)))) {
+      held->second.Unseen = held->second.Unseen || Leaving;
+      ++held;
+      continue;
+    }
+    if (held->second.Vk) {
+      TDisplayEvent up;
+      up.Kind = TDisplayEvent::KeyUp;
+      up.Window = Id;
+      up.VirtualKey = held->second.Vk;
+      up.UnseenKeys = true;
+      Queue(up);
+    }
+    FKeysToldUp.insert(code);
+    held = FKeysDown.erase(held);
   }
 }
 
@@ -2783,10 +2834,13 @@ void TX11Display::Translate(XEvent& Ev)
   case FocusIn:
   case FocusOut: {
     const XFocusChangeEvent& f = Ev.xfocus;
-    if (f.mode == NotifyGrab || f.mode == NotifyUngrab || f.detail == NotifyPointer || f.detail == NotifyInferior)
+    if (f.detail == NotifyPointer || f.detail == NotifyInferior)
       return;
-    // Keys released while another window had the focus never came here.
-    FKeysDown.clear();
+    // Another client's grab (a window manager's key binding such as Alt+F4) takes the keys
+    // while it lasts, as a change of focus does.
+    SettleHeldKeys(id, Ev.type == FocusOut);
+    if (f.mode == NotifyGrab || f.mode == NotifyUngrab)
+      return;
     if (w->Ic) {
       if (Ev.type == FocusIn)
         XSetICFocus(w->Ic);

@@ -384,6 +384,50 @@ TEST_F(TX11Test, KeysArriveWithVirtualKeyAndText)
   EXPECT_FALSE(Backend->KeyDown(VK_CONTROL));
 }
 
+// Alt held while another client holds the keyboard (a window manager's Alt+F4 or Alt+Tab grabs
+// it): a release the window never saw is told when the keyboard comes back, and every such
+// release says that keys went with it unseen (so that it counts as no Alt pressed alone). A key
+// pressed and let go here says nothing of the kind.
+TEST_F(TX11Test, KeysLetGoWhileAnotherClientHeldTheKeyboardAreToldUp)
+{
+  TDisplayWindow w = ShownWindow(Bounds(100, 100, 100, 80), 0);
+  Backend->Activate(w);
+  ASSERT_TRUE(PumpUntilKind(KindFocusIn));
+  const KeyCode alt = XKeysymToKeycode(X, XK_Alt_L);
+  enum TGrab { NoGrab, LetGoDuringGrab, LetGoAfterGrab };
+  for (TGrab grab : {NoGrab, LetGoDuringGrab, LetGoAfterGrab}) {
+    SCOPED_TRACE(grab);
+    Events.Events.clear();
+    XTestFakeKeyEvent(X, alt, True, 0);
+    XSync(X, False);
+    ASSERT_TRUE(PumpUntilKind(TDisplayEvent::KeyDown));
+    if (grab != NoGrab) {
+      ASSERT_EQ(XGrabKeyboard(X, DefaultRootWindow(X), False, GrabModeAsync, GrabModeAsync, CurrentTime), GrabSuccess);
+      XSync(X, False);
+    }
+    if (grab != LetGoAfterGrab)
+      XTestFakeKeyEvent(X, alt, False, 0);
+    XSync(X, False);
+    if (grab != NoGrab) {
+      XUngrabKeyboard(X, CurrentTime);
+      XSync(X, False);
+    }
+    if (grab == LetGoAfterGrab)
+      XTestFakeKeyEvent(X, alt, False, 0);
+    XSync(X, False);
+    ASSERT_TRUE(PumpUntilKind(TDisplayEvent::KeyUp));
+    PumpUntil(*Backend, [](const std::vector<TDisplayEvent>&) { return false; }, {});
+    std::vector<TDisplayEvent> ups;
+    for (const TDisplayEvent& e : Events.Events)
+      if (e.Kind == TDisplayEvent::KeyUp)
+        ups.push_back(e);
+    ASSERT_EQ(ups.size(), 1u) << "one release for one press";
+    EXPECT_EQ(ups[0].VirtualKey, VK_MENU);
+    EXPECT_EQ(ups[0].Window, w);
+    EXPECT_EQ(ups[0].UnseenKeys, grab != NoGrab);
+  }
+}
+
 // Programs on one display see the same name for it whatever the display was called ("unix:N.0"
 // and ":0N" are ":N"); a screen number is no other display.
 TEST_F(TX11Test, TheDisplaysNameIsTheSameForEveryWayOfNamingIt)
