@@ -1,10 +1,14 @@
 // Closing the program while a conversion runs, with the program itself as a user has it: its own
 // process on a private Xvfb under openbox, driven with XTest and the window manager's requests,
-// a fake encoder in the work folder that keeps the run going. Every close asks: the frame's
-// close button, the task bar's "Close" (the window manager's WM_DELETE_WINDOW) and Alt+F4, also
-// the same one twice after an answer. Escape and "No" leave the window on the screen and the run
-// going on; only "Yes" stops the run (its half-written file goes) and ends the program. Skipped
-// without Xvfb, openbox, mplayer or ffmpeg.
+// a fake encoder in the work folder that keeps the run going; in each built-in skin. Every close
+// asks: the frame's close button, the task bar's "Close" (the window manager's WM_DELETE_WINDOW)
+// and Alt+F4 (openbox's key binding), also the same one again and again after an answer. Alt+F4
+// is also pressed as people press it, the question coming while both keys are still held and
+// Alt let go before or after F4: the question then takes its keys as any box does (Escape, Tab,
+// Space, Return). A close while the question is up asks nothing more: the one question comes
+// forward. Escape and "No" leave the window on the screen and the run going on; only "Yes"
+// stops the run (its half-written file goes) and ends the program. Skipped without Xvfb,
+// openbox, mplayer or ffmpeg.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -94,9 +98,10 @@ bool WaitFor(int Seconds, const std::function<bool()>& Done)
   return Done();
 }
 
-class TCloseDuringRunX11 : public TTempDirTest {};
 
-TEST_F(TCloseDuringRunX11, EveryCloseAsksAndOnlyYesStopsTheRunAndEnds)
+class TCloseDuringRunX11 : public TTempDirTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(TCloseDuringRunX11, EveryCloseAsksOnceKeysAnswerAndOnlyYesStopsTheRunAndEnds)
 {
   for (const char* Tool : {"openbox", "mplayer", "ffmpeg"})
     if (!qvtest::IsInstalled(Tool)) GTEST_SKIP() << Tool << " is not installed";
@@ -105,6 +110,8 @@ TEST_F(TCloseDuringRunX11, EveryCloseAsksAndOnlyYesStopsTheRunAndEnds)
   TX11Probe Probe(Server.c_str());
   ASSERT_TRUE(Probe.Connected());
   Probe.IgnoreGoneWindows();  // the program's boxes come and go while they are looked at
+  // Keys held down while the question comes do not repeat (a repeated F4 would close again).
+  Probe.KeyRepeat(false);
 
   // The home: the device profile "Test" (one xvid device writing into Out), no cropping; the
   // encoder is the fake one, which writes its file at once and then reports progress for a
@@ -133,9 +140,10 @@ TEST_F(TCloseDuringRunX11, EveryCloseAsksAndOnlyYesStopsTheRunAndEnds)
   ASSERT_TRUE(WaitFor(20, [&] { return Probe.SelectionOwned("WM_S0"); })) << "openbox did not start";
   TChild Program(Server,
                  {"HOME=" + Home, "XDG_DATA_HOME=" + Home + ".local/share", "XDG_CONFIG_HOME=" + Home + ".config",
-                  "XDG_RUNTIME_DIR=" + Runtime, "QV_DISPLAY=x11", "QV_FAKETOOL_LOG=" + ToolLog,
+                  "XDG_RUNTIME_DIR=" + Runtime, "QV_DISPLAY=x11", "QV_SKIN=" + std::string(GetParam()),
+                  "QV_FAKETOOL_LOG=" + ToolLog,
                   "QV_FAKETOOL_SCRIPT=file $after:-o 5000;progress Pos:\\x201.0s\\x20%df\\x20Trem:\\x201min\\x201mb 1 "
-                  "300 1 200"},
+                  "3000 1 200"},
                  {QV_PROGRAM, Clip});
 
   // The program's windows on the screen: the main window (the largest) and the question boxes.
@@ -197,25 +205,46 @@ TEST_F(TCloseDuringRunX11, EveryCloseAsksAndOnlyYesStopsTheRunAndEnds)
                        << ReadBytes(ToolLog);
   ASSERT_TRUE(WaitFor(20, [&] { return std::filesystem::exists(Out + "clip.avi"); })) << "the encoder did not start";
 
-  enum TClose { CloseButton, TaskBar, AltF4 };
-  const char* const CloseNames[] = {"the frame's close button", "the task bar's Close", "Alt+F4"};
-  enum TAnswer { Escape, No, Yes };
-  const char* const AnswerNames[] = {"Escape", "No", "Yes"};
+  // Alt+F4 as a tap (Alt down, F4 down and up, Alt up), or with both keys held until the question
+  // has come and then let go F4 first or Alt first (Alt then goes up while the window manager
+  // holds the keyboard for its binding).
+  enum TClose { CloseButton, TaskBar, AltF4, AltF4Held, AltF4AltFirst };
+  const char* const CloseNames[] = {"the frame's close button", "the task bar's Close", "Alt+F4",
+                                    "Alt+F4 held, F4 let go first", "Alt+F4 held, Alt let go first"};
+  // TabSpace: Tab moves the focus from "Yes" to "No", Space presses it. Yes: Return, the default.
+  enum TAnswer { Escape, No, TabSpace, Yes };
+  const char* const AnswerNames[] = {"Escape", "No", "Tab and Space", "Return"};
+  // A second close while the question is up, with another program's window in front.
+  enum TAgain { Nothing, TaskBarAgain, CloseButtonAgain };
+  const char* const AgainNames[] = {"", ", closed again by the task bar while asking",
+                                    ", closed again by the close button while asking"};
   const struct {
     TClose Close;
     TAnswer Answer;
-  } Steps[] = {{CloseButton, Escape}, {CloseButton, Escape}, {TaskBar, Escape}, {TaskBar, No},
-               {AltF4, Escape},       {CloseButton, No},     {TaskBar, Yes}};
+    TAgain Again;
+  } Steps[] = {{CloseButton, Escape, Nothing},      {CloseButton, Escape, Nothing},    {CloseButton, Escape, Nothing},
+               {TaskBar, Escape, Nothing},          {TaskBar, No, TaskBarAgain},       {AltF4, Escape, Nothing},
+               {AltF4Held, Escape, Nothing},        {AltF4AltFirst, Escape, Nothing},  {AltF4AltFirst, TabSpace, Nothing},
+               {AltF4Held, TabSpace, Nothing},      {CloseButton, No, CloseButtonAgain},
+               {CloseButton, Escape, TaskBarAgain}, {AltF4Held, Yes, Nothing}};
+  std::uint64_t Other = 0;
   for (const auto& S : Steps) {
-    SCOPED_TRACE(std::string(CloseNames[S.Close]) + ", answered " + AnswerNames[S.Answer]);
+    SCOPED_TRACE(std::string(CloseNames[S.Close]) + AgainNames[S.Again] + ", answered " + AnswerNames[S.Answer]);
     ASSERT_TRUE(Program.Running()) << "the program ended without asking";
     switch (S.Close) {
       case CloseButton: ClickAt(-16, 13); break;
       case TaskBar: Probe.AskToClose(Main); break;
       case AltF4:
+      case AltF4Held:
+      case AltF4AltFirst:
         // The keys go to the active window.
         ASSERT_TRUE(WaitFor(20, [&] { return Probe.ActiveWindow() == Main; })) << "the main window is not active";
-        Probe.KeyTap(KsF4, true);
+        if (S.Close == AltF4) {
+          Probe.KeyTap(KsF4, true);
+        } else {
+          Probe.Key(KsAltL, true);
+          Probe.Key(KsF4, true);
+        }
         break;
     }
     ASSERT_TRUE(WaitFor(20, [&] {
@@ -230,9 +259,35 @@ TEST_F(TCloseDuringRunX11, EveryCloseAsksAndOnlyYesStopsTheRunAndEnds)
     EXPECT_EQ(Probe.Name(Boxes[0]), "Quelvo 3");
     const std::uint64_t Box = Boxes[0];
     ASSERT_TRUE(WaitFor(20, [&] { return Probe.ActiveWindow() == Box; })) << "the question is not the active window";
+    if (S.Close == AltF4Held || S.Close == AltF4AltFirst) {
+      Probe.Key(S.Close == AltF4Held ? KsF4 : KsAltL, false);
+      Probe.Key(S.Close == AltF4Held ? KsAltL : KsF4, false);
+    }
+    if (S.Again != Nothing) {
+      // Another program's window comes in front; the close of the main window brings the
+      // question back to the front, and no second question comes.
+      if (!Other) Other = Probe.OpenWindow("Another program");
+      ASSERT_NE(Other, 0u);
+      Probe.ActivateAsPager(Other);
+      ASSERT_TRUE(WaitFor(20, [&] { return Probe.ActiveWindow() == Other; })) << "the other window did not come in front";
+      if (S.Again == TaskBarAgain)
+        Probe.AskToClose(Main);
+      else
+        ClickAt(-16, 13);
+      ASSERT_TRUE(WaitFor(20, [&] { return Probe.ActiveWindow() == Box; }))
+          << "the question did not come forward: the active window is " << Probe.ActiveWindow() << ", the question "
+          << Box;
+      EXPECT_GT(Probe.StackIndex(Box), Probe.StackIndex(Other)) << "the question is not in front";
+      Look();
+      ASSERT_EQ(Boxes.size(), 1u) << "a close while asking asked again";
+    }
     switch (S.Answer) {
       case Escape: Probe.KeyTap(KsEscape); break;
       case No: Probe.KeyTap('n'); break;  // the accelerator of "&No"
+      case TabSpace:
+        Probe.KeyTap(KsTab);
+        Probe.KeyTap(KsSpace);
+        break;
       case Yes: Probe.KeyTap(KsReturn); break;  // "Yes" is the default button
     }
     if (S.Answer == Yes) break;
@@ -254,5 +309,8 @@ TEST_F(TCloseDuringRunX11, EveryCloseAsksAndOnlyYesStopsTheRunAndEnds)
   EXPECT_TRUE(WaitFor(10, ToolEnded)) << "the encoder was not stopped";
   EXPECT_FALSE(std::filesystem::exists(Out + "clip.avi")) << "the stopped job left its file";
 }
+
+INSTANTIATE_TEST_SUITE_P(Skins, TCloseDuringRunX11, testing::Values("default", "frame"),
+                         [](const testing::TestParamInfo<const char*>& Info) { return std::string(Info.param); });
 
 }  // namespace
