@@ -33,8 +33,8 @@ constexpr TDisplayEvent::TKind EventExpose = TDisplayEvent::Expose;
 #include <cstring>
 #include <deque>
 #include <map>
-#include <set>
 #include <mutex>
+#include <set>
 
 #include "platform/display/DisplayKeys.h"
 #include "platform/display/PresentedPixels.h"
