@@ -187,6 +187,14 @@ public:
 
   virtual void SetClipboardText(const String& Text) = 0;
   virtual bool GetClipboardText(String& Text) = 0;
+  // The primary selection: the text selected last in any program, pasted with the middle
+  // button. SetPrimaryText offers Text as it; GetPrimaryText reads it (false when none).
+  virtual void SetPrimaryText(const String& Text) { (void)Text; }
+  virtual bool GetPrimaryText(String& Text)
+  {
+    (void)Text;
+    return false;
+  }
   // The clipboard's picture as PNG bytes, beside its text (an empty Png takes the picture away).
   virtual void SetClipboardPicture(const String& Png) { (void)Png; }
   virtual bool GetClipboardPicture(String& Png)

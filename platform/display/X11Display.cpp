@@ -306,6 +306,10 @@ public:
   bool GetClipboardText(String& Text) override;
   void SetClipboardPicture(const String& Png) override;
   bool GetClipboardPicture(String& Png) override;
+  void SetPrimaryText(const String& Text) override;
+  bool GetPrimaryText(String& Text) override;
+  // The text of Selection (CLIPBOARD or PRIMARY) as another program offers it.
+  bool SelectionText(Atom Selection, String& Text);
   // Makes the helper window the CLIPBOARD's owner for what FClipboard and FClipboardPng hold.
   void TakeClipboard();
 
@@ -495,6 +499,9 @@ private:
   String FClipboardPng; // the picture offered as "image/png" beside the text
   bool FOwnClipboard = false;
   Time FClipboardTime = CurrentTime;
+  String FPrimary; // the PRIMARY selection's text while the helper window owns it
+  bool FOwnPrimary = false;
+  Time FPrimaryTime = CurrentTime;
   Time FLastTime = CurrentTime;
   TDrag FDrag;
   String FHostName;
@@ -2225,19 +2232,46 @@ bool TX11Display::GetClipboardText(String& Text)
     Text = FClipboard;
     return true;
   }
+  return SelectionText(A.Clipboard, Text);
+}
+
+bool TX11Display::SelectionText(Atom Selection, String& Text)
+{
   String data;
   Atom type = None;
   bool timedOut = false;
-  if (ConvertSelection(A.Clipboard, A.Utf8String, data, type, timedOut) && type == A.Utf8String) {
+  if (ConvertSelection(Selection, A.Utf8String, data, type, timedOut) && type == A.Utf8String) {
     Text = data;
     return true;
   }
   // An owner that does not answer at all is not asked twice.
-  if (!timedOut && ConvertSelection(A.Clipboard, XA_STRING, data, type, timedOut) && type == XA_STRING) {
+  if (!timedOut && ConvertSelection(Selection, XA_STRING, data, type, timedOut) && type == XA_STRING) {
     Text = Latin1ToUtf8(reinterpret_cast<const unsigned char*>(data.data()), data.size());
     return true;
   }
   return false;
+}
+
+void TX11Display::SetPrimaryText(const String& Text)
+{
+  TQueueCheck check(this);
+  FPrimary = Text;
+  FPrimaryTime = FLastTime != CurrentTime ? FLastTime : ServerTime();
+  XSetSelectionOwner(FDisplay, XA_PRIMARY, FHelper, FPrimaryTime);
+  FOwnPrimary = XGetSelectionOwner(FDisplay, XA_PRIMARY) == FHelper;
+}
+
+bool TX11Display::GetPrimaryText(String& Text)
+{
+  TQueueCheck check(this);
+  Window owner = XGetSelectionOwner(FDisplay, XA_PRIMARY);
+  if (owner == None)
+    return false;
+  if (owner == FHelper) {
+    Text = FPrimary;
+    return FOwnPrimary;
+  }
+  return SelectionText(XA_PRIMARY, Text);
 }
 
 void TX11Display::OnSelectionRequest(const XSelectionRequestEvent& Ev)
@@ -2252,37 +2286,42 @@ void TX11Display::OnSelectionRequest(const XSelectionRequestEvent& Ev)
   reply.xselection.property = None;
   // Old clients name no property: the target's name serves.
   Atom property = Ev.property != None ? Ev.property : Ev.target;
-  bool ours = Ev.selection == A.Clipboard && FOwnClipboard &&
-              (Ev.time == CurrentTime || FClipboardTime == CurrentTime || Ev.time >= FClipboardTime);
+  // The clipboard offers its text and picture, the primary selection its text.
+  const bool primary = Ev.selection == XA_PRIMARY;
+  const String none;
+  const String& text = primary ? FPrimary : FClipboard;
+  const String& png = primary ? none : FClipboardPng;
+  const Time since = primary ? FPrimaryTime : FClipboardTime;
+  bool ours = (primary ? FOwnPrimary : Ev.selection == A.Clipboard && FOwnClipboard) &&
+              (Ev.time == CurrentTime || since == CurrentTime || Ev.time >= since);
   if (ours) {
     TErrorTrap trap(FDisplay);
     long maxBytes = std::max(XExtendedMaxRequestSize(FDisplay), XMaxRequestSize(FDisplay)) * 4 - 256;
     if (Ev.target == A.Targets) {
       std::vector<Atom> targets = {A.Targets, A.Timestamp};
-      if (!FClipboard.empty() || FClipboardPng.empty())
+      if (!text.empty() || png.empty())
         targets.insert(targets.end(), {A.Utf8String, A.TextPlainUtf8, XA_STRING, A.Text});
-      if (!FClipboardPng.empty())
+      if (!png.empty())
         targets.push_back(A.ImagePng);
       XChangeProperty(FDisplay, Ev.requestor, property, XA_ATOM, 32, PropModeReplace,
                       reinterpret_cast<unsigned char*>(targets.data()), static_cast<int>(targets.size()));
       reply.xselection.property = property;
     } else if (Ev.target == A.Timestamp) {
-      long time = static_cast<long>(FClipboardTime);
+      long time = static_cast<long>(since);
       XChangeProperty(FDisplay, Ev.requestor, property, XA_INTEGER, 32, PropModeReplace,
                       reinterpret_cast<unsigned char*>(&time), 1);
       reply.xselection.property = property;
-    } else if (Ev.target == A.ImagePng && !FClipboardPng.empty()) {
+    } else if (Ev.target == A.ImagePng && !png.empty()) {
       // Larger than one request would take: refused rather than cut.
-      if (static_cast<long>(FClipboardPng.size()) <= maxBytes) {
+      if (static_cast<long>(png.size()) <= maxBytes) {
         XChangeProperty(FDisplay, Ev.requestor, property, A.ImagePng, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(FClipboardPng.data()),
-                        static_cast<int>(FClipboardPng.size()));
+                        reinterpret_cast<const unsigned char*>(png.data()), static_cast<int>(png.size()));
         reply.xselection.property = property;
       }
     } else if (Ev.target == A.Utf8String || Ev.target == A.TextPlainUtf8 || Ev.target == XA_STRING ||
                Ev.target == A.Text) {
       bool latin1 = Ev.target == XA_STRING || Ev.target == A.Text;
-      String bytes = latin1 ? Utf8ToLatin1(FClipboard) : FClipboard;
+      String bytes = latin1 ? Utf8ToLatin1(text) : text;
       Atom type = latin1 ? XA_STRING : Ev.target;
       // Larger than one request would take: refused rather than cut.
       if (static_cast<long>(bytes.size()) <= maxBytes) {
@@ -2705,6 +2744,10 @@ void TX11Display::Translate(XEvent& Ev)
     OnSelectionRequest(Ev.xselectionrequest);
     return;
   case SelectionClear:
+    if (Ev.xselectionclear.selection == XA_PRIMARY && Ev.xselectionclear.window == FHelper) {
+      FOwnPrimary = false;
+      FPrimary.clear();
+    }
     if (Ev.xselectionclear.selection == A.Clipboard && Ev.xselectionclear.window == FHelper) {
       FOwnClipboard = false;
       FClipboard.clear();

@@ -2,7 +2,8 @@
 // keys and the pointer (XTest) as a user types a folder: the box comes with the folder shown
 // selected, so a typed path replaces it; Ctrl+A selects all, Shift+Home selects to the start,
 // Ctrl+V pastes over the selection, a click places the caret, a double click selects a word, a
-// drag selects, Shift with an arrow selects; Enter makes what is typed the output folder.
+// drag selects, Shift with an arrow selects, a middle click pastes what was selected (the primary
+// selection); Enter makes what is typed the output folder.
 // Skipped when Xvfb is missing.
 #include <gtest/gtest.h>
 
@@ -135,10 +136,14 @@ TEST_F(TManualFolderEntryX11, TheFolderIsEditedWithTheKeysThePointerAndTheClipbo
            Probe.Release(1);
          }},
         {"a drag selects", [&] { return Text() == "/mnt/usb/Filmm" && Selected() == Text(); },
+         [&] { Type("/srv"); }},
+        {"typing replaces the dragged selection", [&] { return Text() == "/srv"; },
          [&] {
-           Type("/srv/out");
-           Input.Key("Return");
+           const TPoint P = At(Edit->GetClientWidth() - 3);
+           Input.Click(P.x, P.y, 2);
          }},
+        {"a middle click pastes what was selected", [&] { return Text() == "/srv/mnt/usb/Filmm"; },
+         [&] { Input.Key("Return"); }},
     };
     std::size_t Next = 0;
     const DWORD Began = GetTickCount();
@@ -183,7 +188,7 @@ TEST_F(TManualFolderEntryX11, TheFolderIsEditedWithTheKeysThePointerAndTheClipbo
     Player.SetEnabled(false);
     EXPECT_EQ(Next, Steps.size()) << "this step did not come: " << (Next < Steps.size() ? Steps[Next].What : "")
                                   << "; the text was \"" << LastText << "\", selected \"" << LastSelected << "\"";
-    EXPECT_EQ(M->xcedit2->GetCaption(), "/srv/out/");
+    EXPECT_EQ(M->xcedit2->GetCaption(), "/srv/mnt/usb/Filmm/");
     DestroyProgramWindows();
   }, false);
   if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";

@@ -630,6 +630,42 @@ TEST_F(TX11Test, ClipboardTextGoesBetweenTwoConnections)
   XDestroyWindow(X, owner);
 }
 
+// The primary selection (what was selected last, pasted with the middle button) goes between
+// programs as the clipboard does, and apart from it.
+TEST_F(TX11Test, PrimarySelectionGoesBetweenTwoConnections)
+{
+  String error;
+  std::unique_ptr<TDisplayBackend> other = CreateX11Display(Server, error);
+  ASSERT_TRUE(other) << error;
+  auto readWhilePumping = [](TDisplayBackend& Owner, TDisplayBackend& Reader, String& Text) {
+    std::atomic<bool> stop{false};
+    std::thread pump([&] {
+      TRecorder sink;
+      while (!stop) {
+        pollfd p{Owner.EventFd(), POLLIN, 0};
+        poll(&p, 1, 10);
+        Owner.PumpEvents(sink);
+      }
+    });
+    bool ok = Reader.GetPrimaryText(Text);
+    stop = true;
+    pump.join();
+    return ok;
+  };
+  Backend->SetClipboardText("on the clipboard");
+  Backend->SetPrimaryText("/home/ann/Grüße");
+  String text;
+  ASSERT_TRUE(Backend->GetPrimaryText(text));
+  EXPECT_EQ(text, "/home/ann/Grüße");
+  ASSERT_TRUE(readWhilePumping(*Backend, *other, text));
+  EXPECT_EQ(text, "/home/ann/Grüße");
+  other->SetPrimaryText("selected elsewhere");
+  ASSERT_TRUE(readWhilePumping(*other, *Backend, text));
+  EXPECT_EQ(text, "selected elsewhere");
+  ASSERT_TRUE(Backend->GetClipboardText(text));
+  EXPECT_EQ(text, "on the clipboard") << "the selection took the clipboard's place";
+}
+
 // Another program that hands its text over in pieces (INCR): a transfer that ends is read whole;
 // one that sends pieces without end is given up at the size bound, soon, without holding on to
 // what came.
