@@ -84,6 +84,29 @@ const char* const ExtensionFiles[3] = {"supported_vid.txt", "supported_iso.txt",
 // "+" behind the first "Quelvo 3" of S.
 String AddOnMark(const String& S) { return ReplaceFirst(S, "Quelvo 3", "Quelvo 3+"); }
 
+// Set while it lives.
+class TFlagHeld {
+public:
+  explicit TFlagHeld(bool& Flag) : FFlag(Flag) { FFlag = true; }
+  ~TFlagHeld() { FFlag = false; }
+  TFlagHeld(const TFlagHeld&) = delete;
+  TFlagHeld& operator=(const TFlagHeld&) = delete;
+
+private:
+  bool& FFlag;
+};
+
+// The box shown modally last (the one on top) comes to the front with the keyboard.
+void BringModalBoxForward()
+{
+  for (int I = Screen->GetCustomFormCount() - 1; I >= 0; --I) {
+    TCustomForm* Form = Screen->GetCustomForms(I);
+    if (!Form || !(Form->GetFormState() & fsModal) || !Form->GetVisible() || !Form->HandleAllocated()) continue;
+    SetForegroundWindow(Form->GetHandle());
+    return;
+  }
+}
+
 }  // namespace
 
 void TMainWindow::SetCommandLine(std::vector<String> Args)
@@ -810,11 +833,21 @@ void TMainWindow::FormClose(TObject*, TCloseAction&) { ExitApp(); }
 
 void TMainWindow::FormCloseQuery(TObject*, bool& CanClose)
 {
+  // One question at a time: a close while the question is up (the task bar's, the window
+  // manager's) answers nothing and brings the question forward.
+  if (FAskingClose) {
+    CanClose = false;
+    BringModalBoxForward();
+    return;
+  }
   CanClose = true;
   if (!GoBusy && !Converting) return;
   CanClose = false;
   if (FCloseAfterRun) return;  // the run is already being stopped
-  if (!RunsUnattended() && !AskQuelvo("A conversion is running.\rStop it and close Quelvo 3?")) return;
+  if (!RunsUnattended()) {
+    const TFlagHeld Asking(FAskingClose);
+    if (!AskQuelvo("A conversion is running.\rStop it and close Quelvo 3?")) return;
+  }
   // The run may have ended while the question was up.
   if (!GoBusy && !Converting) {
     CanClose = true;

@@ -162,6 +162,8 @@ private:
   String FGuardFailure;  // why the single-instance guard could not start ("" when it did)
   bool FExited = false;
   bool FCloseAfterRun = false;  // a close waits for the stopped run to end
+  // The question "Stop it and close?" is up: another close brings it forward and asks nothing.
+  bool FAskingClose = false;
   bool FMinimizeOnShow = false;  // "Start minimized" into the tray: the first show minimises the window
   // Disc arrival and removal ("Monitor DVD's on insert"), polled from start-up to exit.
   std::unique_ptr<TDiscWatch> FDiscWatch;

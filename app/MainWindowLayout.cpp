@@ -233,15 +233,28 @@ void TMainWindow::LayOut()
   Place(progressbar1, Panel3, 396, 10, 300, 20);
   // The status line ends where the gauge starts: a longer text ends in "..." and shows whole as
   // the line's hint; its characters are shown as they stand ("_" and "&" are no accelerators).
+  // A text that comes while the pointer rests on the line shows as its hint again (the hint of
+  // the text before may have come and gone), and the hint stays long enough to be read.
   status->SetAutoSize(false);
   status->SetBounds(8, 11, progressbar1->GetLeft() - 8 - 8, 18);
   status->SetShowAccelChar(false);
   status->SetEllipsType(spetEndEllips);
   status->SetShowHint(true);
   status->WindowProc = [this, Inherited = status->WindowProc](TMessage& Message) {
-    if (Message.Msg == CM_TEXTCHANGED) status->SetHint(status->GetCaption());
-    if (Message.Msg == CM_HINTSHOW) reinterpret_cast<THintInfo*>(Message.LParam)->HintStr = status->GetCaption();
+    if (Message.Msg == CM_HINTSHOW) {
+      auto* Info = reinterpret_cast<THintInfo*>(Message.LParam);
+      Info->HintStr = status->GetCaption();
+      constexpr int ReadMsPerCharacter = 60;
+      Info->HideTimeout = std::max(Info->HideTimeout, 1000 + ReadMsPerCharacter * static_cast<int>(Info->HintStr.size()));
+    }
     Inherited(Message);
+    if (Message.Msg == CM_TEXTCHANGED) {
+      status->SetHint(status->GetCaption());
+      if (GetMouseControl() == status && Application->GetShowHint()) {
+        Application->CancelHint();
+        Application->HintMouseMessage(status);
+      }
+    }
   };
   Place(cbuttons, Panel3, WindowWidth - 296, 2, 292, 36);
   for (int I = 0; I < 4; ++I) {

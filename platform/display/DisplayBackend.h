@@ -59,6 +59,11 @@ struct TDisplayEvent {
   int WheelDelta = 0;
   unsigned VirtualKey = 0;
   bool Repeat = false;
+  // KeyUp: while the key was held, another program had the keyboard (a window manager's key
+  // binding took the key pressed with it, or the focus was elsewhere), or the key was let go
+  // there and this release is made up when the keyboard comes back. Such a release ends no key
+  // pressed alone (Alt so released opens no menu).
+  bool UnseenKeys = false;
   // Modifier and button state at the time: MK_* bits for the mouse (MK_LBUTTON 1, MK_RBUTTON 2,
   // MK_SHIFT 4, MK_CONTROL 8, MK_MBUTTON 16) plus bit 0x100 for Alt.
   unsigned Modifiers = 0;
@@ -182,6 +187,14 @@ public:
 
   virtual void SetClipboardText(const String& Text) = 0;
   virtual bool GetClipboardText(String& Text) = 0;
+  // The primary selection: the text selected last in any program, pasted with the middle
+  // button. SetPrimaryText offers Text as it; GetPrimaryText reads it (false when none).
+  virtual void SetPrimaryText(const String& Text) { (void)Text; }
+  virtual bool GetPrimaryText(String& Text)
+  {
+    (void)Text;
+    return false;
+  }
   // The clipboard's picture as PNG bytes, beside its text (an empty Png takes the picture away).
   virtual void SetClipboardPicture(const String& Png) { (void)Png; }
   virtual bool GetClipboardPicture(String& Png)

@@ -435,6 +435,19 @@ bool THeadlessDisplay::GetClipboardText(String& Text)
   return true;
 }
 
+void THeadlessDisplay::SetPrimaryText(const String& Text)
+{
+  std::lock_guard<std::recursive_mutex> lock(FLock);
+  FPrimary = Text;
+}
+
+bool THeadlessDisplay::GetPrimaryText(String& Text)
+{
+  std::lock_guard<std::recursive_mutex> lock(FLock);
+  Text = FPrimary;
+  return !FPrimary.empty();
+}
+
 void THeadlessDisplay::SetClipboardPicture(const String& Png)
 {
   std::lock_guard<std::recursive_mutex> lock(FLock);

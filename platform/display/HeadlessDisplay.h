@@ -78,6 +78,8 @@ public:
 
   void SetClipboardText(const String& Text) override;
   bool GetClipboardText(String& Text) override;
+  void SetPrimaryText(const String& Text) override;
+  bool GetPrimaryText(String& Text) override;
   void SetClipboardPicture(const String& Png) override;
   bool GetClipboardPicture(String& Png) override;
 
@@ -165,6 +167,7 @@ private:
   std::set<unsigned> FKeys;
   bool FHasClipboard = false;
   String FClipboard;
+  String FPrimary;
   String FClipboardPicture;
   int FBeeps = 0;
 };

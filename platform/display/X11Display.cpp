@@ -306,6 +306,10 @@ public:
   bool GetClipboardText(String& Text) override;
   void SetClipboardPicture(const String& Png) override;
   bool GetClipboardPicture(String& Png) override;
+  void SetPrimaryText(const String& Text) override;
+  bool GetPrimaryText(String& Text) override;
+  // The text of Selection (CLIPBOARD or PRIMARY) as another program offers it.
+  bool SelectionText(Atom Selection, String& Text);
   // Makes the helper window the CLIPBOARD's owner for what FClipboard and FClipboardPng hold.
   void TakeClipboard();
 
@@ -436,6 +440,10 @@ private:
   void NoteQueued();
   void Translate(XEvent& Ev);
   void OnKey(XEvent& Ev, TDisplayWindow Id, TWin& W);
+  // At a change of the keyboard's focus (also to and from another client's grab): a key told
+  // down that is no longer held was let go where this program could not see it, and its release
+  // is told now; one still held goes on with keys this program does not see (Leaving).
+  void SettleHeldKeys(TDisplayWindow Id, bool Leaving);
   void OnConfigure(const XConfigureEvent& Ev, TDisplayWindow Id, TWin& W);
   void OnClientMessage(const XClientMessageEvent& Ev, TDisplayWindow Id);
   void OnSelectionRequest(const XSelectionRequestEvent& Ev);
@@ -476,12 +484,24 @@ private:
   TDisplayWindow FNextId = 1;
   TDisplayWindow FGrab = 0;
   std::deque<TDisplayEvent> FOut;
-  std::set<unsigned> FKeysDown; // keycodes, to tell auto-repeat
+  // The keys told down and not yet up, by keycode (also to tell auto-repeat): the virtual key
+  // told, and whether another client had the keyboard while it was held.
+  struct THeldKey {
+    unsigned Vk = 0;
+    bool Unseen = false;
+  };
+  std::map<unsigned, THeldKey> FKeysDown;
+  // Keys told up at a change of focus whose own release may still come (it was read after the
+  // keyboard's state was): that release is not told again.
+  std::set<unsigned> FKeysToldUp;
   std::map<int, Cursor> FCursors;
   String FClipboard;
   String FClipboardPng; // the picture offered as "image/png" beside the text
   bool FOwnClipboard = false;
   Time FClipboardTime = CurrentTime;
+  String FPrimary; // the PRIMARY selection's text while the helper window owns it
+  bool FOwnPrimary = false;
+  Time FPrimaryTime = CurrentTime;
   Time FLastTime = CurrentTime;
   TDrag FDrag;
   String FHostName;
@@ -2212,19 +2232,46 @@ bool TX11Display::GetClipboardText(String& Text)
     Text = FClipboard;
     return true;
   }
+  return SelectionText(A.Clipboard, Text);
+}
+
+bool TX11Display::SelectionText(Atom Selection, String& Text)
+{
   String data;
   Atom type = None;
   bool timedOut = false;
-  if (ConvertSelection(A.Clipboard, A.Utf8String, data, type, timedOut) && type == A.Utf8String) {
+  if (ConvertSelection(Selection, A.Utf8String, data, type, timedOut) && type == A.Utf8String) {
     Text = data;
     return true;
   }
   // An owner that does not answer at all is not asked twice.
-  if (!timedOut && ConvertSelection(A.Clipboard, XA_STRING, data, type, timedOut) && type == XA_STRING) {
+  if (!timedOut && ConvertSelection(Selection, XA_STRING, data, type, timedOut) && type == XA_STRING) {
     Text = Latin1ToUtf8(reinterpret_cast<const unsigned char*>(data.data()), data.size());
     return true;
   }
   return false;
+}
+
+void TX11Display::SetPrimaryText(const String& Text)
+{
+  TQueueCheck check(this);
+  FPrimary = Text;
+  FPrimaryTime = FLastTime != CurrentTime ? FLastTime : ServerTime();
+  XSetSelectionOwner(FDisplay, XA_PRIMARY, FHelper, FPrimaryTime);
+  FOwnPrimary = XGetSelectionOwner(FDisplay, XA_PRIMARY) == FHelper;
+}
+
+bool TX11Display::GetPrimaryText(String& Text)
+{
+  TQueueCheck check(this);
+  Window owner = XGetSelectionOwner(FDisplay, XA_PRIMARY);
+  if (owner == None)
+    return false;
+  if (owner == FHelper) {
+    Text = FPrimary;
+    return FOwnPrimary;
+  }
+  return SelectionText(XA_PRIMARY, Text);
 }
 
 void TX11Display::OnSelectionRequest(const XSelectionRequestEvent& Ev)
@@ -2239,37 +2286,42 @@ void TX11Display::OnSelectionRequest(const XSelectionRequestEvent& Ev)
   reply.xselection.property = None;
   // Old clients name no property: the target's name serves.
   Atom property = Ev.property != None ? Ev.property : Ev.target;
-  bool ours = Ev.selection == A.Clipboard && FOwnClipboard &&
-              (Ev.time == CurrentTime || FClipboardTime == CurrentTime || Ev.time >= FClipboardTime);
+  // The clipboard offers its text and picture, the primary selection its text.
+  const bool primary = Ev.selection == XA_PRIMARY;
+  const String none;
+  const String& text = primary ? FPrimary : FClipboard;
+  const String& png = primary ? none : FClipboardPng;
+  const Time since = primary ? FPrimaryTime : FClipboardTime;
+  bool ours = (primary ? FOwnPrimary : Ev.selection == A.Clipboard && FOwnClipboard) &&
+              (Ev.time == CurrentTime || since == CurrentTime || Ev.time >= since);
   if (ours) {
     TErrorTrap trap(FDisplay);
     long maxBytes = std::max(XExtendedMaxRequestSize(FDisplay), XMaxRequestSize(FDisplay)) * 4 - 256;
     if (Ev.target == A.Targets) {
       std::vector<Atom> targets = {A.Targets, A.Timestamp};
-      if (!FClipboard.empty() || FClipboardPng.empty())
+      if (!text.empty() || png.empty())
         targets.insert(targets.end(), {A.Utf8String, A.TextPlainUtf8, XA_STRING, A.Text});
-      if (!FClipboardPng.empty())
+      if (!png.empty())
         targets.push_back(A.ImagePng);
       XChangeProperty(FDisplay, Ev.requestor, property, XA_ATOM, 32, PropModeReplace,
                       reinterpret_cast<unsigned char*>(targets.data()), static_cast<int>(targets.size()));
       reply.xselection.property = property;
     } else if (Ev.target == A.Timestamp) {
-      long time = static_cast<long>(FClipboardTime);
+      long time = static_cast<long>(since);
       XChangeProperty(FDisplay, Ev.requestor, property, XA_INTEGER, 32, PropModeReplace,
                       reinterpret_cast<unsigned char*>(&time), 1);
       reply.xselection.property = property;
-    } else if (Ev.target == A.ImagePng && !FClipboardPng.empty()) {
+    } else if (Ev.target == A.ImagePng && !png.empty()) {
       // Larger than one request would take: refused rather than cut.
-      if (static_cast<long>(FClipboardPng.size()) <= maxBytes) {
+      if (static_cast<long>(png.size()) <= maxBytes) {
         XChangeProperty(FDisplay, Ev.requestor, property, A.ImagePng, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(FClipboardPng.data()),
-                        static_cast<int>(FClipboardPng.size()));
+                        reinterpret_cast<const unsigned char*>(png.data()), static_cast<int>(png.size()));
         reply.xselection.property = property;
       }
     } else if (Ev.target == A.Utf8String || Ev.target == A.TextPlainUtf8 || Ev.target == XA_STRING ||
                Ev.target == A.Text) {
       bool latin1 = Ev.target == XA_STRING || Ev.target == A.Text;
-      String bytes = latin1 ? Utf8ToLatin1(FClipboard) : FClipboard;
+      String bytes = latin1 ? Utf8ToLatin1(text) : text;
       Atom type = latin1 ? XA_STRING : Ev.target;
       // Larger than one request would take: refused rather than cut.
       if (static_cast<long>(bytes.size()) <= maxBytes) {
@@ -2320,6 +2372,12 @@ void TX11Display::OnClientMessage(const XClientMessageEvent& Ev, TDisplayWindow 
   if (Ev.message_type == A.WmProtocols) {
     Atom protocol = static_cast<Atom>(Ev.data.l[0]);
     if (protocol == A.WmDeleteWindow) {
+      // The user's close, at the time the window manager gives: what the program shows in
+      // answer (its question) may take the focus as from the user's own input.
+      const Time when = static_cast<Time>(Ev.data.l[1]);
+      if (when != CurrentTime &&
+          (FLastTime == CurrentTime || static_cast<std::int32_t>(static_cast<std::uint32_t>(when - FLastTime)) > 0))
+        FLastTime = when;
       TDisplayEvent e;
       e.Kind = TDisplayEvent::CloseRequest;
       e.Window = Id;
@@ -2485,10 +2543,15 @@ void TX11Display::OnKey(XEvent& Ev, TDisplayWindow Id, TWin& W)
     vk = VirtualKeyFromKeySym(XLookupKeysym(&key, 0));
 
   bool repeat = false;
+  bool unseen = false;
   if (press) {
-    repeat = !FKeysDown.insert(key.keycode).second;
-  } else {
-    FKeysDown.erase(key.keycode);
+    FKeysToldUp.erase(key.keycode);
+    repeat = !FKeysDown.try_emplace(key.keycode, THeldKey{vk, false}).second;
+  } else if (auto held = FKeysDown.find(key.keycode); held != FKeysDown.end()) {
+    unseen = held->second.Unseen;
+    FKeysDown.erase(held);
+  } else if (FKeysToldUp.erase(key.keycode)) {
+    return;
   }
   unsigned modifiers = ModifiersOf(key.state);
   unsigned bit = vk == VK_SHIFT ? MK_SHIFT : vk == VK_CONTROL ? MK_CONTROL : vk == VK_MENU ? MK_ALT : 0;
@@ -2499,6 +2562,7 @@ void TX11Display::OnKey(XEvent& Ev, TDisplayWindow Id, TWin& W)
     e.Window = Id;
     e.VirtualKey = vk;
     e.Repeat = repeat;
+    e.UnseenKeys = unseen;
     e.Modifiers = modifiers;
     e.X = key.x_root;
     e.Y = key.y_root;
@@ -2512,6 +2576,32 @@ void TX11Display::OnKey(XEvent& Ev, TDisplayWindow Id, TWin& W)
     e.Text = text;
     e.Modifiers = modifiers;
     Queue(e);
+  }
+}
+
+void TX11Display::SettleHeldKeys(TDisplayWindow Id, bool Leaving)
+{
+  if (FKeysDown.empty())
+    return;
+  char keys[32] = {};
+  XQueryKeymap(FDisplay, keys);
+  for (auto held = FKeysDown.begin(); held != FKeysDown.end();) {
+    const unsigned code = held->first;
+    if (code < 256 && (keys[code / 8] & (1 << (code % 8)))) {
+      held->second.Unseen = held->second.Unseen || Leaving;
+      ++held;
+      continue;
+    }
+    if (held->second.Vk) {
+      TDisplayEvent up;
+      up.Kind = TDisplayEvent::KeyUp;
+      up.Window = Id;
+      up.VirtualKey = held->second.Vk;
+      up.UnseenKeys = true;
+      Queue(up);
+    }
+    FKeysToldUp.insert(code);
+    held = FKeysDown.erase(held);
   }
 }
 
@@ -2654,6 +2744,10 @@ void TX11Display::Translate(XEvent& Ev)
     OnSelectionRequest(Ev.xselectionrequest);
     return;
   case SelectionClear:
+    if (Ev.xselectionclear.selection == XA_PRIMARY && Ev.xselectionclear.window == FHelper) {
+      FOwnPrimary = false;
+      FPrimary.clear();
+    }
     if (Ev.xselectionclear.selection == A.Clipboard && Ev.xselectionclear.window == FHelper) {
       FOwnClipboard = false;
       FClipboard.clear();
@@ -2783,10 +2877,13 @@ void TX11Display::Translate(XEvent& Ev)
   case FocusIn:
   case FocusOut: {
     const XFocusChangeEvent& f = Ev.xfocus;
-    if (f.mode == NotifyGrab || f.mode == NotifyUngrab || f.detail == NotifyPointer || f.detail == NotifyInferior)
+    if (f.detail == NotifyPointer || f.detail == NotifyInferior)
       return;
-    // Keys released while another window had the focus never came here.
-    FKeysDown.clear();
+    // Another client's grab (a window manager's key binding such as Alt+F4) takes the keys
+    // while it lasts, as a change of focus does.
+    SettleHeldKeys(id, Ev.type == FocusOut);
+    if (f.mode == NotifyGrab || f.mode == NotifyUngrab)
+      return;
     if (w->Ic) {
       if (Ev.type == FocusIn)
         XSetICFocus(w->Ic);

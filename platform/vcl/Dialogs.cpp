@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Paths.h"
 #include "platform/vcl/Button.h"
+#include "platform/vcl/EditCtrls.h"
 
 namespace {
 
@@ -68,63 +69,6 @@ protected:
     RECT R = TextRect;
     DrawTextA(C->GetHandle(), Message.c_str(), -1, &R, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
     TForm::Paint();
-  }
-};
-
-// A one-line text field: typing, Backspace; Enter and Esc go to the dialog's buttons.
-class TDialogEdit : public TCustomControl {
-public:
-  explicit TDialogEdit(TComponent* AOwner) : TCustomControl(AOwner) {
-    SetTabStop(true);
-    SetColor(clWindow);
-    FControlStyle |= csOpaque;
-  }
-  String Value;
-
-protected:
-  void WndProc(TMessage& Message) override {
-    switch (Message.Msg) {
-      case WM_GETDLGCODE: Message.Result = DLGC_WANTCHARS | DLGC_WANTARROWS; return;
-      case WM_LBUTTONDOWN:
-        if (CanFocus()) SetFocus();
-        break;
-      case WM_SETFOCUS:
-      case WM_KILLFOCUS: Invalidate(); break;
-    }
-    TCustomControl::WndProc(Message);
-  }
-  void KeyPress(char& Key) override {
-    TCustomControl::KeyPress(Key);
-    if (Key == '\b') {
-      // Drop the last character (a whole UTF-8 sequence).
-      while (!Value.empty() && (static_cast<unsigned char>(Value.back()) & 0xC0) == 0x80) Value.pop_back();
-      if (!Value.empty()) Value.pop_back();
-    } else if (static_cast<unsigned char>(Key) >= 0x20 && Key != 0x7F) {
-      Value += Key;
-    } else {
-      return;
-    }
-    Key = 0;
-    Invalidate();
-  }
-  void Paint() override {
-    TCanvas* C = GetCanvas();
-    RECT R = GetClientRect();
-    C->GetBrush()->SetColor(clWindow);
-    C->FillRect(R);
-    DrawEdge(C->GetHandle(), &R, EDGE_SUNKEN, BF_RECT);
-    C->GetFont()->Assign(GetFont());
-    C->GetFont()->SetColor(clWindowText);
-    C->GetBrush()->SetStyle(bsClear);
-    int H = C->TextHeight("Wg");
-    int Y = (R.bottom - H) / 2;
-    C->TextOut(4, Y, Value);
-    if (Focused()) {
-      int X = 4 + C->TextWidth(Value);
-      C->GetPen()->SetColor(clWindowText);
-      C->MoveTo(X, Y);
-      C->LineTo(X, Y + H);
-    }
   }
 };
 
@@ -222,7 +166,6 @@ bool InputQuery(const String& ACaption, const String& APrompt, String& Value) {
     return true;
   }
   auto* Form = new TMessageForm(Application);
-  TDialogEdit* Edit = nullptr;
   try {
     Form->SetBorderStyle(bsDialog);
     Form->SetPosition(poScreenCenter);
@@ -235,10 +178,12 @@ bool InputQuery(const String& ACaption, const String& APrompt, String& Value) {
     Form->SetClientWidth(Width + 2 * Margin);
     Form->SetClientHeight(ButtonTop + ButtonHeight + Margin);
     Form->TextRect = Bounds(Margin, Margin, Prompt.cx, Prompt.cy);
-    Edit = new TDialogEdit(Form);
+    // The class library's edit, as every edit of the program has it: the keys, the mouse and the
+    // clipboard edit the text; Enter and Esc go to the dialog's buttons.
+    auto* Edit = new TEdit(Form);
     Edit->SetParent(Form);
     Edit->SetBounds(Margin, EditTop, Width, 21);
-    Edit->Value = Value;
+    Edit->SetText(Value);
     int X = Margin + Width - 2 * ButtonWidth - ButtonSpacing;
     for (int I = 0; I < 2; ++I) {
       auto* B = new TButton(Form);
@@ -250,10 +195,14 @@ bool InputQuery(const String& ACaption, const String& APrompt, String& Value) {
       B->SetBounds(X, ButtonTop, ButtonWidth, ButtonHeight);
       X += ButtonWidth + ButtonSpacing;
     }
-    Form->OnShow = [Form, Edit](TObject*) { Form->SetActiveControl(Edit); };
+    // The text comes selected: what the user types replaces it.
+    Form->OnShow = [Form, Edit](TObject*) {
+      Form->SetActiveControl(Edit);
+      Edit->SelectAll();
+    };
     int Result = Form->ShowModal();
     bool Ok = Result == mrOk;
-    if (Ok) Value = Edit->Value;
+    if (Ok) Value = Edit->GetText();
     delete Form;
     return Ok;
   } catch (...) {

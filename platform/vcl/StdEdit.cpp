@@ -163,7 +163,10 @@ private:
   }
   void Copy();
   void Cut();
-  void Paste();
+  // The clipboard's text, or with Primary the primary selection's, replaces the selection.
+  void Paste(bool Primary);
+  // What the user selected becomes the desktop's primary selection (never a password).
+  void OfferSelection();
   void Clear();
   void KeyDownMsg(WPARAM Vk);
   void CharMsg(WPARAM Ch);
@@ -726,22 +729,32 @@ void TEditControl::Cut() {
   ReplaceSel(String(), true, false);
 }
 
-void TEditControl::Paste() {
+void TEditControl::Paste(bool Primary) {
   if (ReadOnly()) {
     MessageBeep(0);
     return;
   }
-  if (!OpenClipboard(Wnd)) return;
   String S;
-  if (HANDLE Mem = GetClipboardData(CF_TEXT)) {
-    if (auto* P = static_cast<const char*>(GlobalLock(Mem))) {
-      size_t Max = GlobalSize(Mem);
-      S.assign(P, strnlen(P, Max));
-      GlobalUnlock(Mem);
+  if (Primary) {
+    GetPrimarySelectionText(S);
+  } else {
+    if (!OpenClipboard(Wnd)) return;
+    if (HANDLE Mem = GetClipboardData(CF_TEXT)) {
+      if (auto* P = static_cast<const char*>(GlobalLock(Mem))) {
+        size_t Max = GlobalSize(Mem);
+        S.assign(P, strnlen(P, Max));
+        GlobalUnlock(Mem);
+      }
     }
+    CloseClipboard();
   }
-  CloseClipboard();
   if (!S.empty()) ReplaceSel(S, true, false);
+}
+
+void TEditControl::OfferSelection() {
+  int A = SelMin(), B = SelMax();
+  if (A == B || Password()) return;
+  SetPrimarySelectionText(Text.substr(static_cast<size_t>(A), static_cast<size_t>(B - A)));
 }
 
 void TEditControl::Clear() {
@@ -808,6 +821,9 @@ void TEditControl::KeyDownMsg(WPARAM Vk) {
       break;
     default: break;
   }
+  const bool Moves = Vk == VK_LEFT || Vk == VK_RIGHT || Vk == VK_UP || Vk == VK_DOWN || Vk == VK_HOME || Vk == VK_END ||
+                     Vk == VK_PRIOR || Vk == VK_NEXT;
+  if (Shift && Moves) OfferSelection();
 }
 
 void TEditControl::TypeText(String S) {
@@ -854,6 +870,7 @@ void TEditControl::CharMsg(WPARAM Ch) {
       Anchor = 0;
       MoveCaret(Length(), true);
       Invalidate();
+      OfferSelection();
       return;
     // The clipboard and undo shortcuts go through the messages, so that a subclass that
     // filters WM_PASTE and the rest sees them as well.
@@ -1052,6 +1069,7 @@ LRESULT TEditControl::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
       Anchor = Snap(A);
       MoveCaret(Snap(B), true);
       Invalidate();
+      OfferSelection();
       return 0;
     }
     case WM_MOUSEMOVE:
@@ -1062,7 +1080,15 @@ LRESULT TEditControl::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
       if (Selecting) {
         Selecting = false;
         if (GetCapture() == Wnd) ReleaseCapture();
+        OfferSelection();
       }
+      return 0;
+    case WM_MBUTTONDOWN:
+      // The primary selection goes where the middle button is pressed, as a paste (which a
+      // subclass filters as it filters the clipboard's).
+      if (GetFocus() != Wnd) SetFocus(Wnd);
+      MoveCaret(CharFromPoint(GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam)), false);
+      SendMessageA(Wnd, WM_PASTE, 0, PasteFromPrimarySelection);
       return 0;
     case WM_CAPTURECHANGED: Selecting = false; return 0;
     case WM_KEYDOWN: KeyDownMsg(WParam); return 0;
@@ -1072,7 +1098,7 @@ LRESULT TEditControl::Handle(UINT Msg, WPARAM WParam, LPARAM LParam) {
     case WM_CONTEXTMENU: return 0;
     case WM_CUT: Cut(); return 0;
     case WM_COPY: Copy(); return 0;
-    case WM_PASTE: Paste(); return 0;
+    case WM_PASTE: Paste(LParam == PasteFromPrimarySelection); return 0;
     case WM_CLEAR: Clear(); return 0;
     case WM_UNDO:
     case EM_UNDO: return Undo() ? TRUE : FALSE;

@@ -28,6 +28,11 @@
 #include "platform/vcl/StdCtrlsConsts.h"
 #include "platform/win/WinUser.h"
 
+// WM_PASTE with this lParam pastes the desktop's primary selection in place of the clipboard:
+// the edit sends it to itself for a middle click, at the point clicked. The edit offers what the
+// user selects (mouse, Shift with the moving keys, Ctrl+A) as the primary selection.
+constexpr LPARAM PasteFromPrimarySelection = 1;
+
 // The window procedure of the "EDIT" class.
 LRESULT EditWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 // Registers the "EDIT" class (once; later calls do nothing). Answers false when the window

@@ -474,9 +474,10 @@ void RouteKey(const TDisplayEvent& E)
   HWND T = St.Focus;
   bool Sys = (Alt && !Ctrl) || Vk == VK_F10 || (Vk == VK_MENU);
   if (Down) St.AltAlone = Vk == VK_MENU ? (St.AltAlone || !WasDown) : false;
-  // Alt released after a combination comes as a plain key-up, so that it opens no menu.
+  // Alt released after a combination comes as a plain key-up, so that it opens no menu; so does
+  // Alt held while another program had the keyboard (Alt+F4 or Alt+Tab of a window manager).
   if (!Down && Vk == VK_MENU) {
-    Sys = St.AltAlone;
+    Sys = St.AltAlone && !E.UnseenKeys;
     St.AltAlone = false;
   }
   if (T == nullptr) {

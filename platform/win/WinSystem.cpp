@@ -959,6 +959,10 @@ BOOL IsClipboardFormatAvailable(UINT Format)
   return GetDisplayBackend().GetClipboardText(Text) && !Text.empty() ? TRUE : FALSE;
 }
 
+void SetPrimarySelectionText(const String& Text) { GetDisplayBackend().SetPrimaryText(Text); }
+
+bool GetPrimarySelectionText(String& Text) { return GetDisplayBackend().GetPrimaryText(Text); }
+
 // ---------------------------------------------------------------------------------------------
 // Message boxes and the tray
 

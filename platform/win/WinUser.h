@@ -1466,6 +1466,10 @@ BOOL EmptyClipboard();
 HANDLE SetClipboardData(UINT Format, HANDLE Mem);
 HANDLE GetClipboardData(UINT Format);
 BOOL IsClipboardFormatAvailable(UINT Format);
+// The desktop's primary selection (no Win32 counterpart): the text the user selected last, in
+// any program, which a middle click pastes. Offered by the edits when the user selects.
+void SetPrimarySelectionText(const String& Text);
+bool GetPrimarySelectionText(String& Text);
 
 HGLOBAL GlobalAlloc(UINT Flags, SIZE_T Bytes);
 LPVOID GlobalLock(HGLOBAL Mem);

@@ -6,6 +6,7 @@
 #include "platform/rtl/Convert.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrlsConsts.h"
+#include "platform/vcl/StdEdit.h"
 #include "skin/foundation/SkinRegions.h"
 
 // ----- TskCustomEdit -----
@@ -63,23 +64,23 @@ void TskCustomEdit::Change()
     Invalidate();
 }
 
-void TskCustomEdit::PasteFirstLine()
+void TskCustomEdit::PasteFirstLine(bool Primary)
 {
-  if (!OpenClipboard(GetHandle()))
-    return;
   String text;
-  if (HANDLE mem = GetClipboardData(CF_TEXT)) {
-    if (auto* p = static_cast<const char*>(GlobalLock(mem))) {
-      const size_t size = strnlen(p, GlobalSize(mem));
-      const char* stop = static_cast<const char*>(std::memchr(p, '\r', size));
-      const char* lf = static_cast<const char*>(std::memchr(p, '\n', size));
-      if (!stop || (lf && lf < stop))
-        stop = lf;
-      text.assign(p, stop ? static_cast<size_t>(stop - p) : size);
-      GlobalUnlock(mem);
+  if (Primary) {
+    GetPrimarySelectionText(text);
+  } else {
+    if (!OpenClipboard(GetHandle()))
+      return;
+    if (HANDLE mem = GetClipboardData(CF_TEXT)) {
+      if (auto* p = static_cast<const char*>(GlobalLock(mem))) {
+        text.assign(p, strnlen(p, GlobalSize(mem)));
+        GlobalUnlock(mem);
+      }
     }
+    CloseClipboard();
   }
-  CloseClipboard();
+  text = text.substr(0, text.find_first_of("\r\n"));
   if (!text.empty())
     SendMessageA(GetHandle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
 }
@@ -118,7 +119,7 @@ void TskCustomEdit::WndProc(TMessage& Message)
   case WM_PASTE:
     if (readOnly)
       return;
-    PasteFirstLine();
+    PasteFirstLine(Message.LParam == PasteFromPrimarySelection);
     if (FEditTransparent)
       Invalidate();
     return;

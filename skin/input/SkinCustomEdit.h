@@ -51,8 +51,9 @@ protected:
   void WndProc(TMessage& Message) override;
   void Change() override;
   void WMSetFont(TMessage& Message) override;
-  // A paste: the clipboard's text up to the first line break replaces the selection.
-  virtual void PasteFirstLine();
+  // A paste: the clipboard's text (with Primary the primary selection's) up to the first line
+  // break replaces the selection.
+  virtual void PasteFirstLine(bool Primary = false);
 
 private:
 

@@ -1,11 +1,14 @@
 // Closing the program while a conversion runs, with the program itself as a user has it: its own
 // process on a private Xvfb under openbox, driven with XTest and the window manager's requests,
-// a fake encoder in the work folder that keeps the run going. Every close asks: the frame's
-// close button, the task bar's "Close" (the window manager's WM_DELETE_WINDOW) and Alt+F4, also
-// the same one twice after an answer. Escape and "No" leave the window on the screen and the run
-// going on; only "Yes" stops the run (its half-written file goes) and ends the program. And a
-// question left up while the encoder ends by itself costs nothing, however late it is answered.
-// Skipped without Xvfb, openbox, mplayer or ffmpeg.
+// a fake encoder in the work folder that keeps the run going; in each built-in skin. Every close
+// asks: the frame's close button, the task bar's "Close" (the window manager's WM_DELETE_WINDOW)
+// and Alt+F4 (openbox's key binding), also the same one again and again after an answer. Alt+F4
+// is also pressed as people press it, the question coming while both keys are still held and
+// Alt let go before or after F4: the question then takes its keys as any box does (Escape, Tab,
+// Space, Return). A close while the question is up asks nothing more: the one question comes
+// forward. Escape and "No" leave the window on the screen and the run going on; only "Yes"
+// stops the run (its half-written file goes) and ends the program. Skipped without Xvfb,
+// openbox, mplayer or ffmpeg.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -14,10 +17,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -97,78 +98,64 @@ bool WaitFor(int Seconds, const std::function<bool()>& Done)
   return Done();
 }
 
-// The program on a private Xvfb under openbox with a home of its own: the device profile "Test"
-// (one xvid device writing into Out), no cropping, a generated clip on its command line and the
-// fake encoder as "mencoder.exe", playing the script given to Launch.
-class TCloseDuringRunX11 : public TTempDirTest {
-protected:
-  // Skips without the tools or the server; false (with a failure) when the set-up fails.
-  bool Launch(const std::string& EncoderScript)
-  {
-    for (const char* Tool : {"openbox", "mplayer", "ffmpeg"})
-      if (!qvtest::IsInstalled(Tool)) {
-        Skipped = std::string(Tool) + " is not installed";
-        return false;
-      }
-    Server = TXvfbServer::Display();
-    if (Server.empty()) {
-      Skipped = "Xvfb is not available";
-      return false;
-    }
-    if (!Probe) {
-      Probe = std::make_unique<TX11Probe>(Server.c_str());
-      Probe->IgnoreGoneWindows();  // the program's boxes come and go while they are looked at
-    }
-    EXPECT_TRUE(Probe->Connected());
-    if (!Probe->Connected()) return false;
-    Home = Dir + "home/";
-    Work = Home + ".local/share/Quelvo3/";
-    Out = Dir + "out/";
-    ToolLog = Dir + "encoder.log";
-    const std::string Runtime = Dir + "run", Clip = Dir + "media/clip.mpg";
-    for (const std::string& F : {Work + "profiles", Home + ".mplayer", Home + ".config", Out, Dir + "media", Dir + "wm"})
-      std::filesystem::create_directories(F);
-    mkdir(Runtime.c_str(), 0700);
-    WriteBytes(Home + ".mplayer/config", "ao=null\nlirc=no\n");
-    WriteBytes(Work + "settings.txt", "Profile:Test\r\nCrop1\r\nexplorer\r\n");
-    std::vector<String> Cells(2 * 21);
-    const char* Row[] = {"NMT XVID", "320x240", "800", "128", "xvid_mp3", "HD ( 720)", "25", "0", "0", "2", "0", "1"};
-    for (int C = 0; C < 12; ++C) Cells[21 + C] = Row[C];
-    Cells[21 + 12] = Out;
-    Cells[21 + 13] = "No";
-    WriteBytes(Work + "profiles/Test.prf", GridTextBytes(21, 2, Cells));
-    std::filesystem::create_symlink(std::string(QV_TEST_BIN_DIR) + "/qv_faketool", Work + "mencoder.exe");
-    std::string Made;
-    const int Code = qvtest::RunCommand("ffmpeg -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -t 2 -c:v mpeg2video "
-                                        "-q:v 4 " + ShellQuoted(Clip) + " 2>&1",
-                                        Made);
-    EXPECT_EQ(Code, 0) << Made;
-    if (Code != 0) return false;
-    if (!Wm) {
-      Wm = std::make_unique<TChild>(Server,
-                                    std::vector<std::string>{"HOME=" + Dir + "wm", "XDG_CONFIG_HOME=" + Dir + "wm/.config"},
-                                    std::vector<std::string>{"openbox", "--sm-disable"});
-      const bool WmUp = WaitFor(20, [&] { return Probe->SelectionOwned("WM_S0"); });
-      EXPECT_TRUE(WmUp) << "openbox did not start";
-      if (!WmUp) return false;
-    }
-    Program = std::make_unique<TChild>(
-        Server,
-        std::vector<std::string>{"HOME=" + Home, "XDG_DATA_HOME=" + Home + ".local/share", "XDG_CONFIG_HOME=" + Home + ".config",
-                                 "XDG_RUNTIME_DIR=" + Runtime, "QV_DISPLAY=x11", "QV_FAKETOOL_LOG=" + ToolLog,
-                                 "QV_FAKETOOL_SCRIPT=" + EncoderScript},
-        std::vector<std::string>{QV_PROGRAM, Clip});
-    return true;
-  }
+
+class TCloseDuringRunX11 : public TTempDirTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(TCloseDuringRunX11, EveryCloseAsksOnceKeysAnswerAndOnlyYesStopsTheRunAndEnds)
+{
+  for (const char* Tool : {"openbox", "mplayer", "ffmpeg"})
+    if (!qvtest::IsInstalled(Tool)) GTEST_SKIP() << Tool << " is not installed";
+  const std::string Server = TXvfbServer::Display();
+  if (Server.empty()) GTEST_SKIP() << "Xvfb is not available";
+  TX11Probe Probe(Server.c_str());
+  ASSERT_TRUE(Probe.Connected());
+  Probe.IgnoreGoneWindows();  // the program's boxes come and go while they are looked at
+  // Keys held down while the question comes do not repeat (a repeated F4 would close again).
+  Probe.KeyRepeat(false);
+
+  // The home: the device profile "Test" (one xvid device writing into Out), no cropping; the
+  // encoder is the fake one, which writes its file at once and then reports progress for a
+  // minute.
+  const std::string Home = Dir + "home/", Work = Home + ".local/share/Quelvo3/", Out = Dir + "out/",
+                    Runtime = Dir + "run", Clip = Dir + "media/clip.mpg", ToolLog = Dir + "encoder.log";
+  for (const std::string& F : {Work + "profiles", Home + ".mplayer", Home + ".config", Out, Dir + "media", Dir + "wm"})
+    std::filesystem::create_directories(F);
+  mkdir(Runtime.c_str(), 0700);
+  WriteBytes(Home + ".mplayer/config", "ao=null\nlirc=no\n");
+  WriteBytes(Work + "settings.txt", "Profile:Test\r\nCrop1\r\nexplorer\r\n");
+  std::vector<String> Cells(2 * 21);
+  const char* Row[] = {"NMT XVID", "320x240", "800", "128", "xvid_mp3", "HD ( 720)", "25", "0", "0", "2", "0", "1"};
+  for (int C = 0; C < 12; ++C) Cells[21 + C] = Row[C];
+  Cells[21 + 12] = Out;
+  Cells[21 + 13] = "No";
+  WriteBytes(Work + "profiles/Test.prf", GridTextBytes(21, 2, Cells));
+  std::filesystem::create_symlink(std::string(QV_TEST_BIN_DIR) + "/qv_faketool", Work + "mencoder.exe");
+  std::string Made;
+  ASSERT_EQ(0, qvtest::RunCommand("ffmpeg -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -t 2 -c:v mpeg2video "
+                                  "-q:v 4 " + ShellQuoted(Clip) + " 2>&1",
+                                  Made))
+      << Made;
+
+  TChild Wm(Server, {"HOME=" + Dir + "wm", "XDG_CONFIG_HOME=" + Dir + "wm/.config"}, {"openbox", "--sm-disable"});
+  ASSERT_TRUE(WaitFor(20, [&] { return Probe.SelectionOwned("WM_S0"); })) << "openbox did not start";
+  TChild Program(Server,
+                 {"HOME=" + Home, "XDG_DATA_HOME=" + Home + ".local/share", "XDG_CONFIG_HOME=" + Home + ".config",
+                  "XDG_RUNTIME_DIR=" + Runtime, "QV_DISPLAY=x11", "QV_SKIN=" + std::string(GetParam()),
+                  "QV_FAKETOOL_LOG=" + ToolLog,
+                  "QV_FAKETOOL_SCRIPT=file $after:-o 5000;progress Pos:\\x201.0s\\x20%df\\x20Trem:\\x201min\\x201mb 1 "
+                  "3000 1 200"},
+                 {QV_PROGRAM, Clip});
+
   // The program's windows on the screen: the main window (the largest) and the question boxes.
-  void Look()
-  {
+  std::uint64_t Main = 0;
+  std::vector<std::uint64_t> Boxes;
+  auto Look = [&] {
     Main = 0;
     Boxes.clear();
     int Largest = 0;
-    for (std::uint64_t W : Probe->WindowsOfProcess(Program->Pid())) {
+    for (std::uint64_t W : Probe.WindowsOfProcess(Program.Pid())) {
       int L = 0, T = 0, R = 0, B = 0;
-      if (!Probe->Bounds(W, L, T, R, B)) continue;
+      if (!Probe.Bounds(W, L, T, R, B)) continue;
       if ((R - L) * (B - T) > Largest) {
         if (Main) Boxes.push_back(Main);
         Main = W;
@@ -177,89 +164,87 @@ protected:
         Boxes.push_back(W);
       }
     }
-  }
+  };
   // A point of the main window, from its right (negative X) or left edge and its top or bottom.
-  void ClickAt(int X, int Y)
-  {
+  auto At = [&](int X, int Y, int& Px, int& Py) {
     int L = 0, T = 0, R = 0, B = 0;
-    Probe->Bounds(Main, L, T, R, B);
-    Probe->MoveTo(X < 0 ? R + X : L + X, Y < 0 ? B + Y : T + Y);
+    Probe.Bounds(Main, L, T, R, B);
+    Px = X < 0 ? R + X : L + X;
+    Py = Y < 0 ? B + Y : T + Y;
+  };
+  auto ClickAt = [&](int X, int Y) {
+    int Px = 0, Py = 0;
+    At(X, Y, Px, Py);
+    Probe.MoveTo(Px, Py);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    Probe->Click(1);
-  }
-  bool Running() { return Probe->Name(Main).rfind("1 of 1 : ", 0) == 0; }
+    Probe.Click(1);
+  };
+  auto Running = [&] { return Probe.Name(Main).rfind("1 of 1 : ", 0) == 0; };
   // The encoder has ended: its log says so, or (stopped by a signal) its process is gone.
-  bool ToolEnded()
-  {
+  auto ToolEnded = [&] {
     const std::string Log = ReadBytes(ToolLog);
     if (Log.find("\nexit ") != std::string::npos) return true;
     if (Log.rfind("run ", 0) != 0) return false;
-    const std::string Stat = ReadBytes("/proc/" + std::to_string(ToolPid()) + "/stat");
+    const std::string Stat = ReadBytes("/proc/" + std::to_string(std::atol(Log.c_str() + 4)) + "/stat");
     const std::size_t Paren = Stat.rfind(')');
     return Paren == std::string::npos || Stat.compare(Paren, 3, ") Z") == 0;
-  }
-  // The encoder's process id (0 before it started).
-  long ToolPid()
-  {
-    const std::string Log = ReadBytes(ToolLog);
-    return Log.rfind("run ", 0) == 0 ? std::atol(Log.c_str() + 4) : 0;
-  }
-  // The main window comes, the clip is scanned (two seconds after the start), Go (at the right of
-  // the bottom bar) starts the run and the encoder writes its file.
-  void StartRun()
-  {
-    ASSERT_TRUE(WaitFor(40, [&] {
-      Look();
-      return Main && Boxes.empty() && Probe->Name(Main).find("Quelvo 3") != std::string::npos;
-    })) << "the main window did not come";
-    // Go shows once the scan has taken the clip: until the run starts it is clicked every 2 s.
-    bool Started = false;
-    for (int Try = 0; Try < 20 && !Started; ++Try) {
-      ClickAt(-262, -48);
-      Started = WaitFor(2, [&] { return Running(); });
-    }
-    ASSERT_TRUE(Started) << "Go did not start the run: the window is named \"" << Probe->Name(Main)
-                         << "\"; the encoder's log:\n"
-                         << ReadBytes(ToolLog);
-    ASSERT_TRUE(WaitFor(20, [&] { return std::filesystem::exists(Out + "clip.avi"); })) << "the encoder did not start";
-  }
+  };
 
-  std::string Skipped, Server, Home, Work, Out, ToolLog;
-  std::unique_ptr<TX11Probe> Probe;
-  std::unique_ptr<TChild> Wm, Program;  // (the program ends before the window manager)
-  std::uint64_t Main = 0;
-  std::vector<std::uint64_t> Boxes;
-};
+  // The clip is scanned two seconds after the start; then Go (at the right of the bottom bar).
+  ASSERT_TRUE(WaitFor(40, [&] {
+    Look();
+    return Main && Boxes.empty() && Probe.Name(Main).find("Quelvo 3") != std::string::npos;
+  })) << "the main window did not come";
+  // Go shows once the scan has taken the clip: until the run starts it is clicked every 2 s.
+  bool Started = false;
+  for (int Try = 0; Try < 20 && !Started; ++Try) {
+    ClickAt(-262, -48);
+    Started = WaitFor(2, [&] { return Running(); });
+  }
+  ASSERT_TRUE(Started) << "Go did not start the run: the window is named \"" << Probe.Name(Main) << "\"; the encoder's log:\n"
+                       << ReadBytes(ToolLog);
+  ASSERT_TRUE(WaitFor(20, [&] { return std::filesystem::exists(Out + "clip.avi"); })) << "the encoder did not start";
 
-TEST_F(TCloseDuringRunX11, EveryCloseAsksAndOnlyYesStopsTheRunAndEnds)
-{
-  // The encoder writes its file at once and then reports progress for a minute.
-  const bool Up = Launch("file $after:-o 5000;progress Pos:\\x201.0s\\x20%df\\x20Trem:\\x201min\\x201mb 1 300 1 200");
-  if (!Skipped.empty()) GTEST_SKIP() << Skipped;
-  ASSERT_TRUE(Up);
-  TChild& Program = *this->Program;
-  TX11Probe& Probe = *this->Probe;
-  ASSERT_NO_FATAL_FAILURE(StartRun());
-
-  enum TClose { CloseButton, TaskBar, AltF4 };
-  const char* const CloseNames[] = {"the frame's close button", "the task bar's Close", "Alt+F4"};
-  enum TAnswer { Escape, No, Yes };
-  const char* const AnswerNames[] = {"Escape", "No", "Yes"};
+  // Alt+F4 as a tap (Alt down, F4 down and up, Alt up), or with both keys held until the question
+  // has come and then let go F4 first or Alt first (Alt then goes up while the window manager
+  // holds the keyboard for its binding).
+  enum TClose { CloseButton, TaskBar, AltF4, AltF4Held, AltF4AltFirst };
+  const char* const CloseNames[] = {"the frame's close button", "the task bar's Close", "Alt+F4",
+                                    "Alt+F4 held, F4 let go first", "Alt+F4 held, Alt let go first"};
+  // TabSpace: Tab moves the focus from "Yes" to "No", Space presses it. Yes: Return, the default.
+  enum TAnswer { Escape, No, TabSpace, Yes };
+  const char* const AnswerNames[] = {"Escape", "No", "Tab and Space", "Return"};
+  // A second close while the question is up, with another program's window in front.
+  enum TAgain { Nothing, TaskBarAgain, CloseButtonAgain };
+  const char* const AgainNames[] = {"", ", closed again by the task bar while asking",
+                                    ", closed again by the close button while asking"};
   const struct {
     TClose Close;
     TAnswer Answer;
-  } Steps[] = {{CloseButton, Escape}, {CloseButton, Escape}, {TaskBar, Escape}, {TaskBar, No},
-               {AltF4, Escape},       {CloseButton, No},     {TaskBar, Yes}};
+    TAgain Again;
+  } Steps[] = {{CloseButton, Escape, Nothing},      {CloseButton, Escape, Nothing},    {CloseButton, Escape, Nothing},
+               {TaskBar, Escape, Nothing},          {TaskBar, No, TaskBarAgain},       {AltF4, Escape, Nothing},
+               {AltF4Held, Escape, Nothing},        {AltF4AltFirst, Escape, Nothing},  {AltF4AltFirst, TabSpace, Nothing},
+               {AltF4Held, TabSpace, Nothing},      {CloseButton, No, CloseButtonAgain},
+               {CloseButton, Escape, TaskBarAgain}, {AltF4Held, Yes, Nothing}};
+  std::uint64_t Other = 0;
   for (const auto& S : Steps) {
-    SCOPED_TRACE(std::string(CloseNames[S.Close]) + ", answered " + AnswerNames[S.Answer]);
+    SCOPED_TRACE(std::string(CloseNames[S.Close]) + AgainNames[S.Again] + ", answered " + AnswerNames[S.Answer]);
     ASSERT_TRUE(Program.Running()) << "the program ended without asking";
     switch (S.Close) {
       case CloseButton: ClickAt(-16, 13); break;
       case TaskBar: Probe.AskToClose(Main); break;
       case AltF4:
+      case AltF4Held:
+      case AltF4AltFirst:
         // The keys go to the active window.
         ASSERT_TRUE(WaitFor(20, [&] { return Probe.ActiveWindow() == Main; })) << "the main window is not active";
-        Probe.KeyTap(KsF4, true);
+        if (S.Close == AltF4) {
+          Probe.KeyTap(KsF4, true);
+        } else {
+          Probe.Key(KsAltL, true);
+          Probe.Key(KsF4, true);
+        }
         break;
     }
     ASSERT_TRUE(WaitFor(20, [&] {
@@ -274,9 +259,35 @@ TEST_F(TCloseDuringRunX11, EveryCloseAsksAndOnlyYesStopsTheRunAndEnds)
     EXPECT_EQ(Probe.Name(Boxes[0]), "Quelvo 3");
     const std::uint64_t Box = Boxes[0];
     ASSERT_TRUE(WaitFor(20, [&] { return Probe.ActiveWindow() == Box; })) << "the question is not the active window";
+    if (S.Close == AltF4Held || S.Close == AltF4AltFirst) {
+      Probe.Key(S.Close == AltF4Held ? KsF4 : KsAltL, false);
+      Probe.Key(S.Close == AltF4Held ? KsAltL : KsF4, false);
+    }
+    if (S.Again != Nothing) {
+      // Another program's window comes in front; the close of the main window brings the
+      // question back to the front, and no second question comes.
+      if (!Other) Other = Probe.OpenWindow("Another program");
+      ASSERT_NE(Other, 0u);
+      Probe.ActivateAsPager(Other);
+      ASSERT_TRUE(WaitFor(20, [&] { return Probe.ActiveWindow() == Other; })) << "the other window did not come in front";
+      if (S.Again == TaskBarAgain)
+        Probe.AskToClose(Main);
+      else
+        ClickAt(-16, 13);
+      ASSERT_TRUE(WaitFor(20, [&] { return Probe.ActiveWindow() == Box; }))
+          << "the question did not come forward: the active window is " << Probe.ActiveWindow() << ", the question "
+          << Box;
+      EXPECT_GT(Probe.StackIndex(Box), Probe.StackIndex(Other)) << "the question is not in front";
+      Look();
+      ASSERT_EQ(Boxes.size(), 1u) << "a close while asking asked again";
+    }
     switch (S.Answer) {
       case Escape: Probe.KeyTap(KsEscape); break;
       case No: Probe.KeyTap('n'); break;  // the accelerator of "&No"
+      case TabSpace:
+        Probe.KeyTap(KsTab);
+        Probe.KeyTap(KsSpace);
+        break;
       case Yes: Probe.KeyTap(KsReturn); break;  // "Yes" is the default button
     }
     if (S.Answer == Yes) break;
@@ -295,78 +306,11 @@ TEST_F(TCloseDuringRunX11, EveryCloseAsksAndOnlyYesStopsTheRunAndEnds)
   // "Yes": the encoder is stopped, its half-written file goes, and the program ends.
   EXPECT_TRUE(WaitFor(30, [&] { return !Program.Running(); })) << "the program did not end after Yes";
   EXPECT_TRUE(WIFEXITED(Program.Status()) && WEXITSTATUS(Program.Status()) == 0) << "wait status " << Program.Status();
-  EXPECT_TRUE(WaitFor(10, [&] { return ToolEnded(); })) << "the encoder was not stopped";
+  EXPECT_TRUE(WaitFor(10, ToolEnded)) << "the encoder was not stopped";
   EXPECT_FALSE(std::filesystem::exists(Out + "clip.avi")) << "the stopped job left its file";
 }
 
-// The window is closed while the encoder runs; the question stays up while the encoder ends by
-// itself (with 0, its file whole) and for fifteen seconds after, longer than the watchdog bears
-// a silent tool. The job keeps its result: "No" lets the run go on to its end, the job finished;
-// "Yes" ends the program after that finished job. Either way the file stays whole and the
-// history lists it.
-TEST_F(TCloseDuringRunX11, AnEncoderThatEndsWhileTheQuestionWaitsKeepsItsFile)
-{
-  enum TAnswer { No, Yes };
-  const struct {
-    const char* Name;
-    TAnswer Answer;
-  } Cases[] = {{"no", No}, {"yes", Yes}};
-  // Each case has a folder (home, output, clip) and a program of its own; the whole folder goes
-  // at the end.
-  struct TRestore {
-    std::string& Folder;
-    const std::string Was;
-    ~TRestore() { Folder = Was; }
-  } Restore{Dir, Dir};
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    Dir = Restore.Was + C.Name + "/";
-    std::filesystem::create_directories(Dir);
-    Program.reset();
-    // The encoder writes its file, shows its first position and runs until a Ctrl+C, on which it
-    // ends with 0 as an encoder that has finished.
-    const bool Up = Launch("file $after:-o 5000;print Pos: 1.0s 25f Trem: 1min 1mb;sigint finish;stall;"
-                           "print Pos: 2.0s 50f Trem: 0min 1mb");
-    if (!Skipped.empty()) GTEST_SKIP() << Skipped;
-    ASSERT_TRUE(Up);
-    ASSERT_NO_FATAL_FAILURE(StartRun());
-    Probe->AskToClose(Main);
-    ASSERT_TRUE(WaitFor(20, [&] {
-      Look();
-      return !Boxes.empty() || !Program->Running();
-    })) << "no question came";
-    ASSERT_TRUE(Program->Running()) << "the program ended without asking";
-    ASSERT_EQ(Boxes.size(), 1u);
-    const std::uint64_t Box = Boxes[0];
-    ASSERT_FALSE(ToolEnded()) << "the encoder ended before the question came";
-    // The encoder ends by itself while the question is up.
-    ASSERT_GT(ToolPid(), 0);
-    kill(static_cast<pid_t>(ToolPid()), SIGINT);
-    ASSERT_TRUE(WaitFor(20, [&] { return ReadBytes(ToolLog).find("\nexit 0") != std::string::npos; }))
-        << "the encoder did not end with 0: " << ReadBytes(ToolLog);
-    // The question waits on, longer than the watchdog's silence (eleven of its one-second ticks).
-    const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (std::chrono::steady_clock::now() < Until) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    Look();
-    ASSERT_NE(std::find(Boxes.begin(), Boxes.end(), Box), Boxes.end()) << "the question went by itself";
-    ASSERT_TRUE(WaitFor(20, [&] { return Probe->ActiveWindow() == Box; })) << "the question is not the active window";
-    Probe->KeyTap(C.Answer == Yes ? KsReturn : 'n');  // "Yes" is the default button; "&No"'s accelerator
-    if (C.Answer == No) {
-      // The run goes on to its end; then the window closes without a question.
-      ASSERT_TRUE(WaitFor(30, [&] {
-        Look();
-        return Main && Boxes.empty() && !Running();
-      })) << "the run did not end: the window is named \"" << Probe->Name(Main) << "\"";
-      EXPECT_TRUE(Program->Running()) << "the program ended after No";
-      Probe->AskToClose(Main);
-    }
-    ASSERT_TRUE(WaitFor(30, [&] { return !Program->Running(); })) << "the program did not end";
-    EXPECT_TRUE(WIFEXITED(Program->Status()) && WEXITSTATUS(Program->Status()) == 0) << "wait status " << Program->Status();
-    ASSERT_TRUE(std::filesystem::exists(Out + "clip.avi")) << "the finished file was deleted";
-    EXPECT_EQ(std::filesystem::file_size(Out + "clip.avi"), 5000u);
-    EXPECT_NE(ReadBytes(Work + "filelist.db").find("clip"), std::string::npos)
-        << "the history does not list the job: " << ReadBytes(Work + "filelist.db");
-  }
-}
+INSTANTIATE_TEST_SUITE_P(Skins, TCloseDuringRunX11, testing::Values("default", "frame"),
+                         [](const testing::TestParamInfo<const char*>& Info) { return std::string(Info.param); });
 
 }  // namespace

@@ -78,6 +78,13 @@ void TX11Probe::KeyTap(unsigned long KeySym, bool WithAlt)
   XFlush(d);
 }
 
+void TX11Probe::Key(unsigned long KeySym, bool Down)
+{
+  Display* d = X(FDisplay);
+  XTestFakeKeyEvent(d, XKeysymToKeycode(d, KeySym), Down ? True : False, 0);
+  XFlush(d);
+}
+
 void TX11Probe::Press(int Button)
 {
   XTestFakeButtonEvent(X(FDisplay), static_cast<unsigned>(Button), True, 0);
@@ -148,6 +155,28 @@ std::string TX11Probe::Name(std::uint64_t Window)
     }
   }
   return Result;
+}
+
+std::uint64_t TX11Probe::OpenWindow(const std::string& Name)
+{
+  Display* d = X(FDisplay);
+  const int Screen = DefaultScreen(d);
+  const ::Window W = XCreateSimpleWindow(d, DefaultRootWindow(d), 40, 40, 300, 200, 0, BlackPixel(d, Screen),
+                                         WhitePixel(d, Screen));
+  if (!W) return 0;
+  XStoreName(d, W, Name.c_str());
+  XMapWindow(d, W);
+  XSync(d, False);
+  return W;
+}
+
+void TX11Probe::KeyRepeat(bool On)
+{
+  if (On)
+    XAutoRepeatOn(X(FDisplay));
+  else
+    XAutoRepeatOff(X(FDisplay));
+  XSync(X(FDisplay), False);
 }
 
 void TX11Probe::IgnoreGoneWindows()

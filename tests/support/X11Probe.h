@@ -8,7 +8,8 @@
 #include <vector>
 
 // X keysyms the tests press.
-constexpr unsigned long KsReturn = 0xff0d, KsEscape = 0xff1b, KsSpace = 0x20, KsDown = 0xff54, KsF4 = 0xffc1;
+constexpr unsigned long KsReturn = 0xff0d, KsEscape = 0xff1b, KsSpace = 0x20, KsDown = 0xff54, KsF4 = 0xffc1,
+                        KsTab = 0xff09, KsAltL = 0xffe9;
 
 class TX11Probe {
 public:
@@ -32,6 +33,8 @@ public:
   void Release(int Button);
   // Press and release of the key of an X keysym (XK_Return ...), with Alt held when WithAlt.
   void KeyTap(unsigned long KeySym, bool WithAlt = false);
+  // Only the press (Down) or only the release of the key of an X keysym.
+  void Key(unsigned long KeySym, bool Down);
   // The window's bounds on the screen (left, top, right, bottom); false when it has none.
   bool Bounds(std::uint64_t Window, int& Left, int& Top, int& Right, int& Bottom);
   // The window's bounding shape as rectangles (left, top, right, bottom in window coordinates,
@@ -80,6 +83,12 @@ public:
   // Asks the window manager to activate the window as a task bar or pager does
   // (_NET_ACTIVE_WINDOW from a pager): an iconic window comes back.
   void ActivateAsPager(std::uint64_t Window);
+
+  // A plain top-level window of the probe's own named Name, shown on the screen (another
+  // program's window for the window manager); 0 when it could not be made. It goes with the probe.
+  std::uint64_t OpenWindow(const std::string& Name);
+  // Switches the server's auto-repeat of held keys on or off (for every client).
+  void KeyRepeat(bool On);
 
   // Whether the selection (a tray's "_NET_SYSTEM_TRAY_S0" ...) has an owner.
   bool SelectionOwned(const char* Selection);

@@ -384,6 +384,50 @@ TEST_F(TX11Test, KeysArriveWithVirtualKeyAndText)
   EXPECT_FALSE(Backend->KeyDown(VK_CONTROL));
 }
 
+// Alt held while another client holds the keyboard (a window manager's Alt+F4 or Alt+Tab grabs
+// it): a release the window never saw is told when the keyboard comes back, and every such
+// release says that keys went with it unseen (so that it counts as no Alt pressed alone). A key
+// pressed and let go here says nothing of the kind.
+TEST_F(TX11Test, KeysLetGoWhileAnotherClientHeldTheKeyboardAreToldUp)
+{
+  TDisplayWindow w = ShownWindow(Bounds(100, 100, 100, 80), 0);
+  Backend->Activate(w);
+  ASSERT_TRUE(PumpUntilKind(KindFocusIn));
+  const KeyCode alt = XKeysymToKeycode(X, XK_Alt_L);
+  enum TGrab { NoGrab, LetGoDuringGrab, LetGoAfterGrab };
+  for (TGrab grab : {NoGrab, LetGoDuringGrab, LetGoAfterGrab}) {
+    SCOPED_TRACE(grab);
+    Events.Events.clear();
+    XTestFakeKeyEvent(X, alt, True, 0);
+    XSync(X, False);
+    ASSERT_TRUE(PumpUntilKind(TDisplayEvent::KeyDown));
+    if (grab != NoGrab) {
+      ASSERT_EQ(XGrabKeyboard(X, DefaultRootWindow(X), False, GrabModeAsync, GrabModeAsync, CurrentTime), GrabSuccess);
+      XSync(X, False);
+    }
+    if (grab != LetGoAfterGrab)
+      XTestFakeKeyEvent(X, alt, False, 0);
+    XSync(X, False);
+    if (grab != NoGrab) {
+      XUngrabKeyboard(X, CurrentTime);
+      XSync(X, False);
+    }
+    if (grab == LetGoAfterGrab)
+      XTestFakeKeyEvent(X, alt, False, 0);
+    XSync(X, False);
+    ASSERT_TRUE(PumpUntilKind(TDisplayEvent::KeyUp));
+    PumpUntil(*Backend, [](const std::vector<TDisplayEvent>&) { return false; }, {});
+    std::vector<TDisplayEvent> ups;
+    for (const TDisplayEvent& e : Events.Events)
+      if (e.Kind == TDisplayEvent::KeyUp)
+        ups.push_back(e);
+    ASSERT_EQ(ups.size(), 1u) << "one release for one press";
+    EXPECT_EQ(ups[0].VirtualKey, VK_MENU);
+    EXPECT_EQ(ups[0].Window, w);
+    EXPECT_EQ(ups[0].UnseenKeys, grab != NoGrab);
+  }
+}
+
 // Programs on one display see the same name for it whatever the display was called ("unix:N.0"
 // and ":0N" are ":N"); a screen number is no other display.
 TEST_F(TX11Test, TheDisplaysNameIsTheSameForEveryWayOfNamingIt)
@@ -584,6 +628,42 @@ TEST_F(TX11Test, ClipboardTextGoesBetweenTwoConnections)
   ASSERT_TRUE(ok);
   EXPECT_EQ(text, "Grüße");
   XDestroyWindow(X, owner);
+}
+
+// The primary selection (what was selected last, pasted with the middle button) goes between
+// programs as the clipboard does, and apart from it.
+TEST_F(TX11Test, PrimarySelectionGoesBetweenTwoConnections)
+{
+  String error;
+  std::unique_ptr<TDisplayBackend> other = CreateX11Display(Server, error);
+  ASSERT_TRUE(other) << error;
+  auto readWhilePumping = [](TDisplayBackend& Owner, TDisplayBackend& Reader, String& Text) {
+    std::atomic<bool> stop{false};
+    std::thread pump([&] {
+      TRecorder sink;
+      while (!stop) {
+        pollfd p{Owner.EventFd(), POLLIN, 0};
+        poll(&p, 1, 10);
+        Owner.PumpEvents(sink);
+      }
+    });
+    bool ok = Reader.GetPrimaryText(Text);
+    stop = true;
+    pump.join();
+    return ok;
+  };
+  Backend->SetClipboardText("on the clipboard");
+  Backend->SetPrimaryText("/home/ann/Grüße");
+  String text;
+  ASSERT_TRUE(Backend->GetPrimaryText(text));
+  EXPECT_EQ(text, "/home/ann/Grüße");
+  ASSERT_TRUE(readWhilePumping(*Backend, *other, text));
+  EXPECT_EQ(text, "/home/ann/Grüße");
+  other->SetPrimaryText("selected elsewhere");
+  ASSERT_TRUE(readWhilePumping(*other, *Backend, text));
+  EXPECT_EQ(text, "selected elsewhere");
+  ASSERT_TRUE(Backend->GetClipboardText(text));
+  EXPECT_EQ(text, "on the clipboard") << "the selection took the clipboard's place";
 }
 
 // Another program that hands its text over in pieces (INCR): a transfer that ends is read whole;

@@ -325,6 +325,44 @@ TEST_F(StdEdit, MouseSelectsAndDialogCodeAnswers) {
             DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | DLGC_WANTALLKEYS);
 }
 
+// What the user selects becomes the desktop's primary selection (a double click, a drag, Ctrl+A;
+// never a password), and a middle click pastes it where it is pressed (a read-only edit keeps
+// its text).
+TEST_F(StdEdit, TheSelectionIsThePrimarySelectionAndAMiddleClickPastesIt) {
+  auto TextOf = [](HWND Wnd) {
+    char Buf[256] = {};
+    GetWindowTextA(Wnd, Buf, sizeof Buf);
+    return String(Buf);
+  };
+  auto Primary = [] {
+    String S;
+    GetPrimarySelectionText(S);
+    return S;
+  };
+  SetPrimarySelectionText("");
+  HWND From = NewEdit(0, "alpha beta");
+  auto X = [](HWND Wnd, int Pos) { return static_cast<int>(LOWORD(SendMessageA(Wnd, EM_POSFROMCHAR, static_cast<WPARAM>(Pos), 0))); };
+  SendMessageA(From, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(X(From, 8), 5));
+  EXPECT_EQ(Primary(), "beta");
+  SendMessageA(From, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(X(From, 1), 5));
+  SendMessageA(From, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(X(From, 4), 5));
+  SendMessageA(From, WM_LBUTTONUP, 0, MAKELPARAM(X(From, 4), 5));
+  EXPECT_EQ(Primary(), "lph");
+  SendMessageA(From, WM_CHAR, 1, 1);  // Ctrl+A
+  EXPECT_EQ(Primary(), "alpha beta");
+
+  HWND To = NewEdit(0, "xy");
+  SendMessageA(To, WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(X(To, 1), 5));
+  EXPECT_EQ(TextOf(To), "xalpha betay");
+  EXPECT_EQ(GetFocus(), To);
+  HWND Kept = NewEdit(ES_READONLY, "kept");
+  SendMessageA(Kept, WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(X(Kept, 1), 5));
+  EXPECT_EQ(TextOf(Kept), "kept");
+  HWND Secret = NewEdit(ES_PASSWORD, "secret");
+  SendMessageA(Secret, WM_CHAR, 1, 1);
+  EXPECT_EQ(Primary(), "alpha beta") << "a password became the primary selection";
+}
+
 // ---------------------------------------------------------------------------------------------
 // TEdit
 

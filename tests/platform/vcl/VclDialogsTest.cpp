@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "tests/platform/vcl/VclTestSupport.h"
 
 namespace {
@@ -91,19 +93,53 @@ TEST_F(VclDialogs, MessageDialogFormHasTheButtonsInOrder) {
   EXPECT_LT(Yes->GetLeft(), Cancel->GetLeft());
 }
 
-TEST_F(VclDialogs, InputBoxTakesTypedText) {
+// The input box's text comes selected and is edited as in any edit: typing replaces the
+// selection, Ctrl+A selects all, Shift with the arrows and Home/End select, Ctrl+V pastes over
+// the selection; Enter answers OK and Esc keeps the text as it was.
+TEST_F(VclDialogs, InputBoxEditsAsEditsDo) {
+  if (OpenClipboard(nullptr)) {
+    EmptyClipboard();
+    const String Pasted = "/mnt/media";
+    HGLOBAL H = GlobalAlloc(GMEM_MOVEABLE, Pasted.size() + 1);
+    std::memcpy(GlobalLock(H), Pasted.c_str(), Pasted.size() + 1);
+    GlobalUnlock(H);
+    SetClipboardData(CF_TEXT, H);
+    CloseClipboard();
+  }
+  const unsigned Ctrl = 0x100, Shift = 0x200;
   struct TCase {
-    std::vector<unsigned> Keys;
+    std::vector<unsigned> Keys;  // virtual keys, with Ctrl or Shift held when marked
     const char* Expected;
   } Cases[] = {
-      {{'A', 'B', VK_BACK, 'C', VK_RETURN}, "xyac"},
-      {{'A', VK_ESCAPE}, "xy"},
+      {{'A', 'B', VK_BACK, 'C', VK_RETURN}, "ac"},
+      {{'A', VK_ESCAPE}, "/home/user/Videos"},
       {{VK_BACK, VK_BACK, VK_BACK, 'Q', VK_RETURN}, "q"},
+      {{VK_END, 'X', VK_RETURN}, "/home/user/Videosx"},
+      {{VK_HOME, 'X', VK_RETURN}, "x/home/user/Videos"},
+      {{VK_END, 'X', Ctrl | 'A', 'Y', VK_RETURN}, "y"},
+      {{VK_END, Shift | VK_LEFT, Shift | VK_LEFT, Shift | VK_LEFT, Shift | VK_LEFT, Shift | VK_LEFT,
+        Shift | VK_LEFT, 'M', VK_RETURN},
+       "/home/user/m"},
+      {{VK_END, VK_LEFT, Shift | VK_HOME, VK_DELETE, VK_RETURN}, "s"},
+      {{Ctrl | 'V', VK_RETURN}, "/mnt/media"},
+      {{VK_END, Ctrl | 'V', VK_RETURN}, "/home/user/Videos/mnt/media"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Expected);
-    TypeLater(C.Keys);
-    EXPECT_EQ(InputBox("Title", "Prompt:", "xy"), C.Expected);
+    Timer = std::make_unique<TTimer>(nullptr);
+    Timer->SetInterval(100);
+    Timer->SetOnTimer([this, Keys = C.Keys, Ctrl, Shift](TObject*) {
+      Timer->SetEnabled(false);
+      for (unsigned K : Keys) {
+        const unsigned Held = (K & Ctrl) ? VK_CONTROL : (K & Shift) ? VK_SHIFT : 0;
+        if (Held) Display()->InjectKey(Held, true);
+        Display()->InjectKey(K & 0xFF, true);
+        Display()->InjectKey(K & 0xFF, false);
+        if (Held) Display()->InjectKey(Held, false);
+      }
+    });
+    Clock->Advance(100);
+    EXPECT_EQ(InputBox("Title", "Prompt:", "/home/user/Videos"), C.Expected);
   }
 }
 

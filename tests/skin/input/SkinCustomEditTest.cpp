@@ -118,6 +118,23 @@ TEST_F(SkinCustomEdit, APasteKeepsTheTextUpToTheFirstLineBreak)
   EXPECT_EQ(Edit->GetText(), String(100, 'z'));
 }
 
+// A middle click pastes the primary selection where it is pressed, up to its first line break;
+// a read-only edit keeps its text.
+TEST_F(SkinCustomEdit, AMiddleClickPastesThePrimarySelectionsFirstLine)
+{
+  const HWND Wnd = Edit->GetHandle();
+  Edit->SetText("ab");
+  SetPrimarySelectionText("first\r\nsecond");
+  const int AfterA = static_cast<int>(LOWORD(SendMessageA(Wnd, EM_POSFROMCHAR, 1, 0)));
+  const int Y = Edit->GetClientHeight() / 2;
+  SendMessageA(Wnd, WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(AfterA, Y));
+  EXPECT_EQ(Edit->GetText(), "afirstb");
+  Edit->SetReadOnly(true);
+  SendMessageA(Wnd, WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(AfterA, Y));
+  EXPECT_EQ(Edit->GetText(), "afirstb");
+  SetPrimarySelectionText("");
+}
+
 TEST_F(SkinCustomEdit, AReadOnlyEditChangesNothingButCopies)
 {
   Edit->SetText("keep");
