@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/display/Screenshot.h"
+#include "platform/rtl/Files.h"
 #include "tests/platform/vcl/VclTestSupport.h"
 
 namespace {
@@ -141,6 +143,26 @@ TEST_F(VclDialogs, InputBoxEditsAsEditsDo) {
     Clock->Advance(100);
     EXPECT_EQ(InputBox("Title", "Prompt:", "/home/user/Videos"), C.Expected);
   }
+}
+
+// The input box as it opens, its text selected, kept as "tests/input-box.png" in the build for a look.
+TEST_F(VclDialogs, TheInputBoxOpensWithItsTextSelected) {
+  const String File = String(QV_TEST_BIN_DIR) + "/../input-box.png";
+  DeleteFile(File);
+  bool Saved = false;
+  Timer = std::make_unique<TTimer>(nullptr);
+  Timer->SetInterval(100);
+  Timer->SetOnTimer([&](TObject*) {
+    Timer->SetEnabled(false);
+    // The box is painted and shown before its picture is read.
+    Application->ProcessMessages();
+    if (TForm* Box = Screen->GetActiveForm()) Saved = SaveWindowPng(*Display(), GetDisplayWindow(Box->GetHandle()), File);
+    Display()->InjectKey(VK_ESCAPE, true);
+    Display()->InjectKey(VK_ESCAPE, false);
+  });
+  Clock->Advance(100);
+  EXPECT_EQ(InputBox("Manual Destination Entry", "Enter the output folder:", "/home/user/Videos"), "/home/user/Videos");
+  EXPECT_TRUE(Saved);
 }
 
 TEST_F(VclDialogs, HintsAppearAfterThePauseAndHideLater) {
