@@ -108,7 +108,7 @@ TEST_F(VclDialogs, InputBoxEditsAsEditsDo) {
     SetClipboardData(CF_TEXT, H);
     CloseClipboard();
   }
-  const unsigned Ctrl = 0x100, Shift = 0x200;
+  constexpr unsigned Ctrl = 0x100, Shift = 0x200;
   struct TCase {
     std::vector<unsigned> Keys;  // virtual keys, with Ctrl or Shift held when marked
     const char* Expected;
@@ -130,7 +130,7 @@ TEST_F(VclDialogs, InputBoxEditsAsEditsDo) {
     SCOPED_TRACE(C.Expected);
     Timer = std::make_unique<TTimer>(nullptr);
     Timer->SetInterval(100);
-    Timer->SetOnTimer([this, Keys = C.Keys, Ctrl, Shift](TObject*) {
+    Timer->SetOnTimer([this, Keys = C.Keys](TObject*) {
       Timer->SetEnabled(false);
       for (unsigned K : Keys) {
         const unsigned Held = (K & Ctrl) ? VK_CONTROL : (K & Shift) ? VK_SHIFT : 0;
