@@ -19,12 +19,12 @@
 #include <thread>
 #include <vector>
 
-#include "core/GridFiles.h"
 #include "tests/platform/display/XvfbServer.h"
 #include "tests/support/ShellCommands.h"
 #include "tests/support/TempDirTest.h"
 #include "tests/support/X11Probe.h"
 #include "X11TestChild.h"
+#include "TestDeviceProfile.h"
 
 namespace {
 
@@ -67,12 +67,7 @@ protected:
     mkdir(Runtime.c_str(), 0700);
     WriteBytes(Home + ".mplayer/config", "ao=null\nlirc=no\n");
     WriteBytes(Work + "settings.txt", "Profile:Test\r\nCrop1\r\nexplorer\r\n");
-    std::vector<String> Cells(2 * 21);
-    const char* Row[] = {"NMT XVID", "320x240", "800", "128", "xvid_mp3", "HD ( 720)", "25", "0", "0", "2", "0", "1"};
-    for (int C = 0; C < 12; ++C) Cells[21 + C] = Row[C];
-    Cells[21 + 12] = Out;
-    Cells[21 + 13] = "No";
-    WriteBytes(Work + "profiles/Test.prf", GridTextBytes(21, 2, Cells));
+    qvtest::WriteTestDeviceProfile(Work, Out);
     std::filesystem::create_symlink(std::string(QV_TEST_BIN_DIR) + "/qv_faketool", Work + "mencoder.exe");
     std::string Made;
     const int Code = qvtest::RunCommand("ffmpeg -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -t 2 -c:v mpeg2video "

@@ -18,7 +18,6 @@
 #include "app/MainWindow.h"
 #include "app/ProgramMain.h"
 #include "app/QueueEditPanel.h"
-#include "core/GridFiles.h"
 #include "core/JobStatusText.h"
 #include "core/SourceRow.h"
 #include "core/qv_joblist.h"
@@ -28,6 +27,7 @@
 #include "tests/support/TempDirTest.h"
 #include "tests/support/XTestInput.h"
 #include "tests/support/XvfbChildRun.h"
+#include "TestDeviceProfile.h"
 
 namespace {
 
@@ -95,12 +95,7 @@ TEST_F(TRunStatusX11, WithoutMencoderTheWindowSaysSoAndTheFailedRowSaysWhy)
     const std::string Work = Home + ".local/share/Quelvo3/";
     std::filesystem::create_directories(Work + "profiles");
     WriteBytes(Work + "settings.txt", "Profile:Test\r\n");
-    std::vector<String> Cells(2 * 21);
-    const char* Device[] = {"NMT XVID", "320x240", "800", "128", "xvid_mp3", "HD ( 720)", "25", "0", "0", "2", "0", "1"};
-    for (int C = 0; C < 12; ++C) Cells[21 + C] = Device[C];
-    Cells[21 + 12] = Dir + "out/";
-    Cells[21 + 13] = "No";
-    WriteBytes(Work + "profiles/Test.prf", GridTextBytes(21, 2, Cells));
+    qvtest::WriteTestDeviceProfile(Work, Dir + "out/");
     std::filesystem::create_directories(Home + ".mplayer");
     WriteBytes(Home + ".mplayer/config", "ao=null\nlirc=no\n");
     const std::string Clip = Dir + "media/Short clip.mpg";

@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "core/GridFiles.h"
 #include "platform/os/ToolLinks.h"
 #include "tests/platform/display/XvfbServer.h"
 #include "tests/support/MediaChecks.h"
 #include "tests/support/DistinctPictures.h"
 #include "tests/support/ShellCommands.h"
 #include "tests/support/TempDirTest.h"
+#include "TestDeviceProfile.h"
 
 namespace {
 
@@ -54,12 +54,7 @@ protected:
   void WriteSettings()
   {
     WriteBytes(Work + "settings.txt", "Profile:Test\r\nCrop1\r\nFullAuto\r\nselfexit\r\n");
-    std::vector<String> Cells(2 * 21);
-    const char* Row[] = {"NMT XVID", "320x240", "800", "128", "xvid_mp3", "HD ( 720)", "25", "0", "0", "2", "0", "1"};
-    for (int C = 0; C < 12; ++C) Cells[21 + C] = Row[C];
-    Cells[21 + 12] = Out;
-    Cells[21 + 13] = "No";
-    WriteBytes(Work + "profiles/Test.prf", GridTextBytes(21, 2, Cells));
+    qvtest::WriteTestDeviceProfile(Work, Out);
   }
 
   // A clip of 4 s with a moving picture and a tone, MPEG-2 in a program stream, over 1 MB so that
