@@ -15,18 +15,13 @@
 #include "tools/adapter/CopiedSound.h"
 #include "tools/adapter/SourceTiming.h"
 #include "tools/adapter/ToolPlan.h"
+#include "TranslatedLine.h"
 
 using namespace qv::tools;
 
 namespace {
 
-TToolPlan Translate(const std::string& CommandLine)
-{
-  std::vector<String> Argv = qv::os::SplitCommandLine(CommandLine);
-  const std::string Name = Argv.empty() ? std::string() : Argv[0];
-  Argv.erase(Argv.begin());
-  return TranslateToolCommand(Name, Argv, "/T");
-}
+using adaptertest::Translate;
 
 }  // namespace
 

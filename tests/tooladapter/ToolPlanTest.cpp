@@ -14,6 +14,7 @@
 #include "tools/adapter/SoundDecoder.h"
 #include "tools/adapter/SourceProbe.h"
 #include "tools/adapter/TrimEnd.h"
+#include "TranslatedLine.h"
 
 using qv::tools::DescribeToolPlan;
 using qv::tools::TranslateToolCommand;
@@ -21,14 +22,7 @@ using qv::tools::TToolPlan;
 
 namespace {
 
-// A command line of the program ("\"/w/mencoder.exe\" ...") translated as the adapter does it.
-TToolPlan Translate(const std::string& CommandLine)
-{
-  std::vector<String> Argv = qv::os::SplitCommandLine(CommandLine);
-  const std::string Name = Argv.empty() ? std::string() : Argv[0];
-  Argv.erase(Argv.begin());
-  return TranslateToolCommand(Name, Argv, "/T");
-}
+using adaptertest::Translate;
 
 struct TGoldenCase {
   const char* Name;
