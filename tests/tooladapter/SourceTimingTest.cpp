@@ -117,7 +117,7 @@ TEST(SourceTiming, MediaAnEditListHidesNeedsFfmpeg)
 // length, with the chosen sound track padded to where it plays (or copied as it is), and
 // mencoder reads the pipe; a copied sound's join takes the sound from the cut's very start and
 // for the cut's length, and the AVI's header gets its lead; a DVD's copied sound keeps its lead
-// in its times. A source that needs nothing keeps its plan.
+// in its times. Until the source has been looked at, the plan stays as it is.
 TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
 {
   const struct {
@@ -130,21 +130,21 @@ TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
   } Cases[] = {
       {"AviWriterTrimmedSecondTrack",
        "\"/w/mencoder.exe\" \"/v/-my clip.mkv\" -ss 1.5 -endpos 3 -ofps 15 -vf harddup,scale=320:240, -ovc xvid "
-       "-oac mp3lame -aid 1 -fps 25 -o /o/a.avi",
+       "-oac mp3lame -aid 1 -fps 25 -noskip -o /o/a.avi",
        {0, 2}, -1,
-       "mencoder -demuxer lavf /dev/fd/10 -ofps 15 -vf harddup,scale=320:240, -ovc xvid -oac mp3lame -o /o/a.avi"
-       " | ffmpeg -nostdin -hide_banner -loglevel error -ss 1.500000 -i \"file:/v/-my clip.mkv\" -t 3.000000 -map 0:V:0"
-       " -vf fps=15 -c:v rawvideo -pix_fmt yuv420p -fps_mode cfr -r 15 -map 0:a:1? -c:a pcm_s16le -af aresample=async=1:first_pts=0"
+       "mencoder -demuxer lavf -mc 0 /dev/fd/10 -ofps 15 -vf harddup -ovc xvid -oac mp3lame -noskip -o /o/a.avi"
+       " | ffmpeg -nostdin -hide_banner -loglevel error -ss 1.500000 -noautorotate -i \"file:/v/-my clip.mkv\" -t 3.000000 -map 0:V:0"
+       " -vf scale=320:240,fps=15:start_time=0 -c:v rawvideo -pix_fmt yuv420p -fps_mode cfr -r 15 -map 0:a:1? -c:a pcm_s16le -af aresample=async=1:first_pts=0"
        " -f nut pipe:10",
        0},
       {"AacPipeAtTheSourcesRate",
        "\"/w/mencoder.exe\" /v/phone.mp4 -vf harddup,scale=320:240, -ovc lavc -lavcopts vcodec=mpeg4 -oac faac "
        "-faacopts br=96:mpeg=4:object=2:raw -of lavf -lavfopts format=mp4 -o /o/a.mp4",
        {0}, -1,
-       "mencoder -demuxer lavf /dev/fd/11 -vf harddup,scale=320:240, -ovc lavc -lavcopts vcodec=mpeg4 -oac pcm -of lavf"
-       " -lavfopts format=nut -o /dev/fd/10 | ffmpeg -nostdin -hide_banner -loglevel error -f nut -i pipe:10 -map 0:v?"
+       "mencoder -demuxer lavf -mc 0 /dev/fd/11 -vf harddup -ovc lavc -lavcopts vcodec=mpeg4 -oac pcm -of lavf"
+       " -lavfopts format=nut -noskip -o /dev/fd/10 | ffmpeg -nostdin -hide_banner -loglevel error -f nut -i pipe:10 -map 0:v?"
        " -map 0:a? -c:v copy -bsf:v setts=pts=PTS-STARTPTS:dts=DTS-STARTPTS -c:a aac -b:a 96k -f mp4 -y /o/a.mp4"
-       " | ffmpeg -nostdin -hide_banner -loglevel error -i file:/v/phone.mp4 -map 0:V:0 -vf fps=30/1 -c:v rawvideo -pix_fmt yuv420p"
+       " | ffmpeg -nostdin -hide_banner -loglevel error -noautorotate -i file:/v/phone.mp4 -map 0:V:0 -vf scale=320:240,fps=30/1:start_time=0 -c:v rawvideo -pix_fmt yuv420p"
        " -fps_mode cfr -r 30/1 -map 0:a:0? -c:a pcm_s16le -af aresample=async=1:first_pts=0 -f nut pipe:11",
        0},
       {"TrimmedWithSubtitleFile",
@@ -153,15 +153,15 @@ TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
       {"NoSoundMencodersDecodersGo",
        "\"/w/mencoder.exe\" /v/capture.avi -vf harddup -ovc lavc -nosound -vc ffmpeg12 -ac ffmp3, -o /o/a.avi",
        {}, -1,
-       "mencoder -demuxer lavf /dev/fd/10 -vf harddup -ovc lavc -nosound -o /o/a.avi"
-       " | ffmpeg -nostdin -hide_banner -loglevel error -i file:/v/capture.avi -map 0:V:0 -vf fps=30/1 -c:v rawvideo -pix_fmt yuv420p"
+       "mencoder -demuxer lavf -mc 0 /dev/fd/10 -vf harddup -ovc lavc -nosound -noskip -o /o/a.avi"
+       " | ffmpeg -nostdin -hide_banner -loglevel error -noautorotate -i file:/v/capture.avi -map 0:V:0 -vf fps=30/1:start_time=0 -c:v rawvideo -pix_fmt yuv420p"
        " -fps_mode cfr -r 30/1 -f nut pipe:10",
        0},
       {"CopiedSoundJoinTrimmed",
        "\"/w/mencoder.exe\" /v/c.mkv -ss 1 -endpos 3 -ovc lavc -oac copy -lavcopts vcodec=mpeg4 -ffourcc DX50 -o /o/x.avi",
        {2}, 1.5,
-       "mencoder -demuxer lavf /dev/fd/10 -ovc lavc -lavcopts vcodec=mpeg4 -ffourcc DX50 -nosound -o /T/pictures.avi"
-       " | ffmpeg -nostdin -hide_banner -loglevel error -ss 1.000000 -i file:/v/c.mkv -t 3.000000 -map 0:V:0 -vf fps=30/1 -c:v rawvideo"
+       "mencoder -demuxer lavf -mc 0 /dev/fd/10 -ovc lavc -lavcopts vcodec=mpeg4 -ffourcc DX50 -nosound -noskip -o /T/pictures.avi"
+       " | ffmpeg -nostdin -hide_banner -loglevel error -ss 1.000000 -noautorotate -i file:/v/c.mkv -t 3.000000 -map 0:V:0 -vf fps=30/1:start_time=0 -c:v rawvideo"
        " -pix_fmt yuv420p -fps_mode cfr -r 30/1 -f nut pipe:10"
        " ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/pictures.avi -ss 1.000000 -i file:/v/c.mkv -map 0:v"
        " -map 1:a:0? -c copy -t 3.000000 -copypriorss:a 0 -f avi -y /o/x.avi",
@@ -169,8 +169,8 @@ TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
       {"CopiedSoundJoinWhole",
        "\"/w/mencoder.exe\" /v/c.mkv -ovc lavc -oac copy -lavcopts vcodec=mpeg4 -o /o/x.avi",
        {2}, 0,
-       "mencoder -demuxer lavf /dev/fd/10 -ovc lavc -lavcopts vcodec=mpeg4 -nosound -o /T/pictures.avi"
-       " | ffmpeg -nostdin -hide_banner -loglevel error -i file:/v/c.mkv -map 0:V:0 -vf fps=30/1 -c:v rawvideo -pix_fmt yuv420p"
+       "mencoder -demuxer lavf -mc 0 /dev/fd/10 -ovc lavc -lavcopts vcodec=mpeg4 -nosound -noskip -o /T/pictures.avi"
+       " | ffmpeg -nostdin -hide_banner -loglevel error -noautorotate -i file:/v/c.mkv -map 0:V:0 -vf fps=30/1:start_time=0 -c:v rawvideo -pix_fmt yuv420p"
        " -fps_mode cfr -r 30/1 -f nut pipe:10"
        " ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/pictures.avi -i file:/v/c.mkv -map 0:v -map 1:a:0? -c copy"
        " -f avi -y /o/x.avi",
@@ -179,9 +179,9 @@ TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
        "\"/w/mencoder.exe\" /v/c.mkv -ofps 30000/1001 -of mpeg -mpegopts format=dvd:tsaf -ovc lavc -oac copy "
        "-lavcopts vcodec=mpeg2video -o /o/x.mpg",
        {1.975}, -1,
-       "mencoder -mc 0 -demuxer lavf /dev/fd/10 -ofps 30000/1001 -of lavf -ovc lavc -oac copy"
-       " -lavcopts vcodec=mpeg2video:aspect=4/3 -lavfopts format=dvd -o /T/written.mpg"
-       " | ffmpeg -nostdin -hide_banner -loglevel error -i file:/v/c.mkv -map 0:V:0 -vf fps=30000/1001 -c:v rawvideo -pix_fmt yuv420p"
+       "mencoder -demuxer lavf -mc 0 /dev/fd/10 -ofps 30000/1001 -of lavf -ovc lavc -oac copy"
+       " -lavcopts vcodec=mpeg2video:aspect=4/3 -lavfopts format=dvd -noskip -o /T/written.mpg"
+       " | ffmpeg -nostdin -hide_banner -loglevel error -noautorotate -i file:/v/c.mkv -map 0:V:0 -vf fps=30000/1001:start_time=0 -c:v rawvideo -pix_fmt yuv420p"
        " -fps_mode cfr -r 30000/1001 -map 0:a:0? -c:a copy -f nut pipe:10"
        " ;; ffmpeg -nostdin -hide_banner -loglevel error -copyts -i /T/written.mpg -map 0:v? -map 0:a? -c copy"
        " -bsf:v setts=ts=if(DURATION\\,round((TS-STARTDTS)/DURATION)*DURATION\\,TS-STARTDTS)"
@@ -203,7 +203,7 @@ TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
     }
     const std::string Before = DescribeToolPlan(Plan);
     ReadSourceThroughTimer(Plan);
-    EXPECT_EQ(DescribeToolPlan(Plan), Before) << "a plan whose source needs nothing";
+    EXPECT_EQ(DescribeToolPlan(Plan), Before) << "a plan whose source has not been looked at";
     // What ProbeSourceTiming finds for such a source.
     Plan.ReadsThroughTimer = true;
     Plan.TimerRate = "30/1";

@@ -11,6 +11,7 @@
 
 #include "tools/adapter/AviEmptyChunks.h"
 #include "tools/adapter/OptionList.h"
+#include "tools/adapter/PictureFraming.h"
 #include "tools/adapter/SourceDemuxer.h"
 #include "tools/adapter/SourceProbe.h"
 #include "tools/adapter/ToolPlanParts.h"
@@ -76,18 +77,6 @@ std::vector<std::string> CsvFields(std::string Line)
   std::istringstream Fields(Line);
   for (std::string Field; std::getline(Fields, Field, ',');) F.push_back(Field);
   return F;
-}
-
-// Whether File begins as the ISO media family (MP4, QuickTime, 3GP) does, with one of the boxes
-// such a file starts with: only those hold edit lists.
-bool MayHoldEditList(const std::string& File)
-{
-  std::ifstream In(File, std::ios::binary);
-  char Head[8] = {};
-  if (!In.read(Head, sizeof Head)) return false;
-  for (const char* Box : {"ftyp", "moov", "mdat", "free", "skip", "wide", "pnot"})
-    if (std::memcmp(Head + 4, Box, 4) == 0) return true;
-  return false;
 }
 
 }  // namespace
@@ -275,26 +264,12 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
                    "format=duration",
                    Settings, Lines))
     return;
-  TStreamTimes Times = ParseStreamTimes(Lines);
-  // An edit list shows in the first packets of the pictures and of the sound tracks.
-  if (Times.HasPictures && MayHoldEditList(Plan.TimingSource)) {
-    std::string Pictures, Sound;
-    const std::string Packets = "packet=stream_index,pts_time,flags";
-    if (ProbeSource(Plan.TimingSource, Packets, Settings, Pictures, {"-select_streams", "V:0", "-read_intervals", "%+#1"}))
-      Times.HiddenByEditList = EditListHidesMedia(Times, Pictures);
-    if (!Times.HiddenByEditList && !Times.SoundIndexes.empty() &&
-        ProbeSource(Plan.TimingSource, Packets, Settings, Sound, {"-select_streams", "a", "-read_intervals", "%+#8"}))
-      Times.HiddenByEditList = EditListHidesMedia(Times, Sound);
-  }
-  // Dropped pictures count where they put the pictures out of step by more than the sound's
-  // slack: not the one empty chunk ffmpeg's writer ends an MPEG-4 stream with. An AVI without
-  // an index counts by whether it has any.
-  const long Empty = CountAviEmptyVideoChunks(Plan.TimingSource);
-  const bool Dropped = Empty < 0 ? ReadAviVideoChunks(Plan.TimingSource) == TAviVideoChunks::HasEmptyChunk
-                                 : Times.Rate > 0 && Empty / Times.Rate > SoundLeadSlack;
-  if (!SourceNeedsTimer(Times, Dropped) && !CutsCopiedSound(Plan, MencoderOptions(Mencoder.Args)) &&
-      !(Times.HasPictures && TransportStreamIntoProgramStream(Plan)))
-    return;
+  const TStreamTimes Times = ParseStreamTimes(Lines);
+  // Every source with pictures is read one way: ffmpeg hands mencoder the pictures at their own
+  // times (variable rates, dropped pictures, edit lists, late or early sound, broadcast clocks),
+  // framed to the size the output needs, and the sound where it plays; mencoder encodes what it
+  // is handed. A sound alone stays with mencoder.
+  if (!Times.HasPictures) return;
   Plan.ReadsThroughTimer = true;
   Plan.TimerRate = TimerRateOf(Times);
   Plan.SoundLeads = SoundLeads(Times);
@@ -354,6 +329,8 @@ void ReadSourceThroughTimer(TToolPlan& Plan)
     Read.push_back("-ss");
     Read.push_back(Seconds(Seek));
   }
+  // Unturned: the line's own turn turns the pictures once (PictureFraming.h).
+  Read.push_back("-noautorotate");
   // "file:" keeps a name with a colon or a leading '-' a plain file name.
   Read.push_back("-i");
   Read.push_back("file:" + Plan.TimingSource);
@@ -365,10 +342,14 @@ void ReadSourceThroughTimer(TToolPlan& Plan)
     Read.push_back("-t");
     Read.push_back(Seconds(Length));
   }
-  // Each picture at the steady rate's time nearest its own (the rate's own dropping lets the
-  // pictures fall up to two behind when it leaves some out, as from 25 to 23.976 a second).
+  // The pictures framed as the output needs them (PictureFraming.h), then each at the steady
+  // rate's time nearest its own (the rate's own dropping lets the pictures fall up to two behind
+  // when it leaves some out, as from 25 to 23.976 a second), from the start of what is read: a
+  // first picture that comes after the sound is shown from there, as a player shows it.
+  const TFramingSplit Framing = SplitFramingFilters(L.LastValue("-vf"));
   for (const char* A : {"-map", "0:V:0", "-vf"}) Read.push_back(A);
-  Read.push_back("fps=" + Rate);
+  Read.push_back((Framing.ReaderFilters.empty() ? std::string() : Framing.ReaderFilters + ",") + "fps=" + Rate +
+                 ":start_time=0");
   for (const char* A : {"-c:v", "rawvideo", "-pix_fmt", "yuv420p", "-fps_mode", "cfr", "-r"}) Read.push_back(A);
   Read.push_back(Rate);
   if (Sound) {
@@ -390,13 +371,24 @@ void ReadSourceThroughTimer(TToolPlan& Plan)
 
   // The codecs that decode them are ffmpeg's now: a choice of mencoder's decoders goes.
   for (const char* O : {"-demuxer", "-aid", "-ss", "-endpos", "-fps", "-ac", "-vc"}) L.Remove(O);
+  if (L.Has("-vf")) {
+    if (Framing.MencoderChain.empty())
+      L.Remove("-vf");
+    else
+      L.Set("-vf", Framing.MencoderChain);
+  }
+  // mencoder is handed steady times: it corrects nothing, skips and repeats no picture of its
+  // own (its correction skipped every tenth picture of a film under a sound it copies).
+  L.Remove("-mc");
+  L.InsertFront("-mc", "0");
+  if (!L.Has("-noskip")) {
+    L.SetFlag("-noskip");
+    if (L.Has("-o")) L.MoveToEnd(L.Find("-o"));
+  }
   const int Source = L.Find("");
   if (Source < 0) return;
   L.Items[static_cast<std::size_t>(Source)].Value = "/dev/fd/" + std::to_string(PipeFd(Pipe));
   L.InsertFront("-demuxer", "lavf");
-  // A sound it copies: the pictures keep their own times, whatever mencoder makes of the
-  // sound's (MencoderPlan.cpp).
-  if (SoundCopied && !L.Has("-mc")) L.InsertFront("-mc", "0");
   Mencoder.Args = L.Args();
   Mencoder.ReadPipes.push_back(Pipe);
   Step.Processes.push_back({"ffmpeg", Read, {Pipe}, {}, false});
