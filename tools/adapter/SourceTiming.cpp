@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "tools/adapter/AviEmptyChunks.h"
@@ -60,6 +61,16 @@ std::string TimerRateOf(const TStreamTimes& Times)
 // How far before a cut ffmpeg starts reading a transport stream: longer than the distance
 // between key pictures of broadcasts and camcorders.
 constexpr double TransportSeekLead = 10;
+
+// The format of a file that holds a copied sound of frames of the codec ffprobe names, whose
+// reader gives the frames whole; "" for other sounds.
+std::string FrameFileFormatOf(const std::string& Codec)
+{
+  if (Codec == "mp3") return "mp3";
+  if (Codec == "mp2" || Codec == "mp1") return "mp2";
+  if (Codec == "ac3" || Codec == "eac3" || Codec == "dts") return Codec;
+  return std::string();
+}
 
 // Whether mencoder's line can read through ffmpeg: its cut is in seconds, and subtitle files
 // (timed from the source's start, which a cut would move for mencoder) come with no cut.
@@ -274,6 +285,18 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
   Plan.TimerRate = TimerRateOf(Times);
   Plan.SoundLeads = SoundLeads(Times);
   ProbeCutSoundStarts(Plan, Settings);
+  const TOptionList Line = MencoderOptions(Mencoder.Args);
+  if (Line.LastValue("-oac") == "copy" && !Line.Has("-nosound")) {
+    std::string Codecs;
+    Plan.SoundCodecs.clear();
+    if (ProbeSource(Plan.TimingSource, "stream=codec_name", Settings, Codecs, {"-select_streams", "a"})) {
+      std::istringstream Lines(Codecs);
+      for (std::string C; std::getline(Lines, C);) {
+        while (!C.empty() && (C.back() == '\r' || C.back() == ',')) C.pop_back();
+        if (!C.empty()) Plan.SoundCodecs.push_back(C);
+      }
+    }
+  }
   TOptionList L = MencoderOptions(Mencoder.Args);
   if (!L.Has("-demuxer")) {
     L.InsertFront("-demuxer", "lavf");
@@ -282,7 +305,7 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
   }
 }
 
-void ReadSourceThroughTimer(TToolPlan& Plan)
+void ReadSourceThroughTimer(TToolPlan& Plan, const std::string& Temp)
 {
   // Until the plan is rewritten, mencoder reads the source itself.
   if (!Plan.ReadsThroughTimer) return;
@@ -334,6 +357,20 @@ void ReadSourceThroughTimer(TToolPlan& Plan)
   // "file:" keeps a name with a colon or a leading '-' a plain file name.
   Read.push_back("-i");
   Read.push_back("file:" + Plan.TimingSource);
+  // A copied sound of frames, first taken whole into a file of its own kind (see above): for
+  // mencoder to copy, or for the join of a sound copied into mencoder's AVI.
+  const bool Copies = SoundCopied || !Plan.CopiedSoundSource.empty();
+  const std::string Codec = Copies && Track >= 0 && static_cast<std::size_t>(Track) < Plan.SoundCodecs.size()
+                                ? Plan.SoundCodecs[static_cast<std::size_t>(Track)]
+                                : std::string();
+  const std::string Kind = Temp.empty() ? std::string() : FrameFileFormatOf(Codec);
+  const std::string SoundFile = Kind.empty() ? std::string() : Temp + "/sound." + Kind;
+  const bool SoundFromFile = Sound && SoundCopied && !SoundFile.empty();
+  if (SoundFromFile) {
+    // Its file starts at the cut: where the reading starts before it, the file waits as long.
+    if (Start > Seek) Read.insert(Read.end(), {"-itsoffset", Seconds(Start - Seek)});
+    Read.insert(Read.end(), {"-f", Kind, "-i", SoundFile});
+  }
   if (Start > Seek) {
     Read.push_back("-ss");
     Read.push_back(Seconds(Start - Seek));
@@ -352,15 +389,29 @@ void ReadSourceThroughTimer(TToolPlan& Plan)
                  ":start_time=0");
   for (const char* A : {"-c:v", "rawvideo", "-pix_fmt", "yuv420p", "-fps_mode", "cfr", "-r"}) Read.push_back(A);
   Read.push_back(Rate);
-  if (Sound) {
+  TToolStep TakeStep;
+  if (!SoundFile.empty()) {
+    std::vector<std::string> Take = {"-nostdin", "-hide_banner", "-loglevel", "error"};
+    if (Seek > 0) Take.insert(Take.end(), {"-ss", Seconds(Seek)});
+    Take.insert(Take.end(), {"-i", "file:" + Plan.TimingSource});
+    if (Start > Seek) Take.insert(Take.end(), {"-ss", Seconds(Start - Seek)});
+    if (Length > 0) Take.insert(Take.end(), {"-t", Seconds(Length)});
+    Take.insert(Take.end(), {"-map", "0:a:" + std::to_string(Track), "-c:a", "copy", "-copypriorss:a", "0", "-f", Kind,
+                             "-y", SoundFile});
+    TakeStep.Processes.push_back({"ffmpeg", Take, {}, {}, false});
+    TakeStep.Activity = "taking the copied sound from the source";
+  }
+  if (SoundFromFile) {
+    // The frames from their file, where they start (the copy puts its lead in the DVD's times).
+    for (const char* A : {"-map", "1:a:0", "-c:a", "copy"}) Read.push_back(A);
+  } else if (Sound) {
     Read.push_back("-map");
     Read.push_back("0:a:" + std::to_string(Track < 0 ? 0 : Track) + "?");
     if (SoundCopied) {
-      // From the first whole frame at or after the cut: the frames before it would be put at the
-      // cut's start, the sound early by as much.
-      for (const char* A : {"-c:a", "copy"}) Read.push_back(A);
-      if (Start > 0)
-        for (const char* A : {"-copypriorss:a", "0"}) Read.push_back(A);
+      // From the first whole frame at or after the cut (or the source's start): the frames
+      // before it (an edit list's hidden ones too) would be put at the start, the sound early by
+      // as much.
+      for (const char* A : {"-c:a", "copy", "-copypriorss:a", "0"}) Read.push_back(A);
     } else {
       for (const char* A : {"-c:a", "pcm_s16le", "-af", "aresample=async=1:first_pts=0"}) Read.push_back(A);
     }
@@ -408,10 +459,20 @@ void ReadSourceThroughTimer(TToolPlan& Plan)
               A.erase(A.begin() + static_cast<std::ptrdiff_t>(I - 2), A.begin() + static_cast<std::ptrdiff_t>(I));
               I -= 2;
             }
-            if (Start > 0) A.insert(A.begin() + static_cast<std::ptrdiff_t>(I), {"-ss", Seconds(Start)});
-            if (Start > 0 && std::find(A.begin(), A.end(), "-copypriorss:a") == A.end()) {
-              const auto Output = std::find(A.begin(), A.end(), "-f");
-              A.insert(Output, {"-copypriorss:a", "0"});
+            if (!SoundFile.empty()) {
+              // The sound's own file holds the cut already, its frames whole.
+              A[I + 1] = SoundFile;
+              A.insert(A.begin() + static_cast<std::ptrdiff_t>(I), {"-f", Kind});
+              for (std::string& Map : A)
+                if (Map.rfind("1:a:", 0) == 0) Map = "1:a:0";
+            } else if (Start > 0) {
+              A.insert(A.begin() + static_cast<std::ptrdiff_t>(I), {"-ss", Seconds(Start)});
+            }
+            // The sound an edit list hides before the source's start goes as well: copied, it
+            // would put the pictures that much after the start.
+            if (std::find(A.begin(), A.end(), "-copypriorss:a") == A.end()) {
+              const auto Output = std::find(A.rbegin(), A.rend(), "-f");
+              if (Output != A.rend()) A.insert(std::prev(Output.base()), {"-copypriorss:a", "0"});
             }
             Plan.AviSoundStart = SoundStart;
             break;
@@ -437,6 +498,10 @@ void ReadSourceThroughTimer(TToolPlan& Plan)
           }
         }
     }
+  if (!TakeStep.Processes.empty()) {
+    Plan.Steps.insert(Plan.Steps.begin(), TakeStep);
+    Plan.UsesTempFolder = true;
+  }
 }
 
 }  // namespace qv::tools
