@@ -12,7 +12,9 @@
 // - H.264 and AC-3 in Matroska (10 s), and in MP4 (60 s: a drift that a second's slack hides on
 //   10 s shows on a minute);
 // - H.264 and MP3 in Matroska from GStreamer's muxer;
-// - an AVI of MPEG-4 and mono MP3 at the rate ffmpeg leaves by default, converted with a trim;
+// - an AVI of MPEG-4 and mono MP3 at the rate ffmpeg leaves by default, converted with a trim
+//   (set through the source queue the program keeps between runs: a headless run has no
+//   preview window to set it in);
 // - a screen recording in Matroska (pictures only where the screen changed);
 // - a PAL DVD's program stream (MPEG-2 720x576 at 6 Mbit/s and AC-3);
 // - a camera's 480p of square pixels (720x480, shown 3:2).
@@ -241,8 +243,17 @@ bool ShowsUpright(const std::string& File, double Seconds, std::string* Why)
     return false;
   }
   auto At = [&](int X, int Y) { return static_cast<unsigned char>(Grey[static_cast<std::size_t>(Y * N + X)]); };
-  auto LitRow = [&](int Y) { int Sum = 0; for (int X = 0; X < N; ++X) Sum += At(X, Y); return Sum > 12 * N; };
-  auto LitColumn = [&](int X) { int Sum = 0; for (int Y = 0; Y < N; ++Y) Sum += At(X, Y); return Sum > 12 * N; };
+  // A row or column of a black bar is dark through (as LitBox reads bars).
+  auto LitRow = [&](int Y) {
+    int Sum = 0;
+    for (int X = 0; X < N; ++X) Sum += At(X, Y);
+    return Sum > 12 * N;
+  };
+  auto LitColumn = [&](int X) {
+    int Sum = 0;
+    for (int Y = 0; Y < N; ++Y) Sum += At(X, Y);
+    return Sum > 12 * N;
+  };
   int Top = 0, Bottom = N - 1, Left = 0, Right = N - 1;
   while (Top < Bottom && !LitRow(Top)) ++Top;
   while (Bottom > Top && !LitRow(Bottom)) --Bottom;
@@ -373,7 +384,7 @@ protected:
   // The program, headless, on Source in this test's folder: its exit code (-1 when it did not end
   // by itself within 600 s: a 4K or 1080i source takes minutes on a machine busy with builds),
   // what it wrote in Output.
-  int RunProgram(const std::string& Source, std::string& Output)
+  int RunProgram(const std::string& Source, std::string& Output) const
   {
     const std::string Home = Dir + "home/", Runtime = Dir + "runtime/";
     std::filesystem::create_directories(Runtime);
@@ -387,7 +398,7 @@ protected:
   }
   // The files the program made of Source: under this test's folder, named after the source, in
   // none of the program's own folders.
-  std::vector<std::string> MadeFiles(const std::string& Source)
+  std::vector<std::string> MadeFiles(const std::string& Source) const
   {
     const std::string Stem = std::filesystem::path(Source).stem().string();
     std::vector<std::string> Made;
