@@ -173,7 +173,7 @@ TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
        " | ffmpeg -nostdin -hide_banner -loglevel error -noautorotate -i file:/v/c.mkv -map 0:V:0 -vf fps=30/1:start_time=0 -c:v rawvideo -pix_fmt yuv420p"
        " -fps_mode cfr -r 30/1 -f nut pipe:10"
        " ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/pictures.avi -i file:/v/c.mkv -map 0:v -map 1:a:0? -c copy"
-       " -f avi -y /o/x.avi",
+       " -copypriorss:a 0 -f avi -y /o/x.avi",
        2},
       {"DvdCopiedSound",
        "\"/w/mencoder.exe\" /v/c.mkv -ofps 30000/1001 -of mpeg -mpegopts format=dvd:tsaf -ovc lavc -oac copy "
@@ -182,7 +182,7 @@ TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
        "mencoder -demuxer lavf -mc 0 /dev/fd/10 -ofps 30000/1001 -of lavf -ovc lavc -oac copy"
        " -lavcopts vcodec=mpeg2video:aspect=4/3 -lavfopts format=dvd -noskip -o /T/written.mpg"
        " | ffmpeg -nostdin -hide_banner -loglevel error -noautorotate -i file:/v/c.mkv -map 0:V:0 -vf fps=30000/1001:start_time=0 -c:v rawvideo -pix_fmt yuv420p"
-       " -fps_mode cfr -r 30000/1001 -map 0:a:0? -c:a copy -f nut pipe:10"
+       " -fps_mode cfr -r 30000/1001 -map 0:a:0? -c:a copy -copypriorss:a 0 -f nut pipe:10"
        " ;; ffmpeg -nostdin -hide_banner -loglevel error -copyts -i /T/written.mpg -map 0:v? -map 0:a? -c copy"
        " -bsf:v setts=ts=if(DURATION\\,round((TS-STARTDTS)/DURATION)*DURATION\\,TS-STARTDTS)"
        " -bsf:a setts=ts=if(DURATION\\,N*DURATION\\,TS-STARTPTS)+177750 -f dvd -y /o/x.mpg",
@@ -351,4 +351,48 @@ TEST(SourceTiming, WhereACopiedSoundStartsAfterACut)
   EXPECT_NEAR(At3[1], 0.002, 1e-9);
   // The source's start time counts: its times are moved by it too.
   EXPECT_NEAR(CutSoundStarts(Tracks, "2,1490,1490\n2,1516,1516\n", 0.5, 1)[1], 0.016, 1e-9);
+}
+
+// A copied sound of frames (MP3 here) is first taken whole into a file of its own kind, from the
+// cut's start for its length, before anything else runs: a DVD's reading and an AVI's join take
+// it from there, in whole frames at their own times.
+TEST(SourceTiming, ACopiedSoundOfFramesIsTakenIntoItsOwnFileFirst)
+{
+  const struct {
+    const char* Name;
+    const char* Line;
+    const char* Reads;   // what the reading or the join takes the sound from
+  } Cases[] = {
+      {"DvdCopy",
+       "\"/w/mencoder.exe\" /v/c.avi -ss 3 -endpos 4 -ofps 30000/1001 -of mpeg -mpegopts format=dvd:tsaf -ovc lavc "
+       "-oac copy -lavcopts vcodec=mpeg2video -o /o/x.mpg",
+       "-f mp3 -i /T/sound.mp3 -t 4.000000 -map 0:V:0"},
+      {"AviJoin", "\"/w/mencoder.exe\" /v/c.mkv -ss 3 -endpos 4 -ovc lavc -oac copy -lavcopts vcodec=mpeg4 -o /o/x.avi",
+       "-i /T/pictures.avi -f mp3 -i /T/sound.mp3 -map 0:v -map 1:a:0"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TToolPlan Plan = Translate(C.Line);
+    Plan.ReadsThroughTimer = true;
+    Plan.TimerRate = "25";
+    Plan.SoundLeads = {0};
+    Plan.SoundCodecs = {"mp3"};
+    auto& Args = Plan.Steps[0].Processes[0].Args;
+    if (std::find(Args.begin(), Args.end(), "-demuxer") == Args.end()) Args.insert(Args.begin(), {"-demuxer", "lavf"});
+    if (!Plan.CopiedSoundSource.empty()) TakeCopiedSoundFromSource(Plan, "/T", 3);
+    ReadSourceThroughTimer(Plan, "/T");
+    const std::string Described = DescribeToolPlan(Plan);
+    EXPECT_EQ(Described.rfind("ffmpeg -nostdin -hide_banner -loglevel error -ss 3.000000 -i file:", 0), 0u) << Described;
+    EXPECT_NE(Described.find("-t 4.000000 -map 0:a:0 -c:a copy -copypriorss:a 0 -f mp3 -y /T/sound.mp3 ;; "),
+              std::string::npos)
+        << Described;
+    EXPECT_NE(Described.find(C.Reads), std::string::npos) << Described;
+    EXPECT_TRUE(Plan.UsesTempFolder);
+    // Without a temporary folder the sound is copied from the source itself.
+    TToolPlan Direct = Translate(C.Line);
+    Direct.ReadsThroughTimer = true;
+    Direct.SoundCodecs = {"mp3"};
+    ReadSourceThroughTimer(Direct);
+    EXPECT_EQ(DescribeToolPlan(Direct).find("sound.mp3"), std::string::npos);
+  }
 }
