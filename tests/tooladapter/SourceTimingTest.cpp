@@ -396,3 +396,28 @@ TEST(SourceTiming, ACopiedSoundOfFramesIsTakenIntoItsOwnFileFirst)
     EXPECT_EQ(DescribeToolPlan(Direct).find("sound.mp3"), std::string::npos);
   }
 }
+
+// The turn goes to ffmpeg with the framing: mencoder gets the pictures upright, so the source's
+// stored shape the line names ("-aspect") is turned with them; a half turn keeps it.
+TEST(SourceTiming, AQuarterTurnReadByFfmpegTurnsTheShapeTheLineNames)
+{
+  const struct {
+    const char* Filters;
+    const char* Aspect;
+  } Cases[] = {{"rotate=1,harddup,scale=144:240,", "0.5625"}, {"rotate=2,scale=144:240,", "0.5625"},
+               {"flip,mirror,scale=320:180,", "1.7778"}, {"harddup,scale=320:180,", "1.7778"}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Filters);
+    TToolPlan Plan = Translate(std::string("\"/w/mencoder.exe\" /v/phone.mp4 -vf ") + C.Filters +
+                               " -aspect 1.7778 -ovc xvid -oac mp3lame -o /o/a.avi");
+    Plan.ReadsThroughTimer = true;
+    Plan.TimerRate = "30/1";
+    auto& Args = Plan.Steps[0].Processes[0].Args;
+    Args.insert(Args.begin(), {"-demuxer", "lavf"});
+    ReadSourceThroughTimer(Plan);
+    const auto& Mencoder = Plan.Steps[0].Processes[0].Args;
+    const auto At = std::find(Mencoder.begin(), Mencoder.end(), "-aspect");
+    ASSERT_NE(At, Mencoder.end());
+    EXPECT_EQ(*(At + 1), C.Aspect);
+  }
+}

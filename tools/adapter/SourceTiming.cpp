@@ -62,6 +62,15 @@ std::string TimerRateOf(const TStreamTimes& Times)
 // between key pictures of broadcasts and camcorders.
 constexpr double TransportSeekLead = 10;
 
+// "1.7778", "16:9" or "16/9" as a number; 0 for anything else.
+double ShapeOf(const std::string& Text)
+{
+  const std::size_t Over = Text.find_first_of(":/");
+  if (Over == std::string::npos) return RateOf(Text);
+  const double A = RateOf(Text.substr(0, Over)), D = RateOf(Text.substr(Over + 1));
+  return A > 0 && D > 0 ? A / D : 0;
+}
+
 // The format of a file that holds a copied sound of frames of the codec ffprobe names, whose
 // reader gives the frames whole; "" for other sounds.
 std::string FrameFileFormatOf(const std::string& Codec)
@@ -422,6 +431,14 @@ void ReadSourceThroughTimer(TToolPlan& Plan, const std::string& Temp)
 
   // The codecs that decode them are ffmpeg's now: a choice of mencoder's decoders goes.
   for (const char* O : {"-demuxer", "-aid", "-ss", "-endpos", "-fps", "-ac", "-vc"}) L.Remove(O);
+  // The line's "-aspect" names the source's shape as stored: where the quarter turn now comes
+  // before mencoder, the pictures it gets are the other way round.
+  if (Framing.ReaderFilters.find("transpose=") != std::string::npos && L.Has("-aspect")) {
+    const double Shape = ShapeOf(L.LastValue("-aspect"));
+    char Turned[32];
+    std::snprintf(Turned, sizeof Turned, "%.4f", 1 / Shape);
+    if (Shape > 0) L.Set("-aspect", Turned);
+  }
   if (L.Has("-vf")) {
     if (Framing.MencoderChain.empty())
       L.Remove("-vf");
