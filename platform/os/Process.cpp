@@ -177,8 +177,6 @@ private:
       if (EndsSession)
         KillSession(Process->Pid);
       int Rc = waitid(P_PID, static_cast<id_t>(Process->Pid), &Info, WEXITED | (Blocking ? 0 : WNOHANG));
-      if (EndsSession)
-        ReleaseSession(Process->Pid);
       if (Rc != 0 && errno == ECHILD) {
         Info.si_code = CLD_EXITED;  // someone else reaped it; its code is lost
         Info.si_status = 0;
@@ -187,6 +185,8 @@ private:
         return;  // not ended yet
       }
       Process->Reaped = true;
+      if (Process->EndsSession)
+        ReleaseSession(Process->Pid);
       Code = ExitCodeOf(Info, Process->Terminated, Process->TerminateCode);
     }
     {

@@ -97,8 +97,7 @@ bool KillSessionOnce(pid_t Sid)
       pid_t Session = 0;
       bool Ended = false;
       if (Pid <= 0 || Pid == Self || !ReadSession(Name, Session, Ended) || Session != Sid || Ended) continue;
-      kill(Pid, SIGKILL);
-      Found = true;
+      if (kill(Pid, SIGKILL) == 0) Found = true;  // another user's (a setuid program) is not ours to end
     }
   }
   close(Dir);

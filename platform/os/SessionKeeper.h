@@ -7,9 +7,10 @@
 // Contract:
 // - KillSession(Sid): sends SIGKILL to every process of session Sid (found through /proc)
 //   except this one, again until none is left that runs (a process that forked meanwhile is
-//   found in the next round; 50 rounds at most). Call it while Sid's leader is an unreaped
-//   child of ours (or still runs): the id cannot then be another session's. Uses system calls
-//   only, so a forked child of a process with threads may call it.
+//   found in the next round; 50 rounds at most; one this process may not signal does not
+//   count). Call it while Sid's leader is an unreaped child of ours (or still runs): the id
+//   cannot then be another session's. Uses system calls only, so a forked child of a process
+//   with threads may call it.
 // - KeepSession(Sid): lists Sid with the keeper, a process forked at the first call (in a
 //   session of its own, every signal blocked, no descriptor of ours but its end of a socket
 //   whose other end only this process holds). However this process ends (exit, crash, SIGKILL),
