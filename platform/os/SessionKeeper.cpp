@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -117,6 +118,8 @@ pid_t Listed[MostListed];
   sigprocmask(SIG_SETMASK, &All, nullptr);
   // Out of the program's group and terminal: what ends the program does not end the keeper.
   setsid();
+  // Told apart from the program in a process list (and by a kill by the program's name).
+  prctl(PR_SET_NAME, "qv-keeper", 0, 0, 0);
   if (Fd != 3) {
     dup2(Fd, 3);
     close(Fd);

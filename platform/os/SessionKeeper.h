@@ -13,7 +13,8 @@
 //   with threads may call it.
 // - KeepSession(Sid): lists Sid with the keeper, a process forked at the first call (in a
 //   session of its own, every signal blocked, no descriptor of ours but its end of a socket
-//   whose other end only this process holds). However this process ends (exit, crash, SIGKILL),
+//   whose other end only this process holds; its short name is "qv-keeper", its executable and
+//   command line are this process's). However this process ends (exit, crash, SIGKILL),
 //   the socket's end reaches the keeper, which kills every session still listed and ends. Best
 //   effort: false when no keeper can be had (the sessions then end only by the parent-death
 //   signal of their leaders).
