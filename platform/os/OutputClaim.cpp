@@ -287,7 +287,9 @@ bool TOutputClaim::HoldFile(std::string* Why)
     return false;
   }
   if (FileFd >= 0) return true;
-  const int Fd = openat(PrivateFd, Base.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  // The mode any new file of the user's gets (0666 under the umask): the private folder keeps
+  // others out while the tool writes, the placed file is then read as the user's other files are.
+  const int Fd = openat(PrivateFd, Base.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (Fd < 0) {
     if (Why) *Why = "cannot make the output in the private folder in " + Quoted(FolderPath) + ": " + std::strerror(errno);
     return false;
@@ -351,7 +353,7 @@ static std::string NameHeldFile(int PrivateFd, int& FileFd, const std::string& B
   }
   if (Named) return std::string();
   unlinkat(PrivateFd, Base.c_str(), 0);
-  const int Fd = openat(PrivateFd, Base.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const int Fd = openat(PrivateFd, Base.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (Fd < 0 || !CopyHeld(FileFd, Fd)) {
     const std::string Reason = std::strerror(errno);
     if (Fd >= 0) close(Fd);
@@ -363,6 +365,11 @@ static std::string NameHeldFile(int PrivateFd, int& FileFd, const std::string& B
   return std::string();
 }
 
+static std::string NameTakenAgain(const std::string& Target)
+{
+  return Quoted(Target) + ": someone else keeps taking the output's name in the private folder: the output cannot be placed";
+}
+
 bool TOutputClaim::Finish(std::string* Why, std::string* Kept)
 {
   if (PrivateFd < 0) return true;
@@ -370,13 +377,25 @@ bool TOutputClaim::Finish(std::string* Why, std::string* Kept)
   struct stat Written {};
   bool NothingHeld = false;
   if (FileFd >= 0) {
-    if (const std::string Fault = NameHeldFile(PrivateFd, FileFd, Base, TargetPath, &NothingHeld); !Fault.empty()) {
+    std::string Fault = NameHeldFile(PrivateFd, FileFd, Base, TargetPath, &NothingHeld);
+    // The file written anew may have been taken from its name again at once: nothing of the
+    // output would be moved, and the run would seem to have written nothing.
+    struct stat Held {}, There {};
+    if (Fault.empty() && !NothingHeld &&
+        (fstat(FileFd, &Held) != 0 || fstatat(PrivateFd, Base.c_str(), &There, AT_SYMLINK_NOFOLLOW) != 0 || !SameEntry(Held, There)))
+      Fault = NameTakenAgain(TargetPath);
+    if (!Fault.empty()) {
       if (Why) *Why = Fault;
       Abandon();
       return false;
     }
   }
-  if (!NothingHeld && fstatat(PrivateFd, Base.c_str(), &Written, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(Written.st_mode)) {
+  const bool Regular = !NothingHeld && fstatat(PrivateFd, Base.c_str(), &Written, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(Written.st_mode);
+  if (!Regular && FileFd >= 0 && !NothingHeld) {
+    Done = false;
+    if (Why) *Why = NameTakenAgain(TargetPath);
+  }
+  if (Regular) {
     struct stat There {};
     const bool Taken = fstatat(FolderFd, Base.c_str(), &There, AT_SYMLINK_NOFOLLOW) == 0;
     int Error = 0;

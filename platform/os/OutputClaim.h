@@ -21,8 +21,8 @@
 // - WritePath(): what the tool is given in Target's place: "/proc/self/fd/<n>/" and Target's
 //   last component. It names the file in the private folder, in this process and in its
 //   children, while the claim is held.
-// - HoldFile(): makes the output file itself in the private folder (new, never through a link)
-//   and keeps it open (a descriptor the processes started afterwards inherit): HeldFilePath()
+// - HoldFile(): makes the output file itself in the private folder (new, never through a link,
+//   with the mode a new file of the user's gets: 0666 under the umask) and keeps it open (a descriptor the processes started afterwards inherit): HeldFilePath()
 //   ("/proc/self/fd/<n>") then reaches that very file, in this process and its children,
 //   whatever stands at its name meanwhile. On a volume that keeps no modes the private folder
 //   is open to every user of the volume: another user may put a link at the output's name in it
@@ -44,8 +44,9 @@
 //   counts as none written (it is removed). Another user (on a volume that keeps no modes) may
 //   have moved the file away from its name in the private folder and put something else there:
 //   that goes (never followed) and the held file's bytes are written anew under the name, which
-//   is then moved as above. Should what was moved not be the held file after all (swapped again
-//   in between), Finish returns false with the reason.
+//   is then moved as above. Should the name be taken again before the move, or what was moved
+//   not be the held file after all (swapped again in between), Finish returns false with the
+//   reason: a held file that is not empty is never left unplaced with success.
 // - Abandon() (also the destructor): removes the private folder, what the tools put directly
 //   in it and its record. A folder the tools made in it stays (no tool makes one).
 // - SweepOutputClaims(Folder): removes the private folders in Folder whose process has ended (a

@@ -27,6 +27,7 @@
 #include "platform/os/CommandLine.h"
 #include "platform/os/KernelObjectInternal.h"
 #include "platform/os/OsInit.h"
+#include "platform/os/SessionKeeper.h"
 #include "platform/os/ToolLinks.h"
 
 extern char** environ;
@@ -79,6 +80,7 @@ public:
   pid_t Pid = 0;
   int PidFd = -1;
   bool Child = false;
+  bool EndsSession = false;  // its session ends with it (SessionKeeper.h)
   // Under LocalStateLock:
   bool Exited = false;
   DWORD ExitCode = STILL_ACTIVE;
@@ -167,6 +169,13 @@ private:
     DWORD Code;
     {
       std::lock_guard<std::mutex> Guard(Process->SignalLock);
+      // What the tool started ends with it, while its id (and so its session's) is still ours.
+      siginfo_t Ended{};
+      const bool EndsSession = Process->EndsSession &&
+                               waitid(P_PID, static_cast<id_t>(Process->Pid), &Ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                               Ended.si_pid == Process->Pid;
+      if (EndsSession)
+        KillSession(Process->Pid);
       int Rc = waitid(P_PID, static_cast<id_t>(Process->Pid), &Info, WEXITED | (Blocking ? 0 : WNOHANG));
       if (Rc != 0 && errno == ECHILD) {
         Info.si_code = CLD_EXITED;  // someone else reaped it; its code is lost
@@ -176,6 +185,8 @@ private:
         return;  // not ended yet
       }
       Process->Reaped = true;
+      if (Process->EndsSession)
+        ReleaseSession(Process->Pid);
       Code = ExitCodeOf(Info, Process->Terminated, Process->TerminateCode);
     }
     {
@@ -530,6 +541,8 @@ pid_t SpawnTied(const TSpawnRequest& Request, int Nice)
       return;
     }
     Pid = Child;
+    // Its session ends with this process too (the keeper is forked here, every signal blocked).
+    KeepSession(Child);
   });
   if (Pid == 0) {
     SetLastError(ErrorOfSpawn(Error));
@@ -538,11 +551,12 @@ pid_t SpawnTied(const TSpawnRequest& Request, int Nice)
   return Pid;
 }
 
-std::shared_ptr<TProcessObject> WatchChild(pid_t Pid)
+std::shared_ptr<TProcessObject> WatchChild(pid_t Pid, bool EndsSession)
 {
   auto Process = std::make_shared<TProcessObject>();
   Process->Pid = Pid;
   Process->Child = true;
+  Process->EndsSession = EndsSession;
   Process->PidFd = PidfdOpen(Pid);
   TReaper::Instance().Add(Process);
   return Process;
@@ -599,7 +613,7 @@ DWORD RestartProcess(const std::vector<String>& Arguments, HANDLE* Process)
   pid_t Pid = Spawn(Request);
   if (Pid == 0)
     return 0;
-  std::shared_ptr<TProcessObject> Child = WatchChild(Pid);
+  std::shared_ptr<TProcessObject> Child = WatchChild(Pid, false);
   if (Process)
     *Process = InsertObject(std::move(Child));
   return static_cast<DWORD>(Pid);
@@ -681,7 +695,7 @@ BOOL CreateProcessA(LPCSTR ApplicationName, LPSTR CommandLine, LPSECURITY_ATTRIB
   const pid_t Pid = SpawnTied(Request, Nice);
   if (Pid == 0)
     return FALSE;
-  std::shared_ptr<TProcessObject> Process = WatchChild(Pid);
+  std::shared_ptr<TProcessObject> Process = WatchChild(Pid, true);
   Process->PriorityClass = PriorityClass;
   if (Nice != 0)
     ApplyNice(*Process, Nice);  // best effort

@@ -10,7 +10,11 @@
 // defaults and an empty signal mask. It ends with this process: however the process ends
 // (exit, a crash, SIGKILL, the session's end), every child CreateProcessA started is killed
 // (SIGKILL by the parent-death signal, tied to a thread that lives as long as the process, not
-// to the caller's thread). RestartProcess's copy is not tied. Its standard handles are those of STARTUPINFO with
+// to the caller's thread). What the child starts in its session (a wrapper script's own child,
+// the tools of the tool adapter) ends with it: when the child ends (by itself, by Ctrl+C, by
+// TerminateProcess) the rest of its session is killed before the child is reaped, and when this
+// process ends, a keeper process kills the sessions of the children still running
+// (SessionKeeper.h). RestartProcess's copy is not tied. Its standard handles are those of STARTUPINFO with
 // STARTF_USESTDHANDLES (pipe ends or other handles of ours; a null handle gives /dev/null),
 // otherwise /dev/null; no other handle reaches the child (so InheritHandles is not needed for
 // the standard handles, and inheritable handles are never leaked into tools). STARTF_USESHOWWINDOW (SW_HIDE ...) and the

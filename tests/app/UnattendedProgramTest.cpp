@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -281,6 +282,14 @@ std::string ExeOf(pid_t Pid)
   return std::filesystem::read_symlink("/proc/" + std::to_string(Pid) + "/exe", Ec).string();
 }
 
+pid_t ParentOf(pid_t Pid)
+{
+  std::ifstream Stat("/proc/" + std::to_string(Pid) + "/stat");
+  const std::string State((std::istreambuf_iterator<char>(Stat)), std::istreambuf_iterator<char>());
+  const std::size_t Close = State.rfind(')');
+  return Close == std::string::npos || Close + 4 >= State.size() ? -1 : static_cast<pid_t>(std::atol(State.c_str() + Close + 4));
+}
+
 // The program killed (SIGKILL), or crashed, while the tool adapter runs its encoder (a fake that
 // runs until it is stopped): the adapter and the encoder end with it, within a bounded wait,
 // though they run in sessions of their own.
@@ -310,9 +319,13 @@ TEST_F(TUnattendedProgram, ToolsEndWithTheProgramThatIsKilled)
     bool EncoderRuns = false;
     for (int I = 0; I < 1200 && !EncoderRuns; ++I) {
       usleep(100000);
-      for (pid_t P : ProcessesCarrying(Mark)) {
+      // The program's keeper of its tools' sessions is a copy of it, started by it.
+      const std::vector<pid_t> Carrying = ProcessesCarrying(Mark);
+      for (pid_t P : Carrying) {
         const std::string Exe = ExeOf(P);
-        if (Exe == Program) ProgramPid = P;
+        const pid_t Parent = ParentOf(P);
+        const bool Keeper = std::find(Carrying.begin(), Carrying.end(), Parent) != Carrying.end() && ExeOf(Parent) == Program;
+        if (Exe == Program && !Keeper) ProgramPid = P;
         if (Exe == FakeTool) EncoderRuns = true;
       }
     }

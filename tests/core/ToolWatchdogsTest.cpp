@@ -1,15 +1,19 @@
 // The run control's watchdogs and read handler with real (fake) tool processes: a DVD title
 // that showed progress gets two minutes of silence, the DVD texts that mean a stuck player end
 // it during detection, the crop watchdog ends the runner's tool after eleven silent ticks, and
-// the priority box sets the running tool's real scheduling priority, and a tool that runs on
-// without moving is stopped while one that moves, however slowly, is not.
+// the priority box sets the running tool's real scheduling priority, a tool that runs on
+// without moving is stopped while one that moves, however slowly, is not, and the user's Stop
+// ends what a wrapper tool started.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -19,6 +23,7 @@
 #include "core/RunControl.h"
 #include "core/XcCreateProcess.h"
 #include "platform/vcl/Timer.h"
+#include "tests/support/LiveProcesses.h"
 
 using namespace jobtest;
 
@@ -335,4 +340,24 @@ TEST_F(TToolWatchdogsTest, PriorityBoxSetsTheRunningToolsPriority)
     KillRunningTool();
     ASSERT_TRUE(runnertest::PumpUntil([] { return !ToolRunning; }));
   }
+}
+
+// The user's Stop (Ctrl+C, then a kill) of a tool that is a user's wrapper script in the work
+// folder: the script's own child, which ignores Ctrl+C, ends with it.
+TEST_F(TToolWatchdogsTest, StopEndsWhatAWrapperToolStarted)
+{
+  const std::string ChildName = "qv-stopped-" + std::to_string(getpid());
+  std::filesystem::create_symlink(std::string(QV_TEST_BIN_DIR) + "/qv_testchild", Dir + ChildName);
+  std::filesystem::remove(WorkFolder + "mencoder.exe");
+  std::ofstream(WorkFolder + "mencoder.exe") << "#!/bin/sh\n\"" << Dir << ChildName << "\" ignint ready pause &\nwait\n";
+  ASSERT_EQ(chmod((WorkFolder + "mencoder.exe").c_str(), 0755), 0);
+  ASSERT_TRUE(StartTool("\"" + WorkFolder + "mencoder.exe\" in.avi -o out.avi")) << LastToolOutputTail();
+  ASSERT_TRUE(runnertest::PumpUntil([] { return LastToolOutputTail().find("ready") != std::string::npos; }));
+  ASSERT_EQ(qvtest::LiveNamed(ChildName).size(), 1u);
+  StopClick();
+  EXPECT_TRUE(runnertest::PumpUntil([] { return !ToolRunning; }));
+  EXPECT_TRUE(qvtest::WaitForCount([&] { return qvtest::LiveNamed(ChildName).size(); }, 0, 5000))
+      << "the wrapper's child outlived the Stop";
+  for (pid_t Left : qvtest::LiveNamed(ChildName)) kill(Left, SIGKILL);
+  StopRequested = false;
 }

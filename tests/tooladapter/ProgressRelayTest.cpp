@@ -70,3 +70,22 @@ TEST(ProgressRelay, KeepsLineEndsAndWaitsForTheRestOfALine)
   EXPECT_EQ(Relay.Finish(), "size=4kB time=4.00");
   EXPECT_EQ(Relay.Finish(), "");
 }
+
+// The tool was given the adapter's own link in the output's place: every line names the user's
+// file instead, also when the name comes split across reads, and progress is still rewritten.
+TEST(ProgressRelay, ShowsTheGivenNameAsTheUsersFile)
+{
+  const std::string Link = "/tmp/qv-tooladapter-0/run-1-abc/clip30.MP4", Users = "/media/card/clip30.MP4";
+  TProgressRelay Relay;
+  Relay.ShowNameAs(Link, Users);
+  const std::string First = "Output #0, mp4, to '" + Link + "':\nError closing file /tmp/qv-tool",
+                    Second = "adapter-0/run-1-abc/clip30.MP4: No space left on device\n";
+  EXPECT_EQ(Relay.Feed(First.data(), First.size()), "Output #0, mp4, to '" + Users + "':\n");
+  EXPECT_EQ(Relay.Feed(Second.data(), Second.size()), "Error closing file " + Users + ": No space left on device\n");
+  const std::string Progress = "size=1kB time=00:00:01.00 " + Link + "\r";
+  EXPECT_EQ(Relay.Feed(Progress.data(), Progress.size()), "size=1kB time=1.00 " + Users + "\r");
+  TProgressRelay Plain(false);
+  Plain.ShowNameAs(Link, Users);
+  const std::string Line = Link + " " + Link + "\n";
+  EXPECT_EQ(Plain.Feed(Line.data(), Line.size()), Users + " " + Users + "\n");
+}

@@ -24,6 +24,10 @@
 #include <vector>
 
 #include "core/RunControl.h"
+#include "platform/os/Pipes.h"
+#include "platform/os/Process.h"
+#include "platform/os/Wait.h"
+#include "tests/support/LiveProcesses.h"
 #include "tests/support/ShellCommands.h"
 #include "tests/support/DistinctPictures.h"
 #include "tests/support/GstMedia.h"
@@ -74,6 +78,10 @@ protected:
   // PlantRunLinkTo is linked under the name "run-<pid>" in the temporary root.
   std::string SmallDisk, PlantRunLinkTo;
   static constexpr int SkipCode = 77;
+  int Umask = -1;  // the adapter's umask, when not ours
+  // When not -1: $TMPDIR becomes a read-only file system of its own (the child ends with SkipCode
+  // where that cannot be had) in which the folder for the temporary folders belongs to that user.
+  int ReadOnlyTmpTakenBy = -1;
 
   // Starts Work/Name with Args; output is read through Read.
   void Start(const std::string& Name, const std::vector<std::string>& Args)
@@ -95,6 +103,7 @@ protected:
     ASSERT_GE(Pid, 0);
     if (Pid == 0) {
       setpgid(0, 0);
+      if (Umask >= 0) umask(static_cast<mode_t>(Umask));
       dup2(Fds[1], 1);
       dup2(Fds[1], 2);
       if (!SmallDisk.empty() &&
@@ -104,6 +113,18 @@ protected:
         if (write(2, Why.data(), Why.size()) < 0) {
         }
         _exit(SkipCode);
+      }
+      if (ReadOnlyTmpTakenBy >= 0) {
+        const std::string Tmp = Dir + "tmp", Root = Tmp + "/qv-tooladapter-" + std::to_string(getuid());
+        const auto Owner = static_cast<uid_t>(ReadOnlyTmpTakenBy);
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("qvtmp", Tmp.c_str(), "tmpfs", 0, "size=1m") != 0 || mkdir(Root.c_str(), 0777) != 0 ||
+            chown(Root.c_str(), Owner, Owner) != 0 || mount(nullptr, Tmp.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+          const std::string Why = "cannot make a read-only temporary folder here: " + std::string(strerror(errno)) + "\n";
+          if (write(2, Why.data(), Why.size()) < 0) {
+          }
+          _exit(SkipCode);
+        }
       }
       if (!PlantRunLinkTo.empty() &&
           symlink(PlantRunLinkTo.c_str(),
@@ -231,23 +252,73 @@ TEST_F(ToolAdapterRun, ExitCodesAndMessages)
   }
 }
 
-// The folder for the runs' temporary folders under $TMPDIR must be our own real folder; when it
-// is not, the message gives the folder and what is wrong with it.
-TEST_F(ToolAdapterRun, ATemporaryRootThatIsNotOursIsNamedWithTheReason)
+// Another local user may make the folder for the runs' temporary folders under $TMPDIR first
+// (a folder of theirs, open to all, or a link): no job of this user stops for that. The run
+// uses a new folder of its own beside it, writes nothing into what stands at the name and
+// leaves nothing behind.
+TEST_F(ToolAdapterRun, ATemporaryRootTakenByAnotherUserGivesWayToAFolderOfTheRunsOwn)
 {
   const std::string Root = Dir + "tmp/qv-tooladapter-" + std::to_string(getuid());
-  std::filesystem::create_directories(Dir + "elsewhere");
-  std::filesystem::create_directory_symlink(Dir + "elsewhere", Root);
-  Scenario("");
-  Start("mencoder.exe", {"/v/in.mkv", "-oac", "lavc", "-lavcopts", "acodec=libamr_nb", "-o", Dir + "out.3gp"});
-  EXPECT_EQ(Wait(10000), 1) << Output;
-  EXPECT_NE(Output.find("cannot make the temporary folder \"" + Root + "\": it is a link"), std::string::npos) << Output;
+  const std::vector<std::string> Args = {"/v/in.mkv", "-ovc", "lavc", "-oac", "mp3lame", "-of", "lavf", "-o", Dir + "out.flv"};
+  enum TTaken { Link, OpenToAll, Theirs };
+  const struct {
+    const char* Name;
+    TTaken Taken;
+  } Cases[] = {{"a_link", Link}, {"a_folder_open_to_all", OpenToAll}, {"another_users_folder", Theirs}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::filesystem::remove_all(Dir + "tmp");
+    std::filesystem::remove_all(Dir + "elsewhere");
+    std::filesystem::create_directories(Dir + "tmp");
+    std::filesystem::create_directories(Dir + "elsewhere");
+    std::string Inside = Root;
+    if (C.Taken == Link) {
+      std::filesystem::create_directory_symlink(Dir + "elsewhere", Root);
+      Inside = Dir + "elsewhere";
+    } else {
+      std::filesystem::create_directories(Root);
+      ASSERT_EQ(chmod(Root.c_str(), 0777), 0);
+      if (C.Taken == Theirs && (geteuid() != 0 || chown(Root.c_str(), 65534, 65534) != 0)) {
+        std::cout << "not run: " << C.Name << " needs root to give the folder away\n";
+        continue;
+      }
+    }
+    Scenario("[mencoder]\nfile $after:-o 100\n[ffmpeg]\nfile $last 10\n");
+    Output.clear();
+    Start("mencoder.exe", Args);
+    EXPECT_EQ(Wait(10000), 0) << Output;
+    close(OutFd);
+    OutFd = -1;
+    EXPECT_EQ(ReadBytes(Dir + "out.flv").size(), 10u);
+    EXPECT_TRUE(std::filesystem::is_empty(Inside)) << "the run wrote into the folder another user had";
+    std::vector<std::string> Left;
+    for (const auto& E : std::filesystem::directory_iterator(Dir + "tmp"))
+      if (E.path() != Root && E.path().filename().string().rfind("qv-tooladapter-", 0) == 0) Left.push_back(E.path().filename());
+    EXPECT_TRUE(Left.empty()) << "left behind: " << Left.front();
+  }
+}
+
+// Where neither the shared name nor a folder of the run's own can be had, the reason names the
+// folder and its owner.
+TEST_F(ToolAdapterRun, WithNoTemporaryFolderTheReasonNamesTheFolderAndItsOwner)
+{
+  const std::string Root = Dir + "tmp/qv-tooladapter-" + std::to_string(getuid());
+  ReadOnlyTmpTakenBy = 65534;
+  Scenario("[mencoder]\nfile $after:-o 100\n[ffmpeg]\nfile $last 10\n");
+  Start("mencoder.exe", {"/v/in.mkv", "-ovc", "lavc", "-oac", "mp3lame", "-of", "lavf", "-o", Dir + "out.flv"});
+  const int Code = Wait(10000);
+  if (Code == SkipCode) GTEST_SKIP() << Output;
+  EXPECT_EQ(Code, 1) << Output;
+  EXPECT_NE(Output.find("cannot make the temporary folder \"" + Root + "\": it belongs to another user, "), std::string::npos)
+      << Output;
+  EXPECT_NE(Output.find("(uid 65534); nor can a folder of the run's own be made in \"" + Dir + "tmp\": "), std::string::npos)
+      << Output;
 }
 
 // The root of the temporary folders must be closed to other users, and a run's folder is always
 // a new one: an entry "run-<pid>" that another user planted as a link to their folder is never
 // written into.
-TEST_F(ToolAdapterRun, ATemporaryRootOpenToOthersIsRefusedAndARunsFolderIsAlwaysNew)
+TEST_F(ToolAdapterRun, ATemporaryRootOpenToOthersIsNotUsedAndARunsFolderIsAlwaysNew)
 {
   const std::string Root = Dir + "tmp/qv-tooladapter-" + std::to_string(getuid());
   const std::vector<std::string> Args = {"/v/in.mkv", "-ovc", "lavc", "-oac", "mp3lame", "-of", "lavf", "-o", Dir + "out.flv"};
@@ -255,9 +326,8 @@ TEST_F(ToolAdapterRun, ATemporaryRootOpenToOthersIsRefusedAndARunsFolderIsAlways
   std::filesystem::create_directories(Root);
   ASSERT_EQ(chmod(Root.c_str(), 01777), 0);
   Start("mencoder.exe", Args);
-  EXPECT_EQ(Wait(10000), 1) << Output;
-  EXPECT_NE(Output.find("cannot make the temporary folder \"" + Root + "\": other users may write into it"), std::string::npos)
-      << Output;
+  EXPECT_EQ(Wait(10000), 0) << Output;
+  EXPECT_TRUE(std::filesystem::is_empty(Root)) << "the run used a folder others may write into";
   close(OutFd);
   OutFd = -1;
 
@@ -381,6 +451,47 @@ TEST_F(ToolAdapterRun, TheOutputIsNeverWrittenThroughWhatStandsAtItsName)
     for (const auto& E : std::filesystem::directory_iterator(Out))
       EXPECT_NE(E.path().filename().string().rfind(".quelvo3-", 0), 0u) << E.path();
   }
+}
+
+// The adapter makes the output file itself, yet the placed file is read as the user's other
+// files are: it has the mode any new file of the user's gets under the umask.
+TEST_F(ToolAdapterRun, ThePlacedOutputHasTheModeOfANewFileUnderTheUmask)
+{
+  const struct {
+    int Umask;
+    mode_t Mode;
+  } Cases[] = {{022, 0644}, {077, 0600}, {002, 0664}};
+  const std::string At = Dir + "clip.avi";
+  Scenario("[ffmpeg]\nfile $last 1000\n");
+  for (const auto& C : Cases) {
+    SCOPED_TRACE("umask 0" + std::to_string(C.Umask / 8) + std::to_string(C.Umask % 8));
+    std::filesystem::remove(At);
+    Umask = C.Umask;
+    Output.clear();
+    Start("ffmpeg.exe", {"-i", "/v/in.avi", "-y", At});
+    EXPECT_EQ(Wait(10000), 0) << Output;
+    close(OutFd);
+    OutFd = -1;
+    struct stat St {};
+    ASSERT_EQ(lstat(At.c_str(), &St), 0) << Output;
+    EXPECT_EQ(St.st_size, 1000);
+    EXPECT_EQ(St.st_mode & 07777, C.Mode);
+  }
+}
+
+// A tool's messages that name its output (ffmpeg's "Error closing file ...") name the user's
+// file, never the adapter's own link the tool was given for it.
+TEST_F(ToolAdapterRun, ToolMessagesNameTheUsersFile)
+{
+  const std::string At = Dir + "clip30.MP4";
+  Scenario("[ffmpeg]\nfile $last 1000\neprint Output #0, mp4, to '{after:-y}':\n"
+           "eprint Error closing file {after:-y}: No space left on device\nexit 1\n");
+  Start("ffmpeg.exe", {"-i", "/v/in.avi", "-y", At});
+  EXPECT_EQ(Wait(10000), 1) << Output;
+  EXPECT_NE(Output.find("Output #0, mp4, to '" + At + "':\n"), std::string::npos) << Output;
+  EXPECT_NE(Output.find("Error closing file " + At + ": No space left on device\n"), std::string::npos) << Output;
+  EXPECT_EQ(Output.find("qv-tooladapter"), std::string::npos) << Output;
+  EXPECT_EQ(Output.find("/proc/self/fd"), std::string::npos) << Output;
 }
 
 // A volume that keeps no modes, mounted for every user: an NTFS image through ntfs-3g with its
@@ -508,6 +619,57 @@ TEST_F(ToolAdapterRun, TheNextRunTakesAwayTheFolderOfAKilledRun)
   EXPECT_EQ(ReadBytes(Out + "second.avi").size(), 500u);
   EXPECT_EQ(ReadBytes(Dir + "theirs/keep.txt"), "theirs");
   EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(Out + ".quelvo3-999999999-zzzzzz")));
+}
+
+// The head tool is a user's wrapper script whose own child (under a name of the test's own)
+// ignores Ctrl+C. However the run ends, that child ends with it: the adapter's Ctrl+C ends the
+// script, and the adapter ends what is left of the script's group; the program's kill of the
+// adapter (its Stop) ends the adapter's whole session, the tools' groups in it.
+TEST_F(ToolAdapterRun, AToolsOwnChildEndsWithTheRun)
+{
+  const std::string ChildName = "qv-adapted-" + std::to_string(getpid());
+  std::filesystem::create_symlink(std::string(QV_TEST_BIN_DIR) + "/qv_testchild", Tools + "/" + ChildName);
+  std::filesystem::remove(Tools + "/mencoder");
+  WriteBytes(Tools + "/mencoder", "#!/bin/sh\n\"" + Tools + "/" + ChildName + "\" ignint ready pause &\nwait\n");
+  ASSERT_EQ(chmod((Tools + "/mencoder").c_str(), 0755), 0);
+  const std::vector<std::string> Args = {"/v/in.avi", "-ovc", "lavc", "-oac", "mp3lame", "-o", Dir + "out.avi"};
+  auto Children = [&] { return qvtest::LiveNamed(ChildName).size(); };
+
+  // The adapter's Ctrl+C.
+  Start("mencoder.exe", Args);
+  ASSERT_TRUE(ReadUntil("ready", 10000)) << Output;
+  kill(Pid, SIGINT);
+  EXPECT_NE(Wait(10000), -1) << Output;
+  close(OutFd);
+  OutFd = -1;
+  EXPECT_TRUE(qvtest::WaitForCount(Children, 0, 5000)) << "the script's child outlived the adapter's Ctrl+C";
+  for (pid_t Left : qvtest::LiveNamed(ChildName)) kill(Left, SIGKILL);
+
+  // The program's kill of the adapter, started as the program starts it.
+  std::string Line = "\"" + Work + "/mencoder.exe\"";
+  for (const std::string& A : Args) Line += " \"" + A + "\"";
+  const std::string Env = "PATH=" + Path + std::string(1, '\0') + "TMPDIR=" + Dir + "tmp" + std::string(2, '\0');
+  HANDLE OutRead = nullptr, OutWrite = nullptr;
+  ASSERT_TRUE(CreatePipe(&OutRead, &OutWrite, nullptr, 0));
+  STARTUPINFOA Info;
+  Info.dwFlags = STARTF_USESTDHANDLES;
+  Info.hStdOutput = OutWrite;
+  Info.hStdError = OutWrite;
+  PROCESS_INFORMATION Pi;
+  ASSERT_TRUE(CreateProcessA(nullptr, Line.data(), nullptr, nullptr, TRUE, 0, const_cast<char*>(Env.data()), nullptr, &Info, &Pi));
+  CloseHandle(OutWrite);
+  std::string Said;
+  char C;
+  DWORD N = 0;
+  while (Said.find("ready") == std::string::npos && ReadFile(OutRead, &C, 1, &N, nullptr) && N == 1) Said += C;
+  ASSERT_NE(Said.find("ready"), std::string::npos) << Said;
+  EXPECT_TRUE(TerminateProcess(Pi.hProcess, 0));
+  EXPECT_EQ(WaitForSingleObject(Pi.hProcess, 10000), WAIT_OBJECT_0);
+  CloseHandle(Pi.hProcess);
+  CloseHandle(Pi.hThread);
+  CloseHandle(OutRead);
+  EXPECT_TRUE(qvtest::WaitForCount(Children, 0, 5000)) << "the script's child outlived the adapter's kill";
+  for (pid_t Left : qvtest::LiveNamed(ChildName)) kill(Left, SIGKILL);
 }
 
 TEST_F(ToolAdapterRun, KillingTheAdapterLeavesNoChild)

@@ -11,9 +11,10 @@
 //                         section is played; lines before the first header are ignored.
 //   neither, or no section matched: prints "<name>: fake tool" and ends with 0.
 // Blank lines and lines starting with "#" are ignored. Commands:
-//   print TEXT           TEXT and LF on standard output
+//   print TEXT           TEXT and LF on standard output; "{after:WORD}" in TEXT stands for the
+//                        argument after the first WORD (the name a tool was given, in a message)
 //   write TEXT           TEXT alone (no LF)
-//   eprint TEXT          TEXT and LF on standard error
+//   eprint TEXT          TEXT and LF on standard error (with "{after:WORD}" as print)
 //   progress FMT A B S MS  for v = A, A+S, ... up to B: FMT with "%d" replaced by v, then CR;
 //                        sleeps MS between steps (no LF at the end: add "print" for it)
 //   flood BYTES [TEXT]   BYTES bytes of TEXT repeated (default "flood 0123456789abcdef\n")
@@ -206,6 +207,19 @@ std::string ResolvePath(const std::string& Given)
   return Given;
 }
 
+// Text with every "{after:WORD}" replaced by the argument after the first WORD.
+std::string WithArguments(std::string Text)
+{
+  for (std::size_t At = Text.find("{after:"); At != std::string::npos; At = Text.find("{after:", At)) {
+    const std::size_t End = Text.find('}', At);
+    if (End == std::string::npos) break;
+    const std::string Value = ArgumentAfter(Text.substr(At + 7, End - At - 7));
+    Text.replace(At, End + 1 - At, Value);
+    At += Value.size();
+  }
+  return Text;
+}
+
 void WriteFile(const std::string& Path, const std::string& Bytes)
 {
   if (Path.empty()) return;
@@ -256,11 +270,11 @@ void Run(const std::string& RawLine)
   std::istringstream Words(Rest);
 
   if (Cmd == "print") {
-    WriteAll(1, Unescape(Rest) + "\n");
+    WriteAll(1, Unescape(WithArguments(Rest)) + "\n");
   } else if (Cmd == "write") {
     WriteAll(1, Unescape(Rest));
   } else if (Cmd == "eprint") {
-    WriteAll(2, Unescape(Rest) + "\n");
+    WriteAll(2, Unescape(WithArguments(Rest)) + "\n");
   } else if (Cmd == "progress") {
     std::string Fmt;
     long A = 0, B = 0, Step = 1, Ms = 0;

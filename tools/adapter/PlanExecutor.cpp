@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 #include "tools/adapter/AdapterOutput.h"
 #include "tools/adapter/Heartbeat.h"
@@ -122,8 +124,10 @@ struct TStepResult {
   bool Terminated = false;
 };
 
-TStepResult RunStep(const TToolStep& Step, const std::vector<std::string>& Paths, const TExecutorSettings& Settings,
-                    int& InterruptsSeen, int& TerminationsSeen)
+// The tools' lines name the output as the user knows it (Output), never by the path they were
+// given for it (WritePath: the adapter's own link or private folder).
+TStepResult RunStep(const TToolStep& Step, const std::vector<std::string>& Paths, const TToolPlan& Plan,
+                    const TExecutorSettings& Settings, int& InterruptsSeen, int& TerminationsSeen)
 {
   TStepResult Result;
   std::vector<std::array<int, 2>> Pipes(static_cast<std::size_t>(Step.PipeCount), {-1, -1});
@@ -145,6 +149,7 @@ TStepResult RunStep(const TToolStep& Step, const std::vector<std::string>& Paths
     // silent; only ffmpeg's progress is rewritten.
     int RelayWrite = -1;
     R->Relay = TProgressRelay(Proc.RewriteProgress);
+    if (!Plan.WritePath.empty() && !Plan.Output.empty()) R->Relay.ShowNameAs(Plan.WritePath, Plan.Output);
     {
       int Fds[2];
       if (pipe2(Fds, O_CLOEXEC) == 0) {
@@ -236,9 +241,15 @@ TStepResult RunStep(const TToolStep& Step, const std::vector<std::string>& Paths
     }
     // Processes that ended.
     for (;;) {
+      siginfo_t Ended {};
+      if (waitid(P_ALL, 0, &Ended, WEXITED | WNOHANG | WNOWAIT) != 0 || Ended.si_pid <= 0) break;
+      const pid_t Pid = Ended.si_pid;
+      // What a tool started ends with it (a wrapper script's own child, which a Ctrl+C leaves
+      // running): its group goes while the tool's id, and so the group's, is still ours.
+      for (const auto& R : Running)
+        if (R->Pid == Pid && !R->Done) kill(-Pid, SIGKILL);
       int Status = 0;
-      const pid_t Pid = waitpid(-1, &Status, WNOHANG);
-      if (Pid <= 0) break;
+      if (waitpid(Pid, &Status, 0) != Pid) break;
       for (std::size_t I = 0; I < Running.size(); ++I) {
         TRunning& R = *Running[I];
         if (R.Pid != Pid || R.Done) continue;
@@ -333,6 +344,48 @@ std::string NotOurPrivateFolder(const std::string& Folder)
   return std::string();
 }
 
+// $TMPDIR (an absolute one), else /tmp.
+std::string TempBase()
+{
+  const char* Tmp = std::getenv("TMPDIR");
+  std::string Base = Tmp && Tmp[0] == '/' ? Tmp : "/tmp";
+  while (Base.size() > 1 && Base.back() == '/') Base.pop_back();
+  return Base;
+}
+
+std::string SharedTempRoot(const std::string& Base) { return Base + "/qv-tooladapter-" + std::to_string(getuid()); }
+
+// The user's name and id ("uid 1001" alone when the name cannot be had).
+std::string UserName(uid_t Uid)
+{
+  passwd Entry {}, *Found = nullptr;
+  std::vector<char> Buffer(16384);
+  const std::string Id = "uid " + std::to_string(Uid);
+  if (getpwuid_r(Uid, &Entry, Buffer.data(), Buffer.size(), &Found) == 0 && Found && Found->pw_name)
+    return std::string(Found->pw_name) + " (" + Id + ")";
+  return Id;
+}
+
+// Removes the folders in Folder named Prefix, a process id and "-..." (or nothing after the id)
+// whose process has ended; with Ours, only real folders of this user (beside other users'
+// entries in a shared folder).
+void RemoveFoldersOfEndedRuns(const std::string& Folder, const std::string& Prefix, bool Ours)
+{
+  std::error_code Error;
+  for (const auto& Entry : std::filesystem::directory_iterator(Folder, Error)) {
+    const std::string Name = Entry.path().filename().string();
+    if (Name.rfind(Prefix, 0) != 0) continue;
+    char* End = nullptr;
+    const long Pid = std::strtol(Name.c_str() + Prefix.size(), &End, 10);
+    if (Pid <= 0 || End == Name.c_str() + Prefix.size() || (*End != '\0' && *End != '-')) continue;
+    if (kill(static_cast<pid_t>(Pid), 0) == 0 || errno != ESRCH) continue;
+    struct stat St {};
+    if (Ours && (lstat(Entry.path().c_str(), &St) != 0 || !S_ISDIR(St.st_mode) || St.st_uid != getuid())) continue;
+    std::error_code Ignored;
+    std::filesystem::remove_all(Entry.path(), Ignored);
+  }
+}
+
 bool OutputWritten(const std::string& Output, const timespec& Started)
 {
   struct stat St {};
@@ -402,7 +455,7 @@ int RunToolPlan(const TToolPlan& Plan, const std::string& TempFolder, const TExe
     Interrupts = 0;
     Terminations = 0;
     for (std::size_t S = 0; S < Plan.Steps.size() && Code == 0; ++S) {
-      const TStepResult R = RunStep(Plan.Steps[S], Paths[S], Settings, InterruptsSeen, TerminationsSeen);
+      const TStepResult R = RunStep(Plan.Steps[S], Paths[S], Plan, Settings, InterruptsSeen, TerminationsSeen);
       Code = R.Code;
       if (R.Terminated && Code == 0) Code = 128 + SIGTERM;
       // A step whose writes found no room lost what did not fit, whatever its code: the run
@@ -431,12 +484,10 @@ int RunToolPlan(const TToolPlan& Plan, const std::string& TempFolder, const TExe
   return Code;
 }
 
-std::string TempRootFolder(std::string* Why)
+std::string TempRootFolder(std::string* Why, bool* OwnFolder)
 {
-  const char* Tmp = std::getenv("TMPDIR");
-  std::string Base = Tmp && Tmp[0] == '/' ? Tmp : "/tmp";
-  while (Base.size() > 1 && Base.back() == '/') Base.pop_back();
-  const std::string Root = Base + "/qv-tooladapter-" + std::to_string(getuid());
+  if (OwnFolder) *OwnFolder = false;
+  const std::string Base = TempBase(), Root = SharedTempRoot(Base);
   const int MadeError = mkdir(Root.c_str(), 0700) == 0 ? 0 : errno;
   struct stat St {};
   std::string Problem;
@@ -447,11 +498,18 @@ std::string TempRootFolder(std::string* Why)
   else if (!S_ISDIR(St.st_mode))
     Problem = "it is not a folder";
   else if (St.st_uid != getuid())
-    Problem = "it belongs to another user";
+    Problem = "it belongs to another user, " + UserName(St.st_uid);
   else if (St.st_mode & (S_IWGRP | S_IWOTH))
     Problem = "other users may write into it";
   if (Problem.empty()) return Root;
-  if (Why) *Why = "\"" + Root + "\": " + Problem;
+  // Another user may make that name first (or leave something else there): a new folder of
+  // this run's own then takes its place, which nobody else can have made.
+  std::string Own = Root + "-" + std::to_string(getpid()) + "-XXXXXX";
+  if (mkdtemp(Own.data())) {
+    if (OwnFolder) *OwnFolder = true;
+    return Own;
+  }
+  if (Why) *Why = "\"" + Root + "\": " + Problem + "; nor can a folder of the run's own be made in \"" + Base + "\": " + std::strerror(errno);
   return std::string();
 }
 
@@ -466,17 +524,11 @@ std::string MakeRunTempFolder(const std::string& Root, long Pid, std::string* Wh
 void SweepTempFolders(const std::string& Root)
 {
   if (Root.empty()) return;
-  std::error_code Error;
-  for (const auto& Entry : std::filesystem::directory_iterator(Root, Error)) {
-    const std::string Name = Entry.path().filename().string();
-    if (Name.rfind("run-", 0) != 0) continue;
-    char* End = nullptr;
-    const long Pid = std::strtol(Name.c_str() + 4, &End, 10);
-    if (Pid <= 0 || (*End != '\0' && *End != '-')) continue;
-    if (kill(static_cast<pid_t>(Pid), 0) == 0 || errno != ESRCH) continue;
-    std::error_code Ignored;
-    std::filesystem::remove_all(Entry.path(), Ignored);
-  }
+  RemoveFoldersOfEndedRuns(Root, "run-", false);
+  // The folders of the runs' own that took the place of a root another user had.
+  const std::string Base = TempBase();
+  const std::string Shared = SharedTempRoot(Base);
+  RemoveFoldersOfEndedRuns(Base, Shared.substr(Shared.find_last_of('/') + 1) + "-", true);
 }
 
 }  // namespace qv::tools

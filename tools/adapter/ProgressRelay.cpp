@@ -60,6 +60,15 @@ std::string TProgressRelay::RewriteLine(const std::string& Line)
   return Line.substr(0, Key + 5) + SecondsText(Negative ? -Seconds : Seconds) + Line.substr(End);
 }
 
+std::string TProgressRelay::Passed(const std::string& Line, bool Whole) const
+{
+  std::string Out = Rewrite && Whole ? RewriteLine(Line) : Line;
+  if (GivenName.empty()) return Out;
+  for (std::size_t At = Out.find(GivenName); At != std::string::npos; At = Out.find(GivenName, At + ShownName.size()))
+    Out.replace(At, GivenName.size(), ShownName);
+  return Out;
+}
+
 std::string TProgressRelay::Feed(const char* Data, std::size_t Size)
 {
   Pending.append(Data, Size);
@@ -68,13 +77,13 @@ std::string TProgressRelay::Feed(const char* Data, std::size_t Size)
   for (;;) {
     const std::size_t End = Pending.find_first_of("\r\n", Start);
     if (End == std::string::npos) break;
-    Out += Rewrite ? RewriteLine(Pending.substr(Start, End - Start)) : Pending.substr(Start, End - Start);
+    Out += Passed(Pending.substr(Start, End - Start), true);
     Out += Pending[End];
     Start = End + 1;
   }
   Pending.erase(0, Start);
   if (Pending.size() > LongestLine) {
-    Out += Pending;
+    Out += Passed(Pending, false);
     Pending.clear();
   }
   return Out;
@@ -82,7 +91,7 @@ std::string TProgressRelay::Feed(const char* Data, std::size_t Size)
 
 std::string TProgressRelay::Finish()
 {
-  std::string Out = Rewrite ? RewriteLine(Pending) : Pending;
+  std::string Out = Passed(Pending, true);
   Pending.clear();
   return Out;
 }

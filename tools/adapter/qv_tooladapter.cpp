@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <string>
 #include <vector>
@@ -46,11 +47,11 @@ void RemoveFolder(const std::string& Folder)
 // name as before; one that does not (a volume that keeps no modes) fails the run: "" when the
 // plan is pointed, the reason otherwise.
 std::string PointPlanAtClaim(qv::tools::TToolPlan& Plan, qv::os::TOutputClaim& Claim, const std::string& Root,
-                             std::string* LinkFolder)
+                             const std::string& RootProblem, std::string* LinkFolder)
 {
   std::string Why;
   *LinkFolder = Root.empty() ? std::string() : qv::tools::MakeRunTempFolder(Root, getpid(), &Why);
-  if (Root.empty()) Why = "no folder for temporary files";
+  if (Root.empty()) Why = "no folder for temporary files" + (RootProblem.empty() ? std::string() : ": " + RootProblem);
   if (!LinkFolder->empty()) Why = qv::tools::WriteThroughHeldFile(Plan, Claim, *LinkFolder);
   if (Why.empty()) return std::string();
   if (!Claim.PrivateToOthers()) return "its folder is open to other users and " + Why;
@@ -75,8 +76,12 @@ int main(int argc, char** argv)
   const ssize_t N = readlink("/proc/self/exe", Self, sizeof Self - 1);
   if (N > 0) Settings.SelfPath = std::string(Self, static_cast<std::size_t>(N));
 
-  const std::string Root = qv::tools::TempRootFolder(&Settings.TempProblem);
+  bool OwnRoot = false;
+  const std::string Root = qv::tools::TempRootFolder(&Settings.TempProblem, &OwnRoot);
   qv::tools::SweepTempFolders(Root);
+  // A folder of this run's own goes with the run, whichever way it returns.
+  const std::unique_ptr<const std::string, void (*)(const std::string*)> OwnRootGone(OwnRoot ? &Root : nullptr,
+                                                                                     [](const std::string* F) { RemoveFolder(*F); });
   // A frame grab of a sample this adapter cut is a copy of the picture it kept (SampleGrab.h).
   if ((Name == "ffmpeg.exe" || Name == "ffmpeg2.exe") && qv::tools::ServeFrameGrab(Args)) return 0;
   const std::string Temp = Root.empty() ? std::string() : qv::tools::MakeRunTempFolder(Root, getpid(), &Settings.TempProblem);
@@ -124,7 +129,7 @@ int main(int argc, char** argv)
       }
       return 1;
     }
-    if (const std::string Fault = PointPlanAtClaim(Plan, Claim, Root, &LinkFolder); !Fault.empty()) {
+    if (const std::string Fault = PointPlanAtClaim(Plan, Claim, Root, Settings.TempProblem, &LinkFolder); !Fault.empty()) {
       Say("quelvo3 tool adapter: cannot write " + Output + ": " + Fault);
       Claim.Abandon();
       RemoveFolder(LinkFolder);

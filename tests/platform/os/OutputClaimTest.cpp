@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/os/OutputClaim.h"
@@ -276,4 +280,66 @@ TEST_F(OutputClaimTest, TheFolderOfARunningClaimStays)
   ASSERT_EQ(PrivateFolders(Dir).size(), 1u);
   EXPECT_TRUE(Claim.Finish(&Why)) << Why;
   EXPECT_EQ(ReadBytes(Dir + "clip.avi"), "being written");
+}
+
+// On a volume that keeps no modes another user may remove the held file's name in the private
+// folder and put a link to their victim there, and do so again each time a regular file stands
+// at the name (here a watcher of the folder does, as fast as the system tells it of a new
+// entry). The claim then never ends in success with nothing placed: either the held bytes reach
+// the name whole, or Finish fails with the reason; the victim is never written.
+TEST_F(OutputClaimTest, ANameTakenAgainAndAgainEndsInAFailureNotASuccess)
+{
+  const std::string Out = Dir + "out", Target = Out + "/clip.avi", Victim = Dir + "victim.txt";
+  fs::create_directories(Out);
+  WriteBytes(Victim, "victim");
+  TOutputClaim Claim;
+  std::string Why;
+  ASSERT_TRUE(Claim.Begin(Target, &Why)) << Why;
+  ASSERT_TRUE(Claim.HoldFile(&Why)) << Why;
+  // Enough bytes that writing them anew takes a while.
+  const std::string Bytes(32 << 20, 'x');
+  {
+    const int Fd = open(Claim.HeldFilePath().c_str(), O_WRONLY);
+    ASSERT_GE(Fd, 0);
+    ASSERT_EQ(write(Fd, Bytes.data(), Bytes.size()), static_cast<ssize_t>(Bytes.size()));
+    close(Fd);
+  }
+  ASSERT_EQ(PrivateFolders(Out).size(), 1u);
+  const std::string Private = Out + "/" + PrivateFolders(Out).front(), Name = Private + "/clip.avi";
+  auto Plant = [&] {
+    struct stat St {};
+    if (lstat(Name.c_str(), &St) != 0 || !S_ISREG(St.st_mode)) return false;
+    unlink(Name.c_str());
+    return symlink(Victim.c_str(), Name.c_str()) == 0;
+  };
+  const int Watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  ASSERT_GE(Watch, 0);
+  ASSERT_GE(inotify_add_watch(Watch, Private.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+  ASSERT_TRUE(Plant());
+  std::atomic<bool> Stop {false};
+  std::atomic<int> PlantedAgain {0};
+  std::thread Planter([&] {
+    while (!Stop) {
+      pollfd P {Watch, POLLIN, 0};
+      if (poll(&P, 1, 20) <= 0) continue;
+      char Events[4096];
+      while (read(Watch, Events, sizeof Events) > 0) {
+      }
+      if (Plant()) ++PlantedAgain;
+    }
+  });
+  const bool Finished = Claim.Finish(&Why);
+  Stop = true;
+  Planter.join();
+  close(Watch);
+  EXPECT_EQ(ReadBytes(Victim), "victim");
+  if (PlantedAgain > 0) {
+    EXPECT_FALSE(Finished) << "the output was taken again, yet the claim ended in success";
+    EXPECT_NE(Why.find("\"" + Target + "\""), std::string::npos) << Why;
+  } else {
+    std::cout << "the file written anew was not taken again in time: it was placed\n";
+    EXPECT_TRUE(Finished) << Why;
+    EXPECT_EQ(ReadBytes(Target).size(), Bytes.size());
+  }
+  EXPECT_TRUE(PrivateFolders(Out).empty());
 }

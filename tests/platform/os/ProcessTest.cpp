@@ -19,6 +19,7 @@
 #include "platform/os/SystemInfo.h"
 #include "platform/os/Wait.h"
 #include "tests/platform/os/ProcessTestHelpers.h"
+#include "tests/support/LiveProcesses.h"
 #include "tests/support/TempDirTest.h"
 
 using namespace qvtest;
@@ -70,6 +71,20 @@ const bool StartToolRegistered = RegisterChildAction("start-tool", [](const Stri
   }
   return 0;
 });
+
+// A user's wrapper script in Folder: it starts the test child under the name ChildName (a link),
+// ignoring Ctrl+C, which says "ready" and waits; the script then runs End ("wait", "read Line").
+// The script's path.
+String WrapperWithAChild(const String& Folder, const String& ChildName, const String& End)
+{
+  const String Child = Folder + ChildName, Script = Folder + "wrapper-" + ChildName + ".sh";
+  std::error_code Ignored;
+  std::filesystem::remove(Child, Ignored);
+  std::filesystem::create_symlink(TestChild(), Child);
+  std::ofstream(Script) << "#!/bin/sh\n\"" << Child << "\" ignint ready pause &\n" << End << "\n";
+  chmod(Script.c_str(), 0755);
+  return Script;
+}
 
 bool ProcessGone(DWORD Pid)
 {
@@ -249,9 +264,12 @@ TEST(ProcessTest, TerminateKillsTheToolAndItsChildren)
 
 // The tools run in sessions of their own; however the program that started them ends (killed,
 // crashed, or by itself), they end with it, also when the thread that started them ended long
-// before.
-TEST(ProcessTest, ToolsEndWithTheProgramHoweverItEnds)
+// before, and so does what they started: the tool is a user's wrapper script whose own child
+// (under a name of the test's own) ignores Ctrl+C.
+TEST_F(TTempDirTest, ToolsEndWithTheProgramHoweverItEnds)
 {
+  const String ChildName = "qv-wrapped-" + std::to_string(getpid());
+  const String Wrapper = WrapperWithAChild(Dir, ChildName, "wait");
   const struct {
     const char* Name;
     int Signal;  // 0: the program ends by itself
@@ -259,7 +277,7 @@ TEST(ProcessTest, ToolsEndWithTheProgramHoweverItEnds)
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     TLiveChild Program;
-    ASSERT_TRUE(Program.Start(ChildModeCommand("start-tool", TestChild())));
+    ASSERT_TRUE(Program.Start(ChildModeCommand("start-tool", Wrapper)));
     ClearChildMode();
     const String Said = ReadLine(Program.Out);
     ASSERT_EQ(Said.rfind("tool ", 0), 0u) << Said;
@@ -268,6 +286,7 @@ TEST(ProcessTest, ToolsEndWithTheProgramHoweverItEnds)
     // The starting thread's end did not take the tool with it.
     usleep(300000);
     EXPECT_FALSE(ProcessGone(static_cast<DWORD>(Tool)));
+    ASSERT_TRUE(WaitForCount([&] { return LiveNamed(ChildName).size(); }, 1, 10000)) << "the wrapper's child did not start";
     if (C.Signal)
       kill(static_cast<pid_t>(Program.Pi.dwProcessId), C.Signal);
     else {
@@ -280,6 +299,40 @@ TEST(ProcessTest, ToolsEndWithTheProgramHoweverItEnds)
     EXPECT_TRUE(ProcessGone(static_cast<DWORD>(Tool))) << "the tool outlived its program";
     if (!ProcessGone(static_cast<DWORD>(Tool)))
       kill(Tool, SIGKILL);
+    EXPECT_TRUE(WaitForCount([&] { return LiveNamed(ChildName).size(); }, 0, 5000)) << "the tool's own child outlived the program";
+    for (pid_t Left : LiveNamed(ChildName))
+      kill(Left, SIGKILL);
+  }
+}
+
+// However a tool ends (the user's Stop: Ctrl+C, then a kill; or by itself), what it started in
+// its session ends with it: a wrapper script's child that ignores Ctrl+C, and one the script
+// leaves behind when it ends.
+TEST_F(TTempDirTest, WhatAToolStartedEndsWithTheTool)
+{
+  const String ChildName = "qv-left-" + std::to_string(getpid());
+  const struct {
+    const char* Name;
+    const char* ScriptEnd;  // after the child was started
+    int How;                // 0: Ctrl+C, 1: TerminateProcess, 2: it ends by itself (given a line)
+  } Cases[] = {{"ctrl_c", "wait", 0}, {"terminated", "wait", 1}, {"ended_by_itself", "read Line", 2}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const String Wrapper = WrapperWithAChild(Dir, ChildName, C.ScriptEnd);
+    TLiveChild Tool;
+    ASSERT_TRUE(Tool.Start(Quoted(Wrapper)));
+    ASSERT_EQ(ReadLine(Tool.Out), "ready");
+    ASSERT_EQ(LiveNamed(ChildName).size(), 1u);
+    if (C.How == 0)
+      EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, Tool.Pi.dwProcessId));
+    else if (C.How == 1)
+      EXPECT_TRUE(TerminateProcess(Tool.Pi.hProcess, 0));
+    else
+      Tool.Write("go\n");
+    EXPECT_EQ(WaitForSingleObject(Tool.Pi.hProcess, 10000), WAIT_OBJECT_0);
+    EXPECT_TRUE(WaitForCount([&] { return LiveNamed(ChildName).size(); }, 0, 5000)) << "the tool's own child outlived it";
+    for (pid_t Left : LiveNamed(ChildName))
+      kill(Left, SIGKILL);
   }
 }
 

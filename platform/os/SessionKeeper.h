@@ -1,0 +1,33 @@
+// The sessions of the tools this process started, ended with them and with this process. Each
+// tool runs in a session of its own (Process.h); what it starts (a wrapper script's own child,
+// the tools the tool adapter runs in groups of their own) stays in that session unless it
+// leaves it on purpose. The parent-death signal reaches only the tool itself, so without these
+// a tool's children would outlive a Stop or the program's end.
+//
+// Contract:
+// - KillSession(Sid): sends SIGKILL to every process of session Sid (found through /proc)
+//   except this one, again until none is left that runs (a process that forked meanwhile is
+//   found in the next round; 50 rounds at most; one this process may not signal does not
+//   count). Call it while Sid's leader is an unreaped child of ours (or still runs): the id
+//   cannot then be another session's. Uses system calls only, so a forked child of a process
+//   with threads may call it.
+// - KeepSession(Sid): lists Sid with the keeper, a process forked at the first call (in a
+//   session of its own, every signal blocked, no descriptor of ours but its end of a socket
+//   whose other end only this process holds; its short name is "qv-keeper", its executable and
+//   command line are this process's). However this process ends (exit, crash, SIGKILL),
+//   the socket's end reaches the keeper, which kills every session still listed and ends. Best
+//   effort: false when no keeper can be had (the sessions then end only by the parent-death
+//   signal of their leaders).
+// - ReleaseSession(Sid): takes Sid off the list (its leader was reaped and KillSession done).
+// At most 4096 sessions are listed at once; more are not kept.
+#pragma once
+
+#include <sys/types.h>
+
+namespace qv::os {
+
+void KillSession(pid_t Sid);
+bool KeepSession(pid_t Sid);
+void ReleaseSession(pid_t Sid);
+
+}  // namespace qv::os
