@@ -51,19 +51,19 @@ TStreamLengths PartExpectedStreams(const String& PartText, int S, const TStreamL
   return E;
 }
 
-TLengthVerdict OutputLengthVerdict(const String& Output, const String& PartText, const String& Options, int S,
+TLengthVerdict OutputLengthVerdict(const TJobPath& Output, const String& PartText, const String& Options, int S,
                                    double Reach)
 {
   String Why;
-  const TStreamLengths Lasts = MeasureStreamLengths(Output, Why);
+  const TStreamLengths Lasts = MeasureStreamLengths(Output.Reached, Why);
   if (!Why.empty()) {
-    AppendLog("The length of \"" + Output + "\" was not checked: " + Why);
+    AppendLog("The length of \"" + Output.Known + "\" was not checked: " + Why);
     return {};
   }
   const TStreamLengths Own = SourceStreamLengths(S);
   const TStreamLengths Expected = PartExpectedStreams(PartText, S, Own);
   if (Expected.Pictures <= 0 && Expected.Sound <= 0 && Reach <= 0)
-    AppendLog("The length of \"" + Output + "\" was checked stream against stream only: the length it should have is not known");
+    AppendLog("The length of \"" + Output.Known + "\" was checked stream against stream only: the length it should have is not known");
   const TStreamWants Measured{Own.Pictures > 0, Own.Sound > 0};
   return JudgeStreamLengths(Lasts, Expected, Reach, WantedStreams(Options, SourceHasSound(S)), Measured);
 }

@@ -123,27 +123,27 @@ String DiskFullReason(const String& Folder, const String& Detail)
   return "the disk is full: \"" + Folder + "\": " + SysErrorMessage(ERROR_DISK_FULL) + " (" + Detail + ")";
 }
 
-String OutputCutShortReason(const String& Folder, const String& Output, bool KeepsPictures, bool* KeepFile)
+String OutputCutShortReason(const TJobPath& Folder, const TJobPath& Output, bool KeepsPictures, bool* KeepFile)
 {
   if (KeepFile) *KeepFile = false;
   Int64 Size = 0;
-  const bool Present = FileSizeOf(Output, Size);
+  const bool Present = FileSizeOf(Output.Reached, Size);
   // A file cut short holds what fitted: it is kept, and the reason says so.
   if (ToolSaidDiskFull()) {
     if (KeepFile) *KeepFile = Present;
-    return DiskFullReason(Folder, ToolDiskFullLine());
+    return DiskFullReason(Folder.Known, ToolDiskFullLine());
   }
   // The tool's own count of what it wrote is the measure: a whole file on a volume the tool
   // filled to the last block is still whole.
   if (KeepsPictures && ToolGaveSummary()) {
-    if (!Present || ToolFileBytesAtLeast(Output) <= Size) return String();
+    if (!Present || ToolFileBytesAtLeast(Output.Known) <= Size) return String();
     if (KeepFile) *KeepFile = true;
-    return DiskFullReason(Folder, "\"" + Output + "\" holds " + IntToStr(Size) + " bytes where the tool wrote " +
-                                      IntToStr(ToolFileBytesAtLeast(Output)) + " bytes: it was cut short; it is kept");
+    return DiskFullReason(Folder.Known, "\"" + Output.Known + "\" holds " + IntToStr(Size) + " bytes where the tool wrote " +
+                                      IntToStr(ToolFileBytesAtLeast(Output.Known)) + " bytes: it was cut short; it is kept");
   }
-  if (!VolumeNearlyFull(Folder)) return String();
+  if (!VolumeNearlyFull(Folder.Reached)) return String();
   if (KeepFile) *KeepFile = true;
-  return DiskFullReason(Folder, "no room is left after \"" + Output + "\", so it may be cut short; it is kept");
+  return DiskFullReason(Folder.Known, "no room is left after \"" + Output.Known + "\", so it may be cut short; it is kept");
 }
 
 String OutputEndsShortReason(const String& Folder, const String& Output, double EndsSeconds, double ReachSeconds)

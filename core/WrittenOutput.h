@@ -18,7 +18,8 @@
 //   it has, is no summary and changes nothing.
 // - VolumeNearlyFull: the volume of Folder (or of its nearest existing parent) has less than
 //   FullDiskSlack bytes left for this user; false when no volume can be asked.
-// - OutputCutShortReason: "" for an output that holds what its tool wrote; otherwise the reason
+// - OutputCutShortReason: "" for an output that holds what its tool wrote (the file and its
+//   folder asked through their Reached names, named by their Known ones); otherwise the reason
 //   of its job's failure, led by "the disk is full: " and the quoted folder. In this order:
 //   the tool said its disk was full: cut short. The tool gave a summary (and the output
 //   KeepsPictures: a sound-only file such as "-of rawaudio" drops the pictures the summary
@@ -35,6 +36,7 @@
 //   before the position its tool last told.
 #pragma once
 
+#include "core/JobPath.h"
 #include "platform/rtl/System.h"
 
 // Below this much free space a volume counts as full: a tool that ran out of room has written
@@ -56,6 +58,6 @@ String ToolDiskFullLine();
 bool VolumeNearlyFull(const String& Folder);
 // "the disk is full: "<Folder>": <the system's disk-full text> (" + Detail + ")".
 String DiskFullReason(const String& Folder, const String& Detail);
-String OutputCutShortReason(const String& Folder, const String& Output, bool KeepsPictures = true,
+String OutputCutShortReason(const TJobPath& Folder, const TJobPath& Output, bool KeepsPictures = true,
                             bool* KeepFile = nullptr);
 String OutputEndsShortReason(const String& Folder, const String& Output, double EndsSeconds, double ReachSeconds);

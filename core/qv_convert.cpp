@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "core/FailureCause.h"
+#include "core/JobPath.h"
 #include "core/OutputFrame.h"
 #include "core/OutputLengthVerdict.h"
 #include "core/OutputPlaylist.h"
@@ -85,6 +86,13 @@ String Reached(const String& Path)
   for (const qv::os::THeldFolder* H : JobHeldFolders())
     if (const String R = H->Reach(Path); R != Path) return R;
   return Path;
+}
+
+// Path (either form) as a job path (JobPath.h): both its names, by the folders the job holds.
+TJobPath JobPathOf(const String& Path)
+{
+  const String Known = Unheld(Path);
+  return {Known, Reached(Known)};
 }
 
 // Registers the job's held folders for as long as it runs.
@@ -566,28 +574,27 @@ void MarkSource(int S, const String& Mark)
   if (RunHooks.SourceMarked) RunHooks.SourceMarked(S);
 }
 
-// Outputs are reached through Held (the job's device subfolder held open) where it holds them.
 // OutFolderNow is where the job's output folder is now (TFolderTrace), "" when not known.
-void FinishJob(int R, int S, bool Ran, const std::vector<String>& Outputs, String Reason, bool NeverFails,
-               const qv::os::THeldFolder& Held, const String& OutFolderNow)
+void FinishJob(int R, int S, bool Ran, const std::vector<TJobPath>& Outputs, String Reason, bool NeverFails,
+               const String& OutFolderNow)
 {
   SetJ(jcEndTime, R, TimeText());
   SetJ(jcFinished, R, TimeText());
   bool Failed = !Ran;
   if (!Failed)
-    for (const String& F : Outputs)
-      if (!FileNonEmpty(F)) {
+    for (const TJobPath& F : Outputs)
+      if (!FileNonEmpty(F.Reached)) {
         Failed = true;
         if (!Reason.empty()) continue;
         // A folder renamed away while the tool wrote: its file went with it.
         if (const String Cause = ToolFailureCause(String(), J(jcOutFolder, R));
             Cause.rfind("the output folder is missing", 0) == 0) {
           Reason = Cause;
-          const String Went = OutFolderNow.empty() ? String() : OutFolderNow + "/" + ExtractFileName(Held.Unreach(F));
+          const String Went = OutFolderNow.empty() ? String() : OutFolderNow + "/" + ExtractFileName(F.Known);
           if (!Went.empty() && FileNonEmpty(Went)) Reason += ": the file went to \"" + Went + "\"";
           continue;
         }
-        Reason = "no output was written: " + Held.Unreach(F);
+        Reason = "no output was written: " + F.Known;
         if (!LastToolOutputTail().empty()) Reason += ": " + LastToolOutputTail();
       }
   if (NeverFails) Failed = false;
@@ -622,8 +629,8 @@ void FinishJob(int R, int S, bool Ran, const std::vector<String>& Outputs, Strin
   if (Finished) {
     if (J(jcExtension, R) == "mp4x") SetJ(jcExtension, R, "mp4");
     std::vector<String> Listed;
-    for (const String& F : Outputs) Listed.push_back(Held.Unreach(F));
-    AddToPlaylist(Held.Reach(J(jcOutFolder, R)), Listed);
+    for (const TJobPath& F : Outputs) Listed.push_back(F.Known);
+    AddToPlaylist(JobPathOf(J(jcOutFolder, R)).Reached, Listed);
     // One history entry per converted source and device: the second pass writes it.
     if (RunHooks.AddToHistory && !FirstPass) RunHooks.AddToHistory(R);
     if (Has(J(jcDeviceTitle, R), "laystat") && RunHooks.MakeOutputThumbnail) RunHooks.MakeOutputThumbnail(R);
@@ -646,7 +653,7 @@ void RunJob(int R)
   for (int C : {jcState, jcEndTime, jcStatus, jcFinished}) SetJ(C, R, "");
   SpeedText.clear();
   int S = 0;
-  std::vector<String> Outputs;
+  std::vector<TJobPath> Outputs;
   bool Ran = true;
   bool StopHeldBack = false;
   String Reason;
@@ -709,7 +716,8 @@ void RunJob(int R)
         In.Extension = J(jcExtension, R);
         In.InputOptions = J(jcInputOptions, R);
         In.Input = J(jcInput, R);
-        In.OutFolder = Held.Reach(J(jcOutFolder, R));
+        const TJobPath OutFolder = JobPathOf(J(jcOutFolder, R));
+        In.OutFolder = OutFolder.Reached;
         In.OutName = J(jcOutName, R);
         In.PartText = Form1->splitbox->GetItems()->Get(K - 1);
         In.PartNumber = K;
@@ -733,7 +741,7 @@ void RunJob(int R)
         if (In.Extension == "mp4x" && In.Tool == "mencoder") In.TempName = FreeJobName(In.OutFolder, "temp", "." + In.Extension);
         const String Line = BuildPartCommandLine(In);
         NoteJobFile(PartOutputFile(In));
-        OutFolderTrace.Follow(In.OutFolder);
+        OutFolderTrace.Follow(OutFolder.Reached);
         double Reach = -1;
         std::vector<String> ToolNotes;
         if (!StopRequested && !SkipRequested) {
@@ -753,35 +761,37 @@ void RunJob(int R)
           }
           if (!ConversionOptions.Destination.empty()) ShowDriveFreeSpace(ConversionOptions.Destination);
         }
-        String Output = PartOutputFile(In);
+        TJobPath Output = JobPathOf(PartOutputFile(In));
         if (In.Extension == "mp4x") {
           // The name was cleaned and found free when the job was prepared, for every part.
-          Output = In.OutFolder + J(jcOutName, R) + (N > 1 ? IntToStr(K) : String()) + ".mp4";
+          Output = JobPathOf(OutFolder.Known + J(jcOutName, R) + (N > 1 ? IntToStr(K) : String()) + ".mp4");
           // A failed, stopped or skipped encode ends the job there: nothing is rewrapped.
-          if (Ran && !StopRequested && !SkipRequested) CompatibilityFix(PartOutputFile(In), Output, R);
+          if (Ran && !StopRequested && !SkipRequested) CompatibilityFix(PartOutputFile(In), Output.Reached, R);
         }
-        for (const String& Told : ToolNotes) Notes.push_back(ExtractFileName(Output) + ": " + Told);
+        const String OutputName = ExtractFileName(Output.Known);
+        for (const String& Told : ToolNotes) Notes.push_back(OutputName + ": " + Told);
         // The first pass of a pair writes no output of its own worth checking.
         if (J(jcNumber, R) != "Pass1") {
           Outputs.push_back(Output);
           // A tool that went on when its writes found no room leaves a file cut short; one that
           // lost a stream or stopped early leaves a file shorter than its source.
-          if (Ran && !StopRequested && !SkipRequested && FileNonEmpty(Output)) {
+          if (Ran && !StopRequested && !SkipRequested && FileNonEmpty(Output.Reached)) {
             bool Keep = false;
-            String Short = OutputCutShortReason(In.OutFolder, Output, !Has(In.Options, "rawaudio"), &Keep);
-            if (Keep) KeepJobFile(Output);
+            String Short = OutputCutShortReason(OutFolder, Output, !Has(In.Options, "rawaudio"), &Keep);
+            if (Keep) KeepJobFile(Output.Known);
             if (Short.empty()) {
               // The length check only judges: an output it fails is kept, and so are the job's
               // other outputs unless something else fails the job.
               const TLengthVerdict Verdict = OutputLengthVerdict(Output, In.PartText, In.Options, S, Reach);
-              if (!Verdict.Note.empty()) Notes.push_back(ExtractFileName(Output) + ": " + Verdict.Note);
+              if (!Verdict.Note.empty()) Notes.push_back(OutputName + ": " + Verdict.Note);
               // A file that ends before where its tool said it was lost its last writes.
-              if (const String Cut = OutputEndsShortReason(In.OutFolder, Output, Verdict.Ends, Reach); !Cut.empty()) {
-                KeepJobFile(Output);
+              if (const String Cut = OutputEndsShortReason(OutFolder.Known, Output.Known, Verdict.Ends, Reach);
+                  !Cut.empty()) {
+                KeepJobFile(Output.Known);
                 LengthFailed = true;
                 Short = Cut;
               } else if (!Verdict.Fault.empty()) {
-                KeepJobFile(Output);
+                KeepJobFile(Output.Known);
                 LengthFailed = true;
                 Short = Verdict.Fault;
               }
@@ -812,8 +822,9 @@ void RunJob(int R)
   }
   WatchSourceGrowth(String(), -1);
   if (LengthFailed && !OtherFault && !StopRequested && !SkipRequested)
-    for (const String& Output : Outputs) KeepJobFile(Output);
-  FinishJob(R, S, Ran, Outputs, Held.Unreach(Reason), NeverFails, Held, OutFolderTrace.Where());
+    for (const TJobPath& Output : Outputs) KeepJobFile(Output.Known);
+  // A tool's own words name the paths it was given.
+  FinishJob(R, S, Ran, Outputs, Unheld(Reason), NeverFails, OutFolderTrace.Where());
   RemoveIntermediateFiles();
   String Note;
   for (const String& N : Notes) Note += (Note.empty() ? "" : "; ") + N;
