@@ -78,6 +78,7 @@ bool TimeOf(const String& Text, double& Value)
 struct TOwnStream {
   bool Pictures;
   double Seconds;  // its own length, -1 when none is told
+  bool EndTold;    // Seconds is where it ends (a Matroska "DURATION" tag), not how long it lasts
   double Start;    // its first time, when Started
   bool Started;
 };
@@ -91,14 +92,21 @@ std::vector<TOwnStream> OwnStreams(const String& ProbeOutput)
     const String Kind = S.Value("codec_type");
     if (S.Program >= 0 || (Kind != "video" && Kind != "audio") || S.Value("disposition:attached_pic") == "1") continue;
     double Seconds = Positive(S.Value("duration"));
-    if (Seconds < 0) Seconds = TagSeconds(S.Value("tag:DURATION"));
+    bool EndTold = false;
+    if (Seconds < 0) {
+      Seconds = TagSeconds(S.Value("tag:DURATION"));
+      EndTold = Seconds > 0;
+    }
     // Counted pictures (asked for an elementary stream only) win over a duration, which is
     // then a guess from the bit rate.
     const double Rate = RateOf(S.Value("avg_frame_rate"));
     const double Packets = Positive(S.Value("nb_read_packets"));
-    if (Kind == "video" && Rate > 0 && Packets > 0) Seconds = Packets / Rate;
+    if (Kind == "video" && Rate > 0 && Packets > 0) {
+      Seconds = Packets / Rate;
+      EndTold = false;
+    }
     if (!(Seconds > 0) || !std::isfinite(Seconds)) Seconds = -1;
-    TOwnStream O{Kind == "video", Seconds, 0, false};
+    TOwnStream O{Kind == "video", Seconds, EndTold, 0, false};
     O.Started = TimeOf(S.Value("start_time"), O.Start);
     Own.push_back(O);
   }
@@ -125,7 +133,9 @@ TStreamLengths ProbedStreamLengths(const String& ProbeOutput)
   for (const TOwnStream& S : Own) {
     if (!(S.Seconds > 0)) continue;
     const double Late = S.Started ? S.Start - First : 0;
-    const double Ends = S.Seconds + (Late > 0 && Late < Longest ? Late : 0);
+    // A tag tells where the stream ends on the file's clock.
+    double Ends = S.Seconds + (Late > 0 && Late < Longest ? Late : 0);
+    if (S.EndTold) Ends = S.Seconds - First > 0 ? S.Seconds - First : S.Seconds;
     double& Kind = S.Pictures ? L.Pictures : L.Sound;
     if (Ends > Kind) Kind = Ends;
   }

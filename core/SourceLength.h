@@ -35,10 +35,10 @@ bool ElementaryStreamDemuxer(const String& Demuxer);
 String SourceProbeArguments(bool Elementary);
 
 // The lengths of the pictures and the sound from the "-of compact" lines of that run (the file's
-// own stream list, ProbeReport.h): each stream's duration (a Matroska stream's "DURATION" tag
-// where it has no duration; a picture stream's counted packets, an elementary stream's, over its
-// picture rate stand for its duration), plus how much later than the file's first stream it
-// starts ("start_time"). A stream said to start later than the file's longest stream lasts (a
+// own stream list, ProbeReport.h): each stream's duration (a picture stream's counted packets, an
+// elementary stream's, over its picture rate stand for it), plus how much later than the file's
+// first stream it starts ("start_time"); where a stream has no duration, a Matroska stream's
+// "DURATION" tag, which tells where it ends on the file's clock (less the file's first time). A stream said to start later than the file's longest stream lasts (a
 // muxer that stamped it 1000 hours on) is taken to start with the file. A cover picture is no
 // picture stream.
 TStreamLengths ProbedStreamLengths(const String& ProbeOutput);

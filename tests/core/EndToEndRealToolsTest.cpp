@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -375,10 +376,11 @@ TEST_F(TEndToEndRealTools, OutputsCutShortByAFullDiskAreNotFinished)
 }
 
 // The output volume fills in the last few per cent of mencoder's AVI: its free space lies between
-// the bytes of the file's pictures and the whole file's. mencoder goes on past its failed writes
-// and ends with 0; the file simply ends, without its sound's last part and its index. The job
-// does not read "Finished": it fails as a full disk, stays out of the history and the playlist,
-// and the file (all that fitted) is kept.
+// the bytes of the file's pictures and the whole file's, room for all but its last 2 s and its
+// index (a file 2 s short of 60 s is within what the length check allows). mencoder goes on past
+// its failed writes and ends with 0; the file simply ends. The job does not read "Finished": it
+// fails as a full disk, stays out of the history and the playlist, and the file (all that
+// fitted) is kept.
 TEST_F(TEndToEndRealTools, AFileCutInItsLastFewPerCentFailsAsAFullDisk)
 {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -395,7 +397,8 @@ TEST_F(TEndToEndRealTools, AFileCutInItsLastFewPerCentFailsAsAFullDisk)
     const auto Check = [&Faults, Report](bool Ok, const std::string& What) {
       if (!Ok) fprintf(Report, "%s\n", What.c_str()), ++Faults;
     };
-    const std::string Clip = MakeClip("Long Clip.avi", 30);
+    const int Seconds = 60;
+    const std::string Clip = MakeClip("Long Clip.avi", Seconds);
     int Added = 0;
     RunHooks.AddToHistory = [&Added](int) { ++Added; };
     // The whole file first, on a volume with room.
@@ -413,12 +416,26 @@ TEST_F(TEndToEndRealTools, AFileCutInItsLastFewPerCentFailsAsAFullDisk)
     Check(Job(jcStatus, 1).rfind("Finished", 0) == 0, "the whole file: " + Job(jcStatus, 1));
     std::error_code Error;
     const auto WholeBytes = static_cast<long long>(std::filesystem::file_size(Whole, Error));
-    long long PictureBytes = 0;
-    std::istringstream Sizes(Probe(Whole, "-select_streams v -show_entries packet=size -of csv=p=0"));
-    for (std::string Line; std::getline(Sizes, Line);) PictureBytes += std::atoll(Line.c_str());
-    // Room for every picture and half the rest.
-    const long long Room = (PictureBytes + (WholeBytes - PictureBytes) / 2 + 4095) / 4096 * 4096;
-    fprintf(Report, "whole %lld bytes, pictures %lld bytes, room %lld bytes\n", WholeBytes, PictureBytes, Room);
+    const auto StreamBytes = [&](const char* Kind) {
+      long long Bytes = 0;
+      std::istringstream Sizes(Probe(Whole, std::string("-select_streams ") + Kind + " -show_entries packet=size -of csv=p=0"));
+      for (std::string Line; std::getline(Sizes, Line);) Bytes += std::atoll(Line.c_str());
+      return Bytes;
+    };
+    const long long PictureBytes = StreamBytes("v"), SoundBytes = StreamBytes("a");
+    // The index at the file's end: "idx1" and its size.
+    std::ifstream WholeFile(Whole, std::ios::binary);
+    const std::string Bytes((std::istreambuf_iterator<char>(WholeFile)), std::istreambuf_iterator<char>());
+    const std::size_t Index = Bytes.rfind("idx1");
+    Check(Index != std::string::npos && Index + 8 <= Bytes.size(), "the whole file has an index");
+    long long IndexBytes = 8;
+    for (int I = 0; I < 4 && Index != std::string::npos && Index + 8 <= Bytes.size(); ++I)
+      IndexBytes += static_cast<long long>(static_cast<unsigned char>(Bytes[Index + 4 + I])) << (8 * I);
+    // Room for all but the last 2 s of pictures and sound and the index, whole pages.
+    const long long Room = (WholeBytes - IndexBytes - (PictureBytes + SoundBytes) * 2 / Seconds) / 4096 * 4096;
+    fprintf(Report, "whole %lld bytes, pictures %lld, sound %lld, index %lld, room %lld bytes\n", WholeBytes,
+            PictureBytes, SoundBytes, IndexBytes, Room);
+    Check(Room > PictureBytes && Room < WholeBytes, "the room lies between the pictures and the whole file");
     if (Faults == 0 && mount("qvfew", OutFolder.c_str(), "tmpfs", 0, ("size=" + std::to_string(Room)).c_str()) != 0) {
       fprintf(Report, "cannot mount a small file system here: %s\n", strerror(errno));
       fclose(Report);

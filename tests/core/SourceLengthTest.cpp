@@ -107,6 +107,12 @@ TEST(SourceLength, PicturesAndSoundEachTheirOwnLength)
        "stream|codec_type=video|avg_frame_rate=25/1|duration=4.365000|start_time=3600000.000000\n"
        "stream|codec_type=audio|avg_frame_rate=0/0|duration=4.365000|start_time=0.000000\n",
        4.365, 4.365},
+      // ffmpeg's Matroska tags tell where each stream ends, not how long it lasts: the sound
+      // from 2 s ends at 6 s.
+      {"MatroskaTagsAreWhereStreamsEnd",
+       "stream|codec_type=video|duration=N/A|start_time=0.000000|tag:DURATION=00:00:06.000000000\n"
+       "stream|codec_type=audio|duration=N/A|start_time=1.997000|tag:DURATION=00:00:06.000000000\n",
+       6, 6},
       {"NoStartTime",
        "stream|codec_type=video|avg_frame_rate=25/1|duration=10.000000|start_time=N/A\n"
        "stream|codec_type=audio|avg_frame_rate=0/0|duration=8.000000|start_time=2.000000\n",
