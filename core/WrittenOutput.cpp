@@ -13,7 +13,7 @@
 namespace {
 
 Int64 VideoBytes = 0, SoundBytes = 0, Pictures = 0;
-bool SummarySeen = false;
+bool SummarySeen = false, MencoderSummary = false;
 String DiskFullLine;
 
 // The largest count a summary may give: more bytes than any volume holds is no count. Also
@@ -57,7 +57,7 @@ void NoteToolWriteLine(const String& Line)
       const Int64 N = NumberAt(Line, At + 5, MostSummaryBytes);
       if (N >= 0 && Video) {
         VideoBytes = N;
-        SummarySeen = true;
+        SummarySeen = MencoderSummary = true;
         // The picture count before " frames".
         const auto Frames = Line.find(" frames", Bytes);
         std::size_t From = Frames == String::npos ? Frames : Line.find_last_not_of("0123456789", Frames - 1);
@@ -77,6 +77,7 @@ void NoteToolWriteLine(const String& Line)
       SoundBytes = A > 0 ? (A - 1) * 1024 : 0;
       Pictures = 0;
       SummarySeen = true;
+      MencoderSummary = false;
     }
   }
 }
@@ -84,7 +85,7 @@ void NoteToolWriteLine(const String& Line)
 void ClearToolWriteNotes()
 {
   VideoBytes = SoundBytes = Pictures = 0;
-  SummarySeen = false;
+  SummarySeen = MencoderSummary = false;
   DiskFullLine.clear();
 }
 
@@ -94,10 +95,12 @@ Int64 ToolPicturesWritten() { return Pictures; }
 
 Int64 ToolFileBytesAtLeast(const String& Output)
 {
-  // An AVI holds each picture in a chunk of its own, each chunk's header 8 bytes and its entry
-  // in the index at the file's end 16 bytes; mencoder counts its pictures.
+  // mencoder's AVI holds its sound as it counts it, and each picture in a chunk of its own, each
+  // chunk's header 8 bytes and its entry in the index at the file's end 16 bytes. Other files
+  // are held to their pictures alone: a container mencoder writes through libavformat, or
+  // ffmpeg's, may hold its sound in another form than the count.
   const bool Avi = Output.size() > 4 && LowerCase(Output.substr(Output.size() - 4)) == ".avi";
-  return VideoBytes + SoundBytes + (Avi ? Pictures * (8 + 16) : 0);
+  return VideoBytes + (Avi && MencoderSummary ? SoundBytes + Pictures * (8 + 16) : 0);
 }
 bool ToolGaveSummary() { return SummarySeen; }
 bool ToolSaidDiskFull() { return !DiskFullLine.empty(); }

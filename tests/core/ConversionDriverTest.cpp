@@ -237,14 +237,14 @@ TEST_F(TConversionDriverTest, AnOutputCutShortByAFullDiskFails)
        true, "holds 200000 bytes where the tool wrote 511904 bytes"},
       {"ShorterThanFfmpegsSummary",
        "file $after:-o 200000;print video:488kB audio:310kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: 0.5%",
-       true, "where the tool wrote 815104 bytes"},
+       true, "where the tool wrote 498688 bytes"},
       {"TheToolSaidSo", "eprint Error writing: No space left on device;file $after:-o 200000", true,
        "(Error writing: No space left on device)"},
       {"WholeOutput",
        "file $after:-o 600000;print Video stream:  611.284 kbit/s  (76410 B/s)  size: 500000 bytes  19.843 secs  496 frames",
        false, ""},
-      // The boundary of the comparison: the file's bytes against the summary's, its pictures',
-      // its sound's and, in mencoder's AVI, a chunk header and an index entry of 24 bytes a picture.
+      // The boundary of the comparison: the file's bytes against the summary's, its pictures' and,
+      // in mencoder's AVI, its sound's and a chunk header and an index entry of 24 bytes a picture.
       {"OneByteShortOfMencodersSummary",
        "file $after:-o 511903;print Video stream:  611.284 kbit/s  (76410 B/s)  size: 500000 bytes  19.843 secs  496 frames",
        true, "holds 511903 bytes where the tool wrote 511904 bytes"},
@@ -256,10 +256,10 @@ TEST_F(TConversionDriverTest, AnOutputCutShortByAFullDiskFails)
        "print Audio stream:  128.000 kbit/s  (16000 B/s)  size: 317440 bytes  19.840 secs",
        true, "holds 515000 bytes where the tool wrote 829344 bytes"},
       {"OneByteShortOfFfmpegsSummary",
-       "file $after:-o 815103;print video:488kB audio:310kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: 0.5%",
-       true, "holds 815103 bytes where the tool wrote 815104 bytes"},
+       "file $after:-o 498687;print video:488kB audio:310kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: 0.5%",
+       true, "holds 498687 bytes where the tool wrote 498688 bytes"},
       {"ExactlyFfmpegsSummary",
-       "file $after:-o 815104;print video:488kB audio:310kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: 0.5%",
+       "file $after:-o 498688;print video:488kB audio:310kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: 0.5%",
        false, ""},
   };
   AddDevice({});

@@ -67,9 +67,10 @@ TEST(WrittenOutput, ACraftedLineLeavesTheSummaryBeforeIt)
   ClearToolWriteNotes();
 }
 
-// A whole file holds its pictures' and its sound's bytes, and an AVI of mencoder's each picture's
-// chunk header and index entry: a file cut in its last few per cent (after every picture, before
-// the sound's end and the index) holds less than that.
+// A whole AVI of mencoder's holds its pictures' and its sound's bytes and each picture's chunk
+// header and index entry: a file cut in its last few per cent (after every picture, before the
+// sound's end and the index) holds less than that. Other files are held to their pictures (an MP4
+// mencoder writes through libavformat holds its sound in another form than it counts).
 TEST(WrittenOutput, AWholeFileHoldsThePicturesTheSoundAndTheIndex)
 {
   const struct {
@@ -85,15 +86,14 @@ TEST(WrittenOutput, AWholeFileHoldsThePicturesTheSoundAndTheIndex)
       {"MencodersOtherContainer",
        {"Video stream:  611.284 kbit/s  (76410 B/s)  size: 1516197 bytes  19.843 secs  496 frames",
         "Audio stream:  128.000 kbit/s  (16000 B/s)  size: 317440 bytes  19.840 secs"},
-       "/out/Clip.mp4", 317440, 496, 1516197 + 317440},
+       "/out/Clip.mp4", 317440, 496, 1516197},
       {"SoundBeforePictures",
        {"Audio stream:  128.000 kbit/s  (16000 B/s)  size: 1000 bytes  19.840 secs",
         "Video stream:  1 kbit/s  (1 B/s)  size: 2000 bytes  19.843 secs  10 frames"},
        "/out/Clip.AVI", 1000, 10, 2000 + 1000 + 240},
       {"NoSound", {"Video stream:  1 kbit/s  (1 B/s)  size: 2000 bytes  19.843 secs  10 frames"}, "/out/Clip.avi", 0, 10,
        2240},
-      {"Ffmpeg", {"video:1481kB audio:310kB subtitle:0kB other streams:0kB"}, "/out/Clip.avi", 309 * 1024, 0,
-       (1480 + 309) * 1024},
+      {"Ffmpeg", {"video:1481kB audio:310kB subtitle:0kB other streams:0kB"}, "/out/Clip.avi", 309 * 1024, 0, 1480 * 1024},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
