@@ -145,7 +145,8 @@ TLengthVerdict JudgeStreamLengths(const TStreamLengths& Lasts, const TStreamLeng
     String Fault;
     if (K.Lasts < 0)
       Fault = "the output has no " + String(K.Name) + (Target > 0 ? " (it should last " + SecondsToHMS(Target) + ")" : String());
-    else if (LastsTooShort(K.Lasts, Target) || (K.Expected > 0 && LastsTooLong(K.Lasts, Target + (K.Measured ? 0 : ReadPast))))
+    else if (LastsTooShort(K.Lasts, Target) ||
+             (K.Expected > 0 && LastsTooLong(K.Lasts, Target + (K.Measured ? 0 : ReadPast))))
       Fault = "the " + String(K.Name) + " " + K.Verb + " " + SecondsToHMS(K.Lasts) + " of " + SecondsToHMS(Target);
     if (!Fault.empty()) V.Fault += (V.Fault.empty() ? "" : "; ") + Fault;
   }

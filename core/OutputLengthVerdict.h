@@ -15,10 +15,10 @@
 //   whose own length is not known.
 // - OutputLengthVerdict: the verdict on the output of a part (PartText, Options as the job has
 //   them) of source row S whose tool last reported the position Reach (-1: none): the output is
-//   measured (MeasureStreamLengths) through Output.Reached, and named by Output.Known; where nothing can be measured the log says why and the
-//   verdict is empty (Ends -1). A kind whose length the source's own stream gives is judged
-//   within the fixed bound however far the tool read. The log notes a check that knew no
-//   length for the output.
+//   measured (MeasureStreamLengths) through Output.Reached and named by Output.Known; where
+//   nothing can be measured the log says why and the verdict is empty (Ends -1). A kind whose
+//   length the source's own stream gives is judged within the fixed bound however far the tool
+//   read. The log notes a check that knew no length for the output.
 #pragma once
 
 #include "core/JobPath.h"

@@ -62,10 +62,6 @@ double TagSeconds(const String& Text)
   return Seconds > 0 && std::isfinite(Seconds) ? Seconds : -1;
 }
 
-}  // namespace
-
-namespace {
-
 // A time that may be below 0 ("-0.023220"); false for "N/A", "" or anything else.
 bool TimeOf(const String& Text, double& Value)
 {

@@ -38,9 +38,9 @@ String SourceProbeArguments(bool Elementary);
 // own stream list, ProbeReport.h): each stream's duration (a picture stream's counted packets, an
 // elementary stream's, over its picture rate stand for it), plus how much later than the file's
 // first stream it starts ("start_time"); where a stream has no duration, a Matroska stream's
-// "DURATION" tag, which tells where it ends on the file's clock (less the file's first time). A stream said to start later than the file's longest stream lasts (a
-// muxer that stamped it 1000 hours on) is taken to start with the file. A cover picture is no
-// picture stream.
+// "DURATION" tag, which tells where it ends on the file's clock (less the file's first time). A
+// stream said to start later than the file's longest stream lasts (a muxer that stamped it 1000
+// hours on) is taken to start with the file. A cover picture is no picture stream.
 TStreamLengths ProbedStreamLengths(const String& ProbeOutput);
 // Whether the same lines list a picture or sound stream whose length they do not tell (a
 // Matroska file from GStreamer gives none): such a file's streams are measured by their packets.

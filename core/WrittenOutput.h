@@ -4,15 +4,17 @@
 //
 // Contract:
 // - NoteToolWriteLine reads one line of a tool's output: the summaries of what it wrote
-//   (mencoder's "Video stream: ... size: N bytes ...", ffmpeg's "video:NkB audio:...") and the
+//   (mencoder's "Video stream: ... size: N bytes ... M frames" and "Audio stream: ... size: N
+//   bytes ...", ffmpeg's "video:NkB audio:NkB ...") and the
 //   words of a write that found no room ("No space left on device", the adapter's "the disk is
 //   full"). ClearToolWriteNotes forgets them (each tool run starts clean).
 // - ToolVideoBytesWritten, ToolSoundBytesWritten: the picture and sound bytes the last summary
 //   counts (0 without one; a later summary replaces an earlier one). ToolPicturesWritten: the
 //   pictures mencoder's summary counts (0 for ffmpeg's). ToolFileBytesAtLeast: the fewest bytes
 //   a whole Output holds by the summary: its pictures' bytes; for mencoder's AVI (".avi") also its
-//   sound's bytes and each counted picture's chunk header and index entry (24 bytes). ToolGaveSummary: a summary was read (it may count 0
-//   picture bytes: ffmpeg's sound-only files). ToolSaidDiskFull: a line said the disk was full.
+//   sound's bytes and each counted picture's chunk header and index entry (24 bytes).
+//   ToolGaveSummary: a summary was read (it may count 0 picture bytes: ffmpeg's sound-only
+//   files). ToolSaidDiskFull: a line said the disk was full.
 //   ToolDiskFullLine: the last line that said so. A count is read whole and only up to a
 //   pebibyte (in bytes, kilobytes included): a line whose count is larger, however many digits
 //   it has, is no summary and changes nothing.
