@@ -64,8 +64,7 @@ bool LastsTooShort(double LastsSeconds, double ExpectedSeconds)
 bool LastsTooLong(double LastsSeconds, double ExpectedSeconds)
 {
   if (!(ExpectedSeconds > 0)) return false;
-  const double Long = LastsSeconds - ExpectedSeconds;
-  return Long > OutputShortSlackSeconds && Long > OutputShortSlackShare * ExpectedSeconds;
+  return LastsSeconds - ExpectedSeconds > OutputLongSlackSeconds;
 }
 
 String PacketProbeArguments()
@@ -110,18 +109,20 @@ TStreamWants WantedStreams(const String& Options, bool SourceHasSound)
 }
 
 TLengthVerdict JudgeStreamLengths(const TStreamLengths& Lasts, const TStreamLengths& Expected, double ReachSeconds,
-                                  const TStreamWants& Wants)
+                                  const TStreamWants& Wants, const TStreamWants& Measured)
 {
   TLengthVerdict V;
+  V.Ends = std::max(Lasts.Pictures, Lasts.Sound);
   struct TKind {
-    bool Wanted;
+    bool Wanted, Measured;
     double Lasts, Expected;
     double* Target;
     const char* Name;
     const char* Verb;
   };
-  TKind Kinds[] = {{Wants.Pictures, Lasts.Pictures, Expected.Pictures, &V.Targets.Pictures, "pictures", "last"},
-                   {Wants.Sound, Lasts.Sound, Expected.Sound, &V.Targets.Sound, "sound", "lasts"}};
+  TKind Kinds[] = {
+      {Wants.Pictures, Measured.Pictures, Lasts.Pictures, Expected.Pictures, &V.Targets.Pictures, "pictures", "last"},
+      {Wants.Sound, Measured.Sound, Lasts.Sound, Expected.Sound, &V.Targets.Sound, "sound", "lasts"}};
   double Longest = -1, Shortest = -1, Farthest = -1;
   for (const TKind& K : Kinds) {
     if (!K.Wanted) continue;
@@ -144,7 +145,8 @@ TLengthVerdict JudgeStreamLengths(const TStreamLengths& Lasts, const TStreamLeng
     String Fault;
     if (K.Lasts < 0)
       Fault = "the output has no " + String(K.Name) + (Target > 0 ? " (it should last " + SecondsToHMS(Target) + ")" : String());
-    else if (LastsTooShort(K.Lasts, Target) || (K.Expected > 0 && LastsTooLong(K.Lasts, Target + ReadPast)))
+    else if (LastsTooShort(K.Lasts, Target) ||
+             (K.Expected > 0 && LastsTooLong(K.Lasts, Target + (K.Measured ? 0 : ReadPast))))
       Fault = "the " + String(K.Name) + " " + K.Verb + " " + SecondsToHMS(K.Lasts) + " of " + SecondsToHMS(Target);
     if (!Fault.empty()) V.Fault += (V.Fault.empty() ? "" : "; ") + Fault;
   }
@@ -156,7 +158,7 @@ TLengthVerdict JudgeStreamLengths(const TStreamLengths& Lasts, double ExpectedSe
 {
   TStreamLengths Expected;
   Expected.Pictures = Expected.Sound = ExpectedSeconds;
-  return JudgeStreamLengths(Lasts, Expected, ReachSeconds, Wants);
+  return JudgeStreamLengths(Lasts, Expected, ReachSeconds, Wants, TStreamWants{false, false});
 }
 
 namespace {
@@ -220,6 +222,11 @@ TStreamLengths ReadSourceStreamLengths(const String& File, String& Why)
   if (!RunProbe(SourceProbeArguments(false), File, [&Lines](const String& Line) { Lines += Trim(Line) + "\n"; }, Why))
     return {};
   const TStreamLengths L = ProbedStreamLengths(Lines);
-  if (L.Pictures < 0 && L.Sound < 0) Why = "ffprobe told no stream's length";
+  // A container that tells no stream's length (a Matroska file from GStreamer): its packets do.
+  if (ProbedStreamsUntold(Lines) || (L.Pictures < 0 && L.Sound < 0)) {
+    const TStreamLengths Packets = MeasureStreamLengths(File, Why);
+    if (!Why.empty()) Why = "ffprobe told no stream's length and " + Why;
+    return Packets;
+  }
   return L;
 }

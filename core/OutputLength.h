@@ -23,9 +23,11 @@
 // - WantedStreams: the kinds of stream an output must hold: pictures unless its options make a
 //   sound-only file ("-of rawaudio", "-vn"), sound when the source has sound and the options do
 //   not leave it out ("-nosound", "-an").
-// - LastsTooLong: the mirror of LastsTooShort: Lasts is more than OutputShortSlackSeconds AND
-//   more than OutputShortSlackShare of Expected longer than Expected (a copied stream that ignored
-//   the trim: 10 s of sound under a 4 s part). False when Expected is unknown.
+// - LastsTooLong: Lasts is more than OutputLongSlackSeconds longer than Expected, whatever the
+//   length (a copied stream that ignored the trim: 10 s of sound under a 4 s part; a file whose
+//   every second came out late: 62.96 s of a 60 s source). No right file of the real tools
+//   comes near it: their streams end within a few tenths of a second of their sources'. False
+//   when Expected is unknown.
 // - JudgeStreamLengths: the verdict on one output, from the measured lengths, the length each
 //   kind of stream should have by the source's own stream of that kind, cut to the part (Expected,
 //   -1 unknown; the one-number form gives every kind the same) and how far the tool read (Reach:
@@ -38,15 +40,20 @@
 //   streams' lengths), and against Held where no Expected is known. A wanted stream that is
 //   missing ("the output has no sound (it should last 0:00:29)"), lasts too short ("the
 //   pictures last 0:00:20 of 0:00:29") or too long ("the sound lasts 0:00:10 of 0:00:04") is a
-//   Fault (several joined by "; "). The too-long bound grows by as far as the tool read past the
-//   longest Expected (a header that claims less than the source holds).
+//   Fault (several joined by "; "). For a kind whose Expected is not Measured (the source's one
+//   length, a header's claim), the too-long bound grows by as far as the tool read past the
+//   longest Expected (a header that claims less than the source holds); a kind measured from the
+//   source's own stream keeps the bound. Ends is the end of the output's longest stream (-1
+//   when it holds none).
 // - MeasureStreamLengths: the output file's stream lengths, read by ffprobe (found on PATH)
 //   through the main runner's settings, under the crop watchdog (a silent probe is killed);
 //   Stop and Skip reach it as every tool run. Why ("ffprobe is not installed", "ffprobe read
 //   no packets from it", ...) is set when nothing could be measured.
-// - ReadSourceStreamLengths: how long a source file's pictures and sound last each, by the
-//   streams' own lengths (SourceProbeArguments), for a source whose identification did not read
-//   them; run as MeasureStreamLengths, Why set when nothing could be read.
+// - ReadSourceStreamLengths: how long a source file's pictures and sound last each, measured as
+//   an output's are: by the streams' own lengths and starts (SourceProbeArguments), or by its
+//   packets as MeasureStreamLengths reads them where the container does not tell a stream's
+//   length; for a source whose identification did not read them. Run as MeasureStreamLengths,
+//   Why set when nothing could be read.
 // - The check only judges: it never removes a file (the driver keeps an output it fails).
 #pragma once
 
@@ -55,6 +62,7 @@
 
 constexpr double OutputShortSlackSeconds = 1.0;
 constexpr double OutputShortSlackShare = 0.05;
+constexpr double OutputLongSlackSeconds = 1.0;
 
 double PartExpectedSeconds(const String& PartText, double SourceSeconds);
 bool LastsTooShort(double LastsSeconds, double ExpectedSeconds);
@@ -85,9 +93,10 @@ struct TLengthVerdict {
   String Fault;            // "" when every wanted stream is whole
   String Note;             // "" unless the source ends early
   TStreamLengths Targets;  // the length each wanted stream was judged against (-1: none)
+  double Ends = -1;        // where the output's longest stream ends (-1: none measured)
 };
 TLengthVerdict JudgeStreamLengths(const TStreamLengths& Lasts, const TStreamLengths& Expected, double ReachSeconds,
-                                  const TStreamWants& Wants);
+                                  const TStreamWants& Wants, const TStreamWants& Measured);
 TLengthVerdict JudgeStreamLengths(const TStreamLengths& Lasts, double ExpectedSeconds, double ReachSeconds,
                                   const TStreamWants& Wants);
 

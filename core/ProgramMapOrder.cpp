@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <sstream>
+
+#include "core/ProbeReport.h"
 
 namespace {
 
@@ -32,50 +33,23 @@ long LineTrack(const String& Line)
 
 }  // namespace
 
-namespace {
-
-// The keys of a compact line's fields after its section names ("program|stream|codec_type=audio|id=0x101").
-std::map<String, String> CompactKeys(const String& Line)
-{
-  std::map<String, String> Keys;
-  std::istringstream Fields(Line);
-  for (String Field; std::getline(Fields, Field, '|');) {
-    const auto Eq = Field.find('=');
-    if (Eq != String::npos) Keys.emplace(Field.substr(0, Eq), Field.substr(Eq + 1));
-  }
-  return Keys;
-}
-
-}  // namespace
-
 std::vector<long> ProbedSoundIds(const String& ProbeOutput)
 {
   std::vector<long> Program, Streams;
+  const auto Take = [](std::vector<long>& Into, const String& Value) {
+    const long Id = IdValue(Value);
+    if (Id >= 0 && std::find(Into.begin(), Into.end(), Id) == Into.end()) Into.push_back(Id);
+  };
+  // Compact lines: the first program's streams, or the file's.
+  for (const TProbedStream& S : ReadProbeReport(ProbeOutput).Streams) {
+    if (S.Program > 0 || S.Value("codec_type") != "audio" || S.Keys.find("id") == S.Keys.end()) continue;
+    Take(S.Program == 0 ? Program : Streams, S.Value("id"));
+  }
+  // Flat lines: "programs.program.0.streams.stream.<n>.id=<value>", "streams.stream.<n>.id=<value>".
   std::istringstream Lines(ProbeOutput);
   const String ProgramKey = "programs.program.0.streams.stream.", StreamKey = "streams.stream.";
-  // Compact lines: where the lines of the first program's streams run (Block 1), of a later
-  // program's (Block 2), or of the file's (Block 0).
-  int Block = 0, Programs = 0;
   for (String Line; std::getline(Lines, Line);) {
     while (!Line.empty() && (Line.back() == '\r' || Line.back() == ' ')) Line.pop_back();
-    if (Line.empty() || Line.rfind("format|", 0) == 0) {
-      Block = 0;
-      continue;
-    }
-    if (Line.rfind("program|", 0) == 0 || Line.rfind("stream|", 0) == 0) {
-      if (Line.rfind("program|", 0) == 0) Block = ++Programs == 1 ? 1 : 2;
-      const std::map<String, String> Keys = CompactKeys(Line);
-      // Only the file's own streams carry their dispositions: such a line ends a program's.
-      bool Own = false;
-      for (const auto& [Key, Value] : Keys) Own = Own || Key.rfind("disposition:", 0) == 0;
-      if (Own) Block = 0;
-      const auto Type = Keys.find("codec_type"), IdText = Keys.find("id");
-      if (Block == 2 || Type == Keys.end() || Type->second != "audio" || IdText == Keys.end()) continue;
-      std::vector<long>& Into = Block == 1 ? Program : Streams;
-      const long Id = IdValue(IdText->second);
-      if (Id >= 0 && std::find(Into.begin(), Into.end(), Id) == Into.end()) Into.push_back(Id);
-      continue;
-    }
     std::vector<long>* Into = nullptr;
     String Rest;
     if (Line.rfind(ProgramKey, 0) == 0) {
@@ -87,11 +61,9 @@ std::vector<long> ProbedSoundIds(const String& ProbeOutput)
     } else {
       continue;
     }
-    // "<n>.id=<value>"
     const auto Dot = Rest.find('.');
     if (Dot == String::npos || Rest.compare(Dot, 4, ".id=") != 0) continue;
-    const long Id = IdValue(Rest.substr(Dot + 4));
-    if (Id >= 0 && std::find(Into->begin(), Into->end(), Id) == Into->end()) Into->push_back(Id);
+    Take(*Into, Rest.substr(Dot + 4));
   }
   return Program.empty() ? Streams : Program;
 }

@@ -12,9 +12,8 @@
 // sound streams' ids ("-select_streams a -show_entries stream=id -of flat"), or from the
 // "-of compact" lines of identification's ffprobe run (SourceProbeArguments, SourceLength.h),
 // whose streams name their "codec_type" and "id": those of the first program, in its order;
-// those of the file's stream list when it has no program. Each id once. In the compact lines a
-// program's streams follow its "program|" line, up to a blank line or the first line of the
-// file's own streams, which alone carry their dispositions (a blank line may have been left out).
+// those of the file's stream list when it has no program. Each id once. Which program a compact
+// line's stream belongs to is ProbeReport.h's to tell.
 std::vector<long> ProbedSoundIds(const String& ProbeOutput);
 
 // The track lines of a row's sound list ("257 ?????", "257_LANG=eng", one track's lines

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <sstream>
 #include <vector>
+
+#include "core/ProbeReport.h"
 
 namespace {
 
@@ -44,33 +44,12 @@ bool ElementaryStreamDemuxer(const String& Demuxer)
 String SourceProbeArguments(bool Elementary)
 {
   return String(" -v error") + (Elementary ? " -count_packets" : "") +
-         " -show_entries format=duration:stream=codec_type,id,width,height,sample_aspect_ratio,avg_frame_rate,duration,"
+         " -show_entries format=duration:stream=codec_type,id,width,height,sample_aspect_ratio,avg_frame_rate,duration,start_time,"
          "nb_read_packets:stream_disposition=attached_pic:stream_tags=rotate,DURATION:stream_side_data=rotation"
          " -of compact";
 }
 
 namespace {
-
-// The "stream" lines' keys of the compact lines, in order (the container's duration apart).
-std::vector<std::map<String, String>> StreamLines(const String& ProbeOutput, double* Container)
-{
-  std::vector<std::map<String, String>> Streams;
-  std::istringstream Lines(ProbeOutput);
-  for (String Line; std::getline(Lines, Line);) {
-    while (!Line.empty() && (Line.back() == '\r' || Line.back() == ' ')) Line.pop_back();
-    std::map<String, String> Keys;
-    std::istringstream Fields(Line);
-    String Section;
-    std::getline(Fields, Section, '|');
-    for (String Field; std::getline(Fields, Field, '|');) {
-      const auto Eq = Field.find('=');
-      if (Eq != String::npos) Keys.emplace(Field.substr(0, Eq), Field.substr(Eq + 1));
-    }
-    if (Section == "format" && Container) *Container = Positive(Keys["duration"]);
-    if (Section == "stream") Streams.push_back(std::move(Keys));
-  }
-  return Streams;
-}
 
 // "00:00:06.025000000" -> 6.025; -1 for anything else.
 double TagSeconds(const String& Text)
@@ -83,35 +62,94 @@ double TagSeconds(const String& Text)
   return Seconds > 0 && std::isfinite(Seconds) ? Seconds : -1;
 }
 
+// A time that may be below 0 ("-0.023220"); false for "N/A", "" or anything else.
+bool TimeOf(const String& Text, double& Value)
+{
+  if (Text.empty() || Text.find_first_not_of("-0123456789.") != String::npos) return false;
+  char* End = nullptr;
+  Value = std::strtod(Text.c_str(), &End);
+  return End != Text.c_str() && *End == '\0' && std::isfinite(Value) && std::fabs(Value) < 3.6e9;
+}
+
+struct TOwnStream {
+  bool Pictures;
+  double Seconds;  // its own length, -1 when none is told
+  bool EndTold;    // Seconds is where it ends (a Matroska "DURATION" tag), not how long it lasts
+  double Start;    // its first time, when Started
+  bool Started;
+};
+
+// The file's own picture and sound streams (a cover picture is none), each with its length and
+// where it starts.
+std::vector<TOwnStream> OwnStreams(const String& ProbeOutput)
+{
+  std::vector<TOwnStream> Own;
+  for (const TProbedStream& S : ReadProbeReport(ProbeOutput).Streams) {
+    const String Kind = S.Value("codec_type");
+    if (S.Program >= 0 || (Kind != "video" && Kind != "audio") || S.Value("disposition:attached_pic") == "1") continue;
+    double Seconds = Positive(S.Value("duration"));
+    bool EndTold = false;
+    if (Seconds < 0) {
+      Seconds = TagSeconds(S.Value("tag:DURATION"));
+      EndTold = Seconds > 0;
+    }
+    // Counted pictures (asked for an elementary stream only) win over a duration, which is
+    // then a guess from the bit rate.
+    const double Rate = RateOf(S.Value("avg_frame_rate"));
+    const double Packets = Positive(S.Value("nb_read_packets"));
+    if (Kind == "video" && Rate > 0 && Packets > 0) {
+      Seconds = Packets / Rate;
+      EndTold = false;
+    }
+    if (!(Seconds > 0) || !std::isfinite(Seconds)) Seconds = -1;
+    TOwnStream O{Kind == "video", Seconds, EndTold, 0, false};
+    O.Started = TimeOf(S.Value("start_time"), O.Start);
+    Own.push_back(O);
+  }
+  return Own;
+}
+
 }  // namespace
 
 TStreamLengths ProbedStreamLengths(const String& ProbeOutput)
 {
+  const std::vector<TOwnStream> Own = OwnStreams(ProbeOutput);
+  // The file's first time, and its longest stream: a stream that starts later than the file
+  // ends (a muxer that stamped it 1000 hours on) is taken to start with the file.
+  double First = 0, Longest = 0;
+  bool AnyStart = false;
+  for (const TOwnStream& S : Own) {
+    Longest = std::max(Longest, S.Seconds);
+    if (S.Started && S.Seconds > 0) {
+      First = AnyStart ? std::min(First, S.Start) : S.Start;
+      AnyStart = true;
+    }
+  }
   TStreamLengths L;
-  for (auto& Keys : StreamLines(ProbeOutput, nullptr)) {
-    const String Kind = Keys["codec_type"];
-    if ((Kind != "video" && Kind != "audio") || Keys["disposition:attached_pic"] == "1") continue;
-    double Seconds = Positive(Keys["duration"]);
-    if (Seconds < 0) Seconds = TagSeconds(Keys["tag:DURATION"]);
-    // Counted pictures (asked for an elementary stream only) win over a duration, which is
-    // then a guess from the bit rate.
-    const double Rate = RateOf(Keys["avg_frame_rate"]);
-    const double Packets = Positive(Keys["nb_read_packets"]);
-    if (Kind == "video" && Rate > 0 && Packets > 0) Seconds = Packets / Rate;
-    if (!(Seconds > 0) || !std::isfinite(Seconds)) continue;
-    double& Longest = Kind == "video" ? L.Pictures : L.Sound;
-    if (Seconds > Longest) Longest = Seconds;
+  for (const TOwnStream& S : Own) {
+    if (!(S.Seconds > 0)) continue;
+    const double Late = S.Started ? S.Start - First : 0;
+    // A tag tells where the stream ends on the file's clock.
+    double Ends = S.Seconds + (Late > 0 && Late < Longest ? Late : 0);
+    if (S.EndTold) Ends = S.Seconds - First > 0 ? S.Seconds - First : S.Seconds;
+    double& Kind = S.Pictures ? L.Pictures : L.Sound;
+    if (Ends > Kind) Kind = Ends;
   }
   return L;
 }
 
+bool ProbedStreamsUntold(const String& ProbeOutput)
+{
+  for (const TOwnStream& S : OwnStreams(ProbeOutput))
+    if (!(S.Seconds > 0)) return true;
+  return false;
+}
+
 double ProbedSourceLength(const String& ProbeOutput)
 {
-  double Container = -1;
-  StreamLines(ProbeOutput, &Container);
   const TStreamLengths L = ProbedStreamLengths(ProbeOutput);
   const double Longest = std::max(L.Pictures, L.Sound);
-  return Longest > 0 ? Longest : Container;
+  return Longest > 0 ? Longest : Positive(ReadProbeReport(ProbeOutput).FormatValue("duration"));
 }
 
 String StreamSecondsCell(double Seconds)

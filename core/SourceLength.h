@@ -13,8 +13,10 @@
 
 #include "platform/rtl/System.h"
 
-// How long a file's pictures and its sound last in seconds (the longest stream of each kind);
-// -1 for a kind that is missing or whose length is not known.
+// How long a file's pictures and its sound last in seconds (the longest stream of each kind), each
+// counted from the file's first time to that stream's end, as an output's streams are measured
+// (a sound that starts 2 s after the pictures and plays 8 s lasts 10 s); -1 for a kind that is
+// missing or whose length is not known.
 struct TStreamLengths {
   double Pictures = -1;
   double Sound = -1;
@@ -32,13 +34,19 @@ bool ElementaryStreamDemuxer(const String& Demuxer);
 // an elementary stream's pictures are counted.
 String SourceProbeArguments(bool Elementary);
 
-// The lengths of the pictures and the sound from the "-of compact" lines of that run: each
-// stream's duration (a Matroska stream's "DURATION" tag where it has no duration), where a
-// picture stream's counted packets (an elementary stream's) over its picture rate stand for
-// its duration; a cover picture is no picture stream.
+// The lengths of the pictures and the sound from the "-of compact" lines of that run (the file's
+// own stream list, ProbeReport.h): each stream's duration (a picture stream's counted packets, an
+// elementary stream's, over its picture rate stand for it), plus how much later than the file's
+// first stream it starts ("start_time"); where a stream has no duration, a Matroska stream's
+// "DURATION" tag, which tells where it ends on the file's clock (less the file's first time). A
+// stream said to start later than the file's longest stream lasts (a muxer that stamped it 1000
+// hours on) is taken to start with the file. A cover picture is no picture stream.
 TStreamLengths ProbedStreamLengths(const String& ProbeOutput);
+// Whether the same lines list a picture or sound stream whose length they do not tell (a
+// Matroska file from GStreamer gives none): such a file's streams are measured by their packets.
+bool ProbedStreamsUntold(const String& ProbeOutput);
 
-// The length in seconds from the same lines: the longest sound or picture stream's; the
+// The length in seconds from the same lines: the longest sound or picture stream's (as above); the
 // container's duration when no stream tells. -1 when nothing does.
 double ProbedSourceLength(const String& ProbeOutput);
 

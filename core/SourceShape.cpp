@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <map>
-#include <sstream>
+
+#include "core/ProbeReport.h"
 
 namespace {
 
@@ -34,22 +34,14 @@ bool DemuxerMayStoreTurn(const String& Demuxer)
 TProbedShape ReadProbedShape(const String& ProbeOutput)
 {
   TProbedShape Shape;
-  std::istringstream Lines(ProbeOutput);
-  for (String Line; std::getline(Lines, Line);) {
-    while (!Line.empty() && (Line.back() == '\r' || Line.back() == ' ')) Line.pop_back();
-    if (Line.rfind("stream|", 0) != 0) continue;
-    std::map<String, String> Keys;
-    std::istringstream Fields(Line.substr(7));
-    for (String Field; std::getline(Fields, Field, '|');) {
-      const auto Eq = Field.find('=');
-      if (Eq != String::npos) Keys.emplace(Field.substr(0, Eq), Field.substr(Eq + 1));
-    }
-    if (Keys["disposition:attached_pic"] == "1") continue;
+  for (const TProbedStream& S : ReadProbeReport(ProbeOutput).Streams) {
+    if (S.Program >= 0 || S.Value("disposition:attached_pic") == "1") continue;
+    const auto Keys = [&S](const char* Key) { return S.Value(Key); };
     int W = 0, H = 0;
-    if (!WholeNumber(Keys["width"], W) || !WholeNumber(Keys["height"], H) || W <= 0 || H <= 0) continue;
+    if (!WholeNumber(Keys("width"), W) || !WholeNumber(Keys("height"), H) || W <= 0 || H <= 0) continue;
     Shape.Width = W;
     Shape.Height = H;
-    const String Sar = Keys["sample_aspect_ratio"];
+    const String Sar = Keys("sample_aspect_ratio");
     const auto Colon = Sar.find(':');
     int Num = 0, Den = 0;
     if (Colon != String::npos && WholeNumber(Sar.substr(0, Colon), Num) && WholeNumber(Sar.substr(Colon + 1), Den) &&
@@ -58,7 +50,7 @@ TProbedShape ReadProbedShape(const String& ProbeOutput)
       Shape.SarDen = Den;
     }
     int Turn = 0;
-    if (QuarterTurnOf(Keys["rotation"], -1, Turn) || QuarterTurnOf(Keys["tag:rotate"], 1, Turn)) Shape.Turn = Turn;
+    if (QuarterTurnOf(Keys("rotation"), -1, Turn) || QuarterTurnOf(Keys("tag:rotate"), 1, Turn)) Shape.Turn = Turn;
     break;  // the first picture stream only
   }
   return Shape;

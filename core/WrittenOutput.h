@@ -4,37 +4,54 @@
 //
 // Contract:
 // - NoteToolWriteLine reads one line of a tool's output: the summaries of what it wrote
-//   (mencoder's "Video stream: ... size: N bytes ...", ffmpeg's "video:NkB audio:...") and the
+//   (mencoder's "Video stream: ... size: N bytes ... M frames" and "Audio stream: ... size: N
+//   bytes ...", ffmpeg's "video:NkB audio:NkB ...") and the
 //   words of a write that found no room ("No space left on device", the adapter's "the disk is
 //   full"). ClearToolWriteNotes forgets them (each tool run starts clean).
-// - ToolVideoBytesWritten: the picture bytes the last summary counts (0 without one; a later
-//   summary replaces an earlier one). ToolGaveSummary: a summary was read (it may count 0
-//   picture bytes: ffmpeg's sound-only files). ToolSaidDiskFull: a line said the disk was full.
+// - ToolVideoBytesWritten, ToolSoundBytesWritten: the picture and sound bytes the last summary
+//   counts (0 without one; a later summary replaces an earlier one). ToolPicturesWritten: the
+//   pictures mencoder's summary counts (0 for ffmpeg's). ToolFileBytesAtLeast: the fewest bytes
+//   a whole Output holds by the summary: its pictures' bytes; for mencoder's AVI (".avi") also its
+//   sound's bytes and each counted picture's chunk header and index entry (24 bytes).
+//   ToolGaveSummary: a summary was read (it may count 0 picture bytes: ffmpeg's sound-only
+//   files). ToolSaidDiskFull: a line said the disk was full.
 //   ToolDiskFullLine: the last line that said so. A count is read whole and only up to a
 //   pebibyte (in bytes, kilobytes included): a line whose count is larger, however many digits
 //   it has, is no summary and changes nothing.
 // - VolumeNearlyFull: the volume of Folder (or of its nearest existing parent) has less than
 //   FullDiskSlack bytes left for this user; false when no volume can be asked.
-// - OutputCutShortReason: "" for an output that holds what its tool wrote; otherwise the reason
+// - OutputCutShortReason: "" for an output that holds what its tool wrote (the file and its
+//   folder asked through their Reached names, named by their Known ones); otherwise the reason
 //   of its job's failure, led by "the disk is full: " and the quoted folder. In this order:
 //   the tool said its disk was full: cut short. The tool gave a summary (and the output
 //   KeepsPictures: a sound-only file such as "-of rawaudio" drops the pictures the summary
 //   counts): the summary decides alone, the file is cut short when it holds fewer bytes than
-//   the summary's picture bytes and whole otherwise, however little room is left. No summary:
-//   a volume (nearly) full afterwards means the file may be cut short; such a file is not known
-//   to be cut short, so *KeepFile is set: the job fails but the file is kept (it is cleared in
-//   every other case).
+//   ToolFileBytesAtLeast and whole otherwise, however little room is left. No summary: a volume
+//   (nearly) full afterwards means the file may be cut short. *KeepFile is set whenever a reason
+//   is given and the file is there: a file cut short holds what fitted, and one only perhaps cut
+//   short may be whole; the job fails but the file is kept (it is cleared otherwise).
+// - OutputEndsShortReason: "" unless the output's longest stream ends (Ends seconds, measured
+//   from its packets) more than OutputCutSlackSeconds before the tool's last reported position
+//   (Reach; both known): the tool wrote on past where the file ends and its last writes were
+//   lost, as when a disk filled under an encoder that ignores its write errors. The reason then
+//   is the disk-full reason; the file is kept. No right file of the real tools ends that far
+//   before the position its tool last told.
 #pragma once
 
+#include "core/JobPath.h"
 #include "platform/rtl/System.h"
 
 // Below this much free space a volume counts as full: a tool that ran out of room has written
 // every block that fitted, so what is left is less than one more write.
 constexpr Int64 FullDiskSlack = 1024 * 1024;
+constexpr double OutputCutSlackSeconds = 1.0;
 
 void NoteToolWriteLine(const String& Line);
 void ClearToolWriteNotes();
 Int64 ToolVideoBytesWritten();
+Int64 ToolSoundBytesWritten();
+Int64 ToolPicturesWritten();
+Int64 ToolFileBytesAtLeast(const String& Output);
 bool ToolGaveSummary();
 bool ToolSaidDiskFull();
 // The last line that said so ("" when none did).
@@ -43,5 +60,6 @@ String ToolDiskFullLine();
 bool VolumeNearlyFull(const String& Folder);
 // "the disk is full: "<Folder>": <the system's disk-full text> (" + Detail + ")".
 String DiskFullReason(const String& Folder, const String& Detail);
-String OutputCutShortReason(const String& Folder, const String& Output, bool KeepsPictures = true,
+String OutputCutShortReason(const TJobPath& Folder, const TJobPath& Output, bool KeepsPictures = true,
                             bool* KeepFile = nullptr);
+String OutputEndsShortReason(const String& Folder, const String& Output, double EndsSeconds, double ReachSeconds);

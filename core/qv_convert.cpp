@@ -7,8 +7,9 @@
 #include <sys/stat.h>
 
 #include "core/FailureCause.h"
+#include "core/JobPath.h"
 #include "core/OutputFrame.h"
-#include "core/OutputLength.h"
+#include "core/OutputLengthVerdict.h"
 #include "core/OutputPlaylist.h"
 #include "core/RunControl.h"
 #include "core/RunReport.h"
@@ -25,6 +26,7 @@
 #include "platform/os/CommandLine.h"
 #include "platform/os/Drives.h"
 #include "platform/os/FileUse.h"
+#include "platform/os/FolderTrace.h"
 #include "platform/os/HeldFolder.h"
 #include "platform/os/OutputClaim.h"
 #include "platform/os/OwnEntries.h"
@@ -84,6 +86,13 @@ String Reached(const String& Path)
   for (const qv::os::THeldFolder* H : JobHeldFolders())
     if (const String R = H->Reach(Path); R != Path) return R;
   return Path;
+}
+
+// Path (either form) as a job path (JobPath.h): both its names, by the folders the job holds.
+TJobPath JobPathOf(const String& Path)
+{
+  const String Known = Unheld(Path);
+  return {Known, Reached(Known)};
 }
 
 // Registers the job's held folders for as long as it runs.
@@ -492,71 +501,6 @@ String FailedRunReason(int R)
   return Reason;
 }
 
-// Whether source row S has sound: the player or ffmpeg named a sound format or codec, or the
-// row lists sound tracks.
-bool SourceHasSound(int S)
-{
-  for (int C : {scAudioFormat, scAudioCodec, scAudioTracks})
-    if (!Trim(Src(C, S)).empty()) return true;
-  return false;
-}
-
-// How long the pictures and the sound of source row S last each, as identification read them
-// (-1 for a kind not known).
-TStreamLengths SourceStreamLengths(int S)
-{
-  TStreamLengths L;
-  L.Pictures = StreamSecondsOfCell(Src(scPicturesSeconds, S));
-  L.Sound = StreamSecondsOfCell(Src(scSoundSeconds, S));
-  return L;
-}
-
-// The length each kind of stream of a part should have: its own stream's in the source, cut to
-// the part; the source's length for a kind whose own length is not known.
-TStreamLengths PartExpectedStreams(const String& PartText, int S, const TStreamLengths& Own)
-{
-  const double Source = StrToFloatSafe(Src(scLength, S));
-  TStreamLengths E;
-  E.Pictures = PartExpectedSeconds(PartText, Own.Pictures > 0 ? Own.Pictures : Source);
-  E.Sound = PartExpectedSeconds(PartText, Own.Sound > 0 ? Own.Sound : Source);
-  return E;
-}
-
-// The verdict on the streams of a part's output (OutputLength.h): Reach is how far its tool
-// read. Every stream is judged against the same stream of its source. A source file whose
-// streams' lengths identification did not read (its player told all that was asked, or a queue
-// kept from before) has them read by the first check that needs them; the source row keeps them.
-// Where nothing could be measured the log says why and the verdict is empty.
-TLengthVerdict OutputLengthVerdict(const String& Output, const String& PartText, const String& Options, int S,
-                                   double Reach)
-{
-  String Why;
-  const TStreamLengths Lasts = MeasureStreamLengths(Output, Why);
-  if (!Why.empty()) {
-    AppendLog("The length of \"" + Output + "\" was not checked: " + Why);
-    return {};
-  }
-  TStreamLengths Own = SourceStreamLengths(S);
-  const String Source = Src(scSourcePath, S);
-  // Only an absolute path (a kept queue can hold any text): it never reads as an option or a
-  // protocol.
-  const bool SourceFile = Src(scType, S).rfind("VIDEO", 0) == 0 && Source.rfind("/", 0) == 0 && FileExists(Source) &&
-                          !DirectoryExists(Source);
-  if (Own.Pictures <= 0 && Own.Sound <= 0 && SourceFile && !StopRequested && !SkipRequested) {
-    Own = ReadSourceStreamLengths(Source, Why);
-    if (!Why.empty()) {
-      AppendLog("The streams of \"" + Source + "\" were not measured: " + Why);
-    } else {
-      Form1->StringGrid1->SetCells(scPicturesSeconds, S, StreamSecondsCell(Own.Pictures));
-      Form1->StringGrid1->SetCells(scSoundSeconds, S, StreamSecondsCell(Own.Sound));
-    }
-  }
-  const TStreamLengths Expected = PartExpectedStreams(PartText, S, Own);
-  if (Expected.Pictures <= 0 && Expected.Sound <= 0 && Reach <= 0)
-    AppendLog("The length of \"" + Output + "\" was checked stream against stream only: the length it should have is not known");
-  return JudgeStreamLengths(Lasts, Expected, Reach, WantedStreams(Options, SourceHasSound(S)));
-}
-
 // The reason of a failed job, led by the full disk when the tool said it found no room or the
 // output folder's volume has (almost) no space left for this user: the folder is named and the
 // tool's own words follow. Unchanged when there is room or no volume can be asked.
@@ -630,21 +574,28 @@ void MarkSource(int S, const String& Mark)
   if (RunHooks.SourceMarked) RunHooks.SourceMarked(S);
 }
 
-// Outputs are reached through Held (the job's device subfolder held open) where it holds them.
-void FinishJob(int R, int S, bool Ran, const std::vector<String>& Outputs, String Reason, bool NeverFails,
-               const qv::os::THeldFolder& Held)
+// OutFolderNow is where the job's output folder is now (TFolderTrace), "" when not known.
+void FinishJob(int R, int S, bool Ran, const std::vector<TJobPath>& Outputs, String Reason, bool NeverFails,
+               const String& OutFolderNow)
 {
   SetJ(jcEndTime, R, TimeText());
   SetJ(jcFinished, R, TimeText());
   bool Failed = !Ran;
   if (!Failed)
-    for (const String& F : Outputs)
-      if (!FileNonEmpty(F)) {
+    for (const TJobPath& F : Outputs)
+      if (!FileNonEmpty(F.Reached)) {
         Failed = true;
-        if (Reason.empty()) {
-          Reason = "no output was written: " + Held.Unreach(F);
-          if (!LastToolOutputTail().empty()) Reason += ": " + LastToolOutputTail();
+        if (!Reason.empty()) continue;
+        // A folder renamed away while the tool wrote: its file went with it.
+        if (const String Cause = ToolFailureCause(String(), J(jcOutFolder, R));
+            Cause.rfind("the output folder is missing", 0) == 0) {
+          Reason = Cause;
+          const String Went = OutFolderNow.empty() ? String() : OutFolderNow + "/" + ExtractFileName(F.Known);
+          if (!Went.empty() && FileNonEmpty(Went)) Reason += ": the file went to \"" + Went + "\"";
+          continue;
         }
+        Reason = "no output was written: " + F.Known;
+        if (!LastToolOutputTail().empty()) Reason += ": " + LastToolOutputTail();
       }
   if (NeverFails) Failed = false;
   // A job that ends before the first speed sample has no speed to show.
@@ -678,8 +629,8 @@ void FinishJob(int R, int S, bool Ran, const std::vector<String>& Outputs, Strin
   if (Finished) {
     if (J(jcExtension, R) == "mp4x") SetJ(jcExtension, R, "mp4");
     std::vector<String> Listed;
-    for (const String& F : Outputs) Listed.push_back(Held.Unreach(F));
-    AddToPlaylist(Held.Reach(J(jcOutFolder, R)), Listed);
+    for (const TJobPath& F : Outputs) Listed.push_back(F.Known);
+    AddToPlaylist(JobPathOf(J(jcOutFolder, R)).Reached, Listed);
     // One history entry per converted source and device: the second pass writes it.
     if (RunHooks.AddToHistory && !FirstPass) RunHooks.AddToHistory(R);
     if (Has(J(jcDeviceTitle, R), "laystat") && RunHooks.MakeOutputThumbnail) RunHooks.MakeOutputThumbnail(R);
@@ -702,7 +653,7 @@ void RunJob(int R)
   for (int C : {jcState, jcEndTime, jcStatus, jcFinished}) SetJ(C, R, "");
   SpeedText.clear();
   int S = 0;
-  std::vector<String> Outputs;
+  std::vector<TJobPath> Outputs;
   bool Ran = true;
   bool StopHeldBack = false;
   String Reason;
@@ -710,6 +661,8 @@ void RunJob(int R)
   // The folders the job adds to the folder the user chose, held from their checks to its end.
   qv::os::THeldFolder Held, HeldInbetween;
   const TJobHeldFolders Registered(Held, HeldInbetween);
+  // The output folder as it is, wherever it is renamed to while the job runs.
+  qv::os::TFolderTrace OutFolderTrace;
   // What the length check found: notes of sources that end early; whether it failed an output
   // and whether anything else failed the job.
   std::vector<String> Notes;
@@ -763,7 +716,8 @@ void RunJob(int R)
         In.Extension = J(jcExtension, R);
         In.InputOptions = J(jcInputOptions, R);
         In.Input = J(jcInput, R);
-        In.OutFolder = Held.Reach(J(jcOutFolder, R));
+        const TJobPath OutFolder = JobPathOf(J(jcOutFolder, R));
+        In.OutFolder = OutFolder.Reached;
         In.OutName = J(jcOutName, R);
         In.PartText = Form1->splitbox->GetItems()->Get(K - 1);
         In.PartNumber = K;
@@ -787,6 +741,7 @@ void RunJob(int R)
         if (In.Extension == "mp4x" && In.Tool == "mencoder") In.TempName = FreeJobName(In.OutFolder, "temp", "." + In.Extension);
         const String Line = BuildPartCommandLine(In);
         NoteJobFile(PartOutputFile(In));
+        OutFolderTrace.Follow(OutFolder.Reached);
         double Reach = -1;
         std::vector<String> ToolNotes;
         if (!StopRequested && !SkipRequested) {
@@ -806,30 +761,37 @@ void RunJob(int R)
           }
           if (!ConversionOptions.Destination.empty()) ShowDriveFreeSpace(ConversionOptions.Destination);
         }
-        String Output = PartOutputFile(In);
+        TJobPath Output = JobPathOf(PartOutputFile(In));
         if (In.Extension == "mp4x") {
           // The name was cleaned and found free when the job was prepared, for every part.
-          Output = In.OutFolder + J(jcOutName, R) + (N > 1 ? IntToStr(K) : String()) + ".mp4";
+          Output = JobPathOf(OutFolder.Known + J(jcOutName, R) + (N > 1 ? IntToStr(K) : String()) + ".mp4");
           // A failed, stopped or skipped encode ends the job there: nothing is rewrapped.
-          if (Ran && !StopRequested && !SkipRequested) CompatibilityFix(PartOutputFile(In), Output, R);
+          if (Ran && !StopRequested && !SkipRequested) CompatibilityFix(PartOutputFile(In), Output.Reached, R);
         }
-        for (const String& Told : ToolNotes) Notes.push_back(ExtractFileName(Output) + ": " + Told);
+        const String OutputName = ExtractFileName(Output.Known);
+        for (const String& Told : ToolNotes) Notes.push_back(OutputName + ": " + Told);
         // The first pass of a pair writes no output of its own worth checking.
         if (J(jcNumber, R) != "Pass1") {
           Outputs.push_back(Output);
           // A tool that went on when its writes found no room leaves a file cut short; one that
           // lost a stream or stopped early leaves a file shorter than its source.
-          if (Ran && !StopRequested && !SkipRequested && FileNonEmpty(Output)) {
+          if (Ran && !StopRequested && !SkipRequested && FileNonEmpty(Output.Reached)) {
             bool Keep = false;
-            String Short = OutputCutShortReason(In.OutFolder, Output, !Has(In.Options, "rawaudio"), &Keep);
-            if (Keep) KeepJobFile(Output);
+            String Short = OutputCutShortReason(OutFolder, Output, !Has(In.Options, "rawaudio"), &Keep);
+            if (Keep) KeepJobFile(Output.Known);
             if (Short.empty()) {
               // The length check only judges: an output it fails is kept, and so are the job's
               // other outputs unless something else fails the job.
               const TLengthVerdict Verdict = OutputLengthVerdict(Output, In.PartText, In.Options, S, Reach);
-              if (!Verdict.Note.empty()) Notes.push_back(ExtractFileName(Output) + ": " + Verdict.Note);
-              if (!Verdict.Fault.empty()) {
-                KeepJobFile(Output);
+              if (!Verdict.Note.empty()) Notes.push_back(OutputName + ": " + Verdict.Note);
+              // A file that ends before where its tool said it was lost its last writes.
+              if (const String Cut = OutputEndsShortReason(OutFolder.Known, Output.Known, Verdict.Ends, Reach);
+                  !Cut.empty()) {
+                KeepJobFile(Output.Known);
+                LengthFailed = true;
+                Short = Cut;
+              } else if (!Verdict.Fault.empty()) {
+                KeepJobFile(Output.Known);
                 LengthFailed = true;
                 Short = Verdict.Fault;
               }
@@ -860,14 +822,19 @@ void RunJob(int R)
   }
   WatchSourceGrowth(String(), -1);
   if (LengthFailed && !OtherFault && !StopRequested && !SkipRequested)
-    for (const String& Output : Outputs) KeepJobFile(Output);
-  FinishJob(R, S, Ran, Outputs, Held.Unreach(Reason), NeverFails, Held);
+    for (const TJobPath& Output : Outputs) KeepJobFile(Output.Known);
+  // A tool's own words name the paths it was given.
+  FinishJob(R, S, Ran, Outputs, Unheld(Reason), NeverFails, OutFolderTrace.Where());
   RemoveIntermediateFiles();
   String Note;
   for (const String& N : Notes) Note += (Note.empty() ? "" : "; ") + N;
   if (!Note.empty()) {
     AppendLog("Note: " + Note);
-    if (J(jcState, R).rfind("Finished", 0) == 0) SetJ(jcStatus, R, "Finished: " + Note);
+    if (J(jcState, R).rfind("Finished", 0) == 0) {
+      SetJ(jcStatus, R, "Finished: " + Note);
+      // A run nobody watches tells it where the desktop shows it in the job's status.
+      EchoLine("Finished: " + Note);
+    }
   }
   if (StopHeldBack) StopRequested = true;
 }

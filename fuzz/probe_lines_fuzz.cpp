@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the readers of ffprobe's lines: identification's compact lines (the
-// streams' lengths, the source's length, the picture's shape and turn, a transport stream's
+// one reader of them, the streams' lengths and whether any is untold, the source's length, the picture's shape and turn, a transport stream's
 // sound ids) and the length check's packet lines. Each must answer without crashing; the checks below hold for every input.
 #include <cmath>
 #include <cstddef>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/OutputLength.h"
+#include "core/ProbeReport.h"
 #include "core/ProgramMapOrder.h"
 #include "core/SourceLength.h"
 #include "core/SourceShape.h"
@@ -29,6 +30,10 @@ bool LengthForm(double Seconds) { return Seconds == -1 || (Seconds > 0 && !std::
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
 {
   const std::string Bytes(reinterpret_cast<const char*>(Data), Size);
+
+  const TProbeReport Report = ReadProbeReport(Bytes);
+  for (const TProbedStream& S : Report.Streams) Check(S.Program >= -1);
+  (void)ProbedStreamsUntold(Bytes);
 
   const TStreamLengths Streams = ProbedStreamLengths(Bytes);
   Check(LengthForm(Streams.Pictures) && LengthForm(Streams.Sound));

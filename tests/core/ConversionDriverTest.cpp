@@ -234,7 +234,7 @@ TEST_F(TConversionDriverTest, AnOutputCutShortByAFullDiskFails)
   } Cases[] = {
       {"ShorterThanMencodersSummary",
        "file $after:-o 200000;print Video stream:  611.284 kbit/s  (76410 B/s)  size: 500000 bytes  19.843 secs  496 frames",
-       true, "holds 200000 bytes where the tool wrote 500000 bytes of pictures"},
+       true, "holds 200000 bytes where the tool wrote 511904 bytes"},
       {"ShorterThanFfmpegsSummary",
        "file $after:-o 200000;print video:488kB audio:310kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: 0.5%",
        true, "where the tool wrote 498688 bytes"},
@@ -243,13 +243,18 @@ TEST_F(TConversionDriverTest, AnOutputCutShortByAFullDiskFails)
       {"WholeOutput",
        "file $after:-o 600000;print Video stream:  611.284 kbit/s  (76410 B/s)  size: 500000 bytes  19.843 secs  496 frames",
        false, ""},
-      // The boundary of the comparison: the file's bytes against the summary's.
+      // The boundary of the comparison: the file's bytes against the summary's, its pictures' and,
+      // in mencoder's AVI, its sound's and a chunk header and an index entry of 24 bytes a picture.
       {"OneByteShortOfMencodersSummary",
-       "file $after:-o 499999;print Video stream:  611.284 kbit/s  (76410 B/s)  size: 500000 bytes  19.843 secs  496 frames",
-       true, "holds 499999 bytes where the tool wrote 500000 bytes of pictures"},
+       "file $after:-o 511903;print Video stream:  611.284 kbit/s  (76410 B/s)  size: 500000 bytes  19.843 secs  496 frames",
+       true, "holds 511903 bytes where the tool wrote 511904 bytes"},
       {"ExactlyMencodersSummary",
-       "file $after:-o 500000;print Video stream:  611.284 kbit/s  (76410 B/s)  size: 500000 bytes  19.843 secs  496 frames",
+       "file $after:-o 511904;print Video stream:  611.284 kbit/s  (76410 B/s)  size: 500000 bytes  19.843 secs  496 frames",
        false, ""},
+      {"MencodersPicturesButNotItsSound",
+       "file $after:-o 515000;print Video stream:  611.284 kbit/s  (76410 B/s)  size: 500000 bytes  19.843 secs  496 frames;"
+       "print Audio stream:  128.000 kbit/s  (16000 B/s)  size: 317440 bytes  19.840 secs",
+       true, "holds 515000 bytes where the tool wrote 829344 bytes"},
       {"OneByteShortOfFfmpegsSummary",
        "file $after:-o 498687;print video:488kB audio:310kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: 0.5%",
        true, "holds 498687 bytes where the tool wrote 498688 bytes"},
@@ -280,7 +285,24 @@ TEST_F(TConversionDriverTest, AnOutputCutShortByAFullDiskFails)
     EXPECT_EQ(ReadFile(OutFolder + "playlist.m3u").find("Clip.avi"), std::string::npos);
     EXPECT_EQ(Form->StringGrid1->GetCells(scConvert, 1), "No");
     EXPECT_EQ(SessionExitCode(), ExitJobsNotFinished);
+    EXPECT_TRUE(std::filesystem::exists(OutFolder + "Clip.avi")) << "a file cut short holds what fitted: it is kept";
   }
+}
+
+// The output folder renamed away while the tool writes: the file lands in the renamed folder.
+// The job fails because the output folder is missing and names where the file went.
+TEST_F(TConversionDriverTest, AnOutputFolderRenamedAwaySaysWhereTheFileWent)
+{
+  AddDevice({});
+  AddSource("Clip");
+  std::filesystem::create_directories(OutFolder);
+  Script("moveaway $after:-o 5000");
+  GoClick();
+  const std::string Folder = OutFolder.substr(0, OutFolder.size() - 1);
+  EXPECT_TRUE(std::filesystem::exists(Folder + ".moved/Clip.avi"));
+  EXPECT_EQ(JobFailureReason(1), "the output folder is missing: \"" + Folder + "\": the file went to \"" + Folder +
+                                     ".moved/Clip.avi\"");
+  EXPECT_TRUE(History.empty());
 }
 
 // In an output folder other users may write into, "playlist.m3u" can be a link another user
@@ -1851,21 +1873,24 @@ TEST(OutputLength, ShortByMoreThanASecondAndFivePerCentIsTooShort)
   for (const auto& C : Cases) EXPECT_EQ(LastsTooShort(C.Lasts, C.Expected), C.Short) << C.Lasts << " of " << C.Expected;
 }
 
-// The mirror of too short: more than 1 s AND more than 5 % longer than the length it should have.
-TEST(OutputLength, LongByMoreThanASecondAndFivePerCentIsTooLong)
+// Longer than it should be by more than 1 s, whatever the length: no right file of the real tools
+// comes near (a stretched file whose every second is late crosses it on any length).
+TEST(OutputLength, LongByMoreThanASecondIsTooLong)
 {
   const struct {
     double Lasts, Expected;
     bool Long;
   } Cases[] = {
       {10, 4, true},       // a copied sound that ignored a 4 s trim
-      {105, 100, false},   // exactly 5 % (5 s)
-      {105.1, 100, true},  // just over both
-      {11, 10, false},     // exactly 1 s (10 %)
+      {105, 100, true},    // 5 % (5 s)
+      {62.96, 60, true},   // every second of a minute late by 49 ms
+      {3603, 3600, true},  // 3 s over an hour
+      {11, 10, false},     // exactly 1 s
       {11.1, 10, true},
-      {21, 20, false},     // exactly 1 s and exactly 5 %
+      {21, 20, false},
       {21.1, 20, true},
-      {41.5, 40, false},   // 1.5 s but under 5 %
+      {41.5, 40, true},    // 1.5 s, under 5 %
+      {60.9, 60, false},   // under a second
       {4.15, 4, false},    // over 5 % but under 1 s
       {39, 40, false},     // shorter
       {10, -1, false},     // no length to compare with
@@ -1955,24 +1980,32 @@ TEST(OutputLength, EachStreamIsJudgedAgainstItsOwnStreamInTheSource)
     double Pictures, Sound;          // the output's
     double OwnPictures, OwnSound;    // what the part should hold of each (-1 unknown)
     double Reach;
+    bool Measured;                   // the source's own streams' lengths, not its one length
     const char* Fault;
     const char* Note;
   } Cases[] = {
-      {"PicturesEndBeforeTheSound", 5.96, 12.07, 6.04, 12.04, 6, "", ""},
-      {"SoundEndsBeforeThePictures", 9.96, 6.06, 10.04, 6.03, 10, "", ""},
-      {"SoundEndsBeforeThePicturesNoReach", 9.96, 6.06, 10.04, 6.03, -1, "", ""},
-      {"LostTheEndOfTheSound", 5.96, 6.0, 6.04, 12.04, 6, "the sound lasts 0:00:06 of 0:00:12", ""},
-      {"SqueezedPictures", 6.0, 6.06, 10.04, 6.03, 6, "the pictures last 0:00:06 of 0:00:10", ""},
-      {"LostTheSound", 10, -1, 10, 6, 10, "the output has no sound (it should last 0:00:06)", ""},
-      {"SoundStretched", 10, 10, 10, 6, 10, "the sound lasts 0:00:10 of 0:00:06", ""},
-      {"SoundOfTheWholeSourceUnderATrim", 4.0, 10.0, 4, 4, 4, "the sound lasts 0:00:10 of 0:00:04", ""},
-      {"SoundOfTheRestUnderALaterTrim", 4.0, 8.99, 4, 4, 4, "the sound lasts 0:00:09 of 0:00:04", ""},
-      {"WithinTheToleranceLonger", 4.0, 4.9, 4, 4, 4, "", ""},
-      {"HeaderClaimsLessThanTheToolRead", 75, 75, 60, 60, 75, "", ""},
-      {"EndsEarlyBeforeEitherStream", 9, 9, 80004, 80000, 9, "", "the source ends early: it holds 0:00:09 of 22:13:24"},
+      {"PicturesEndBeforeTheSound", 5.96, 12.07, 6.04, 12.04, 6, false, "", ""},
+      {"SoundEndsBeforeThePictures", 9.96, 6.06, 10.04, 6.03, 10, false, "", ""},
+      {"SoundEndsBeforeThePicturesNoReach", 9.96, 6.06, 10.04, 6.03, -1, false, "", ""},
+      {"LostTheEndOfTheSound", 5.96, 6.0, 6.04, 12.04, 6, false, "the sound lasts 0:00:06 of 0:00:12", ""},
+      {"SqueezedPictures", 6.0, 6.06, 10.04, 6.03, 6, false, "the pictures last 0:00:06 of 0:00:10", ""},
+      {"LostTheSound", 10, -1, 10, 6, 10, false, "the output has no sound (it should last 0:00:06)", ""},
+      {"SoundStretched", 10, 10, 10, 6, 10, false, "the sound lasts 0:00:10 of 0:00:06", ""},
+      {"SoundOfTheWholeSourceUnderATrim", 4.0, 10.0, 4, 4, 4, false, "the sound lasts 0:00:10 of 0:00:04", ""},
+      {"SoundOfTheRestUnderALaterTrim", 4.0, 8.99, 4, 4, 4, false, "the sound lasts 0:00:09 of 0:00:04", ""},
+      {"WithinTheToleranceLonger", 4.0, 4.9, 4, 4, 4, false, "", ""},
+      {"HeaderClaimsLessThanTheToolRead", 75, 75, 60, 60, 75, false, "", ""},
+      {"EndsEarlyBeforeEitherStream", 9, 9, 80004, 80000, 9, false, "", "the source ends early: it holds 0:00:09 of 22:13:24"},
       // An AVI's header length is its pictures': without the sound's own, 12 s of it is too long.
-      {"OnlyTheSourcesOneLength", 6, 12, 6, 6, 6, "the sound lasts 0:00:12 of 0:00:06", ""},
-      {"NothingKnownIsStreamAgainstStream", 6, 12, -1, -1, -1, "the pictures last 0:00:06 of 0:00:12", ""},
+      {"OnlyTheSourcesOneLength", 6, 12, 6, 6, 6, false, "the sound lasts 0:00:12 of 0:00:06", ""},
+      {"NothingKnownIsStreamAgainstStream", 6, 12, -1, -1, -1, false, "the pictures last 0:00:06 of 0:00:12", ""},
+      // A stretched file: the tool's own position ran as late as its file; the source's streams
+      // were measured, so no reach widens the bound.
+      {"StretchedAsFarAsTheToolWent", 62.96, 62.96, 60, 60, 62.96, true,
+       "the pictures last 0:01:03 of 0:01:00; the sound lasts 0:01:03 of 0:01:00", ""},
+      {"StretchedFivePerCent", 63, 63, 60, 60, 60, true,
+       "the pictures last 0:01:03 of 0:01:00; the sound lasts 0:01:03 of 0:01:00", ""},
+      {"MeasuredStreamsWithinASecond", 60.9, 60.9, 60, 60, 60.9, true, "", ""},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -1981,7 +2014,7 @@ TEST(OutputLength, EachStreamIsJudgedAgainstItsOwnStreamInTheSource)
     Lasts.Sound = C.Sound;
     Own.Pictures = C.OwnPictures;
     Own.Sound = C.OwnSound;
-    const TLengthVerdict V = JudgeStreamLengths(Lasts, Own, C.Reach, Both);
+    const TLengthVerdict V = JudgeStreamLengths(Lasts, Own, C.Reach, Both, TStreamWants{C.Measured, C.Measured});
     EXPECT_EQ(V.Fault, C.Fault);
     EXPECT_EQ(V.Note, C.Note);
   }
@@ -2138,6 +2171,14 @@ TEST_F(TOutputLengthTest, EveryStreamIsCheckedAndTheFileIsKept)
        {scTrimEnd, "12.04"}}, true, Packets(6, 6), "6.0", "xvid_mp3", "the sound lasts 0:00:06 of 0:00:12", "", ""},
       {"SilentSource", {{scAudioCodec, ""}}, true, Packets(60, -1), "60.0", "xvid_mp3", "", "Finished", ""},
       {"SoundOnlyPreset", {}, true, Packets(-1, 60), "60.0", "audio_mp3", "", "Finished", ""},
+      // A stand-in for a tool whose every second came out late: 5 % too long, with its position
+      // as late as its file.
+      {"StretchedFivePerCent", {{scPicturesSeconds, "60.00"}, {scSoundSeconds, "60.00"}}, true, Packets(63, 63), "63.0",
+       "xvid_mp3", "the pictures last 0:01:03 of 0:01:00; the sound lasts 0:01:03 of 0:01:00", "", ""},
+      {"StretchedFivePerCentOfTheOneLength", {}, true, Packets(63, 63), "60.0", "xvid_mp3",
+       "the pictures last 0:01:03 of 0:01:00; the sound lasts 0:01:03 of 0:01:00", "", ""},
+      {"WithinASecondLonger", {{scPicturesSeconds, "60.00"}, {scSoundSeconds, "60.00"}}, true, Packets(60.9, 60.9),
+       "60.9", "xvid_mp3", "", "Finished", ""},
       {"UnknownLength", {{scLength, "0"}, {scTrimEnd, "0"}}, true, Packets(60, 30), "", "xvid_mp3",
        "the sound lasts 0:00:30 of 0:01:00", "", "was checked stream against stream only: the length it should have is not known"},
       {"ProbeReadsNothing", {}, true, "print Invalid data found when processing input\n", "", "xvid_mp3", "", "Finished",
@@ -2239,6 +2280,83 @@ TEST_F(TOutputLengthTest, TheSourcesStreamsAreReadOnceWhereIdentificationDidNot)
   EXPECT_EQ(JobFailureReason(1), "the sound lasts 0:00:12 of 0:00:06");
   EXPECT_EQ(SourceProbes(), 1u) << ReadFile(Log);
   unsetenv("QV_FAKETOOL_LOG");
+}
+
+// A source whose container tells no stream's length (a Matroska file from GStreamer: 6 s of
+// pictures, 12 s of sound) has its streams measured by their packets, as its output's are: the
+// job finishes and the row keeps both lengths.
+TEST_F(TOutputLengthTest, ASourceWithoutStreamLengthsIsMeasuredByItsPackets)
+{
+  const std::string Source = Dir + "media/Uneven.mkv";
+  std::filesystem::create_directories(Dir + "media");
+  WriteBytes(Source, "a Matroska file of 6 s of pictures and 12 s of sound");
+  AddDevice({});
+  AddSource("Uneven", {{scSourcePath, Source}, {scInputArgs, "\"" + Source + "\" "}, {scLength, "12.04"},
+                       {scTrimEnd, "12.04"}});
+  FakeProbe(true);
+  Scenario("[ffprobe format=duration Uneven.mkv]\nprint stream|codec_type=video|duration=N/A|disposition:attached_pic=0\n"
+           "print stream|codec_type=audio|duration=N/A|disposition:attached_pic=0\nprint format|duration=12.040000\n"
+           "[ffprobe packet= Uneven.mkv]\n" + Packets(6.04, 12.04) + "[ffprobe packet= Uneven.avi]\n" + Packets(6, 12) +
+           "[mencoder.exe]\nprint Pos: 12.0s 150f (99%) Trem: 0min 1mb\nfile $after:-o 5000\n");
+  GoClick();
+  EXPECT_EQ(Job(jcState, 1).rfind("Finished", 0), 0u) << JobFailureReason(1) << Form->log->GetText();
+  EXPECT_EQ(Form->StringGrid1->GetCells(scPicturesSeconds, 1), "6.04");
+  EXPECT_EQ(Form->StringGrid1->GetCells(scSoundSeconds, 1), "12.04");
+}
+
+// A file that ends more than a second before the tool's last position lost its last writes (a
+// disk that filled under an encoder that ignores its write errors, in the last few per cent of
+// an AVI: no summary count shows it): the job fails as a full disk, out of the history and the
+// playlist, and the file is kept. A file that ends within the second finishes.
+TEST_F(TOutputLengthTest, AFileThatEndsBeforeTheToolsPositionFailsAsAFullDisk)
+{
+  const struct {
+    const char* Name;
+    double Ends;
+    bool Fails;
+  } Cases[] = {{"CutAt291Of300", 291.16, true}, {"Whole", 299.4, false}};
+  FakeProbe(true);
+  AddDevice({});
+  AddSource("Clip", {{scLength, "300.04"}, {scTrimEnd, "300.04"}, {scConvertSeconds, "300"}});
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::filesystem::remove_all(OutFolder);
+    std::filesystem::create_directories(OutFolder);
+    History.clear();
+    Form->StringGrid1->SetCells(scConvert, 1, "Yes");
+    Scenario("[ffprobe]\n" + Packets(C.Ends, C.Ends) +
+             "[mencoder.exe]\nprint Pos: 300.0s 7500f (99%) Trem: 0min 27mb\nfile $after:-o 5000\n");
+    GoClick();
+    EXPECT_TRUE(std::filesystem::exists(OutFolder + "Clip.avi"));
+    if (!C.Fails) {
+      EXPECT_EQ(Job(jcState, 1).rfind("Finished", 0), 0u) << JobFailureReason(1);
+      continue;
+    }
+    EXPECT_EQ(JobFailureReason(1).rfind("the disk is full: \"" + OutFolder + "\": ", 0), 0u) << JobFailureReason(1);
+    EXPECT_NE(JobFailureReason(1).find("ends at 0:04:51 where the tool wrote up to 0:05:00"), std::string::npos)
+        << JobFailureReason(1);
+    EXPECT_TRUE(History.empty());
+    EXPECT_EQ(ReadFile(OutFolder + "playlist.m3u").find("Clip."), std::string::npos);
+  }
+}
+
+// A run nobody watches says on standard error what the desktop shows in the job's status: a
+// source that ends early.
+TEST_F(TOutputLengthTest, ARunLeftToItselfSaysWhenASourceEndsEarly)
+{
+  FakeProbe(true);
+  AddDevice({});
+  AddSource("Clip", {{scLength, "10.00"}, {scTrimEnd, "10.00"}});
+  Scenario("[ffprobe]\n" + Packets(6, 6) + "[mencoder.exe]\nprint Pos: 6.0s 150f (99%) Trem: 0min 1mb\nfile $after:-o 5000\n");
+  SetEchoToStandardError(true);
+  testing::internal::CaptureStderr();
+  GoClick();
+  const std::string Said = testing::internal::GetCapturedStderr();
+  SetEchoToStandardError(false);
+  EXPECT_EQ(Job(jcStatus, 1), "Finished: Clip.avi: the source ends early: it holds 0:00:06 of 0:00:10");
+  EXPECT_NE(Said.find("Quelvo 3: Finished: Clip.avi: the source ends early: it holds 0:00:06 of 0:00:10\n"),
+            std::string::npos)
+      << Said;
 }
 
 // With several parts, a part the check fails takes no whole part with it: every output stays.
@@ -2360,8 +2478,7 @@ std::string SmallDiskReport(int TestProcess)
 }  // namespace
 
 // On a volume the output leaves nearly full (under 1 MiB free), the tool's own summary decides:
-// a file that holds what the summary counts finishes and stays; one that holds less fails and
-// goes. Without a summary the free space is all there is to go by: the job fails with "may be
+// a file that holds what the summary counts finishes; one that holds less fails. Either stays. Without a summary the free space is all there is to go by: the job fails with "may be
 // cut short", and the file, not known to be cut short, stays.
 TEST_F(TConversionDriverTest, ANearlyFullDiskTrustsTheSummaryAndRemovesNothingOnFreeSpaceAlone)
 {
@@ -2384,8 +2501,8 @@ TEST_F(TConversionDriverTest, ANearlyFullDiskTrustsTheSummaryAndRemovesNothingOn
       const char* Says;
     } Cases[] = {
         {"WholeBySummary", "file $after:-o 1600000;" + Summary, true, true, ""},
-        {"ExactlyTheSummary", "file $after:-o 1500000;" + Summary, true, true, ""},
-        {"ShortOfTheSummary", "file $after:-o 1499999;" + Summary, false, false, "it was cut short"},
+        {"ExactlyTheSummary", "file $after:-o 1512000;" + Summary, true, true, ""},
+        {"ShortOfTheSummary", "file $after:-o 1511999;" + Summary, false, true, "it was cut short; it is kept"},
         {"NoSummary", "file $after:-o 1500000", false, true, "so it may be cut short; it is kept"},
     };
     int Faults = 0;

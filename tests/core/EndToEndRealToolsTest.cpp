@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -85,13 +86,13 @@ protected:
     TJobTest::TearDown();
   }
 
-  std::string MakeClip(const std::string& Name)
+  std::string MakeClip(const std::string& Name, int Seconds = 5)
   {
     const std::string Path = Dir + "media/" + Name;
     std::filesystem::create_directories(Dir + "media");
     const std::string Errors =
         qvtest::CommandOutput("ffmpeg -v error -y -f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i "
-                "sine=frequency=440:sample_rate=44100 -t 5 -c:v mpeg4 -c:a mp3 -ac 2 " +
+                "sine=frequency=440:sample_rate=44100 -t " + std::to_string(Seconds) + " -c:v mpeg4 -c:a mp3 -ac 2 " +
                 qvtest::ShellQuoted(Path) + " 2>&1");
     EXPECT_TRUE(std::filesystem::exists(Path)) << Errors;
     return Path;
@@ -372,6 +373,108 @@ TEST_F(TEndToEndRealTools, OutputsCutShortByAFullDiskAreNotFinished)
   std::filesystem::remove(FullDiskReport(getpid()));
   if (FullDiskChildCode == ChildSkips) GTEST_SKIP() << Text.str();
   EXPECT_EQ(FullDiskChildCode, 0) << Text.str();
+}
+
+// The output volume fills in the last few per cent of mencoder's AVI: its free space lies between
+// the bytes of the file's pictures and the whole file's, room for all but its last 2 s and its
+// index (a file 2 s short of 60 s is within what the length check allows). mencoder goes on past
+// its failed writes and ends with 0; the file simply ends. The job does not read "Finished": it
+// fails as a full disk, stays out of the history and the playlist, and the file (all that
+// fitted) is kept.
+TEST_F(TEndToEndRealTools, AFileCutInItsLastFewPerCentFailsAsAFullDisk)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto Child = [this] {
+    FILE* Report = fopen(FullDiskReport(getppid()).c_str(), "w");
+    if (!Report) _exit(2);
+    std::filesystem::create_directories(OutFolder);
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      fprintf(Report, "cannot mount a small file system here: %s\n", strerror(errno));
+      fclose(Report);
+      _exit(ChildSkips);
+    }
+    int Faults = 0;
+    const auto Check = [&Faults, Report](bool Ok, const std::string& What) {
+      if (!Ok) fprintf(Report, "%s\n", What.c_str()), ++Faults;
+    };
+    const int Seconds = 60;
+    const std::string Clip = MakeClip("Long Clip.avi", Seconds);
+    int Added = 0;
+    RunHooks.AddToHistory = [&Added](int) { ++Added; };
+    // The whole file first, on a volume with room.
+    TDevice D;
+    D.Name = "Xvid Player";
+    D.Preset = "xvid_mp3";
+    D.Screen = "320x240";
+    D.Folder = Dir + "whole/";
+    std::filesystem::create_directories(D.Folder);
+    AddDevice(D);
+    AddPendingInput(Clip);
+    ScanTimerTimer();
+    GoClick();
+    const std::string Whole = Job(jcOutFolder, 1) + Job(jcFileName, 1);
+    Check(Job(jcStatus, 1).rfind("Finished", 0) == 0, "the whole file: " + Job(jcStatus, 1));
+    std::error_code Error;
+    const auto WholeBytes = static_cast<long long>(std::filesystem::file_size(Whole, Error));
+    const auto StreamBytes = [&](const char* Kind) {
+      long long Bytes = 0;
+      std::istringstream Sizes(Probe(Whole, std::string("-select_streams ") + Kind + " -show_entries packet=size -of csv=p=0"));
+      for (std::string Line; std::getline(Sizes, Line);) Bytes += std::atoll(Line.c_str());
+      return Bytes;
+    };
+    const long long PictureBytes = StreamBytes("v"), SoundBytes = StreamBytes("a");
+    // The index at the file's end: "idx1" and its size.
+    std::ifstream WholeFile(Whole, std::ios::binary);
+    const std::string Bytes((std::istreambuf_iterator<char>(WholeFile)), std::istreambuf_iterator<char>());
+    const std::size_t Index = Bytes.rfind("idx1");
+    Check(Index != std::string::npos && Index + 8 <= Bytes.size(), "the whole file has an index");
+    long long IndexBytes = 8;
+    for (int I = 0; I < 4 && Index != std::string::npos && Index + 8 <= Bytes.size(); ++I)
+      IndexBytes += static_cast<long long>(static_cast<unsigned char>(Bytes[Index + 4 + I])) << (8 * I);
+    // Room for all but the last 2 s of pictures and sound and the index, whole pages.
+    const long long Room = (WholeBytes - IndexBytes - (PictureBytes + SoundBytes) * 2 / Seconds) / 4096 * 4096;
+    fprintf(Report, "whole %lld bytes, pictures %lld, sound %lld, index %lld, room %lld bytes\n", WholeBytes,
+            PictureBytes, SoundBytes, IndexBytes, Room);
+    Check(Room > PictureBytes && Room < WholeBytes, "the room lies between the pictures and the whole file");
+    if (Faults == 0 && mount("qvfew", OutFolder.c_str(), "tmpfs", 0, ("size=" + std::to_string(Room)).c_str()) != 0) {
+      fprintf(Report, "cannot mount a small file system here: %s\n", strerror(errno));
+      fclose(Report);
+      _exit(ChildSkips);
+    }
+    Form->dq->SetCells(DeviceFolderCol, 1, OutFolder);
+    Form->StringGrid1->SetCells(scConvert, 1, "Yes");
+    Added = 0;
+    ResetRunReport();
+    GoClick();
+    const std::string Cut = Job(jcOutFolder, 1) + Job(jcFileName, 1);
+    const std::string Reason = JobFailureReason(1);
+    fprintf(Report, "reason: %s\n", Reason.c_str());
+    Check(Job(jcStatus, 1) == "Failed: " + Reason, "the cut file reads " + Job(jcStatus, 1));
+    Check(Reason.rfind("the disk is full: \"" + Job(jcOutFolder, 1) + "\": ", 0) == 0, "the reason: " + Reason);
+    Check(std::filesystem::exists(Cut) && std::filesystem::file_size(Cut, Error) > 0, "the cut file is kept: " + Cut);
+    Check(Added == 0, "the history got " + std::to_string(Added) + " entries");
+    Check(!std::filesystem::exists(Job(jcOutFolder, 1) + "playlist.m3u") ||
+              std::filesystem::file_size(Job(jcOutFolder, 1) + "playlist.m3u", Error) == 0,
+          "the cut file is in the playlist");
+    Check(SessionExitCode() == ExitJobsNotFinished, "exit code " + std::to_string(SessionExitCode()));
+    fclose(Report);
+    umount2(OutFolder.c_str(), MNT_DETACH);
+    std::error_code Ignored;
+    std::filesystem::remove_all(Dir, Ignored);
+    _exit(Faults == 0 ? 0 : 1);
+  };
+  EXPECT_EXIT(Child(), [](int Status) {
+    FullDiskChildCode = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+    return FullDiskChildCode == 0 || FullDiskChildCode == ChildSkips;
+  }, "");
+  std::ifstream In(FullDiskReport(getpid()));
+  std::stringstream Text;
+  Text << In.rdbuf();
+  In.close();
+  std::filesystem::remove(FullDiskReport(getpid()));
+  if (FullDiskChildCode == ChildSkips) GTEST_SKIP() << Text.str();
+  EXPECT_EQ(FullDiskChildCode, 0) << Text.str();
+  printf("%s", Text.str().c_str());
 }
 
 namespace {

@@ -83,6 +83,40 @@ TEST(SourceLength, PicturesAndSoundEachTheirOwnLength)
        -1},
       {"SoundWithoutDuration", "stream|codec_type=video|avg_frame_rate=25/1|duration=2.000000\nstream|codec_type=audio|duration=N/A\n",
        2, -1},
+      // Streams that start apart, measured from the file's first time as an output's are: an
+      // Ogg whose sound starts 2 s in, an MP4 whose pictures start 1.5 s after the sound, a
+      // transport stream whose clock starts at 1.4 s with its sound 2 s later.
+      {"OggSoundFromTwoSeconds",
+       "stream|codec_type=video|avg_frame_rate=25/1|duration=10.000000|start_time=0.000000|disposition:attached_pic=0\n"
+       "stream|codec_type=audio|avg_frame_rate=0/0|duration=8.000000|start_time=2.000000|disposition:attached_pic=0\n"
+       "format|duration=10.000000\n",
+       10, 10},
+      {"Mp4PicturesFromOneAndAHalfSeconds",
+       "stream|codec_type=video|avg_frame_rate=25/1|duration=8.000000|start_time=1.500000|disposition:attached_pic=0\n"
+       "stream|codec_type=audio|avg_frame_rate=0/0|duration=9.500000|start_time=-0.021333|disposition:attached_pic=0\n",
+       9.521333, 9.5},
+      {"TransportStreamClock",
+       "program|stream|codec_type=video|avg_frame_rate=25/1|duration=10.000000|start_time=1.400000\n"
+       "stream|codec_type=audio|avg_frame_rate=0/0|duration=8.000000|start_time=3.400000\n\n"
+       "stream|codec_type=video|avg_frame_rate=25/1|duration=10.000000|start_time=1.400000|disposition:attached_pic=0\n"
+       "stream|codec_type=audio|avg_frame_rate=0/0|duration=8.000000|start_time=3.400000|disposition:attached_pic=0\n",
+       10, 10},
+      // GStreamer's ASF stamps the pictures 1000 hours after the sound: no stream starts later
+      // than the file lasts.
+      {"StampedFarApart",
+       "stream|codec_type=video|avg_frame_rate=25/1|duration=4.365000|start_time=3600000.000000\n"
+       "stream|codec_type=audio|avg_frame_rate=0/0|duration=4.365000|start_time=0.000000\n",
+       4.365, 4.365},
+      // ffmpeg's Matroska tags tell where each stream ends, not how long it lasts: the sound
+      // from 2 s ends at 6 s.
+      {"MatroskaTagsAreWhereStreamsEnd",
+       "stream|codec_type=video|duration=N/A|start_time=0.000000|tag:DURATION=00:00:06.000000000\n"
+       "stream|codec_type=audio|duration=N/A|start_time=1.997000|tag:DURATION=00:00:06.000000000\n",
+       6, 6},
+      {"NoStartTime",
+       "stream|codec_type=video|avg_frame_rate=25/1|duration=10.000000|start_time=N/A\n"
+       "stream|codec_type=audio|avg_frame_rate=0/0|duration=8.000000|start_time=2.000000\n",
+       10, 8},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -94,6 +128,32 @@ TEST(SourceLength, PicturesAndSoundEachTheirOwnLength)
   EXPECT_EQ(StreamSecondsCell(-1), "");
   EXPECT_DOUBLE_EQ(StreamSecondsOfCell("6.04"), 6.04);
   for (const char* Cell : {"", "0", "-3", "x", "6.04 -INJ"}) EXPECT_DOUBLE_EQ(StreamSecondsOfCell(Cell), -1) << Cell;
+}
+
+// A file that lists a picture or sound stream without telling its length is measured by its
+// packets instead.
+TEST(SourceLength, StreamsWhoseLengthIsNotTold)
+{
+  const struct {
+    const char* Name;
+    const char* Lines;
+    bool Untold;
+  } Cases[] = {
+      {"GStreamerMatroska",
+       "stream|codec_type=video|avg_frame_rate=25/1|duration=N/A|disposition:attached_pic=0\n"
+       "stream|codec_type=audio|avg_frame_rate=0/0|duration=N/A|disposition:attached_pic=0\nformat|duration=12.000000\n",
+       true},
+      {"OneUntold", "stream|codec_type=video|duration=6.000000\nstream|codec_type=audio|duration=N/A\n", true},
+      {"Tags", "stream|codec_type=video|duration=N/A|tag:DURATION=00:00:06.000000000\n", false},
+      {"AllTold", "stream|codec_type=video|duration=6.000000\nstream|codec_type=audio|duration=12.000000\n", false},
+      {"CoverWithoutLength",
+       "stream|codec_type=audio|duration=200.000000\nstream|codec_type=video|duration=N/A|disposition:attached_pic=1\n",
+       false},
+      {"SubtitlesWithoutLength", "stream|codec_type=audio|duration=200.000000\nstream|codec_type=subtitle|duration=N/A\n",
+       false},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(ProbedStreamsUntold(C.Lines), C.Untold) << C.Name;
+  EXPECT_NE(SourceProbeArguments(false).find("start_time"), String::npos);
 }
 
 TEST(SourceLength, OnlyTheMpegDemuxersGuess)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "core/qv_convert.h"
 #include "core/qv_detect.h"
 #include "core/qv_functions.h"
+#include "tests/support/GstMedia.h"
 #include "tests/support/MediaChecks.h"
 #include "tests/support/ShellCommands.h"
 
@@ -94,6 +96,95 @@ TEST_F(TStreamLengthsRealTools, EachStreamKeepsItsOwnLengthAndTheJobFinishes)
     SCOPED_TRACE(Uneven[Row - 1].File);
     EXPECT_NEAR(StrToFloatSafe(Form->StringGrid1->GetCells(scPicturesSeconds, Row)), Uneven[Row - 1].Pictures, 0.1);
     EXPECT_NEAR(StrToFloatSafe(Form->StringGrid1->GetCells(scSoundSeconds, Row)), Uneven[Row - 1].Sound, 0.1);
+  }
+}
+
+namespace {
+
+// Sources whose streams start apart, and one whose container tells no stream's length; each
+// stream's end counted from the file's first time (as an output's is measured).
+struct TApartSource {
+  const char* Name;
+  const char* File;
+  double Pictures, Sound;
+};
+
+const TApartSource Apart[] = {
+    {"OggSoundFromTwoSeconds", "Late Sound.ogg", 10, 10},
+    {"TransportStreamSoundFromTwoSeconds", "Late Sound.ts", 10, 10},
+    {"Mp4PicturesFromOneAndAHalfSeconds", "Late Pictures.mp4", 9.52, 10},
+    {"GStreamerMatroskaWithoutStreamLengths", "Uneven GStreamer.mkv", 6, 12},
+};
+
+// ffmpeg's lines for each of the first three (pictures and sound of 160x120 at 25 a second; the
+// late stream offset with -itsoffset, every picture kept where its time says).
+std::string ApartCommand(const TApartSource& S, const std::string& Path)
+{
+  const std::string Pictures = "-f lavfi -i testsrc=size=160x120:rate=25:duration=";
+  const std::string Sound = "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=";
+  const std::string Name = S.File;
+  std::string Inputs, Codecs;
+  if (Name == "Late Sound.ogg") {
+    Inputs = Pictures + "10 -itsoffset 2 " + Sound + "8";
+    Codecs = "-c:v libtheora -q:v 5 -c:a libvorbis";
+  } else if (Name == "Late Sound.ts") {
+    Inputs = Pictures + "10 -itsoffset 2 " + Sound + "8";
+    Codecs = "-c:v mpeg2video -q:v 5 -c:a mp2 -f mpegts";
+  } else {
+    Inputs = "-itsoffset 1.5 " + Pictures + "8 " + Sound + "10";
+    Codecs = "-c:v mpeg4 -q:v 5 -c:a aac";
+  }
+  return "ffmpeg -v error -y " + Inputs + " " + Codecs + " -vsync passthrough " + ShellQuoted(Path) + " 2>&1";
+}
+
+}  // namespace
+
+// Sources whose streams start apart (an Ogg and a transport stream whose sound starts 2 s after
+// the pictures, an MP4 whose pictures start 1.5 s after the sound) and a Matroska file from
+// GStreamer that tells no stream's length (6 s of pictures, 12 s of sound), identified and
+// converted by mencoder's AVI and ffmpeg's MP4: the source's streams are measured as the
+// output's are, every job finishes and the row keeps each stream's end.
+TEST_F(TStreamLengthsRealTools, StreamsThatStartApartAndUntoldLengthsFinish)
+{
+  std::vector<std::string> Paths;
+  for (const TApartSource& S : Apart) {
+    const std::string Path = Dir + "media/" + S.File;
+    std::string Errors;
+    if (std::string(S.File) == "Uneven GStreamer.mkv") {
+      std::string Missing;
+      if (!qvtest::GstElementsInstalled({"x264enc", "h264parse", "matroskamux", "vorbisenc"}, &Missing)) {
+        std::cout << "[   INFO   ] " << S.Name << " left out: " << Missing << " is not installed\n";
+        continue;
+      }
+      Errors = CommandOutput(
+          "timeout 120 gst-launch-1.0 -q -e videotestsrc num-buffers=150 pattern=ball ! "
+          "video/x-raw,width=160,height=120,framerate=25/1 ! videoconvert ! x264enc ! h264parse ! queue ! "
+          "matroskamux name=mux ! filesink location=" + ShellQuoted(Path) + " audiotestsrc num-buffers=517 "
+          "volume=0.125 blocksize=4096 ! audio/x-raw,format=S16LE,rate=44100,channels=2 ! audioconvert ! vorbisenc ! "
+          "queue ! mux. 2>&1");
+    } else {
+      Errors = CommandOutput(ApartCommand(S, Path));
+    }
+    ASSERT_TRUE(std::filesystem::exists(Path)) << S.Name << ": " << Errors;
+    Paths.push_back(Path);
+    DetectFile(Path);
+  }
+  ASSERT_EQ(Form->StringGrid1->GetRowCount() - 1, static_cast<int>(Paths.size())) << Form->log->GetText();
+  for (const TDevice& D : {Device("Xvid Player", "xvid_mp3"), Device("Psp", "h264_psp2")}) AddDevice(D);
+  GoClick();
+  EXPECT_FALSE(Converting);
+  ASSERT_EQ(JobRows(), 2 * static_cast<int>(Paths.size()));
+  for (int R = 1; R <= JobRows(); ++R) {
+    const int Row = std::stoi(Job(jcSourceRow, R));
+    const std::string File = std::filesystem::path(Paths[Row - 1]).filename();
+    const TApartSource* S = nullptr;
+    for (const TApartSource& A : Apart)
+      if (File == A.File) S = &A;
+    ASSERT_NE(S, nullptr) << File;
+    SCOPED_TRACE(std::string(S->Name) + " to " + Job(jcDeviceTitle, R));
+    EXPECT_EQ(Job(jcStatus, R).substr(0, 8), "Finished") << JobFailureReason(R) << Form->log->GetText();
+    EXPECT_NEAR(StrToFloatSafe(Form->StringGrid1->GetCells(scPicturesSeconds, Row)), S->Pictures, 0.15);
+    EXPECT_NEAR(StrToFloatSafe(Form->StringGrid1->GetCells(scSoundSeconds, Row)), S->Sound, 0.15);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/WrittenOutput.h"
 
@@ -64,6 +65,66 @@ TEST(WrittenOutput, ACraftedLineLeavesTheSummaryBeforeIt)
   EXPECT_TRUE(ToolGaveSummary());
   EXPECT_EQ(ToolVideoBytesWritten(), 1480 * 1024);
   ClearToolWriteNotes();
+}
+
+// A whole AVI of mencoder's holds its pictures' and its sound's bytes and each picture's chunk
+// header and index entry: a file cut in its last few per cent (after every picture, before the
+// sound's end and the index) holds less than that. Other files are held to their pictures (an MP4
+// mencoder writes through libavformat holds its sound in another form than it counts).
+TEST(WrittenOutput, AWholeFileHoldsThePicturesTheSoundAndTheIndex)
+{
+  const struct {
+    const char* Name;
+    std::vector<std::string> Lines;
+    const char* Output;
+    Int64 Sound, Pictures, AtLeast;
+  } Cases[] = {
+      {"MencodersAvi",
+       {"Video stream:  611.284 kbit/s  (76410 B/s)  size: 1516197 bytes  19.843 secs  496 frames",
+        "Audio stream:  128.000 kbit/s  (16000 B/s)  size: 317440 bytes  19.840 secs"},
+       "/out/Clip.avi", 317440, 496, 1516197 + 317440 + 496 * 24},
+      {"MencodersOtherContainer",
+       {"Video stream:  611.284 kbit/s  (76410 B/s)  size: 1516197 bytes  19.843 secs  496 frames",
+        "Audio stream:  128.000 kbit/s  (16000 B/s)  size: 317440 bytes  19.840 secs"},
+       "/out/Clip.mp4", 317440, 496, 1516197},
+      {"SoundBeforePictures",
+       {"Audio stream:  128.000 kbit/s  (16000 B/s)  size: 1000 bytes  19.840 secs",
+        "Video stream:  1 kbit/s  (1 B/s)  size: 2000 bytes  19.843 secs  10 frames"},
+       "/out/Clip.AVI", 1000, 10, 2000 + 1000 + 240},
+      {"NoSound", {"Video stream:  1 kbit/s  (1 B/s)  size: 2000 bytes  19.843 secs  10 frames"}, "/out/Clip.avi", 0, 10,
+       2240},
+      {"Ffmpeg", {"video:1481kB audio:310kB subtitle:0kB other streams:0kB"}, "/out/Clip.avi", 309 * 1024, 0, 1480 * 1024},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ClearToolWriteNotes();
+    for (const std::string& L : C.Lines) NoteToolWriteLine(L);
+    EXPECT_EQ(ToolSoundBytesWritten(), C.Sound);
+    EXPECT_EQ(ToolPicturesWritten(), C.Pictures);
+    EXPECT_EQ(ToolFileBytesAtLeast(C.Output), C.AtLeast);
+  }
+  ClearToolWriteNotes();
+}
+
+// A file that ends more than a second before the position its tool last told lost its last
+// writes: the disk-full reason, the file kept. Within a second, or without a measure or a
+// position, nothing is said.
+TEST(WrittenOutput, AFileThatEndsBeforeItsToolsPositionWasCutShort)
+{
+  const struct {
+    double Ends, Reach;
+    bool Cut;
+  } Cases[] = {
+      {291.16, 300.04, true}, {299.1, 300.04, false}, {299.0, 300.04, true}, {300.04, 300.04, false},
+      {310, 300, false},      {-1, 300, false},       {100, -1, false},      {0, 5, true},
+  };
+  for (const auto& C : Cases) {
+    const String Reason = OutputEndsShortReason("/out/", "/out/Clip.avi", C.Ends, C.Reach);
+    EXPECT_EQ(!Reason.empty(), C.Cut) << C.Ends << " of " << C.Reach << ": " << Reason;
+  }
+  EXPECT_EQ(OutputEndsShortReason("/out/", "/out/Clip.avi", 291.16, 300.04),
+            DiskFullReason("/out/", "\"/out/Clip.avi\" ends at 0:04:51 where the tool wrote up to 0:05:00: it was cut "
+                                    "short; it is kept"));
 }
 
 }  // namespace
