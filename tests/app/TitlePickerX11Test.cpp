@@ -134,6 +134,8 @@ TEST_P(TTitlePickerX11, ItsFrameMovesItAndItsListTakesTheKeysAtOnce)
               Input.Key("Return");
               return true;
             },
+            // Answered by the keys (a picker left open is cancelled when the steps give up).
+            [&] { return !PickerOpen; },
         },
         20, 1500, [&] { P->skSkinButton3Click(P->skSkinButton3); });
     ScanDvdTitles("MYDISC", Disc, "MYDISC");
