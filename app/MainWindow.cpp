@@ -96,12 +96,14 @@ private:
   bool& FFlag;
 };
 
-// The box shown modally last (the one on top) comes to the front with the keyboard.
+// The box shown modally last (the one on top) comes to the front with the keyboard; minimised
+// (the window manager minimises a window's boxes with it), it is restored first.
 void BringModalBoxForward()
 {
   for (int I = Screen->GetCustomFormCount() - 1; I >= 0; --I) {
     TCustomForm* Form = Screen->GetCustomForms(I);
     if (!Form || !(Form->GetFormState() & fsModal) || !Form->GetVisible() || !Form->HandleAllocated()) continue;
+    if (IsIconic(Form->GetHandle())) ShowWindow(Form->GetHandle(), SW_RESTORE);
     SetForegroundWindow(Form->GetHandle());
     return;
   }
@@ -814,8 +816,12 @@ void TMainWindow::StopDiscWatch()
 
 void TMainWindow::FormShow(TObject*)
 {
-  SetLeft(0);
-  SetTop(0);
+  // A maximised window keeps filling its work area.
+  TskSkinnedForm* Own = GetSkinnedForm(this);
+  if (!Own || Own->GetSkinWindowState() != wsMaximized) {
+    SetLeft(0);
+    SetTop(0);
+  }
   if (!FMinimizeOnShow) return;
   FMinimizeOnShow = false;
   // Into the tray once the show is done: by then the window's frame knows its place.
@@ -837,6 +843,7 @@ void TMainWindow::FormCloseQuery(TObject*, bool& CanClose)
   // manager's) answers nothing and brings the question forward.
   if (FAskingClose) {
     CanClose = false;
+    ShowFromMinimized();
     BringModalBoxForward();
     return;
   }
@@ -845,6 +852,8 @@ void TMainWindow::FormCloseQuery(TObject*, bool& CanClose)
   CanClose = false;
   if (FCloseAfterRun) return;  // the run is already being stopped
   if (!RunsUnattended()) {
+    // The question is about this window: it asks on the screen, not from the task bar or tray.
+    ShowFromMinimized();
     const TFlagHeld Asking(FAskingClose);
     if (!AskQuelvo("A conversion is running.\rStop it and close Quelvo 3?")) return;
   }
@@ -855,6 +864,17 @@ void TMainWindow::FormCloseQuery(TObject*, bool& CanClose)
   }
   FCloseAfterRun = true;
   StopClick();
+}
+
+void TMainWindow::ShowFromMinimized()
+{
+  if (!HandleAllocated()) return;
+  if (!IsWindowVisible(GetHandle())) {
+    // In the tray: back as a click on the icon brings it.
+    if (TskSkinnedForm* Frame = GetSkinnedForm(this)) Frame->RestoreFromTray();
+  } else if (IsIconic(GetHandle())) {
+    Application->Restore();
+  }
 }
 
 void TMainWindow::ExitApp()

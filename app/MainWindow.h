@@ -111,6 +111,8 @@ public:
   // job is marked "Stopped" and its files removed before the job list is saved. False while
   // the run goes on.
   void FormCloseQuery(TObject* Sender, bool& CanClose);
+  // A minimised window (on the task bar or in the tray) comes back on the screen.
+  void ShowFromMinimized();
   void ExitApp();
   void Exit2Click(TObject* Sender);
   void Savestate1Click(TObject* Sender);

@@ -10,6 +10,7 @@
 #include "platform/os/CommandLine.h"
 #include "platform/os/PathRules.h"
 #include "platform/rtl/Convert.h"
+#include "skin/frame/SkinnedForm.h"
 
 TForm5* Form5 = nullptr;
 
@@ -31,9 +32,9 @@ TForm5::TForm5(TComponent* AOwner, std::optional<TRect> Main) : TForm(AOwner), F
   SetName("Form5");
   // Its question in the caption, in the words of the option that makes the picker ask it.
   SetCaption("DVD track selection");
-  // A plain box without a frame: no caption and no caption buttons; it ends by OK or Cancel (or
-  // Escape), and its component still passes skin changes to its controls.
-  SetBorderStyle(bsNone);
+  // A sizeable window in the skin's frame: its caption moves it off the queue, its buttons
+  // minimise, maximise and close it (a close counts as Cancel).
+  SetBorderStyle(bsSizeable);
   SetColor(clBtnFace);
   skSkinPanel1 = MakePart<TskSkinPanel>(this, this, "skSkinPanel1", "", 0, 0, 440, 360);
   skSkinCheckListBox1 = MakePart<TskSkinCheckListBox>(this, skSkinPanel1, "skSkinCheckListBox1", "", 8, 8, 424, 304);
@@ -59,10 +60,15 @@ TForm5::TForm5(TComponent* AOwner, std::optional<TRect> Main) : TForm(AOwner), F
   skSkinButton1->OnClick = [this](TObject* Sender) { skSkinButton1Click(Sender); };
   skSkinButton2->OnClick = [this](TObject* Sender) { skSkinButton2Click(Sender); };
   skSkinButton3->OnClick = [this](TObject* Sender) { skSkinButton3Click(Sender); };
-  skSkinButton3->SetCancel(true);  // Escape answers as "Cancel" does
+  skSkinButton3->SetCancel(true);   // Escape answers as "Cancel" does
+  skSkinButton1->SetDefault(true);  // Return answers as "OK" does
   OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
   OnResize = [this](TObject* Sender) { FormResize(Sender); };
   SkinForm(this);
+  if (TskSkinnedForm* Frame = GetSkinnedForm(this)) {
+    Frame->SetBorderIcons(biSystemMenu | biMinimize | biMaximize);
+    Frame->SetShowIcon(true);
+  }
   Form5 = this;
   FormCreate(this);
 }
@@ -114,6 +120,8 @@ void TForm5::Open(const std::vector<String>& Items)
   for (const String& Item : Items) Lines->Add(Item);
   for (int I = 0; I < Lines->GetCount(); ++I) skSkinCheckListBox1->SetChecked(I, false);
   if (Lines->GetCount() > 0) skSkinCheckListBox1->SetItemIndex(0);
+  // The keys act on the list at once: arrows move, Space ticks, Return answers "OK".
+  SetActiveControl(skSkinCheckListBox1->GetListBox());
   Show();
 }
 

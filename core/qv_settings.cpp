@@ -17,6 +17,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StrUtils.h"
+#include "skin/frame/SkinnedForm.h"
 
 namespace {
 
@@ -105,6 +106,11 @@ const TFlag Flags[] = {
        F->MonitorTimer->SetEnabled(true);
      }},
     {"Episode", [](TForm1* F) { Tick(F->episodes); }},
+    // Closed maximised: maximised again (the size read before it is the one a restore gives).
+    {"QV_MAXIMIZED",
+     [](TForm1* F) {
+       if (TskSkinnedForm* Frame = GetSkinnedForm(F)) Frame->SetSkinWindowState(wsMaximized);
+     }},
 };
 
 struct TNumberKey {
@@ -275,8 +281,14 @@ void SaveSettings()
   Add(L, F->skSkinCheckRadioBox12->GetChecked(), "Savestate");
   Add(L, F->skSkinCheckRadioBox13->GetChecked(), "Loadstate");
   Add(L, F->savestatus->GetChecked(), "Savestatus");
-  L->Add("QV_SIZE_W:" + IntToStr(F->GetWidth()));
-  L->Add("QV_SIZE_H:" + IntToStr(F->GetHeight()));
+  // A maximised window keeps the size its restore gives, and says that it was maximised.
+  TRect Size = F->GetBoundsRect();
+  TskSkinnedForm* Frame = GetSkinnedForm(F);
+  const bool Maximized = Frame && Frame->GetSkinWindowState() == wsMaximized;
+  if (Maximized && !IsNullRect(Frame->GetSavedBounds())) Size = Frame->GetSavedBounds();
+  L->Add("QV_SIZE_W:" + IntToStr(RectWidth(Size)));
+  L->Add("QV_SIZE_H:" + IntToStr(RectHeight(Size)));
+  Add(L, Maximized, "QV_MAXIMIZED");
   L->Add("Monitor:" + IntToStr(Rounded(F->monitorvalue->GetValue())));
   L->Add("Minimum:" + IntToStr(MinTitleSeconds));
   Add(L, F->deint->GetChecked(), "Do De-Interlace");

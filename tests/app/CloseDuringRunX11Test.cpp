@@ -6,7 +6,9 @@
 // is also pressed as people press it, the question coming while both keys are still held and
 // Alt let go before or after F4: the question then takes its keys as any box does (Escape, Tab,
 // Space, Return). A close while the question is up asks nothing more: the one question comes
-// forward. Escape and "No" leave the window on the screen and the run going on; only "Yes"
+// forward, also when the window (and so the question with it) was minimised meanwhile: both come
+// back on the screen. A close of a minimised window brings the window back with its question.
+// Escape and "No" leave the window on the screen and the run going on; only "Yes"
 // stops the run (its half-written file goes) and ends the program. Skipped without Xvfb,
 // openbox, mplayer or ffmpeg.
 #include <gtest/gtest.h>
@@ -37,6 +39,8 @@ using qvtest::ShellQuoted;
 using qvtest::TChild;
 using qvtest::WaitFor;
 
+
+constexpr long NormalState = 1, IconicState = 3;  // WM_STATE
 
 class TCloseDuringRunX11 : public TTempDirTest, public testing::WithParamInterface<const char*> {};
 
@@ -142,16 +146,19 @@ TEST_P(TCloseDuringRunX11, EveryCloseAsksOnceKeysAnswerAndOnlyYesStopsTheRunAndE
   // Alt+F4 as a tap (Alt down, F4 down and up, Alt up), or with both keys held until the question
   // has come and then let go F4 first or Alt first (Alt then goes up while the window manager
   // holds the keyboard for its binding).
-  enum TClose { CloseButton, TaskBar, AltF4, AltF4Held, AltF4AltFirst };
+  enum TClose { CloseButton, TaskBar, AltF4, AltF4Held, AltF4AltFirst, MinimizedTaskBar };
   const char* const CloseNames[] = {"the frame's close button", "the task bar's Close", "Alt+F4",
-                                    "Alt+F4 held, F4 let go first", "Alt+F4 held, Alt let go first"};
+                                    "Alt+F4 held, F4 let go first", "Alt+F4 held, Alt let go first",
+                                    "the task bar's Close of the minimised window"};
   // TabSpace: Tab moves the focus from "Yes" to "No", Space presses it. Yes: Return, the default.
   enum TAnswer { Escape, No, TabSpace, Yes };
   const char* const AnswerNames[] = {"Escape", "No", "Tab and Space", "Return"};
-  // A second close while the question is up, with another program's window in front.
-  enum TAgain { Nothing, TaskBarAgain, CloseButtonAgain };
+  // A second close while the question is up, with another program's window in front, or with
+  // the window minimised (the window manager minimises the question with it).
+  enum TAgain { Nothing, TaskBarAgain, CloseButtonAgain, MinimizedAgain };
   const char* const AgainNames[] = {"", ", closed again by the task bar while asking",
-                                    ", closed again by the close button while asking"};
+                                    ", closed again by the close button while asking",
+                                    ", minimised and closed again by the task bar while asking"};
   const struct {
     TClose Close;
     TAnswer Answer;
@@ -160,7 +167,9 @@ TEST_P(TCloseDuringRunX11, EveryCloseAsksOnceKeysAnswerAndOnlyYesStopsTheRunAndE
                {TaskBar, Escape, Nothing},          {TaskBar, No, TaskBarAgain},       {AltF4, Escape, Nothing},
                {AltF4Held, Escape, Nothing},        {AltF4AltFirst, Escape, Nothing},  {AltF4AltFirst, TabSpace, Nothing},
                {AltF4Held, TabSpace, Nothing},      {CloseButton, No, CloseButtonAgain},
-               {CloseButton, Escape, TaskBarAgain}, {AltF4Held, Yes, Nothing}};
+               {CloseButton, Escape, TaskBarAgain}, {MinimizedTaskBar, Escape, Nothing},
+               {TaskBar, No, MinimizedAgain},       {MinimizedTaskBar, Escape, MinimizedAgain},
+               {AltF4Held, Yes, Nothing}};
   std::uint64_t Other = 0;
   for (const auto& S : Steps) {
     SCOPED_TRACE(std::string(CloseNames[S.Close]) + AgainNames[S.Again] + ", answered " + AnswerNames[S.Answer]);
@@ -168,6 +177,14 @@ TEST_P(TCloseDuringRunX11, EveryCloseAsksOnceKeysAnswerAndOnlyYesStopsTheRunAndE
     switch (S.Close) {
       case CloseButton: ClickAt(-16, 13); break;
       case TaskBar: Probe.AskToClose(Main); break;
+      case MinimizedTaskBar: {
+        const std::uint64_t Window = Main;
+        Probe.Minimize(Window);
+        ASSERT_TRUE(WaitFor(20, [&] { return Probe.WmState(Window) == IconicState && !Probe.Viewable(Window); }))
+            << "the window did not go to the task bar";
+        Probe.AskToClose(Window);
+        break;
+      }
       case AltF4:
       case AltF4Held:
       case AltF4AltFirst:
@@ -197,7 +214,22 @@ TEST_P(TCloseDuringRunX11, EveryCloseAsksOnceKeysAnswerAndOnlyYesStopsTheRunAndE
       Probe.Key(S.Close == AltF4Held ? KsF4 : KsAltL, false);
       Probe.Key(S.Close == AltF4Held ? KsAltL : KsF4, false);
     }
-    if (S.Again != Nothing) {
+    if (S.Again == MinimizedAgain) {
+      // Minimised with its question; a close from the task bar brings both back, the question in
+      // front with the keyboard, and asks nothing more.
+      const std::uint64_t Window = Main;
+      Probe.Minimize(Window);
+      ASSERT_TRUE(WaitFor(20, [&] { return Probe.WmState(Window) == IconicState && !Probe.Viewable(Box); }))
+          << "the window and its question did not go to the task bar";
+      Probe.AskToClose(Window);
+      ASSERT_TRUE(WaitFor(20, [&] { return Probe.ActiveWindow() == Box && Probe.Viewable(Box); }))
+          << "the question did not come back: the active window is " << Probe.ActiveWindow() << ", the question "
+          << Box;
+      EXPECT_TRUE(WaitFor(20, [&] { return Probe.WmState(Window) == NormalState && Probe.Viewable(Window); }))
+          << "the window stayed minimised";
+      Look();
+      ASSERT_EQ(Boxes.size(), 1u) << "a close while asking asked again";
+    } else if (S.Again != Nothing) {
       // Another program's window comes in front; the close of the main window brings the
       // question back to the front, and no second question comes.
       if (!Other) Other = Probe.OpenWindow("Another program");

@@ -67,35 +67,29 @@ TEST_F(TProgramParts, EachWindowHasTheCaptionButtonsAndIconItIsGiven)
   struct TCase {
     const char* Name;
     TForm* Form;
-    bool Framed, Minimize, Maximize, ShowIcon;
+    bool Minimize, Maximize, ShowIcon;
   } const Cases[] = {
-      {"main window", W(), true, true, true, true},
-      {"preview", ProgramPreviewWindow(), true, false, true, true},
-      {"history", ProgramHistoryWindow(), true, false, true, true},
-      {"about box", ProgramAboutBox(), true, false, false, false},
-      // A plain box: no frame, so nothing of the frame to press anywhere on it.
-      {"title picker", ProgramTitlePicker(), false, false, false, false},
+      {"main window", W(), true, true, true},
+      {"preview", ProgramPreviewWindow(), false, true, true},
+      {"history", ProgramHistoryWindow(), false, true, true},
+      {"about box", ProgramAboutBox(), false, false, false},
+      // Sizeable, moved by its caption off the queue it is asked over.
+      {"title picker", ProgramTitlePicker(), true, true, true},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     ASSERT_NE(C.Form, nullptr);
     TskSkinnedForm* Frame = GetSkinnedForm(C.Form);
     ASSERT_NE(Frame, nullptr);
-    if (!C.Framed) {
-      EXPECT_EQ(C.Form->GetBorderStyle(), bsNone);
-      const HWND Wnd = C.Form->GetHandle();
-      RECT Window{}, Client{};
-      GetWindowRect(Wnd, &Window);
-      GetClientRect(Wnd, &Client);
-      EXPECT_EQ(Client.right, Window.right - Window.left) << "a frame at the sides";
-      EXPECT_EQ(Client.bottom, Window.bottom - Window.top) << "a frame above or below";
-      int Frames = 0;
-      for (int X = Window.left; X < Window.right; X += 2)
-        for (int Y = Window.top; Y < Window.top + 30; Y += 2)
-          Frames += SendMessageA(Wnd, WM_NCHITTEST, 0, MAKELPARAM(X, Y)) != HTCLIENT ? 1 : 0;
-      EXPECT_EQ(Frames, 0) << "points along the top answer as caption, border or button";
-      continue;
-    }
+    EXPECT_NE(C.Form->GetBorderStyle(), bsNone);
+    // A caption above the client area, which answers as the caption.
+    const HWND Wnd = C.Form->GetHandle();
+    RECT Window{}, Client{};
+    GetWindowRect(Wnd, &Window);
+    GetClientRect(Wnd, &Client);
+    const TPoint ClientTop = C.Form->ClientToScreen(Point(0, 0));
+    EXPECT_GE(ClientTop.y - Window.top, 16) << "no caption above the client area";
+    EXPECT_EQ(SendMessageA(Wnd, WM_NCHITTEST, 0, MAKELPARAM(Window.left + 60, (Window.top + ClientTop.y) / 2)), HTCAPTION);
     Frame->UpdateObjectStates();
     EXPECT_TRUE(ButtonShown(Frame, cmClose));
     EXPECT_EQ(ButtonShown(Frame, cmMinimize), C.Minimize);

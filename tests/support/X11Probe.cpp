@@ -260,6 +260,13 @@ void TX11Probe::AskToClose(std::uint64_t Window)
   XFlush(d);
 }
 
+void TX11Probe::Minimize(std::uint64_t Window)
+{
+  Display* d = X(FDisplay);
+  XIconifyWindow(d, static_cast<::Window>(Window), DefaultScreen(d));
+  XFlush(d);
+}
+
 long TX11Probe::WmState(std::uint64_t Window)
 {
   Display* d = X(FDisplay);

@@ -55,6 +55,9 @@ public:
   // Asks the window manager to close the window, as a task bar's "Close" does
   // (_NET_CLOSE_WINDOW); the window manager passes it on as WM_DELETE_WINDOW.
   void AskToClose(std::uint64_t Window);
+  // Asks the window manager to minimise the window, as a task bar's "Minimize" does
+  // (WM_CHANGE_STATE to IconicState).
+  void Minimize(std::uint64_t Window);
 
   // What a window manager says of a top-level window: its WM_STATE (1 normal, 3 iconic; -1 when
   // it has none, as a window no window manager took in), the windows it lists as its clients
