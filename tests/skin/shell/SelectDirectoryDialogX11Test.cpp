@@ -182,7 +182,7 @@ TEST_P(SelectDirectoryDialogTypeAheadX11, LettersTypedSelectTheNextFolderStartin
     const bool chosen = RunDialog(
         dialog, X,
         [&](TskSelDirDlgForm* form) {
-          form->TreeView->SetFocus();
+          // The keys go where the dialog puts the focus when it opens: nothing is clicked first.
           TTVChangedEvent before = form->TreeView->OnChange;
           form->TreeView->OnChange = [&seen, before](TObject* sender, TTreeNode* node) {
             seen.push_back(node ? node->GetText() : String());
