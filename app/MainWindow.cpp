@@ -301,7 +301,7 @@ void TMainWindow::WireHosts()
   OpenerWatchToken() = std::make_shared<int>(0);
   SetShellOpenerFailureProc([Alive = std::weak_ptr<int>(OpenerWatchToken())](const String& Target, int Code) {
     TThread::ForceQueue(nullptr, [Alive, Target, Code] {
-      if (!Alive.expired()) ReportProblem(OpenerFailedText(Target, Code));
+      if (!Alive.expired()) ReportOpenerProblem(OpenerFailedText(Target, Code));
     });
   });
   // After "Windows Media Encoder 9 not found": the page on Windows Media on this system (a run

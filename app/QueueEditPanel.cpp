@@ -504,8 +504,9 @@ void TQueueEditPanel::grids()
   // The job list shows device names in capitals: "ODD PLAYER" needs about 85 pixels.
   constexpr int DeviceWidth = 100;
   // A finished job's status with its speed ("Finished (12.34x)") needs about 105 pixels, a
-  // failed job's with the key words of its reason ("Failed: source growing") about 135.
-  constexpr int StatusWidth = 140;
+  // failed job's with the key words of its reason up to about 160 ("Failed: source
+  // unreadable"), and the cell keeps 4 pixels left of its text and 2 right of it.
+  constexpr int StatusWidth = 170;
   TskSkinStringGrid* Q = G;
   for (int C = 2; C < Q->GetColCount(); ++C) Q->SetColWidths(C, 0);
   const struct {

@@ -6,9 +6,11 @@
 
 #include "core/SkinnedQuestions.h"
 #include "core/CodecPresets.h"
+#include "core/TypedFolder.h"
 #include "core/MainForm.h"
 #include "core/qv_functions.h"
 #include "core/qv_scan.h"
+#include "platform/os/Folders.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StrUtils.h"
@@ -395,8 +397,20 @@ void TForm1::SpeedButton4Click(TObject*)
 
 void TForm1::skSkinSpeedButton25Click(TObject*)
 {
-  xcedit2->SetCaption(InputBox("Manual Folder Input", "Please type the full path for your destination folder",
-                               xcedit2->GetCaption()));
+  const String Shown = xcedit2->GetCaption();
+  const String Typed = InputBox("Manual Folder Input", "Please type the full path for your destination folder", Shown);
+  // A cancel answers the folder shown: it stays as it is.
+  if (Typed != Shown) {
+    String Why;
+    const String Folder = TypedFolderPath(Typed, HomeFolder(), Why);
+    if (Folder.empty()) {
+      // Taken as it stands, a relative path would be a folder in the program's work folder.
+      const String Text = Why + "\n\nThe output folder stays \"" + Shown + "\".";
+      ShowSkinned(Text);
+    } else {
+      xcedit2->SetCaption(Folder);
+    }
+  }
   TakeFolderLabel(this);
 }
 

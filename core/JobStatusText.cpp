@@ -5,6 +5,8 @@
 
 namespace {
 
+constexpr size_t FirstWordsLength = 14;
+
 bool StartsWith(const String& Text, const char* Lead) { return Text.rfind(Lead, 0) == 0; }
 bool Has(const String& Text, const char* Part) { return Text.find(Part) != String::npos; }
 
@@ -17,7 +19,8 @@ String NumberAfter(const String& Text, const char* Lead)
   return N;
 }
 
-// A reason the table below does not know: its own first words.
+// A reason the table below does not know: its own first words, as many whole words as fit in
+// FirstWordsLength characters (a longer first word is cut there, never inside a character).
 String FirstWords(String Text)
 {
   if (StartsWith(Text, "the ") || StartsWith(Text, "The ")) Text.erase(0, 4);
@@ -26,8 +29,38 @@ String FirstWords(String Text)
   std::istringstream Words(Text.substr(0, End));
   String Shown;
   int Count = 0;
-  for (String Word; Count < 3 && Words >> Word; ++Count) Shown += (Shown.empty() ? "" : " ") + Word;
+  for (String Word; Count < 3 && Words >> Word; ++Count) {
+    const String Longer = Shown + (Shown.empty() ? "" : " ") + Word;
+    if (Longer.size() > FirstWordsLength) {
+      if (Shown.empty()) {
+        size_t Cut = FirstWordsLength;
+        while (Cut > 0 && (static_cast<unsigned char>(Word[Cut]) & 0xC0) == 0x80) --Cut;
+        Shown = Word.substr(0, Cut);
+      }
+      break;
+    }
+    Shown = Longer;
+  }
   return Shown;
+}
+
+// A reason that leads with a quoted path: what stands, or does not stand, at a name the job
+// would make (its device folder, its "Inbetween File" folder, its final file).
+String PathWords(const String& Reason)
+{
+  const size_t Close = Reason.find('"', 1);
+  if (Close == String::npos) return "";
+  const String Said = Reason.substr(Close + 1);
+  if (StartsWith(Said, " came while the job ran") || StartsWith(Said, " is not a ")) return "name taken";
+  if (StartsWith(Said, " is a link")) return "link in the way";
+  if (Has(Said, " of another user")) return "not yours";
+  if (StartsWith(Said, " is no folder name")) return "bad name";
+  if (StartsWith(Said, ": it is a link")) return "link in the way";
+  // The system's words for a folder that cannot be opened.
+  if (StartsWith(Said, ": No such file")) return "folder missing";
+  if (StartsWith(Said, ": Permission denied")) return "no access";
+  if (StartsWith(Said, ": ")) return FirstWords(Said.substr(2));
+  return "";
 }
 
 }  // namespace
@@ -79,7 +112,7 @@ String FailureKeyWords(const String& Reason)
   if (StartsWith(Reason, "stopped by the watchdog: the source kept growing")) return "source growing";
   if (StartsWith(Reason, "stopped by the watchdog")) return "stalled";
   if (StartsWith(Reason, "the MP4 rewrap")) return "MP4 rewrap";
-  if (StartsWith(Reason, "no free output name")) return "name taken";
+  if (StartsWith(Reason, "no free output name") || StartsWith(Reason, "no free name")) return "name taken";
   if (StartsWith(Reason, "the job's source row is gone")) return "source gone";
   if (Has(Reason, "TiVo key")) return "TiVo key";
   if (Has(Reason, "TiVo decode")) return "TiVo decoder";
@@ -96,6 +129,8 @@ String FailureKeyWords(const String& Reason)
     if (StartsWith(Reason, C.Lead)) return C.Words;
   if (Has(Reason, " (column ") && (Has(Reason, "is not a number") || Has(Reason, "is not a whole number")))
     return "bad number";
+  if (StartsWith(Reason, "\""))
+    if (const String Words = PathWords(Reason); !Words.empty()) return Words;
   return FirstWords(Reason);
 }
 

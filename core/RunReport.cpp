@@ -19,6 +19,7 @@ struct TReportState {
   int ExitCode = 0;
   bool Holding = false;
   std::vector<String> Held;
+  String Summary;  // the last run's summary as the status line got it
 };
 
 TReportState& State()
@@ -64,6 +65,12 @@ String RunSummaryText(const TRunTally& T)
   Add(T.Skipped, "skipped");
   Add(T.Stopped, "stopped");
   return "Conversions completed: " + Text;
+}
+
+void ShowRunSummary(const String& Text)
+{
+  State().Summary = Text;
+  SetStatus(Text);
 }
 
 int SessionExitCode()
@@ -142,17 +149,19 @@ void ReleaseProblems()
   }
 }
 
-void ReportProblem(const String& Text)
+namespace {
+
+void Report(const String& Text, bool OnStatusLine)
 {
-  SetStatus(Text);
+  if (OnStatusLine) SetStatus(Text);
   AppendLog(Text);
   if (State().Holding) {
     State().Held.push_back(Text);
     return;
   }
   if (RunsUnattended()) {
-    // The status line and the log keep it; standard error gets it even with a display, as
-    // a run left to itself may be watched only there.
+    // The log keeps it (and mostly the status line); standard error gets it even with a
+    // display, as a run left to itself may be watched only there.
     std::fprintf(stderr, "Quelvo 3: %s\n", Text.c_str());
     std::fflush(stderr);
     return;
@@ -161,6 +170,16 @@ void ReportProblem(const String& Text)
     RunHooks.MessageBox(Text);
   else
     ShowMessage(Text);
+}
+
+}  // namespace
+
+void ReportProblem(const String& Text) { Report(Text, true); }
+
+void ReportOpenerProblem(const String& Text)
+{
+  const bool SummaryShown = !State().Summary.empty() && StatusText == State().Summary;
+  Report(Text, !SummaryShown);
 }
 
 void NoteProgramEndsItself()

@@ -12,7 +12,8 @@
 //   failure and problem is also one line "Quelvo 3: ..." on standard error.
 // - ReportProblem never waits for a click when nobody may be there to click: without a display,
 //   or with "Convert automatically" ticked. It then writes the status line, the log and standard
-//   error; otherwise it shows the message box (RunHooks.MessageBox) as well.
+//   error; otherwise it shows the message box (RunHooks.MessageBox) as well. ReportOpenerProblem
+//   does the same but leaves a run's summary on the status line (ShowRunSummary).
 // - SessionExitCode: ExitAllFinished (0) when no job failed, was skipped or stopped and no input
 //   was refused; ExitJobsNotFinished (2) when a job did not finish; ExitInputsRefused (3) when
 //   every job finished but an input was refused. (1 is the program's own failure to start.)
@@ -42,6 +43,9 @@ void CountJob(const String& State);
 // "Conversions completed" when every job of the run finished (or there was none); otherwise
 // the same words followed by the counts, "Conversions completed: 1 finished, 1 failed".
 String RunSummaryText(const TRunTally& Tally);
+// Puts the ended run's summary on the status line, where it stays until something else is
+// written there; a complaint of the desktop's opener (ReportOpenerProblem) does not take it.
+void ShowRunSummary(const String& Text);
 
 int SessionExitCode();
 // Empties both tallies and the refusals (a new program start, and tests).
@@ -59,6 +63,10 @@ void RefuseSource(const String& Text);
 void ReportJobFailure(const String& Text);
 // A problem the user must learn of (see the contract above).
 void ReportProblem(const String& Text);
+// The same for what the desktop's opener could not open (a folder, a page, an address): while
+// the status line shows the summary of the run that ended last, the line keeps it and the log,
+// the box or standard error tell of the problem.
+void ReportOpenerProblem(const String& Text);
 // Whether nobody may be there to answer a message box.
 bool RunsUnattended();
 // Start-up: from HoldProblems on, ReportProblem writes the status line and the log and keeps the

@@ -1300,16 +1300,19 @@ void StartConversion()
   } catch (const std::exception& E) {
     AppendLog(String("conversion ended: ") + E.what());
   }
-  if (!StopRequested && ConversionOptions.OpenFolderWhenDone && !ConversionOptions.SourceFolderOutput && RunHooks.ShellOpen)
-    RunHooks.ShellOpen(ConversionOptions.Destination, "explore");
   if (RunHooks.ShowButtons) RunHooks.ShowButtons(true, false, false);
   Form1->b4->SetVisible(true);
   // The end of the run says what happened to its jobs; after Stop the line keeps "Stopped".
   if (RunTally().Jobs() > 0 && !StopRequested) {
-    SetStatus(RunSummaryText(RunTally()));
+    ShowRunSummary(RunSummaryText(RunTally()));
     AppendLog(RunSummaryText(RunTally()));
     if (RunTally().Jobs() > RunTally().Finished) EchoLine(RunSummaryText(RunTally()));
   }
+  // The output folder is shown when the run put something in it: a run whose every job failed
+  // (or that had none) opens nothing. The opener's complaint leaves the summary in place.
+  if (!StopRequested && RunTally().Finished > 0 && ConversionOptions.OpenFolderWhenDone &&
+      !ConversionOptions.SourceFolderOutput && RunHooks.ShellOpen)
+    RunHooks.ShellOpen(ConversionOptions.Destination, "explore");
   if (RunHooks.RunPanels) RunHooks.RunPanels(false, RunTally().Jobs() > RunTally().Finished);
   Form1->converttimer->SetEnabled(false);
   Converting = false;

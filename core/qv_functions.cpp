@@ -463,7 +463,7 @@ bool Opened(const String& Url, HINSTANCE Result)
 {
   const auto Code = reinterpret_cast<INT_PTR>(Result);
   if (Code > 32) return true;
-  ReportProblem(OpenFailure(Url, Code));
+  ReportOpenerProblem(OpenFailure(Url, Code));
   return false;
 }
 
@@ -505,7 +505,7 @@ bool OpenUrlInBrowser(const String& Url)
   const auto Q2 = Q1 == String::npos ? String::npos : Command.find('"', Q1 + 1);
   const String Program = Q2 == String::npos ? String() : Command.substr(Q1 + 1, Q2 - Q1 - 1);
   if (Program.empty()) {
-    ReportProblem("\"" + Url + "\" cannot be opened: the browser registered for web pages is no program name.");
+    ReportOpenerProblem("\"" + Url + "\" cannot be opened: the browser registered for web pages is no program name.");
     return false;
   }
   // The registered browser is a command the user set up: it starts directly.

@@ -6,7 +6,8 @@
 // with TVN_GETDISPINFO. With TVS_HASLINES dotted lines join each item to its parent's line, the
 // buttons sitting on them. Labels are edited in place (TVM_EDITLABEL, or with TVS_EDITLABELS a
 // second click on the selected item's label), the parent deciding with TVN_BEGINLABELEDIT and
-// TVN_ENDLABELEDIT. The wheel scrolls by the system's lines per notch.
+// TVN_ENDLABELEDIT. The wheel scrolls by the system's lines per notch. Letters typed in quick
+// succession select the next shown item whose text starts with them (type-ahead).
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -60,7 +61,12 @@ struct TTreeState {
   int WheelRest = 0;               // wheel turns not yet scrolled
   bool RedrawOff = false;          // between WM_SETREDRAW FALSE and TRUE
   bool ScrollStale = false;        // the scroll ranges wait for redrawing to come back
+  String Search;                   // the letters typed so far (type-ahead)
+  DWORD SearchTime = 0;            // when the last of them came
 };
+
+// Letters typed further apart than this start a new type-ahead search.
+constexpr DWORD TypeAheadPause = 1000;
 
 // The timer that waits out the double-click time before a second click starts editing.
 constexpr UINT_PTR EditTimer = 0x4544;
@@ -365,6 +371,31 @@ bool Select(HWND Wnd, _TREEITEM* I, UINT Action) {
   if (I) FillItem(I, Done.itemNew);
   SendNotify(Wnd, Done.hdr, TVN_SELCHANGEDA);
   return true;
+}
+
+// Type-ahead: the shown item the letters typed so far (Typed) lead to, null for none. The first
+// letter looks from the item after the selected one on, so that it moves; more letters look from
+// the selected item on, which keeps it while it still matches; the search wraps around. A letter
+// typed again and again ("bbb") that no item starts with moves on to the next item that starts
+// with it, as a single letter does. Case is ignored for A-Z.
+_TREEITEM* TypeAheadMatch(HWND Wnd, TTreeState& S, const String& Typed) {
+  const auto R = Rows(S);
+  const int Count = static_cast<int>(R.size());
+  if (Count == 0 || Typed.empty()) return nullptr;
+  const int Cur = S.Caret ? static_cast<int>(std::find(R.begin(), R.end(), S.Caret) - R.begin()) : -1;
+  auto Lookup = [&](const String& Lead, int From) -> _TREEITEM* {
+    for (int K = 0; K < Count; ++K) {
+      _TREEITEM* I = R[static_cast<size_t>((From + K) % Count)];
+      const String Text = TextOf(Wnd, I);
+      if (Text.size() >= Lead.size() && SameText(Text.substr(0, Lead.size()), Lead)) return I;
+    }
+    return nullptr;
+  };
+  const int After = Cur < 0 || Cur >= Count ? 0 : (Cur + 1) % Count;
+  if (Typed.size() == 1) return Lookup(Typed, After);
+  if (_TREEITEM* I = Lookup(Typed, Cur < 0 || Cur >= Count ? 0 : Cur)) return I;
+  if (Typed.find_first_not_of(Typed[0]) == String::npos) return Lookup(Typed.substr(0, 1), After);
+  return nullptr;
 }
 
 bool IsAncestor(const _TREEITEM* A, const _TREEITEM* I) {
@@ -1142,6 +1173,17 @@ LRESULT TreeViewProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
           break;
         default: break;
       }
+      return 0;
+    }
+    case WM_CHAR: {
+      const auto C = static_cast<unsigned char>(WParam);
+      if (C < 32 || C == 127) return 0;
+      const DWORD Now = GetMessageClock().Now();
+      if (Now - S.SearchTime > TypeAheadPause) S.Search.clear();
+      S.SearchTime = Now;
+      S.Search += static_cast<char>(C);
+      const String Typed = S.Search;
+      if (_TREEITEM* I = TypeAheadMatch(Wnd, S, Typed)) Select(Wnd, I, TVC_BYKEYBOARD);
       return 0;
     }
     case WM_PAINT: return PaintControlWindow(Wnd, WParam, [&](HDC DC) { Paint(Wnd, DC, S); });

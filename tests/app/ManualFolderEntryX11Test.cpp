@@ -61,6 +61,131 @@ void PutClipboardText(const String& Text)
 
 class TManualFolderEntryX11 : public TProgramHomeTest {};
 
+// The shown form other than Main and the input box (the notice), or null.
+TCustomForm* OtherForm(TCustomForm* Main)
+{
+  for (int I = 0; I < Screen->GetCustomFormCount(); ++I) {
+    TCustomForm* F = Screen->GetCustomForms(I);
+    if (F && F != Main && F->GetVisible() && F->GetCaption() != BoxCaption) return F;
+  }
+  return nullptr;
+}
+
+// Every text the controls of Parent show, one after another.
+String ShownTexts(TWinControl* Parent)
+{
+  String All;
+  for (int C = 0; C < Parent->GetControlCount(); ++C) {
+    TControl* Control = Parent->GetControl(C);
+    All += Control->GetText() + "\n";
+    if (auto* W = dynamic_cast<TWinControl*>(Control)) All += ShownTexts(W);
+  }
+  return All;
+}
+
+// Opens "Manual Destination Entry" from the main window's context menu as a user does.
+void OpenEntryFromTheMenu(TMainWindow* M, TXTestInput& Input, TDisplayBackend* Display)
+{
+  TskSkinMenu* Menu = GetSkinnedForm(M)->GetSkinMenu();
+  auto OpenLevel = [&]() -> TskSkinPopupWindow* {
+    TskSkinPopupWindow* Level = Menu->LastLevel();
+    return Level && Level->GetVisible() ? Level : nullptr;
+  };
+  const TPoint Grid = M->StringGrid1->ClientToScreen(Point(60, 60));
+  Input.Click(Grid.x, Grid.y, 3);
+  ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return OpenLevel() != nullptr; })) << "no context menu";
+  TskSkinPopupWindow* Level = OpenLevel();
+  TskSkinMenuItem* Entry = nullptr;
+  for (int I = 0; I < Level->ItemCount(); ++I)
+    if (Level->Item(I)->MenuItem->GetCaption() == "Manual Destination Entry") Entry = Level->Item(I);
+  ASSERT_NE(Entry, nullptr);
+  const TRect R = Entry->ObjectRect;
+  const TPoint Item = Level->ClientToScreen(Point((R.left + R.right) / 2, (R.top + R.bottom) / 2));
+  Input.Click(Item.x, Item.y, 1);
+}
+
+// A folder typed as a user means it, in each built-in skin: "~/" is the home folder; a relative
+// path is refused with a notice and the folder stays.
+class TManualFolderPathsX11 : public TManualFolderEntryX11, public testing::WithParamInterface<const char*> {};
+
+TEST_P(TManualFolderPathsX11, AHomePathIsTheHomeFolderAndARelativePathIsRefused)
+{
+  const std::string Skin = GetParam();
+  const std::string Variable = std::string(ServerVariable) + "_PATHS_" + Skin;
+  const TXvfbChild Where = RunOnXvfbChild(Variable.c_str(), [&](const char* Server, TDisplayBackend* Display) {
+    setenv("QV_SKIN", Skin.c_str(), 1);
+    TXTestInput Input(Server);
+    ASSERT_TRUE(Input.Ok());
+    ASSERT_TRUE(Start()) << Failure;
+    SetDialogHandler(nullptr);  // the boxes themselves, not an answer of the test
+    TMainWindow* M = W();
+    const String Videos = Home + "Videos/";
+    M->xcedit2->SetCaption(Videos);
+    M->SetBounds(0, 0, M->GetWidth(), M->GetHeight());
+    M->Show();
+    PumpDisplay(Display, 30);
+    const struct {
+      const char* Typed;
+      String Folder;      // the output folder afterwards
+      const char* Told;   // what the notice says, "" for no notice
+    } Cases[] = {
+        {"~/tilde", Home + "tilde/", ""},
+        {"relout", Home + "tilde/", "\"relout\" is no full path"},
+        {"~/~", Home + "~/", ""},
+    };
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(C.Typed);
+      // The user's hands, from a timer of the boxes' own loops: the typed path and Enter in the
+      // input box, then Enter in the notice.
+      bool Typed = false, Noticed = false;
+      String Notice;
+      const DWORD Began = GetTickCount();
+      TTimer Player(nullptr);
+      Player.SetInterval(50);
+      Player.SetOnTimer([&](TObject*) {
+        TCustomEdit* Edit = InputBoxEdit();
+        if (!Typed && Edit && Edit->Focused() && Edit->GetSelText() == Edit->GetText()) {
+          for (const char* K = C.Typed; *K; ++K) {
+            if (*K == '~')
+              Input.Key("asciitilde", TXTestInput::Shift);
+            else
+              Input.Key(*K == '/' ? "slash" : std::string(1, *K).c_str());
+          }
+          Input.Key("Return");
+          Typed = true;
+        } else if (Typed && !Noticed && !InputBoxForm()) {
+          if (TCustomForm* Box = OtherForm(M)) {
+            Notice = ShownTexts(Box);
+            Input.Key("Return");
+            Noticed = true;
+          }
+        } else if (GetTickCount() - Began > 60000) {
+          Player.SetEnabled(false);
+          if (TCustomForm* Box = InputBoxForm()) Box->SetModalResult(mrCancel);
+          if (TCustomForm* Box = OtherForm(M)) Box->SetModalResult(mrCancel);
+        }
+      });
+      OpenEntryFromTheMenu(M, Input, Display);
+      EXPECT_TRUE(PumpDisplayUntil(Display, [&] { return Typed && !InputBoxForm() && !OtherForm(M); }))
+          << "the box did not come or did not go";
+      PumpDisplay(Display, 10);
+      Player.SetEnabled(false);
+      EXPECT_TRUE(Typed);
+      EXPECT_EQ(Noticed, *C.Told != '\0') << Notice;
+      if (*C.Told) {
+        EXPECT_NE(Notice.find(C.Told), String::npos) << Notice;
+        EXPECT_NE(Notice.find("stays \"" + C.Folder + "\""), String::npos) << Notice;
+      }
+      EXPECT_EQ(M->xcedit2->GetCaption(), C.Folder);
+      EXPECT_EQ(M->dq->GetCells(12, M->dq->GetRow()), C.Folder);
+    }
+    DestroyProgramWindows();
+  }, false);
+  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, TManualFolderPathsX11, testing::Values("controls", "frame"));
+
 TEST_F(TManualFolderEntryX11, TheFolderIsEditedWithTheKeysThePointerAndTheClipboard)
 {
   const TXvfbChild Where = RunOnXvfbChild(ServerVariable, [&](const char* Server, TDisplayBackend* Display) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -662,18 +663,55 @@ TEST_F(DeviceQueue, TheOutputFolderComesFromTheDialogOrTyping)
   }
   EXPECT_EQ(Dialog.Calls.front(), "Select destination folder|" + Dir + "videos/");
 
-  // Typed: an empty answer gives the bare separator.
-  String Typed = "/home/u/out";
-  SetDialogHandler([&](TDialogRequest& R) {
-    EXPECT_EQ(R.Caption, "Manual Folder Input");
-    R.Value = Typed;
-    return static_cast<int>(mrOk);
-  });
-  Form->skSkinSpeedButton25Click(Form);
-  EXPECT_EQ(Cell(12), "/home/u/out/");
-  Typed = "";
-  Form->skSkinSpeedButton25Click(Form);
-  EXPECT_EQ(Cell(12), "/");
+  // Typed: a path from the root or from the home folder is the folder; any other answer is
+  // refused with a notice and the folder stays (the program's working folder is no folder a
+  // user means).
+  const char* const Was = getenv("HOME");
+  const std::string OldHome = Was ? Was : "";
+  setenv("HOME", (Dir + "home/").c_str(), 1);
+  const struct {
+    const char* Typed;  // nullptr: the box is cancelled
+    String Expected;
+    const char* Told;  // "" when nothing is told
+  } Typing[] = {
+      {"/home/u/out", "/home/u/out/", ""},
+      {"~/tilde/", Dir + "home/tilde/", ""},
+      {"/srv/a \"b\"\\c\n-d", "/srv/a \"b\"\\c\n-d/", ""},
+      {"~", Dir + "home/", ""},
+      {"relout", Dir + "home/", "\"relout\" is no full path"},
+      {"./relout", Dir + "home/", "\"./relout\" is no full path"},
+      {"~anna/films", Dir + "home/", "\"~anna/films\" is no full path"},
+      {" /srv", Dir + "home/", "\" /srv\" is no full path"},
+      {"", Dir + "home/", "\"\" is no full path"},
+      {nullptr, Dir + "home/", ""},
+  };
+  for (const auto& T : Typing) {
+    std::vector<String> Told;
+    SetDialogHandler([&](TDialogRequest& R) {
+      if (R.Caption == "Manual Folder Input") {
+        if (!T.Typed) return static_cast<int>(mrCancel);
+        R.Value = T.Typed;
+        return static_cast<int>(mrOk);
+      }
+      Told.push_back(R.Text);
+      return static_cast<int>(mrOk);
+    });
+    Form->skSkinSpeedButton25Click(Form);
+    const String What = T.Typed ? T.Typed : "(cancelled)";
+    EXPECT_EQ(Form->xcedit2->GetCaption(), T.Expected) << What;
+    EXPECT_EQ(Cell(12), T.Expected) << What;
+    if (*T.Told) {
+      ASSERT_EQ(Told.size(), 1u) << What;
+      EXPECT_NE(Told[0].find(T.Told), String::npos) << Told[0];
+      EXPECT_NE(Told[0].find("stays \"" + Dir + "home/\""), String::npos) << Told[0];
+    } else {
+      EXPECT_TRUE(Told.empty()) << What << ": " << (Told.empty() ? String() : Told[0]);
+    }
+  }
+  if (Was)
+    setenv("HOME", OldHome.c_str(), 1);
+  else
+    unsetenv("HOME");
 }
 
 }  // namespace

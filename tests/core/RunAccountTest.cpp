@@ -111,6 +111,60 @@ TEST_F(TRunAccount, TheEndOfARunSaysWhatDidNotFinish)
   }
 }
 
+// "Open video folder when done" opens the output folder after a run that finished a job, and
+// nothing after one whose every job failed; a complaint of the desktop's opener (then or later)
+// leaves the run's summary on the status line, where any other problem takes its place.
+TEST_F(TRunAccount, TheOutputFolderOpensOnlyAfterARunThatFinishedAJob)
+{
+  const struct {
+    const char* Name;
+    std::vector<bool> Bad;  // per source: cells no tool can use, so that its job fails
+    const char* Summary;
+    bool Opened;
+  } Cases[] = {
+      {"AllFinished", {false}, "Conversions completed", true},
+      {"OneOfTwoFailed", {true, false}, "Conversions completed: 1 finished, 1 failed", true},
+      {"TheOnlyJobFailed", {true}, "Conversions completed: 1 failed", false},
+      {"BothFailed", {true, true}, "Conversions completed: 2 failed", false},
+  };
+  AddDevice({});
+  ConversionOptions.OpenFolderWhenDone = true;
+  ConversionOptions.Destination = OutFolder;
+  std::vector<std::string> Opened, Told;
+  // An opener that cannot open the folder complains at once, as one that is missing does.
+  RunHooks.ShellOpen = [&](const String& File, const String& Verb) {
+    Opened.push_back(Verb + " " + File);
+    ReportOpenerProblem("\"" + File + "\" cannot be opened: it was not found.");
+  };
+  RunHooks.MessageBox = [&](const String& Text) { Told.push_back(Text); };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ResetRunReport();
+    Form->StringGrid1->SetRowCount(2);
+    for (int Col = 0; Col < Form->StringGrid1->GetColCount(); ++Col) Form->StringGrid1->SetCells(Col, 1, "");
+    for (size_t K = 0; K < C.Bad.size(); ++K)
+      AddSource("Clip" + std::to_string(K), C.Bad[K] ? std::map<int, std::string>{{scDisplayWidth, "wide"}, {scCroppedWidth, ""}}
+                                                      : std::map<int, std::string>{});
+    Script(Progressing);
+    Opened.clear();
+    Told.clear();
+    GoClick();
+    EXPECT_EQ(Opened, C.Opened ? std::vector<std::string>{"explore " + OutFolder} : std::vector<std::string>{});
+    EXPECT_EQ(StatusText, C.Summary);
+    EXPECT_EQ(Told.size(), C.Opened ? 1u : 0u) << "the opener's complaint is told";
+    // An opener's complaint that comes later (the opener ended by itself) leaves it too.
+    ReportOpenerProblem("\"" + OutFolder + "\" cannot be opened: the desktop's opener found no program");
+    EXPECT_EQ(StatusText, C.Summary);
+    EXPECT_NE(Form->log->GetText().find("found no program"), std::string::npos) << "the log has the complaint";
+  }
+  // Once anything else stands on the status line, the opener's complaint takes it.
+  SetStatus("2 items added");
+  ReportOpenerProblem("\"/x\" cannot be opened: it was not found.");
+  EXPECT_EQ(StatusText, "\"/x\" cannot be opened: it was not found.");
+  ReportOpenerProblem("\"/y\" cannot be opened: it was not found.");
+  EXPECT_EQ(StatusText, "\"/y\" cannot be opened: it was not found.");
+}
+
 TEST_F(TRunAccount, TheJobListComesForwardBeforeTheFirstToolRuns)
 {
   AddDevice({});

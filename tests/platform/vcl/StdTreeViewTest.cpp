@@ -233,6 +233,59 @@ TEST_F(StdTreeView, SelectionAsksFirstAndFollowsCollapseAndDeletion) {
   EXPECT_EQ(SendMessageA(Tree->GetHandle(), TVM_GETNEXTITEM, TVGN_CHILD, 12345), 0);
 }
 
+TEST_F(StdTreeView, LettersTypedSelectTheNextShownNodeStartingWithThem) {
+  // Folders, one collapsed ("closed" hides "bee") and one deep enough to scroll the page.
+  TForm* F = MakeTree();
+  TTreeNodes* I = Tree->GetItems();
+  TTreeNode* Top = I->Add(nullptr, "Top");
+  for (const char* Name : {"alpha", "Beta", "bravo", "charlie", "closed", "echo"}) I->AddChild(Top, Name);
+  I->AddChild(Node("closed"), "bee");
+  for (int K = 0; K < 30; ++K) I->AddChild(Top, "x" + std::to_string(K));
+  I->AddChild(Top, "zulu");
+  Top->Expand(false);
+  F->Show();
+  Tree->SetFocus();
+  Tree->SetSelected(Node("alpha"));
+  Pump();
+  const struct {
+    const char* Typed;
+    DWORD Pause;  // milliseconds before the first letter
+    const char* Selected;
+  } Steps[] = {
+      {"b", 0, "Beta"},            // case is ignored
+      {"b", 100, "bravo"},         // the same letter again moves on
+      {"b", 100, "Beta"},          // past the last, from the start again; "bee" is not shown
+      {"br", 1500, "bravo"},       // a pause starts a new search, the first letter moves on
+      {"bra", 1500, "bravo"},      // more letters keep a node that still matches
+      {"ch", 1500, "charlie"},
+      {"CL", 1500, "closed"},
+      {"e", 1500, "echo"},
+      {"q", 1500, "echo"},         // nothing starts with it: the selection stays
+      {"z", 1500, "zulu"},         // a node below the page is scrolled in
+      {"\t\r", 1500, "zulu"},      // control characters search nothing
+      {"top", 1500, "Top"},
+  };
+  for (const auto& S : Steps) {
+    SCOPED_TRACE(S.Typed);
+    Clock->Advance(S.Pause);
+    for (const char* C = S.Typed; *C; ++C) {
+      SendMessageA(Tree->GetHandle(), WM_CHAR, static_cast<unsigned char>(*C), 1);
+      Clock->Advance(50);
+    }
+    Pump();
+    ASSERT_NE(Tree->GetSelected(), nullptr);
+    EXPECT_EQ(Tree->GetSelected()->GetText(), S.Selected);
+    const TRect R = Tree->GetSelected()->DisplayRect(false);
+    EXPECT_TRUE(R.top >= 0 && R.bottom <= Tree->GetClientHeight()) << "the selected node is not shown";
+  }
+  // The selection moved as a user's does: asked first and told after.
+  Tree->SetSelected(Node("alpha"));
+  Log.clear();
+  Clock->Advance(1500);
+  SendMessageA(Tree->GetHandle(), WM_CHAR, 'e', 1);
+  EXPECT_EQ(Log, (std::vector<String>{"changing echo", "change echo"}));
+}
+
 TEST_F(StdTreeView, ScrollStateFollowsTheShownRows) {
   TForm* F = MakeTree();
   for (int K = 0; K < 40; ++K) Tree->GetItems()->Add(nullptr, "Node " + std::to_string(K));

@@ -152,3 +152,65 @@ TEST_F(SelectDirectoryDialogX11, FolderChosenByMouseAndByKeyboard)
     EXPECT_TRUE(FileExists(String(QV_TEST_BIN_DIR) + "/../skin-shell-select-folder.png"));
   }
 }
+
+// The folder tree answers letters typed as the desktop's tree views do, in each built-in skin
+// (the program gives one skin to the frame and to the controls alike): the next folder whose
+// name starts with them is selected, a letter typed again moves on, and OK takes what was
+// reached.
+class SelectDirectoryDialogTypeAheadX11 : public shelltest::TShellTreeTest,
+                                          public testing::WithParamInterface<TBuiltinSkin> {};
+
+TEST_P(SelectDirectoryDialogTypeAheadX11, LettersTypedSelectTheNextFolderStartingWithThem)
+{
+  for (const char* Name : {"letters", "letters/alpha", "letters/Beta", "letters/bravo", "letters/charlie", "letters/delta"})
+    MakeDir(Name);
+  const std::string Variable = std::string("QV_SHELL_DIALOG_TYPEAHEAD_X11_") + (GetParam() == TBuiltinSkin::bsFrame ? "FRAME" : "CONTROLS");
+  const TXvfbChild run = RunOnXvfbChild(Variable.c_str(), [&](const char* Server, TDisplayBackend*) {
+    TX11Probe X(Server);
+    TXTestInput Keys(Server);
+    ASSERT_TRUE(X.Connected());
+    ASSERT_TRUE(Keys.Ok());
+    TComponent holder(nullptr);
+    TskSkinData* skin = BuiltinSkinData(&holder, GetParam());
+    TskSkinSelectDirectoryDialog dialog(nullptr);
+    dialog.SetSkinData(skin);
+    dialog.SetCtrlSkinData(skin);
+    dialog.SetTitle("Select folder containing video files");
+    dialog.SetDirectory(Tree + "/letters");
+    // Every folder the tree selects, as it selects it.
+    std::vector<String> seen;
+    const bool chosen = RunDialog(
+        dialog, X,
+        [&](TskSelDirDlgForm* form) {
+          // The keys go where the dialog puts the focus when it opens: nothing is clicked first.
+          TTVChangedEvent before = form->TreeView->OnChange;
+          form->TreeView->OnChange = [&seen, before](TObject* sender, TTreeNode* node) {
+            seen.push_back(node ? node->GetText() : String());
+            if (before) before(sender, node);
+          };
+        },
+        [&] {
+          usleep(200000);
+          Keys.Key("b");  // "Beta": case is ignored
+          usleep(200000);
+          Keys.Key("b");  // "bravo": the same letter again moves on
+          usleep(1300000);
+          Keys.Key("c");  // "charlie", after a pause; "ch" keeps it
+          Keys.Key("h");
+          usleep(1300000);
+          Keys.Key("d", TXTestInput::Shift);  // "delta"
+          usleep(300000);
+          Keys.Key("Return");
+        });
+    EXPECT_EQ(seen, (std::vector<String>{"Beta", "bravo", "charlie", "delta"}));
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(dialog.GetDirectory(), Tree + "/letters/delta");
+  });
+  if (run == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, SelectDirectoryDialogTypeAheadX11,
+                         testing::Values(TBuiltinSkin::bsControls, TBuiltinSkin::bsFrame),
+                         [](const testing::TestParamInfo<TBuiltinSkin>& P) {
+                           return std::string(P.param == TBuiltinSkin::bsFrame ? "frame" : "controls");
+                         });
