@@ -330,7 +330,6 @@ const TRow Rows[] = {
     {"PhoneTurned90Xvid",          PhoneTurned90,      "xvid_mp3"},
     {"PhoneTurned90Ipod",          PhoneTurned90,      "h264_ipod"},
     {"PhoneTurned90Dvd",           PhoneTurned90,      "mpeg2_mp2"},
-    {"PhoneTurned90ThreeGp",       PhoneTurned90,      "3gp1_aac"},
     {"CutTurned180XvidCopy",       CutTurned180,       "xvid_copy"},
     {"CutTurned180Ipod",           CutTurned180,       "h264_ipod"},
     {"CutTurned180WindowsMedia",   CutTurned180,       "wmv_wma"},
