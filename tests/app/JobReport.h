@@ -1,10 +1,12 @@
 // What a whole-program test prints when it fails: every job's file, status and failure reason,
-// the status line and the program's log, as the user would read them after the run.
+// the status line and the program's log, as the user would read them after the run, and the
+// last tool's command line and last words.
 #pragma once
 
 #include <string>
 
 #include "app/MainWindow.h"
+#include "core/RunControl.h"
 #include "core/qv_convert.h"
 #include "core/qv_joblist.h"
 
@@ -20,6 +22,7 @@ inline std::string JobReport(TMainWindow* W)
     if (const std::string Why = JobFailureReason(R); !Why.empty()) Text += " (" + Why + ")";
     Text += "\n";
   }
+  Text += "last command line: " + W->Edit1->GetText() + "\nthe tool's last words: " + LastToolOutputTail() + "\n";
   return Text + "log:\n" + W->log->GetText();
 }
 
