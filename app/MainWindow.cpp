@@ -34,6 +34,7 @@
 #include "core/SkinnedQuestions.h"
 #include "core/StoredFiles.h"
 #include "core/qv_cmdline.h"
+#include "core/qv_convert.h"
 #include "core/qv_detect.h"
 #include "core/qv_functions.h"
 #include "core/qv_scan.h"
@@ -657,6 +658,8 @@ void TMainWindow::FormCreate(TObject*)
       return;
     }
   XcCreateProcess1->SetCurrentDirectory(WorkFolder);
+  // What a run that was killed left in the folders it converted into goes now.
+  SweepLeftoversOfEndedRuns();
   // A stored name that leads to a device, a FIFO or a socket is not one of our files: it is not
   // opened now and not replaced at exit (the core's loaders say so for their own files).
   for (const String& Name :

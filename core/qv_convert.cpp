@@ -31,6 +31,7 @@
 #include "platform/os/OutputClaim.h"
 #include "platform/os/OwnEntries.h"
 #include "platform/os/PathRules.h"
+#include "platform/os/RunLeftovers.h"
 #include "platform/os/ToolLinks.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateUtils.h"
@@ -194,6 +195,32 @@ void RemoveIntermediateFiles()
     if (ExtractFileName(Folder) == "Inbetween File") RemoveDir(Folder);  // only an empty one goes
   }
   JobIntermediateFiles().clear();
+}
+
+// What the running job makes for its own work that a killed run would leave: its records
+// (platform/os/RunLeftovers.h), kept while the job runs and forgotten at its end, and whether it
+// made the folder of its intermediate files (that folder goes at the job's end when left empty).
+struct TJobLeftovers {
+  std::vector<String> Records;
+  bool InbetweenNoted = false;
+  bool InbetweenMade = false;
+};
+
+TJobLeftovers& JobLeftovers()
+{
+  static TJobLeftovers Leftovers;
+  return Leftovers;
+}
+
+void NoteLeftover(const String& Record)
+{
+  if (!Record.empty()) JobLeftovers().Records.push_back(Record);
+}
+
+void ForgetJobLeftovers()
+{
+  for (const String& Record : JobLeftovers().Records) qv::os::ForgetRunLeftover(LeftoverRecordsFolder(), Record);
+  JobLeftovers() = TJobLeftovers();
 }
 
 TskSkinStringGrid* Jobs() { return Form1->convertgrid; }
@@ -663,6 +690,8 @@ void RunJob(int R)
   const TJobHeldFolders Registered(Held, HeldInbetween);
   // The output folder as it is, wherever it is renamed to while the job runs.
   qv::os::TFolderTrace OutFolderTrace;
+  ForgetJobLeftovers();
+  bool DeviceFolderMade = false;
   // What the length check found: notes of sources that end early; whether it failed an output
   // and whether anything else failed the job.
   std::vector<String> Notes;
@@ -677,8 +706,13 @@ void RunJob(int R)
     // The device's subfolder (and the playlist in it) is never reached through a link: it is
     // held open from its check to the job's end, and the job's files in it are reached through
     // what is held, by the tools too (platform/os/HeldFolder.h).
-    if (const String Device = DeviceSubfolder(R); !Device.empty())
+    if (const String Device = DeviceSubfolder(R); !Device.empty()) {
+      const auto& Made = JobListMadeFolders();
+      DeviceFolderMade = !NameExists(ExcludeTrailingPathDelimiter(Device)) || std::find(Made.begin(), Made.end(), Device) != Made.end();
       if (const String Fault = Held.Hold(Device); !Fault.empty()) throw EJobFailed(Fault);
+      // The tools write there from now on; a folder the job made goes at its end when empty.
+      NoteLeftover(qv::os::NoteRunFolder(LeftoverRecordsFolder(), Device, DeviceFolderMade, Held.Reach(Device)));
+    }
     bool Encode = true;
     if (IsTivoInput(J(jcInput, R)) && !StopRequested && !SkipRequested) {
       Encode = false;
@@ -826,6 +860,11 @@ void RunJob(int R)
   // A tool's own words name the paths it was given.
   FinishJob(R, S, Ran, Outputs, Unheld(Reason), NeverFails, OutFolderTrace.Where());
   RemoveIntermediateFiles();
+  // The folders the job made for itself go when it leaves them empty (a job that did not
+  // finish, a folder of intermediate files no longer needed).
+  if (JobLeftovers().InbetweenMade) HeldInbetween.RemoveIfEmpty();
+  if (DeviceFolderMade) Held.RemoveIfEmpty();
+  ForgetJobLeftovers();
   String Note;
   for (const String& N : Notes) Note += (Note.empty() ? "" : "; ") + N;
   if (!Note.empty()) {
@@ -1119,7 +1158,17 @@ String MakeInbetweenFile(const String& Input, const String& PartText, const Stri
   // "Inbetween File" folder of the output folder then.
   if (LowerCase(Base + ".avi") == LowerCase(OutputBase + "." + J(jcExtension, R)) || IsJobInput(R, S, Base + ".avi"))
     Base = ExtractFilePath(Base) + "Inbetween File/" + ExtractFileName(Base);
-  const String FolderFault = MakeInbetweenFolder(ExtractFilePath(Base), Held);
+  const String InFolder = ExtractFilePath(Base);
+  const bool FolderMade = !NameExists(ExcludeTrailingPathDelimiter(InFolder));
+  const String FolderFault = MakeInbetweenFolder(InFolder, Held);
+  // The tools write there from now on (a killed run leaves what they wrote); a folder of
+  // intermediate files the job made goes at its end when nothing else is in it.
+  if (FolderFault.empty() && !JobLeftovers().InbetweenNoted) {
+    const bool Own = Held.Held() && FolderMade;
+    JobLeftovers().InbetweenNoted = true;
+    JobLeftovers().InbetweenMade = Own;
+    NoteLeftover(qv::os::NoteRunFolder(LeftoverRecordsFolder(), InFolder, Own, Held.Reach(InFolder)));
+  }
   if (!Needed) return Input;
   if (!FolderFault.empty()) throw EJobFailed(FolderFault);
   // The intermediate file takes a free name: a file that stood there before the job (the user's
@@ -1201,6 +1250,8 @@ String MakeInbetweenFile(const String& Input, const String& PartText, const Stri
     if (!LastToolOutputTail().empty()) Reason += ": " + LastToolOutputTail();
     throw EJobFailed(Reason);
   }
+  // The encoder reads it from now on: a run killed meanwhile leaves it for a later run to remove.
+  NoteLeftover(qv::os::NoteRunFile(LeftoverRecordsFolder(), Held.Unreach(Made), Made));
   JobTexts.ClipOptionsText.clear();
   JobTexts.CropOptionsText.clear();
   return qv::os::QuoteCommandLinePath(Made);
@@ -1252,8 +1303,14 @@ void CompatibilityFix(const String& TemporaryFile, const String& FinalFile, int 
   }
 }
 
+String LeftoverRecordsFolder() { return WorkFolder.empty() ? String() : WorkFolder + "leftovers"; }
+
+void SweepLeftoversOfEndedRuns() { qv::os::SweepRunLeftovers(LeftoverRecordsFolder()); }
+
 void StartConversion()
 {
+  // What a killed run of the program left in the folders it worked in goes first.
+  SweepLeftoversOfEndedRuns();
   GoBusy = true;
   UiSync = false;
   // A Stop from before this Go (one that ended a scan) does not hold this run. A Stop, or a
@@ -1300,6 +1357,10 @@ void StartConversion()
   } catch (const std::exception& E) {
     AppendLog(String("conversion ended: ") + E.what());
   }
+  // The folders the job list made for jobs that wrote nothing there (failed, stopped, never
+  // run) go: only an empty folder is removed, and a link at the name is no folder.
+  for (const String& Folder : JobListMadeFolders()) RemoveDir(ExcludeTrailingPathDelimiter(Folder));
+  JobListMadeFolders().clear();
   if (RunHooks.ShowButtons) RunHooks.ShowButtons(true, false, false);
   Form1->b4->SetVisible(true);
   // The end of the run says what happened to its jobs; after Stop the line keeps "Stopped".

@@ -31,6 +31,10 @@
 // - A job that does not finish (failed, skipped, stopped, also by a close of the window)
 //   removes the files it made (but for the outputs the checks above keep): its outputs, parts and intermediate file that were not there
 //   before it (a two-pass pair is one job); a file that stood there before is never touched.
+//   A device folder or folder of intermediate files that a job made goes at its end when the
+//   job leaves it empty. What a killed run leaves (an intermediate file its encoder was reading,
+//   what its tools were writing, the folders it made) goes in a later run
+//   (SweepLeftoversOfEndedRuns).
 //   A failed first pass ends its pair: the second pass does not run and reads "Failed" too
 //   (the pair counts once, no history entry).
 // - The output folder is chosen first (the source's own folder with "(VIDEO) Use source folder
@@ -67,6 +71,15 @@ class THeldFolder;
 }
 
 void StartConversion();
+
+// The folder (in the work folder) that keeps the records of what the running jobs make for
+// their own work (platform/os/RunLeftovers.h): the folders the tools write into, a device
+// folder or intermediate folder a job made, an intermediate file while its encoder reads it.
+// "" without a work folder.
+String LeftoverRecordsFolder();
+// Removes what runs of the program that have ended (killed, or the machine went down) left of
+// that (StartConversion does it first; so does the start of the program).
+void SweepLeftoversOfEndedRuns();
 
 // Side steps.
 // Decodes a TiVo recording; false when Stop was pressed. Raises, failing the job with the

@@ -268,7 +268,10 @@ void AddConversionJob(int SourceRow)
   // without device subfolders.
   if (!DirectoryExists(OutFolder)) {
     ForceDirectories(OutFolder);
-    if (!DirectoryExists(OutFolder)) ReportProblem("Cannot create create output folder");
+    if (!DirectoryExists(OutFolder))
+      ReportProblem("Cannot create create output folder");
+    else
+      JobListMadeFolders().push_back(OutFolder);
   }
   J(jcOutName, S(scOutputName));
   J(jcDeviceTitle, D.DeviceTitle);
@@ -302,8 +305,15 @@ void AddConversionJob(int SourceRow)
   }
 }
 
+std::vector<String>& JobListMadeFolders()
+{
+  static std::vector<String> Folders;
+  return Folders;
+}
+
 void BuildJobList(bool PerDevice, bool PerSelection)
 {
+  JobListMadeFolders().clear();
   ClearGridRows(Form1->convertgrid);
   BuildFaults().clear();
   const int Devices = Form1->dq->GetRowCount();

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "core/MainForm.h"
 
@@ -92,6 +93,9 @@ String JobBuildFault(int JobRow);
 // Empties the job list (two rows, row 1 blank) and builds it from both queues: per device when
 // PerDevice, then per selection when PerSelection (both may be set).
 void BuildJobList(bool PerDevice, bool PerSelection);
+// The output folders (device subfolders) that the last BuildJobList made because they were
+// missing: the run takes away those its jobs leave empty.
+std::vector<String>& JobListMadeFolders();
 
 // Whether the "Closed Caption" option (cc) is ticked; the option pages set it.
 extern bool ClosedCaptionsEnabled;

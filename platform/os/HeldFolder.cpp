@@ -67,6 +67,21 @@ std::string THeldFolder::Unreach(const std::string& Text) const
   return Result + Text.substr(From);
 }
 
+bool THeldFolder::RemoveIfEmpty()
+{
+  if (Fd < 0) return false;
+  const std::size_t Slash = Folder.find_last_of('/');
+  const std::string Parent = Slash == std::string::npos ? std::string(".") : Slash == 0 ? std::string("/") : Folder.substr(0, Slash);
+  const std::string Name = Slash == std::string::npos ? Folder : Folder.substr(Slash + 1);
+  const int ParentFd = open(Parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  struct stat Own {}, There {};
+  const bool Removed = ParentFd >= 0 && fstat(Fd, &Own) == 0 && fstatat(ParentFd, Name.c_str(), &There, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       Own.st_dev == There.st_dev && Own.st_ino == There.st_ino && unlinkat(ParentFd, Name.c_str(), AT_REMOVEDIR) == 0;
+  if (ParentFd >= 0) close(ParentFd);
+  Release();
+  return Removed;
+}
+
 void THeldFolder::Release()
 {
   if (Fd >= 0) close(Fd);

@@ -17,6 +17,8 @@
 //   is returned as it is. Without a held folder, Path as it is.
 // - Unreach(Text): Text with every held form replaced by the folder's own path again (for what
 //   is shown or recorded: messages, playlist lines).
+// - RemoveIfEmpty(): removes the held folder when it is empty and still stands at its name (not
+//   followed: a folder or link swapped in there stays), then releases it. True when it went.
 // - Release() (also the destructor) closes it.
 #pragma once
 
@@ -35,6 +37,7 @@ public:
   bool Held() const { return Fd >= 0; }
   std::string Reach(const std::string& Path) const;
   std::string Unreach(const std::string& Text) const;
+  bool RemoveIfEmpty();
   void Release();
 
 private:

@@ -5,7 +5,9 @@
 // and Alt+F4 (openbox's key binding), also the same one again and again after an answer. Alt+F4
 // is also pressed as people press it, the question coming while both keys are still held and
 // Alt let go before or after F4: the question then takes its keys as any box does (Escape, Tab,
-// Space, Return). A close while the question is up asks nothing more: the one question comes
+// Space, Return). Alt held until the question has been closed from the task bar is let go in
+// the main window, which never saw it pressed alone: no menu mode starts (Down then opens no
+// menu). A close while the question is up asks nothing more: the one question comes
 // forward, also when the window (and so the question with it) was minimised meanwhile: both come
 // back on the screen. A close of a minimised window brings the window back with its question.
 // Escape and "No" leave the window on the screen and the run going on; only "Yes"
@@ -146,13 +148,19 @@ TEST_P(TCloseDuringRunX11, EveryCloseAsksOnceKeysAnswerAndOnlyYesStopsTheRunAndE
   // Alt+F4 as a tap (Alt down, F4 down and up, Alt up), or with both keys held until the question
   // has come and then let go F4 first or Alt first (Alt then goes up while the window manager
   // holds the keyboard for its binding).
-  enum TClose { CloseButton, TaskBar, AltF4, AltF4Held, AltF4AltFirst, MinimizedTaskBar };
+  // AltF4AltLast: F4 let go while the question comes, Alt held until the question has been
+  // closed from the task bar and the main window is back: its release is one the window never
+  // saw pressed alone (the window manager had the keyboard in between), and starts no menu mode.
+  enum TClose { CloseButton, TaskBar, AltF4, AltF4Held, AltF4AltFirst, MinimizedTaskBar, AltF4AltLast };
   const char* const CloseNames[] = {"the frame's close button", "the task bar's Close", "Alt+F4",
                                     "Alt+F4 held, F4 let go first", "Alt+F4 held, Alt let go first",
-                                    "the task bar's Close of the minimised window"};
+                                    "the task bar's Close of the minimised window",
+                                    "Alt+F4 held, Alt let go after the answer"};
   // TabSpace: Tab moves the focus from "Yes" to "No", Space presses it. Yes: Return, the default.
-  enum TAnswer { Escape, No, TabSpace, Yes };
-  const char* const AnswerNames[] = {"Escape", "No", "Tab and Space", "Return"};
+  // Closed: the question's own close from the task bar (no key: Alt may still be held, and the
+  // window manager takes a click with Alt held for itself).
+  enum TAnswer { Escape, No, TabSpace, Yes, Closed };
+  const char* const AnswerNames[] = {"Escape", "No", "Tab and Space", "Return", "its close from the task bar"};
   // A second close while the question is up, with another program's window in front, or with
   // the window minimised (the window manager minimises the question with it).
   enum TAgain { Nothing, TaskBarAgain, CloseButtonAgain, MinimizedAgain };
@@ -169,6 +177,7 @@ TEST_P(TCloseDuringRunX11, EveryCloseAsksOnceKeysAnswerAndOnlyYesStopsTheRunAndE
                {AltF4Held, TabSpace, Nothing},      {CloseButton, No, CloseButtonAgain},
                {CloseButton, Escape, TaskBarAgain}, {MinimizedTaskBar, Escape, Nothing},
                {TaskBar, No, MinimizedAgain},       {MinimizedTaskBar, Escape, MinimizedAgain},
+               {AltF4AltLast, Closed, Nothing},
                {AltF4Held, Yes, Nothing}};
   std::uint64_t Other = 0;
   for (const auto& S : Steps) {
@@ -188,6 +197,7 @@ TEST_P(TCloseDuringRunX11, EveryCloseAsksOnceKeysAnswerAndOnlyYesStopsTheRunAndE
       case AltF4:
       case AltF4Held:
       case AltF4AltFirst:
+      case AltF4AltLast:
         // The keys go to the active window.
         ASSERT_TRUE(WaitFor(20, [&] { return Probe.ActiveWindow() == Main; })) << "the main window is not active";
         if (S.Close == AltF4) {
@@ -214,6 +224,7 @@ TEST_P(TCloseDuringRunX11, EveryCloseAsksOnceKeysAnswerAndOnlyYesStopsTheRunAndE
       Probe.Key(S.Close == AltF4Held ? KsF4 : KsAltL, false);
       Probe.Key(S.Close == AltF4Held ? KsAltL : KsF4, false);
     }
+    if (S.Close == AltF4AltLast) Probe.Key(KsF4, false);
     if (S.Again == MinimizedAgain) {
       // Minimised with its question; a close from the task bar brings both back, the question in
       // front with the keyboard, and asks nothing more.
@@ -255,6 +266,7 @@ TEST_P(TCloseDuringRunX11, EveryCloseAsksOnceKeysAnswerAndOnlyYesStopsTheRunAndE
         Probe.KeyTap(KsSpace);
         break;
       case Yes: Probe.KeyTap(KsReturn); break;  // "Yes" is the default button
+      case Closed: Probe.AskToClose(Box); break;
     }
     if (S.Answer == Yes) break;
     ASSERT_TRUE(WaitFor(20, [&] {
@@ -268,6 +280,21 @@ TEST_P(TCloseDuringRunX11, EveryCloseAsksOnceKeysAnswerAndOnlyYesStopsTheRunAndE
     EXPECT_TRUE(Boxes.empty()) << "another question is up";
     EXPECT_TRUE(Running()) << "the run did not go on: the window is named \"" << Probe.Name(Main) << "\"";
     ASSERT_FALSE(ToolEnded()) << "the encoder was stopped";
+    if (S.Close == AltF4AltLast) {
+      ASSERT_TRUE(WaitFor(20, [&] { return Probe.ActiveWindow() == Main; })) << "the main window is not active";
+      Probe.Key(KsAltL, false);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      // In menu mode Down would open the first menu of the menu bar.
+      Probe.KeyTap(KsDown);
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+      Look();
+      EXPECT_TRUE(Boxes.empty()) << "Alt let go started the menu mode: Down opened a menu";
+      for (int Try = 0; Try < 3 && !Boxes.empty(); ++Try) {
+        Probe.KeyTap(KsEscape);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Look();
+      }
+    }
   }
   // "Yes": the encoder is stopped, its half-written file goes, and the program ends.
   EXPECT_TRUE(WaitFor(30, [&] { return !Program.Running(); })) << "the program did not end after Yes";

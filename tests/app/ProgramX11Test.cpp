@@ -35,6 +35,7 @@
 #include "tests/support/ShellCommands.h"
 #include "tests/support/TempDirTest.h"
 #include "tests/support/XvfbChildRun.h"
+#include "JobReport.h"
 
 namespace {
 
@@ -193,8 +194,7 @@ TEST_F(TProgramX11, DeviceChosenWithTheMouseAndKeysConvertsWithProgressShown)
     const bool Done =
         PumpFor(Display, 100, [&] { return W->StringGrid1->GetCells(scConvert, 1) == "Done"; });
     Eye.SetEnabled(false);
-    EXPECT_TRUE(Done) << "the row reads " << W->StringGrid1->GetCells(scConvert, 1) << "; status "
-                      << W->status->GetCaption();
+    EXPECT_TRUE(Done) << "the row reads " << W->StringGrid1->GetCells(scConvert, 1) << "\n" << qvtest::JobReport(W);
     // The status line walks through the run's steps (start, crop detection positions ...).
     EXPECT_GE(Captions.size(), 3u) << "the status line did not follow the run (idle: " << Idle << ")";
     // The gauge moved while the clip was converted (its end is the clip's length in seconds).
@@ -221,7 +221,7 @@ TEST_F(TProgramX11, DeviceChosenWithTheMouseAndKeysConvertsWithProgressShown)
     bool Written = false;
     for (const auto& E : std::filesystem::directory_iterator(Dir + "media"))
       if (E.path().extension() == ".avi" && std::filesystem::file_size(E.path()) > 10000) Written = true;
-    EXPECT_TRUE(Written) << "no output beside the clip";
+    EXPECT_TRUE(Written) << "no output beside the clip\n" << qvtest::JobReport(W);
     DestroyProgramWindows();
     SetDialogHandler(nullptr);
   }, false);

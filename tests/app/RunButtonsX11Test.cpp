@@ -14,6 +14,7 @@
 #include <functional>
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <string>
@@ -177,11 +178,18 @@ TEST_F(TRunButtonsX11, GoAndStopActOnTheFirstClickWithoutHover)
       GoTimer->SetEnabled(false);
       M->b1->OnClick(M->b1);
     });
+    // The next run's script and the source ticked again, by the program's thread. The user's
+    // side waits until that is done: on a busy machine the program may take up the click before
+    // its timer comes round (a timer comes only when no input waits), and Go would then find
+    // nothing to convert.
     auto Prepare = [&](const char* Script) {
-      Shared.Errand([&, Script] {
+      auto Done = std::make_shared<std::atomic<bool>>(false);
+      Shared.Errand([&, Script, Done] {
         setenv("QV_FAKETOOL_SCRIPT", Script, 1);
         M->StringGrid1->SetCells(scConvert, 1, "Yes");
+        *Done = true;
       });
+      return WaitUntil(ButtonBound, [Done] { return Done->load(); });
     };
 
     // How the pointer reaches the button before the press and release.
@@ -223,14 +231,20 @@ TEST_F(TRunButtonsX11, GoAndStopActOnTheFirstClickWithoutHover)
           Pointer.MoveTo(P.x, P.y);
           usleep(300000);
           if (S.Stop) {
-            Prepare(LongRun);
+            if (!Prepare(LongRun)) {
+              Broken = What + ": the program did not take up the next run";
+              break;
+            }
             Shared.Errand([&] { GoTimer->SetEnabled(true); });
           }
           if (!WaitUntil(ButtonBound, [&] { return Shown() && Shared.Busy == S.Stop; })) {
             Broken = What + ": the button never came (busy " + std::to_string(Shared.Busy) + ")";
             break;
           }
-          if (!S.Stop) Prepare(LongRun);
+          if (!S.Stop && !Prepare(LongRun)) {
+            Broken = What + ": the program did not take up the next run";
+            break;
+          }
           usleep(300000);
         } else {
           if (!WaitUntil(ButtonBound, [&] { return Shown() && Shared.Busy == S.Stop; })) {
@@ -240,8 +254,10 @@ TEST_F(TRunButtonsX11, GoAndStopActOnTheFirstClickWithoutHover)
           if (!S.Stop) {
             // The Go before a resting-pointer Go runs short, so that it ends by itself.
             const bool NextRests = I + 1 < Steps.size() && Steps[I + 1].Way == Resting && !Steps[I + 1].Stop;
-            Prepare(NextRests ? ShortRun : LongRun);
-            usleep(50000);
+            if (!Prepare(NextRests ? ShortRun : LongRun)) {
+              Broken = What + ": the program did not take up the next run";
+              break;
+            }
           }
           // Elsewhere first, resting there, so that nothing of the button was hovered.
           Pointer.MoveTo(P.x, P.y - 300);

@@ -27,6 +27,7 @@
 #include "tests/support/TempDirTest.h"
 #include "tests/support/XTestInput.h"
 #include "tests/support/XvfbChildRun.h"
+#include "JobReport.h"
 #include "TestDeviceProfile.h"
 
 namespace {
@@ -132,12 +133,12 @@ TEST_F(TRunStatusX11, WithoutMencoderTheWindowSaysSoAndTheFailedRowSaysWhy)
       return !GoBusy && Jobs->GetRowCount() >= 2 && !Jobs->GetCells(jcStatus, 1).empty() &&
              Jobs->GetCells(jcStatus, 1) != "Converting";
     });
-    ASSERT_TRUE(Ended) << W->status->GetCaption() << "\n" << W->log->GetText();
+    ASSERT_TRUE(Ended) << qvtest::JobReport(W);
     // The clip was not converted: its row reads "No", and the panel under the queue says so.
     EXPECT_EQ(W->StringGrid1->GetCells(scConvert, 1), "No");
     EXPECT_FALSE(W->QueueEdit->checkbox3->GetChecked()) << "\"Enable selection for conversion\" is still ticked";
     const std::string Row = Jobs->GetCells(jcStatus, 1);
-    EXPECT_EQ(Row.rfind("Failed: mencoder is not installed", 0), 0u) << Row;
+    EXPECT_EQ(Row.rfind("Failed: mencoder is not installed", 0), 0u) << qvtest::JobReport(W);
     // The cell shows what to act on; its hint and the log the whole reason.
     EXPECT_EQ(ShownJobStatus(Row), "Failed: no mencoder") << Row;
     EXPECT_NE(W->log->GetText().find("Failed: Short clip.avi: mencoder is not installed"), std::string::npos)

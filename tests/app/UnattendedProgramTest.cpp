@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <set>
 #include <sstream>
@@ -33,6 +34,8 @@
 #include "tests/support/ShellCommands.h"
 #include "tests/support/TempDirTest.h"
 #include "tests/support/XvfbChildRun.h"
+#include "JobReport.h"
+#include "X11TestChild.h"
 
 namespace {
 
@@ -235,12 +238,12 @@ TEST_F(TUnattendedProgram, OnXvfbAFailedJobStaysInSightWhenTheRunEnds)
              Jobs->GetCells(jcStatus, 1) != "Converting" && !Jobs->GetCells(jcStatus, 2).empty() &&
              Jobs->GetCells(jcStatus, 2) != "Converting";
     };
-    ASSERT_TRUE(PumpFor(Display, 120, Ended)) << W->status->GetCaption() << "\n" << W->log->GetText();
+    ASSERT_TRUE(PumpFor(Display, 120, Ended)) << qvtest::JobReport(W);
     PumpFor(Display, 1, [] { return false; });
     std::set<std::string> States{Jobs->GetCells(jcStatus, 1), Jobs->GetCells(jcStatus, 2)};
     // The failed job's row says why.
-    EXPECT_EQ(States.begin()->rfind("Failed: ", 0), 0u) << *States.begin();
-    EXPECT_EQ(W->status->GetCaption(), "Conversions completed: 1 finished, 1 failed");
+    EXPECT_EQ(States.begin()->rfind("Failed: ", 0), 0u) << qvtest::JobReport(W);
+    EXPECT_EQ(W->status->GetCaption(), "Conversions completed: 1 finished, 1 failed") << qvtest::JobReport(W);
     // The job list is the page in front, with its "Status" button.
     EXPECT_TRUE(W->g2->GetVisible());
     EXPECT_EQ(GetWindow(W->g2->GetHandle(), GW_HWNDPREV), nullptr) << "the job list is not in front";
@@ -343,6 +346,73 @@ TEST_F(TUnattendedProgram, ToolsEndWithTheProgramThatIsKilled)
     EXPECT_TRUE(Left.empty()) << "outlived the program:" << Names;
     for (pid_t P : Left) kill(P, SIGKILL);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The program killed while a job's encoder reads the intermediate file its mencoder run made
+// (an ffmpeg job of a source with two sound tracks, two devices: the file lies in "Inbetween
+// File" beside the device folders): the file, that folder and the empty device folder the run
+// made stay behind it. The next start of the program removes them, and only them: the user's
+// file in a device folder that was there before stays.
+TEST_F(TUnattendedProgram, WhatAKilledRunLeftGoesAtTheNextStart)
+{
+  if (!ToolsInstalled()) GTEST_SKIP() << "a tool is not installed: no whole-program run";
+  WriteSettings("FullAuto\r\nselfexit\r\n", {{"Player", "mpeg4_psp"}, {"Phone", "mpeg4_psp"}});
+  const std::string Clip = Dir + "media/Two tracks.avi";
+  std::string Log;
+  ASSERT_EQ(Shell("ffmpeg -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -f lavfi -i sine=frequency=440 -f lavfi "
+                  "-i sine=frequency=660 -map 0:v -map 1:a -map 2:a -t 3 -c:v mpeg4 -c:a mp3 " + ShellQuoted(Clip),
+                  Log),
+            0)
+      << Log;
+  std::filesystem::create_directories(Out + "Phone");
+  WriteBytes(Out + "Phone/older.avi", "the user's own");
+  // The encoder of the jobs: a stand-in that runs until it is ended.
+  for (const char* Name : {"ffmpeg.exe", "ffmpeg2.exe"})
+    std::filesystem::create_symlink(std::string(QV_TEST_BIN_DIR) + "/qv_faketool", Work + Name);
+  const std::string ToolLog = Dir + "encoder.log";
+  auto Start = [&](const std::vector<std::string>& Args) {
+    std::vector<std::string> Argv = {QV_PROGRAM};
+    Argv.insert(Argv.end(), Args.begin(), Args.end());
+    return std::make_unique<qvtest::TChild>(
+        "", std::vector<std::string>{"HOME=" + Home, "XDG_DATA_HOME=" + Home + ".local/share", "XDG_CONFIG_HOME=" + Home + ".config",
+                                     "XDG_RUNTIME_DIR=" + Runtime, "QV_DISPLAY=headless", "QV_FAKETOOL_LOG=" + ToolLog,
+                                     "QV_FAKETOOL_SCRIPT=print frame= 1 fps= 1 q=2.0 size= 1kB time=00:00:01.00;stall"},
+        Argv);
+  };
+  const std::string Inbetween = Out + "Inbetween File/";
+  auto IntermediateFiles = [&] {
+    std::vector<std::string> Files;
+    std::error_code Ec;
+    for (const auto& E : std::filesystem::directory_iterator(Inbetween, Ec))
+      if (E.is_regular_file() && E.file_size() > 10000) Files.push_back(E.path().filename());
+    return Files;
+  };
+  {
+    auto Program = Start({Clip});
+    ASSERT_TRUE(qvtest::WaitFor(120, [&] { return ReadBytes(ToolLog).find("\ncmd ") != std::string::npos || !Program->Running(); }))
+        << "the encoder did not start";
+    ASSERT_TRUE(Program->Running()) << "the program ended: wait status " << Program->Status() << "; the encoder's log:\n"
+                                    << ReadBytes(ToolLog);
+    ASSERT_EQ(IntermediateFiles().size(), 1u) << "no intermediate file is read; the encoder's log:\n" << ReadBytes(ToolLog);
+    kill(Program->Pid(), SIGKILL);
+    ASSERT_TRUE(qvtest::WaitFor(10, [&] { return !Program->Running(); }));
+  }
+  // What the killed run left.
+  ASSERT_EQ(IntermediateFiles().size(), 1u);
+  ASSERT_TRUE(std::filesystem::is_directory(Out + "Player"));
+  // The next start, with nothing to convert: what the killed run left goes.
+  auto Later = Start({});
+  EXPECT_TRUE(qvtest::WaitFor(60, [&] { return !std::filesystem::exists(Inbetween); }))
+      << "left in \"Inbetween File\": " << testing::PrintToString(IntermediateFiles());
+  EXPECT_TRUE(qvtest::WaitFor(10, [&] { return !std::filesystem::exists(Out + "Player"); })) << "the empty device folder stays";
+  EXPECT_EQ(ReadBytes(Out + "Phone/older.avi"), "the user's own");
+  std::error_code Ec;
+  for (const auto& E : std::filesystem::recursive_directory_iterator(Out, Ec))
+    EXPECT_EQ(E.path().filename().string().rfind(".quelvo3-", 0), std::string::npos) << E.path();
 }
 
 }  // namespace

@@ -198,9 +198,11 @@ TEST_F(TUnfinishedJobs, ASourceIsDoneOnlyWhenEveryDevicesJobFinished)
     GoClick();
     ASSERT_EQ(JobRows(), 2);
     EXPECT_EQ(Form->StringGrid1->GetCells(scConvert, 1), C.Mark);
-    // A failed job leaves nothing under its output name.
+    // A failed job leaves nothing under its output name, nor the device folder it made.
     EXPECT_EQ(std::filesystem::exists(OutFolder + "First/Clip.avi"), C.FirstFinishes);
     EXPECT_EQ(std::filesystem::exists(OutFolder + "Second/Clip.avi"), C.SecondFinishes);
+    EXPECT_EQ(std::filesystem::exists(OutFolder + "First"), C.FirstFinishes);
+    EXPECT_EQ(std::filesystem::exists(OutFolder + "Second"), C.SecondFinishes);
   }
 }
 

@@ -81,9 +81,11 @@ private:
     }
     FPid = pid;
     std::string number;
+    // A missing Xvfb ends at once (the pipe closes); one that starts takes seconds, and on a
+    // machine loaded several times over its processors ten seconds and more.
     for (;;) {
       pollfd p{fds[0], POLLIN, 0};
-      if (poll(&p, 1, 10000) != 1)
+      if (poll(&p, 1, 90000) != 1)
         break;
       char c;
       if (read(fds[0], &c, 1) != 1)

@@ -1,11 +1,16 @@
 // A folder the program adds inside a folder the user chose, held open from its check: paths in
 // it are reached through the descriptor, so that the folder swapped for a link afterwards still
 // is the one written; a link or another's folder at the name is refused at the check.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/os/HeldFolder.h"
 #include "tests/support/TempDirTest.h"
@@ -60,4 +65,44 @@ TEST_F(HeldFolderTest, ALinkAtTheNameIsRefusedWithTheReason)
   EXPECT_NE(Held.Hold(Dir + "out/Player/").find("\"" + Dir + "out/Player\" is a link"), std::string::npos);
   EXPECT_FALSE(Held.Held());
   EXPECT_EQ(Held.Reach(Dir + "out/Player/clip.avi"), Dir + "out/Player/clip.avi");
+}
+
+// Another user swaps the folder and a link to a folder of theirs back and forth (a rename that
+// exchanges the two names, so the name always stands): whenever the check saw the folder and the
+// link came before the open, a hold that followed it would hold the other folder. A hold either
+// refuses, naming the link, or holds the very folder that was checked.
+TEST_F(HeldFolderTest, ALinkSwappedInBetweenTheCheckAndTheOpenIsNeverHeld)
+{
+  const std::string Device = Dir + "out/Player", Spare = Dir + "out/.link", Elsewhere = Dir + "elsewhere";
+  std::filesystem::create_directories(Device);
+  std::filesystem::create_directories(Elsewhere);
+  std::filesystem::create_directory_symlink(Elsewhere, Spare);
+  struct stat Theirs {};
+  ASSERT_EQ(stat(Elsewhere.c_str(), &Theirs), 0);
+  if (renameat2(AT_FDCWD, Device.c_str(), AT_FDCWD, Spare.c_str(), RENAME_EXCHANGE) != 0)
+    GTEST_SKIP() << "this file system cannot exchange two names";
+  std::atomic<bool> Done{false};
+  std::thread Swapper([&] {
+    while (!Done) renameat2(AT_FDCWD, Device.c_str(), AT_FDCWD, Spare.c_str(), RENAME_EXCHANGE);
+  });
+  int HeldIt = 0, Refused = 0, Followed = 0;
+  for (int Try = 0; Try < 4000 && (HeldIt < 50 || Refused < 50); ++Try) {
+    qv::os::THeldFolder Held;
+    const std::string Fault = Held.Hold(Device);
+    if (!Fault.empty()) {
+      ++Refused;
+      EXPECT_NE(Fault.find("link"), std::string::npos) << Fault;
+      continue;
+    }
+    ++HeldIt;
+    struct stat Got {};
+    ASSERT_EQ(stat(Held.Reach(Device).c_str(), &Got), 0);
+    if (Got.st_dev == Theirs.st_dev && Got.st_ino == Theirs.st_ino) ++Followed;
+  }
+  Done = true;
+  Swapper.join();
+  EXPECT_EQ(Followed, 0) << "holds that followed the link, of " << HeldIt;
+  EXPECT_GT(HeldIt, 0);
+  EXPECT_GT(Refused, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(Elsewhere));
 }

@@ -1,0 +1,292 @@
+#include "platform/os/RunLeftovers.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+#include "platform/os/OutputClaim.h"
+
+namespace qv::os {
+
+namespace {
+
+const char* const RecordHeader = "quelvo3 run leftover";
+
+std::string WithoutSlash(std::string Path)
+{
+  while (Path.size() > 1 && Path.back() == '/') Path.pop_back();
+  return Path;
+}
+
+// The folder Path is in ("." for a bare name, "/" for one in the root) and its last component.
+void Split(const std::string& Given, std::string& Folder, std::string& Name)
+{
+  const std::string Path = WithoutSlash(Given);
+  const std::size_t Slash = Path.find_last_of('/');
+  Folder = Slash == std::string::npos ? std::string(".") : Slash == 0 ? std::string("/") : Path.substr(0, Slash);
+  Name = Slash == std::string::npos ? Path : Path.substr(Slash + 1);
+}
+
+// The first bytes (at most Max) of the regular file Name in FolderFd, never through a link nor
+// from a FIFO or device; false when there is no such file.
+bool ReadSmallFile(int FolderFd, const std::string& Name, std::size_t Max, std::string& Text)
+{
+  const int Fd = openat(FolderFd, Name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (Fd < 0) return false;
+  struct stat St {};
+  bool Ok = fstat(Fd, &St) == 0 && S_ISREG(St.st_mode);
+  Text.clear();
+  char Buffer[4096];
+  while (Ok && Text.size() < Max) {
+    const ssize_t N = read(Fd, Buffer, sizeof Buffer);
+    if (N < 0 && errno == EINTR) continue;
+    if (N < 0) Ok = false;
+    if (N <= 0) break;
+    Text.append(Buffer, static_cast<std::size_t>(N));
+  }
+  close(Fd);
+  return Ok;
+}
+
+std::string BootId()
+{
+  std::string Text;
+  const int ProcFd = open("/proc", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (ProcFd >= 0) {
+    ReadSmallFile(ProcFd, "sys/kernel/random/boot_id", 64, Text);
+    close(ProcFd);
+  }
+  while (!Text.empty() && (Text.back() == '\n' || Text.back() == ' ')) Text.pop_back();
+  return Text.empty() ? std::string("-") : Text;
+}
+
+// The start time of process Pid (clock ticks since the boot, /proc/<pid>/stat field 22), ""
+// when there is no such process.
+std::string StartTime(long Pid)
+{
+  std::string Stat;
+  const int ProcFd = open("/proc", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (ProcFd < 0) return std::string();
+  const bool Read = ReadSmallFile(ProcFd, std::to_string(Pid) + "/stat", 4096, Stat);
+  close(ProcFd);
+  const std::size_t Paren = Stat.rfind(')');
+  if (!Read || Paren == std::string::npos) return std::string();
+  std::istringstream Fields(Stat.substr(Paren + 1));
+  std::string Field;
+  for (int Index = 3; Index <= 22 && (Fields >> Field); ++Index)
+    if (Index == 22) return Field;
+  return std::string();
+}
+
+// The records folder, opened (made where it is missing when Make); -1 when it cannot be had
+// as a folder of this user's that nobody else may enter.
+int OpenRecords(const std::string& Records, bool Make)
+{
+  if (Records.empty()) return -1;
+  const std::string Path = WithoutSlash(Records);
+  if (Make) mkdir(Path.c_str(), 0700);
+  const int Fd = open(Path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat St {};
+  if (Fd >= 0 && (fstat(Fd, &St) != 0 || St.st_uid != geteuid() || (St.st_mode & 077) != 0)) {
+    close(Fd);
+    return -1;
+  }
+  return Fd;
+}
+
+std::string Identity(const struct stat& St) { return std::to_string(St.st_dev) + " " + std::to_string(St.st_ino); }
+
+std::string FileIdentity(const struct stat& St)
+{
+  return Identity(St) + " " + std::to_string(St.st_size) + " " + std::to_string(St.st_mtim.tv_sec) + " " +
+         std::to_string(St.st_mtim.tv_nsec);
+}
+
+// Writes a record of Kind ("file ..." or "folder ...") for Path, in the folder whose identity is
+// In. The record's name, "" when it could not be written.
+std::string WriteRecord(const std::string& Records, const std::string& In, const std::string& Kind, const std::string& Path)
+{
+  const int Fd = OpenRecords(Records, true);
+  if (Fd < 0) return std::string();
+  unsigned char Random[8];
+  if (getrandom(Random, sizeof Random, 0) != static_cast<ssize_t>(sizeof Random))
+    for (unsigned char& R : Random) R = static_cast<unsigned char>(std::rand());
+  std::string Name = std::to_string(getpid()) + "-";
+  for (unsigned char R : Random) Name += std::string(1, "0123456789abcdef"[R >> 4]) + "0123456789abcdef"[R & 15];
+  const std::string Text = std::string(RecordHeader) + "\nrun " + BootId() + " " + std::to_string(getpid()) + " " +
+                           StartTime(getpid()) + "\nin " + In + "\n" + Kind + "\n" + Path;
+  const int RecordFd = openat(Fd, Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  bool Written = RecordFd >= 0 && write(RecordFd, Text.data(), Text.size()) == static_cast<ssize_t>(Text.size());
+  if (RecordFd >= 0) Written = close(RecordFd) == 0 && Written;
+  if (!Written && RecordFd >= 0) unlinkat(Fd, Name.c_str(), 0);
+  close(Fd);
+  return Written ? Name : std::string();
+}
+
+struct TRecord {
+  std::string Name, Boot, Start, In, Kind, Path;
+  long Pid = 0;
+  std::vector<std::string> What;  // the words of the kind line
+};
+
+bool ParseRecord(const std::string& Name, const std::string& Text, TRecord& R)
+{
+  std::vector<std::string> Lines;
+  std::size_t From = 0;
+  for (int I = 0; I < 4; ++I) {
+    const std::size_t End = Text.find('\n', From);
+    if (End == std::string::npos) return false;
+    Lines.push_back(Text.substr(From, End - From));
+    From = End + 1;
+  }
+  R.Name = Name;
+  R.Path = Text.substr(From);
+  std::istringstream Run(Lines[1]), Kind(Lines[3]);
+  std::string Word;
+  if (Lines[0] != RecordHeader || !(Run >> Word) || Word != "run" || !(Run >> R.Boot >> R.Pid >> R.Start)) return false;
+  if (Lines[2].rfind("in ", 0) != 0 || R.Path.empty()) return false;
+  R.In = Lines[2].substr(3);
+  for (std::string W; Kind >> W;) R.What.push_back(W);
+  return !R.What.empty() && ((R.What[0] == "file" && R.What.size() == 6) || (R.What[0] == "folder" && R.What.size() == 4));
+}
+
+bool RunEnded(const TRecord& R)
+{
+  if (R.Boot != BootId()) return true;
+  const std::string Start = StartTime(R.Pid);
+  return Start.empty() || Start != R.Start;
+}
+
+// The folder Path is in, opened, when it is the folder the record names; -1 otherwise.
+int OpenRecordedFolder(const TRecord& R, std::string& Name)
+{
+  std::string Folder;
+  Split(R.Path, Folder, Name);
+  if (Name.empty() || Name == "." || Name == "..") return -1;
+  const int Fd = open(Folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  struct stat St {};
+  if (Fd >= 0 && (fstat(Fd, &St) != 0 || Identity(St) != R.In)) {
+    close(Fd);
+    return -1;
+  }
+  return Fd;
+}
+
+void SweepFile(const TRecord& R)
+{
+  std::string Name;
+  const int Fd = OpenRecordedFolder(R, Name);
+  if (Fd < 0) return;
+  struct stat St {};
+  const std::string Recorded = R.What[1] + " " + R.What[2] + " " + R.What[3] + " " + R.What[4] + " " + R.What[5];
+  if (fstatat(Fd, Name.c_str(), &St, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(St.st_mode) && FileIdentity(St) == Recorded)
+    unlinkat(Fd, Name.c_str(), 0);
+  close(Fd);
+  std::string Folder, Base;
+  Split(R.Path, Folder, Base);
+  SweepOutputClaims(Folder);
+}
+
+void SweepFolder(const TRecord& R)
+{
+  std::string Name;
+  const int Fd = OpenRecordedFolder(R, Name);
+  if (Fd < 0) return;
+  const std::string Recorded = R.What[1] + " " + R.What[2];
+  auto Same = [&] {
+    struct stat St {};
+    return fstatat(Fd, Name.c_str(), &St, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(St.st_mode) && Identity(St) == Recorded;
+  };
+  if (Same()) {
+    SweepOutputClaims(WithoutSlash(R.Path));
+    // Only an empty folder goes.
+    if (R.What[3] == "1" && Same()) unlinkat(Fd, Name.c_str(), AT_REMOVEDIR);
+  }
+  close(Fd);
+}
+
+}  // namespace
+
+std::string NoteRunFile(const std::string& Records, const std::string& Path, const std::string& Reach)
+{
+  const std::string At = Reach.empty() ? Path : Reach;
+  std::string Folder, Name;
+  Split(At, Folder, Name);
+  struct stat File {}, In {};
+  if (Name.empty() || lstat(At.c_str(), &File) != 0 || !S_ISREG(File.st_mode) || stat(Folder.c_str(), &In) != 0) return std::string();
+  return WriteRecord(Records, Identity(In), "file " + FileIdentity(File), Path);
+}
+
+std::string NoteRunFolder(const std::string& Records, const std::string& Given, bool Made, const std::string& Reach)
+{
+  const std::string Path = WithoutSlash(Given);
+  std::string Folder, Name;
+  Split(Path, Folder, Name);
+  struct stat There {}, In {}, Reached {};
+  if (Name.empty() || lstat(Path.c_str(), &There) != 0 || !S_ISDIR(There.st_mode) || stat(Folder.c_str(), &In) != 0)
+    return std::string();
+  // The folder reached (a held one) is the one that stands at the name.
+  if (!Reach.empty() && (stat(Reach.c_str(), &Reached) != 0 || Identity(Reached) != Identity(There))) return std::string();
+  return WriteRecord(Records, Identity(In), "folder " + Identity(There) + (Made ? " 1" : " 0"), Path);
+}
+
+void ForgetRunLeftover(const std::string& Records, const std::string& Record)
+{
+  if (Record.empty() || Record.find('/') != std::string::npos) return;
+  const int Fd = OpenRecords(Records, false);
+  if (Fd < 0) return;
+  unlinkat(Fd, Record.c_str(), 0);
+  close(Fd);
+}
+
+void SweepRunLeftovers(const std::string& Records)
+{
+  const int Fd = OpenRecords(Records, false);
+  if (Fd < 0) return;
+  std::vector<std::string> Names;
+  if (const int ListFd = openat(Fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); ListFd >= 0) {
+    if (DIR* Dir = fdopendir(ListFd)) {
+      while (const dirent* E = readdir(Dir))
+        if (E->d_name[0] != '.') Names.push_back(E->d_name);
+      closedir(Dir);
+    } else {
+      close(ListFd);
+    }
+  }
+  std::vector<TRecord> Files, Folders;
+  for (const std::string& Name : Names) {
+    std::string Text;
+    TRecord R;
+    if (!ReadSmallFile(Fd, Name, 1 << 16, Text) || !ParseRecord(Name, Text, R)) {
+      // A record cut short (its run was killed while writing it) goes once that run has ended.
+      char* End = nullptr;
+      const long Pid = std::strtol(Name.c_str(), &End, 10);
+      if (Pid > 0 && *End == '-' && kill(static_cast<pid_t>(Pid), 0) != 0 && errno == ESRCH) unlinkat(Fd, Name.c_str(), 0);
+      continue;
+    }
+    if (!RunEnded(R)) continue;
+    (R.What[0] == "file" ? Files : Folders).push_back(R);
+  }
+  for (const TRecord& R : Files) {
+    SweepFile(R);
+    unlinkat(Fd, R.Name.c_str(), 0);
+  }
+  // A folder inside another goes before it.
+  std::sort(Folders.begin(), Folders.end(), [](const TRecord& A, const TRecord& B) { return A.Path.size() > B.Path.size(); });
+  for (const TRecord& R : Folders) {
+    SweepFolder(R);
+    unlinkat(Fd, R.Name.c_str(), 0);
+  }
+  close(Fd);
+}
+
+}  // namespace qv::os
