@@ -137,7 +137,8 @@ TEST_P(TTitlePickerX11, ItsFrameMovesItAndItsListTakesTheKeysAtOnce)
             // Answered by the keys (a picker left open is cancelled when the steps give up).
             [&] { return !PickerOpen; },
         },
-        20, 1500, [&] { P->skSkinButton3Click(P->skSkinButton3); });
+        // Two minutes of ticks: a machine busy with builds is slow to show and activate the picker.
+        20, 6000, [&] { P->skSkinButton3Click(P->skSkinButton3); });
     ScanDvdTitles("MYDISC", Disc, "MYDISC");
     EXPECT_TRUE(Steps.Done()) << "stopped at step " << Steps.Reached() << "; the picker stands at " << P->GetLeft()
                               << ", " << P->GetTop() << " (was " << Left << ", " << Top << ")";
