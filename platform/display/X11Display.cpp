@@ -2620,9 +2620,13 @@ void TX11Display::OnConfigure(const XConfigureEvent& Ev, TDisplayWindow Id, TWin
   RECT bounds = Bounds(x, y, Ev.width, Ev.height);
   auto asked = std::find(W.PendingBounds.begin(), W.PendingBounds.end(), bounds);
   if (asked != W.PendingBounds.end()) {
-    // Our own request coming back.
+    // Our own request coming back. A notice of someone else's (a window manager's late word on
+    // an earlier placement) may have come in between and moved the window back: the last of our
+    // requests is where the window stands now, and it is news to the window system if so.
+    const bool last = asked + 1 == W.PendingBounds.end();
     W.PendingBounds.erase(W.PendingBounds.begin(), asked + 1);
-    return;
+    if (!last)
+      return;
   }
   RECT current = W.Bounds;
   if (std::max<LONG>(1, current.right - current.left) == Ev.width &&

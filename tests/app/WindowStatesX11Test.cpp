@@ -64,6 +64,7 @@ TEST_P(TWindowStatesX11, AWindowClosedMaximisedComesBackMaximised)
         PumpDisplay(Display, 10);
         const TRect Normal = F->GetBoundsRect();
         Frame->SetSkinWindowState(wsMaximized);  // the frame's maximise button
+        PumpDisplayUntil(Display, [&] { return F->GetWidth() > RectWidth(Normal); });
         PumpDisplay(Display, 10);
         const TRect Maximised = F->GetBoundsRect();
         ASSERT_GT(RectWidth(Maximised), RectWidth(Normal)) << "state " << Frame->GetSkinWindowState() << " screen "
@@ -139,6 +140,7 @@ TEST_P(TWindowStatesX11, TheMainWindowClosedMaximisedStartsMaximised)
     TskSkinnedForm* Frame = GetSkinnedForm(W());
     ASSERT_NE(Frame, nullptr);
     Frame->SetSkinWindowState(wsMaximized);
+    PumpDisplayUntil(Display, [&] { return W()->GetWidth() > RectWidth(Normal); });
     PumpDisplay(Display, 10);
     const TRect Maximised = W()->GetBoundsRect();
     ASSERT_GT(RectWidth(Maximised), RectWidth(Normal));

@@ -1054,6 +1054,44 @@ TEST_F(TX11Test, WindowManagerRequestsBecomeEventsAndOwnChangesDoNot)
   EXPECT_EQ(attrs.map_state, IsViewable);
 }
 
+// A window manager's late notice of an earlier placement that comes between our own request and
+// its answer moves the window back for a moment; the answer that follows puts it where the server
+// holds it (the window system does not stay with the stale size).
+TEST_F(TX11Test, AStaleNoticeBetweenARequestAndItsAnswerDoesNotStay)
+{
+  TDisplayWindow w = ShownWindow(Bounds(100, 100, 60, 40), 0);
+  Window xid = static_cast<Window>(Backend->NativeId(w));
+  PumpUntil(*Backend, [](const std::vector<TDisplayEvent>&) { return false; }, {});
+  Events.Events.clear();
+  // Our request waits in our connection's buffer while the notice reaches the server first.
+  Backend->SetBounds(w, Bounds(0, 0, 300, 200));
+  XEvent ev{};
+  ev.xconfigure.type = ConfigureNotify;
+  ev.xconfigure.event = xid;
+  ev.xconfigure.window = xid;
+  ev.xconfigure.x = 100;
+  ev.xconfigure.y = 100;
+  ev.xconfigure.width = 60;
+  ev.xconfigure.height = 40;
+  XSendEvent(X, xid, False, StructureNotifyMask, &ev);
+  XSync(X, False);
+  Backend->Flush();
+  ASSERT_TRUE(PumpUntilKind(TDisplayEvent::Configured, 2));
+  const TDisplayEvent* last = nullptr;
+  for (const TDisplayEvent& e : Events.Events)
+    if (e.Kind == TDisplayEvent::Configured)
+      last = &e;
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->Bounds, Bounds(0, 0, 300, 200));
+  // Our own request alone is still no news.
+  Events.Events.clear();
+  Backend->SetBounds(w, Bounds(10, 10, 200, 100));
+  Backend->Flush();
+  PumpUntil(*Backend, [](const std::vector<TDisplayEvent>&) { return false; }, {});
+  for (const TDisplayEvent& e : Events.Events)
+    EXPECT_NE(e.Kind, TDisplayEvent::Configured);
+}
+
 TEST_F(TX11Test, WindowFlagsBecomeWindowManagerHints)
 {
   auto atoms = [&](Window W, const char* Property) {
