@@ -38,14 +38,18 @@ struct TSyncMarks {
   double SoundEnd = NAN;        // the end of the last sound frame
 };
 
-// The marks in File's first picture stream and first sound stream, from the file's start.
-inline TSyncMarks ReadSyncMarks(const std::string& File)
+// The marks in File's first picture stream and first sound stream, from the file's start. Each
+// picture goes through PictureFilter first when one is given (a crop to the picture inside the
+// black bars of a frame of another shape, whose white pictures are white only inside them).
+inline TSyncMarks ReadSyncMarks(const std::string& File, const std::string& PictureFilter = "")
 {
   TSyncMarks M;
   // Every decoded picture's time and mean brightness: "frame:N pts:P pts_time:T" then the value.
   std::istringstream Pictures(CommandOutput(
       "ffmpeg -nostdin -v error -i " + ShellQuoted(File) +
-      " -map 0:v:0 -vf signalstats,metadata=print:key=lavfi.signalstats.YAVG:file=- -f null -"));
+      " -map 0:v:0 -vf " + ShellQuoted((PictureFilter.empty() ? "" : PictureFilter + ",") +
+                                         "signalstats,metadata=print:key=lavfi.signalstats.YAVG:file=-") +
+      " -f null -"));
   std::vector<std::pair<double, double>> Seen;
   double At = NAN;
   for (std::string Line; std::getline(Pictures, Line);) {

@@ -117,7 +117,7 @@ TEST(SourceTiming, MediaAnEditListHidesNeedsFfmpeg)
 // length, with the chosen sound track padded to where it plays (or copied as it is), and
 // mencoder reads the pipe; a copied sound's join takes the sound from the cut's very start and
 // for the cut's length, and the AVI's header gets its lead; a DVD's copied sound keeps its lead
-// in its times. A source that needs nothing keeps its plan.
+// in its times. Until the source has been looked at, the plan stays as it is.
 TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
 {
   const struct {
@@ -130,21 +130,21 @@ TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
   } Cases[] = {
       {"AviWriterTrimmedSecondTrack",
        "\"/w/mencoder.exe\" \"/v/-my clip.mkv\" -ss 1.5 -endpos 3 -ofps 15 -vf harddup,scale=320:240, -ovc xvid "
-       "-oac mp3lame -aid 1 -fps 25 -o /o/a.avi",
+       "-oac mp3lame -aid 1 -fps 25 -noskip -o /o/a.avi",
        {0, 2}, -1,
-       "mencoder -demuxer lavf /dev/fd/10 -ofps 15 -vf harddup,scale=320:240, -ovc xvid -oac mp3lame -o /o/a.avi"
-       " | ffmpeg -nostdin -hide_banner -loglevel error -ss 1.500000 -i \"file:/v/-my clip.mkv\" -t 3.000000 -map 0:V:0"
-       " -vf fps=15 -c:v rawvideo -pix_fmt yuv420p -fps_mode cfr -r 15 -map 0:a:1? -c:a pcm_s16le -af aresample=async=1:first_pts=0"
+       "mencoder -demuxer lavf -mc 0 /dev/fd/10 -ofps 15 -vf harddup -ovc xvid -oac mp3lame -noskip -o /o/a.avi"
+       " | ffmpeg -nostdin -hide_banner -loglevel error -ss 1.500000 -noautorotate -i \"file:/v/-my clip.mkv\" -t 3.000000 -map 0:V:0"
+       " -vf scale=320:240,fps=15:start_time=0 -c:v rawvideo -pix_fmt yuv420p -fps_mode cfr -r 15 -map 0:a:1? -c:a pcm_s16le -af aresample=async=1:first_pts=0"
        " -f nut pipe:10",
        0},
       {"AacPipeAtTheSourcesRate",
        "\"/w/mencoder.exe\" /v/phone.mp4 -vf harddup,scale=320:240, -ovc lavc -lavcopts vcodec=mpeg4 -oac faac "
        "-faacopts br=96:mpeg=4:object=2:raw -of lavf -lavfopts format=mp4 -o /o/a.mp4",
        {0}, -1,
-       "mencoder -demuxer lavf /dev/fd/11 -vf harddup,scale=320:240, -ovc lavc -lavcopts vcodec=mpeg4 -oac pcm -of lavf"
-       " -lavfopts format=nut -o /dev/fd/10 | ffmpeg -nostdin -hide_banner -loglevel error -f nut -i pipe:10 -map 0:v?"
+       "mencoder -demuxer lavf -mc 0 /dev/fd/11 -vf harddup -ovc lavc -lavcopts vcodec=mpeg4 -oac pcm -of lavf"
+       " -lavfopts format=nut -noskip -o /dev/fd/10 | ffmpeg -nostdin -hide_banner -loglevel error -f nut -i pipe:10 -map 0:v?"
        " -map 0:a? -c:v copy -bsf:v setts=pts=PTS-STARTPTS:dts=DTS-STARTPTS -c:a aac -b:a 96k -f mp4 -y /o/a.mp4"
-       " | ffmpeg -nostdin -hide_banner -loglevel error -i file:/v/phone.mp4 -map 0:V:0 -vf fps=30/1 -c:v rawvideo -pix_fmt yuv420p"
+       " | ffmpeg -nostdin -hide_banner -loglevel error -noautorotate -i file:/v/phone.mp4 -map 0:V:0 -vf scale=320:240,fps=30/1:start_time=0 -c:v rawvideo -pix_fmt yuv420p"
        " -fps_mode cfr -r 30/1 -map 0:a:0? -c:a pcm_s16le -af aresample=async=1:first_pts=0 -f nut pipe:11",
        0},
       {"TrimmedWithSubtitleFile",
@@ -153,15 +153,15 @@ TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
       {"NoSoundMencodersDecodersGo",
        "\"/w/mencoder.exe\" /v/capture.avi -vf harddup -ovc lavc -nosound -vc ffmpeg12 -ac ffmp3, -o /o/a.avi",
        {}, -1,
-       "mencoder -demuxer lavf /dev/fd/10 -vf harddup -ovc lavc -nosound -o /o/a.avi"
-       " | ffmpeg -nostdin -hide_banner -loglevel error -i file:/v/capture.avi -map 0:V:0 -vf fps=30/1 -c:v rawvideo -pix_fmt yuv420p"
+       "mencoder -demuxer lavf -mc 0 /dev/fd/10 -vf harddup -ovc lavc -nosound -noskip -o /o/a.avi"
+       " | ffmpeg -nostdin -hide_banner -loglevel error -noautorotate -i file:/v/capture.avi -map 0:V:0 -vf fps=30/1:start_time=0 -c:v rawvideo -pix_fmt yuv420p"
        " -fps_mode cfr -r 30/1 -f nut pipe:10",
        0},
       {"CopiedSoundJoinTrimmed",
        "\"/w/mencoder.exe\" /v/c.mkv -ss 1 -endpos 3 -ovc lavc -oac copy -lavcopts vcodec=mpeg4 -ffourcc DX50 -o /o/x.avi",
        {2}, 1.5,
-       "mencoder -demuxer lavf /dev/fd/10 -ovc lavc -lavcopts vcodec=mpeg4 -ffourcc DX50 -nosound -o /T/pictures.avi"
-       " | ffmpeg -nostdin -hide_banner -loglevel error -ss 1.000000 -i file:/v/c.mkv -t 3.000000 -map 0:V:0 -vf fps=30/1 -c:v rawvideo"
+       "mencoder -demuxer lavf -mc 0 /dev/fd/10 -ovc lavc -lavcopts vcodec=mpeg4 -ffourcc DX50 -nosound -noskip -o /T/pictures.avi"
+       " | ffmpeg -nostdin -hide_banner -loglevel error -ss 1.000000 -noautorotate -i file:/v/c.mkv -t 3.000000 -map 0:V:0 -vf fps=30/1:start_time=0 -c:v rawvideo"
        " -pix_fmt yuv420p -fps_mode cfr -r 30/1 -f nut pipe:10"
        " ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/pictures.avi -ss 1.000000 -i file:/v/c.mkv -map 0:v"
        " -map 1:a:0? -c copy -t 3.000000 -copypriorss:a 0 -f avi -y /o/x.avi",
@@ -169,8 +169,8 @@ TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
       {"CopiedSoundJoinWhole",
        "\"/w/mencoder.exe\" /v/c.mkv -ovc lavc -oac copy -lavcopts vcodec=mpeg4 -o /o/x.avi",
        {2}, 0,
-       "mencoder -demuxer lavf /dev/fd/10 -ovc lavc -lavcopts vcodec=mpeg4 -nosound -o /T/pictures.avi"
-       " | ffmpeg -nostdin -hide_banner -loglevel error -i file:/v/c.mkv -map 0:V:0 -vf fps=30/1 -c:v rawvideo -pix_fmt yuv420p"
+       "mencoder -demuxer lavf -mc 0 /dev/fd/10 -ovc lavc -lavcopts vcodec=mpeg4 -nosound -noskip -o /T/pictures.avi"
+       " | ffmpeg -nostdin -hide_banner -loglevel error -noautorotate -i file:/v/c.mkv -map 0:V:0 -vf fps=30/1:start_time=0 -c:v rawvideo -pix_fmt yuv420p"
        " -fps_mode cfr -r 30/1 -f nut pipe:10"
        " ;; ffmpeg -nostdin -hide_banner -loglevel error -i /T/pictures.avi -i file:/v/c.mkv -map 0:v -map 1:a:0? -c copy"
        " -f avi -y /o/x.avi",
@@ -179,9 +179,9 @@ TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
        "\"/w/mencoder.exe\" /v/c.mkv -ofps 30000/1001 -of mpeg -mpegopts format=dvd:tsaf -ovc lavc -oac copy "
        "-lavcopts vcodec=mpeg2video -o /o/x.mpg",
        {1.975}, -1,
-       "mencoder -mc 0 -demuxer lavf /dev/fd/10 -ofps 30000/1001 -of lavf -ovc lavc -oac copy"
-       " -lavcopts vcodec=mpeg2video:aspect=4/3 -lavfopts format=dvd -o /T/written.mpg"
-       " | ffmpeg -nostdin -hide_banner -loglevel error -i file:/v/c.mkv -map 0:V:0 -vf fps=30000/1001 -c:v rawvideo -pix_fmt yuv420p"
+       "mencoder -demuxer lavf -mc 0 /dev/fd/10 -ofps 30000/1001 -of lavf -ovc lavc -oac copy"
+       " -lavcopts vcodec=mpeg2video:aspect=4/3 -lavfopts format=dvd -noskip -o /T/written.mpg"
+       " | ffmpeg -nostdin -hide_banner -loglevel error -noautorotate -i file:/v/c.mkv -map 0:V:0 -vf fps=30000/1001:start_time=0 -c:v rawvideo -pix_fmt yuv420p"
        " -fps_mode cfr -r 30000/1001 -map 0:a:0? -c:a copy -f nut pipe:10"
        " ;; ffmpeg -nostdin -hide_banner -loglevel error -copyts -i /T/written.mpg -map 0:v? -map 0:a? -c copy"
        " -bsf:v setts=ts=if(DURATION\\,round((TS-STARTDTS)/DURATION)*DURATION\\,TS-STARTDTS)"
@@ -203,7 +203,7 @@ TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
     }
     const std::string Before = DescribeToolPlan(Plan);
     ReadSourceThroughTimer(Plan);
-    EXPECT_EQ(DescribeToolPlan(Plan), Before) << "a plan whose source needs nothing";
+    EXPECT_EQ(DescribeToolPlan(Plan), Before) << "a plan whose source has not been looked at";
     // What ProbeSourceTiming finds for such a source.
     Plan.ReadsThroughTimer = true;
     Plan.TimerRate = "30/1";
@@ -352,3 +352,73 @@ TEST(SourceTiming, WhereACopiedSoundStartsAfterACut)
   // The source's start time counts: its times are moved by it too.
   EXPECT_NEAR(CutSoundStarts(Tracks, "2,1490,1490\n2,1516,1516\n", 0.5, 1)[1], 0.016, 1e-9);
 }
+
+// A copied sound of frames (MP3 here) is first taken whole into a file of its own kind, from the
+// cut's start for its length, before anything else runs: a DVD's reading and an AVI's join take
+// it from there, in whole frames at their own times.
+TEST(SourceTiming, ACopiedSoundOfFramesIsTakenIntoItsOwnFileFirst)
+{
+  const struct {
+    const char* Name;
+    const char* Line;
+    const char* Reads;   // what the reading or the join takes the sound from
+  } Cases[] = {
+      {"DvdCopy",
+       "\"/w/mencoder.exe\" /v/c.avi -ss 3 -endpos 4 -ofps 30000/1001 -of mpeg -mpegopts format=dvd:tsaf -ovc lavc "
+       "-oac copy -lavcopts vcodec=mpeg2video -o /o/x.mpg",
+       "-f mp3 -i /T/sound.mp3 -t 4.000000 -map 0:V:0"},
+      {"AviJoin", "\"/w/mencoder.exe\" /v/c.mkv -ss 3 -endpos 4 -ovc lavc -oac copy -lavcopts vcodec=mpeg4 -o /o/x.avi",
+       "-i /T/pictures.avi -f mp3 -i /T/sound.mp3 -map 0:v -map 1:a:0"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TToolPlan Plan = Translate(C.Line);
+    Plan.ReadsThroughTimer = true;
+    Plan.TimerRate = "25";
+    Plan.SoundLeads = {0};
+    Plan.SoundCodecs = {"mp3"};
+    auto& Args = Plan.Steps[0].Processes[0].Args;
+    if (std::find(Args.begin(), Args.end(), "-demuxer") == Args.end()) Args.insert(Args.begin(), {"-demuxer", "lavf"});
+    if (!Plan.CopiedSoundSource.empty()) TakeCopiedSoundFromSource(Plan, "/T", 3);
+    ReadSourceThroughTimer(Plan, "/T");
+    const std::string Described = DescribeToolPlan(Plan);
+    EXPECT_EQ(Described.rfind("ffmpeg -nostdin -hide_banner -loglevel error -ss 3.000000 -i file:", 0), 0u) << Described;
+    EXPECT_NE(Described.find("-t 4.000000 -map 0:a:0 -c:a copy -copypriorss:a 0 -f mp3 -y /T/sound.mp3 ;; "),
+              std::string::npos)
+        << Described;
+    EXPECT_NE(Described.find(C.Reads), std::string::npos) << Described;
+    EXPECT_TRUE(Plan.UsesTempFolder);
+    // Without a temporary folder the sound is copied from the source itself.
+    TToolPlan Direct = Translate(C.Line);
+    Direct.ReadsThroughTimer = true;
+    Direct.SoundCodecs = {"mp3"};
+    ReadSourceThroughTimer(Direct);
+    EXPECT_EQ(DescribeToolPlan(Direct).find("sound.mp3"), std::string::npos);
+  }
+}
+
+// The turn goes to ffmpeg with the framing: mencoder gets the pictures upright, so the source's
+// stored shape the line names ("-aspect") is turned with them; a half turn keeps it.
+TEST(SourceTiming, AQuarterTurnReadByFfmpegTurnsTheShapeTheLineNames)
+{
+  const struct {
+    const char* Filters;
+    const char* Aspect;
+  } Cases[] = {{"rotate=1,harddup,scale=144:240,", "0.5625"}, {"rotate=2,scale=144:240,", "0.5625"},
+               {"flip,mirror,scale=320:180,", "1.7778"}, {"harddup,scale=320:180,", "1.7778"}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Filters);
+    TToolPlan Plan = Translate(std::string("\"/w/mencoder.exe\" /v/phone.mp4 -vf ") + C.Filters +
+                               " -aspect 1.7778 -ovc xvid -oac mp3lame -o /o/a.avi");
+    Plan.ReadsThroughTimer = true;
+    Plan.TimerRate = "30/1";
+    auto& Args = Plan.Steps[0].Processes[0].Args;
+    Args.insert(Args.begin(), {"-demuxer", "lavf"});
+    ReadSourceThroughTimer(Plan);
+    const auto& Mencoder = Plan.Steps[0].Processes[0].Args;
+    const auto At = std::find(Mencoder.begin(), Mencoder.end(), "-aspect");
+    ASSERT_NE(At, Mencoder.end());
+    EXPECT_EQ(*(At + 1), C.Aspect);
+  }
+}
+

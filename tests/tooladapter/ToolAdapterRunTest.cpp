@@ -1233,7 +1233,9 @@ TEST_F(ToolAdapterRealTools, AnAviComesOutWholeWithEveryPicture)
       {"Mpeg4Encoded", Mpeg4, Line("mp3lame", "DIVX", Lavc), 0, -1},
       {"Mpeg4Divx4Copy", Mpeg4, Line("copy", "DIVX4", Lavc), 0, 0},
       {"Mpeg4Divx5Copy", Mpeg4, Line("copy", "DX50", Lavc), 0, 0},
-      {"Mpeg4XvidCopy", Mpeg4, Line("copy", "XVID", Xvid), 0, 0},
+      // xvid's B-frames show the first picture two pictures late, and the copied sound waits as
+      // long to stay in step with them (the sync marks of the source kinds' table judge it).
+      {"Mpeg4XvidCopy", Mpeg4, Line("copy", "XVID", Xvid), 0, -1},
       {"Mpeg4Divx5CopyTrimmed", Mpeg4, Trimmed(Line("copy", "DX50", Lavc)), 4, 3},
   };
   for (const auto& C : Cases) {

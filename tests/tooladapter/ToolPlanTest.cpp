@@ -514,14 +514,24 @@ TEST(ToolPlanSoundDecoder, EveryMencoderTriesTheDecodersThatDecodeItsSourceWhole
   }
 }
 
-// The aspect flag of a DVD-style stream: a DVD frame at 4:3 or 16:9 after the picture's shape; any
-// other frame in square pixels, flagged 4:3 or 16:9 only where its shape is that within a pixel.
+// The aspect flag of a DVD-style stream: a DVD frame at 4:3 or 16:9 after the shape the line asks
+// for ("-aspect", within 2 %; any other shape in the frame's square pixels), else after the
+// picture's shape; any other frame in square pixels, flagged 4:3 or 16:9 only where its shape is
+// that within a pixel.
 TEST(ToolPlanDvdAspect, OnlyExactShapesOfOtherFramesGetTheFourThirdsAndWideFlags)
 {
   const struct {
     const char* Filters;
     const char* Flag;
+    const char* Aspect = "";
   } Cases[] = {
+      // A camera's "480p" of square pixels stays 3:2; a 16:9 source squeezed into the DVD frame is
+      // shown wide; shapes near the two flags take them.
+      {"harddup,scale=720:480,", "720/480", "1.5000"},
+      {"harddup,scale=720:480,", "16/9", "1.7778"},
+      {"harddup,scale=704:576,", "4/3", "4:3"},
+      {"harddup,scale=720:576,", "16/9", "1.76"},
+      {"harddup,scale=720:480,", "720/480", "1.85"},
       {"harddup,scale=720:480,", "4/3"},
       {"harddup,scale=854:480,expand=720:480,", "16/9"},
       {"harddup,scale=320:240,", "4/3"},
@@ -535,6 +545,7 @@ TEST(ToolPlanDvdAspect, OnlyExactShapesOfOtherFramesGetTheFourThirdsAndWideFlags
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Filters);
     const TToolPlan Plan = Translate(std::string("\"/w/mencoder.exe\" \"/v/in.mkv\" -vf ") + C.Filters +
+                                     (*C.Aspect ? std::string(" -aspect ") + C.Aspect : std::string()) +
                                      " -of mpeg -mpegopts format=dvd:tsaf -ovc lavc -oac twolame -ofps 30000/1001 "
                                      "-lavcopts vcodec=mpeg2video:vbitrate=800 -o \"/out/Clip.mpg\"");
     ASSERT_FALSE(Plan.Steps.empty());

@@ -86,9 +86,10 @@ TCopyContainer CopyContainerOf(const std::vector<std::string>& Args)
 bool ContainerHoldsSound(TCopyContainer Container, const std::string& Codec)
 {
   static const std::vector<std::string> Mpeg = {"mp1", "mp2", "mp3", "ac3", "dts", "pcm_dvd", "pcm_s16be"};
-  static const std::vector<std::string> Avi = {"mp1",       "mp2",       "mp3",       "ac3",       "dts",
-                                               "pcm_s16le", "pcm_u8",    "pcm_s24le", "pcm_alaw",  "pcm_mulaw",
-                                               "adpcm_ms",  "adpcm_ima_wav", "wmav1",   "wmav2"};
+  // ADPCM copied into an AVI by ffmpeg's writer gets a header that times it short (7 s of 10):
+  // it is encoded instead.
+  static const std::vector<std::string> Avi = {"mp1",       "mp2",    "mp3",      "ac3",       "dts",   "pcm_s16le",
+                                               "pcm_u8",    "pcm_s24le", "pcm_alaw", "pcm_mulaw", "wmav1", "wmav2"};
   const std::vector<std::string>& Fits = Container == TCopyContainer::MpegStream ? Mpeg : Avi;
   return Container != TCopyContainer::Other && std::find(Fits.begin(), Fits.end(), Codec) != Fits.end();
 }

@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "tools/adapter/AviEmptyChunks.h"
 #include "tools/adapter/OptionList.h"
+#include "tools/adapter/PictureFraming.h"
 #include "tools/adapter/SourceDemuxer.h"
 #include "tools/adapter/SourceProbe.h"
 #include "tools/adapter/ToolPlanParts.h"
@@ -60,6 +62,37 @@ std::string TimerRateOf(const TStreamTimes& Times)
 // between key pictures of broadcasts and camcorders.
 constexpr double TransportSeekLead = 10;
 
+// Whether File begins as the ISO media family (MP4, QuickTime, 3GP) does, with one of the boxes
+// such a file starts with: only those hold edit lists.
+bool IsIsoMediaFile(const std::string& File)
+{
+  std::ifstream In(File, std::ios::binary);
+  char Head[8] = {};
+  if (!In.read(Head, sizeof Head)) return false;
+  for (const char* Box : {"ftyp", "moov", "mdat", "free", "skip", "wide", "pnot"})
+    if (std::memcmp(Head + 4, Box, 4) == 0) return true;
+  return false;
+}
+
+// "1.7778", "16:9" or "16/9" as a number; 0 for anything else.
+double ShapeOf(const std::string& Text)
+{
+  const std::size_t Over = Text.find_first_of(":/");
+  if (Over == std::string::npos) return RateOf(Text);
+  const double A = RateOf(Text.substr(0, Over)), D = RateOf(Text.substr(Over + 1));
+  return A > 0 && D > 0 ? A / D : 0;
+}
+
+// The format of a file that holds a copied sound of frames of the codec ffprobe names, whose
+// reader gives the frames whole; "" for other sounds.
+std::string FrameFileFormatOf(const std::string& Codec)
+{
+  if (Codec == "mp3") return "mp3";
+  if (Codec == "mp2" || Codec == "mp1") return "mp2";
+  if (Codec == "ac3" || Codec == "eac3" || Codec == "dts") return Codec;
+  return std::string();
+}
+
 // Whether mencoder's line can read through ffmpeg: its cut is in seconds, and subtitle files
 // (timed from the source's start, which a cut would move for mencoder) come with no cut.
 bool LineTakesTimer(const TOptionList& L)
@@ -76,18 +109,6 @@ std::vector<std::string> CsvFields(std::string Line)
   std::istringstream Fields(Line);
   for (std::string Field; std::getline(Fields, Field, ',');) F.push_back(Field);
   return F;
-}
-
-// Whether File begins as the ISO media family (MP4, QuickTime, 3GP) does, with one of the boxes
-// such a file starts with: only those hold edit lists.
-bool MayHoldEditList(const std::string& File)
-{
-  std::ifstream In(File, std::ios::binary);
-  char Head[8] = {};
-  if (!In.read(Head, sizeof Head)) return false;
-  for (const char* Box : {"ftyp", "moov", "mdat", "free", "skip", "wide", "pnot"})
-    if (std::memcmp(Head + 4, Box, 4) == 0) return true;
-  return false;
 }
 
 }  // namespace
@@ -275,30 +296,28 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
                    "format=duration",
                    Settings, Lines))
     return;
-  TStreamTimes Times = ParseStreamTimes(Lines);
-  // An edit list shows in the first packets of the pictures and of the sound tracks.
-  if (Times.HasPictures && MayHoldEditList(Plan.TimingSource)) {
-    std::string Pictures, Sound;
-    const std::string Packets = "packet=stream_index,pts_time,flags";
-    if (ProbeSource(Plan.TimingSource, Packets, Settings, Pictures, {"-select_streams", "V:0", "-read_intervals", "%+#1"}))
-      Times.HiddenByEditList = EditListHidesMedia(Times, Pictures);
-    if (!Times.HiddenByEditList && !Times.SoundIndexes.empty() &&
-        ProbeSource(Plan.TimingSource, Packets, Settings, Sound, {"-select_streams", "a", "-read_intervals", "%+#8"}))
-      Times.HiddenByEditList = EditListHidesMedia(Times, Sound);
-  }
-  // Dropped pictures count where they put the pictures out of step by more than the sound's
-  // slack: not the one empty chunk ffmpeg's writer ends an MPEG-4 stream with. An AVI without
-  // an index counts by whether it has any.
-  const long Empty = CountAviEmptyVideoChunks(Plan.TimingSource);
-  const bool Dropped = Empty < 0 ? ReadAviVideoChunks(Plan.TimingSource) == TAviVideoChunks::HasEmptyChunk
-                                 : Times.Rate > 0 && Empty / Times.Rate > SoundLeadSlack;
-  if (!SourceNeedsTimer(Times, Dropped) && !CutsCopiedSound(Plan, MencoderOptions(Mencoder.Args)) &&
-      !(Times.HasPictures && TransportStreamIntoProgramStream(Plan)))
-    return;
+  const TStreamTimes Times = ParseStreamTimes(Lines);
+  // Every source with pictures is read one way: ffmpeg hands mencoder the pictures at their own
+  // times (variable rates, dropped pictures, edit lists, late or early sound, broadcast clocks),
+  // framed to the size the output needs, and the sound where it plays; mencoder encodes what it
+  // is handed. A sound alone stays with mencoder.
+  if (!Times.HasPictures) return;
   Plan.ReadsThroughTimer = true;
   Plan.TimerRate = TimerRateOf(Times);
   Plan.SoundLeads = SoundLeads(Times);
   ProbeCutSoundStarts(Plan, Settings);
+  const TOptionList Line = MencoderOptions(Mencoder.Args);
+  if (Line.LastValue("-oac") == "copy" && !Line.Has("-nosound")) {
+    std::string Codecs;
+    Plan.SoundCodecs.clear();
+    if (ProbeSource(Plan.TimingSource, "stream=codec_name", Settings, Codecs, {"-select_streams", "a"})) {
+      std::istringstream Lines(Codecs);
+      for (std::string C; std::getline(Lines, C);) {
+        while (!C.empty() && (C.back() == '\r' || C.back() == ',')) C.pop_back();
+        if (!C.empty()) Plan.SoundCodecs.push_back(C);
+      }
+    }
+  }
   TOptionList L = MencoderOptions(Mencoder.Args);
   if (!L.Has("-demuxer")) {
     L.InsertFront("-demuxer", "lavf");
@@ -307,7 +326,7 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
   }
 }
 
-void ReadSourceThroughTimer(TToolPlan& Plan)
+void ReadSourceThroughTimer(TToolPlan& Plan, const std::string& Temp)
 {
   // Until the plan is rewritten, mencoder reads the source itself.
   if (!Plan.ReadsThroughTimer) return;
@@ -354,9 +373,29 @@ void ReadSourceThroughTimer(TToolPlan& Plan)
     Read.push_back("-ss");
     Read.push_back(Seconds(Seek));
   }
+  // Unturned: the line's own turn turns the pictures once (PictureFraming.h).
+  Read.push_back("-noautorotate");
   // "file:" keeps a name with a colon or a leading '-' a plain file name.
   Read.push_back("-i");
   Read.push_back("file:" + Plan.TimingSource);
+  // A copied sound starts with its first frame at or after the cut, and leaves out what an edit
+  // list hides before the source's start (the frames before either would be put at the start,
+  // the sound early by as much); elsewhere its first frame stays, the encoder's own start.
+  const bool DropsHiddenSound = Start > 0 || IsIsoMediaFile(Plan.TimingSource);
+  // A copied sound of frames, first taken whole into a file of its own kind (see above): for
+  // mencoder to copy, or for the join of a sound copied into mencoder's AVI.
+  const bool Copies = SoundCopied || !Plan.CopiedSoundSource.empty();
+  const std::string Codec = Copies && Track >= 0 && static_cast<std::size_t>(Track) < Plan.SoundCodecs.size()
+                                ? Plan.SoundCodecs[static_cast<std::size_t>(Track)]
+                                : std::string();
+  const std::string Kind = Temp.empty() ? std::string() : FrameFileFormatOf(Codec);
+  const std::string SoundFile = Kind.empty() ? std::string() : Temp + "/sound." + Kind;
+  const bool SoundFromFile = Sound && SoundCopied && !SoundFile.empty();
+  if (SoundFromFile) {
+    // Its file starts at the cut: where the reading starts before it, the file waits as long.
+    if (Start > Seek) Read.insert(Read.end(), {"-itsoffset", Seconds(Start - Seek)});
+    Read.insert(Read.end(), {"-f", Kind, "-i", SoundFile});
+  }
   if (Start > Seek) {
     Read.push_back("-ss");
     Read.push_back(Seconds(Start - Seek));
@@ -365,20 +404,39 @@ void ReadSourceThroughTimer(TToolPlan& Plan)
     Read.push_back("-t");
     Read.push_back(Seconds(Length));
   }
-  // Each picture at the steady rate's time nearest its own (the rate's own dropping lets the
-  // pictures fall up to two behind when it leaves some out, as from 25 to 23.976 a second).
+  // The pictures framed as the output needs them (PictureFraming.h), then each at the steady
+  // rate's time nearest its own (the rate's own dropping lets the pictures fall up to two behind
+  // when it leaves some out, as from 25 to 23.976 a second), from the start of what is read: a
+  // first picture that comes after the sound is shown from there, as a player shows it.
+  const TFramingSplit Framing = SplitFramingFilters(L.LastValue("-vf"));
   for (const char* A : {"-map", "0:V:0", "-vf"}) Read.push_back(A);
-  Read.push_back("fps=" + Rate);
+  Read.push_back((Framing.ReaderFilters.empty() ? std::string() : Framing.ReaderFilters + ",") + "fps=" + Rate +
+                 ":start_time=0");
   for (const char* A : {"-c:v", "rawvideo", "-pix_fmt", "yuv420p", "-fps_mode", "cfr", "-r"}) Read.push_back(A);
   Read.push_back(Rate);
-  if (Sound) {
+  TToolStep TakeStep;
+  if (!SoundFile.empty()) {
+    std::vector<std::string> Take = {"-nostdin", "-hide_banner", "-loglevel", "error"};
+    if (Seek > 0) Take.insert(Take.end(), {"-ss", Seconds(Seek)});
+    Take.insert(Take.end(), {"-i", "file:" + Plan.TimingSource});
+    if (Start > Seek) Take.insert(Take.end(), {"-ss", Seconds(Start - Seek)});
+    if (Length > 0) Take.insert(Take.end(), {"-t", Seconds(Length)});
+    Take.insert(Take.end(), {"-map", "0:a:" + std::to_string(Track), "-c:a", "copy"});
+    if (DropsHiddenSound) Take.insert(Take.end(), {"-copypriorss:a", "0"});
+    Take.insert(Take.end(), {"-f", Kind, "-y", SoundFile});
+    TakeStep.Processes.push_back({"ffmpeg", Take, {}, {}, false});
+    TakeStep.Activity = "taking the copied sound from the source";
+  }
+  if (SoundFromFile) {
+    // The frames from their file, where they start (the copy puts its lead in the DVD's times).
+    for (const char* A : {"-map", "1:a:0", "-c:a", "copy"}) Read.push_back(A);
+  } else if (Sound) {
     Read.push_back("-map");
     Read.push_back("0:a:" + std::to_string(Track < 0 ? 0 : Track) + "?");
     if (SoundCopied) {
-      // From the first whole frame at or after the cut: the frames before it would be put at the
-      // cut's start, the sound early by as much.
+      // As the source holds it (see above).
       for (const char* A : {"-c:a", "copy"}) Read.push_back(A);
-      if (Start > 0)
+      if (DropsHiddenSound)
         for (const char* A : {"-copypriorss:a", "0"}) Read.push_back(A);
     } else {
       for (const char* A : {"-c:a", "pcm_s16le", "-af", "aresample=async=1:first_pts=0"}) Read.push_back(A);
@@ -390,13 +448,32 @@ void ReadSourceThroughTimer(TToolPlan& Plan)
 
   // The codecs that decode them are ffmpeg's now: a choice of mencoder's decoders goes.
   for (const char* O : {"-demuxer", "-aid", "-ss", "-endpos", "-fps", "-ac", "-vc"}) L.Remove(O);
+  // The line's "-aspect" names the source's shape as stored: where the quarter turn now comes
+  // before mencoder, the pictures it gets are the other way round.
+  if (Framing.ReaderFilters.find("transpose=") != std::string::npos && L.Has("-aspect")) {
+    const double Shape = ShapeOf(L.LastValue("-aspect"));
+    char Turned[32];
+    std::snprintf(Turned, sizeof Turned, "%.4f", 1 / Shape);
+    if (Shape > 0) L.Set("-aspect", Turned);
+  }
+  if (L.Has("-vf")) {
+    if (Framing.MencoderChain.empty())
+      L.Remove("-vf");
+    else
+      L.Set("-vf", Framing.MencoderChain);
+  }
+  // mencoder is handed steady times: it corrects nothing, skips and repeats no picture of its
+  // own (its correction skipped every tenth picture of a film under a sound it copies).
+  L.Remove("-mc");
+  L.InsertFront("-mc", "0");
+  if (!L.Has("-noskip")) {
+    L.SetFlag("-noskip");
+    if (L.Has("-o")) L.MoveToEnd(L.Find("-o"));
+  }
   const int Source = L.Find("");
   if (Source < 0) return;
   L.Items[static_cast<std::size_t>(Source)].Value = "/dev/fd/" + std::to_string(PipeFd(Pipe));
   L.InsertFront("-demuxer", "lavf");
-  // A sound it copies: the pictures keep their own times, whatever mencoder makes of the
-  // sound's (MencoderPlan.cpp).
-  if (SoundCopied && !L.Has("-mc")) L.InsertFront("-mc", "0");
   Mencoder.Args = L.Args();
   Mencoder.ReadPipes.push_back(Pipe);
   Step.Processes.push_back({"ffmpeg", Read, {Pipe}, {}, false});
@@ -416,10 +493,20 @@ void ReadSourceThroughTimer(TToolPlan& Plan)
               A.erase(A.begin() + static_cast<std::ptrdiff_t>(I - 2), A.begin() + static_cast<std::ptrdiff_t>(I));
               I -= 2;
             }
-            if (Start > 0) A.insert(A.begin() + static_cast<std::ptrdiff_t>(I), {"-ss", Seconds(Start)});
-            if (Start > 0 && std::find(A.begin(), A.end(), "-copypriorss:a") == A.end()) {
-              const auto Output = std::find(A.begin(), A.end(), "-f");
-              A.insert(Output, {"-copypriorss:a", "0"});
+            if (!SoundFile.empty()) {
+              // The sound's own file holds the cut already, its frames whole.
+              A[I + 1] = SoundFile;
+              A.insert(A.begin() + static_cast<std::ptrdiff_t>(I), {"-f", Kind});
+              for (std::string& Map : A)
+                if (Map.rfind("1:a:", 0) == 0) Map = "1:a:0";
+            } else if (Start > 0) {
+              A.insert(A.begin() + static_cast<std::ptrdiff_t>(I), {"-ss", Seconds(Start)});
+            }
+            // The sound an edit list hides before the source's start goes as well: copied, it
+            // would put the pictures that much after the start.
+            if (DropsHiddenSound && std::find(A.begin(), A.end(), "-copypriorss:a") == A.end()) {
+              const auto Output = std::find(A.rbegin(), A.rend(), "-f");
+              if (Output != A.rend()) A.insert(std::prev(Output.base()), {"-copypriorss:a", "0"});
             }
             Plan.AviSoundStart = SoundStart;
             break;
@@ -445,6 +532,10 @@ void ReadSourceThroughTimer(TToolPlan& Plan)
           }
         }
     }
+  if (!TakeStep.Processes.empty()) {
+    Plan.Steps.insert(Plan.Steps.begin(), TakeStep);
+    Plan.UsesTempFolder = true;
+  }
 }
 
 }  // namespace qv::tools

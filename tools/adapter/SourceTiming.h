@@ -13,12 +13,16 @@
 //   from the key picture before the cut and the sound before it, which a player decodes without
 //   showing them; mencoder shows them all, seconds too long and out of step.
 //
-// For such a source ffmpeg reads it for mencoder: through a pipe it hands on the pictures at
-// one steady rate (the line's "-ofps", else the source's), each picture standing at its source
-// time and repeated where the source repeats it, and the chosen sound as it plays, silence
-// before it where it starts late; both from the source's start (or the line's "-ss"). A cut's
-// start and length go to ffmpeg, so that the stream ends by itself. Other sources are read by
-// mencoder as before.
+// So every source with pictures is read one way, whatever its kind: ffmpeg reads it for mencoder
+// and hands on, through a pipe, the pictures unturned and framed to the size the output needs
+// (PictureFraming.h), at one steady rate (the line's "-ofps", else the source's), each picture
+// standing at its source time and repeated where the source repeats it, the first one from the
+// start of what is read; and the chosen sound as it plays, silence before it where it starts
+// late; both from the source's start (or the line's "-ss"). mencoder encodes what it is handed:
+// it corrects nothing ("-mc 0") and skips or repeats no picture of its own ("-noskip"). A cut's
+// start and length go to ffmpeg, so that the stream ends by itself. A source ffprobe cannot read,
+// a sound alone, a DVD title and the lines that cannot take the reading (a cut with a subtitle
+// file) are read by mencoder as before.
 //
 // A copied sound stays as the source holds it: into mencoder's AVI it is joined by ffmpeg
 // (CopiedSound.h), and the AVI's header then says where it starts (AviSoundStart.h); into a
@@ -109,10 +113,10 @@ std::vector<double> CutSoundStarts(const std::string& TrackLines, const std::str
 void ProbeCutSoundStarts(TToolPlan& Plan, const TExecutorSettings& Settings);
 
 // Before the sound track is chosen (SourceProbe.h): for Plan.TimingSource, read with ffprobe
-// found on the settings' path (for a file of the MP4 family, also its first packets) and, for an
-// AVI, its index (SourceDemuxer.h); when it needs ffmpeg (or the line cuts a copied sound, as
-// above), the plan says so, and the first step's mencoder reads through libavformat, so that
-// "-aid" comes to name libavformat's track. A source ffprobe cannot read keeps its plan.
+// found on the settings' path; when it has pictures, the plan reads it through ffmpeg (its rate
+// and its sound tracks' leads kept, and a copied sound's first frame after a cut found), and the
+// first step's mencoder reads through libavformat, so that "-aid" comes to name libavformat's
+// track. A source ffprobe cannot read keeps its plan.
 void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings);
 
 // After the sound track is chosen and a copied sound is planned (CopiedSound.h): for a plan
@@ -122,6 +126,13 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings);
 // joined copy (Plan.AviSoundStart) or the times of a DVD's copied sound. A transport stream,
 // which has no index to seek by, is read from some seconds before a cut's start and decoded up
 // to it, so that its pictures start at the cut whatever its key pictures.
-void ReadSourceThroughTimer(TToolPlan& Plan);
+//
+// A copied sound of frames (MPEG audio, AC-3, DTS) is first copied by ffmpeg from the cut's start
+// for its length into a file of its own kind in Temp, whose reader hands it on in whole frames
+// at their own times: the reading and the copied-sound join take it from there. (A container's
+// pieces of such a sound need not be whole frames: an AVI's MP3 chunks or a Matroska block
+// stamped as one frame put the sound's times out by seconds.) Without Temp, or for another sound,
+// the sound is copied from the source itself.
+void ReadSourceThroughTimer(TToolPlan& Plan, const std::string& Temp = std::string());
 
 }  // namespace qv::tools

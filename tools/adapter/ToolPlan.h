@@ -82,6 +82,9 @@ struct TToolPlan {
   std::vector<double> SoundLeads;  // per sound track: how far it starts after the source's start
   // Per sound track: how far after a cut's start the first frame of a copied sound begins.
   std::vector<double> CutSoundStarts;
+  // Per sound track, ffprobe's codec name, for a line that copies its sound: a copied sound of
+  // frames (MPEG audio, AC-3, DTS) is first taken into a file of its own (SourceTiming.h).
+  std::vector<std::string> SoundCodecs;
   // The one source file of a line whose container holds a sound track whatever the source has
   // (the PSP's MP4): where the source has no sound, the step that writes the container gets a
   // silent track before the plan runs (SilentSoundTrack.h). Empty for other lines.

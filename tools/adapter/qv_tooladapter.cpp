@@ -103,7 +103,7 @@ int main(int argc, char** argv)
   // A container that holds sound whatever the source has gets silence for a silent source.
   qv::tools::GiveSilentSourceASoundTrack(Plan, Settings);
   qv::tools::CopySoundFromSource(Plan, Temp, Settings);
-  qv::tools::ReadSourceThroughTimer(Plan);
+  qv::tools::ReadSourceThroughTimer(Plan, Temp);
   // A cut that ffmpeg now reads ends by itself; one left to mencoder ends inside its source (a
   // DVD title's cut inside the title).
   if (!Plan.TrimSource.empty() && !Plan.ReadsThroughTimer)
