@@ -147,6 +147,15 @@ TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
        " | ffmpeg -nostdin -hide_banner -loglevel error -noautorotate -i file:/v/phone.mp4 -map 0:V:0 -vf scale=320:240,fps=30/1:start_time=0 -c:v rawvideo -pix_fmt yuv420p"
        " -fps_mode cfr -r 30/1 -map 0:a:0? -c:a pcm_s16le -af aresample=async=1:first_pts=0 -f nut pipe:11",
        0},
+      {"SixChannelsAskedOfTheDecoder",
+       "\"/w/mencoder.exe\" /v/mono.mpg -ovc lavc -oac lavc -channels 6 -af pan=2:1:0:0:1:1:0:0:1:1:1:1:1 -o /o/a.avi",
+       {0}, -1,
+       "mencoder -demuxer lavf -mc 0 /dev/fd/10 -ovc lavc -oac lavc -channels 6"
+       " -af pan=2:0.25:0:0:0.25:0.25:0:0:0.25:0.25:0.25:0.25:0.25 -noskip"
+       " -o /o/a.avi | ffmpeg -nostdin -hide_banner -loglevel error -noautorotate -i file:/v/mono.mpg -map 0:V:0"
+       " -vf fps=30/1:start_time=0 -c:v rawvideo -pix_fmt yuv420p -fps_mode cfr -r 30/1 -map 0:a:0? -c:a pcm_s16le"
+       " -af aresample=async=1:first_pts=0 -ac 6 -f nut pipe:10",
+       0},
       {"TrimmedWithSubtitleFile",
        "\"/w/mencoder.exe\" /v/a.mkv -ss 5 -endpos 3 -ovc lavc -oac mp3lame -sub \"/v/a.srt\" -o /o/a.avi", {0}, -1, "",
        0},

@@ -440,6 +440,11 @@ void ReadSourceThroughTimer(TToolPlan& Plan, const std::string& Temp)
         for (const char* A : {"-copypriorss:a", "0"}) Read.push_back(A);
     } else {
       for (const char* A : {"-c:a", "pcm_s16le", "-af", "aresample=async=1:first_pts=0"}) Read.push_back(A);
+      // The channels the line asks of the decoder ("-channels"), as mencoder's own decoder gave
+      // them: a mono source asked for six comes as the middle one of six, which the line's
+      // mix ("-af pan") then lays where it wants it (mencoder takes six channels in its own order).
+      const long Channels = L.Has("-channels") ? WholeNumber(L.LastValue("-channels"), 0) : 0;
+      if (Channels > 0) Read.insert(Read.end(), {"-ac", std::to_string(Channels)});
     }
   }
   Read.push_back("-f");
