@@ -134,7 +134,7 @@ TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
        {0, 2}, -1,
        "mencoder -demuxer lavf -mc 0 /dev/fd/10 -ofps 15 -vf harddup -ovc xvid -oac mp3lame -noskip -o /o/a.avi"
        " | ffmpeg -nostdin -hide_banner -loglevel error -ss 1.500000 -noautorotate -i \"file:/v/-my clip.mkv\" -t 3.000000 -map 0:V:0"
-       " -vf scale=320:240,fps=15:start_time=0 -c:v rawvideo -pix_fmt yuv420p -fps_mode cfr -r 15 -map 0:a:1? -c:a pcm_s16le -af aresample=async=1:first_pts=0"
+       " -vf scale=320:240,fps=15:start_time=0 -c:v rawvideo -pix_fmt yuv420p -fps_mode cfr -r 15 -map 0:a:1? -c:a pcm_f32le -af aresample=async=1:first_pts=0"
        " -f nut pipe:10",
        0},
       {"AacPipeAtTheSourcesRate",
@@ -145,7 +145,7 @@ TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
        " -lavfopts format=nut -noskip -o /dev/fd/10 | ffmpeg -nostdin -hide_banner -loglevel error -f nut -i pipe:10 -map 0:v?"
        " -map 0:a? -c:v copy -bsf:v setts=pts=PTS-STARTPTS:dts=DTS-STARTPTS -c:a aac -b:a 96k -f mp4 -y /o/a.mp4"
        " | ffmpeg -nostdin -hide_banner -loglevel error -noautorotate -i file:/v/phone.mp4 -map 0:V:0 -vf scale=320:240,fps=30/1:start_time=0 -c:v rawvideo -pix_fmt yuv420p"
-       " -fps_mode cfr -r 30/1 -map 0:a:0? -c:a pcm_s16le -af aresample=async=1:first_pts=0 -f nut pipe:11",
+       " -fps_mode cfr -r 30/1 -map 0:a:0? -c:a pcm_f32le -af aresample=async=1:first_pts=0 -f nut pipe:11",
        0},
       {"SixChannelsAskedOfTheDecoder",
        "\"/w/mencoder.exe\" /v/mono.mpg -ovc lavc -oac lavc -channels 6 -af pan=2:1:0:0:1:1:0:0:1:1:1:1:1 -o /o/a.avi",
@@ -153,7 +153,7 @@ TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
        "mencoder -demuxer lavf -mc 0 /dev/fd/10 -ovc lavc -oac lavc -channels 6"
        " -af pan=2:0.25:0:0:0.25:0.25:0:0:0.25:0.25:0.25:0.25:0.25 -noskip"
        " -o /o/a.avi | ffmpeg -nostdin -hide_banner -loglevel error -noautorotate -i file:/v/mono.mpg -map 0:V:0"
-       " -vf fps=30/1:start_time=0 -c:v rawvideo -pix_fmt yuv420p -fps_mode cfr -r 30/1 -map 0:a:0? -c:a pcm_s16le"
+       " -vf fps=30/1:start_time=0 -c:v rawvideo -pix_fmt yuv420p -fps_mode cfr -r 30/1 -map 0:a:0? -c:a pcm_f32le"
        " -af aresample=async=1:first_pts=0 -ac 6 -f nut pipe:10",
        0},
       {"TrimmedWithSubtitleFile",

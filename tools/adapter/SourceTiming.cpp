@@ -439,7 +439,9 @@ void ReadSourceThroughTimer(TToolPlan& Plan, const std::string& Temp)
       if (DropsHiddenSound)
         for (const char* A : {"-copypriorss:a", "0"}) Read.push_back(A);
     } else {
-      for (const char* A : {"-c:a", "pcm_s16le", "-af", "aresample=async=1:first_pts=0"}) Read.push_back(A);
+      // In floating point, as mencoder's own decoders hand it on: its resampler halves a sound
+      // handed to it in 16-bit samples.
+      for (const char* A : {"-c:a", "pcm_f32le", "-af", "aresample=async=1:first_pts=0"}) Read.push_back(A);
       // The channels the line asks of the decoder ("-channels"), as mencoder's own decoder gave
       // them: a mono source asked for six comes as the middle one of six, which the line's
       // mix ("-af pan") then lays where it wants it (mencoder takes six channels in its own order).
