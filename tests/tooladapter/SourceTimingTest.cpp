@@ -370,14 +370,23 @@ TEST(SourceTiming, ACopiedSoundOfFramesIsTakenIntoItsOwnFileFirst)
   const struct {
     const char* Name;
     const char* Line;
+    const char* Codec;   // the source's sound
+    const char* Written; // how its own file is written
     const char* Reads;   // what the reading or the join takes the sound from
   } Cases[] = {
       {"DvdCopy",
        "\"/w/mencoder.exe\" /v/c.avi -ss 3 -endpos 4 -ofps 30000/1001 -of mpeg -mpegopts format=dvd:tsaf -ovc lavc "
        "-oac copy -lavcopts vcodec=mpeg2video -o /o/x.mpg",
-       "-f mp3 -i /T/sound.mp3 -t 4.000000 -map 0:V:0"},
+       "mp3", "-f mp3 -y /T/sound.mp3", "-f mp3 -i /T/sound.mp3 -t 4.000000 -map 0:V:0"},
       {"AviJoin", "\"/w/mencoder.exe\" /v/c.mkv -ss 3 -endpos 4 -ovc lavc -oac copy -lavcopts vcodec=mpeg4 -o /o/x.avi",
-       "-i /T/pictures.avi -f mp3 -i /T/sound.mp3 -map 0:v -map 1:a:0"},
+       "mp3", "-f mp3 -y /T/sound.mp3", "-i /T/pictures.avi -f mp3 -i /T/sound.mp3 -map 0:v -map 1:a:0"},
+      // ffmpeg writes MPEG layer 2 as "mp2" and has no reader of that name.
+      {"DvdCopyOfLayerTwo",
+       "\"/w/mencoder.exe\" /v/c.ts -ss 3 -endpos 4 -ofps 25 -of mpeg -mpegopts format=dvd:tsaf -ovc lavc "
+       "-oac copy -lavcopts vcodec=mpeg2video -o /o/x.mpg",
+       "mp2", "-f mp2 -y /T/sound.mp2", "-f mp3 -i /T/sound.mp2"},
+      {"AviJoinOfLayerTwo", "\"/w/mencoder.exe\" /v/c.mkv -ss 3 -endpos 4 -ovc lavc -oac copy -lavcopts vcodec=mpeg4 -o /o/x.avi",
+       "mp2", "-f mp2 -y /T/sound.mp2", "-i /T/pictures.avi -f mp3 -i /T/sound.mp2 -map 0:v -map 1:a:0"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -385,14 +394,14 @@ TEST(SourceTiming, ACopiedSoundOfFramesIsTakenIntoItsOwnFileFirst)
     Plan.ReadsThroughTimer = true;
     Plan.TimerRate = "25";
     Plan.SoundLeads = {0};
-    Plan.SoundCodecs = {"mp3"};
+    Plan.SoundCodecs = {C.Codec};
     auto& Args = Plan.Steps[0].Processes[0].Args;
     if (std::find(Args.begin(), Args.end(), "-demuxer") == Args.end()) Args.insert(Args.begin(), {"-demuxer", "lavf"});
     if (!Plan.CopiedSoundSource.empty()) TakeCopiedSoundFromSource(Plan, "/T", 3);
     ReadSourceThroughTimer(Plan, "/T");
     const std::string Described = DescribeToolPlan(Plan);
     EXPECT_EQ(Described.rfind("ffmpeg -nostdin -hide_banner -loglevel error -ss 3.000000 -i file:", 0), 0u) << Described;
-    EXPECT_NE(Described.find("-t 4.000000 -map 0:a:0 -c:a copy -copypriorss:a 0 -f mp3 -y /T/sound.mp3 ;; "),
+    EXPECT_NE(Described.find(std::string("-t 4.000000 -map 0:a:0 -c:a copy -copypriorss:a 0 ") + C.Written + " ;; "),
               std::string::npos)
         << Described;
     EXPECT_NE(Described.find(C.Reads), std::string::npos) << Described;
@@ -400,9 +409,9 @@ TEST(SourceTiming, ACopiedSoundOfFramesIsTakenIntoItsOwnFileFirst)
     // Without a temporary folder the sound is copied from the source itself.
     TToolPlan Direct = Translate(C.Line);
     Direct.ReadsThroughTimer = true;
-    Direct.SoundCodecs = {"mp3"};
+    Direct.SoundCodecs = {C.Codec};
     ReadSourceThroughTimer(Direct);
-    EXPECT_EQ(DescribeToolPlan(Direct).find("sound.mp3"), std::string::npos);
+    EXPECT_EQ(DescribeToolPlan(Direct).find("/T/sound."), std::string::npos);
   }
 }
 

@@ -390,11 +390,13 @@ void ReadSourceThroughTimer(TToolPlan& Plan, const std::string& Temp)
                                 : std::string();
   const std::string Kind = Temp.empty() ? std::string() : FrameFileFormatOf(Codec);
   const std::string SoundFile = Kind.empty() ? std::string() : Temp + "/sound." + Kind;
+  // ffmpeg writes MPEG audio of either layer by its own name and reads both as "mp3".
+  const std::string ReadKind = Kind == "mp2" ? "mp3" : Kind;
   const bool SoundFromFile = Sound && SoundCopied && !SoundFile.empty();
   if (SoundFromFile) {
     // Its file starts at the cut: where the reading starts before it, the file waits as long.
     if (Start > Seek) Read.insert(Read.end(), {"-itsoffset", Seconds(Start - Seek)});
-    Read.insert(Read.end(), {"-f", Kind, "-i", SoundFile});
+    Read.insert(Read.end(), {"-f", ReadKind, "-i", SoundFile});
   }
   if (Start > Seek) {
     Read.push_back("-ss");
@@ -503,7 +505,7 @@ void ReadSourceThroughTimer(TToolPlan& Plan, const std::string& Temp)
             if (!SoundFile.empty()) {
               // The sound's own file holds the cut already, its frames whole.
               A[I + 1] = SoundFile;
-              A.insert(A.begin() + static_cast<std::ptrdiff_t>(I), {"-f", Kind});
+              A.insert(A.begin() + static_cast<std::ptrdiff_t>(I), {"-f", ReadKind});
               for (std::string& Map : A)
                 if (Map.rfind("1:a:", 0) == 0) Map = "1:a:0";
             } else if (Start > 0) {
