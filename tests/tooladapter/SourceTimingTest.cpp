@@ -38,6 +38,7 @@ TEST(SourceTiming, WhichSourcesNeedTheirTimesKept)
     bool Pictures;  // PicturesNeedTheirTimes
     bool Timer;     // SourceNeedsTimer
     std::vector<double> Leads;
+    bool Apart = false;  // ClocksApart
   } Cases[] = {
       {"Steady", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,0.000000,N/A,0\n", false, false, false, {0}},
       {"PhoneVariableRate", "0,video,30/1,1000/49,0.000000,N/A,0\n1,audio,0/0,0/0,0.000000,N/A,0\n", false, true, true, {0}},
@@ -56,14 +57,14 @@ TEST(SourceTiming, WhichSourcesNeedTheirTimesKept)
       {"NoLines", "", true, false, false, {}},
       // GStreamer's asfmux: the pictures stamped 1000 hours after the sound, each 4 s long.
       {"MuxerClockApart", "0,video,25/1,25/1,3600000.000000,4.000000,0\n1,audio,0/0,0/0,0.000000,4.000000,0\n3600004.000000\n",
-       false, false, false, {0}},
+       false, false, false, {0}, true},
       {"LateWithinTheStreams", "0,video,25/1,25/1,0.000000,10.000000,0\n1,audio,0/0,0/0,2.000000,8.000000,0\n10.000000\n",
        false, false, true, {2}},
       // Matroska gives no stream lengths: the format's length bounds the delay.
       {"LateWithinTheFormat", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,2.000000,N/A,0\n10.000000\n", false,
        false, true, {2}},
       {"LaterThanTheFormat", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,12.000000,N/A,0\n10.000000\n", false,
-       false, false, {0}},
+       false, false, {0}, true},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -73,6 +74,7 @@ TEST(SourceTiming, WhichSourcesNeedTheirTimesKept)
     const std::vector<double> Leads = SoundLeads(T);
     ASSERT_EQ(Leads.size(), C.Leads.size());
     for (std::size_t I = 0; I < Leads.size(); ++I) EXPECT_NEAR(Leads[I], C.Leads[I], 1e-9) << I;
+    EXPECT_EQ(T.ClocksApart, C.Apart);
   }
   EXPECT_EQ(ParseStreamTimes("0,video,30000/1001,1000/49,0.000000,N/A,0\n").RateText, "30000/1001");
 }
@@ -223,6 +225,28 @@ TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
     ReadSourceThroughTimer(Plan);
     EXPECT_EQ(DescribeToolPlan(Plan), C.Plan);
     EXPECT_DOUBLE_EQ(Plan.AviSoundStart, C.AviSoundStart);
+  }
+}
+
+// Clocks a muxer set hours apart (GStreamer's ASF): the pictures and the sound each start from
+// their own first time, together; read by their clocks, the pictures would come 1000 hours on.
+TEST(SourceTiming, StreamsWhoseClocksAreApartStartTogether)
+{
+  for (const bool Apart : {false, true}) {
+    SCOPED_TRACE(Apart ? "apart" : "together");
+    TToolPlan Plan = Translate("\"/w/mencoder.exe\" /v/talk.wmv -vf harddup,scale=320:240, -ovc lavc -oac mp3lame -o /o/a.avi");
+    Plan.ReadsThroughTimer = true;
+    Plan.TimerRate = "25/1";
+    Plan.SoundLeads = {0};
+    Plan.ClocksApart = Apart;
+    auto& Args = Plan.Steps[0].Processes[0].Args;
+    Args.insert(Args.begin(), {"-demuxer", "lavf"});
+    ReadSourceThroughTimer(Plan);
+    const std::string Described = DescribeToolPlan(Plan);
+    EXPECT_EQ(Described.find("-vf setpts=PTS-STARTPTS,scale=320:240,fps=25/1:start_time=0") != std::string::npos, Apart)
+        << Described;
+    EXPECT_EQ(Described.find("-af asetpts=PTS-STARTPTS,aresample=async=1:first_pts=0") != std::string::npos, Apart)
+        << Described;
   }
 }
 

@@ -154,7 +154,10 @@ TStreamTimes ParseStreamTimes(const std::string& ProbeLines)
   const double Span = !std::isnan(Longest) ? Longest : Whole;
   if (Times.HasPictures && !std::isnan(Span))
     for (double& S : Times.SoundStarts)
-      if (!std::isnan(S) && std::fabs(S - Times.PictureStart) >= Span) S = NAN;
+      if (!std::isnan(S) && std::fabs(S - Times.PictureStart) >= Span) {
+        S = NAN;
+        Times.ClocksApart = true;
+      }
   return Times;
 }
 
@@ -305,6 +308,7 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
   Plan.ReadsThroughTimer = true;
   Plan.TimerRate = TimerRateOf(Times);
   Plan.SoundLeads = SoundLeads(Times);
+  Plan.ClocksApart = Times.ClocksApart;
   ProbeCutSoundStarts(Plan, Settings);
   const TOptionList Line = MencoderOptions(Mencoder.Args);
   if (Line.LastValue("-oac") == "copy" && !Line.Has("-nosound")) {
@@ -412,8 +416,10 @@ void ReadSourceThroughTimer(TToolPlan& Plan, const std::string& Temp)
   // first picture that comes after the sound is shown from there, as a player shows it.
   const TFramingSplit Framing = SplitFramingFilters(L.LastValue("-vf"));
   for (const char* A : {"-map", "0:V:0", "-vf"}) Read.push_back(A);
-  Read.push_back((Framing.ReaderFilters.empty() ? std::string() : Framing.ReaderFilters + ",") + "fps=" + Rate +
-                 ":start_time=0");
+  // Clocks a muxer set hours apart: the pictures start where the sound does, with the file.
+  const std::string OwnStart = Plan.ClocksApart ? "setpts=PTS-STARTPTS," : "";
+  Read.push_back(OwnStart + (Framing.ReaderFilters.empty() ? std::string() : Framing.ReaderFilters + ",") + "fps=" +
+                 Rate + ":start_time=0");
   for (const char* A : {"-c:v", "rawvideo", "-pix_fmt", "yuv420p", "-fps_mode", "cfr", "-r"}) Read.push_back(A);
   Read.push_back(Rate);
   TToolStep TakeStep;
@@ -443,7 +449,8 @@ void ReadSourceThroughTimer(TToolPlan& Plan, const std::string& Temp)
     } else {
       // In floating point, as mencoder's own decoders hand it on: its resampler halves a sound
       // handed to it in 16-bit samples.
-      for (const char* A : {"-c:a", "pcm_f32le", "-af", "aresample=async=1:first_pts=0"}) Read.push_back(A);
+      for (const char* A : {"-c:a", "pcm_f32le", "-af"}) Read.push_back(A);
+      Read.push_back(std::string(Plan.ClocksApart ? "asetpts=PTS-STARTPTS," : "") + "aresample=async=1:first_pts=0");
       // The channels the line asks of the decoder ("-channels"), as mencoder's own decoder gave
       // them: a mono source asked for six comes as the middle one of six, which the line's
       // mix ("-af pan") then lays where it wants it (mencoder takes six channels in its own order).

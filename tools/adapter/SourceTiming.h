@@ -51,6 +51,7 @@ struct TStreamTimes {
   int PictureIndex = -1;          // the pictures' stream index
   std::vector<int> SoundIndexes;  // per sound track, its stream index
   bool HiddenByEditList = false;  // an edit list hides stored media (EditListHidesMedia)
+  bool ClocksApart = false;       // a sound's start was a muxer's clock, read as unknown (below)
 };
 
 // ffprobe's "-show_entries stream=index,codec_type,r_frame_rate,avg_frame_rate,start_time,duration:

@@ -80,6 +80,9 @@ struct TToolPlan {
   bool ReadsThroughTimer = false;  // the source needs it (decided before the plan runs), and then gets it
   std::string TimerRate;           // the steady rate the pictures are given when the line names none
   std::vector<double> SoundLeads;  // per sound track: how far it starts after the source's start
+  // The pictures' and the sound's clocks are a muxer's apart (hours): each is read from its own
+  // first time, both from the start.
+  bool ClocksApart = false;
   // Per sound track: how far after a cut's start the first frame of a copied sound begins.
   std::vector<double> CutSoundStarts;
   // Per sound track, ffprobe's codec name, for a line that copies its sound: a copied sound of
