@@ -22,6 +22,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include <filesystem>
@@ -321,7 +322,14 @@ TEST_P(TPresetTableRealTools, MakesTheFileThePresetIsWrittenFor)
       // Repeated to the film rate: every one of the clip's pictures is still seen.
       EXPECT_GE(Pictures.Distinct, SourceRate * Row.Seconds - 2) << "of " << Pictures.Decoded << " decoded pictures";
     } else {
-      EXPECT_EQ(Pictures.Distinct, Pictures.Decoded) << "every decoded picture differs from the others";
+      // Every decoded picture differs from the others but where the clip itself shows one
+      // picture twice (ffmpeg's AVI holds an empty chunk for a picture its encoder repeated).
+      const qvtest::TPictureCount Source = qvtest::CountPictures(Clip);
+      const int Slots = std::atoi(qvtest::CommandOutput("ffprobe -v error -select_streams v:0 -show_entries stream=nb_frames "
+                                                        "-of csv=p=0 " + qvtest::ShellQuoted(Clip)).c_str());
+      EXPECT_LE(Pictures.Decoded - Pictures.Distinct, std::max(0, Slots - Source.Distinct))
+          << "pictures repeated: " << Pictures.Decoded << " decoded, " << Pictures.Distinct << " distinct, of "
+          << Source.Distinct << " distinct in " << Slots;
     }
     if (Row.Profile[0]) {
       EXPECT_EQ(Media.Profile, Row.Profile);

@@ -13,13 +13,17 @@ class ToolBatch : public TCropTest {};
 
 TEST_F(ToolBatch, RunsAtMostTheBoundAtOnceAndEachChainsLinesInTurn)
 {
-  UseFakeTools("[*]\nstamp $1\nsleep 200\nstamp $1\n");
   struct {
     int Bound;
     int Most;
   } Cases[] = {{1, 1}, {2, 2}, {8, 4}};
   for (const auto& C : Cases) {
+    // The sample cuts meant to go on together wait for each other (for 10 s at most), so that
+    // they do on a machine busy with other work too.
+    UseFakeTools("[mencoder.exe]\nstamp $1\nmeet " + Dir + "meet " + std::to_string(C.Most) +
+                 " 10000\nsleep 200\nstamp $1\n[*]\nstamp $1\nsleep 200\nstamp $1\n");
     std::filesystem::remove(Dir + "tool.log");
+    std::filesystem::remove(Dir + "meet");
     TToolBatch Batch(Form->XcCreateProcess1, WorkFolder, C.Bound);
     for (int I = 0; I < 4; ++I)
       Batch.Add({Q(WorkFolder + "mencoder.exe") + " " + std::to_string(I), Q(WorkFolder + "ffmpeg.exe") + " " + std::to_string(I)});

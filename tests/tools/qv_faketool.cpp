@@ -50,6 +50,10 @@
 //                        private folder after its check)
 //   stamp [PATH]         logs "stamp PID MICROSECONDS [PATH]" (the monotonic clock): the start and
 //                        end of runs that go on at the same time, told apart by PID
+//   meet PATH GROUP MS   adds a byte to PATH and waits (at most MS) until it holds a whole
+//                        GROUP more: runs meant to go on at the same time all start before any
+//                        goes on, however busy the machine (the GROUP-th, 2*GROUP-th, ... comer
+//                        lets its group go)
 //   exit CODE            ends at once with CODE (the end of the script ends with 0)
 // TEXT takes the escapes \r \n \t \b \a \0 \\ and \xHH. A PATH may be "$N" (argument N),
 // "$last" (the last argument) or "$after:WORD" (the argument after the first WORD); inside a
@@ -441,6 +445,23 @@ void Run(const std::string& RawLine)
     Log("stamp " + std::to_string(getpid()) + " " +
         std::to_string(static_cast<long long>(Now.tv_sec) * 1000000 + Now.tv_nsec / 1000) +
         (Tag.empty() ? std::string() : " " + ResolvePath(Tag)));
+  } else if (Cmd == "meet") {
+    std::string Path;
+    long Group = 1, Ms = 0;
+    Words >> Path >> Group >> Ms;
+    Path = ResolvePath(Path);
+    const int Fd = open(Path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (Fd >= 0) {
+      WriteAll(Fd, "m");
+      close(Fd);
+    }
+    auto Size = [&] {
+      struct stat St {};
+      return stat(Path.c_str(), &St) == 0 ? static_cast<long>(St.st_size) : 0L;
+    };
+    const long Mine = Size();
+    const long Until = Group > 0 ? (Mine + Group - 1) / Group * Group : Mine;
+    for (long Waited = 0; Size() < Until && Waited < Ms; Waited += 10) SleepMs(10);
   } else if (Cmd == "exit") {
     Exit(std::atoi(Rest.c_str()));
   } else {
