@@ -78,6 +78,11 @@ TEST_P(TTitlePickerX11, ItsFrameMovesItAndItsListTakesTheKeysAtOnce)
     FakePlayer("print ID_VIDEO_FORMAT=0x10000002\nprint ID_VIDEO_WIDTH=720\nprint ID_VIDEO_HEIGHT=576\nexit 0");
     IdentifiedTitles(3);
     W()->Show();
+    // The disc is scanned from the active main window, as a user scans it: a window manager
+    // gives a dialog the keyboard when its owner has it.
+    const std::uint64_t MainXid = GetDisplayBackend().NativeId(GetDisplayWindow(W()->GetHandle()));
+    ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return Probe.Viewable(MainXid) && Probe.ActiveWindow() == MainXid; }))
+        << "the main window did not become active";
     PumpDisplay(Display, 20);
 
     std::uint64_t Xid = 0;
