@@ -8,8 +8,10 @@
 #include "core/MainForm.h"
 #include "core/PreviewFrames.h"
 #include "core/SourceRow.h"
+#include "core/SourceShape.h"
 #include "core/ToolBatch.h"
 #include "core/qv_functions.h"
+#include "core/qv_joblist.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/MathErrors.h"
 #include "platform/rtl/MathUtils.h"
@@ -209,8 +211,13 @@ bool DetectAndVote(TskSkinStringGrid* Jobs, int Row)
     ClampNegativeCrop(Jobs, Row);
   }
   // Filling the screen needs no frame: without one it enlarges the zero crop.
-  if (Form1->radiobutton3->GetChecked())
-    FillScreenCrop(Jobs, Row, jobStoredWidth, jobStoredHeight, Jobs->GetCells(jobScreen, Row), true);
+  if (Form1->radiobutton3->GetChecked()) {
+    // The source's turn: the picture fills the screen as it is shown.
+    const int Source = StrToIntDef(Jobs->GetCells(jcSourceRow, Row), 0);
+    TskSkinStringGrid* Sources = Form1->StringGrid1;
+    const int Turn = Source >= 1 && Source < Sources->GetRowCount() ? TurnOfCell(Sources->GetCells(scTurn, Source)) : 0;
+    FillScreenCrop(Jobs, Row, jobStoredWidth, jobStoredHeight, Jobs->GetCells(jobScreen, Row), true, Turn);
+  }
   if (!StopRequested) BuildJobCropOptions(Row);
   return AnyFrame;
 }

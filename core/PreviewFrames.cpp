@@ -1,6 +1,7 @@
 #include "core/PreviewFrames.h"
 
 #include <memory>
+#include <utility>
 
 #include "core/BorderMeasure.h"
 #include "core/CropArithmetic.h"
@@ -8,6 +9,7 @@
 #include "core/MainForm.h"
 #include "core/PreviewToolRun.h"
 #include "core/SourceRow.h"
+#include "core/SourceShape.h"
 #include "core/ToolOutputValues.h"
 #include "core/qv_functions.h"
 #include "platform/os/CommandLine.h"
@@ -232,7 +234,8 @@ String SelectedScreenSizeText()
 
 void FillScreenRow(int Row)
 {
-  FillScreenCrop(Form1->StringGrid1, Row, scWidth, scHeight, SelectedScreenSizeText(), false);
+  FillScreenCrop(Form1->StringGrid1, Row, scWidth, scHeight, SelectedScreenSizeText(), false,
+                 TurnOfCell(Form1->StringGrid1->GetCells(scTurn, Row)));
 }
 
 void BuildCropOptionsAt(int Row)
@@ -257,9 +260,11 @@ void ClampNegativeCrop(TskSkinStringGrid* Grid, int Row)
     if (StrToInt(Grid->GetCells(C, Row)) < 0) Grid->SetCells(C, Row, "0");
 }
 
-void FillScreenCrop(TskSkinStringGrid* Grid, int Row, int WidthCol, int HeightCol, const String& Screen, bool Batch)
+void FillScreenCrop(TskSkinStringGrid* Grid, int Row, int WidthCol, int HeightCol, const String& Screen, bool Batch,
+                    int Turn)
 {
-  const TScreenSize Size = ParseScreenSize(Screen);
+  TScreenSize Size = ParseScreenSize(Screen);
+  if (QuarterTurn(Turn)) std::swap(Size.Width, Size.Height);
   TFillScreenInput In;
   In.StoredWidth = StrToInt(Grid->GetCells(WidthCol, Row));
   In.StoredHeight = StrToInt(Grid->GetCells(HeightCol, Row));

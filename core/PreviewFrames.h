@@ -82,7 +82,10 @@ String PreviewTempPath(const String& Name);
 
 // The fill-screen enlargement of a row's crop (cells 42..45) for a screen given as text
 // (ParseScreenSize), the stored size in WidthCol and HeightCol, the display size in 53 and 54:
-// the preview's rounding, or the batch's when Batch. Cells that end below 0 become "0".
-void FillScreenCrop(TskSkinStringGrid* Grid, int Row, int WidthCol, int HeightCol, const String& Screen, bool Batch);
+// the preview's rounding, or the batch's when Batch. Cells that end below 0 become "0". The crop
+// is of the frame as stored: a picture shown a quarter turned (Turn 90 or 270) fills the screen
+// as shown, so the stored frame is fitted to the screen turned the same way.
+void FillScreenCrop(TskSkinStringGrid* Grid, int Row, int WidthCol, int HeightCol, const String& Screen, bool Batch,
+                    int Turn = 0);
 // Each of cells 42..45 that parses below 0 becomes "0".
 void ClampNegativeCrop(TskSkinStringGrid* Grid, int Row);

@@ -321,6 +321,9 @@ struct TRow {
   const char* Preset;        // "" for the device the program starts with
   bool Trimmed = false;      // converted from 2 s to 8 s
   double ShapeSlack = 0.05;  // how far the shown shape may be off the source's
+  // The shape shown where it is not the source's: the 3GP presets fill the device's screen (its
+  // black bars cut away), the picture cut to the screen's shape as it is shown.
+  double Shape = 0;
 };
 
 std::ostream& operator<<(std::ostream& Out, const TRow& Row) { return Out << Row.Name; }
@@ -330,6 +333,7 @@ const TRow Rows[] = {
     {"PhoneTurned90Xvid",          PhoneTurned90,      "xvid_mp3"},
     {"PhoneTurned90Ipod",          PhoneTurned90,      "h264_ipod"},
     {"PhoneTurned90Dvd",           PhoneTurned90,      "mpeg2_mp2"},
+    {"PhoneTurned90ThreeGp",       PhoneTurned90,      "3gp1_aac",  false, 0.05, 4.0 / 3},
     {"CutTurned180XvidCopy",       CutTurned180,       "xvid_copy"},
     {"CutTurned180Ipod",           CutTurned180,       "h264_ipod"},
     {"CutTurned180WindowsMedia",   CutTurned180,       "wmv_wma"},
@@ -523,10 +527,11 @@ TEST_P(SourceKindsRealProgram, ShowsWhatAPlayerShowsOfTheSource)
                          std::to_string(Pictures.Decoded) + ", the source shows " + std::to_string(SourcePictures));
       const TShownShape Shown = ShownShape(File, F);
       Facts << ", shown " << Shown.Picture << ":1 in a frame of " << Shown.Frame << ":1";
-      if (std::fabs(Shown.Picture / S.Shape - 1) > Row.ShapeSlack)
-        Faults.push_back("the picture is shown at " + std::to_string(Shown.Picture) + ":1, the source's at " +
-                         std::to_string(S.Shape) + ":1");
-      if (Spec.Turn == 90 && !DvdFrame(Row.Preset) && !(Shown.Frame < 1))
+      const double Shape = Row.Shape > 0 ? Row.Shape : S.Shape;
+      if (std::fabs(Shown.Picture / Shape - 1) > Row.ShapeSlack)
+        Faults.push_back("the picture is shown at " + std::to_string(Shown.Picture) + ":1, not at " +
+                         std::to_string(Shape) + ":1");
+      if (Spec.Turn == 90 && !DvdFrame(Row.Preset) && Row.Shape == 0 && !(Shown.Frame < 1))
         Faults.push_back("the frame of a quarter-turned source is shown " + std::to_string(Shown.Frame) + ":1, not portrait");
       std::string Why;
       if (Spec.Turn && !ShowsUpright(File, (Marks.Flashes.empty() ? 0 : Marks.Flashes[0]) + 0.5, &Why))

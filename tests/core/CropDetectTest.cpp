@@ -111,6 +111,7 @@ TEST_F(CropDetect, RemoveBlackBarsFromDeviceEnlargesTheCropToFillTheScreen)
     int Bars;  // black rows at the top and the bottom of the frame
     TCropDetectResult Result;
     std::vector<std::string> Crop;
+    const char* Turn = "";  // the source's turn (its row's cell)
   } Cases[] = {
       // 720 x 576 shown as 1024 x 576, frames without bars: nothing measured to cut; the whole
       // picture on 4:3 loses 256 display pixels of width, 90 stored pixels a side, Round(90 / 4)
@@ -123,6 +124,10 @@ TEST_F(CropDetect, RemoveBlackBarsFromDeviceEnlargesTheCropToFillTheScreen)
       // Filling the screen needs no frame: the whole 1024 x 576 picture on 4:3 loses 256
       // display pixels of width, 90 stored pixels a side, Round(90 / 4) * 4 = 88.
       {"no_frame_zero_crop", true, 0, TCropDetectResult::NoFrame, {"88", "88", "0", "0", "crop=544:576:88:0"}},
+      // Shown a quarter turned (576 x 1024 upright), the picture fills the 4:3 screen as shown:
+      // 432 of its 1024 display pixels of height stay, which are stored across, 208 stored
+      // pixels a side go (not the 88 of the picture filling it unturned).
+      {"turned_quarter", false, 0, TCropDetectResult::Measured, {"208", "208", "0", "0", "crop=304:576:208:0"}, "90"},
   };
   for (const auto& C : Cases) {
     FakeFrames(0, 0, C.Bars, C.Bars, C.NoFrame);
@@ -130,6 +135,7 @@ TEST_F(CropDetect, RemoveBlackBarsFromDeviceEnlargesTheCropToFillTheScreen)
     for (int Col : {42, 43, 44, 45}) Form->convertgrid->SetCells(Col, 1, "");
     for (auto [Col, Value] : {std::pair{27, "720"}, {28, "576"}, {53, "1024"}, {54, "576"}})
       Form->convertgrid->SetCells(Col, 1, Value);
+    Form->StringGrid1->SetCells(scTurn, 1, C.Turn);
     Form->radiobutton3->SetChecked(true);
     EXPECT_EQ(AutoDetectCrop(1), C.Result) << C.Name;
     EXPECT_EQ(Cells(Form->convertgrid, 1, {42, 43, 44, 45, 46}), C.Crop) << C.Name;
