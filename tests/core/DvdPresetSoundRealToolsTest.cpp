@@ -15,10 +15,12 @@
 // the job finishes, the pictures move and last what the source holds, the sound lasts as long
 // and has every channel the preset writes; each channel, decoded to samples, has no drop-out (a
 // run of 10 ms of silence inside the tone) and no click (a jump to near full scale); the loud
-// step and the white box come at 1 s within a tenth of a second. Skipped with a message when a
+// step and the white box come at 1 s within a tenth of a second; the two channels of the file
+// stay together, as the source's are. Skipped with a message when a
 // tool is missing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -368,6 +370,18 @@ TEST_P(TDvdPresetSoundRealTools, EveryStreamWholeAndInTime)
     const TSoundSamples Sound = DecodeSound(File);
     ASSERT_EQ(static_cast<int>(Sound.Channels.size()), Row.Channels) << "the sound's channels";
     EXPECT_EQ(Sound.Errors, "") << "the sound decodes whole";
+    // Every source's channels are the same tone: the file's two stay together (mencoder's own
+    // reading of a DVD title decoded its first AC-3 frames with them apart, a burst at -15 dB).
+    if (Sound.Channels.size() == 2) {
+      float Apart = 0;
+      std::size_t At = 0;
+      for (std::size_t I = 0; I < std::min(Sound.Channels[0].size(), Sound.Channels[1].size()); ++I)
+        if (std::fabs(Sound.Channels[0][I] - Sound.Channels[1][I]) > Apart) {
+          Apart = std::fabs(Sound.Channels[0][I] - Sound.Channels[1][I]);
+          At = I;
+        }
+      EXPECT_LT(Apart, 0.02f) << "the two channels apart at " << At / double(Sound.Rate) << " s";
+    }
     for (std::size_t C = 0; C < Sound.Channels.size(); ++C) {
       SCOPED_TRACE("channel " + std::to_string(C));
       const std::vector<float>& X = Sound.Channels[C];

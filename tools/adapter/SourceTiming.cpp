@@ -290,6 +290,8 @@ void ProbeCutSoundStarts(TToolPlan& Plan, const TExecutorSettings& Settings)
 
 void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
 {
+  // A DVD title is dumped by mplayer for ffmpeg to read: without mplayer, mencoder reads it.
+  if (!Plan.DvdTitleSource.empty() && FindTool("mplayer", Settings).empty()) Plan.DvdTitleSource.clear();
   if (Plan.TimingSource.empty() || Plan.Steps.empty() || Plan.Steps[0].Processes.empty()) return;
   TToolProcess& Mencoder = Plan.Steps[0].Processes[0];
   if (Mencoder.Program != "mencoder" || !LineTakesTimer(MencoderOptions(Mencoder.Args))) return;
@@ -333,7 +335,8 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
 void ReadSourceThroughTimer(TToolPlan& Plan, const std::string& Temp)
 {
   // Until the plan is rewritten, mencoder reads the source itself.
-  if (!Plan.ReadsThroughTimer) return;
+  const bool Title = !Plan.DvdTitleSource.empty();
+  if (!Plan.ReadsThroughTimer && !Title) return;
   Plan.ReadsThroughTimer = false;
   if (Plan.Steps.empty() || Plan.Steps[0].Processes.empty()) return;
   TToolStep& Step = Plan.Steps[0];
@@ -343,7 +346,7 @@ void ReadSourceThroughTimer(TToolPlan& Plan, const std::string& Temp)
   int Word = -1;
   for (std::size_t I = 0; I < L.Items.size() && Word < 0; ++I)
     if (L.Items[I].Name.empty()) Word = static_cast<int>(I);
-  if (Word < 0 || L.Items[static_cast<std::size_t>(Word)].Value != Plan.TimingSource) return;
+  if (Word < 0 || L.Items[static_cast<std::size_t>(Word)].Value != (Title ? Plan.DvdTitleSource : Plan.TimingSource)) return;
 
   const double Start = L.Has("-ss") ? TrimSeconds(L.LastValue("-ss")) : 0;
   const double Length = L.Has("-endpos") ? TrimSeconds(L.LastValue("-endpos")) : 0;
@@ -363,7 +366,8 @@ void ReadSourceThroughTimer(TToolPlan& Plan, const std::string& Temp)
   std::string Rate = L.LastValue("-ofps");
   if (Rate.empty()) Rate = Plan.TimerRate;
   if (Rate.empty()) Rate = L.LastValue("-fps");
-  if (Rate.empty()) Rate = "25";
+  // A DVD title's pictures come at their disc's own rate.
+  if (Rate.empty() && !Title) Rate = "25";
 
   const int Pipe = Step.PipeCount++;
   std::vector<std::string> Read = {"-nostdin", "-hide_banner", "-loglevel", "error"};
@@ -379,9 +383,16 @@ void ReadSourceThroughTimer(TToolPlan& Plan, const std::string& Temp)
   }
   // Unturned: the line's own turn turns the pictures once (PictureFraming.h).
   Read.push_back("-noautorotate");
-  // "file:" keeps a name with a colon or a leading '-' a plain file name.
-  Read.push_back("-i");
-  Read.push_back("file:" + Plan.TimingSource);
+  // "file:" keeps a name with a colon or a leading '-' a plain file name. A DVD title comes as
+  // mplayer dumps it, through a pipe of its own.
+  const int DumpPipe = Title ? Step.PipeCount++ : -1;
+  if (Title) {
+    for (const char* A : {"-f", "mpeg", "-i"}) Read.push_back(A);
+    Read.push_back("pipe:" + std::to_string(PipeFd(DumpPipe)));
+  } else {
+    Read.push_back("-i");
+    Read.push_back("file:" + Plan.TimingSource);
+  }
   // A copied sound starts with its first frame at or after the cut, and leaves out what an edit
   // list hides before the source's start (the frames before either would be put at the start,
   // the sound early by as much); elsewhere its first frame stays, the encoder's own start.
@@ -418,10 +429,13 @@ void ReadSourceThroughTimer(TToolPlan& Plan, const std::string& Temp)
   for (const char* A : {"-map", "0:V:0", "-vf"}) Read.push_back(A);
   // Clocks a muxer set hours apart: the pictures start where the sound does, with the file.
   const std::string OwnStart = Plan.ClocksApart ? "setpts=PTS-STARTPTS," : "";
-  Read.push_back(OwnStart + (Framing.ReaderFilters.empty() ? std::string() : Framing.ReaderFilters + ",") + "fps=" +
-                 Rate + ":start_time=0");
-  for (const char* A : {"-c:v", "rawvideo", "-pix_fmt", "yuv420p", "-fps_mode", "cfr", "-r"}) Read.push_back(A);
-  Read.push_back(Rate);
+  Read.push_back(OwnStart + (Framing.ReaderFilters.empty() ? std::string() : Framing.ReaderFilters + ",") +
+                 (Rate.empty() ? std::string("setpts=PTS-STARTPTS") : "fps=" + Rate + ":start_time=0"));
+  for (const char* A : {"-c:v", "rawvideo", "-pix_fmt", "yuv420p", "-fps_mode", "cfr"}) Read.push_back(A);
+  if (!Rate.empty()) {
+    Read.push_back("-r");
+    Read.push_back(Rate);
+  }
   TToolStep TakeStep;
   if (!SoundFile.empty()) {
     std::vector<std::string> Take = {"-nostdin", "-hide_banner", "-loglevel", "error"};
@@ -440,7 +454,10 @@ void ReadSourceThroughTimer(TToolPlan& Plan, const std::string& Temp)
     for (const char* A : {"-map", "1:a:0", "-c:a", "copy"}) Read.push_back(A);
   } else if (Sound) {
     Read.push_back("-map");
-    Read.push_back("0:a:" + std::to_string(Track < 0 ? 0 : Track) + "?");
+    // A title's sound track by its number on the disc ("-aid 128" is the stream 0x80).
+    char Id[32];
+    std::snprintf(Id, sizeof Id, "0:i:0x%lx?", L.Has("-aid") ? Track : 0x80L);
+    Read.push_back(Title ? std::string(Id) : "0:a:" + std::to_string(Track < 0 ? 0 : Track) + "?");
     if (SoundCopied) {
       // As the source holds it (see above).
       for (const char* A : {"-c:a", "copy"}) Read.push_back(A);
@@ -464,6 +481,17 @@ void ReadSourceThroughTimer(TToolPlan& Plan, const std::string& Temp)
 
   // The codecs that decode them are ffmpeg's now: a choice of mencoder's decoders goes.
   for (const char* O : {"-demuxer", "-aid", "-ss", "-endpos", "-fps", "-ac", "-vc"}) L.Remove(O);
+  std::vector<std::string> Dump;
+  if (Title) {
+    // mplayer dumps the title (its chapters and angle as the line chose them) as it is.
+    // The title alone, as a dvdnav title is without the disc's menus.
+    const std::string Number = Plan.DvdTitleSource.substr(Plan.DvdTitleSource.find("://") + 3);
+    Dump = {"-nolirc", "-really-quiet", "-dvd-device", L.LastValue("-dvd-device"), "dvd://" + Number};
+    for (const char* O : {"-chapter", "-angle"})
+      if (L.Has(O)) Dump.insert(Dump.end(), {O, L.LastValue(O)});
+    Dump.insert(Dump.end(), {"-dumpstream", "-dumpfile", "/dev/fd/" + std::to_string(PipeFd(DumpPipe))});
+    for (const char* O : {"-dvd-device", "-chapter", "-angle", "-alang"}) L.Remove(O);
+  }
   // The line's "-aspect" names the source's shape as stored: where the quarter turn now comes
   // before mencoder, the pictures it gets are the other way round.
   if (Framing.ReaderFilters.find("transpose=") != std::string::npos && L.Has("-aspect")) {
@@ -492,7 +520,8 @@ void ReadSourceThroughTimer(TToolPlan& Plan, const std::string& Temp)
   L.InsertFront("-demuxer", "lavf");
   Mencoder.Args = L.Args();
   Mencoder.ReadPipes.push_back(Pipe);
-  Step.Processes.push_back({"ffmpeg", Read, {Pipe}, {}, false});
+  Step.Processes.push_back({"ffmpeg", Read, {Pipe}, Title ? std::vector<int>{DumpPipe} : std::vector<int>{}, false});
+  if (Title) Step.Processes.push_back({"mplayer", Dump, {DumpPipe}, {}, false});
   Step.Activity = "encoding the file, ffmpeg reading the source at its streams' own times";
   Plan.ReadsThroughTimer = true;
 

@@ -77,6 +77,9 @@ struct TToolPlan {
   // with them, ffmpeg reads it for mencoder and hands on the pictures at their times and the
   // sound where it plays (SourceTiming.h). Empty for other lines.
   std::string TimingSource;
+  // The one DVD title ("dvd://2") of a mencoder line that encodes its pictures and sound: read
+  // the same way, from the title's stream as mplayer dumps it (SourceTiming.h). Empty otherwise.
+  std::string DvdTitleSource;
   bool ReadsThroughTimer = false;  // the source needs it (decided before the plan runs), and then gets it
   std::string TimerRate;           // the steady rate the pictures are given when the line names none
   std::vector<double> SoundLeads;  // per sound track: how far it starts after the source's start
