@@ -335,11 +335,18 @@ TEST_P(TTrayRestoreX11, RestoreFromTheTrayMenuMakesTheWindowActive)
       Icon = SettledDockedBounds(Probe, Display, 20);
       ASSERT_GE(Icon.right - Icon.left, 16) << "the icon did not settle in the tray";
 
-      // The tray menu, opened by the right button, and its "Restore" clicked.
+      // The tray menu, opened by the right button, and its "Restore" clicked. A tray on a machine
+      // busy with builds may still move the icon after it stood still for a moment: a click that
+      // found no icon is given again where the icon stands then, as a user's second click is.
       TskSkinMenu* Menus = Frame->GetSkinMenu();
-      Input.Click((Icon.left + Icon.right) / 2, (Icon.top + Icon.bottom) / 2, 3);
-      ASSERT_TRUE(PumpFor(Display, 20, [&] { return Menus->LevelCount() == 1 && Menus->LastLevel()->GetVisible(); }))
-          << "the right button opened no menu";
+      auto MenuShown = [&] { return Menus->LevelCount() == 1 && Menus->LastLevel()->GetVisible(); };
+      bool Opened = false;
+      for (int Attempt = 0; Attempt < 3 && !Opened; ++Attempt) {
+        if (Attempt > 0) Icon = SettledDockedBounds(Probe, Display, 20);
+        Input.Click((Icon.left + Icon.right) / 2, (Icon.top + Icon.bottom) / 2, 3);
+        Opened = PumpFor(Display, 7, MenuShown);
+      }
+      ASSERT_TRUE(Opened) << "the right button opened no menu";
       TskSkinPopupWindow* Level = Menus->LastLevel();
       ASSERT_GE(Level->ItemCount(), 1);
       const TRect Item = Level->Item(0)->ObjectRect;
