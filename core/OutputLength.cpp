@@ -176,6 +176,9 @@ bool RunProbe(const String& Arguments, const String& File, const std::function<v
   }
   TDetectionLineFeed Feed(Sink);
   TToolBatch Batch(Form1->XcCreateProcess1, WorkFolder, 1);
+  // Every line is a packet that counts: none is dropped when the window falls behind on a busy
+  // machine (a listing short of its last minute measured the file cut short).
+  Batch.KeepsAllOutput = true;
   // The quoted path is absolute: it starts with "/", never reads as an option or a protocol.
   const int Chain = Batch.Add({qv::os::QuoteCommandLinePath(Probe) + Arguments + " " + qv::os::QuoteCommandLinePath(File)});
   Batch.MayStart = [](int) { return !StopRequested && !SkipRequested; };

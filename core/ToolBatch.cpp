@@ -87,6 +87,7 @@ void TToolBatch::StartStep(TChain& C)
     } else {
       R->SetConsoleOptions({coOwnerData, coRedirect});
     }
+    R->SetKeepsAllOutput(KeepsAllOutput);
     TChain* Chain = &C;
     R->SetOnRead([this, Chain, R](TObject*, const String& S, bool) {
       Chain->Silent = 0;

@@ -66,6 +66,9 @@ public:
   // The batch whose Run goes on (the innermost), or nullptr.
   static TToolBatch* Active();
 
+  // Every tool's output reaches OnRead whole, however far the GUI thread falls behind (the tool
+  // waits); see TXcCreateProcess::SetKeepsAllOutput. For tools whose every line counts.
+  bool KeepsAllOutput = false;
   // Asked before a chain's first tool starts; false: the chain is not started.
   std::function<bool(int Chain)> MayStart;
   // Before every start, with the command line.

@@ -149,6 +149,7 @@ void TXcReader::Start(HANDLE Pipe)
   FRest.clear();
   FEndPending = false;
   auto* Thread = new TXcReadThread(this, FOwner->EnsureMessageWindow(), Pipe);
+  Thread->SetKeepsAll(FOwner->GetKeepsAllOutput());
   Thread->OnTerminate = [this](TObject* Sender) { ReadThreadTerminated(Sender); };
   FReadThread = Thread;
   Thread->Start();
@@ -415,10 +416,12 @@ void TXcReadThread::AppendData(const char* Bytes, int Count, bool Notify)
     ResetEvent(FTaken);
     while (FCount + Count > XcMaxBufferSize && !FDetached.load()) {
       const Int64 Now = GetTickCount64();
-      if (Now >= Deadline) break;
+      if (Now >= Deadline && !FKeepsAll) break;
+      // Waiting on: a take that left too little room does not wake it again and again.
+      if (FKeepsAll) ResetEvent(FTaken);
       FWaitingForRoom = true;
       FLock.Leave();
-      WaitForSingleObject(FTaken, static_cast<DWORD>(Deadline - Now));
+      WaitForSingleObject(FTaken, FKeepsAll ? XcFullBufferGraceMs : static_cast<DWORD>(Deadline - Now));
       FLock.Enter();
       FWaitingForRoom = false;
     }

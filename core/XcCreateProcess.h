@@ -222,6 +222,10 @@ public:
   int GetCapacity() const { return FCapacity; }
   // Whether an append waits for the GUI side to take data (for the buffer tests).
   bool GetWaitingForRoom();
+  // Before Start: a full buffer waits for the GUI side as long as it takes, nothing is dropped
+  // (the tool is held up meanwhile). For tools whose every line counts (TXcCreateProcess's
+  // SetKeepsAllOutput).
+  void SetKeepsAll(bool Value) { FKeepsAll = Value; }
 
 protected:
   void Execute() override;
@@ -252,6 +256,7 @@ private:
   int FCount = 0;
   bool FMessagePending = false;  // guarded by FLock
   bool FGaveUp = false;          // guarded by FLock: a wait for the GUI timed out
+  bool FKeepsAll = false;        // set before the thread starts: no wait times out
   int FUnannounced = 0;          // worker only: bytes appended since the last notification
   DWORD FKnownWaiting = 0;       // worker only: bytes the pipe held at the last look, not yet read
   bool FWaitingForRoom = false;  // guarded by FLock: the worker waits for FTaken
@@ -336,6 +341,11 @@ public:
   void SetStartupInfo(TXcCPSStartupInfo* Value) { FStartupInfo->Assign(Value); }
   bool GetWaitForTerminate() const { return FWaitForTerminate; }
   void SetWaitForTerminate(bool Value);
+  // A tool whose every line counts (a probe whose listing is measured): its output is never
+  // dropped when the GUI thread falls behind; the tool waits for it instead. Off by default:
+  // a tool that floods its console is not held up by a slow window.
+  bool GetKeepsAllOutput() const { return FKeepsAllOutput; }
+  void SetKeepsAllOutput(bool Value) { FKeepsAllOutput = Value; }
   const TXcConsoleOptions& GetConsoleOptions() const { return FConsoleOptions; }
   void SetConsoleOptions(const TXcConsoleOptions& Value) { FConsoleOptions = Value; }
 
@@ -376,6 +386,7 @@ private:
 
   String FApplicationName;
   String FCommandLine;
+  bool FKeepsAllOutput = false;
   TXcCPSFlags FCreationFlags;
   String FCurrentDirectory;
   std::unique_ptr<TStringList> FEnvironment;

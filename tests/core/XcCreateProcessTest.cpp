@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -215,6 +216,38 @@ TEST(XcReadBuffer, AFullBufferWaitsForTheGuiToTakeDataBeforeDroppingAny)
   EXPECT_TRUE(std::string(Taken.begin(), Taken.end()) == Stream.substr(0, XcMaxBufferSize + 3000));
   delete Thread;
   ProcessPendingMessages();
+}
+
+// A tool whose every line counts (a probe whose listing is measured) loses nothing however long
+// the GUI thread takes: its reader waits, well past the grace another tool's output gets.
+TEST(XcReadBuffer, AToolWhoseEveryLineCountsWaitsForAGuiFarBehind)
+{
+  EnsureHeadlessDisplay();
+  for (const bool KeepsAll : {false, true}) {
+    SCOPED_TRACE(KeepsAll ? "keeps all" : "may drop");
+    TXcCreateProcess Runner(nullptr);
+    Runner.SetKeepsAllOutput(KeepsAll);
+    auto* Thread = new TXcReadThread(Runner.GetOutputReader(), Runner.EnsureMessageWindow(), nullptr);
+    Thread->SetKeepsAll(Runner.GetKeepsAllOutput());
+    std::string Stream;
+    for (int I = 0; Stream.size() < static_cast<size_t>(XcMaxBufferSize) + 3000; ++I) Stream += std::to_string(I) + ",";
+    Thread->AppendData(Stream.data(), XcMaxBufferSize);
+    std::thread Worker([&] { Thread->AppendData(Stream.data() + XcMaxBufferSize, 3000); });
+    // The GUI thread comes back after several times the grace, and takes a little at a time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5 * XcFullBufferGraceMs));
+    std::vector<char> Taken;
+    while (Thread->TakeBatch(Taken, 1000) > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Worker.join();
+    while (Thread->TakeBatch(Taken, 64 * 1024) > 0) {
+    }
+    const std::string Got(Taken.begin(), Taken.end());
+    if (KeepsAll)
+      EXPECT_TRUE(Got == Stream.substr(0, XcMaxBufferSize + 3000)) << Got.size() << " of " << XcMaxBufferSize + 3000 << " bytes";
+    else
+      EXPECT_LT(Got.size(), static_cast<size_t>(XcMaxBufferSize)) << "the slow GUI lost nothing: the grace is not what it was";
+    delete Thread;
+    ProcessPendingMessages();
+  }
 }
 
 TEST(XcStartupInfo, AssignCopiesEveryValueAndRefusesOtherTargets)
