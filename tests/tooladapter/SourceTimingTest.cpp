@@ -464,13 +464,14 @@ TEST(SourceTiming, AQuarterTurnReadByFfmpegTurnsTheShapeTheLineNames)
   }
 }
 
-// A whole DVD title whose pictures and sound are encoded is read the same way: mplayer dumps the
-// title's stream (its angle as chosen) into a pipe, ffmpeg reads it, the sound track by its
-// number on the disc, for the length the line asks; mencoder reads ffmpeg's pipe. A copied sound,
-// the disc's subtitles, a start inside the title or chosen chapters keep mencoder's own reading.
+// A DVD title whose pictures and sound are encoded from its start is read the same way: mplayer
+// dumps the title's stream (its chapters and angle as chosen) into a pipe, ffmpeg reads it, the
+// sound track by its number on the disc, for the length the line asks; mencoder reads ffmpeg's
+// pipe. A copied sound, the disc's subtitles, a start inside the title or chapters from the
+// second on keep mencoder's own reading.
 TEST(SourceTiming, ADvdTitleIsReadThroughFfmpegFromMplayersDump)
 {
-  TToolPlan Plan = Translate("\"/w/mencoder.exe\" -dvd-device \"/media/My Disc\" dvdnav://3 -endpos 95 -aid 129 -ofps 15 "
+  TToolPlan Plan = Translate("\"/w/mencoder.exe\" -dvd-device \"/media/My Disc\" dvdnav://3 -chapter 1-2 -endpos 95 -aid 129 -ofps 15 "
                              "-vf harddup,scale=480:272, -ovc xvid -oac mp3lame -o /o/a.avi");
   EXPECT_EQ(Plan.DvdTitleSource, "dvdnav://3");
   ReadSourceThroughTimer(Plan);
@@ -479,7 +480,7 @@ TEST(SourceTiming, ADvdTitleIsReadThroughFfmpegFromMplayersDump)
             " | ffmpeg -nostdin -hide_banner -loglevel error -noautorotate -f mpeg -i pipe:11 -t 95.000000 -map 0:V:0"
             " -vf scale=480:272,fps=15:start_time=0 -c:v rawvideo -pix_fmt yuv420p -fps_mode cfr -r 15 -map 0:i:0x81?"
             " -c:a pcm_f32le -af aresample=async=1:first_pts=0 -f nut pipe:10"
-            " | mplayer -nolirc -really-quiet -dvd-device \"/media/My Disc\" dvd://3 -dumpstream -dumpfile /dev/fd/11");
+            " | mplayer -nolirc -really-quiet -dvd-device \"/media/My Disc\" dvd://3 -chapter 1-2 -dumpstream -dumpfile /dev/fd/11");
   for (const char* Line : {"\"/w/mencoder.exe\" -dvd-device /d dvd://1 -ovc xvid -oac copy -o /o/a.avi",
                            "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -sid 0 -ovc xvid -oac mp3lame -o /o/a.avi",
                            "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -chapter 2-4 -ovc xvid -oac mp3lame -o /o/a.avi",
