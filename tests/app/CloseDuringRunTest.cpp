@@ -36,6 +36,10 @@ std::string ReadFile(const std::string& Path)
   return S.str();
 }
 
+// A job that finished: "Finished", with its speed where a tick of the run's clock saw the tool
+// at work ("Finished (1.00x)"); a machine busy with builds may see none in a short job.
+bool FinishedStatus(const String& Status) { return Status == "Finished" || Status.rfind("Finished (", 0) == 0; }
+
 class TCloseDuringRun : public TFakeEncoderRunTest {
 protected:
   // The saved job list is what a close leaves behind.
@@ -105,8 +109,8 @@ TEST_F(TCloseDuringRun, TheCloseAsksAndAStoppedRunIsSavedAsStopped)
       EXPECT_NE(Saved.find("Stopped"), std::string::npos);
       EXPECT_EQ(Saved.find("Converting"), std::string::npos);
     } else {
-      EXPECT_EQ(Job(jcStatus, 1).substr(0, 9), "Finished ");
-      EXPECT_EQ(Job(jcStatus, 2).substr(0, 9), "Finished ");
+      EXPECT_TRUE(FinishedStatus(Job(jcStatus, 1))) << Job(jcStatus, 1);
+      EXPECT_TRUE(FinishedStatus(Job(jcStatus, 2))) << Job(jcStatus, 2);
       EXPECT_TRUE(std::filesystem::exists(Out + "One.avi"));
       EXPECT_FALSE(std::filesystem::exists(Status)) << "the window closed after \"No\"";
     }
@@ -166,7 +170,7 @@ TEST_F(TCloseDuringRun, AJobWhoseToolEndedWhileTheQuestionWasUpIsKept)
     bool Listed = false;
     for (int R = 1; R < Form3->database->GetRowCount(); ++R) Listed = Listed || Form3->database->GetCells(2, R) == "Test Player";
     if (C.YesAfterTheToolEnded) {
-      EXPECT_EQ(Job(jcStatus, 1).substr(0, 9), "Finished ") << Job(jcStatus, 1);
+      EXPECT_TRUE(FinishedStatus(Job(jcStatus, 1))) << Job(jcStatus, 1);
       EXPECT_EQ(std::filesystem::file_size(Out + "One.avi"), 5000u);
       EXPECT_EQ(M->StringGrid1->GetCells(scConvert, 1), "Done");
       EXPECT_TRUE(Listed) << "the finished job is not in the history";
@@ -230,8 +234,8 @@ TEST_F(TCloseDuringRun, EscapeOnTheQuestionAndTheNextCloseAsksAgain)
   EXPECT_FALSE(Application->GetTerminated());
   ASSERT_EQ(W(), M);
   EXPECT_TRUE(M->GetVisible()) << "the window went out of sight while the run went on";
-  EXPECT_EQ(Job(jcStatus, 1).substr(0, 9), "Finished ");
-  EXPECT_EQ(Job(jcStatus, 2).substr(0, 9), "Finished ");
+  EXPECT_TRUE(FinishedStatus(Job(jcStatus, 1))) << Job(jcStatus, 1);
+  EXPECT_TRUE(FinishedStatus(Job(jcStatus, 2))) << Job(jcStatus, 2);
 }
 
 // The question is up while the first job's encoder ends by itself, and it waits long after
