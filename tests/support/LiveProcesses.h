@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,16 +30,27 @@ inline std::vector<TLiveProcess> LiveProcesses()
   for (const auto& Entry : std::filesystem::directory_iterator("/proc", Error)) {
     const std::string Id = Entry.path().filename();
     if (Id.empty() || Id.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream Stat(Entry.path() / "stat");
-    const std::string Text((std::istreambuf_iterator<char>(Stat)), std::istreambuf_iterator<char>());
+    // A process that ends while it is read gives a read error ("No such process"), which the
+    // stream's buffer throws: it is gone, and left out.
+    std::string Text;
+    try {
+      std::ifstream Stat(Entry.path() / "stat");
+      Text.assign(std::istreambuf_iterator<char>(Stat), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+      continue;
+    }
     const std::size_t Close = Text.rfind(')');
     if (Close == std::string::npos || Close + 2 >= Text.size() || Text[Close + 2] == 'Z' || Text[Close + 2] == 'X') continue;
     char State = 0;
     long Parent = 0, Group = 0, Session = 0;
     if (std::sscanf(Text.c_str() + Close + 1, " %c %ld %ld %ld", &State, &Parent, &Group, &Session) != 4) continue;
-    std::ifstream Cmdline(Entry.path() / "cmdline");
     std::string Argv0;
-    std::getline(Cmdline, Argv0, '\0');
+    try {
+      std::ifstream Cmdline(Entry.path() / "cmdline");
+      std::getline(Cmdline, Argv0, '\0');
+    } catch (const std::exception&) {
+      continue;
+    }
     TLiveProcess P;
     P.Pid = static_cast<pid_t>(std::stol(Id));
     P.Session = static_cast<pid_t>(Session);

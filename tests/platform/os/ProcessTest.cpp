@@ -92,7 +92,12 @@ bool ProcessGone(DWORD Pid)
   std::ifstream Stat("/proc/" + std::to_string(Pid) + "/stat");
   if (!Stat)
     return true;
-  String Text((std::istreambuf_iterator<char>(Stat)), std::istreambuf_iterator<char>());
+  String Text;
+  try {
+    Text.assign(std::istreambuf_iterator<char>(Stat), std::istreambuf_iterator<char>());
+  } catch (const std::exception&) {
+    return true;  // it ended while it was read ("No such process")
+  }
   std::size_t Close = Text.rfind(')');
   return Close != String::npos && Close + 2 < Text.size() && Text[Close + 2] == 'Z';
 }
