@@ -84,6 +84,8 @@ TEST_P(TWindowStatesX11, AWindowClosedMaximisedComesBackMaximised)
         F->Show();
         ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return Probe.Viewable(Xid) && Probe.WmState(Xid) == 1; }))
             << "the window did not come back";
+        // Where the window manager puts it may come a little after it is shown on a busy machine.
+        PumpDisplayUntil(Display, [&] { return F->GetBoundsRect() == Maximised; });
         PumpDisplay(Display, 20);
         EXPECT_EQ(Frame->GetSkinWindowState(), wsMaximized) << "the frame came back normal";
         EXPECT_EQ(F->GetBoundsRect(), Maximised) << "the window came back elsewhere";
@@ -98,6 +100,7 @@ TEST_P(TWindowStatesX11, AWindowClosedMaximisedComesBackMaximised)
         ASSERT_TRUE(Close()) << "the window did not close";
         F->Show();
         ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return Probe.Viewable(Xid) && Probe.WmState(Xid) == 1; }));
+        PumpDisplayUntil(Display, [&] { return F->GetBoundsRect() == Normal; });
         PumpDisplay(Display, 10);
         EXPECT_EQ(Frame->GetSkinWindowState(), wsNormal);
         EXPECT_EQ(F->GetBoundsRect(), Normal);
