@@ -232,7 +232,11 @@ TEST_F(DvdScanTest, SkipEndsEveryTitleScanThatRunsAndTheirTracksStay)
   TTimer Press(nullptr);
   Press.SetInterval(20);
   Press.SetOnTimer([&](TObject*) {
-    const std::size_t Started = qv::test::ToolSpans(Dir + "tool.log").size();
+    // Only the scans that have stamped, which they do after printing their track: every run
+    // is in the log from its first moment (the identify run too), long before it prints.
+    std::size_t Started = 0;
+    for (const auto& [Pid, Span] : qv::test::ToolSpans(Dir + "tool.log"))
+      if (Span.Start >= 0) ++Started;
     if (Started < AtOnce || Started <= Skipped) return;
     if (++Waited < 10) return;
     Waited = 0;
