@@ -59,7 +59,7 @@ protected:
       Feed.Flush();
       ToolRunning = false;
     };
-    Form->detecttimer1->SetInterval(20);
+    Form->detecttimer1->SetInterval(50);
     Watchdog = std::make_unique<TTimerDetectionWatchdog>(Form->detecttimer1, Runner,
                                                          [this](const String& S) { WatchdogLog.push_back(S); });
     TDetectionHost& Host = DetectionHost();

@@ -193,9 +193,11 @@ TEST_F(DvdScanTest, AStalledTitleScanIsRetriedWithDvdnavAndLaterTitlesRunOnce)
 TEST_F(DvdScanTest, TitleScansRunSideBySideAndEachTitleKeepsItsOwnTracks)
 {
   std::string Scenario = ShortTitlesIdentify;
-  // Title N's player takes a while (never silent long enough for the watchdog), then prints a track of language "l<N>" and its picture.
+  // Title N's player plays for a second (never silent long enough for the watchdog, and long
+  // enough that the scans a loaded machine starts one by one still overlap), then prints a track
+  // of language "l<N>" and its picture.
   for (int N = 1; N <= 3; ++N)
-    Scenario += "[mplayer.exe -ss 90 dvd://" + std::to_string(N) + "]\nstamp\nsleep 100\nprint Playing.\nsleep 100\nprint audio stream: 0 format: "
+    Scenario += "[mplayer.exe -ss 90 dvd://" + std::to_string(N) + "]\nstamp\nprint Playing.\nprogress playing%d 1 40 1 25\nprint audio stream: 0 format: "
                 "ac3 (stereo) language: l" + std::to_string(N) + " aid: 129.\nprint VIDEO:  MPEG2  720x576  (aspect 2)  "
                 "25.000 fps  8000.0 kbps (1000.0 kbyte/s)\nstamp\nwrite A:  90.0 V:  90.0\r\nstall\n";
   UseFakeTools(Scenario);
