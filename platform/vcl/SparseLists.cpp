@@ -247,6 +247,7 @@ void TSparsePointerArray::Clear() {
   if (FSecDir != FInlineDir) std::free(FSecDir);
   FSecDir = nullptr;
   FInlineDir[0] = nullptr;
+  FDirCapacity = 0;
   FSlotsInDir = 0;
   FHighBound = -1;
   FCachedIndex = -1;
@@ -280,11 +281,14 @@ void** TSparsePointerArray::MakeSection(int Index) {
     const std::size_t NewLen = Sec + 1;
     if (NewLen <= std::size(FInlineDir)) {
       FSecDir = FInlineDir;
-    } else {
-      void* P = std::realloc(FSecDir == FInlineDir ? nullptr : FSecDir, NewLen * sizeof(void*));
+    } else if (FSecDir == FInlineDir || NewLen > FDirCapacity) {
+      const bool Inline = FSecDir == FInlineDir;
+      const std::size_t Capacity = std::min<std::size_t>(65535u, std::max<std::size_t>(NewLen, FDirCapacity + FDirCapacity / 2));
+      void* P = std::realloc(Inline ? nullptr : FSecDir, Capacity * sizeof(void*));
       if (!P) throw EOutOfMemory("Out of memory");
-      if (FSecDir == FInlineDir) std::memcpy(P, FInlineDir, FSlotsInDir * sizeof(void*));
+      if (Inline) std::memcpy(P, FInlineDir, FSlotsInDir * sizeof(void*));
       FSecDir = static_cast<void**>(P);
+      FDirCapacity = static_cast<std::uint32_t>(Capacity);
     }
     std::memset(FSecDir + FSlotsInDir, 0, (NewLen - FSlotsInDir) * sizeof(void*));
     FSlotsInDir = static_cast<Word>(NewLen);

@@ -107,9 +107,12 @@ private:
   int HighestItemAtOrBelow(int From) const;
 
   // The directory: FInlineDir while it has one slot (most lists keep to their first section),
-  // else an allocated block.
+  // else an allocated block of FDirCapacity slots, of which the first FSlotsInDir are in use. The
+  // block grows by half at a time: a list filled in order (a grid's million rows) copies its
+  // directory a few dozen times, not once per section.
   void** FSecDir = nullptr;
   void* FInlineDir[1] = {nullptr};
+  std::uint32_t FDirCapacity = 0;
   Word FSlotsInDir = 0;
   Word FIndexMask;
   Word FSecShift;

@@ -36,10 +36,6 @@ std::string ReadFile(const std::string& Path)
   return S.str();
 }
 
-// A job that finished: "Finished", with its speed where a tick of the run's clock saw the tool
-// at work ("Finished (1.00x)"); a machine busy with builds may see none in a short job.
-bool FinishedStatus(const String& Status) { return Status == "Finished" || Status.rfind("Finished (", 0) == 0; }
-
 class TCloseDuringRun : public TFakeEncoderRunTest {
 protected:
   // The saved job list is what a close leaves behind.

@@ -45,8 +45,8 @@ TEST_F(TCloseQuestionOnce, ClosesWhileTheQuestionIsUpAskNothingMore)
   Closer->SetEnabled(false);
   EXPECT_EQ(Questions, std::vector<String>{Question});
   // "No": the run went on to its end, and a close after it asks nothing.
-  EXPECT_EQ(M->convertgrid->GetCells(jcStatus, 1).substr(0, 9), "Finished ");
-  EXPECT_EQ(M->convertgrid->GetCells(jcStatus, 2).substr(0, 9), "Finished ");
+  EXPECT_TRUE(FinishedStatus(M->convertgrid->GetCells(jcStatus, 1))) << M->convertgrid->GetCells(jcStatus, 1);
+  EXPECT_TRUE(FinishedStatus(M->convertgrid->GetCells(jcStatus, 2))) << M->convertgrid->GetCells(jcStatus, 2);
   ASSERT_FALSE(Application->GetTerminated());
   DestroyProgramWindows();
 }

@@ -25,6 +25,7 @@
 #include "tests/support/X11Probe.h"
 #include "X11TestChild.h"
 #include "TestDeviceProfile.h"
+#include "ProgramHome.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ protected:
     for (const std::string& F : {Work + "profiles", Home + ".mplayer", Home + ".config", Out, Dir + "media", Dir + "wm"})
       std::filesystem::create_directories(F);
     mkdir(Runtime.c_str(), 0700);
-    WriteBytes(Home + ".mplayer/config", "ao=null\nlirc=no\n");
+    qvtest::WritePlayerConfig(Home);
     WriteBytes(Work + "settings.txt", "Profile:Test\r\nCrop1\r\nexplorer\r\n");
     qvtest::WriteTestDeviceProfile(Work, Out);
     std::filesystem::create_symlink(std::string(QV_TEST_BIN_DIR) + "/qv_faketool", Work + "mencoder.exe");

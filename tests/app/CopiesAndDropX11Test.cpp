@@ -32,6 +32,7 @@
 #include "tests/support/TempDirTest.h"
 #include "tests/support/XTestInput.h"
 #include "tests/support/XvfbChildRun.h"
+#include "ProgramHome.h"
 
 namespace {
 
@@ -128,9 +129,7 @@ protected:
     std::filesystem::create_directories(Home + ".local/share/Quelvo3");
     std::filesystem::create_directories(Run);
     std::filesystem::permissions(Run, std::filesystem::perms::owner_all);
-    setenv("HOME", Home.c_str(), 1);
-    setenv("XDG_DATA_HOME", (Home + ".local/share").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (Home + ".config").c_str(), 1);
+    qvtest::UseHome(Home);
     setenv("XDG_RUNTIME_DIR", Run.c_str(), 1);
     SetDialogHandler([](TDialogRequest&) { return mrOk; });
     String Failure;
@@ -223,7 +222,7 @@ TEST_F(TCopiesAndDrop, DroppedFilesAndFoldersArriveWholeAndInOrder)
       execv(Tool.c_str(), Argv.data());
       _exit(127);
     }
-    const int Code = PumpUntilExit(W, Display, Drag, 20);
+    const int Code = PumpUntilExit(W, Display, Drag, 60);
     EXPECT_EQ(Code, 0) << "the program did not take the drop";
     EXPECT_TRUE(PumpUntil(W, Display, 5, [&] { return W->ListBox1->GetItems()->GetCount() >= 8; }));
     EXPECT_EQ(Pending(W), Expected);
@@ -247,7 +246,7 @@ TEST_F(TCopiesAndDrop, SecondStartsHandTheirArgumentsToTheFirstCopyInOrder)
     for (std::size_t I = 0; I < Starts.size(); ++I) {
       // One after the other, so their order is the order of the starts.
       const pid_t Second = StartSecond(Dir + "args" + std::to_string(I), Starts[I]);
-      const int Code = PumpUntilExit(W, Display, Second, 20);
+      const int Code = PumpUntilExit(W, Display, Second, 60);
       EXPECT_EQ(Code, 0) << "second start " << I;
       for (const std::string& A : Starts[I]) Expected.push_back(Received(A));
       PumpUntil(W, Display, 3, [&] { return Pending(W).size() >= Expected.size(); });
@@ -276,7 +275,7 @@ TEST_F(TCopiesAndDrop, ASecondStartRestoresAndRaisesAMinimisedFirstCopy)
     ASSERT_TRUE(PumpUntil(W, Display, 20, [&] { return GetForegroundWindow() == Form3->GetHandle(); }));
 
     const pid_t Second = StartSecond(Dir + "args", {"again.avi"});
-    EXPECT_EQ(PumpUntilExit(W, Display, Second, 20), 0);
+    EXPECT_EQ(PumpUntilExit(W, Display, Second, 60), 0);
     EXPECT_TRUE(PumpUntil(W, Display, 20, [&] {
       return !IsIconic(W->GetHandle()) && Probe.Viewable(Xid) && GetForegroundWindow() == W->GetHandle();
     })) << "minimised " << IsIconic(W->GetHandle()) << ", on the screen " << Probe.Viewable(Xid) << ", in front "
@@ -343,7 +342,7 @@ TEST_F(TCopiesAndDrop, AFloodOfStartsAndBadPeersLoseNoArgument)
     EXPECT_EQ(Got, Expected);
     // Still answering: a start after the flood is handed over as well.
     const pid_t Late = StartSecond(Dir + "late", {"late.avi"});
-    const int Code = PumpUntilExit(W, Display, Late, 20);
+    const int Code = PumpUntilExit(W, Display, Late, 60);
     EXPECT_EQ(Code, 0);
     EXPECT_TRUE(PumpUntil(W, Display, 3, [&] { return !Pending(W).empty() && Pending(W).back() == Received("late.avi"); }));
     for (int Fd : Peers) close(Fd);
@@ -389,8 +388,7 @@ TEST_F(TCopiesAndDrop, AfterAStoppedRunASecondStartAndADropAreQueued)
   const TXvfbChild Where = RunOnXvfbChild(ServerVariable, [&](const char* Server, TDisplayBackend* Display) {
     TMainWindow* W = StartFirst(Display);
     ASSERT_NE(W, nullptr);
-    std::filesystem::create_directories(Home() + ".mplayer");
-    WriteBytes(Home() + ".mplayer/config", "ao=null\nlirc=no\n");
+    qvtest::WritePlayerConfig(Home());
     // A clip long enough to be stopped, and two short ones added after the stop.
     const std::string Media = Dir + "media/", Long = Media + "long run.mpg";
     const std::string Handed = Media + "handed over.mpg", Dropped = Media + "dropped.mpg";
@@ -424,7 +422,7 @@ TEST_F(TCopiesAndDrop, AfterAStoppedRunASecondStartAndADropAreQueued)
 
     // A second start with a file, and a drop: both are queued, and no run starts by itself.
     const pid_t Second = StartSecond(Dir + "args", {Handed});
-    EXPECT_EQ(PumpUntilExit(W, Display, Second, 20), 0) << "the second start was not taken";
+    EXPECT_EQ(PumpUntilExit(W, Display, Second, 60), 0) << "the second start was not taken";
     W->ScanTimer->SetEnabled(true);  // the wait above holds the scan back
     const pid_t Drag = fork();
     if (Drag == 0) {

@@ -15,6 +15,7 @@
 #include "tests/support/MediaChecks.h"
 #include "tests/support/ShellCommands.h"
 #include "tests/support/TempDirTest.h"
+#include "ProgramHome.h"
 
 namespace {
 
@@ -34,11 +35,10 @@ protected:
     Work = Home + ".local/share/Quelvo3/";
     Runtime = Dir + "run/";
     std::filesystem::create_directories(Work);
-    std::filesystem::create_directories(Home + ".mplayer");
     std::filesystem::create_directories(Dir + "media");
     std::filesystem::create_directories(Runtime);
     std::filesystem::permissions(Runtime, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
-    WriteBytes(Home + ".mplayer/config", "ao=null\nlirc=no\n");
+    qvtest::WritePlayerConfig(Home);
     // Titles of a few seconds count.
     WriteBytes(Work + "settings.txt", "FullAuto\r\nselfexit\r\nMinimum:2\r\n");
   }

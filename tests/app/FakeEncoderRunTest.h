@@ -14,6 +14,13 @@
 #include "tests/app/ProgramHomeTest.h"
 #include "tests/core/RunnerTestSupport.h"
 
+// A job that finished: "Finished", with its speed where a tick of the run's clock saw the tool
+// at work ("Finished (1.00x)"); a machine busy with builds may see none in a short job.
+inline bool FinishedStatus(const String& Status)
+{
+  return Status == "Finished" || Status.rfind("Finished (", 0) == 0;
+}
+
 class TFakeEncoderRunTest : public TProgramHomeTest {
 protected:
   void SetUp() override

@@ -36,22 +36,11 @@
 #include "tests/support/TempDirTest.h"
 #include "tests/support/XvfbChildRun.h"
 #include "JobReport.h"
+#include "ProgramHome.h"
 
 namespace {
 
 constexpr const char* ServerVariable = "QV_PROGRAM_X11";
-
-// Pumps until Done holds or Seconds pass.
-bool PumpFor(TDisplayBackend* Display, int Seconds, const std::function<bool()>& Done)
-{
-  for (int I = 0; I < Seconds * 100; ++I) {
-    Application->ProcessMessages();
-    Display->Flush();
-    if (Done()) return true;
-    usleep(10000);
-  }
-  return false;
-}
 
 void ClickCentre(TXTestInput& Input, TControl* C)
 {
@@ -118,14 +107,11 @@ TEST_F(TProgramX11, DeviceChosenWithTheMouseAndKeysConvertsWithProgressShown)
   }
   const TXvfbChild Where = RunOnXvfbChild(ServerVariable, [&](const char* Server, TDisplayBackend* Display) {
     // The child makes its own home, clip and settings (the parent's temporary folder is its own).
-    setenv("HOME", Home.c_str(), 1);
-    setenv("XDG_DATA_HOME", (Home + ".local/share").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (Home + ".config").c_str(), 1);
+    qvtest::UseHome(Home);
     const std::string Work = Home + ".local/share/Quelvo3/";
     std::filesystem::create_directories(Work);
-    std::filesystem::create_directories(Home + ".mplayer");
     std::filesystem::create_directories(Dir + "media");
-    WriteBytes(Home + ".mplayer/config", "ao=null\nlirc=no\n");
+    qvtest::WritePlayerConfig(Home);
     // 90 s of clip: the encoder runs for a few seconds here, across several of the once-a-second
     // ticks that carry its progress to the gauge (a clip converted within the first second shows
     // no progress at all).
@@ -238,9 +224,7 @@ TEST_P(TProgramGallery, WindowsInTheSkin)
   const std::string Skin = GetParam();
   const std::string Variable = "QV_PROGRAM_GALLERY_X11_" + Skin;
   const TXvfbChild Where = RunOnXvfbChild(Variable.c_str(), [&](const char*, TDisplayBackend* Display) {
-    setenv("HOME", Home.c_str(), 1);
-    setenv("XDG_DATA_HOME", (Home + ".local/share").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (Home + ".config").c_str(), 1);
+    qvtest::UseHome(Home);
     setenv("QV_SKIN", Skin.c_str(), 1);
     std::filesystem::create_directories(Home + "Videos");
     SetDialogHandler([](TDialogRequest&) { return mrOk; });

@@ -31,6 +31,7 @@
 #include "tests/support/MediaChecks.h"
 #include "tests/support/ShellCommands.h"
 #include "tests/support/TempDirTest.h"
+#include "ProgramHome.h"
 
 namespace {
 
@@ -78,9 +79,8 @@ protected:
     Home = Dir + "home/";
     Work = Home + ".local/share/Quelvo3/";
     std::filesystem::create_directories(Work);
-    std::filesystem::create_directories(Home + ".mplayer");
     std::filesystem::create_directories(Dir + "media");
-    WriteBytes(Home + ".mplayer/config", "ao=null\nlirc=no\n");
+    qvtest::WritePlayerConfig(Home);
     WriteBytes(Work + "settings.txt", "FullAuto\r\nselfexit\r\n");
     // The program's runtime folder (its copies' channel) of this test alone: no copy running
     // for another test takes this test's file.
@@ -366,10 +366,9 @@ TEST_P(EveryPresetProgram, MakesARightFileOfAnOrdinaryAvi)
     Run.Expected.Pictures = Id != "audio_mp3";
     const std::string Work = Run.Folder + "home/.local/share/Quelvo3/";
     std::filesystem::create_directories(Work + "profiles");
-    std::filesystem::create_directories(Run.Folder + "home/.mplayer");
     std::filesystem::create_directories(Run.Folder + "media");
     std::filesystem::create_directories(Run.Folder + "out");
-    WriteBytes(Run.Folder + "home/.mplayer/config", "ao=null\nlirc=no\n");
+    qvtest::WritePlayerConfig(Run.Folder + "home/");
     std::filesystem::copy_file(Clip, Run.Source);
     // The saved profile "Test" with the preset's device: 30 pictures a second, stereo, into out/.
     WriteBytes(Work + "settings.txt", "Profile:Test\r\nCrop1\r\nifinuse\r\nFullAuto\r\nselfexit\r\n");
@@ -442,9 +441,8 @@ TEST_F(RealSourcesProgram, ForeignSourcesMakeRightFilesForTheStartUpDevice)
     Run.Expected.Shape = S.Shape;
     const std::string Work = Run.Folder + "home/.local/share/Quelvo3/";
     std::filesystem::create_directories(Work);
-    std::filesystem::create_directories(Run.Folder + "home/.mplayer");
     std::filesystem::create_directories(Run.Folder + "media");
-    WriteBytes(Run.Folder + "home/.mplayer/config", "ao=null\nlirc=no\n");
+    qvtest::WritePlayerConfig(Run.Folder + "home/");
     WriteBytes(Work + "settings.txt", "FullAuto\r\nselfexit\r\n");
     Runs.push_back(Run);
   }

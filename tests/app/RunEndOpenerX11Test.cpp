@@ -24,37 +24,14 @@
 #include "tests/support/XTestInput.h"
 #include "tests/support/XvfbChildRun.h"
 #include "TestDeviceProfile.h"
+#include "ProgramHome.h"
 
 namespace {
 
-bool PumpFor(TDisplayBackend* Display, int Seconds, const std::function<bool()>& Done)
-{
-  for (int I = 0; I < Seconds * 100; ++I) {
-    Application->ProcessMessages();
-    Display->Flush();
-    if (Done()) return true;
-    usleep(10000);
-  }
-  return Done();
-}
-
 class TRunEndOpenerX11 : public TTempDirTest, public testing::WithParamInterface<const char*> {
 protected:
-  // A folder of links to every program of the system's folders but the one named.
-  std::string PathWithout(const std::string& Left)
-  {
-    const std::string Bin = Dir + "bin/";
-    std::filesystem::create_directories(Bin);
-    for (const char* Folder : {"/usr/local/bin", "/usr/bin", "/bin"}) {
-      std::error_code Ec;
-      for (const auto& E : std::filesystem::directory_iterator(Folder, Ec)) {
-        const std::string Name = E.path().filename().string();
-        if (Name == Left || std::filesystem::exists(std::filesystem::symlink_status(Bin + Name))) continue;
-        std::filesystem::create_symlink(E.path(), Bin + Name, Ec);
-      }
-    }
-    return Bin;
-  }
+  // A PATH on which the tool named is missing.
+  std::string PathWithout(const std::string& Left) { return qvtest::ProgramsWithout(Dir + "bin/", Left); }
 };
 
 TEST_P(TRunEndOpenerX11, AFailedRunOpensNothingAndTheSummaryStaysAfterTheOpenersComplaint)
@@ -67,9 +44,7 @@ TEST_P(TRunEndOpenerX11, AFailedRunOpensNothingAndTheSummaryStaysAfterTheOpeners
   const std::string Variable = "QV_RUN_END_OPENER_X11_" + Skin;
   const TXvfbChild Where = RunOnXvfbChild(Variable.c_str(), [&](const char* Server, TDisplayBackend* Display) {
     const std::string Home = Dir + "home/";
-    setenv("HOME", Home.c_str(), 1);
-    setenv("XDG_DATA_HOME", (Home + ".local/share").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (Home + ".config").c_str(), 1);
+    qvtest::UseHome(Home);
     setenv("QV_SKIN", Skin.c_str(), 1);
     const std::string Work = Home + ".local/share/Quelvo3/";
     const std::string Out = Dir + "out/";
@@ -77,8 +52,7 @@ TEST_P(TRunEndOpenerX11, AFailedRunOpensNothingAndTheSummaryStaysAfterTheOpeners
     std::filesystem::create_directories(Out);
     WriteBytes(Work + "settings.txt", "Profile:Test\r\n");
     qvtest::WriteTestDeviceProfile(Work, Out);
-    std::filesystem::create_directories(Home + ".mplayer");
-    WriteBytes(Home + ".mplayer/config", "ao=null\nlirc=no\n");
+    qvtest::WritePlayerConfig(Home);
     const std::string Clip = Dir + "media/Short clip.mpg";
     std::filesystem::create_directories(Dir + "media");
     ASSERT_EQ(0, system(("ffmpeg -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -f lavfi -i "

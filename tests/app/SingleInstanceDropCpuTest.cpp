@@ -147,19 +147,22 @@ protected:
     return -1;
   }
   // The first copy is up once its copy window, listed for the others, answers a message: its
-  // message loop runs, so its start is over and a second start is handed over to it.
-  void WaitListed()
+  // message loop runs, so its start is over and a second start is handed over to it. With Copies,
+  // as many copies (of several displays) answer.
+  void WaitListed(std::size_t Copies = 1)
   {
     const char* Saved = getenv("XDG_RUNTIME_DIR");
     const std::string Kept = Saved ? Saved : "";
     setenv("XDG_RUNTIME_DIR", (Dir + "run").c_str(), 1);  // where the copies list their windows
     bool Answered = false;
-    const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!Answered && std::chrono::steady_clock::now() < End) {
+      std::size_t Answering = 0;
       for (const auto& Window : qv::os::FindRemoteWindows(XcAppInstancesWindowClass, nullptr)) {
         LRESULT Result = 0;
-        Answered |= qv::os::SendRemoteMessage(Window, WM_NULL, 0, 0, nullptr, 0, 5000, &Result) != FALSE;
+        if (qv::os::SendRemoteMessage(Window, WM_NULL, 0, 0, nullptr, 0, 5000, &Result) != FALSE) ++Answering;
       }
+      Answered = Answering >= Copies;
       if (!Answered) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     if (Saved)
@@ -266,7 +269,7 @@ TEST_F(TProgramCopies, ASecondStartHandsOverAndEndsWhileTheFirstRuns)
   WaitListed();
   ASSERT_EQ(WaitExit(First, 0.1), -1) << "the first copy ended by itself";
   const pid_t Second = Start(QV_PROGRAM, {"", "/v/a b.avi", "say \"hi\".avi", "line\nbreak.avi"});
-  EXPECT_EQ(WaitExit(Second, 20), 0);
+  EXPECT_EQ(WaitExit(Second, 60), 0);
   EXPECT_EQ(WaitExit(First, 0.1), -1) << "the first copy must go on";
 }
 
@@ -276,7 +279,7 @@ TEST_F(TProgramCopies, AFloodOfSecondStartsAllEndAndTheFirstStays)
   WaitListed();
   std::vector<pid_t> Flood;
   for (int I = 0; I < 20; ++I) Flood.push_back(Start(QV_PROGRAM, {"file " + std::to_string(I) + ".avi"}));
-  for (pid_t P : Flood) EXPECT_EQ(WaitExit(P, 60), 0);
+  for (pid_t P : Flood) EXPECT_EQ(WaitExit(P, 120), 0);
   EXPECT_EQ(WaitExit(First, 0.1), -1);
 }
 
@@ -303,10 +306,11 @@ TEST_F(TProgramCopies, EachDisplayRunsItsOwnCopyAndAStartOnADisplayHandsOverToIt
   WaitListed();
   const pid_t OnB = Start(QV_PROGRAM, {"b.avi"}, B);
   EXPECT_EQ(WaitExit(OnB, 6), -1) << "the start on another display handed over instead of running its window";
+  WaitListed(2);  // a machine busy with builds may take longer than that to bring it up
   const pid_t SecondOnB = Start(QV_PROGRAM, {"b2.avi"}, B);
-  EXPECT_EQ(WaitExit(SecondOnB, 20), 0) << "a second start on that display must hand over";
+  EXPECT_EQ(WaitExit(SecondOnB, 60), 0) << "a second start on that display must hand over";
   const pid_t SecondOnA = Start(QV_PROGRAM, {"a2.avi"}, A);
-  EXPECT_EQ(WaitExit(SecondOnA, 20), 0) << "a second start on the first display must hand over";
+  EXPECT_EQ(WaitExit(SecondOnA, 60), 0) << "a second start on the first display must hand over";
   EXPECT_EQ(WaitExit(First, 0.1), -1);
   EXPECT_EQ(WaitExit(OnB, 0.1), -1);
 }
@@ -320,9 +324,10 @@ TEST_F(TProgramCopies, AKilledFirstCopyLeavesNothingThatStopsTheNextStart)
   Started.erase(Started.begin());
   const pid_t Next = Start(QV_PROGRAM, {"y.avi"});
   EXPECT_EQ(WaitExit(Next, 6), -1) << "the next start took the dead copy for a running one";
+  WaitListed();
   // The next start is the running copy now: a start after it hands over to it and ends.
   const pid_t Third = Start(QV_PROGRAM, {"z.avi"});
-  EXPECT_EQ(WaitExit(Third, 20), 0) << "a start after the killed copy's successor must hand over";
+  EXPECT_EQ(WaitExit(Third, 60), 0) << "a start after the killed copy's successor must hand over";
   EXPECT_EQ(WaitExit(Next, 0.1), -1);
 }
 

@@ -48,6 +48,7 @@
 #include "tests/support/ShellCommands.h"
 #include "tests/support/SyncMarks.h"
 #include "tests/support/TempDirTest.h"
+#include "ProgramHome.h"
 
 namespace {
 
@@ -445,7 +446,7 @@ TEST_P(SourceKindsRealProgram, ShowsWhatAPlayerShowsOfTheSource)
   const std::string Source = Dir + "media/" + Spec.File, Out = Dir + "out/";
   for (const std::string& F : {Work + "profiles", Dir + "home/.mplayer", Dir + "media", Out})
     std::filesystem::create_directories(F);
-  WriteBytes(Dir + "home/.mplayer/config", "ao=null\nlirc=no\n");
+  qvtest::WritePlayerConfig(Dir + "home/");
   std::filesystem::copy_file(S.File, Source);
   // No crop detection and no file-in-use check: the sources have no bars and are written before
   // the run (both would double the tools' starts).

@@ -27,6 +27,7 @@
 #include "tests/support/Openbox.h"
 #include "tests/support/TempDirTest.h"
 #include "tests/support/X11Probe.h"
+#include "ProgramHome.h"
 
 namespace {
 
@@ -56,9 +57,7 @@ public:
     if (FPid == 0) {
       setenv("DISPLAY", Server.c_str(), 1);
       setenv("QV_DISPLAY", "x11", 1);
-      setenv("HOME", Home.c_str(), 1);
-      setenv("XDG_DATA_HOME", (Home + ".local/share").c_str(), 1);
-      setenv("XDG_CONFIG_HOME", (Home + ".config").c_str(), 1);
+      qvtest::UseHome(Home);
       setenv("XDG_RUNTIME_DIR", Runtime.c_str(), 1);
       unsetenv("DBUS_SESSION_BUS_ADDRESS");
       if (chdir(Dir.c_str()) != 0) _exit(126);

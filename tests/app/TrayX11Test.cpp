@@ -29,21 +29,9 @@
 #include "tests/support/X11Probe.h"
 #include "tests/support/XTestInput.h"
 #include "tests/support/XvfbChildRun.h"
+#include "ProgramHome.h"
 
 namespace {
-
-// Pumps until Done holds or Seconds pass.
-bool PumpFor(TDisplayBackend* Display, int Seconds, const std::function<bool()>& Done)
-{
-  const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
-  while (std::chrono::steady_clock::now() < End) {
-    Application->ProcessMessages();
-    Display->Flush();
-    if (Done()) return true;
-    usleep(10000);
-  }
-  return false;
-}
 
 // trayer on the server, at the bottom right of the screen, ended with the test.
 class TTrayer {
@@ -123,9 +111,7 @@ TEST_F(TTrayX11, MinimizedToTheTrayTheIconShowsInTrayerAndAClickBringsTheWindowB
   const std::string Home = Dir + "home/";
   const std::string Shot = std::string(QV_TEST_BIN_DIR) + "/../tray-icon.png";
   const TXvfbChild Where = RunOnXvfbChild(ServerVariable, [&](const char* Server, TDisplayBackend* Display) {
-    setenv("HOME", Home.c_str(), 1);
-    setenv("XDG_DATA_HOME", (Home + ".local/share").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (Home + ".config").c_str(), 1);
+    qvtest::UseHome(Home);
     std::filesystem::create_directories(Home + "Videos");
     SetDialogHandler([](TDialogRequest&) { return mrOk; });
     TX11Probe Probe(Server);
@@ -207,9 +193,7 @@ TEST_F(TTrayX11, EveryMinimiseGoesToTheTrayWhileTheBoxIsTicked)
   if (!getenv(ServerVariable) && !qvtest::IsInstalled("trayer")) GTEST_SKIP() << "trayer is not installed";
   const std::string Home = Dir + "home/";
   const TXvfbChild Where = RunOnXvfbChild(ServerVariable, [&](const char* Server, TDisplayBackend* Display) {
-    setenv("HOME", Home.c_str(), 1);
-    setenv("XDG_DATA_HOME", (Home + ".local/share").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (Home + ".config").c_str(), 1);
+    qvtest::UseHome(Home);
     std::filesystem::create_directories(Home + "Videos");
     SetDialogHandler([](TDialogRequest&) { return mrOk; });
     TX11Probe Probe(Server);
@@ -290,9 +274,7 @@ TEST_P(TTrayRestoreX11, RestoreFromTheTrayMenuMakesTheWindowActive)
   }
   const std::string Home = Dir + "home/";
   const TXvfbChild Where = RunOnXvfbChild(ServerVariable.c_str(), [&](const char* Server, TDisplayBackend* Display) {
-    setenv("HOME", Home.c_str(), 1);
-    setenv("XDG_DATA_HOME", (Home + ".local/share").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (Home + ".config").c_str(), 1);
+    qvtest::UseHome(Home);
     setenv("QV_SKIN", Skin.c_str(), 1);
     std::filesystem::create_directories(Home + "Videos");
     SetDialogHandler([](TDialogRequest&) { return mrOk; });
@@ -393,9 +375,7 @@ TEST_F(TTrayX11, WithoutAWindowManagerAMinimisedWindowComesBackWholeFromItsStand
   const std::string Home = Dir + "home/";
   const std::string Shot = std::string(QV_TEST_BIN_DIR) + "/../minimized-stand-in.png";
   const TXvfbChild Where = RunOnXvfbChild(ServerVariable, [&](const char* Server, TDisplayBackend* Display) {
-    setenv("HOME", Home.c_str(), 1);
-    setenv("XDG_DATA_HOME", (Home + ".local/share").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (Home + ".config").c_str(), 1);
+    qvtest::UseHome(Home);
     std::filesystem::create_directories(Home + "Videos");
     SetDialogHandler([](TDialogRequest&) { return mrOk; });
     TX11Probe Probe(Server);

@@ -36,6 +36,7 @@
 #include "tests/support/XvfbChildRun.h"
 #include "JobReport.h"
 #include "X11TestChild.h"
+#include "ProgramHome.h"
 
 namespace {
 
@@ -59,9 +60,8 @@ protected:
     Work = Home + ".local/share/Quelvo3/";
     Out = Dir + "out/";
     std::filesystem::create_directories(Work + "profiles");
-    std::filesystem::create_directories(Home + ".mplayer");
     std::filesystem::create_directories(Dir + "media");
-    WriteBytes(Home + ".mplayer/config", "ao=null\nlirc=no\n");
+    qvtest::WritePlayerConfig(Home);
     // The program's runtime folder (its copies' channel) of this test alone: no copy running
     // for another test takes this test's file.
     Runtime = Dir + "run/";
@@ -119,21 +119,8 @@ protected:
     return S;
   }
 
-  // A folder of links to every program of the system's folders but the one named.
-  std::string PathWithout(const std::string& Left)
-  {
-    const std::string Bin = Dir + "bin/";
-    std::filesystem::create_directories(Bin);
-    for (const char* Folder : {"/usr/local/bin", "/usr/bin", "/bin"}) {
-      std::error_code Ec;
-      for (const auto& E : std::filesystem::directory_iterator(Folder, Ec)) {
-        const std::string Name = E.path().filename().string();
-        if (Name == Left || std::filesystem::exists(std::filesystem::symlink_status(Bin + Name))) continue;
-        std::filesystem::create_symlink(E.path(), Bin + Name, Ec);
-      }
-    }
-    return Bin;
-  }
+  // A PATH on which the tool named is missing.
+  std::string PathWithout(const std::string& Left) { return qvtest::ProgramsWithout(Dir + "bin/", Left); }
 
   std::string Home, Work, Out, Runtime;
 };
@@ -199,27 +186,13 @@ TEST_F(TUnattendedProgram, WithoutMencoderTheJobFailsAndTheProgramSaysSo)
   EXPECT_FALSE(std::filesystem::exists(Out + "Phone clip.avi"));
 }
 
-// Pumps until Done holds or Seconds pass.
-bool PumpFor(TDisplayBackend* Display, int Seconds, const std::function<bool()>& Done)
-{
-  for (int I = 0; I < Seconds * 100; ++I) {
-    Application->ProcessMessages();
-    Display->Flush();
-    if (Done()) return true;
-    usleep(10000);
-  }
-  return false;
-}
-
 TEST_F(TUnattendedProgram, OnXvfbAFailedJobStaysInSightWhenTheRunEnds)
 {
   constexpr const char* ServerVariable = "QV_UNATTENDED_X11";
   const bool Child = getenv(ServerVariable) != nullptr;
   if (!Child && !ToolsInstalled()) GTEST_SKIP() << "a tool is not installed: no whole-program run";
   const TXvfbChild Where = RunOnXvfbChild(ServerVariable, [&](const char*, TDisplayBackend* Display) {
-    setenv("HOME", Home.c_str(), 1);
-    setenv("XDG_DATA_HOME", (Home + ".local/share").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (Home + ".config").c_str(), 1);
+    qvtest::UseHome(Home);
     // One good device and one whose conversion format is unknown: one job finishes, one fails.
     WriteSettings("FullAuto\r\n", {{"NMT XVID", "xvid_mp3"}, {"Odd Player", "no_such_preset"}});
     // The output folder opens at the end through a stand-in opener that opens it: what this

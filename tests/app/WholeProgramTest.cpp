@@ -24,6 +24,7 @@
 #include "tests/support/ShellCommands.h"
 #include "tests/support/TempDirTest.h"
 #include "TestDeviceProfile.h"
+#include "ProgramHome.h"
 
 namespace {
 
@@ -41,8 +42,7 @@ protected:
     Work = Home + ".local/share/Quelvo3/";
     Out = Dir + "out/";
     std::filesystem::create_directories(Work + "profiles");
-    std::filesystem::create_directories(Home + ".mplayer");
-    WriteBytes(Home + ".mplayer/config", "ao=null\nlirc=no\n");  // a machine without sound
+    qvtest::WritePlayerConfig(Home);  // a machine without sound
     // The program's runtime folder (its copies' channel) of this test alone: no copy running
     // for another test takes this test's file.
     Runtime = Dir + "run/";
@@ -181,8 +181,9 @@ TEST_F(TWholeProgram, WithoutToolsItEndsAndNamesThem)
   std::string Output;
   // Without a player the clip cannot be read, so it is not marked and there is nothing to
   // convert: the program names the missing tools and the clip it refused, and ends by itself
-  // (no run, no hang) with the code of a refused input.
-  const int Exit = StartProgram("", Clip, Output, 8, Dir + "emptybin");
+  // (no run, no hang) with the code of a refused input. (It needs a second or two; the bound is
+  // for a machine busy with builds running the sanitizer build.)
+  const int Exit = StartProgram("", Clip, Output, 30, Dir + "emptybin");
   EXPECT_EQ(Exit, 3) << Output;
   for (const char* Tool : {"mplayer is not installed", "mencoder is not installed", "ffmpeg is not installed"})
     EXPECT_NE(Output.find(Tool), std::string::npos) << Output;

@@ -1,12 +1,14 @@
 // Small shell helpers of the tests that run the installed tools (ffmpeg to make clips, ffprobe
 // to read what a conversion wrote): a file name quoted for the shell whatever bytes it holds,
-// the standard output of a command, where a program is on PATH, and what ffprobe says of a file.
+// the standard output of a command, where a program is on PATH (and a PATH without one), and
+// what ffprobe says of a file.
 #pragma once
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <initializer_list>
 #include <map>
 #include <sstream>
@@ -54,6 +56,22 @@ inline std::string ProgramOnPath(const char* Name)
 }
 
 inline bool IsInstalled(const char* Name) { return !ProgramOnPath(Name).empty(); }
+
+// Bin (made if need be) as a folder of links to every program of the system's folders but the
+// one named Left: a PATH on which that one tool is missing. Answers Bin.
+inline std::string ProgramsWithout(const std::string& Bin, const std::string& Left)
+{
+  std::filesystem::create_directories(Bin);
+  for (const char* Folder : {"/usr/local/bin", "/usr/bin", "/bin"}) {
+    std::error_code Ec;
+    for (const auto& E : std::filesystem::directory_iterator(Folder, Ec)) {
+      const std::string Name = E.path().filename().string();
+      if (Name == Left || std::filesystem::exists(std::filesystem::symlink_status(Bin + Name))) continue;
+      std::filesystem::create_symlink(E.path(), Bin + Name, Ec);
+    }
+  }
+  return Bin;
+}
 
 // The first of Names that is not installed, or nullptr when all are.
 inline const char* FirstMissingProgram(std::initializer_list<const char*> Names)

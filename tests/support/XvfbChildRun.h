@@ -124,17 +124,24 @@ inline void PumpDisplay(TDisplayBackend* Display, int N)
   }
 }
 
-// Pumps the program's messages until Done holds (at most 30 s, which only a machine busy with
-// other work comes near); answers whether it did.
-inline bool PumpDisplayUntil(TDisplayBackend* Display, const std::function<bool()>& Done)
+// Pumps the program's messages until Done holds, for at least Seconds (every pass sleeps 10 ms
+// on top of what the messages take, so a slow machine gets longer); answers whether it held.
+inline bool PumpFor(TDisplayBackend* Display, int Seconds, const std::function<bool()>& Done)
 {
-  const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < End) {
+  const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
+  for (int i = 0; i < Seconds * 100 || std::chrono::steady_clock::now() < End; ++i) {
     Application->ProcessMessages();
     Display->Flush();
     if (Done())
       return true;
     usleep(10000);
   }
-  return false;
+  return Done();
+}
+
+// Pumps the program's messages until Done holds (at most 30 s, which only a machine busy with
+// other work comes near); answers whether it did.
+inline bool PumpDisplayUntil(TDisplayBackend* Display, const std::function<bool()>& Done)
+{
+  return PumpFor(Display, 30, Done);
 }

@@ -518,8 +518,17 @@ public:
   }
   ~TNtfsVolume()
   {
+    if (!Mounted) return;
+    // A loaded machine may still have the volume busy for a moment (the file system's own
+    // process finishing a write): tries again for a while, then lets go of it lazily, so that
+    // the folder is never left mounted under the next case.
     std::string Out;
-    if (Mounted) qvtest::RunCommand("umount " + qvtest::ShellQuoted(Folder) + " 2>&1", Out);
+    const std::string F = qvtest::ShellQuoted(Folder);
+    for (int Try = 0; Try < 50; ++Try) {
+      if (qvtest::RunCommand("umount " + F + " 2>&1", Out) == 0) return;
+      usleep(100000);
+    }
+    qvtest::RunCommand("umount -l " + F + " 2>&1", Out);
   }
   std::string Skip;
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "platform/os/DiscImageFiles.h"
 #include "tests/support/IsoImages.h"
@@ -139,16 +141,21 @@ TEST_F(DiscImageFiles, DamagedImagesAreAnsweredAfterFewReads)
   std::mt19937 Random(92);
   const std::size_t Metadata = std::min<std::size_t>(Image.size() / Sector, 300);
   int MostReads = 0;
+  // Each round damages the image in place and puts the bytes back after (a copy of the whole
+  // image per round costs more than the reading it tests).
+  std::string& Damaged = Image;
   for (int Round = 0; Round < 3000; ++Round) {
-    std::string Damaged = Image;
+    std::vector<std::pair<std::size_t, char>> Kept;
     const int Changes = 1 + static_cast<int>(Random() % 8);
     for (int I = 0; I < Changes; ++I) {
       const std::size_t At = Random() % (Metadata * Sector);
+      Kept.emplace_back(At, Damaged[At]);
       Damaged[At] = static_cast<char>(Random() % 4 == 0 ? 0xFF : Random() & 0xFF);
     }
     TCountingReader R{Damaged, Round % 2 == 0};
     R.Content();
     MostReads = std::max(MostReads, R.Reads);
+    for (auto K = Kept.rbegin(); K != Kept.rend(); ++K) Damaged[K->first] = K->second;
   }
   EXPECT_LE(MostReads, 2 * (128 + 32));
 }

@@ -539,9 +539,10 @@ TEST_F(StdEditControl, PaintsTextOverItsBackground) {
 
   auto Dark = [&](int X0, int Y0, COLORREF Back) {
     int Ink = 0, Bg = 0;
+    const TPixels Shot = Pixels(Form);
     for (int Y = Y0; Y < Y0 + 24; ++Y)
       for (int X = X0; X < X0 + 120; ++X) {
-        COLORREF P = Pixel(Form, X, Y);
+        COLORREF P = Shot.At(X, Y);
         if (P == Back) ++Bg;
         else if (GetRValue(P) < 100 && GetGValue(P) < 100 && GetBValue(P) < 100) ++Ink;
       }

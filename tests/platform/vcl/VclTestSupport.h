@@ -127,14 +127,26 @@ protected:
     return C;
   }
 
-  // The pixel of a shown top-level window as the display last got it (window coordinates).
-  COLORREF Pixel(TCustomForm* Form, int X, int Y) {
-    std::vector<std::uint32_t> Pixels;
+  // The pixels of a shown top-level window as the display last got them, read once: for a test
+  // that looks at many (each Pixel reads the whole window again).
+  struct TPixels {
+    std::vector<std::uint32_t> Data;
     int W = 0, H = 0;
-    if (!Display()->ReadPixels(GetDisplayWindow(Form->GetHandle()), Pixels, W, H) || X >= W || Y >= H) return CLR_INVALID;
-    std::uint32_t P = Pixels[static_cast<size_t>(Y * W + X)];
-    return RGB((P >> 16) & 0xFF, (P >> 8) & 0xFF, P & 0xFF);
+    // In window coordinates; CLR_INVALID outside the window.
+    COLORREF At(int X, int Y) const {
+      if (X < 0 || Y < 0 || X >= W || Y >= H) return CLR_INVALID;
+      const std::uint32_t P = Data[static_cast<size_t>(Y * W + X)];
+      return RGB((P >> 16) & 0xFF, (P >> 8) & 0xFF, P & 0xFF);
+    }
+  };
+  TPixels Pixels(TCustomForm* Form) {
+    TPixels Shot;
+    if (!Display()->ReadPixels(GetDisplayWindow(Form->GetHandle()), Shot.Data, Shot.W, Shot.H)) Shot.W = Shot.H = 0;
+    return Shot;
   }
+
+  // The pixel of a shown top-level window as the display last got it (window coordinates).
+  COLORREF Pixel(TCustomForm* Form, int X, int Y) { return Pixels(Form).At(X, Y); }
 
   void Pump() { ProcessPendingMessages(); }
 

@@ -750,9 +750,10 @@ TEST_F(TSkinnedFormMDITest, TheDefaultCaptionNamesTheMaximisedChild)
     Main->Perform(WM_NCPAINT, 1, 0);
     ProcessPendingMessages();
     int left = 10000, right = -1;
+    const TPixels Shot = Pixels(Main);
     for (int y = 6; y < 18; ++y)
       for (int x = 40; x < 480; ++x) {
-        const COLORREF p = Pixel(Main, x, y);
+        const COLORREF p = Shot.At(x, y);
         if (p != ColorToRGB(clBtnFace) && p != ColorToRGB(clBtnHighlight) && p != ColorToRGB(clBtnShadow)) {
           left = std::min(left, x);
           right = std::max(right, x);
