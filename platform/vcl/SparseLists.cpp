@@ -281,9 +281,10 @@ void** TSparsePointerArray::MakeSection(int Index) {
     const std::size_t NewLen = Sec + 1;
     if (NewLen <= std::size(FInlineDir)) {
       FSecDir = FInlineDir;
-    } else if (FSecDir == FInlineDir || NewLen > FDirCapacity) {
+    } else if (NewLen > FDirCapacity) {  // the inline slot counts no capacity: it always moves out
       const bool Inline = FSecDir == FInlineDir;
-      const std::size_t Capacity = std::min<std::size_t>(65535u, std::max<std::size_t>(NewLen, FDirCapacity + FDirCapacity / 2));
+      const std::size_t Grown = std::max<std::size_t>(NewLen, FDirCapacity + FDirCapacity / 2);
+      const std::size_t Capacity = std::min<std::size_t>(65535u, Grown);
       void* P = std::realloc(Inline ? nullptr : FSecDir, Capacity * sizeof(void*));
       if (!P) throw EOutOfMemory("Out of memory");
       if (Inline) std::memcpy(P, FInlineDir, FSlotsInDir * sizeof(void*));
