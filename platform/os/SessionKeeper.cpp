@@ -1,17 +1,22 @@
 #include "platform/os/SessionKeeper.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace qv::os {
 
@@ -44,9 +49,16 @@ bool ReadNumber(const char*& At, const char* End, long& Value)
   return At > Start;
 }
 
-// The session of the process whose /proc entry is Name, and whether it has ended (a zombie);
-// false when it cannot be read. System calls only.
-bool ReadSession(const char* Name, pid_t& Sid, bool& Ended)
+// What /proc/<Name>/stat tells of a process: its session, whether it has ended (a zombie), and
+// its start time (clock ticks since the boot; with the id, it names the very process). False
+// when it cannot be read. System calls only.
+struct TProcessStat {
+  pid_t Session = 0;
+  bool Ended = false;
+  std::uint64_t Start = 0;
+};
+
+bool ReadStat(const char* Name, TProcessStat& Stat)
 {
   char Path[64] = "/proc/";
   std::size_t Length = 6;
@@ -59,19 +71,41 @@ bool ReadSession(const char* Name, pid_t& Sid, bool& Ended)
   const ssize_t N = read(Fd, Text, sizeof Text);
   close(Fd);
   if (N <= 0) return false;
-  // "pid (name) state ppid pgrp session ...": the name may hold anything, the rest is numbers.
+  // "pid (name) state ppid pgrp session ... starttime(22nd) ...": the name may hold anything
+  // (15 bytes at most), the rest is numbers.
   const char* End = Text + N;
   const char* Close = nullptr;
   for (const char* C = Text; C < End; ++C)
     if (*C == ')') Close = C;
   if (!Close || Close + 3 >= End) return false;
   const char* At = Close + 2;
-  Ended = *At == 'Z' || *At == 'X';
+  Stat.Ended = *At == 'Z' || *At == 'X';
   ++At;
-  long Parent = 0, Group = 0, Session = 0;
-  if (!ReadNumber(At, End, Parent) || !ReadNumber(At, End, Group) || !ReadNumber(At, End, Session)) return false;
-  Sid = static_cast<pid_t>(Session);
+  long Field[20] = {};  // fields 4 (the parent) to 22 (the start time)
+  for (int I = 4; I <= 22; ++I)
+    if (!ReadNumber(At, End, Field[I - 4])) return false;
+  Stat.Session = static_cast<pid_t>(Field[6 - 4]);
+  Stat.Start = static_cast<std::uint64_t>(Field[22 - 4]);
   return true;
+}
+
+// The /proc entry name of Pid (digits), in Name (at least 12 bytes).
+void NameOfPid(pid_t Pid, char* Name)
+{
+  char Digits[12];
+  int Count = 0;
+  for (long Value = Pid; Count == 0 || Value > 0; Value /= 10) Digits[Count++] = static_cast<char>('0' + Value % 10);
+  for (int I = 0; I < Count; ++I) Name[I] = Digits[Count - 1 - I];
+  Name[Count] = '\0';
+}
+
+// The start time of process Pid, 0 when it cannot be read.
+std::uint64_t StartOf(pid_t Pid)
+{
+  char Name[12];
+  NameOfPid(Pid, Name);
+  TProcessStat Stat;
+  return ReadStat(Name, Stat) ? Stat.Start : 0;
 }
 
 // One look through /proc: SIGKILL to every process of session Sid that still runs, this one
@@ -95,9 +129,8 @@ bool KillSessionOnce(pid_t Sid)
       Offset += Size;
       const char* Name = Entry + 19;
       const pid_t Pid = PidOfName(Name);
-      pid_t Session = 0;
-      bool Ended = false;
-      if (Pid <= 0 || Pid == Self || !ReadSession(Name, Session, Ended) || Session != Sid || Ended) continue;
+      TProcessStat Stat;
+      if (Pid <= 0 || Pid == Self || !ReadStat(Name, Stat) || Stat.Session != Sid || Stat.Ended) continue;
       if (kill(Pid, SIGKILL) == 0) Found = true;  // another user's (a setuid program) is not ours to end
     }
   }
@@ -105,11 +138,34 @@ bool KillSessionOnce(pid_t Sid)
   return Found;
 }
 
-std::mutex KeeperLock;
-int KeeperSocket = -1;  // this process's end; -1 before the keeper is started or when it failed
-bool KeeperTried = false;
+// What the program tells its keeper: a session listed, with its leader's start time (0: not
+// known), or (Sid negative) one taken off the list.
+struct TListed {
+  std::int32_t Sid = 0;
+  std::uint64_t Start = 0;
+};
+
+// Kills session Sid once its leader is known to be the listed process: while a process has the
+// id Sid, it must be the leader that was listed (else the listed session has ended and the id
+// went to another process, whose session is not ours). While no process has the id, the listed
+// session may still have members, and they keep the id from being given to another process.
+void KillListedSession(const TListed& Session)
+{
+  for (int Round = 0; Round < 50; ++Round) {
+    if (Session.Start != 0) {
+      char Name[12];
+      NameOfPid(Session.Sid, Name);
+      TProcessStat Leader;
+      if (ReadStat(Name, Leader) && Leader.Start != Session.Start) return;
+    }
+    if (!KillSessionOnce(Session.Sid)) return;
+    const timespec Pause {0, 2000000};
+    nanosleep(&Pause, nullptr);
+  }
+}
+
 // The keeper's list (used in the keeper only, which has a copy of its own).
-pid_t Listed[MostListed];
+TListed Listed[MostListed];
 
 [[noreturn]] void RunKeeper(int Fd)
 {
@@ -124,6 +180,8 @@ pid_t Listed[MostListed];
     dup2(Fd, 3);
     close(Fd);
   }
+  // The program's own end of the socket (and anything else of the program's) goes: the keeper
+  // then reads the end of the socket when the program ends.
 #ifdef SYS_close_range
   if (syscall(SYS_close_range, 4U, ~0U, 0U) != 0)
 #endif
@@ -140,29 +198,111 @@ pid_t Listed[MostListed];
   }
   std::size_t Count = 0;
   for (;;) {
-    std::int32_t Value = 0;
-    const ssize_t N = recv(3, &Value, sizeof Value, 0);
+    TListed Message;
+    const ssize_t N = recv(3, &Message, sizeof Message, 0);
     if (N < 0 && errno == EINTR) continue;
     if (N <= 0) break;
-    if (N != sizeof Value || Value == 0) continue;
-    if (Value > 0) {
-      if (Count < MostListed) Listed[Count++] = Value;
+    if (N != sizeof Message || Message.Sid == 0) continue;
+    if (Message.Sid > 0) {
+      if (Count < MostListed) Listed[Count++] = Message;
       continue;
     }
     for (std::size_t I = 0; I < Count; ++I)
-      if (Listed[I] == -Value) {
+      if (Listed[I].Sid == -Message.Sid) {
         Listed[I] = Listed[--Count];
         break;
       }
   }
-  for (std::size_t I = 0; I < Count; ++I) KillSession(Listed[I]);
+  for (std::size_t I = 0; I < Count; ++I) KillListedSession(Listed[I]);
   _exit(0);
 }
 
-void Send(std::int32_t Value)
+// The program's side. KeeperLock guards all of it.
+std::mutex KeeperLock;
+int KeeperSocket = -1;  // this process's end; -1 while there is no keeper
+pid_t KeeperPid = 0;
+unsigned KeeperGeneration = 0;  // counts the keepers started
+bool WatcherRuns = false;
+// The sessions listed and not yet taken off: a keeper started anew is given them all.
+TListed Kept[MostListed];
+std::size_t KeptCount = 0;
+
+bool SendOnce(const TListed& Message)
+{
+  while (send(KeeperSocket, &Message, sizeof Message, MSG_NOSIGNAL) < 0)
+    if (errno != EINTR) return false;
+  return true;
+}
+
+// Forks a keeper and gives it every session kept; false when none can be had.
+bool StartKeeper()
+{
+  int Fds[2];
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, Fds) != 0) return false;
+  // The keeper starts with every signal blocked (it blocks them itself at once, but a signal
+  // sent to the program's group meanwhile would end it).
+  sigset_t All, Before;
+  sigfillset(&All);
+  pthread_sigmask(SIG_SETMASK, &All, &Before);
+  const pid_t Keeper = fork();
+  if (Keeper == 0) RunKeeper(Fds[1]);
+  pthread_sigmask(SIG_SETMASK, &Before, nullptr);
+  close(Fds[1]);
+  if (Keeper < 0) {
+    close(Fds[0]);
+    return false;
+  }
+  KeeperSocket = Fds[0];
+  KeeperPid = Keeper;
+  ++KeeperGeneration;
+  // A keeper that ends at once is noticed by the watcher (its socket breaks).
+  for (std::size_t I = 0; I < KeptCount && SendOnce(Kept[I]); ++I) {
+  }
+  return true;
+}
+
+// The keeper has ended (killed: nothing else ends it while the program runs): it is reaped, and
+// a new one is given the sessions still running.
+void ReplaceKeeper()
+{
+  close(KeeperSocket);
+  KeeperSocket = -1;
+  // Its end of the socket is closed only as it exits, so it is reaped at once.
+  while (waitpid(KeeperPid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  KeeperPid = 0;
+  StartKeeper();
+}
+
+void Send(const TListed& Message)
 {
   if (KeeperSocket < 0) return;
-  while (send(KeeperSocket, &Value, sizeof Value, MSG_NOSIGNAL) < 0 && errno == EINTR) {
+  if (!SendOnce(Message) && (errno == EPIPE || errno == ECONNRESET || errno == ENOTCONN)) ReplaceKeeper();
+}
+
+// Waits for the keeper's end of the socket to break, and replaces the keeper then, so that one is
+// there however long no tool starts or ends. Ends when no keeper can be had.
+void WatchKeeper()
+{
+  for (;;) {
+    int Fd = -1;
+    unsigned Generation = 0;
+    {
+      std::lock_guard<std::mutex> Guard(KeeperLock);
+      if (KeeperSocket >= 0) Fd = fcntl(KeeperSocket, F_DUPFD_CLOEXEC, 3);
+      if (Fd < 0) {
+        WatcherRuns = false;
+        return;
+      }
+      Generation = KeeperGeneration;
+    }
+    // The keeper sends nothing: the socket turns readable (or hung up) only when it ends.
+    pollfd Watched {Fd, POLLIN, 0};
+    while (poll(&Watched, 1, -1) < 0 && errno == EINTR) {
+    }
+    close(Fd);
+    std::lock_guard<std::mutex> Guard(KeeperLock);
+    if (Generation == KeeperGeneration && KeeperSocket >= 0) ReplaceKeeper();
   }
 }
 
@@ -179,29 +319,37 @@ void KillSession(pid_t Sid)
 
 bool KeepSession(pid_t Sid)
 {
+  if (Sid <= 0) return false;
+  // Read while the leader is an unreaped child of ours: the start time is its own.
+  const TListed Message {static_cast<std::int32_t>(Sid), StartOf(Sid)};
   std::lock_guard<std::mutex> Guard(KeeperLock);
-  if (!KeeperTried) {
-    KeeperTried = true;
-    int Fds[2];
-    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, Fds) == 0) {
-      const pid_t Keeper = fork();
-      if (Keeper == 0) RunKeeper(Fds[1]);
-      close(Fds[1]);
-      if (Keeper > 0)
-        KeeperSocket = Fds[0];
-      else
-        close(Fds[0]);
+  if (KeptCount < MostListed) Kept[KeptCount++] = Message;
+  if (KeeperSocket < 0) {
+    if (!StartKeeper()) return false;  // it was given the list
+  } else {
+    Send(Message);
+  }
+  if (!WatcherRuns && KeeperSocket >= 0) {
+    try {
+      std::thread(WatchKeeper).detach();
+      WatcherRuns = true;
+    } catch (const std::system_error&) {
+      // No thread to be had: a keeper that ends is still replaced at the next send.
     }
   }
-  if (KeeperSocket < 0 || Sid <= 0) return false;
-  Send(static_cast<std::int32_t>(Sid));
-  return true;
+  return KeeperSocket >= 0;
 }
 
 void ReleaseSession(pid_t Sid)
 {
+  if (Sid <= 0) return;
   std::lock_guard<std::mutex> Guard(KeeperLock);
-  if (Sid > 0) Send(-static_cast<std::int32_t>(Sid));
+  for (std::size_t I = 0; I < KeptCount; ++I)
+    if (Kept[I].Sid == Sid) {
+      Kept[I] = Kept[--KeptCount];
+      break;
+    }
+  Send(TListed {-static_cast<std::int32_t>(Sid), 0});
 }
 
 }  // namespace qv::os

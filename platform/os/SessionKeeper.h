@@ -15,9 +15,15 @@
 //   session of its own, every signal blocked, no descriptor of ours but its end of a socket
 //   whose other end only this process holds; its short name is "qv-keeper", its executable and
 //   command line are this process's). However this process ends (exit, crash, SIGKILL),
-//   the socket's end reaches the keeper, which kills every session still listed and ends. Best
+//   the socket's end reaches the keeper, which kills every session still listed and ends. Call
+//   it while Sid's leader is an unreaped child of ours: its start time is listed with it, and
+//   the keeper kills the session only while no other process has the id Sid (a keeper that
+//   acts late never kills a session that took the id of a listed one that had ended). Best
 //   effort: false when no keeper can be had (the sessions then end only by the parent-death
 //   signal of their leaders).
+// - A keeper that ends while this process runs (killed) is reaped and replaced at once, by a
+//   thread that watches its socket and by a send that finds it broken; the new keeper is given
+//   every session still listed.
 // - ReleaseSession(Sid): takes Sid off the list (its leader was reaped and KillSession done).
 // At most 4096 sessions are listed at once; more are not kept.
 #pragma once

@@ -3,9 +3,16 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <iostream>
 
 #include <fstream>
 #include <sstream>
@@ -101,6 +108,178 @@ bool ProcessGone(DWORD Pid)
   std::size_t Close = Text.rfind(')');
   return Close != String::npos && Close + 2 < Text.size() && Text[Close + 2] == 'Z';
 }
+
+// What /proc/<pid>/stat tells of a process; Known false when there is no such process.
+struct TProcStat {
+  bool Known = false;
+  pid_t Parent = 0;
+  char State = 0;
+  String Comm;
+  unsigned long long Start = 0;
+};
+
+TProcStat ReadProcStat(pid_t Pid)
+{
+  TProcStat Stat;
+  String Text;
+  try {
+    std::ifstream In("/proc/" + std::to_string(Pid) + "/stat");
+    if (!In)
+      return Stat;
+    Text.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+  } catch (const std::exception&) {
+    return Stat;
+  }
+  const std::size_t Open = Text.find('('), Close = Text.rfind(')');
+  if (Open == String::npos || Close == String::npos || Close < Open)
+    return Stat;
+  std::istringstream Fields(Text.substr(Close + 2));
+  String Field;
+  Fields >> Stat.State >> Stat.Parent;
+  for (int Index = 5; Index <= 22 && (Fields >> Field); ++Index)
+    if (Index == 22)
+      Stat.Start = std::stoull(Field);
+  Stat.Comm = Text.substr(Open + 1, Close - Open - 1);
+  Stat.Known = Stat.Start != 0;
+  return Stat;
+}
+
+// Every process id in /proc (zombies too).
+std::vector<pid_t> LiveOrEnded()
+{
+  std::vector<pid_t> Pids;
+  if (DIR* Dir = opendir("/proc")) {
+    while (dirent* Entry = readdir(Dir))
+      if (const long Pid = std::atol(Entry->d_name); Pid > 0)
+        Pids.push_back(static_cast<pid_t>(Pid));
+    closedir(Dir);
+  }
+  return Pids;
+}
+
+// The child of Program named "qv-keeper" that still runs (Zombie: the one that has ended and
+// waits to be reaped), 0 when there is none.
+pid_t KeeperOf(pid_t Program, bool Zombie = false)
+{
+  for (pid_t Pid : LiveOrEnded()) {
+    const TProcStat Stat = ReadProcStat(Pid);
+    if (Stat.Known && Stat.Parent == Program && Stat.Comm == "qv-keeper" && (Stat.State == 'Z') == Zombie)
+      return Pid;
+  }
+  return 0;
+}
+
+// Waits up to Ms until Done() holds.
+template <class TDone>
+bool WaitUntil(TDone Done, int Ms)
+{
+  return WaitForCount([&] { return Done() ? 1u : 0u; }, 1u, Ms);
+}
+
+// A keeper that acts late: the program (started here, with a tool) is killed while its keeper
+// is stopped, the tool dies with it and is reaped here (this process takes the orphans), and
+// only then the keeper goes on. Argument "<case>|<folder>": case "members" gives the tool (a
+// wrapper script) a child that stays in its session; case "taken" gives the tool's freed id to
+// a new session of a process of this one's, made with that very id. Says what it found; exits
+// 0 when the keeper did right, 1 when not, 77 when the case cannot be made here, 2 otherwise.
+const bool LateKeeperRegistered = RegisterChildAction("late-keeper", [](const String& Argument) -> int {
+  const String Case = Argument.substr(0, Argument.find('|')), Folder = Argument.substr(Argument.find('|') + 1);
+  auto Say = [](const String& Text) {
+    const String Line = Text + "\n";
+    [[maybe_unused]] ssize_t N = write(1, Line.data(), Line.size());
+  };
+  if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) {
+    Say("no subreaper");
+    return 2;
+  }
+  const String ChildName = "qv-late-" + std::to_string(getpid());
+  const String Tool = Case == "members" ? WrapperWithAChild(Folder, ChildName, "wait") : TestChild();
+  TLiveChild Program;
+  if (!Program.Start(ChildModeCommand("start-tool", Tool))) {
+    Say("the program did not start");
+    return 2;
+  }
+  ClearChildMode();
+  const String Said = ReadLine(Program.Out);
+  const pid_t ProgramPid = static_cast<pid_t>(Program.Pi.dwProcessId);
+  const pid_t ToolPid = Said.rfind("tool ", 0) == 0 ? static_cast<pid_t>(std::stol(Said.substr(5))) : 0;
+  const pid_t Keeper = KeeperOf(ProgramPid);
+  if (ToolPid <= 0 || Keeper == 0) {
+    Say("no tool or no keeper: " + Said);
+    return 2;
+  }
+  if (Case == "members" && !WaitForCount([&] { return LiveNamed(ChildName).size(); }, 1, 10000)) {
+    Say("the wrapper's child did not start");
+    return 2;
+  }
+  const unsigned long long ToolStart = ReadProcStat(ToolPid).Start;
+  kill(Keeper, SIGSTOP);
+  if (!WaitUntil([&] { return ReadProcStat(Keeper).State == 'T'; }, 10000)) {
+    Say("the keeper did not stop");
+    return 2;
+  }
+  kill(ProgramPid, SIGKILL);
+  WaitForSingleObject(Program.Pi.hProcess, 10000);
+  // The tool dies with the program (its parent-death signal) and comes to this process.
+  if (!WaitUntil([&] { return waitpid(ToolPid, nullptr, WNOHANG) == ToolPid; }, 10000)) {
+    Say("the tool was not reaped here");
+    return 2;
+  }
+  pid_t Other = 0;
+  if (Case == "taken") {
+    // A process started later than the tool (its start time differs) takes the tool's id.
+    const long Ticks = sysconf(_SC_CLK_TCK);
+    WaitUntil(
+        [&] {
+          timespec Now {};
+          clock_gettime(CLOCK_BOOTTIME, &Now);
+          return static_cast<unsigned long long>(Now.tv_sec) * Ticks + Now.tv_nsec / (1000000000 / Ticks) > ToolStart + 1;
+        },
+        10000);
+    struct {
+      std::uint64_t Flags, PidFd, ChildTid, ParentTid, ExitSignal, Stack, StackSize, Tls, SetTid, SetTidSize;
+    } Args {};
+    pid_t Wanted = ToolPid;
+    Args.ExitSignal = SIGCHLD;
+    Args.SetTid = reinterpret_cast<std::uint64_t>(&Wanted);
+    Args.SetTidSize = 1;
+    const long Made = syscall(SYS_clone3, &Args, sizeof Args);
+    if (Made == 0) {
+      setsid();
+      for (;;)
+        pause();
+    }
+    if (Made < 0) {
+      Say(String("no process can be given a chosen id here: ") + strerror(errno));
+      kill(Keeper, SIGKILL);
+      return 77;
+    }
+    Other = static_cast<pid_t>(Made);
+  }
+  kill(Keeper, SIGCONT);
+  const bool KeeperEnded = WaitUntil([&] { return waitpid(Keeper, nullptr, WNOHANG) == Keeper; }, 20000);
+  int Result = 0;
+  if (!KeeperEnded) {
+    Say("the keeper did not end");
+    Result = 1;
+  }
+  if (Case == "taken" && waitpid(Other, nullptr, WNOHANG) != 0) {
+    Say("the keeper killed another session that took the id of a tool's ended session");
+    Result = 1;
+  }
+  if (Case == "members" && !WaitForCount([&] { return LiveNamed(ChildName).size(); }, 0, 10000)) {
+    Say("the tool's own child outlived the program");
+    Result = 1;
+  }
+  for (pid_t Left : LiveNamed(ChildName))
+    kill(Left, SIGKILL);
+  if (Other > 0)
+    kill(Other, SIGKILL);
+  kill(Keeper, SIGKILL);
+  while (waitpid(-1, nullptr, WNOHANG) > 0 || (errno == EINTR)) {
+  }
+  return Result;
+});
 
 }  // namespace
 
@@ -338,6 +517,50 @@ TEST_F(TTempDirTest, WhatAToolStartedEndsWithTheTool)
     EXPECT_TRUE(WaitForCount([&] { return LiveNamed(ChildName).size(); }, 0, 5000)) << "the tool's own child outlived it";
     for (pid_t Left : LiveNamed(ChildName))
       kill(Left, SIGKILL);
+  }
+}
+
+// The keeper of the tools' sessions is replaced when it is killed: the killed one does not
+// stay as a zombie, and the new one, given the sessions still running, ends a tool's own child
+// when the program is killed later.
+TEST_F(TTempDirTest, AKilledKeeperIsReplacedWithTheSessionsStillRunning)
+{
+  const String ChildName = "qv-rekept-" + std::to_string(getpid());
+  const String Wrapper = WrapperWithAChild(Dir, ChildName, "wait");
+  TLiveChild Program;
+  ASSERT_TRUE(Program.Start(ChildModeCommand("start-tool", Wrapper)));
+  ClearChildMode();
+  const pid_t ProgramPid = static_cast<pid_t>(Program.Pi.dwProcessId);
+  ASSERT_EQ(ReadLine(Program.Out).rfind("tool ", 0), 0u);
+  ASSERT_TRUE(WaitForCount([&] { return LiveNamed(ChildName).size(); }, 1, 10000)) << "the wrapper's child did not start";
+  const pid_t First = KeeperOf(ProgramPid);
+  ASSERT_NE(First, 0) << "the program has no keeper";
+  kill(First, SIGKILL);
+  pid_t Second = 0;
+  EXPECT_TRUE(WaitUntil([&] { return (Second = KeeperOf(ProgramPid)) != 0 && Second != First; }, 10000))
+      << "no keeper took the killed one's place";
+  EXPECT_TRUE(WaitUntil([&] { return KeeperOf(ProgramPid, true) == 0; }, 10000)) << "the killed keeper stays a zombie";
+  kill(ProgramPid, SIGKILL);
+  EXPECT_EQ(WaitForSingleObject(Program.Pi.hProcess, 10000), WAIT_OBJECT_0);
+  EXPECT_TRUE(WaitForCount([&] { return LiveNamed(ChildName).size(); }, 0, 10000)) << "the tool's own child outlived the program";
+  for (pid_t Left : LiveNamed(ChildName))
+    kill(Left, SIGKILL);
+}
+
+// A keeper that acts only after the program and its tool are gone kills what is left of the
+// tool's session, and never another session that took the tool's id meanwhile.
+TEST_F(TTempDirTest, ALateKeeperKillsOnlyTheSessionItWasGiven)
+{
+  for (const char* Case : {"members", "taken"}) {
+    SCOPED_TRACE(Case);
+    const TChildRun Run = RunChild(ChildModeCommand("late-keeper", String(Case) + "|" + Dir));
+    ClearChildMode();
+    ASSERT_TRUE(Run.Started);
+    if (Run.ExitCode == 77) {
+      std::cout << "[  SKIPPED ] " << Case << ": " << Run.Out;
+      continue;
+    }
+    EXPECT_EQ(Run.ExitCode, 0u) << Run.Out;
   }
 }
 
