@@ -5,11 +5,13 @@
 #include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <sstream>
 #include <vector>
 
@@ -20,6 +22,14 @@ namespace qv::os {
 namespace {
 
 const char* const RecordHeader = "quelvo3 run leftover";
+
+// A record whose folder cannot be reached (a card not inserted, a disk not mounted) is kept for
+// a later run, this long at most.
+constexpr std::time_t LongestKept = 8 * 7 * 24 * 3600;
+
+// Two modification times of one file told by a volume that keeps them in steps (FAT: 2 s) lie
+// this far apart at most.
+constexpr long long TimeSlack = 2;
 
 std::string WithoutSlash(std::string Path)
 {
@@ -111,6 +121,26 @@ std::string FileIdentity(const struct stat& St)
          std::to_string(St.st_mtim.tv_nsec);
 }
 
+// Whether the file system of Fd keeps the numbers of its entries from one mount to the next.
+// FAT and exFAT number them afresh at each mount, and so may a FUSE driver (fusefat,
+// exfat-fuse); there an entry is known by its name (and a file by its size and time).
+bool NumbersLast(int Fd)
+{
+  struct statfs Volume {};
+  if (fstatfs(Fd, &Volume) != 0) return true;
+  switch (static_cast<unsigned long>(Volume.f_type)) {
+  case 0x4d44UL:      // FAT
+  case 0x2011BAB0UL:  // exFAT
+  case 0x65735546UL:  // FUSE
+    return false;
+  default:
+    return true;
+  }
+}
+
+// The word a record's kind line ends with when its entry lies where numbers do not last.
+const char* const ByNameWord = "byname";
+
 // Writes a record of Kind ("file ..." or "folder ...") for Path, in the folder whose identity is
 // In. The record's name, "" when it could not be written.
 std::string WriteRecord(const std::string& Records, const std::string& In, const std::string& Kind, const std::string& Path)
@@ -135,7 +165,8 @@ std::string WriteRecord(const std::string& Records, const std::string& In, const
 struct TRecord {
   std::string Name, Boot, Start, In, Kind, Path;
   long Pid = 0;
-  std::vector<std::string> What;  // the words of the kind line
+  std::vector<std::string> What;  // the words of the kind line, ByNameWord left out
+  bool ByName = false;            // noted on a volume whose numbers do not last
 };
 
 bool ParseRecord(const std::string& Name, const std::string& Text, TRecord& R)
@@ -156,6 +187,9 @@ bool ParseRecord(const std::string& Name, const std::string& Text, TRecord& R)
   if (Lines[2].rfind("in ", 0) != 0 || R.Path.empty()) return false;
   R.In = Lines[2].substr(3);
   for (std::string W; Kind >> W;) R.What.push_back(W);
+  // Records written before the word was known lack it.
+  R.ByName = R.What.size() > 1 && R.What.back() == ByNameWord;
+  if (R.ByName) R.What.pop_back();
   return !R.What.empty() && ((R.What[0] == "file" && R.What.size() == 6) || (R.What[0] == "folder" && R.What.size() == 4));
 }
 
@@ -166,45 +200,91 @@ bool RunEnded(const TRecord& R)
   return Start.empty() || Start != R.Start;
 }
 
-// The folder Path is in, opened, when it is the folder the record names; -1 otherwise.
-int OpenRecordedFolder(const TRecord& R, std::string& Name)
+// What a sweep finds of a recorded entry's folder.
+enum class TReach {
+  Same,         // the folder the record names (or, where numbers do not last, the folder at its name)
+  Unreachable,  // cannot be opened, or stands on another volume: the record waits for a later run
+  Other,        // another folder took its place on its volume: the record goes
+};
+
+long long Number(const std::string& Text) { return std::strtoll(Text.c_str(), nullptr, 10); }
+
+// The folder Path is in, opened, when it is the folder the record names (Reach Same; ByName:
+// its entries are known by their names); -1 otherwise.
+int OpenRecordedFolder(const TRecord& R, std::string& Name, TReach& Reach, bool& ByName)
 {
   std::string Folder;
   Split(R.Path, Folder, Name);
+  Reach = TReach::Other;
   if (Name.empty() || Name == "." || Name == "..") return -1;
   const int Fd = open(Folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (Fd < 0) {
+    Reach = TReach::Unreachable;
+    return -1;
+  }
+  ByName = !NumbersLast(Fd);
   struct stat St {};
-  if (Fd >= 0 && (fstat(Fd, &St) != 0 || Identity(St) != R.In)) {
+  if (ByName) {
+    // A record of an entry where numbers last (the older records too) is held against what
+    // stands at its name there, with its size and time.
+    Reach = TReach::Same;
+  } else if (R.ByName) {
+    // Noted on a removable volume, and what stands there now is not one: the volume's mount
+    // point with the volume away.
+    Reach = TReach::Unreachable;
+  } else if (fstat(Fd, &St) == 0 && Identity(St) == R.In) {
+    Reach = TReach::Same;
+  } else {
+    // A folder of another volume may be the recorded volume's mount point while it is away.
+    const std::string Device = R.In.substr(0, R.In.find(' '));
+    Reach = fstat(Fd, &St) == 0 && std::to_string(St.st_dev) != Device ? TReach::Unreachable : TReach::Other;
+  }
+  if (Reach != TReach::Same) {
     close(Fd);
     return -1;
   }
   return Fd;
 }
 
-void SweepFile(const TRecord& R)
+// Whether St is the file the record names: its very identity, or where numbers do not last,
+// its size and its modification time (within the volume's steps).
+bool SameFile(const TRecord& R, const struct stat& St, bool ByName)
+{
+  if (!S_ISREG(St.st_mode)) return false;
+  if (!ByName) return FileIdentity(St) == R.What[1] + " " + R.What[2] + " " + R.What[3] + " " + R.What[4] + " " + R.What[5];
+  const long long Apart = static_cast<long long>(St.st_mtim.tv_sec) - Number(R.What[4]);
+  return std::to_string(St.st_size) == R.What[3] && Apart <= TimeSlack && Apart >= -TimeSlack;
+}
+
+// Acts on a file record; Unreachable when its folder cannot be had now.
+TReach SweepFile(const TRecord& R)
 {
   std::string Name;
-  const int Fd = OpenRecordedFolder(R, Name);
-  if (Fd < 0) return;
+  TReach Reach;
+  bool ByName = false;
+  const int Fd = OpenRecordedFolder(R, Name, Reach, ByName);
+  if (Fd < 0) return Reach;
   struct stat St {};
-  const std::string Recorded = R.What[1] + " " + R.What[2] + " " + R.What[3] + " " + R.What[4] + " " + R.What[5];
-  if (fstatat(Fd, Name.c_str(), &St, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(St.st_mode) && FileIdentity(St) == Recorded)
-    unlinkat(Fd, Name.c_str(), 0);
+  if (fstatat(Fd, Name.c_str(), &St, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(R, St, ByName)) unlinkat(Fd, Name.c_str(), 0);
   close(Fd);
   std::string Folder, Base;
   Split(R.Path, Folder, Base);
   SweepOutputClaims(Folder);
+  return Reach;
 }
 
-void SweepFolder(const TRecord& R)
+// Acts on a folder record; Unreachable when the folder it is in cannot be had now.
+TReach SweepFolder(const TRecord& R)
 {
   std::string Name;
-  const int Fd = OpenRecordedFolder(R, Name);
-  if (Fd < 0) return;
+  TReach Reach;
+  bool ByName = false;
+  const int Fd = OpenRecordedFolder(R, Name, Reach, ByName);
+  if (Fd < 0) return Reach;
   const std::string Recorded = R.What[1] + " " + R.What[2];
   auto Same = [&] {
     struct stat St {};
-    return fstatat(Fd, Name.c_str(), &St, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(St.st_mode) && Identity(St) == Recorded;
+    return fstatat(Fd, Name.c_str(), &St, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(St.st_mode) && (ByName || Identity(St) == Recorded);
   };
   if (Same()) {
     SweepOutputClaims(WithoutSlash(R.Path));
@@ -212,6 +292,16 @@ void SweepFolder(const TRecord& R)
     if (R.What[3] == "1" && Same()) unlinkat(Fd, Name.c_str(), AT_REMOVEDIR);
   }
   close(Fd);
+  return Reach;
+}
+
+// " byname" when the folder Path lies where numbers do not last, else "".
+std::string ByNameOf(const std::string& Path)
+{
+  const int Fd = open(Path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const bool ByName = Fd >= 0 && !NumbersLast(Fd);
+  if (Fd >= 0) close(Fd);
+  return ByName ? std::string(" ") + ByNameWord : std::string();
 }
 
 }  // namespace
@@ -223,7 +313,7 @@ std::string NoteRunFile(const std::string& Records, const std::string& Path, con
   Split(At, Folder, Name);
   struct stat File {}, In {};
   if (Name.empty() || lstat(At.c_str(), &File) != 0 || !S_ISREG(File.st_mode) || stat(Folder.c_str(), &In) != 0) return std::string();
-  return WriteRecord(Records, Identity(In), "file " + FileIdentity(File), Path);
+  return WriteRecord(Records, Identity(In), "file " + FileIdentity(File) + ByNameOf(Folder), Path);
 }
 
 std::string NoteRunFolder(const std::string& Records, const std::string& Given, bool Made, const std::string& Reach)
@@ -236,7 +326,7 @@ std::string NoteRunFolder(const std::string& Records, const std::string& Given, 
     return std::string();
   // The folder reached (a held one) is the one that stands at the name.
   if (!Reach.empty() && (stat(Reach.c_str(), &Reached) != 0 || Identity(Reached) != Identity(There))) return std::string();
-  return WriteRecord(Records, Identity(In), "folder " + Identity(There) + (Made ? " 1" : " 0"), Path);
+  return WriteRecord(Records, Identity(In), "folder " + Identity(There) + (Made ? " 1" : " 0") + ByNameOf(Folder), Path);
 }
 
 void ForgetRunLeftover(const std::string& Records, const std::string& Record)
@@ -276,16 +366,20 @@ void SweepRunLeftovers(const std::string& Records)
     if (!RunEnded(R)) continue;
     (R.What[0] == "file" ? Files : Folders).push_back(R);
   }
-  for (const TRecord& R : Files) {
-    SweepFile(R);
+  // A record whose folder cannot be had now waits for a run that can reach it (a card put back),
+  // up to LongestKept from its writing.
+  const std::time_t Now = std::time(nullptr);
+  auto Done = [&](const TRecord& R, TReach Reach) {
+    struct stat St {};
+    if (Reach == TReach::Unreachable && fstatat(Fd, R.Name.c_str(), &St, AT_SYMLINK_NOFOLLOW) == 0 &&
+        Now - St.st_mtim.tv_sec < LongestKept)
+      return;
     unlinkat(Fd, R.Name.c_str(), 0);
-  }
+  };
+  for (const TRecord& R : Files) Done(R, SweepFile(R));
   // A folder inside another goes before it.
   std::sort(Folders.begin(), Folders.end(), [](const TRecord& A, const TRecord& B) { return A.Path.size() > B.Path.size(); });
-  for (const TRecord& R : Folders) {
-    SweepFolder(R);
-    unlinkat(Fd, R.Name.c_str(), 0);
-  }
+  for (const TRecord& R : Folders) Done(R, SweepFolder(R));
   close(Fd);
 }
 

@@ -29,6 +29,14 @@
 //   folders of ended tool runs in them, then a folder the run made, while it is the same folder
 //   in the same folder and empty. Nothing is followed as a link; whatever else stands at a
 //   recorded name stays.
+// - A record whose folder cannot be reached (it cannot be opened, or what stands at its path is
+//   on another volume: a card or disk not inserted, its mount point left) stays for a later
+//   sweep, 8 weeks at most from its writing.
+// - On a volume that numbers its entries afresh at each mount (FAT, exFAT, a FUSE driver's:
+//   fusefat, exfat-fuse) an entry is known by its name: a folder is the folder at the recorded
+//   name, a file the regular file at its name with the recorded size and modification time
+//   (within 2 s, the steps FAT keeps times in). Records say whether they were made on such a
+//   volume; those written before they said so are read as well.
 #pragma once
 
 #include <string>

@@ -79,6 +79,21 @@ public:
       return false;
     }
     Mounted = true;
+    MountCommand = MountArgs;
+    return true;
+  }
+  // Takes the volume away (a card pulled out); false when it could not be unmounted.
+  bool Unmount()
+  {
+    if (!Mounted || (umount2(Top.c_str(), 0) != 0 && RunQuietly({"fusermount", "-u", Top}) != 0)) return false;
+    Mounted = false;
+    return true;
+  }
+  // Puts it back where it was; false when it could not be mounted again.
+  bool Remount()
+  {
+    if (Mounted || MountCommand.empty() || RunQuietly(MountCommand) != 0) return false;
+    Mounted = true;
     return true;
   }
   // The volume's top folder (no "/" at its end).
@@ -87,6 +102,7 @@ public:
 private:
   std::string Top;
   bool Mounted = false;
+  std::vector<std::string> MountCommand;  // the mount's command
 };
 
 }  // namespace qvtest

@@ -2,16 +2,19 @@
 // only the very file or folder that run recorded, never one that came to stand at its name or
 // changed since, and nothing of a run that goes on.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
 
 #include "platform/os/RunLeftovers.h"
+#include "tests/support/ScratchVolume.h"
 #include "tests/support/TempDirTest.h"
 
 namespace {
@@ -138,4 +141,120 @@ TEST_F(RunLeftoversTest, NothingIsRecordedInAFolderOpenToOthers)
   EXPECT_EQ(qv::os::NoteRunFile(Records, Dir + "missing.avi"), "");
   std::filesystem::create_symlink(Dir + "clip.avi", Dir + "link.avi");
   EXPECT_EQ(qv::os::NoteRunFile(Records, Dir + "link.avi"), "") << "a link is no file of the run's";
+}
+
+// A record whose folder cannot be reached now (a card not inserted, its folder away) waits for a
+// run that reaches it, which removes the ended run's file then; a record far older goes.
+TEST_F(RunLeftoversTest, ARecordWaitsWhileItsFolderCannotBeReached)
+{
+  const std::string Records = Dir + "records";
+  const struct {
+    const char* Name;
+    int DaysOld;
+    bool Waits;
+  } Cases[] = {{"fresh", 0, true}, {"seven weeks old", 49, true}, {"nine weeks old", 63, false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Card = Dir + "card-" + std::to_string(C.DaysOld), Away = Dir + "away";
+    const std::string Out = Card + "/Videos/";
+    std::filesystem::create_directories(Out + "Inbetween File");
+    std::ofstream(Out + "Inbetween File/clip.avi") << "intermediate pictures";
+    InARunThatEnds([&] {
+      if (qv::os::NoteRunFolder(Records, Out + "Inbetween File", true).empty()) _exit(1);
+      if (qv::os::NoteRunFile(Records, Out + "Inbetween File/clip.avi").empty()) _exit(1);
+    });
+    ASSERT_EQ(RecordNames().size(), 2u);
+    const auto Written = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * C.DaysOld);
+    for (const std::string& Name : RecordNames()) std::filesystem::last_write_time(Records + "/" + Name, Written);
+    std::filesystem::rename(Card, Away);
+    qv::os::SweepRunLeftovers(Records);
+    EXPECT_EQ(RecordNames().size(), C.Waits ? 2u : 0u);
+    std::filesystem::rename(Away, Card);
+    qv::os::SweepRunLeftovers(Records);
+    EXPECT_EQ(std::filesystem::exists(Out + "Inbetween File/clip.avi"), !C.Waits);
+    EXPECT_EQ(std::filesystem::exists(Out + "Inbetween File"), !C.Waits);
+    EXPECT_TRUE(RecordNames().empty());
+  }
+}
+
+// On a volume that numbers its entries afresh at each mount (FAT), what an ended run left there
+// goes once the volume is back, known by name (a file also by its size and time), also where
+// the volume's mount point stood empty meanwhile; a file replaced or touched since stays. Records written
+// before they told such a volume apart are read alike.
+TEST_F(RunLeftoversTest, OnAVolumeThatNumbersItsEntriesAfreshTheRecordedNamesGoWhenItIsBack)
+{
+  for (const bool Older : {false, true}) {
+    SCOPED_TRACE(Older ? "older records" : "records");
+    const std::string Here = Dir + (Older ? "older/" : "new/"), Records = Here + "records";
+    std::filesystem::create_directories(Here);
+    qvtest::TScratchVolume Card;
+    std::string Why;
+    if (!Card.Mount(qvtest::TScratchVolume::Fat, Here, "", Why)) GTEST_SKIP() << Why;
+    const std::string Top = Card.Path() + "/";
+    auto Names = [&] {
+      std::set<std::string> Found;
+      for (const auto& E : std::filesystem::directory_iterator(Records)) Found.insert(E.path().filename());
+      return Found;
+    };
+    // Made in this order, numbered in this order; looked up in another order after the remount.
+    std::filesystem::create_directories(Top + "Inbetween File");
+    for (const char* F : {"Inbetween File/clip.avi", "Inbetween File/replaced.avi", "Inbetween File/touched.avi", "clip.avi"})
+      std::ofstream(Top + F) << "intermediate pictures";
+    std::filesystem::create_directories(Top + "Other/More");
+    InARunThatEnds([&] {
+      if (qv::os::NoteRunFolder(Records, Top + "Inbetween File", true).empty()) _exit(1);
+      for (const char* F : {"Inbetween File/clip.avi", "Inbetween File/replaced.avi", "Inbetween File/touched.avi", "clip.avi"})
+        if (qv::os::NoteRunFile(Records, Top + F).empty()) _exit(1);
+    });
+    ASSERT_EQ(Names().size(), 5u);
+    if (Older)
+      for (const std::string& Name : Names()) {
+        std::string Text = ReadBytes(Records + "/" + Name);
+        const std::size_t Word = Text.find(" byname\n");
+        ASSERT_NE(Word, std::string::npos) << Text;
+        std::ofstream(Records + "/" + Name, std::ios::trunc) << Text.erase(Word, 7);
+      }
+    struct stat Before {};
+    ASSERT_EQ(stat((Top + "Inbetween File/clip.avi").c_str(), &Before), 0);
+
+    ASSERT_TRUE(Card.Unmount());
+    // Its mount point stands empty: nothing is done, every record waits.
+    qv::os::SweepRunLeftovers(Records);
+    EXPECT_EQ(Names().size(), 5u);
+
+    ASSERT_TRUE(Card.Remount());
+    for (const char* F : {"Other/More", "Other", "clip.avi", "Inbetween File/touched.avi"})
+      ASSERT_TRUE(std::filesystem::exists(Top + F));
+    struct stat After {};
+    ASSERT_EQ(stat((Top + "Inbetween File/clip.avi").c_str(), &After), 0);
+    EXPECT_NE(Before.st_ino, After.st_ino) << "the volume kept its numbers: the names are not put to the test";
+    // The volume takes no appending: a file replaced by another of its name, one given another time.
+    std::filesystem::remove(Top + "Inbetween File/replaced.avi");
+    std::ofstream(Top + "Inbetween File/replaced.avi") << "the user's own";
+    // (Both times given: the driver leaves a time that is to stay as it is unchanged.)
+    struct stat Touched {};
+    ASSERT_EQ(stat((Top + "Inbetween File/touched.avi").c_str(), &Touched), 0);
+    const timespec Times[2] = {Touched.st_atim, {Touched.st_mtim.tv_sec - 3600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (Top + "Inbetween File/touched.avi").c_str(), Times, 0), 0);
+    qv::os::SweepRunLeftovers(Records);
+    EXPECT_FALSE(std::filesystem::exists(Top + "Inbetween File/clip.avi"));
+    EXPECT_FALSE(std::filesystem::exists(Top + "clip.avi"));
+    EXPECT_EQ(ReadBytes(Top + "Inbetween File/replaced.avi"), "the user's own");
+    EXPECT_EQ(ReadBytes(Top + "Inbetween File/touched.avi"), "intermediate pictures");
+    EXPECT_TRUE(std::filesystem::is_directory(Top + "Other/More"));
+    EXPECT_TRUE(Names().empty());
+
+    // Without the files that stayed the folder the run made goes too.
+    std::filesystem::remove(Top + "Inbetween File/replaced.avi");
+    std::filesystem::remove(Top + "Inbetween File/touched.avi");
+    InARunThatEnds([&] {
+      if (qv::os::NoteRunFolder(Records, Top + "Inbetween File", true).empty()) _exit(1);
+    });
+    ASSERT_TRUE(Card.Unmount());
+    ASSERT_TRUE(Card.Remount());
+    ASSERT_TRUE(std::filesystem::exists(Top + "Other"));
+    qv::os::SweepRunLeftovers(Records);
+    EXPECT_FALSE(std::filesystem::exists(Top + "Inbetween File"));
+    EXPECT_TRUE(Names().empty());
+  }
 }
