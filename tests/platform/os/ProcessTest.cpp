@@ -203,7 +203,9 @@ const bool LateKeeperRegistered = RegisterChildAction("late-keeper", [](const St
   const String Said = ReadLine(Program.Out);
   const pid_t ProgramPid = static_cast<pid_t>(Program.Pi.dwProcessId);
   const pid_t ToolPid = Said.rfind("tool ", 0) == 0 ? static_cast<pid_t>(std::stol(Said.substr(5))) : 0;
-  const pid_t Keeper = KeeperOf(ProgramPid);
+  // The keeper names itself once it runs.
+  pid_t Keeper = 0;
+  WaitUntil([&] { return (Keeper = KeeperOf(ProgramPid)) != 0; }, 10000);
   if (ToolPid <= 0 || Keeper == 0) {
     Say("no tool or no keeper: " + Said);
     return 2;
@@ -255,6 +257,10 @@ const bool LateKeeperRegistered = RegisterChildAction("late-keeper", [](const St
       return 77;
     }
     Other = static_cast<pid_t>(Made);
+    if (!WaitUntil([&] { return getsid(Other) == Other; }, 10000)) {
+      Say("the other process made no session of its own");
+      return 2;
+    }
   }
   kill(Keeper, SIGCONT);
   const bool KeeperEnded = WaitUntil([&] { return waitpid(Keeper, nullptr, WNOHANG) == Keeper; }, 20000);
@@ -533,8 +539,8 @@ TEST_F(TTempDirTest, AKilledKeeperIsReplacedWithTheSessionsStillRunning)
   const pid_t ProgramPid = static_cast<pid_t>(Program.Pi.dwProcessId);
   ASSERT_EQ(ReadLine(Program.Out).rfind("tool ", 0), 0u);
   ASSERT_TRUE(WaitForCount([&] { return LiveNamed(ChildName).size(); }, 1, 10000)) << "the wrapper's child did not start";
-  const pid_t First = KeeperOf(ProgramPid);
-  ASSERT_NE(First, 0) << "the program has no keeper";
+  pid_t First = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (First = KeeperOf(ProgramPid)) != 0; }, 10000)) << "the program has no keeper";
   kill(First, SIGKILL);
   pid_t Second = 0;
   EXPECT_TRUE(WaitUntil([&] { return (Second = KeeperOf(ProgramPid)) != 0 && Second != First; }, 10000))
