@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "core/FailureCause.h"
+#include "core/JobFiles.h"
 #include "core/JobPath.h"
 #include "core/OutputFrame.h"
 #include "core/OutputLengthVerdict.h"
@@ -28,7 +29,6 @@
 #include "platform/os/FileUse.h"
 #include "platform/os/FolderTrace.h"
 #include "platform/os/HeldFolder.h"
-#include "platform/os/OutputClaim.h"
 #include "platform/os/OwnEntries.h"
 #include "platform/os/PathRules.h"
 #include "platform/os/RunLeftovers.h"
@@ -55,85 +55,6 @@ struct EJobFailed : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The files the running job made that were not there before it (a two-pass pair is one job):
-// a job that does not finish takes them away again, so that nothing half-written stays under a
-// name a player would take for a whole file.
-std::vector<String>& JobMadeFiles()
-{
-  static std::vector<String> Files;
-  return Files;
-}
-
-// The folders the running job holds open (its device subfolder, its intermediate folder;
-// platform/os/HeldFolder.h). The job's files are recorded under the paths the user knows, which
-// last from one pass of a pair to the next, and reached through what is held.
-std::vector<const qv::os::THeldFolder*>& JobHeldFolders()
-{
-  static std::vector<const qv::os::THeldFolder*> Folders;
-  return Folders;
-}
-
-// Path as the user knows it.
-String Unheld(const String& Path)
-{
-  String Known = Path;
-  for (const qv::os::THeldFolder* H : JobHeldFolders()) Known = H->Unreach(Known);
-  return Known;
-}
-
-// Path reached through the folder the job holds, where one holds it.
-String Reached(const String& Path)
-{
-  for (const qv::os::THeldFolder* H : JobHeldFolders())
-    if (const String R = H->Reach(Path); R != Path) return R;
-  return Path;
-}
-
-// Path (either form) as a job path (JobPath.h): both its names, by the folders the job holds.
-TJobPath JobPathOf(const String& Path)
-{
-  const String Known = Unheld(Path);
-  return {Known, Reached(Known)};
-}
-
-// Registers the job's held folders for as long as it runs.
-class TJobHeldFolders {
-public:
-  TJobHeldFolders(const qv::os::THeldFolder& Device, const qv::os::THeldFolder& Inbetween)
-  {
-    JobHeldFolders() = {&Device, &Inbetween};
-  }
-  ~TJobHeldFolders() { JobHeldFolders().clear(); }
-  TJobHeldFolders(const TJobHeldFolders&) = delete;
-  TJobHeldFolders& operator=(const TJobHeldFolders&) = delete;
-};
-
-// Notes Path as the job's own when nothing stands there yet (called before a tool writes it).
-void NoteJobFile(const String& Given)
-{
-  const String Path = Unheld(Given);
-  struct stat St{};
-  if (Path.empty() || lstat(Reached(Path).c_str(), &St) == 0) return;
-  auto& Files = JobMadeFiles();
-  if (std::find(Files.begin(), Files.end(), Path) == Files.end()) Files.push_back(Path);
-}
-
-// A file the job made that it keeps whatever the job's end (the encode a failed rewrap leaves).
-void KeepJobFile(const String& Given)
-{
-  const String Path = Unheld(Given);
-  auto& Files = JobMadeFiles();
-  Files.erase(std::remove(Files.begin(), Files.end(), Path), Files.end());
-}
-
-// Whether Path is a file the running job made (a two-pass pair is one job).
-bool JobMadeFile(const String& Given)
-{
-  const String Path = Unheld(Given);
-  const auto& Files = JobMadeFiles();
-  return std::find(Files.begin(), Files.end(), Path) != Files.end();
-}
-
 // The first of Name, Name(1) .. Name(99) under which the job may write Extension in Folder:
 // nothing stands there, or the regular file that does is the job's own (a second pass writes
 // what its first pass made), and Taken (when given) does not hold the path. A name that stood
@@ -149,78 +70,6 @@ String FreeJobName(const String& Folder, const String& Name, const String& Exten
   for (int N = 1; N <= 99; ++N)
     if (Free(Name + "(" + IntToStr(N) + ")")) return Name + "(" + IntToStr(N) + ")";
   throw EJobFailed("no free name for \"" + Name + Extension + "\" in \"" + Folder + "\"");
-}
-
-// Removes what the unfinished job made; only regular files, never anything that was there
-// before the job. The private folders a killed tool adapter left in the job's folders go too.
-void RemoveJobFiles()
-{
-  // Reached through the folders the job holds: a folder swapped for a link meanwhile leads
-  // nowhere else.
-  std::vector<String> Folders;
-  for (const String& F : JobMadeFiles())
-    if (std::find(Folders.begin(), Folders.end(), ExtractFilePath(Reached(F))) == Folders.end())
-      Folders.push_back(ExtractFilePath(Reached(F)));
-  for (const String& Folder : Folders) qv::os::SweepOutputClaims(Folder);
-  for (const String& F : JobMadeFiles()) {
-    struct stat St{};
-    if (lstat(Reached(F).c_str(), &St) != 0 || !S_ISREG(St.st_mode)) continue;
-    if (DeleteFile(Reached(F)))
-      AppendLog("Removed the unfinished output \"" + F + "\"");
-    else
-      AppendLog("The unfinished output \"" + F + "\" could not be removed: " + SysErrorMessage(GetLastError()));
-  }
-  JobMadeFiles().clear();
-}
-
-// The intermediate files the running job made: they serve its encode only, and go after the job
-// however it ends (an "Inbetween File" folder they leave empty goes with them).
-std::vector<String>& JobIntermediateFiles()
-{
-  static std::vector<String> Files;
-  return Files;
-}
-
-void RemoveIntermediateFiles()
-{
-  for (const String& F : JobIntermediateFiles()) {
-    struct stat St{};
-    // Only while the name is the job's own: what stood there before the job is never touched.
-    // F is reached through the held intermediate folder where one holds it; the log and the
-    // folder's name are the paths the user knows.
-    if (JobMadeFile(F) && lstat(F.c_str(), &St) == 0 && S_ISREG(St.st_mode) && !DeleteFile(F))
-      AppendLog("The intermediate file \"" + Unheld(F) + "\" could not be removed: " + SysErrorMessage(GetLastError()));
-    KeepJobFile(F);
-    const String Folder = ExcludeTrailingPathDelimiter(ExtractFilePath(Unheld(F)));
-    if (ExtractFileName(Folder) == "Inbetween File") RemoveDir(Folder);  // only an empty one goes
-  }
-  JobIntermediateFiles().clear();
-}
-
-// What the running job makes for its own work that a killed run would leave: its records
-// (platform/os/RunLeftovers.h), kept while the job runs and forgotten at its end, and whether it
-// made the folder of its intermediate files (that folder goes at the job's end when left empty).
-struct TJobLeftovers {
-  std::vector<String> Records;
-  bool InbetweenNoted = false;
-  bool InbetweenMade = false;
-};
-
-TJobLeftovers& JobLeftovers()
-{
-  static TJobLeftovers Leftovers;
-  return Leftovers;
-}
-
-void NoteLeftover(const String& Record)
-{
-  if (!Record.empty()) JobLeftovers().Records.push_back(Record);
-}
-
-void ForgetJobLeftovers()
-{
-  for (const String& Record : JobLeftovers().Records) qv::os::ForgetRunLeftover(LeftoverRecordsFolder(), Record);
-  JobLeftovers() = TJobLeftovers();
 }
 
 TskSkinStringGrid* Jobs() { return Form1->convertgrid; }
@@ -1302,10 +1151,6 @@ void CompatibilityFix(const String& TemporaryFile, const String& FinalFile, int 
     KeepJobFile(TemporaryFile);  // gone: nothing more of the job's stands at that name
   }
 }
-
-String LeftoverRecordsFolder() { return WorkFolder.empty() ? String() : WorkFolder + "leftovers"; }
-
-void SweepLeftoversOfEndedRuns() { qv::os::SweepRunLeftovers(LeftoverRecordsFolder()); }
 
 void StartConversion()
 {
