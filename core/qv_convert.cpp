@@ -536,9 +536,9 @@ String WithFullDiskReason(const String& Folder, const String& Reason)
   if (Folder.empty() || Reason.rfind("the disk is full", 0) == 0) return Reason;
   // A folder in which no file can be made failed the job whatever room its volume has.
   if (Reason.rfind("the output folder ", 0) == 0) return Reason;
-  // The tool's own line says why; a reason that keeps a file (the encode a failed rewrap
-  // leaves) goes whole, so that it still says what is kept and where.
-  if (ToolSaidDiskFull()) return DiskFullReason(Folder, Has(Reason, " is kept") ? Reason : ToolDiskFullLine());
+  // The tool's own line says why, naming the paths the user knows; a reason that keeps a file
+  // (the encode a failed rewrap leaves) goes whole, so that it still says what is kept and where.
+  if (ToolSaidDiskFull()) return DiskFullReason(Folder, Has(Reason, " is kept") ? Reason : Unheld(ToolDiskFullLine()));
   if (!VolumeNearlyFull(Folder)) return Reason;
   return DiskFullReason(Folder, Reason);
 }
