@@ -81,6 +81,7 @@ String FailureKeyWords(const String& Reason)
   } Places[] = {{"the source is missing", "source missing"},
                 {"the source cannot be read", "source unreadable"},
                 {"the output folder is missing", "folder missing"},
+                {"the output folder was renamed", "folder renamed"},
                 {"the output folder cannot be written", "folder not writable"}};
   for (const auto& P : Places)
     if (StartsWith(Reason, P.Lead)) return P.Words;
@@ -90,6 +91,7 @@ String FailureKeyWords(const String& Reason)
     if (StartsWith(Reason, ("the " + String(Kind) + " last").c_str())) return String(Kind) + " short";
   }
   if (StartsWith(Reason, "the output lasts ")) return "too short";
+  if (StartsWith(Reason, "the output was cut short")) return "cut short";
   if (StartsWith(Reason, "no output was written") || StartsWith(Reason, "the tool ended without output")) return "no output";
   if (StartsWith(Reason, "the tool ended with code ")) {
     // The tool adapter's own last words name the cause where it failed before or after the tool.

@@ -12,6 +12,7 @@
 #include "core/qv_functions.h"
 #include "platform/os/CommandLine.h"
 #include "platform/os/ToolLinks.h"
+#include "platform/rtl/MathUtils.h"
 
 namespace {
 
@@ -65,6 +66,25 @@ bool LastsTooLong(double LastsSeconds, double ExpectedSeconds)
 {
   if (!(ExpectedSeconds > 0)) return false;
   return LastsSeconds - ExpectedSeconds > OutputLongSlackSeconds;
+}
+
+TLengthPairTexts LengthPairTexts(double FirstSeconds, double SecondSeconds)
+{
+  TLengthPairTexts T{SecondsToHMS(FirstSeconds), SecondsToHMS(SecondSeconds)};
+  if (!(FirstSeconds >= 0) || !(SecondSeconds >= 0)) return T;
+  // The gaps in tenths of a second: the one the whole seconds show and the true one.
+  const Int64 Tenths[2] = {Round(FirstSeconds * 10), Round(SecondSeconds * 10)};
+  const Int64 Shown = (Round(FirstSeconds) - Round(SecondSeconds)) * 10, Real = Tenths[0] - Tenths[1];
+  const Int64 Off = std::llabs(Shown - Real);
+  const bool Misleads = (Off > 2 && Off * 20 > std::llabs(Real)) || (std::llabs(Shown) <= 10 && Off != 0);
+  if (!Misleads) return T;
+  // H:MM:SS.s
+  String* Texts[2] = {&T.First, &T.Second};
+  for (int I = 0; I < 2; ++I) {
+    const Int64 Whole = Tenths[I] / 10;
+    *Texts[I] = Format("%1.1d:%2.2d:%2.2d", Whole / 3600, (Whole % 3600) / 60, Whole % 60) + "." + IntToStr(Tenths[I] % 10);
+  }
+  return T;
 }
 
 String PacketProbeArguments()
@@ -135,7 +155,10 @@ TLengthVerdict JudgeStreamLengths(const TStreamLengths& Lasts, const TStreamLeng
   const double Held = Reached ? std::max(ReachSeconds, Longest) : Longest;
   // The tool stopped before even the shortest stream should have ended: the source ends there.
   const bool EndsEarly = Reached && Shortest > 0 && LastsTooShort(Held, Shortest);
-  if (EndsEarly) V.Note = "the source ends early: it holds " + SecondsToHMS(Held) + " of " + SecondsToHMS(Farthest);
+  if (EndsEarly) {
+    const TLengthPairTexts T = LengthPairTexts(Held, Farthest);
+    V.Note = "the source ends early: it holds " + T.First + " of " + T.Second;
+  }
   const double ReadPast = Reached && Farthest > 0 ? std::max(0.0, ReachSeconds - Farthest) : 0;
   for (const TKind& K : Kinds) {
     if (!K.Wanted) continue;
@@ -147,7 +170,10 @@ TLengthVerdict JudgeStreamLengths(const TStreamLengths& Lasts, const TStreamLeng
       Fault = "the output has no " + String(K.Name) + (Target > 0 ? " (it should last " + SecondsToHMS(Target) + ")" : String());
     else if (LastsTooShort(K.Lasts, Target) ||
              (K.Expected > 0 && LastsTooLong(K.Lasts, Target + (K.Measured ? 0 : ReadPast))))
-      Fault = "the " + String(K.Name) + " " + K.Verb + " " + SecondsToHMS(K.Lasts) + " of " + SecondsToHMS(Target);
+    {
+      const TLengthPairTexts T = LengthPairTexts(K.Lasts, Target);
+      Fault = "the " + String(K.Name) + " " + K.Verb + " " + T.First + " of " + T.Second;
+    }
     if (!Fault.empty()) V.Fault += (V.Fault.empty() ? "" : "; ") + Fault;
   }
   return V;

@@ -44,7 +44,13 @@
 //   length, a header's claim), the too-long bound grows by as far as the tool read past the
 //   longest Expected (a header that claims less than the source holds); a kind measured from the
 //   source's own stream keeps the bound. Ends is the end of the output's longest stream (-1
-//   when it holds none).
+//   when it holds none). The two lengths of a Fault or a Note are told as LengthPairTexts.
+// - LengthPairTexts: two lengths (0 or more) told side by side ("0:00:20" and "0:00:29"), each
+//   in whole seconds, or both to the tenth ("0:00:11.6" and "0:00:10.0") where the whole seconds
+//   would mislead: the gap they show is off the gap to the tenth by more than 0.2 s and by more
+//   than a twentieth of it (11.6 s of 10 s is not "0:00:12 of 0:00:10"), or it is a second or
+//   none, the checks' own slack, where the gap to the tenth differs (11.2 s of 10 s is not
+//   "0:00:11 of 0:00:10").
 // - MeasureStreamLengths: the output file's stream lengths, read by ffprobe (found on PATH)
 //   through the main runner's settings, under the crop watchdog (a silent probe is killed);
 //   Stop and Skip reach it as every tool run. Why ("ffprobe is not installed", "ffprobe read
@@ -95,6 +101,11 @@ struct TLengthVerdict {
   TStreamLengths Targets;  // the length each wanted stream was judged against (-1: none)
   double Ends = -1;        // where the output's longest stream ends (-1: none measured)
 };
+struct TLengthPairTexts {
+  String First, Second;
+};
+TLengthPairTexts LengthPairTexts(double FirstSeconds, double SecondSeconds);
+
 TLengthVerdict JudgeStreamLengths(const TStreamLengths& Lasts, const TStreamLengths& Expected, double ReachSeconds,
                                   const TStreamWants& Wants, const TStreamWants& Measured);
 TLengthVerdict JudgeStreamLengths(const TStreamLengths& Lasts, double ExpectedSeconds, double ReachSeconds,

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "core/OutputLength.h"
 #include "core/qv_functions.h"
 #include "platform/os/Drives.h"
 #include "platform/os/KernelObjects.h"
@@ -134,7 +135,8 @@ String OutputCutShortReason(const TJobPath& Folder, const TJobPath& Output, bool
   // A file cut short holds what fitted: it is kept, and the reason says so.
   if (ToolSaidDiskFull()) {
     if (KeepFile) *KeepFile = Present;
-    return DiskFullReason(Folder.Known, ToolDiskFullLine());
+    return DiskFullReason(Folder.Known, ToolDiskFullLine() +
+                                            (Present ? "; \"" + Output.Known + "\" was cut short; it is kept" : String()));
   }
   // The tool's own count of what it wrote is the measure: a whole file on a volume the tool
   // filled to the last block is still whole.
@@ -149,9 +151,13 @@ String OutputCutShortReason(const TJobPath& Folder, const TJobPath& Output, bool
   return DiskFullReason(Folder.Known, "no room is left after \"" + Output.Known + "\", so it may be cut short; it is kept");
 }
 
-String OutputEndsShortReason(const String& Folder, const String& Output, double EndsSeconds, double ReachSeconds)
+String OutputEndsShortReason(const TJobPath& Folder, const String& Output, double EndsSeconds, double ReachSeconds)
 {
   if (!(EndsSeconds >= 0) || !(ReachSeconds > 0) || ReachSeconds - EndsSeconds <= OutputCutSlackSeconds) return String();
-  return DiskFullReason(Folder, "\"" + Output + "\" ends at " + SecondsToHMS(EndsSeconds) + " where the tool wrote up to " +
-                                    SecondsToHMS(ReachSeconds) + ": it was cut short; it is kept");
+  const TLengthPairTexts At = LengthPairTexts(EndsSeconds, ReachSeconds);
+  const String Where = "\"" + Output + "\" ends at " + At.First + " where the tool wrote up to " + At.Second;
+  // A file can end early for other causes than room (a muxer that lost its way): the disk is
+  // named only when its volume has no room left.
+  if (VolumeNearlyFull(Folder.Reached)) return DiskFullReason(Folder.Known, Where + ": it was cut short; it is kept");
+  return "the output was cut short: " + Where + "; it is kept";
 }

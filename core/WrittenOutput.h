@@ -23,7 +23,8 @@
 // - OutputCutShortReason: "" for an output that holds what its tool wrote (the file and its
 //   folder asked through their Reached names, named by their Known ones); otherwise the reason
 //   of its job's failure, led by "the disk is full: " and the quoted folder. In this order:
-//   the tool said its disk was full: cut short. The tool gave a summary (and the output
+//   the tool said its disk was full: cut short (the tool's line, then, when the file is there,
+//   that it was cut short and is kept). The tool gave a summary (and the output
 //   KeepsPictures: a sound-only file such as "-of rawaudio" drops the pictures the summary
 //   counts): the summary decides alone, the file is cut short when it holds fewer bytes than
 //   ToolFileBytesAtLeast and whole otherwise, however little room is left. No summary: a volume
@@ -34,8 +35,11 @@
 //   from its packets) more than OutputCutSlackSeconds before the tool's last reported position
 //   (Reach; both known): the tool wrote on past where the file ends and its last writes were
 //   lost, as when a disk filled under an encoder that ignores its write errors. The reason then
-//   is the disk-full reason; the file is kept. No right file of the real tools ends that far
-//   before the position its tool last told.
+//   says where the file ends and where the tool wrote (the two told as LengthPairTexts); it is
+//   the disk-full reason only when the volume of Folder (asked through Folder.Reached) is
+//   (nearly) full, else it leads with "the output was cut short: ". Either says the file is
+//   kept, and it is. No right file of the real tools ends that far before the position its tool
+//   last told.
 #pragma once
 
 #include "core/JobPath.h"
@@ -62,4 +66,4 @@ bool VolumeNearlyFull(const String& Folder);
 String DiskFullReason(const String& Folder, const String& Detail);
 String OutputCutShortReason(const TJobPath& Folder, const TJobPath& Output, bool KeepsPictures = true,
                             bool* KeepFile = nullptr);
-String OutputEndsShortReason(const String& Folder, const String& Output, double EndsSeconds, double ReachSeconds);
+String OutputEndsShortReason(const TJobPath& Folder, const String& Output, double EndsSeconds, double ReachSeconds);

@@ -385,7 +385,9 @@ String WithFullDiskReason(const String& Folder, const String& Reason)
   if (Folder.empty() || Reason.rfind("the disk is full", 0) == 0) return Reason;
   // A folder in which no file can be made failed the job whatever room its volume has.
   if (Reason.rfind("the output folder ", 0) == 0) return Reason;
-  if (ToolSaidDiskFull()) return DiskFullReason(Folder, ToolDiskFullLine());
+  // The tool's own line says why, naming the paths the user knows; a reason that keeps a file
+  // (the encode a failed rewrap leaves) goes whole, so that it still says what is kept and where.
+  if (ToolSaidDiskFull()) return DiskFullReason(Folder, Has(Reason, " is kept") ? Reason : Unheld(ToolDiskFullLine()));
   if (!VolumeNearlyFull(Folder)) return Reason;
   return DiskFullReason(Folder, Reason);
 }
@@ -450,9 +452,10 @@ void MarkSource(int S, const String& Mark)
   if (RunHooks.SourceMarked) RunHooks.SourceMarked(S);
 }
 
-// OutFolderNow is where the job's output folder is now (TFolderTrace), "" when not known.
+// OutFolderNow is where the job's output folder is now (TFolderTrace), "" when not known;
+// OutFolderStays: it still stands at its name.
 void FinishJob(int R, int S, bool Ran, const std::vector<TJobPath>& Outputs, String Reason, bool NeverFails,
-               const String& OutFolderNow)
+               const String& OutFolderNow, bool OutFolderStays)
 {
   SetJ(jcEndTime, R, TimeText());
   SetJ(jcFinished, R, TimeText());
@@ -463,11 +466,17 @@ void FinishJob(int R, int S, bool Ran, const std::vector<TJobPath>& Outputs, Str
         Failed = true;
         if (!Reason.empty()) continue;
         // A folder renamed away while the tool wrote: its file went with it.
+        const String Went = OutFolderNow.empty() ? String() : OutFolderNow + "/" + ExtractFileName(F.Known);
         if (const String Cause = ToolFailureCause(String(), J(jcOutFolder, R));
             Cause.rfind("the output folder is missing", 0) == 0) {
           Reason = Cause;
-          const String Went = OutFolderNow.empty() ? String() : OutFolderNow + "/" + ExtractFileName(F.Known);
           if (!Went.empty() && FileNonEmpty(Went)) Reason += ": the file went to \"" + Went + "\"";
+          continue;
+        }
+        // The same, with another folder made at its name since.
+        if (!OutFolderStays && !Went.empty() && FileNonEmpty(Went)) {
+          Reason = "the output folder was renamed: \"" + ExcludeTrailingPathDelimiter(J(jcOutFolder, R)) + "\" is now \"" +
+                   OutFolderNow + "\" (another folder stands at its name): the file went to \"" + Went + "\"";
           continue;
         }
         Reason = "no output was written: " + F.Known;
@@ -668,7 +677,7 @@ void RunJob(int R)
               const TLengthVerdict Verdict = OutputLengthVerdict(Output, In.PartText, In.Options, S, Reach);
               if (!Verdict.Note.empty()) Notes.push_back(OutputName + ": " + Verdict.Note);
               // A file that ends before where its tool said it was lost its last writes.
-              if (const String Cut = OutputEndsShortReason(OutFolder.Known, Output.Known, Verdict.Ends, Reach);
+              if (const String Cut = OutputEndsShortReason(OutFolder, Output.Known, Verdict.Ends, Reach);
                   !Cut.empty()) {
                 KeepJobFile(Output.Known);
                 LengthFailed = true;
@@ -676,7 +685,7 @@ void RunJob(int R)
               } else if (!Verdict.Fault.empty()) {
                 KeepJobFile(Output.Known);
                 LengthFailed = true;
-                Short = Verdict.Fault;
+                Short = Verdict.Fault + "; the file is kept";
               }
             } else {
               OtherFault = true;
@@ -707,7 +716,8 @@ void RunJob(int R)
   if (LengthFailed && !OtherFault && !StopRequested && !SkipRequested)
     for (const TJobPath& Output : Outputs) KeepJobFile(Output.Known);
   // A tool's own words name the paths it was given.
-  FinishJob(R, S, Ran, Outputs, Unheld(Reason), NeverFails, OutFolderTrace.Where());
+  FinishJob(R, S, Ran, Outputs, Unheld(Reason), NeverFails, OutFolderTrace.Where(),
+            OutFolderTrace.StandsAt(JobPathOf(J(jcOutFolder, R)).Reached));
   RemoveIntermediateFiles();
   // The folders the job made for itself go when it leaves them empty (a job that did not
   // finish, a folder of intermediate files no longer needed).

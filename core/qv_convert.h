@@ -8,6 +8,10 @@
 // - A job reads "Finished (speed)" only when every part's tool ended with exit code 0, no
 //   watchdog killed it, and every part's output file exists and is not empty; otherwise it
 //   reads "Failed" and the tool's own last lines go to the log (JobFailureReason keeps them).
+//   An output that is missing because its folder was renamed away while the tool wrote names
+//   where the file went: "the output folder is missing: ...: the file went to ...", or "the
+//   output folder was renamed: ..." when another folder was made at the name since. Every
+//   reason of a job that keeps a file says that it is kept.
 //   When the output folder's volume has (almost) no space left, the reason begins with
 //   "the disk is full: ", the quoted folder and the system's disk-full text, the tool's words
 //   following in brackets; the statuses stay as they are. A tool that ended with 0 has its
@@ -15,10 +19,10 @@
 //   file that only may be cut short fails the job but is kept), then stream by stream
 //   (OutputLength.h): pictures and sound are each measured against what the source or the trim
 //   holds, as far as the tool's own last position shows it read. A missing or short stream
-//   fails the job ("the sound lasts 0:00:04 of 0:00:29") and keeps its file, and the job's
-//   other outputs too unless something else fails it; a source that ends before its header's
-//   length finishes with a note ("Finished: <file>: the source ends early: it holds 0:00:09 of
-//   22:13:24", also in the log). Where nothing can be measured the log says so. What the tool
+//   fails the job ("the sound lasts 0:00:04 of 0:00:29; the file is kept") and keeps its file,
+//   and the job's other outputs too unless something else fails it; a source that ends before
+//   its header's length finishes with a note ("Finished: <file>: the source ends early: it
+//   holds 0:00:09 of 22:13:24", also in the log). Where nothing can be measured the log says so. What the tool
 //   adapter notes of a part's run ("quelvo3 tool adapter: note: ...", a copied sound it had to
 //   encode) is such a note too, after the part's file name.
 // - While a job runs, the conversion watchdog watches its source file's growth against the

@@ -32,6 +32,13 @@ std::string TFolderTrace::Where() const
   return Now;
 }
 
+bool TFolderTrace::StandsAt(const std::string& Path) const
+{
+  struct stat Followed{}, At{};
+  if (Fd < 0 || Path.empty() || fstat(Fd, &Followed) != 0 || stat(Path.c_str(), &At) != 0) return false;
+  return Followed.st_dev == At.st_dev && Followed.st_ino == At.st_ino;
+}
+
 void TFolderTrace::Stop()
 {
   if (Fd >= 0) close(Fd);

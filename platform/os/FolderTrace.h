@@ -7,6 +7,9 @@
 //   that can be opened (nothing is followed then).
 // - Where(): the folder's path now, without "/" at its end; "" when nothing is followed, the
 //   folder was removed, or its path cannot be told.
+// - StandsAt(Path): whether the folder at Path (a link to a folder followed) is the followed one,
+//   wherever its path leads; false when nothing is followed or nothing stands at Path. A folder
+//   renamed away, with another made at its name, no longer stands there.
 // - Stop() (also the destructor) lets it go.
 #pragma once
 
@@ -23,6 +26,7 @@ public:
 
   bool Follow(const std::string& Path);
   std::string Where() const;
+  bool StandsAt(const std::string& Path) const;
   void Stop();
 
 private:

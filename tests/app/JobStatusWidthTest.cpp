@@ -54,6 +54,9 @@ std::vector<String> FailureReasons()
       DiskFullReason("/media/out/", "no room is left after \"/media/out/a.avi\", so it may be cut short; it is kept"),
       Verdict(10, -1), Verdict(-1, 10), Verdict(10, 3), Verdict(3, 10),
       "the output lasts 0:00:03 of 0:00:10",
+      "the output was cut short: \"/media/out/a.avi\" ends at 0:00:07 where the tool wrote up to 0:00:10; it is kept",
+      "the output folder was renamed: \"/media/out\" is now \"/media/out.old\" (another folder stands at its name): "
+      "the file went to \"/media/out.old/a.avi\"",
       "no output was written: /media/out/a.avi" + Tail,
       "the tool ended without output",
       "the tool ended with code 255" + Tail,

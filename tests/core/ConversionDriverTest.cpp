@@ -230,7 +230,7 @@ TEST_F(TConversionDriverTest, AnOutputCutShortByAFullDiskFails)
     const char* Name;
     const char* Script;
     bool Fails;
-    const char* Says;
+    std::string Says;
   } Cases[] = {
       {"ShorterThanMencodersSummary",
        "file $after:-o 200000;print Video stream:  611.284 kbit/s  (76410 B/s)  size: 500000 bytes  19.843 secs  496 frames",
@@ -239,7 +239,7 @@ TEST_F(TConversionDriverTest, AnOutputCutShortByAFullDiskFails)
        "file $after:-o 200000;print video:488kB audio:310kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: 0.5%",
        true, "where the tool wrote 498688 bytes"},
       {"TheToolSaidSo", "eprint Error writing: No space left on device;file $after:-o 200000", true,
-       "(Error writing: No space left on device)"},
+       "(Error writing: No space left on device; \"" + OutFolder + "Clip.avi\" was cut short; it is kept)"},
       {"WholeOutput",
        "file $after:-o 600000;print Video stream:  611.284 kbit/s  (76410 B/s)  size: 500000 bytes  19.843 secs  496 frames",
        false, ""},
@@ -286,23 +286,43 @@ TEST_F(TConversionDriverTest, AnOutputCutShortByAFullDiskFails)
     EXPECT_EQ(Form->StringGrid1->GetCells(scConvert, 1), "No");
     EXPECT_EQ(SessionExitCode(), ExitJobsNotFinished);
     EXPECT_TRUE(std::filesystem::exists(OutFolder + "Clip.avi")) << "a file cut short holds what fitted: it is kept";
+    EXPECT_NE(JobFailureReason(1).find("it is kept"), std::string::npos) << JobFailureReason(1);
   }
 }
 
 // The output folder renamed away while the tool writes: the file lands in the renamed folder.
-// The job fails because the output folder is missing and names where the file went.
+// The job fails because the output folder is missing, or is another folder made at its name
+// since, and names where the file went.
 TEST_F(TConversionDriverTest, AnOutputFolderRenamedAwaySaysWhereTheFileWent)
 {
+  const std::string Folder = OutFolder.substr(0, OutFolder.size() - 1);
+  const struct {
+    const char* Name;
+    const char* Script;
+    std::string Reason;
+  } Cases[] = {
+      {"renamed", "moveaway $after:-o 5000",
+       "the output folder is missing: \"" + Folder + "\": the file went to \"" + Folder + ".moved/Clip.avi\""},
+      {"renamed and a new folder made at its name", "moveaway $after:-o 5000 remake",
+       "the output folder was renamed: \"" + Folder + "\" is now \"" + Folder +
+           ".moved\" (another folder stands at its name): the file went to \"" + Folder + ".moved/Clip.avi\""},
+  };
   AddDevice({});
   AddSource("Clip");
-  std::filesystem::create_directories(OutFolder);
-  Script("moveaway $after:-o 5000");
-  GoClick();
-  const std::string Folder = OutFolder.substr(0, OutFolder.size() - 1);
-  EXPECT_TRUE(std::filesystem::exists(Folder + ".moved/Clip.avi"));
-  EXPECT_EQ(JobFailureReason(1), "the output folder is missing: \"" + Folder + "\": the file went to \"" + Folder +
-                                     ".moved/Clip.avi\"");
-  EXPECT_TRUE(History.empty());
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::filesystem::remove_all(Folder + ".moved");
+    std::filesystem::remove_all(Folder);
+    std::filesystem::create_directories(OutFolder);
+    Form->StringGrid1->SetCells(scConvert, 1, "Yes");
+    History.clear();
+    Script(C.Script);
+    GoClick();
+    EXPECT_TRUE(std::filesystem::exists(Folder + ".moved/Clip.avi"));
+    EXPECT_EQ(JobFailureReason(1), C.Reason);
+    EXPECT_EQ(Job(jcStatus, 1), "Failed: " + C.Reason);
+    EXPECT_TRUE(History.empty());
+  }
 }
 
 // In an output folder other users may write into, "playlist.m3u" can be a link another user
@@ -1968,6 +1988,34 @@ TEST(OutputLength, EachStreamIsJudgedAgainstWhatTheSourceHolds)
   }
 }
 
+// Two lengths side by side: whole seconds where they tell the gap as it is, tenths where they
+// would overstate it or show it within the checks' one-second slack.
+TEST(OutputLength, TwoLengthsShowTenthsWhereWholeSecondsMislead)
+{
+  const struct {
+    double First, Second;
+    const char* Shown;
+  } Cases[] = {
+      {11.6, 10, "0:00:11.6 of 0:00:10.0"},
+      {11.2, 10, "0:00:11.2 of 0:00:10.0"},
+      {8.6, 10, "0:00:08.6 of 0:00:10.0"},
+      {57.3, 60, "0:00:57.3 of 0:01:00.0"},
+      {3599.6, 3601.2, "0:59:59.6 of 1:00:01.2"},
+      {12, 10, "0:00:12 of 0:00:10"},
+      {11.96, 10.02, "0:00:12 of 0:00:10"},
+      {6.06, 12.04, "0:00:06 of 0:00:12"},
+      {62.96, 60, "0:01:03 of 0:01:00"},
+      {291.16, 300.04, "0:04:51 of 0:05:00"},
+      {3600.4, 100.6, "1:00:00 of 0:01:41"},
+      {0, 3, "0:00:00 of 0:00:03"},
+      {80004, 9, "22:13:24 of 0:00:09"},
+  };
+  for (const auto& C : Cases) {
+    const TLengthPairTexts T = LengthPairTexts(C.First, C.Second);
+    EXPECT_EQ(T.First + " of " + T.Second, C.Shown) << C.First << " of " << C.Second;
+  }
+}
+
 // Each stream against the same stream of its source: a source whose pictures end before its sound
 // (or after it) keeps that in its output; a stream that comes out shorter or far longer than its
 // own fails, and so does one longer than the part it was cut to. The tool's reach shows a source
@@ -2006,6 +2054,10 @@ TEST(OutputLength, EachStreamIsJudgedAgainstItsOwnStreamInTheSource)
       {"StretchedFivePerCent", 63, 63, 60, 60, 60, true,
        "the pictures last 0:01:03 of 0:01:00; the sound lasts 0:01:03 of 0:01:00", ""},
       {"MeasuredStreamsWithinASecond", 60.9, 60.9, 60, 60, 60.9, true, "", ""},
+      // Tenths where the whole seconds would overstate the gap, or show one within the slack.
+      {"SoundASecondAndAHalfLong", 10, 11.6, 10, 10, 10, true, "the sound lasts 0:00:11.6 of 0:00:10.0", ""},
+      {"SoundLongerThanTheSlackByTenths", 10, 11.2, 10, 10, 10, true, "the sound lasts 0:00:11.2 of 0:00:10.0", ""},
+      {"PicturesShortByASecondAndAHalf", 8.6, 10, 10, 10, 10, true, "the pictures last 0:00:08.6 of 0:00:10.0", ""},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -2224,7 +2276,8 @@ TEST_F(TOutputLengthTest, EveryStreamIsCheckedAndTheFileIsKept)
       continue;
     }
     EXPECT_EQ(Job(jcStatus, 1), "Failed: " + JobFailureReason(1));
-    EXPECT_EQ(JobFailureReason(1), C.Reason);
+    // The verdict, and that the file it failed stays.
+    EXPECT_EQ(JobFailureReason(1), std::string(C.Reason) + "; the file is kept");
     EXPECT_TRUE(History.empty());
     EXPECT_EQ(ReadFile(OutFolder + "playlist.m3u").find("Clip."), std::string::npos);
     EXPECT_EQ(Form->StringGrid1->GetCells(scConvert, 1), "No");
@@ -2277,7 +2330,7 @@ TEST_F(TOutputLengthTest, TheSourcesStreamsAreReadOnceWhereIdentificationDidNot)
   std::filesystem::current_path(Dir);
   GoClick();
   std::filesystem::current_path(Here);
-  EXPECT_EQ(JobFailureReason(1), "the sound lasts 0:00:12 of 0:00:06");
+  EXPECT_EQ(JobFailureReason(1), "the sound lasts 0:00:12 of 0:00:06; the file is kept");
   EXPECT_EQ(SourceProbes(), 1u) << ReadFile(Log);
   unsetenv("QV_FAKETOOL_LOG");
 }
@@ -2306,9 +2359,11 @@ TEST_F(TOutputLengthTest, ASourceWithoutStreamLengthsIsMeasuredByItsPackets)
 
 // A file that ends more than a second before the tool's last position lost its last writes (a
 // disk that filled under an encoder that ignores its write errors, in the last few per cent of
-// an AVI: no summary count shows it): the job fails as a full disk, out of the history and the
-// playlist, and the file is kept. A file that ends within the second finishes.
-TEST_F(TOutputLengthTest, AFileThatEndsBeforeTheToolsPositionFailsAsAFullDisk)
+// an AVI: no summary count shows it; or a muxer that lost its way): the job fails, out of the
+// history and the playlist, saying where the file ends and where the tool wrote, and the file is
+// kept. On a volume with room nothing calls the disk full. A file that ends within the second
+// finishes.
+TEST_F(TOutputLengthTest, AFileThatEndsBeforeTheToolsPositionFailsAsCutShort)
 {
   const struct {
     const char* Name;
@@ -2332,9 +2387,9 @@ TEST_F(TOutputLengthTest, AFileThatEndsBeforeTheToolsPositionFailsAsAFullDisk)
       EXPECT_EQ(Job(jcState, 1).rfind("Finished", 0), 0u) << JobFailureReason(1);
       continue;
     }
-    EXPECT_EQ(JobFailureReason(1).rfind("the disk is full: \"" + OutFolder + "\": ", 0), 0u) << JobFailureReason(1);
-    EXPECT_NE(JobFailureReason(1).find("ends at 0:04:51 where the tool wrote up to 0:05:00"), std::string::npos)
-        << JobFailureReason(1);
+    EXPECT_EQ(JobFailureReason(1), "the output was cut short: \"" + OutFolder +
+                                       "Clip.avi\" ends at 0:04:51 where the tool wrote up to 0:05:00; it is kept");
+    EXPECT_EQ(ShownJobStatus(Job(jcStatus, 1)), "Failed: cut short");
     EXPECT_TRUE(History.empty());
     EXPECT_EQ(ReadFile(OutFolder + "playlist.m3u").find("Clip."), std::string::npos);
   }
@@ -2386,7 +2441,7 @@ TEST_F(TOutputLengthTest, APartThatFailsTheCheckKeepsEveryPart)
     EXPECT_TRUE(std::filesystem::exists(OutFolder + "Clip01.avi"));
     EXPECT_EQ(std::filesystem::exists(OutFolder + "Clip02.avi"), !SecondFails);
     if (!SecondFails) {
-      EXPECT_EQ(JobFailureReason(1), "the output has no sound (it should last 0:00:30)") << Form->log->GetText();
+      EXPECT_EQ(JobFailureReason(1), "the output has no sound (it should last 0:00:30); the file is kept") << Form->log->GetText();
     } else {
       EXPECT_EQ(JobFailureReason(1).rfind("the tool ended with code 1", 0), 0u) << JobFailureReason(1);
     }
@@ -2411,7 +2466,7 @@ TEST_F(TOutputLengthTest, TheRealProbeMeasuresEachStream)
   AddSource("Clip", {{scLength, "3.00"}, {scTrimEnd, "3.00"}});
   Script("print Pos: 3.0s 30f (99%) Trem: 0min 1mb;copy " + Short + " $after:-o");
   GoClick();
-  EXPECT_EQ(JobFailureReason(1), "the sound lasts 0:00:00 of 0:00:03") << Form->log->GetText();
+  EXPECT_EQ(JobFailureReason(1), "the sound lasts 0:00:00 of 0:00:03; the file is kept") << Form->log->GetText();
   EXPECT_TRUE(std::filesystem::exists(OutFolder + "Clip.avi"));
   std::filesystem::remove(OutFolder + "Clip.avi");
   Form->StringGrid1->SetCells(scConvert, 1, "Yes");

@@ -298,7 +298,8 @@ TEST_F(TEndToEndRealTools, AFullOutputDiskFailsTheJobAndKeepsEarlierOutputs)
 // The output file system holds a few kilobytes more than nothing when the run starts: mencoder
 // goes on when its writes fail and ends with 0, ffmpeg gives up. No job whose output is cut short
 // reads "Finished", none enters the history or the playlist, the source is not "Done", every
-// reason names the full disk, and the session's exit code says a job did not finish.
+// reason names the full disk and the folders as the user knows them (and says so where it keeps
+// a file cut short), and the session's exit code says a job did not finish.
 TEST_F(TEndToEndRealTools, OutputsCutShortByAFullDiskAreNotFinished)
 {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -349,6 +350,11 @@ TEST_F(TEndToEndRealTools, OutputsCutShortByAFullDiskAreNotFinished)
       Check(Job(jcStatus, R) == "Failed: " + JobFailureReason(R), "job " + std::to_string(R) + " reads " + Job(jcStatus, R));
       Check(Reason.rfind("the disk is full: \"" + Job(jcOutFolder, R) + "\": ", 0) == 0,
             "job " + std::to_string(R) + "'s reason: " + Reason);
+      // The tools' words name the folders as the user knows them, not as the job holds them.
+      Check(Reason.find("/proc/") == std::string::npos, "job " + std::to_string(R) + "'s reason: " + Reason);
+      // A file cut short that stays at the output's name is said to be kept.
+      if (std::filesystem::exists(Job(jcOutFolder, R) + Job(jcFileName, R)))
+        Check(Reason.find("it is kept") != std::string::npos, "job " + std::to_string(R) + " keeps its file unsaid: " + Reason);
       const std::string Playlist = Job(jcOutFolder, R) + "playlist.m3u";
       Check(!std::filesystem::exists(Playlist) || std::filesystem::file_size(Playlist) == 0,
             "job " + std::to_string(R) + " is in the playlist");

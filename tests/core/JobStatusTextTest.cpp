@@ -44,6 +44,12 @@ TEST(JobStatusText, AFailedJobShowsTheKeyWordsOfItsReason)
       {"pictures lost", Verdict({-1, 10}).Fault, "no pictures"},
       {"sound short", Verdict({10, 3}).Fault, "sound short"},
       {"pictures short", Verdict({3, 10}).Fault, "pictures short"},
+      {"cut short", "the output was cut short: \"/media/out/a.avi\" ends at 0:00:07 where the tool wrote up to 0:00:10; it is kept",
+       "cut short"},
+      {"folder renamed",
+       "the output folder was renamed: \"/media/out\" is now \"/media/out.old\" (another folder stands at its name): "
+       "the file went to \"/media/out.old/a.avi\"",
+       "folder renamed"},
       {"no output", "no output was written: /media/out/a.avi" + Tail, "no output"},
       {"no output at all", "the tool ended without output", "no output"},
       {"tool's exit code", "the tool ended with code 1" + Tail, "code 1"},

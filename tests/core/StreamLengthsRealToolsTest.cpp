@@ -202,7 +202,7 @@ TEST_F(TStreamLengthsRealTools, AStreamThatLostItsEndStillFails)
     AddDevice(Device("Cutting Player", "cut_sound"));
     GoClick();
     ASSERT_EQ(JobRows(), 1);
-    EXPECT_EQ(JobFailureReason(1), "the sound lasts 0:00:06 of 0:00:12") << Form->log->GetText();
+    EXPECT_EQ(JobFailureReason(1), "the sound lasts 0:00:06 of 0:00:12; the file is kept") << Form->log->GetText();
     ASSERT_TRUE(std::filesystem::exists(Output(1))) << "the check keeps the file";
     EXPECT_NEAR(qvtest::StreamEnd(Output(1), "a"), 6, 0.3) << "the sound was cut";
     EXPECT_NEAR(qvtest::StreamEnd(Output(1), "v"), 6, 0.3);

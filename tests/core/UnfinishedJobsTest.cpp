@@ -292,6 +292,9 @@ TEST_F(TUnfinishedJobs, ARewrapThatMakesNothingKeepsTheEncodeAndFailsWithItsReas
       {"refuses", "eprint Unknown input file type\nexit 1", "Unknown input file type"},
       {"writes_nothing", "print Saving to Clip.mp4", "made no file"},
       {"writes_an_empty_file", "file $3 0", "made no file"},
+      // The disk leads the reason, which still says where the encode is kept.
+      {"finds_no_room", "file $3 100\neprint Error closing file: No space left on device\nexit 1",
+       "No space left on device"},
   };
   AddPreset("mp4x_test", "mencoder", "-ovc lavc -of lavf", "mp4x");
   for (const auto& C : Cases) {

@@ -4,10 +4,16 @@
 // holds, or less than nothing) nor be read as its first digits; such a line is no summary.
 #include <gtest/gtest.h>
 
+#include <errno.h>
+#include <string.h>
+#include <sys/mount.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/WrittenOutput.h"
+#include "tests/support/TempDirTest.h"
 
 namespace {
 
@@ -107,8 +113,9 @@ TEST(WrittenOutput, AWholeFileHoldsThePicturesTheSoundAndTheIndex)
 }
 
 // A file that ends more than a second before the position its tool last told lost its last
-// writes: the disk-full reason, the file kept. Within a second, or without a measure or a
-// position, nothing is said.
+// writes: a reason that says where it ends and where the tool wrote, the file kept. Within a
+// second, or without a measure or a position, nothing is said. On a volume with room, the disk
+// is not called full: the file merely ends early.
 TEST(WrittenOutput, AFileThatEndsBeforeItsToolsPositionWasCutShort)
 {
   const struct {
@@ -118,13 +125,37 @@ TEST(WrittenOutput, AFileThatEndsBeforeItsToolsPositionWasCutShort)
       {291.16, 300.04, true}, {299.1, 300.04, false}, {299.0, 300.04, true}, {300.04, 300.04, false},
       {310, 300, false},      {-1, 300, false},       {100, -1, false},      {0, 5, true},
   };
+  const TJobPath Out{"/out/", "/out/"};
   for (const auto& C : Cases) {
-    const String Reason = OutputEndsShortReason("/out/", "/out/Clip.avi", C.Ends, C.Reach);
+    const String Reason = OutputEndsShortReason(Out, "/out/Clip.avi", C.Ends, C.Reach);
     EXPECT_EQ(!Reason.empty(), C.Cut) << C.Ends << " of " << C.Reach << ": " << Reason;
   }
-  EXPECT_EQ(OutputEndsShortReason("/out/", "/out/Clip.avi", 291.16, 300.04),
-            DiskFullReason("/out/", "\"/out/Clip.avi\" ends at 0:04:51 where the tool wrote up to 0:05:00: it was cut "
-                                    "short; it is kept"));
+  ASSERT_FALSE(VolumeNearlyFull("/out/"));
+  EXPECT_EQ(OutputEndsShortReason(Out, "/out/Clip.avi", 291.16, 300.04),
+            "the output was cut short: \"/out/Clip.avi\" ends at 0:04:51 where the tool wrote up to 0:05:00; it is kept");
+  // Tenths where the whole seconds would show a gap that is not there.
+  EXPECT_EQ(OutputEndsShortReason(Out, "/out/Clip.avi", 8.6, 10),
+            "the output was cut short: \"/out/Clip.avi\" ends at 0:00:08.6 where the tool wrote up to 0:00:10.0; it is "
+            "kept");
+}
+
+class TWrittenOutputOnAFullVolume : public TTempDirTest {};
+
+// On a volume with no room left the same file is cut short by the full disk, and the reason
+// says so; the folder is asked through the path that reaches it, named by the one the user knows.
+TEST_F(TWrittenOutputOnAFullVolume, AFileThatEndsEarlyWhereTheDiskIsFullSaysSo)
+{
+  const std::string Small = Dir + "small";
+  std::filesystem::create_directories(Small);
+  if (mount("qvfull", Small.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "this machine does not let the test mount a small volume: " << strerror(errno);
+  // 64 KiB in all: less room than a volume that counts as full has left.
+  const bool Full = VolumeNearlyFull(Small);
+  const String Reason = OutputEndsShortReason({"/media/card/", Small + "/"}, "/media/card/Clip.avi", 291.16, 300.04);
+  umount2(Small.c_str(), MNT_DETACH);
+  ASSERT_TRUE(Full);
+  EXPECT_EQ(Reason, DiskFullReason("/media/card/", "\"/media/card/Clip.avi\" ends at 0:04:51 where the tool wrote up to "
+                                                   "0:05:00: it was cut short; it is kept"));
 }
 
 }  // namespace

@@ -36,9 +36,10 @@
 //   wav PATH SECONDS     writes a real sound file of SECONDS (a decimal) of silence (8 kHz,
 //                        mono, 16 bits): a file whose length any prober reads
 //   copy SRC PATH        copies a file
-//   moveaway PATH SIZE   opens PATH new, renames its folder to the folder's name with ".moved"
-//                        added (someone renaming the output folder while the tool writes), then
-//                        writes SIZE bytes into the open file: the file lands in the moved folder
+//   moveaway PATH SIZE [remake]  opens PATH new, renames its folder to the folder's name with
+//                        ".moved" added (someone renaming the output folder while the tool writes),
+//                        with "remake" makes a new empty folder at the old name, then writes SIZE
+//                        bytes into the open file: the file lands in the moved folder
 //   symlink TARGET PATH  makes PATH a symbolic link to TARGET (another user planting one while
 //                        the tool runs)
 //   swapdir TARGET FOLDER  renames FOLDER (the rest of the line, blanks included) to
@@ -399,13 +400,14 @@ void Run(const std::string& RawLine)
     Content << In.rdbuf();
     WriteFile(ResolvePath(Path), Content.str());
   } else if (Cmd == "moveaway") {
-    std::string Path;
+    std::string Path, Remake;
     long Size = 0;
-    Words >> Path >> Size;
+    Words >> Path >> Size >> Remake;
     const std::string File = ResolvePath(Path);
     std::string Folder = File.substr(0, File.find_last_of('/'));
     const int Fd = open(File.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (Fd < 0 || rename(Folder.c_str(), (Folder + ".moved").c_str()) != 0)
+    if (Fd < 0 || rename(Folder.c_str(), (Folder + ".moved").c_str()) != 0 ||
+        (Remake == "remake" && mkdir(Folder.c_str(), 0755) != 0))
       WriteAll(2, "qv_faketool: moveaway " + File + ": " + std::strerror(errno) + "\n");
     if (Fd >= 0) {
       WriteAll(Fd, std::string(static_cast<std::size_t>(std::max(Size, 0L)), 'm'));

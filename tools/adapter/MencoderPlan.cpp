@@ -6,6 +6,7 @@
 
 #include "tools/adapter/CopiedSound.h"
 #include "tools/adapter/OptionList.h"
+#include "tools/adapter/PictureShape.h"
 #include "tools/adapter/TrimEnd.h"
 #include "tools/adapter/ToolPlanParts.h"
 
@@ -92,20 +93,6 @@ std::string MendPanDownmix(const std::string& Chain)
   return Filters.Text();
 }
 
-// "1.7778", "16:9" or "16/9" as a number; 0 for anything else.
-double ShapeValue(const std::string& Text)
-{
-  const std::size_t Over = Text.find_first_of(":/");
-  char* End = nullptr;
-  const std::string Across = Text.substr(0, Over);
-  const double A = std::strtod(Across.c_str(), &End);
-  if (Across.empty() || !End || *End != '\0' || !(A > 0)) return 0;
-  if (Over == std::string::npos) return A;
-  const std::string Down = Text.substr(Over + 1);
-  const double D = std::strtod(Down.c_str(), &End);
-  return !Down.empty() && End && *End == '\0' && D > 0 ? A / D : 0;
-}
-
 // The display shape a DVD program stream is flagged with when its line names none. A frame of
 // DVD size (720, 704 or 352 by 480, 576, 240 or 288) is shown at 4:3 or 16:9, after the shape of
 // the picture its first scale filter makes (16:9 from 1.6:1 up). Any other frame holds the
@@ -139,7 +126,7 @@ std::string DvdAspect(const TOptionList& L)
   // The shape the line asks the frame to be shown at ("-aspect"): 4:3 or 16:9 where it is that
   // within 2 %; any other (a camera's 720x480 of square pixels is 3:2) is shown in the frame's
   // own square pixels, where the flag of the nearer shape would narrow or widen it by a tenth.
-  const double Wanted = DvdSize ? ShapeValue(L.LastValue("-aspect")) : 0;
+  const double Wanted = DvdSize ? PictureShapeOf(L.LastValue("-aspect")) : 0;
   if (Wanted > 0) {
     if (std::fabs(Wanted / (4.0 / 3) - 1) <= 0.02) return "4/3";
     if (std::fabs(Wanted / (16.0 / 9) - 1) <= 0.02) return "16/9";

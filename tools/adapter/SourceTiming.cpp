@@ -13,6 +13,7 @@
 #include "tools/adapter/AviEmptyChunks.h"
 #include "tools/adapter/OptionList.h"
 #include "tools/adapter/PictureFraming.h"
+#include "tools/adapter/PictureShape.h"
 #include "tools/adapter/SourceDemuxer.h"
 #include "tools/adapter/SourceProbe.h"
 #include "tools/adapter/ToolPlanParts.h"
@@ -72,15 +73,6 @@ bool IsIsoMediaFile(const std::string& File)
   for (const char* Box : {"ftyp", "moov", "mdat", "free", "skip", "wide", "pnot"})
     if (std::memcmp(Head + 4, Box, 4) == 0) return true;
   return false;
-}
-
-// "1.7778", "16:9" or "16/9" as a number; 0 for anything else.
-double ShapeOf(const std::string& Text)
-{
-  const std::size_t Over = Text.find_first_of(":/");
-  if (Over == std::string::npos) return RateOf(Text);
-  const double A = RateOf(Text.substr(0, Over)), D = RateOf(Text.substr(Over + 1));
-  return A > 0 && D > 0 ? A / D : 0;
 }
 
 // The format of a file that holds a copied sound of frames of the codec ffprobe names, whose
@@ -495,7 +487,7 @@ void ReadSourceThroughTimer(TToolPlan& Plan, const std::string& Temp)
   // The line's "-aspect" names the source's shape as stored: where the quarter turn now comes
   // before mencoder, the pictures it gets are the other way round.
   if (Framing.ReaderFilters.find("transpose=") != std::string::npos && L.Has("-aspect")) {
-    const double Shape = ShapeOf(L.LastValue("-aspect"));
+    const double Shape = PictureShapeOf(L.LastValue("-aspect"));
     char Turned[32];
     std::snprintf(Turned, sizeof Turned, "%.4f", 1 / Shape);
     if (Shape > 0) L.Set("-aspect", Turned);

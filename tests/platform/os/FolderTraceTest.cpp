@@ -37,3 +37,27 @@ TEST_F(FolderTrace, TellsWhereTheFolderIsNow)
 }
 
 }  // namespace
+
+// Whether the folder at a name is still the followed one: through a link to it, yes; renamed
+// away with a new folder made at its name, no (the new one is another folder).
+TEST_F(FolderTrace, TellsWhetherItStillStandsAtAName)
+{
+  const std::string Out = Dir + "out";
+  std::filesystem::create_directories(Out);
+  std::filesystem::create_directory_symlink(Out, Dir + "link");
+  TFolderTrace Trace;
+  EXPECT_FALSE(Trace.StandsAt(Out)) << "nothing is followed";
+  ASSERT_TRUE(Trace.Follow(Out));
+  EXPECT_TRUE(Trace.StandsAt(Out));
+  EXPECT_TRUE(Trace.StandsAt(Out + "/"));
+  EXPECT_TRUE(Trace.StandsAt(Dir + "link"));
+  EXPECT_FALSE(Trace.StandsAt(Dir));
+  EXPECT_FALSE(Trace.StandsAt(""));
+  std::filesystem::rename(Out, Dir + "out.moved");
+  EXPECT_FALSE(Trace.StandsAt(Out)) << "nothing stands there";
+  std::filesystem::create_directories(Out);
+  EXPECT_FALSE(Trace.StandsAt(Out)) << "another folder stands there";
+  EXPECT_TRUE(Trace.StandsAt(Dir + "out.moved"));
+  Trace.Stop();
+  EXPECT_FALSE(Trace.StandsAt(Dir + "out.moved"));
+}
