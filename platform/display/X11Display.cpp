@@ -2621,8 +2621,9 @@ void TX11Display::OnConfigure(const XConfigureEvent& Ev, TDisplayWindow Id, TWin
 {
   int x = Ev.x, y = Ev.y;
   if (!Ev.send_event && W.XParent != FRoot) {
-    if (!W.Managed) {
-      // A window manager still taking the window in: its frame may stand where it was made (the
+    if (!W.Managed && !(W.Flags & dwfTrayIcon)) {
+      // A window manager still taking the window in (a tray icon is never taken in: the tray
+      // that keeps it is no window manager): its frame may stand where it was made (the
       // corner of the screen) until the manager moves it to the window's place, and a notice
       // read in between would give that passing spot as the window's place. The size counts;
       // the place is read once the window is taken in (OnPropertyNotify), or comes with the
