@@ -11,6 +11,7 @@
 #include "app/FormSkin.h"
 #include "app/MainWindow.h"
 #include "app/OptionPages.h"
+#include "app/WindowParts.h"
 #include "skin/frame/SkinnedForm.h"
 #include "skin/controls/SkinScrollBar.h"
 #include "skin/input/SkinRichEdit.h"
@@ -244,8 +245,7 @@ void TMainWindow::LayOut()
     if (Message.Msg == CM_HINTSHOW) {
       auto* Info = reinterpret_cast<THintInfo*>(Message.LParam);
       Info->HintStr = status->GetCaption();
-      constexpr int ReadMsPerCharacter = 60;
-      Info->HideTimeout = std::max(Info->HideTimeout, 1000 + ReadMsPerCharacter * static_cast<int>(Info->HintStr.size()));
+      GiveHintTimeToRead(*Info);
     }
     Inherited(Message);
     if (Message.Msg == CM_TEXTCHANGED) {

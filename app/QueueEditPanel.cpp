@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/FormSkin.h"
+#include "app/WindowParts.h"
 #include "core/JobStatusText.h"
 #include "core/SourceRecognition.h"
 #include "core/SourceRow.h"
@@ -540,7 +541,8 @@ void TQueueEditPanel::grids()
     J->SetColWidths(S.Col, S.Width);
   }
   // A job's status may be longer than its cell (why a job failed): the cell shows the failure's
-  // key words, the pointer over it shows the whole text as the hint.
+  // key words, the pointer over it shows the whole text as the hint, which stays long enough to
+  // be read (a reason with a long path runs to hundreds of characters).
   J->OnGetCellText = [](TObject*, int Col, int Row, String& Text) {
     if (Col == jcStatus && Row >= 1) Text = ShownJobStatus(Text);
   };
@@ -554,6 +556,10 @@ void TQueueEditPanel::grids()
     // The hint of the cell now under the pointer comes after the usual pause.
     Application->CancelHint();
     if (!Text.empty()) Application->HintMouseMessage(J);
+  };
+  J->WindowProc = [Inherited = J->WindowProc](TMessage& Message) {
+    Inherited(Message);
+    if (Message.Msg == CM_HINTSHOW) GiveHintTimeToRead(*reinterpret_cast<THintInfo*>(Message.LParam));
   };
 
   TskSkinStringGrid* D = F->dq;

@@ -103,3 +103,18 @@ TBitmap* CropGlyph(int Size, bool Bars, bool Fill)
   }
   return B;
 }
+
+int HintReadingTimeMs(const String& Text)
+{
+  constexpr int FindMs = 1000;
+  constexpr int ReadMsPerCharacter = 60;
+  // UTF-8 continuation bytes (10xxxxxx) belong to the character before them.
+  const auto Characters = std::count_if(Text.begin(), Text.end(),
+                                        [](char C) { return (static_cast<unsigned char>(C) & 0xC0) != 0x80; });
+  return FindMs + ReadMsPerCharacter * static_cast<int>(Characters);
+}
+
+void GiveHintTimeToRead(THintInfo& Info)
+{
+  Info.HideTimeout = std::max(Info.HideTimeout, HintReadingTimeMs(Info.HintStr));
+}

@@ -1,6 +1,6 @@
 // Small helpers the program's windows share while they make their controls: a named control
 // with its caption, parent and bounds, the logo's picture, a skinned button whose caption must stand on one line,
-// and the picture of a crop button.
+// the picture of a crop button, and how long a hint stays to be read.
 #pragma once
 
 #include "app/FormSkin.h"
@@ -46,3 +46,12 @@ void FitCaptionOnOneLine(TskSkinButton* Button);
 // bottom when Bars (the border detection), with marks at its corners pointing outwards when
 // Fill (the picture filling the screen). The caller owns it.
 TBitmap* CropGlyph(int Size, bool Bars, bool Fill);
+
+// How long a hint of Text stays up, in milliseconds: a second to find it, then 60 ms a character
+// (a character of UTF-8 text, not a byte) to read it, so that a long message (a failed job's
+// reason with its file's path) can be read whole before it goes.
+int HintReadingTimeMs(const String& Text);
+
+// For a control's CM_HINTSHOW: the hint about to show (Info's text) stays up at least
+// HintReadingTimeMs of its text; a time already longer is kept.
+void GiveHintTimeToRead(THintInfo& Info);

@@ -445,6 +445,8 @@ private:
   // is told now; one still held goes on with keys this program does not see (Leaving).
   void SettleHeldKeys(TDisplayWindow Id, bool Leaving);
   void OnConfigure(const XConfigureEvent& Ev, TDisplayWindow Id, TWin& W);
+  // Where on the screen W's top-left corner stands now (through a window manager's frame).
+  bool PlaceOnScreen(const TWin& W, int& X, int& Y);
   void OnClientMessage(const XClientMessageEvent& Ev, TDisplayWindow Id);
   void OnSelectionRequest(const XSelectionRequestEvent& Ev);
   void OnDropData(const XSelectionEvent& Ev);
@@ -2605,17 +2607,32 @@ void TX11Display::SettleHeldKeys(TDisplayWindow Id, bool Leaving)
   }
 }
 
+bool TX11Display::PlaceOnScreen(const TWin& W, int& X, int& Y)
+{
+  // Relative to the frame a window manager put around us: ask where that is.
+  Window child;
+  TErrorTrap trap(FDisplay);
+  if (!XTranslateCoordinates(FDisplay, W.Xid, FRoot, 0, 0, &X, &Y, &child))
+    return false;
+  return trap.Finish() == 0;
+}
+
 void TX11Display::OnConfigure(const XConfigureEvent& Ev, TDisplayWindow Id, TWin& W)
 {
   int x = Ev.x, y = Ev.y;
   if (!Ev.send_event && W.XParent != FRoot) {
-    // Relative to the frame a window manager put around us: ask where that is.
-    Window child;
-    TErrorTrap trap(FDisplay);
-    if (!XTranslateCoordinates(FDisplay, W.Xid, FRoot, 0, 0, &x, &y, &child))
+    if (!W.Managed && !(W.Flags & dwfTrayIcon)) {
+      // A window manager still taking the window in (a tray icon is never taken in: the tray
+      // that keeps it is no window manager): its frame may stand where it was made (the
+      // corner of the screen) until the manager moves it to the window's place, and a notice
+      // read in between would give that passing spot as the window's place. The size counts;
+      // the place is read once the window is taken in (OnPropertyNotify), or comes with the
+      // manager's own notice.
+      x = W.Bounds.left;
+      y = W.Bounds.top;
+    } else if (!PlaceOnScreen(W, x, y)) {
       return;
-    if (trap.Finish() != 0)
-      return;
+    }
   }
   RECT bounds = Bounds(x, y, Ev.width, Ev.height);
   auto asked = std::find(W.PendingBounds.begin(), W.PendingBounds.end(), bounds);
@@ -2669,9 +2686,24 @@ void TX11Display::OnPropertyNotify(const XPropertyEvent& Ev)
     state = reinterpret_cast<long*>(data)[0];
   if (data)
     XFree(data);
+  const bool wasManaged = w->Managed;
   w->Managed = state == NormalState || state == IconicState;
   if (w->Managed)
     w->TakeInAskedAt = 0;
+  if (w->Managed && !wasManaged && w->XParent != FRoot && w->PendingBounds.empty()) {
+    // Taken in: the frame stands where the window manager put it now. Where that is not the
+    // place the window had (the manager chose another, and its notices of the way there were
+    // read before the frame moved), the window system hears of it.
+    int x = 0, y = 0;
+    if (PlaceOnScreen(*w, x, y) && (x != w->Bounds.left || y != w->Bounds.top)) {
+      OffsetRect(&w->Bounds, x - w->Bounds.left, y - w->Bounds.top);
+      TDisplayEvent e;
+      e.Kind = TDisplayEvent::Configured;
+      e.Window = id;
+      e.Bounds = w->Bounds;
+      Queue(e);
+    }
+  }
   // A notice is read by the property's value now, not at its own time. Where more notices of the
   // window's state wait behind this one (the program was slow to read them), the window manager
   // changed the state more than once: a window found normal then went through another state on

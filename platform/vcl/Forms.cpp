@@ -1169,7 +1169,8 @@ void TApplication::ActivateHint(TControl* Control) {
   Info.HintControl = Control;
   Info.HintWindowClass = HintWindowClass;
   Info.HintPos = Point(P.x, P.y + 20);
-  Info.HintMaxWidth = Screen->GetWidth();
+  // No wider than the work area, so that the whole hint stands on the screen.
+  Info.HintMaxWidth = Screen->GetWorkAreaWidth();
   Info.HintColor = FHintColor;
   Info.CursorRect = Rect(0, 0, Control->GetWidth(), Control->GetHeight());
   Info.CursorPos = Control->ScreenToClient(P);

@@ -1,5 +1,7 @@
 #include "platform/vcl/HintWindow.h"
 
+#include <algorithm>
+
 #include "platform/vcl/Forms.h"
 
 THintWindow::THintWindow(TComponent* AOwner) : TCustomControl(AOwner) {
@@ -32,18 +34,27 @@ void THintWindow::WndProc(TMessage& Message) {
   TCustomControl::WndProc(Message);
 }
 
+namespace {
+
+// How the hint's text is laid out, measured and drawn alike: lines broken at spaces, and inside
+// a word wider than the line (DT_EDITCONTROL), so that no line is wider than the window.
+constexpr UINT HintTextFormat = DT_LEFT | DT_NOPREFIX | DT_WORDBREAK | DT_EDITCONTROL;
+
+}  // namespace
+
 TRect THintWindow::CalcHintRect(int MaxWidth, const String& AHint, void*) {
-  RECT R = Rect(0, 0, MaxWidth, 0);
+  // The border and margins come out of MaxWidth; a line has at least a pixel.
+  const int Frame = 2 * (HintMargin + 1);
+  RECT R = Rect(0, 0, std::max(1, MaxWidth - Frame), 0);
   TCanvas* C = GetCanvas();
   C->SetFont(GetFont());
-  DrawTextA(C->GetHandle(), AHint.c_str(), static_cast<int>(AHint.size()), &R,
-            DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+  DrawTextA(C->GetHandle(), AHint.c_str(), static_cast<int>(AHint.size()), &R, DT_CALCRECT | HintTextFormat);
   // At least one line of the font, however short the text.
   TEXTMETRICA Metrics{};
   if (GetTextMetricsA(C->GetHandle(), &Metrics) && R.bottom - R.top < Metrics.tmHeight) R.bottom = R.top + Metrics.tmHeight;
   // The text sits HintMargin pixels inside the one-pixel border on every side (see Paint).
-  R.right += 2 * (HintMargin + 1);
-  R.bottom += 2 * (HintMargin + 1);
+  R.right += Frame;
+  R.bottom += Frame;
   return R;
 }
 
@@ -90,5 +101,5 @@ void THintWindow::Paint() {
   C->SetFont(GetFont());
   C->GetBrush()->SetStyle(bsClear);
   String Text = GetText();
-  DrawTextA(C->GetHandle(), Text.c_str(), static_cast<int>(Text.size()), &R, DT_LEFT | DT_NOPREFIX | DT_WORDBREAK);
+  DrawTextA(C->GetHandle(), Text.c_str(), static_cast<int>(Text.size()), &R, HintTextFormat);
 }

@@ -12,8 +12,10 @@ public:
   virtual void ActivateHint(const TRect& Rect, const String& AHint);
   // ActivateHint for a hint that carries data of its own (the plain window ignores AData).
   virtual void ActivateHintData(const TRect& Rect, const String& AHint, void* AData);
-  // The size Hint needs, wrapped at MaxWidth, placed at (0, 0): the text's lines in the
-  // window's font (at least one line's height), HintMargin pixels around them and the border.
+  // The size Hint needs in a window no wider than MaxWidth, placed at (0, 0): the text's lines
+  // in the window's font (at least one line's height), HintMargin pixels around them and the
+  // border. Lines break at spaces where they can and inside a word too long for a line of its
+  // own (a long path) where they must.
   virtual TRect CalcHintRect(int MaxWidth, const String& AHint, void* AData = nullptr);
   // The space between the border and the text.
   static constexpr int HintMargin = 2;

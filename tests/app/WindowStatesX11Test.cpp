@@ -64,7 +64,13 @@ TEST_P(TWindowStatesX11, AWindowClosedMaximisedComesBackMaximised)
         PumpDisplay(Display, 10);
         const TRect Normal = F->GetBoundsRect();
         Frame->SetSkinWindowState(wsMaximized);  // the frame's maximise button
-        PumpDisplayUntil(Display, [&] { return F->GetWidth() > RectWidth(Normal); });
+        // Maximised where the screen shows it too: a late notice of the window manager's about the
+        // show may first move the window back for a moment, until the answer to the maximise comes.
+        PumpDisplayUntil(Display, [&] {
+          int SL = 0, ST = 0, SR = 0, SB = 0;
+          return F->GetWidth() > RectWidth(Normal) && Probe.Bounds(Xid, SL, ST, SR, SB) &&
+                 Rect(SL, ST, SR, SB) == F->GetBoundsRect();
+        });
         PumpDisplay(Display, 10);
         const TRect Maximised = F->GetBoundsRect();
         ASSERT_GT(RectWidth(Maximised), RectWidth(Normal)) << "state " << Frame->GetSkinWindowState() << " screen "
@@ -100,10 +106,15 @@ TEST_P(TWindowStatesX11, AWindowClosedMaximisedComesBackMaximised)
         ASSERT_TRUE(Close()) << "the window did not close";
         F->Show();
         ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return Probe.Viewable(Xid) && Probe.WmState(Xid) == 1; }));
-        PumpDisplayUntil(Display, [&] { return F->GetBoundsRect() == Normal; });
+        PumpDisplayUntil(Display, [&] {
+          int SL = 0, ST = 0, SR = 0, SB = 0;
+          return F->GetBoundsRect() == Normal && Probe.Bounds(Xid, SL, ST, SR, SB) && Rect(SL, ST, SR, SB) == Normal;
+        });
         PumpDisplay(Display, 10);
         EXPECT_EQ(Frame->GetSkinWindowState(), wsNormal);
         EXPECT_EQ(F->GetBoundsRect(), Normal);
+        ASSERT_TRUE(Probe.Bounds(Xid, L, T, R, B));
+        EXPECT_EQ(Rect(L, T, R, B), Normal) << "the screen shows it elsewhere";
         ASSERT_TRUE(Close());
       }
     DestroyProgramWindows();

@@ -1092,6 +1092,53 @@ TEST_F(TX11Test, AStaleNoticeBetweenARequestAndItsAnswerDoesNotStay)
     EXPECT_NE(e.Kind, TDisplayEvent::Configured);
 }
 
+// A window manager taking a window in puts it into a frame of its own at the corner of the screen
+// and sizes it there before it moves the frame to where the window goes; a slow one leaves time
+// to read the notice of that size in between. Read through the frame then, the corner would be
+// taken for the window's place (and kept: the frame's move says nothing to the window). The size
+// counts at once; the place is read once the window manager has taken the window in (WM_STATE),
+// where it put the frame, be it the window's own place or the corner.
+TEST_F(TX11Test, AFrameOnItsWayIsNoPlaceTheTakenInWindowsIs)
+{
+  const struct {
+    POINT FrameAt;
+    RECT Expected;
+  } Cases[] = {
+      {{100, 100}, Bounds(100, 100, 80, 60)},  // where the window asked to be
+      {{0, 0}, Bounds(0, 0, 80, 60)},          // the window manager's own choice
+  };
+  const Atom wmState = XInternAtom(X, "WM_STATE", False);
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(testing::Message() << "frame at " << c.FrameAt.x << "," << c.FrameAt.y);
+    TDisplayWindow w = ShownWindow(Bounds(100, 100, 60, 40), 0);
+    const Window xid = static_cast<Window>(Backend->NativeId(w));
+    PumpUntil(*Backend, [](const std::vector<TDisplayEvent>&) { return false; }, {});
+    Events.Events.clear();
+    const Window frame = XCreateSimpleWindow(X, DefaultRootWindow(X), 0, 0, 80, 60, 0, 0, 0);
+    XReparentWindow(X, xid, frame, 0, 0);
+    XResizeWindow(X, xid, 80, 60);
+    XMapWindow(X, frame);
+    XSync(X, False);
+    ASSERT_TRUE(PumpUntilKind(TDisplayEvent::Configured)) << "the new size is no news";
+    XMoveWindow(X, frame, c.FrameAt.x, c.FrameAt.y);
+    const long state[2] = {NormalState, None};
+    XChangeProperty(X, xid, wmState, wmState, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(state), 2);
+    XSync(X, False);
+    PumpUntil(*Backend, [](const std::vector<TDisplayEvent>&) { return false; }, {});
+    const TDisplayEvent* last = nullptr;
+    for (const TDisplayEvent& e : Events.Events)
+      if (e.Kind == TDisplayEvent::Configured)
+        last = &e;
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->Bounds, c.Expected);
+    XReparentWindow(X, xid, DefaultRootWindow(X), c.FrameAt.x, c.FrameAt.y);
+    XDestroyWindow(X, frame);
+    XSync(X, False);
+    Backend->DestroyWindow(w);
+    Backend->Flush();
+  }
+}
+
 TEST_F(TX11Test, WindowFlagsBecomeWindowManagerHints)
 {
   auto atoms = [&](Window W, const char* Property) {

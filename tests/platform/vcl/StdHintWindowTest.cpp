@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/vcl/HintWindow.h"
 #include "tests/platform/vcl/VclTestSupport.h"
@@ -105,6 +107,55 @@ TEST_F(StdHintWindow, TheWholeTextIsShown) {
         Shown += RGB((P >> 16) & 0xFF, (P >> 8) & 0xFF, P & 0xFF) == ColorToRGB(clInfoText);
       }
     EXPECT_EQ(Shown, Expected);
+  }
+}
+
+TEST_F(StdHintWindow, NoLineIsWiderThanTheWindowLinesBreakAtSpacesAndInsideOverlongWords) {
+  auto H = std::make_unique<THintWindow>(nullptr);
+  TBitmap B;
+  B.SetSize(1, 1);
+  B.GetCanvas()->SetFont(H->GetFont());
+  auto Extent = [&](const String& S) { return B.GetCanvas()->TextExtent(S); };
+  const int Line = Extent("Ag").cy;
+  const int Frame = 6;  // border and margin on both sides
+  String Path = "/media/";
+  for (int I = 0; I < 40; ++I) Path += "folder" + std::to_string(I) + "/";
+  Path += "clip.avi";
+
+  // Just too narrow for both words: each word has a line of its own, whole.
+  const TRect Two = H->CalcHintRect(Extent("alpha beta").cx + Frame - 1, "alpha beta");
+  EXPECT_EQ(Two, Rect(0, 0, std::max(Extent("alpha").cx, Extent("beta").cx) + Frame, 2 * Line + Frame));
+
+  // A path wider than the window breaks inside; the window stays within its width and its lines
+  // hold the whole path.
+  const struct {
+    String Hint;
+    int MaxWidth;
+  } Cases[] = {
+      {Path, 200},
+      {"the tool ended with code 1: cannot write " + Path + ": No space left on device", 300},
+      {Path, 1024},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Hint + " in " + std::to_string(C.MaxWidth));
+    TRect R = H->CalcHintRect(C.MaxWidth, C.Hint);
+    EXPECT_LE(R.right - R.left, C.MaxWidth);
+    const int Lines = (R.bottom - R.top - Frame) / Line;
+    EXPECT_GE(Lines * (C.MaxWidth - Frame), Extent(C.Hint).cx) << "the lines cannot hold the whole text";
+
+    // Shown, its last line has text (pixels other than the background's): no line is left out.
+    H->ActivateHint(R, C.Hint);
+    Pump();
+    std::vector<std::uint32_t> Pixels;
+    int W = 0, Ht = 0;
+    ASSERT_TRUE(Display()->ReadPixels(GetDisplayWindow(H->GetHandle()), Pixels, W, Ht));
+    int LastLine = 0;
+    for (int Y = Ht - 3 - Line; Y < Ht - 3; ++Y)
+      for (int X = 3; X < W - 3; ++X) {
+        const std::uint32_t P = Pixels[static_cast<size_t>(Y * W + X)];
+        LastLine += RGB((P >> 16) & 0xFF, (P >> 8) & 0xFF, P & 0xFF) != ColorToRGB(clInfoBk);
+      }
+    EXPECT_GT(LastLine, 0) << "the last line is empty";
   }
 }
 
