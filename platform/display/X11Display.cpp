@@ -405,6 +405,12 @@ private:
   const TWin* Find(TDisplayWindow Window) const;
   TWin* FindTopLevel(TDisplayWindow Window);
   TDisplayWindow IdOf(Window Xid) const;
+  // Lets the pointer go, and the keyboard when it went with the pointer.
+  void DropGrab();
+  // Whether the keyboard's focus is on one of our windows.
+  bool KeyboardFocusOurs();
+  // Our docked tray icon that the tray shows at the screen point, or 0.
+  TDisplayWindow TrayIconAt(int X, int Y);
   bool NeedsArgb(const TWin& W) const;
   void CreateXWindow(TDisplayWindow Id, TWin& W);
   void FreeXWindow(TWin& W);
@@ -485,6 +491,8 @@ private:
   std::map<Window, TDisplayWindow> FByXid;
   TDisplayWindow FNextId = 1;
   TDisplayWindow FGrab = 0;
+  // The window that took the keyboard with the pointer (0 when the keyboard was left alone).
+  TDisplayWindow FKeyGrab = 0;
   std::deque<TDisplayEvent> FOut;
   // The keys told down and not yet up, by keycode (also to tell auto-repeat): the virtual key
   // told, and whether another client had the keyboard while it was held.
@@ -698,7 +706,7 @@ TX11Display::~TX11Display()
     if (w.Gc)
       XFreeGC(FDisplay, w.Gc);
   if (FGrab)
-    XUngrabPointer(FDisplay, CurrentTime);
+    DropGrab();
   for (auto& [id, w] : FWindows)
     if (!w.Native)
       XDestroyWindow(FDisplay, w.Xid);
@@ -1024,10 +1032,8 @@ void TX11Display::DestroyWindow(TDisplayWindow Window)
     DestroyNativeChild(Window);
     return;
   }
-  if (FGrab == Window) {
-    XUngrabPointer(FDisplay, CurrentTime);
-    FGrab = 0;
-  }
+  if (FGrab == Window)
+    DropGrab();
   if (FDrag.Target == Window)
     FDrag = TDrag{};
   // The X server destroys the native children with their parent.
@@ -1051,10 +1057,8 @@ void TX11Display::RecreateXWindow(TDisplayWindow Id, TWin& W)
 {
   Window old = W.Xid;
   bool visible = W.Visible;
-  if (FGrab == Id) {
-    XUngrabPointer(FDisplay, CurrentTime);
-    FGrab = 0;
-  }
+  if (FGrab == Id)
+    DropGrab();
   FreeImage(W);
   if (W.Ic) {
     XDestroyIC(W.Ic);
@@ -1203,10 +1207,8 @@ void TX11Display::Show(TDisplayWindow Window, bool Visible, bool Activate)
     w->ShownWhileStartingIconic = false;
     w->Managed = false;
     w->TakeInAskedAt = 0;
-    if (FGrab == Window) {
-      XUngrabPointer(FDisplay, CurrentTime);
-      FGrab = 0;
-    }
+    if (FGrab == Window)
+      DropGrab();
     if (w->Flags & dwfPopup) {
       XUnmapWindow(FDisplay, w->Xid);
       ShowUncovered();
@@ -1759,8 +1761,7 @@ bool TX11Display::BeginMoveResize(TDisplayWindow Window, int Direction, POINT Sc
   if (!WindowManagerRuns() || !FWmMovesAndSizes)
     return false;
   // The window manager takes the pointer: any grab of ours must go first.
-  XUngrabPointer(FDisplay, CurrentTime);
-  FGrab = 0;
+  DropGrab();
   XEvent ev{};
   ev.xclient.type = ClientMessage;
   ev.xclient.window = w->Xid;
@@ -1781,20 +1782,71 @@ void TX11Display::GrabPointer(TDisplayWindow Window, bool Grab)
   TQueueCheck check(this);
   if (!Grab) {
     if (FGrab && (Window == FGrab || Window == 0)) {
-      XUngrabPointer(FDisplay, CurrentTime);
+      DropGrab();
       XFlush(FDisplay);
-      FGrab = 0;
     }
     return;
   }
   TWin* w = FindTopLevel(Window);
   if (!w || !w->Visible)
     return;
+  if (FKeyGrab && FKeyGrab != Window) {
+    XUngrabKeyboard(FDisplay, CurrentTime);
+    FKeyGrab = 0;
+  }
   int result = XGrabPointer(FDisplay, w->Xid, False,
                             ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask,
                             GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-  if (result == GrabSuccess)
-    FGrab = Window;
+  if (result != GrabSuccess)
+    return;
+  FGrab = Window;
+  // A popup (a menu) that takes the pointer while the keyboard is on none of our windows (a menu
+  // opened from the tray icon, every window of ours hidden) takes the keyboard with it, so that
+  // its keys (Escape, the arrows, Enter) reach it; it lets go with the pointer.
+  if ((w->Flags & dwfPopup) && FKeyGrab != Window && !KeyboardFocusOurs() &&
+      XGrabKeyboard(FDisplay, w->Xid, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess)
+    FKeyGrab = Window;
+}
+
+void TX11Display::DropGrab()
+{
+  XUngrabPointer(FDisplay, CurrentTime);
+  FGrab = 0;
+  if (FKeyGrab) {
+    XUngrabKeyboard(FDisplay, CurrentTime);
+    FKeyGrab = 0;
+  }
+}
+
+TDisplayWindow TX11Display::TrayIconAt(int X, int Y)
+{
+  for (const auto& [id, w] : FWindows) {
+    if (w.Native || !(w.Flags & dwfTrayIcon) || !w.Visible || w.Xid == 0)
+      continue;
+    // Where the tray shows it now: a tray moves its icons as it grows, often without telling them.
+    TErrorTrap trap(FDisplay);
+    XWindowAttributes a{};
+    int x = 0, y = 0;
+    Window child = 0;
+    const bool known = XGetWindowAttributes(FDisplay, w.Xid, &a) && a.map_state == IsViewable &&
+                       XTranslateCoordinates(FDisplay, FRoot, w.Xid, X, Y, &x, &y, &child);
+    if (trap.Finish() == 0 && known && x >= 0 && y >= 0 && x < a.width && y < a.height)
+      return id;
+  }
+  return 0;
+}
+
+bool TX11Display::KeyboardFocusOurs()
+{
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(FDisplay, &focus, &revert);
+  if (focus == None || focus == PointerRoot)
+    return false;
+  for (const auto& [id, w] : FWindows)
+    if (!w.Native && w.Xid == focus)
+      return true;
+  return false;
 }
 
 Cursor TX11Display::CursorOf(int CursorId)
@@ -2860,6 +2912,11 @@ void TX11Display::Translate(XEvent& Ev)
     const bool press = Ev.type == ButtonPress;
     e.X = b.x_root;
     e.Y = b.y_root;
+    // A button on our tray icon while one of our windows holds the pointer (the icon's menu is
+    // up) is the icon's: the tray is not that window's, and a click on the icon is told to it.
+    if (FGrab && id == FGrab)
+      if (const TDisplayWindow icon = TrayIconAt(b.x_root, b.y_root))
+        e.Window = icon;
     unsigned modifiers = ModifiersOf(b.state);
     if (b.button == Button4 || b.button == Button5) {
       if (!press)

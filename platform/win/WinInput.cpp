@@ -326,9 +326,25 @@ void RouteMouse(const TDisplayEvent& E)
     else K &= ~0x80;
   }
   DWORD Time = E.Time != 0 && GetMessageClock().IsRealTime() ? E.Time : Now();
+  // A tray icon gets what the display reports at it: the tray is another program's window, which
+  // no capture of ours holds. A press on it ends a capture held elsewhere (the icon's menu closes
+  // as on a click outside it) and reaches the icon all the same.
+  TWnd* Icon = WindowOfDisplay(E.Window);
+  if (Icon != nullptr && !Icon->TrayIcon) Icon = nullptr;
+  if (Icon != nullptr && Down && St.Capture != nullptr && St.Capture != Icon->Handle &&
+      LookupLive(St.Capture) != nullptr) {
+    HWND Holder = St.Capture;
+    HWND IconH = Icon->Handle;
+    SendMessageA(Holder, WM_CANCELMODE, 0, 0);
+    if (St.Capture == Holder) ReleaseCapture();
+    if ((Icon = LookupLive(IconH)) == nullptr) return;
+  }
   TWnd* Target = nullptr;
   LRESULT Hit = HTCLIENT;
-  if (St.Capture != nullptr && LookupLive(St.Capture) != nullptr) {
+  if (Icon != nullptr && (St.Capture == nullptr || St.Capture == Icon->Handle)) {
+    Target = Icon;
+    CheckLeave(Icon->Handle, false);
+  } else if (St.Capture != nullptr && LookupLive(St.Capture) != nullptr) {
     Target = LookupLive(St.Capture);
     // Leave tracking still follows the window that is really under the pointer.
     TWnd* Top = TopLevelAt(P);

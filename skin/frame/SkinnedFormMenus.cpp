@@ -216,6 +216,10 @@ void TskSkinnedForm::SkinMenuOpen()
 void TskSkinnedForm::SkinMenuClose()
 {
   FMenuOpenFlag = false;
+  // A press on a frame object that opened the menu ended in the menu, which held the pointer:
+  // its release never comes to the frame. The frame's next press is its own again (kept, that
+  // press would only end this one, and a click on the restore button would be lost).
+  FCaptureObject = -1;
   // The caption button that opened the menu comes up again.
   for (TskActiveSkinObject* obj : FObjectList) {
     auto* button = dynamic_cast<TskSkinStdButtonObject*>(obj);

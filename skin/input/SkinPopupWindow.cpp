@@ -638,6 +638,14 @@ void TskSkinPopupWindow::WndProc(TMessage& Message)
     PaintLevel(reinterpret_cast<HDC>(Message.WParam));
     Message.Result = 1;
     return;
+  case WM_CANCELMODE:
+    // The pointer is wanted elsewhere (a press on the tray icon, a modal window): the menu closes,
+    // as on a press outside it.
+    if (Menu && Menu->IndexOfLevel(this) < Menu->LevelCount()) {
+      Menu->CloseMenu();
+      return;
+    }
+    break;
   case WM_LBUTTONDOWN:
   case WM_RBUTTONDOWN:
   case WM_MBUTTONDOWN:

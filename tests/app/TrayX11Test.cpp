@@ -1,9 +1,10 @@
 // The main window minimised on a real X server (a private Xvfb): into a real tray, Debian's
 // trayer, where with "Minimize to tray" ticked the program's icon shows at the tray's size (the
 // gallery keeps the tray as "tray-icon.png"), a click on it brings the window back and the right
-// button opens the tray menu; and on a desktop without a window manager, where the window must
-// still be found again. The windows are the program's own, made as start-up makes them; each run
-// happens in a child process that owns the X connection. Skipped when Xvfb or trayer is missing.
+// button opens the tray menu, which Escape closes and a click on the icon closes and acts on;
+// and on a desktop without a window manager, where the window must still be found again. The
+// windows are the program's own, made as start-up makes them; each run happens in a child process
+// that owns the X connection. Skipped when Xvfb or trayer is missing.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -365,6 +366,105 @@ INSTANTIATE_TEST_SUITE_P(Desktops, TTrayRestoreX11,
                          [](const auto& Info) {
                            return std::string(Info.param.Skin) + (Info.param.WindowManager ? "_openbox" : "_none");
                          });
+
+// The tray menu of the window in the tray, under a window manager (openbox), in each skin:
+// Escape closes it and leaves the window in the tray; a left click on the icon while the menu is
+// up closes the menu and does what a click on the icon does (the window comes back).
+class TTrayMenuX11 : public TTempDirTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(TTrayMenuX11, TheMenuClosesByEscapeAndByAClickOnTheIcon)
+{
+  const std::string Skin = GetParam();
+  const std::string ServerVariable = "QV_TRAY_MENU_X11_" + Skin;
+  if (!getenv(ServerVariable.c_str())) {
+    if (!qvtest::IsInstalled("trayer")) GTEST_SKIP() << "trayer is not installed";
+    if (!TOpenbox::Installed()) GTEST_SKIP() << "openbox is not installed";
+  }
+  const std::string Home = Dir + "home/";
+  const TXvfbChild Where = RunOnXvfbChild(ServerVariable.c_str(), [&](const char* Server, TDisplayBackend* Display) {
+    qvtest::UseHome(Home);
+    setenv("QV_SKIN", Skin.c_str(), 1);
+    std::filesystem::create_directories(Home + "Videos");
+    SetDialogHandler([](TDialogRequest&) { return mrOk; });
+    TX11Probe Probe(Server);
+    ASSERT_TRUE(Probe.Connected());
+    TOpenbox Wm(Server, Dir + "wm");
+    ASSERT_TRUE(PumpFor(Display, 30, [&] { return Probe.SelectionOwned("WM_S0"); })) << "openbox did not start";
+    TTrayer Tray(Server);
+    ASSERT_TRUE(PumpFor(Display, 30, [&] { return Probe.SelectionOwned("_NET_SYSTEM_TRAY_S0"); }))
+        << "trayer did not take the tray";
+    String Failure;
+    ASSERT_TRUE(CreateProgramWindows({}, Failure)) << Failure;
+    TMainWindow* W = ProgramMainWindow();
+    W->Show();
+    const std::uint64_t Xid = GetDisplayBackend().NativeId(GetDisplayWindow(W->GetHandle()));
+    auto Shown = [&] { return Probe.Viewable(Xid) && Probe.WmState(Xid) == 1; };
+    ASSERT_TRUE(PumpFor(Display, 20, Shown)) << "the window is not on the screen";
+    TskSkinnedForm* Frame = GetSkinnedForm(W);
+    ASSERT_NE(Frame, nullptr);
+    TXTestInput Input(Server);
+    ASSERT_TRUE(Input.Ok());
+    W->skSkinCheckRadioBox6->SetChecked(true);  // "Minimize to tray"
+    Frame->SetSkinWindowState(wsMinimized);     // as the minimise button does
+    RECT Icon{};
+    ASSERT_TRUE(PumpFor(Display, 20, [&] {
+      Icon = DockedBounds(Probe);
+      return !W->GetVisible() && !Probe.Viewable(Xid) && Icon.right - Icon.left >= 16;
+    })) << "the window did not go into the tray";
+
+    TskSkinMenu* Menus = Frame->GetSkinMenu();
+    auto MenuShown = [&] { return Menus->LevelCount() == 1 && Menus->LastLevel()->GetVisible(); };
+    auto MenuGone = [&] { return Menus->LevelCount() == 0 && !Menus->Visible && !Frame->MenuMode(); };
+    // The menu opened by the right button on the icon; a click that found no icon (a tray on a
+    // busy machine may still move it) is given again where the icon stands then.
+    auto OpenMenu = [&] {
+      for (int Attempt = 0; Attempt < 3; ++Attempt) {
+        Icon = SettledDockedBounds(Probe, Display, 20);
+        Input.Click((Icon.left + Icon.right) / 2, (Icon.top + Icon.bottom) / 2, 3);
+        if (PumpFor(Display, 7, MenuShown)) return true;
+      }
+      return false;
+    };
+
+    // Escape closes the menu; the window stays in the tray.
+    ASSERT_TRUE(OpenMenu()) << "the right button opened no menu";
+    PumpDisplay(Display, 10);
+    Input.Key("Escape");
+    EXPECT_TRUE(PumpFor(Display, 10, MenuGone)) << "Escape left the menu open";
+    PumpDisplay(Display, 20);
+    EXPECT_FALSE(W->GetVisible()) << "Escape brought the window back";
+    EXPECT_FALSE(Probe.Viewable(Xid));
+    if (!MenuGone()) Menus->CloseMenu();
+    PumpFor(Display, 10, MenuGone);
+
+    // A left click on the icon closes the menu at once and brings the window back, as it does
+    // without one (the icon tells its click a double-click time after the press).
+    ASSERT_TRUE(OpenMenu()) << "the right button opened no menu the second time";
+    PumpDisplay(Display, 10);
+    const TNotifyEvent IconClick = W->skTrayIcon1->OnClick;
+    int Clicks = 0;
+    bool OpenAtClick = false;
+    W->skTrayIcon1->OnClick = [&](TObject* Sender) {
+      ++Clicks;
+      OpenAtClick = !MenuGone();
+      if (IconClick) IconClick(Sender);
+    };
+    Input.Click((Icon.left + Icon.right) / 2, (Icon.top + Icon.bottom) / 2, 1);
+    EXPECT_TRUE(PumpFor(Display, 20, [&] { return Clicks > 0; })) << "the icon heard no click";
+    EXPECT_FALSE(OpenAtClick) << "the menu was still up when the icon's click came";
+    EXPECT_TRUE(PumpFor(Display, 10, MenuGone)) << "the click on the icon left the menu open";
+    EXPECT_TRUE(PumpFor(Display, 20, [&] { return W->GetVisible() && !IsIconic(W->GetHandle()) && Shown(); }))
+        << "the click on the icon did not bring the window back";
+    W->skTrayIcon1->OnClick = IconClick;
+    if (!MenuGone()) Menus->CloseMenu();
+    DestroyProgramWindows();
+    SetDialogHandler(nullptr);
+  });
+  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, TTrayMenuX11, testing::Values("default", "frame"),
+                         [](const testing::TestParamInfo<const char*>& Info) { return std::string(Info.param); });
 
 // Without a window manager nothing keeps a minimised window: the main window, minimised, leaves
 // a stand-in with its title at the bottom left of the screen (the gallery keeps it as
