@@ -85,9 +85,58 @@ struct TReading {
   std::string Kind;         // that file's format
   std::string ReadKind;     // the format ffmpeg reads it as
   bool SoundFromFile = false;  // the reading takes the sound from that file
+  // The subtitles ffmpeg draws: text, by the subtitles filter after the framing (at the size the
+  // output shows them); or the pictures of the source's subtitle track of this number, laid over
+  // the source's pictures before the framing (they are drawn for the source's size). "" and -1
+  // for none.
+  std::string TextSubtitles;
+  int PictureSubtitles = -1;
   int Pipe = -1;            // ffmpeg's pipe to mencoder
   int DumpPipe = -1;        // mplayer's dump of a title to ffmpeg
 };
+
+// Whether ffprobe's codec name is one of subtitles held as pictures (a DVD's, a Blu-ray's, DVB's,
+// DivX's), which ffmpeg lays over the pictures rather than drawing as text.
+bool IsPictureSubtitleCodec(const std::string& Codec)
+{
+  for (const char* C : {"dvd_subtitle", "hdmv_pgs_subtitle", "dvb_subtitle", "xsub"})
+    if (Codec == C) return true;
+  return false;
+}
+
+// Text as one value of a filter's options: quoted whole, a quote closed, written escaped and
+// opened again.
+std::string FilterOptionValue(const std::string& Text)
+{
+  std::string Quoted = "'";
+  for (const char C : Text) Quoted += C == '\'' ? std::string("'\\''") : std::string(1, C);
+  return Quoted + "'";
+}
+
+// A filter's options as they stand in a filter chain: every character the chain's own reading
+// takes as its own escaped.
+std::string FilterChainText(const std::string& Options)
+{
+  std::string Escaped;
+  for (const char C : Options) {
+    if (C != '\0' && std::strchr("\\'[],;", C)) Escaped += '\\';
+    Escaped += C;
+  }
+  return Escaped;
+}
+
+// The subtitles filter that draws the text subtitles of File (of its subtitle track Track where
+// Track is not negative), for pictures whose times count from Shift seconds into the source: the
+// filter reads the subtitles' times as the source holds them.
+std::string TextSubtitleFilter(const std::string& File, long Track, double Shift)
+{
+  std::string Options = "filename=" + FilterOptionValue("file:" + File);
+  if (Track >= 0) Options += ":si=" + std::to_string(Track);
+  const std::string Draw = "subtitles=" + FilterChainText(Options);
+  if (Shift <= 0) return Draw;
+  const std::string By = FfmpegSeconds(Shift);
+  return "setpts=PTS+" + By + "/TB," + Draw + ",setpts=PTS-" + By + "/TB";
+}
 
 // Where the sound starts in what ffmpeg hands on (both streams from the cut's start): a copied
 // sound's first whole frame after the cut, where it does not start later still.
@@ -131,6 +180,17 @@ TReading ReadingOf(const TToolPlan& Plan, const TOptionList& L, const std::strin
   // ffmpeg writes MPEG audio of either layer by its own name and reads both as "mp3".
   R.ReadKind = R.Kind == "mp2" ? "mp3" : R.Kind;
   R.SoundFromFile = R.SoundCopied && !R.SoundFile.empty();
+  // The subtitle track the line shows ("-sid", numbered among the source's subtitle tracks), else
+  // its subtitle file ("-sub"), drawn by ffmpeg: mencoder gets the pictures with them. A track
+  // the source does not hold shows nothing, as with mencoder.
+  const long Subtitle = L.Has("-sid") ? WholeNumber(L.LastValue("-sid"), -1) : -1;
+  const std::string SubtitleCodec = TrackValue(Plan.SubtitleCodecs, Subtitle, std::string());
+  if (!R.Title && !R.Rate.empty() && IsPictureSubtitleCodec(SubtitleCodec))
+    R.PictureSubtitles = static_cast<int>(Subtitle);
+  else if (!R.Title && !SubtitleCodec.empty())
+    R.TextSubtitles = TextSubtitleFilter(Plan.TimingSource, Subtitle, R.Seek);
+  else if (!R.Title && L.Has("-sub"))
+    R.TextSubtitles = TextSubtitleFilter(L.LastValue("-sub"), -1, R.Seek);
   return R;
 }
 
@@ -192,11 +252,23 @@ std::vector<std::string> ReadingLine(const TToolPlan& Plan, const TOptionList& L
   // rate's time nearest its own (the rate's own dropping lets the pictures fall up to two behind
   // when it leaves some out, as from 25 to 23.976 a second), from the start of what is read: a
   // first picture that comes after the sound is shown from there, as a player shows it.
-  for (const char* A : {"-map", "0:V:0", "-vf"}) Read.push_back(A);
   // Clocks a muxer set hours apart: the pictures start where the sound does, with the file.
   const std::string OwnStart = Plan.ClocksApart ? "setpts=PTS-STARTPTS," : "";
-  Read.push_back(OwnStart + (Framing.ReaderFilters.empty() ? std::string() : Framing.ReaderFilters + ",") +
-                 (R.Rate.empty() ? std::string("setpts=PTS-STARTPTS") : "fps=" + R.Rate + ":start_time=0"));
+  const std::string Timed = R.Rate.empty() ? std::string("setpts=PTS-STARTPTS") : "fps=" + R.Rate + ":start_time=0";
+  if (R.PictureSubtitles >= 0) {
+    // The subtitle track's pictures over the source's, each from its time until the next clears
+    // it; the pictures at the steady rate first, as the overlay ends its stream with its last
+    // picture's start (the steady rate would leave that picture out).
+    Read.insert(Read.end(), {"-filter_complex", "[0:V:0]" + OwnStart + Timed + "[timed];[timed][0:s:" +
+                                                    std::to_string(R.PictureSubtitles) + "]overlay=eof_action=pass" +
+                                                    (Framing.ReaderFilters.empty() ? "" : "," + Framing.ReaderFilters) +
+                                                    "[pictures]",
+                             "-map", "[pictures]"});
+  } else {
+    Read.insert(Read.end(), {"-map", "0:V:0", "-vf",
+                             OwnStart + (Framing.ReaderFilters.empty() ? std::string() : Framing.ReaderFilters + ",") +
+                                 (R.TextSubtitles.empty() ? std::string() : R.TextSubtitles + ",") + Timed});
+  }
   for (const char* A : {"-c:v", "rawvideo", "-pix_fmt", "yuv420p", "-fps_mode", "cfr"}) Read.push_back(A);
   if (!R.Rate.empty()) Read.insert(Read.end(), {"-r", R.Rate});
   AddSoundReading(Read, Plan, L, R);
@@ -329,7 +401,7 @@ void TimeDvdCopiedSound(std::vector<std::string>& A, const TReading& R)
 bool LineTakesTimer(const TOptionList& L)
 {
   const double Start = L.Has("-ss") ? TrimSeconds(L.LastValue("-ss")) : 0;
-  return Start == 0 || (Start > 0 && !L.Has("-sub") && !L.Has("-vobsub"));
+  return Start == 0 || (Start > 0 && !L.Has("-vobsub"));
 }
 
 std::string FfmpegSeconds(double V)
@@ -363,6 +435,9 @@ void ReadSourceThroughTimer(TToolPlan& Plan, const std::string& Temp)
 
   // The codecs that decode them are ffmpeg's now: a choice of mencoder's decoders goes.
   for (const char* O : {"-demuxer", "-aid", "-ss", "-endpos", "-fps", "-ac", "-vc"}) L.Remove(O);
+  // The subtitles come drawn on the pictures.
+  if (!R.TextSubtitles.empty() || R.PictureSubtitles >= 0)
+    for (const char* O : {"-sid", "-sub"}) L.Remove(O);
   const std::vector<std::string> Dump = Title ? DvdDumpLine(Plan, L, R.DumpPipe) : std::vector<std::string>();
   if (!ReadsThePipe(L, Framing, R.Pipe)) return;
   Mencoder.Args = L.Args();

@@ -11,8 +11,8 @@
 
 namespace qv::tools {
 
-// Whether mencoder's line L can be read through ffmpeg: its cut is in seconds, and subtitle
-// files (timed from the source's start, which a cut would move for mencoder) come with no cut.
+// Whether mencoder's line L can be read through ffmpeg: its cut is in seconds, and a VOBsub file
+// (timed from the source's start, which a cut would move for mencoder) comes with no cut.
 bool LineTakesTimer(const TOptionList& L);
 
 // Seconds as ffmpeg's options take them ("1.500000").
@@ -32,6 +32,11 @@ std::string FfmpegSeconds(double V);
 // pieces of such a sound need not be whole frames: an AVI's MP3 chunks or a Matroska block
 // stamped as one frame put the sound's times out by seconds.) Without Temp, or for another sound,
 // the sound is copied from the source itself.
+//
+// The subtitles the line shows are drawn by ffmpeg onto the pictures it hands on, at their times
+// whatever the cut: the source's subtitle track ("-sid N", the Nth of the source's subtitle
+// tracks, Plan.SubtitleCodecs giving its kind) as text or as its own pictures laid over the
+// source's, else a subtitle file ("-sub"); the line then no longer names them.
 //
 // A DVD title (Plan.DvdTitleSource) is dumped by mplayer, as the line chose its chapters and
 // angle, into a pipe of its own that ffmpeg reads.

@@ -215,6 +215,18 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
       }
     }
   }
+  // The subtitle track the line shows is drawn by ffmpeg, by its kind.
+  if (Line.Has("-sid")) {
+    std::string Codecs;
+    Plan.SubtitleCodecs.clear();
+    if (ProbeSource(Plan.TimingSource, "stream=codec_name", Settings, Codecs, {"-select_streams", "s"})) {
+      std::istringstream Lines(Codecs);
+      for (std::string C; std::getline(Lines, C);) {
+        while (!C.empty() && (C.back() == '\r' || C.back() == ',')) C.pop_back();
+        if (!C.empty()) Plan.SubtitleCodecs.push_back(C);
+      }
+    }
+  }
   TOptionList L = MencoderOptions(Mencoder.Args);
   if (!L.Has("-demuxer")) {
     L.InsertFront("-demuxer", "lavf");
