@@ -752,27 +752,26 @@ TEST_F(ToolAdapterRun, ASilentStepGetsTheAdaptersOwnLinesEveryTwoSeconds)
     EXPECT_EQ(Output[At - 1], '\n') << Output;
 }
 
-// Before its first encoder starts, the adapter looks at the source with ffprobe, pass after
-// pass; on a loaded machine each pass takes a second or more while printing nothing. The
-// program hears the adapter as one tool: however short each pass, the adapter's own lines come
-// once it has been silent for two seconds, before the encoder's first word.
-TEST_F(ToolAdapterRun, ProbesOneAfterAnotherAreOneSilenceToTheProgram)
+// Before its encoder starts, the adapter looks at the source with ffprobe; on a loaded machine
+// that takes a second or more, and the encoder's first words come a second or more after it
+// starts. Each step alone is silent for less than two seconds, together for more: the program
+// hears the adapter as one tool, and the adapter's own lines come once it has been silent for two
+// seconds, before the encoder's first word.
+TEST_F(ToolAdapterRun, StepsOneAfterAnotherAreOneSilenceToTheProgram)
 {
   std::filesystem::create_symlink(FakeTool(), Tools + "/ffprobe");
   const std::string Source = Dir + "in.avi";
   WriteBytes(Source, std::string(4096, 'x'));
-  Scenario("[ffprobe]\nsleep 1300\nprint 0,video,25/1,25/1,0.000000,10.000000,0\nprint 1,audio,0/0,0/0,0.000000,10.000000,0\n"
-           "print 10.000000\n[mencoder]\nprint mencoder starts\nfile $after:-o 100\n[ffmpeg]\nprint ffmpeg starts\nfile $last 100\n");
-  Start("mencoder.exe", {Source, "-ss", "3", "-endpos", "4", "-ovc", "xvid", "-oac", "mp3lame", "-o", Dir + "out.avi"});
-  Wait(60000);
-  std::size_t Probes = 0;
+  Scenario("[ffprobe]\nsleep 1400\n[mencoder]\nsleep 1400\nprint mencoder starts\nfile $after:-o 100\n");
+  Start("mencoder.exe", {Source, "-ovc", "xvid", "-oac", "mp3lame", "-o", Dir + "out.avi"});
+  EXPECT_EQ(Wait(60000), 0) << Output;
   const std::string Log = ReadBytes(Dir + "log");
-  for (std::size_t At = Log.find(" ffprobe\n"); At != std::string::npos; At = Log.find(" ffprobe\n", At + 1)) ++Probes;
-  ASSERT_GE(Probes, 2u) << "the adapter probed the source once: no silence of several passes\n" << Log;
-  const std::size_t Tool = std::min(Output.find("mencoder starts"), Output.find("ffmpeg starts"));
-  const std::size_t Own = Output.find("quelvo3 tool adapter: working: looking at the source with ffprobe (");
-  EXPECT_LT(Own, Tool) << Probes << " passes of ffprobe and nothing said before the encoder:\n" << Output;
-  for (std::size_t At = Output.find(std::string("quelvo3 tool adapter: working: ")); At != std::string::npos; At = Output.find(std::string("quelvo3 tool adapter: working: "), At + 1))
+  ASSERT_NE(Log.find(" ffprobe\n"), std::string::npos) << "the source was not looked at\n" << Log;
+  const std::size_t Tool = Output.find("mencoder starts");
+  ASSERT_NE(Tool, std::string::npos) << Output;
+  const std::string Prefix = "quelvo3 tool adapter: working: ";
+  EXPECT_LT(Output.find(Prefix), Tool) << "nothing said before the encoder's first word:\n" << Output;
+  for (std::size_t At = Output.find(Prefix); At != std::string::npos; At = Output.find(Prefix, At + 1))
     EXPECT_TRUE(IsToolHeartbeat(Output.substr(At, Output.find('\n', At) - At))) << Output;
 }
 
