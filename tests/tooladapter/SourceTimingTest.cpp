@@ -221,15 +221,15 @@ TEST(SourceTiming, StreamsWhoseClocksAreApartStartTogether)
   }
 }
 
-// Lines whose source is not read for its times: sample cuts, copied pictures, a sound alone,
-// closed captions, a cut in bytes, DVD titles (read from mplayer's dump, if at all). A subtitle
-// track of the source is read for its times (ffmpeg draws it).
+// Lines whose source is not read for its times: sample cuts, copied pictures, a sound alone, a
+// cut in bytes, DVD titles (read from mplayer's dump, if at all). A subtitle track of the source
+// is read for its times (ffmpeg draws it), and so is a source of a line that shows closed
+// captions (unless it turns out to have them).
 TEST(SourceTiming, LinesThatKeepMencodersOwnReading)
 {
   for (const char* Line :
        {"\"/w/mencoder.exe\" -vf scale=160:120 -frames 5 -ss 2 -oac mp3lame -ovc lavc /v/a.mkv -o /w/temp/temp.avi",
         "\"/w/mencoder.exe\" /v/a.mkv -ovc copy -oac mp3lame -of rawaudio -o /o/a.mp3",
-        "\"/w/mencoder.exe\" /v/a.mpg -ovc lavc -oac mp3lame -subcc -subfont-autoscale 1 -o /o/a.avi",
         "\"/w/mencoder.exe\" /v/a.mkv -ovc lavc -oac mp3lame -ss 10mb -o /o/a.avi",
         "\"/w/mencoder.exe\" -dvd-device /mnt/dvd dvd://3 -ovc lavc -oac mp3lame -o /o/a.avi"}) {
     SCOPED_TRACE(Line);
@@ -239,6 +239,10 @@ TEST(SourceTiming, LinesThatKeepMencodersOwnReading)
             "/v/a b.mkv");
   EXPECT_EQ(Translate("\"/w/mencoder.exe\" /v/a.mkv -ovc lavc -oac mp3lame -sid 0 -subfont-autoscale 1 -o /o/a.avi").TimingSource,
             "/v/a.mkv");
+  const TToolPlan Captions = Translate("\"/w/mencoder.exe\" /v/a.mpg -ovc lavc -oac mp3lame -subcc -subfont-autoscale 1 -o /o/a.avi");
+  EXPECT_EQ(Captions.TimingSource, "/v/a.mpg");
+  // mencoder takes the captions' channel with the option: the first, where the line names none.
+  EXPECT_NE(DescribeToolPlan(Captions).find(" -subcc 1 -subfont-autoscale 1 "), std::string::npos) << DescribeToolPlan(Captions);
 }
 
 namespace {
