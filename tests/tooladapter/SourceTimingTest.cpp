@@ -13,6 +13,7 @@
 #include "tools/adapter/AviEmptyChunks.h"
 #include "tools/adapter/AviSoundStart.h"
 #include "tools/adapter/CopiedSound.h"
+#include "tools/adapter/SourceReading.h"
 #include "tools/adapter/SourceTiming.h"
 #include "tools/adapter/ToolPlan.h"
 #include "TranslatedLine.h"
@@ -26,92 +27,44 @@ using adaptertest::Translate;
 }  // namespace
 
 // ffprobe's lines (index, kind, header rate, average rate, start, length, cover picture; and the
-// format's length): a source needs ffmpeg when its pictures come at a variable rate or miss
-// pictures, or a sound track starts apart from them (by less than the streams last); the sound's
-// lead is counted from the earliest stream.
-TEST(SourceTiming, WhichSourcesNeedTheirTimesKept)
+// format's length): each sound track's lead is counted from the earliest stream; a sound that
+// starts farther from the pictures than the streams last is a muxer's clock, not a lead.
+TEST(SourceTiming, WhereEachSoundTrackStarts)
 {
   const struct {
     const char* Name;
     const char* Lines;
-    bool EmptyChunks;
-    bool Pictures;  // PicturesNeedTheirTimes
-    bool Timer;     // SourceNeedsTimer
     std::vector<double> Leads;
     bool Apart = false;  // ClocksApart
   } Cases[] = {
-      {"Steady", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,0.000000,N/A,0\n", false, false, false, {0}},
-      {"PhoneVariableRate", "0,video,30/1,1000/49,0.000000,N/A,0\n1,audio,0/0,0/0,0.000000,N/A,0\n", false, true, true, {0}},
-      {"NearlySteady", "0,video,30/1,2991/100,0.000000,N/A,0\n1,audio,0/0,0/0,0.000000,N/A,0\n", false, false, false, {0}},
-      {"DroppedPictures", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,0.000000,N/A,0\n", true, true, true, {0}},
-      {"SoundTwoSecondsLate", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,1.975000,N/A,0\n", false, false, true, {1.975}},
-      {"SoundASecondEarly", "0,video,25/1,25/1,1.023000,N/A,0\n1,audio,0/0,0/0,0.000000,N/A,0\n", false, false, true, {0}},
-      {"WithinSlack", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,0.080000,N/A,0\n", false, false, false, {0.08}},
-      {"BothLateTogether", "0,video,30000/1001,30000/1001,1.400000,N/A,0\n1,audio,0/0,0/0,1.420000,N/A,0\n", false, false, false, {0.02}},
-      {"SecondTrackLate", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,0.000000,N/A,0\n2,audio,0/0,0/0,3.000000,N/A,0\n", false,
-       false, true, {0, 3}},
-      {"CoverPictureFirst", "0,video,90000/1,0/0,0.000000,N/A,1\n1,video,30/1,1000/49,0.500000,N/A,0\n2,audio,0/0,0/0,0.500000,N/A,0\n",
-       false, true, true, {0}},
-      {"UnknownSoundStart", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,N/A,N/A,0\n", false, false, false, {0}},
-      {"SoundAlone", "0,audio,0/0,0/0,2.000000,N/A,0\n", false, false, false, {0}},
-      {"NoLines", "", true, false, false, {}},
+      {"Steady", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,0.000000,N/A,0\n", {0}},
+      {"SoundTwoSecondsLate", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,1.975000,N/A,0\n", {1.975}},
+      {"SoundASecondEarly", "0,video,25/1,25/1,1.023000,N/A,0\n1,audio,0/0,0/0,0.000000,N/A,0\n", {0}},
+      {"WithinSlack", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,0.080000,N/A,0\n", {0.08}},
+      {"BothLateTogether", "0,video,30000/1001,30000/1001,1.400000,N/A,0\n1,audio,0/0,0/0,1.420000,N/A,0\n", {0.02}},
+      {"SecondTrackLate", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,0.000000,N/A,0\n2,audio,0/0,0/0,3.000000,N/A,0\n",
+       {0, 3}},
+      {"CoverPictureFirst", "0,video,90000/1,0/0,0.000000,N/A,1\n1,video,30/1,1000/49,0.500000,N/A,0\n2,audio,0/0,0/0,0.500000,N/A,0\n", {0}},
+      {"UnknownSoundStart", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,N/A,N/A,0\n", {0}},
+      {"SoundAlone", "0,audio,0/0,0/0,2.000000,N/A,0\n", {0}},
+      {"NoLines", "", {}},
       // GStreamer's asfmux: the pictures stamped 1000 hours after the sound, each 4 s long.
-      {"MuxerClockApart", "0,video,25/1,25/1,3600000.000000,4.000000,0\n1,audio,0/0,0/0,0.000000,4.000000,0\n3600004.000000\n",
-       false, false, false, {0}, true},
-      {"LateWithinTheStreams", "0,video,25/1,25/1,0.000000,10.000000,0\n1,audio,0/0,0/0,2.000000,8.000000,0\n10.000000\n",
-       false, false, true, {2}},
+      {"MuxerClockApart", "0,video,25/1,25/1,3600000.000000,4.000000,0\n1,audio,0/0,0/0,0.000000,4.000000,0\n3600004.000000\n", {0}, true},
+      {"LateWithinTheStreams", "0,video,25/1,25/1,0.000000,10.000000,0\n1,audio,0/0,0/0,2.000000,8.000000,0\n10.000000\n", {2}},
       // Matroska gives no stream lengths: the format's length bounds the delay.
-      {"LateWithinTheFormat", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,2.000000,N/A,0\n10.000000\n", false,
-       false, true, {2}},
-      {"LaterThanTheFormat", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,12.000000,N/A,0\n10.000000\n", false,
-       false, false, {0}, true},
+      {"LateWithinTheFormat", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,2.000000,N/A,0\n10.000000\n", {2}},
+      {"LaterThanTheFormat", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,12.000000,N/A,0\n10.000000\n", {0},
+       true},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     const TStreamTimes T = ParseStreamTimes(C.Lines);
-    EXPECT_EQ(PicturesNeedTheirTimes(T, C.EmptyChunks), C.Pictures);
-    EXPECT_EQ(SourceNeedsTimer(T, C.EmptyChunks), C.Timer);
     const std::vector<double> Leads = SoundLeads(T);
     ASSERT_EQ(Leads.size(), C.Leads.size());
     for (std::size_t I = 0; I < Leads.size(); ++I) EXPECT_NEAR(Leads[I], C.Leads[I], 1e-9) << I;
     EXPECT_EQ(T.ClocksApart, C.Apart);
   }
   EXPECT_EQ(ParseStreamTimes("0,video,30000/1001,1000/49,0.000000,N/A,0\n").RateText, "30000/1001");
-}
-
-// An edit list shows in ffprobe's first packets (index, time, flags) of the pictures and of the
-// sound tracks: a hidden first picture (a cut without re-encoding stores its pictures from the
-// key picture before it) or a sound track's first packet hidden well before its start needs
-// ffmpeg; the hidden priming frame of AAC's encoder does not, nor a packet shown.
-TEST(SourceTiming, MediaAnEditListHidesNeedsFfmpeg)
-{
-  const std::string Streams = "0,video,25/1,25/1,0.000000,10.140000,0\n1,audio,0/0,0/0,0.000000,10.012000,0\n"
-                              "2,audio,0/0,0/0,1.000000,9.000000,0\n10.140000\n";
-  const struct {
-    const char* Name;
-    const char* Packets;
-    bool Hidden;
-  } Cases[] = {
-      {"PicturesFromTheKeyPictureBefore", "0,-3.320000,KD\n", true},
-      {"PicturesShown", "0,0.000000,K_\n", false},
-      {"AacPriming", "1,-0.021333,KD,\n1,0.000000,K_\n2,0.978667,KD\n", false},
-      {"SoundASecondBefore", "1,-1.017333,KD,\n1,-0.996000,KD\n", true},
-      {"LaterTrackHiddenBeforeItsStart", "1,-0.021333,KD\n2,0.500000,KD\n", true},
-      {"LaterTrackPrimedAtItsStart", "2,0.978667,KD\n", false},
-      {"OnlyTheFirstPacketOfAStreamTells", "0,0.000000,K_\n0,0.040000,_D\n1,0.000000,K_\n1,-2.000000,KD\n", false},
-      {"UnknownStream", "5,-3.000000,KD\n", false},
-      {"NoPackets", "", false},
-  };
-  const TStreamTimes Times = ParseStreamTimes(Streams);
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    EXPECT_EQ(EditListHidesMedia(Times, C.Packets), C.Hidden);
-  }
-  // Hidden media make a source whose streams run together one that ffmpeg reads.
-  TStreamTimes Hidden = ParseStreamTimes("0,video,25/1,25/1,0.000000,10.140000,0\n1,audio,0/0,0/0,0.000000,10.012000,0\n");
-  EXPECT_FALSE(SourceNeedsTimer(Hidden, false));
-  Hidden.HiddenByEditList = true;
-  EXPECT_TRUE(SourceNeedsTimer(Hidden, false));
 }
 
 // The plans for a source that needs ffmpeg, on each kind of line: ffmpeg reads the source into

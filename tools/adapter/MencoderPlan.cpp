@@ -204,11 +204,12 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
   // where libavformat's would give the last ones.
   const bool Sample = L.Has("-ss") && L.Has("-frames") && std::atoi(L.Value("-frames").c_str()) <= 5;
   // A source whose pictures are encoded may need ffmpeg to read it for mencoder, which times
-  // pictures by their count and the sound by its samples (SourceTiming.h). Not a sample cut, a
-  // copy of the pictures or a sound alone, a subtitle track or closed captions of the source's
-  // own (they would not pass), a cut by pictures or bytes, or anything but a file.
+  // pictures by their count and the sound by its samples (SourceTiming.h); ffmpeg draws the
+  // subtitle track the line shows. Not a sample cut, a copy of the pictures or a sound alone,
+  // closed captions of the source's own (they would not pass), a cut by pictures or bytes, or
+  // anything but a file.
   if (!Sample && L.Words().size() == 1 && L.Value("-ovc") != "copy" && L.LastValue("-of") != "rawaudio" &&
-      !L.Has("-sid") && !L.Has("-subcc") && !L.Has("-frames") && !L.Has("-audiofile") &&
+      !L.Has("-subcc") && !L.Has("-frames") && !L.Has("-audiofile") &&
       (!L.Has("-demuxer") || L.LastValue("-demuxer") == "lavf") &&
       (!L.Has("-ss") || TrimSeconds(L.LastValue("-ss")) >= 0) &&
       (!L.Has("-endpos") || TrimSeconds(L.LastValue("-endpos")) > 0) &&

@@ -97,6 +97,10 @@ struct TToolPlan {
   // Per sound track, ffprobe's codec name, for a line that copies its sound: a copied sound of
   // frames (MPEG audio, AC-3, DTS) is first taken into a file of its own (SourceTiming.h).
   std::vector<std::string> SoundCodecs;
+  // Per subtitle track of the source, ffprobe's codec name, for a line that shows one ("-sid"):
+  // ffmpeg draws it onto the pictures it reads, as text or as the track's own pictures
+  // (SourceReading.h).
+  std::vector<std::string> SubtitleCodecs;
   // The one source file of a line whose container holds a sound track whatever the source has
   // (the PSP's MP4): where the source has no sound, the step that writes the container gets a
   // silent track before the plan runs (SilentSoundTrack.h). Empty for other lines.

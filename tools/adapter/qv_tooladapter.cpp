@@ -26,6 +26,7 @@
 #include "tools/adapter/SourceDemuxer.h"
 #include "tools/adapter/SoundDecoder.h"
 #include "tools/adapter/SourceProbe.h"
+#include "tools/adapter/SourceReading.h"
 #include "tools/adapter/SourceTiming.h"
 #include "tools/adapter/ToolPlan.h"
 #include "tools/adapter/TrimEnd.h"
