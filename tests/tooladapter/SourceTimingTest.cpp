@@ -441,16 +441,18 @@ TEST(SourceTiming, AQuarterTurnReadByFfmpegTurnsTheShapeTheLineNames)
   }
 }
 
-// A DVD title whose pictures and sound are encoded from its start is read the same way: mplayer
-// dumps the title's stream (its chapters and angle as chosen) into a pipe, ffmpeg reads it, the
-// sound track by its number on the disc, for the length the line asks; mencoder reads ffmpeg's
-// pipe. A copied sound, the disc's subtitles, a start inside the title or chapters from the
-// second on keep mencoder's own reading.
+// A DVD title whose pictures and sound are encoded is read the same way: mplayer dumps the
+// title's stream (its chapters and angle as chosen) into a pipe, ffmpeg reads it, the sound track
+// by its number on the disc, for the length the line asks; mencoder reads ffmpeg's pipe. Where
+// the chapters and the place in the dump were found before (DvdTitleReading.h), mplayer dumps
+// those chapters and ffmpeg decodes and drops the dump up to the place (a pipe cannot seek),
+// then keeps their length. A copied sound or the disc's subtitles keep mencoder's own reading.
 TEST(SourceTiming, ADvdTitleIsReadThroughFfmpegFromMplayersDump)
 {
   TToolPlan Plan = Translate("\"/w/mencoder.exe\" -dvd-device \"/media/My Disc\" dvdnav://3 -chapter 1-2 -endpos 95 -aid 129 -ofps 15 "
                              "-vf harddup,scale=480:272, -ovc xvid -oac mp3lame -o /o/a.avi");
   EXPECT_EQ(Plan.DvdTitleSource, "dvdnav://3");
+  TToolPlan Ranged = Plan;
   ReadSourceThroughTimer(Plan);
   EXPECT_EQ(DescribeToolPlan(Plan),
             "mencoder -demuxer lavf -mc 0 /dev/fd/10 -ofps 15 -vf harddup -ovc xvid -oac mp3lame -noskip -o /o/a.avi"
@@ -458,10 +460,23 @@ TEST(SourceTiming, ADvdTitleIsReadThroughFfmpegFromMplayersDump)
             " -vf scale=480:272,fps=15:start_time=0 -c:v rawvideo -pix_fmt yuv420p -fps_mode cfr -r 15 -map 0:i:0x81?"
             " -c:a pcm_f32le -af aresample=async=1:first_pts=0 -f nut pipe:10"
             " | mplayer -nolirc -really-quiet -dvd-device \"/media/My Disc\" dvd://3 -chapter 1-2 -dumpstream -dumpfile /dev/fd/11");
-  for (const char* Line : {"\"/w/mencoder.exe\" -dvd-device /d dvd://1 -ovc xvid -oac copy -o /o/a.avi",
-                           "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -sid 0 -ovc xvid -oac mp3lame -o /o/a.avi",
-                           "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -chapter 2-4 -ovc xvid -oac mp3lame -o /o/a.avi",
+  Ranged.DvdDumpChapters = "2-4";
+  Ranged.DvdKeepFrom = 0.301333;
+  Ranged.DvdKeepLength = 7.8;
+  ReadSourceThroughTimer(Ranged);
+  EXPECT_EQ(DescribeToolPlan(Ranged),
+            "mencoder -demuxer lavf -mc 0 /dev/fd/10 -ofps 15 -vf harddup -ovc xvid -oac mp3lame -noskip -o /o/a.avi"
+            " | ffmpeg -nostdin -hide_banner -loglevel error -noautorotate -f mpeg -i pipe:11 -ss 0.301333 -t 7.800000"
+            " -map 0:V:0 -vf scale=480:272,fps=15:start_time=0 -c:v rawvideo -pix_fmt yuv420p -fps_mode cfr -r 15"
+            " -map 0:i:0x81? -c:a pcm_f32le -af aresample=async=1:first_pts=0 -f nut pipe:10"
+            " | mplayer -nolirc -really-quiet -dvd-device \"/media/My Disc\" dvd://3 -chapter 2-4 -dumpstream -dumpfile /dev/fd/11");
+  for (const char* Line : {"\"/w/mencoder.exe\" -dvd-device /d dvd://1 -chapter 2-4 -ovc xvid -oac mp3lame -o /o/a.avi",
                            "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -ss 10 -endpos 5 -ovc xvid -oac mp3lame -o /o/a.avi"}) {
+    SCOPED_TRACE(Line);
+    EXPECT_EQ(Translate(Line).DvdTitleSource, "dvd://1");
+  }
+  for (const char* Line : {"\"/w/mencoder.exe\" -dvd-device /d dvd://1 -ovc xvid -oac copy -o /o/a.avi",
+                           "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -sid 0 -ovc xvid -oac mp3lame -o /o/a.avi"}) {
     SCOPED_TRACE(Line);
     EXPECT_TRUE(Translate(Line).DvdTitleSource.empty());
   }

@@ -217,21 +217,18 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
       (!L.Has("-endpos") || TrimSeconds(L.LastValue("-endpos")) > 0) &&
       L.Words().front().find("://") == std::string::npos)
     Plan.TimingSource = L.Words().front();
-  // A DVD title whose pictures and sound are encoded from its start is read the same way: mplayer
-  // hands ffmpeg the title's stream as the disc holds it (mencoder's own reading of a title decodes
-  // its first AC-3 frames with the two channels apart). Not a copied sound, the disc's subtitles
-  // (their colours are in its information files), a start inside the title, or a sample; nor
-  // chapters from the second on: a later chapter's stream starts its sound up to half a second
-  // before its pictures, with the chapter before, which mencoder's own reading leaves out (and
-  // there it decodes the first frames right).
-  const std::string Chapters = L.LastValue("-chapter");
-  const bool FromTitleStart = !L.Has("-chapter") || Chapters == "1" || Chapters.rfind("1-", 0) == 0;
+  // A DVD title whose pictures and sound are encoded is read the same way, from any chapter or
+  // time: mplayer hands ffmpeg the title's stream as the disc holds it (mencoder's own reading of
+  // a title decodes its first AC-3 frames with the two channels apart, and puts a later chapter's
+  // sound out of step, the chapter before's sound at its start); where the reading starts and
+  // ends in it is found before the plan runs (DvdTitleReading.h). Not a copied sound, the disc's
+  // subtitles (their colours are in its information files) or a sample.
   const std::string Word = L.Words().size() == 1 ? L.Words().front() : std::string();
   if (!Sample && (Word.rfind("dvd://", 0) == 0 || Word.rfind("dvdnav://", 0) == 0) && L.Has("-dvd-device") &&
       L.Value("-ovc") != "copy" && Oac != "copy" && L.LastValue("-of") != "rawaudio" && !L.Has("-sid") &&
-      !L.Has("-slang") && !L.Has("-alang") && !L.Has("-subcc") && !L.Has("-frames") && !L.Has("-ss") &&
-      FromTitleStart && (!L.Has("-endpos") || TrimSeconds(L.LastValue("-endpos")) > 0) &&
-      !L.Has("-audiofile") && !L.Has("-demuxer"))
+      !L.Has("-slang") && !L.Has("-alang") && !L.Has("-subcc") && !L.Has("-frames") &&
+      (!L.Has("-ss") || TrimSeconds(L.LastValue("-ss")) >= 0) &&
+      (!L.Has("-endpos") || TrimSeconds(L.LastValue("-endpos")) > 0) && !L.Has("-audiofile") && !L.Has("-demuxer"))
     Plan.DvdTitleSource = Word;
   // An AVI is read through libavformat unless the file shows that mencoder's own demuxer reads
   // it whole; a transport stream whatever its name (SourceDemuxer.h).

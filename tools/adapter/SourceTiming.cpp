@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "tools/adapter/DvdTitleReading.h"
 #include "tools/adapter/OptionList.h"
 #include "tools/adapter/SourceProbe.h"
 #include "tools/adapter/SourceReading.h"
@@ -181,8 +182,9 @@ void ProbeCutSoundStarts(TToolPlan& Plan, const TExecutorSettings& Settings)
 
 void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
 {
-  // A DVD title is dumped by mplayer for ffmpeg to read: without mplayer, mencoder reads it.
-  if (!Plan.DvdTitleSource.empty() && FindTool("mplayer", Settings).empty()) Plan.DvdTitleSource.clear();
+  // A DVD title is dumped by mplayer for ffmpeg to read, from where its line starts
+  // (DvdTitleReading.h).
+  ProbeDvdTitleRange(Plan, Settings);
   if (Plan.TimingSource.empty() || Plan.Steps.empty() || Plan.Steps[0].Processes.empty()) return;
   TToolProcess& Mencoder = Plan.Steps[0].Processes[0];
   if (Mencoder.Program != "mencoder" || !LineTakesTimer(MencoderOptions(Mencoder.Args))) return;
