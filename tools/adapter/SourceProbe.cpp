@@ -100,7 +100,8 @@ bool IsRegularFile(const std::string& File)
 // over a job (its sound's codec and channels, its streams' times, its length ...): each such
 // question is answered from this one reading, as ffprobe would have answered it.
 constexpr const char* KnownEntries =
-    "stream=index,codec_name,codec_type,channels,id,r_frame_rate,avg_frame_rate,time_base,start_time,duration:"
+    "stream=index,codec_name,codec_type,closed_captions,channels,id,r_frame_rate,avg_frame_rate,time_base,start_time,"
+    "duration:"
     "stream_disposition=attached_pic:format=start_time,duration:packet=stream_index,pts,pts_time,dts,dts_time,flags";
 
 struct TProbeRecord {
@@ -158,7 +159,7 @@ std::string FieldOf(const TProbeRecord& R, const std::string& Key)
 }
 
 // Whether a stream's record is one that "-select_streams Spec" names, for the specifiers the
-// adapter uses ("a", "v", "v:0", "a:1", an index); false in Known when the specifier is another.
+// adapter uses ("a", "v", "V", "v:0", "a:1", an index); false in Known when the specifier is another.
 bool StreamSelected(const std::vector<TProbeRecord>& Records, const TProbeRecord& Stream, const std::string& Spec,
                     bool& Known)
 {
@@ -167,12 +168,16 @@ bool StreamSelected(const std::vector<TProbeRecord>& Records, const TProbeRecord
   const std::string Index = FieldOf(Stream, "index");
   if (Spec.find_first_not_of("0123456789") == std::string::npos) return Index == Spec;
   const std::string Kind = Spec.substr(0, Spec.find(':'));
-  const std::string Type = Kind == "a" ? "audio" : Kind == "v" ? "video" : Kind == "s" ? "subtitle" : "";
+  const std::string Type = Kind == "a" ? "audio" : Kind == "v" || Kind == "V" ? "video" : Kind == "s" ? "subtitle" : "";
+  // "V": pictures that are no cover picture.
+  const auto Counts = [&Kind, &Type](const TProbeRecord& R) {
+    return FieldOf(R, "codec_type") == Type && (Kind != "V" || FieldOf(R, "disposition:attached_pic") != "1");
+  };
   if (Type.empty()) {
     Known = false;
     return false;
   }
-  if (FieldOf(Stream, "codec_type") != Type) return false;
+  if (!Counts(Stream)) return false;
   if (Spec.size() == Kind.size()) return true;
   const std::string Nth = Spec.substr(Kind.size() + 1);
   if (Nth.empty() || Nth.find_first_not_of("0123456789") != std::string::npos) {
@@ -181,7 +186,7 @@ bool StreamSelected(const std::vector<TProbeRecord>& Records, const TProbeRecord
   }
   long Count = 0;
   for (const TProbeRecord& R : Records) {
-    if (R.Section != "stream" || FieldOf(R, "codec_type") != Type) continue;
+    if (R.Section != "stream" || !Counts(R)) continue;
     if (&R == &Stream) return std::to_string(Count) == Nth;
     ++Count;
   }

@@ -151,8 +151,10 @@ TReading ReadingOf(const TToolPlan& Plan, const TOptionList& L, const std::strin
 {
   TReading R;
   R.Title = !Plan.DvdTitleSource.empty();
-  R.Start = L.Has("-ss") ? TrimSeconds(L.LastValue("-ss")) : 0;
-  R.Length = L.Has("-endpos") ? TrimSeconds(L.LastValue("-endpos")) : 0;
+  // A title's chapters and cut: where they are in mplayer's dump (DvdTitleReading.h).
+  const bool Ranged = R.Title && !Plan.DvdDumpChapters.empty();
+  R.Start = Ranged ? Plan.DvdKeepFrom : L.Has("-ss") ? TrimSeconds(L.LastValue("-ss")) : 0;
+  R.Length = Ranged ? Plan.DvdKeepLength : L.Has("-endpos") ? TrimSeconds(L.LastValue("-endpos")) : 0;
   R.Sound = !L.Has("-nosound");
   R.SoundCopied = R.Sound && L.LastValue("-oac") == "copy";
   R.Track = L.Has("-aid") ? WholeNumber(L.LastValue("-aid"), 0) : 0;
@@ -166,7 +168,11 @@ TReading ReadingOf(const TToolPlan& Plan, const TOptionList& L, const std::strin
   // pictures start at the next key picture after it, up to a second or two later in a broadcast
   // (never, where the source has one key picture at its start). It is read from TransportSeekLead
   // seconds before the cut, and the rest up to the cut is decoded and dropped.
-  R.Seek = R.Start > 0 && IsTransportStreamFile(Plan.TimingSource) ? std::max(0.0, R.Start - TransportSeekLead) : R.Start;
+  // A title's dump comes through a pipe, which cannot seek: it is decoded and dropped up to the
+  // start the same way.
+  R.Seek = R.Title                                                     ? 0
+           : R.Start > 0 && IsTransportStreamFile(Plan.TimingSource) ? std::max(0.0, R.Start - TransportSeekLead)
+                                                                     : R.Start;
   // A copied sound starts with its first frame at or after the cut, and leaves out what an edit
   // list hides before the source's start (the frames before either would be put at the start,
   // the sound early by as much); elsewhere its first frame stays, the encoder's own start.
@@ -254,7 +260,10 @@ std::vector<std::string> ReadingLine(const TToolPlan& Plan, const TOptionList& L
   // first picture that comes after the sound is shown from there, as a player shows it.
   // Clocks a muxer set hours apart: the pictures start where the sound does, with the file.
   const std::string OwnStart = Plan.ClocksApart ? "setpts=PTS-STARTPTS," : "";
-  const std::string Timed = R.Rate.empty() ? std::string("setpts=PTS-STARTPTS") : "fps=" + R.Rate + ":start_time=0";
+  // A title's pictures at their own rate: from their first, or where a place found in the dump
+  // puts them (the cut's "-ss" moves both streams alike).
+  const std::string OwnTimes = R.Title && !Plan.DvdDumpChapters.empty() ? "setpts=PTS" : "setpts=PTS-STARTPTS";
+  const std::string Timed = R.Rate.empty() ? OwnTimes : "fps=" + R.Rate + ":start_time=0";
   if (R.PictureSubtitles >= 0) {
     // The subtitle track's pictures over the source's, each from its time until the next clears
     // it; the pictures at the steady rate first, as the overlay ends its stream with its last
@@ -295,15 +304,18 @@ TToolStep SoundFileStep(const TToolPlan& Plan, const TReading& R)
   return Take;
 }
 
-// mplayer's line that dumps the title (its chapters and angle as the line chose them) as it is,
-// into the dump's pipe; the title alone, as a dvdnav title is without the disc's menus. The
-// disc's options leave the mencoder line L.
+// mplayer's line that dumps the title (the chapters found before the plan ran, else as the line
+// chose them; its angle) as it is, into the dump's pipe; the title alone, as a dvdnav title is
+// without the disc's menus. The disc's options leave the mencoder line L.
 std::vector<std::string> DvdDumpLine(const TToolPlan& Plan, TOptionList& L, int DumpPipe)
 {
   const std::string Number = Plan.DvdTitleSource.substr(Plan.DvdTitleSource.find("://") + 3);
   std::vector<std::string> Dump = {"-nolirc", "-really-quiet", "-dvd-device", L.LastValue("-dvd-device"), "dvd://" + Number};
-  for (const char* O : {"-chapter", "-angle"})
-    if (L.Has(O)) Dump.insert(Dump.end(), {O, L.LastValue(O)});
+  if (!Plan.DvdDumpChapters.empty())
+    Dump.insert(Dump.end(), {"-chapter", Plan.DvdDumpChapters});
+  else if (L.Has("-chapter"))
+    Dump.insert(Dump.end(), {"-chapter", L.LastValue("-chapter")});
+  if (L.Has("-angle")) Dump.insert(Dump.end(), {"-angle", L.LastValue("-angle")});
   Dump.insert(Dump.end(), {"-dumpstream", "-dumpfile", "/dev/fd/" + std::to_string(PipeFd(DumpPipe))});
   for (const char* O : {"-dvd-device", "-chapter", "-angle", "-alang"}) L.Remove(O);
   return Dump;
@@ -435,9 +447,8 @@ void ReadSourceThroughTimer(TToolPlan& Plan, const std::string& Temp)
 
   // The codecs that decode them are ffmpeg's now: a choice of mencoder's decoders goes.
   for (const char* O : {"-demuxer", "-aid", "-ss", "-endpos", "-fps", "-ac", "-vc"}) L.Remove(O);
-  // The subtitles come drawn on the pictures.
-  if (!R.TextSubtitles.empty() || R.PictureSubtitles >= 0)
-    for (const char* O : {"-sid", "-sub"}) L.Remove(O);
+  // The subtitles come drawn on the pictures (the pipe holds none, nor closed captions).
+  for (const char* O : {"-sid", "-sub", "-subcc"}) L.Remove(O);
   const std::vector<std::string> Dump = Title ? DvdDumpLine(Plan, L, R.DumpPipe) : std::vector<std::string>();
   if (!ReadsThePipe(L, Framing, R.Pipe)) return;
   Mencoder.Args = L.Args();

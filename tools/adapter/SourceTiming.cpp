@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "tools/adapter/DvdTitleReading.h"
 #include "tools/adapter/OptionList.h"
 #include "tools/adapter/SourceProbe.h"
 #include "tools/adapter/SourceReading.h"
@@ -214,8 +215,9 @@ void ProbeCutSoundStarts(TToolPlan& Plan, const TExecutorSettings& Settings)
 
 void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
 {
-  // A DVD title is dumped by mplayer for ffmpeg to read: without mplayer, mencoder reads it.
-  if (!Plan.DvdTitleSource.empty() && FindTool("mplayer", Settings).empty()) Plan.DvdTitleSource.clear();
+  // A DVD title is dumped by mplayer for ffmpeg to read, from where its line starts
+  // (DvdTitleReading.h).
+  ProbeDvdTitleRange(Plan, Settings);
   if (Plan.TimingSource.empty() || Plan.Steps.empty() || Plan.Steps[0].Processes.empty()) return;
   TToolProcess& Mencoder = Plan.Steps[0].Processes[0];
   if (Mencoder.Program != "mencoder" || !LineTakesTimer(MencoderOptions(Mencoder.Args))) return;
@@ -236,6 +238,14 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
       Lines += Packets;
   }
   if (!Times.Unlisted.empty()) Times = ParseStreamTimes(Lines);
+  // Closed captions the line shows ("-subcc") are mencoder's to read from the pictures: a source
+  // that has them keeps mencoder's reading, one without them is read as any other.
+  if (MencoderOptions(Mencoder.Args).Has("-subcc")) {
+    std::string Captions;
+    if (!ProbeSource(Plan.TimingSource, "stream=closed_captions", Settings, Captions, {"-select_streams", "V:0"}) ||
+        Captions.find('1') != std::string::npos)
+      return;
+  }
   // Every source with pictures is read one way: ffmpeg hands mencoder the pictures at their own
   // times (variable rates, dropped pictures, edit lists, late or early sound, broadcast clocks),
   // framed to the size the output needs, and the sound where it plays; mencoder encodes what it

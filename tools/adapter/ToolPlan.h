@@ -80,6 +80,12 @@ struct TToolPlan {
   // The one DVD title ("dvd://2") of a mencoder line that encodes its pictures and sound: read
   // the same way, from the title's stream as mplayer dumps it (SourceTiming.h). Empty otherwise.
   std::string DvdTitleSource;
+  // For that title: the chapters mplayer dumps ("2-4", "2" to the title's end; "" as the line
+  // chose them), and where ffmpeg keeps from in the dump (seconds from its start as ffmpeg times
+  // it) and for how long (0: to its end), found before the plan runs (DvdTitleReading.h).
+  std::string DvdDumpChapters;
+  double DvdKeepFrom = 0;
+  double DvdKeepLength = 0;
   bool ReadsThroughTimer = false;  // the source needs it (decided before the plan runs), and then gets it
   std::string TimerRate;           // the steady rate the pictures are given when the line names none
   std::vector<double> SoundLeads;  // per sound track: how far it starts after the source's start
