@@ -293,8 +293,10 @@ void ProbeDvdTitleRange(TToolPlan& Plan, const TExecutorSettings& Settings)
     if (Whole) return;
     return Refuse(Plan, "ffprobe, which finds where the chapter's pictures start, is not installed");
   }
+  // Identified as the title mplayer dumps: the "dvdnav://" form names no chapter times.
+  const std::string Number = Plan.DvdTitleSource.substr(Plan.DvdTitleSource.find("://") + 3);
   std::string Identify;
-  IdentifyDvdTitle(L.LastValue("-dvd-device"), Plan.DvdTitleSource, Settings, Identify);
+  IdentifyDvdTitle(L.LastValue("-dvd-device"), "dvd://" + Number, Settings, Identify);
   TDvdTitleRange Range;
   std::string Why;
   if (!DvdTitleRangeOf(Chapters, Start, EndPos, DvdChapterStarts(Identify), Range, Why)) {
@@ -302,7 +304,6 @@ void ProbeDvdTitleRange(TToolPlan& Plan, const TExecutorSettings& Settings)
     return Refuse(Plan, Why);
   }
   std::string Lines;
-  const std::string Number = Plan.DvdTitleSource.substr(Plan.DvdTitleSource.find("://") + 3);
   const bool Probed = ProbeDumpStart(L.LastValue("-dvd-device"), "dvd://" + Number, Range.FirstChapter,
                                      L.LastValue("-angle"), Settings, Lines);
   const double Lead = Probed ? DumpPicturesLead(Lines) : NAN;
