@@ -82,6 +82,7 @@ TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
     double CopiedSoundStart;  // the key picture CopiedSound.h found; -1 without a copied sound
     const char* Plan;
     double AviSoundStart;
+    std::vector<std::string> SubtitleCodecs = {};  // what ffprobe names the source's subtitle tracks
   } Cases[] = {
       {"AviWriterTrimmedSecondTrack",
        "\"/w/mencoder.exe\" \"/v/-my clip.mkv\" -ss 1.5 -endpos 3 -ofps 15 -vf harddup,scale=320:240, -ovc xvid "
@@ -111,9 +112,34 @@ TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
        " -vf fps=30/1:start_time=0 -c:v rawvideo -pix_fmt yuv420p -fps_mode cfr -r 30/1 -map 0:a:0? -c:a pcm_f32le"
        " -af aresample=async=1:first_pts=0 -ac 6 -f nut pipe:10",
        0},
+      // The subtitles are timed from the source's start: drawn on pictures read from the cut, they
+      // are drawn at the source's times. A name is a file's whatever it holds.
       {"TrimmedWithSubtitleFile",
-       "\"/w/mencoder.exe\" /v/a.mkv -ss 5 -endpos 3 -ovc lavc -oac mp3lame -sub \"/v/a.srt\" -o /o/a.avi", {0}, -1, "",
-       0},
+       "\"/w/mencoder.exe\" /v/a.mkv -ss 5 -endpos 3 -ovc lavc -oac mp3lame -sub \"/v/it's, [a;b]:c\\d.srt\" -o /o/a.avi",
+       {0}, -1, R"(mencoder -demuxer lavf -mc 0 /dev/fd/10 -ovc lavc -oac mp3lame -noskip -o /o/a.avi)"
+       R"( | ffmpeg -nostdin -hide_banner -loglevel error -ss 5.000000 -noautorotate -i file:/v/a.mkv -t 3.000000 -map 0:V:0)"
+       R"( -vf "setpts=PTS+5.000000/TB,subtitles=filename=\'file:/v/it\'\\\'\'s\, \[a\;b\]:c\\d.srt\',setpts=PTS-5.000000/TB,)"
+       R"(fps=30/1:start_time=0" -c:v rawvideo -pix_fmt yuv420p -fps_mode cfr -r 30/1 -map 0:a:0? -c:a pcm_f32le)"
+       R"( -af aresample=async=1:first_pts=0 -f nut pipe:10)", 0},
+      {"SubtitleTrackAsText",
+       "\"/w/mencoder.exe\" /v/film.mkv -vf harddup,scale=320:240, -ovc xvid -oac mp3lame -sid 1 -subfont-autoscale 1 -o /o/a.avi",
+       {0}, -1, R"(mencoder -demuxer lavf -mc 0 /dev/fd/10 -vf harddup -ovc xvid -oac mp3lame -subfont-autoscale 1 -noskip -o /o/a.avi)"
+       R"( | ffmpeg -nostdin -hide_banner -loglevel error -noautorotate -i file:/v/film.mkv -map 0:V:0)"
+       R"( -vf scale=320:240,subtitles=filename=\'file:/v/film.mkv\':si=1,fps=30/1:start_time=0 -c:v rawvideo -pix_fmt yuv420p)"
+       R"( -fps_mode cfr -r 30/1 -map 0:a:0? -c:a pcm_f32le -af aresample=async=1:first_pts=0 -f nut pipe:10)", 0, {"dvd_subtitle", "subrip"}},
+      {"SubtitleTrackAsPictures",
+       "\"/w/mencoder.exe\" /v/film.mp4 -ss 2 -vf harddup,scale=320:240, -ovc xvid -oac mp3lame -sid 0 -o /o/a.avi",
+       {0}, -1, R"(mencoder -demuxer lavf -mc 0 /dev/fd/10 -vf harddup -ovc xvid -oac mp3lame -noskip -o /o/a.avi)"
+       R"( | ffmpeg -nostdin -hide_banner -loglevel error -ss 2.000000 -noautorotate -i file:/v/film.mp4)"
+       R"( -filter_complex [0:V:0]fps=30/1:start_time=0[timed];[timed][0:s:0]overlay=eof_action=pass,scale=320:240[pictures])"
+       R"( -map [pictures] -c:v rawvideo -pix_fmt yuv420p -fps_mode cfr -r 30/1 -map 0:a:0? -c:a pcm_f32le)"
+       R"( -af aresample=async=1:first_pts=0 -f nut pipe:10)", 0, {"dvd_subtitle", "subrip"}},
+      {"NoSuchSubtitleTrack",
+       "\"/w/mencoder.exe\" /v/film.mkv -ovc xvid -oac mp3lame -sid 3 -o /o/a.avi",
+       {0}, -1, R"(mencoder -demuxer lavf -mc 0 /dev/fd/10 -ovc xvid -oac mp3lame -noskip -o /o/a.avi)"
+       R"( | ffmpeg -nostdin -hide_banner -loglevel error -noautorotate -i file:/v/film.mkv -map 0:V:0)"
+       R"( -vf fps=30/1:start_time=0 -c:v rawvideo -pix_fmt yuv420p -fps_mode cfr -r 30/1 -map 0:a:0? -c:a pcm_f32le)"
+       R"( -af aresample=async=1:first_pts=0 -f nut pipe:10)", 0, {"subrip"}},
       {"NoSoundMencodersDecodersGo",
        "\"/w/mencoder.exe\" /v/capture.avi -vf harddup -ovc lavc -nosound -vc ffmpeg12 -ac ffmp3, -o /o/a.avi",
        {}, -1,
@@ -156,15 +182,6 @@ TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
     SCOPED_TRACE(C.Name);
     TToolPlan Plan = Translate(C.Line);
     ASSERT_FALSE(Plan.TimingSource.empty());
-    if (!C.Plan[0]) {
-      // A subtitle file is timed from the source's start: a cut keeps mencoder's own reading.
-      const std::string Before = DescribeToolPlan(Plan);
-      Plan.ReadsThroughTimer = true;
-      ReadSourceThroughTimer(Plan);
-      EXPECT_EQ(DescribeToolPlan(Plan), Before);
-      EXPECT_FALSE(Plan.ReadsThroughTimer);
-      continue;
-    }
     const std::string Before = DescribeToolPlan(Plan);
     ReadSourceThroughTimer(Plan);
     EXPECT_EQ(DescribeToolPlan(Plan), Before) << "a plan whose source has not been looked at";
@@ -172,6 +189,7 @@ TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
     Plan.ReadsThroughTimer = true;
     Plan.TimerRate = "30/1";
     Plan.SoundLeads = C.Leads;
+    Plan.SubtitleCodecs = C.SubtitleCodecs;
     auto& Args = Plan.Steps[0].Processes[0].Args;
     if (std::find(Args.begin(), Args.end(), "-demuxer") == Args.end()) Args.insert(Args.begin(), {"-demuxer", "lavf"});
     if (C.CopiedSoundStart >= 0) TakeCopiedSoundFromSource(Plan, "/T", C.CopiedSoundStart);
@@ -204,14 +222,14 @@ TEST(SourceTiming, StreamsWhoseClocksAreApartStartTogether)
 }
 
 // Lines whose source is not read for its times: sample cuts, copied pictures, a sound alone, a
-// subtitle track of the source, DVD titles.
+// cut in bytes, DVD titles (read from mplayer's dump, if at all). A subtitle track of the source
+// is read for its times (ffmpeg draws it), and so is a source of a line that shows closed
+// captions (unless it turns out to have them).
 TEST(SourceTiming, LinesThatKeepMencodersOwnReading)
 {
   for (const char* Line :
        {"\"/w/mencoder.exe\" -vf scale=160:120 -frames 5 -ss 2 -oac mp3lame -ovc lavc /v/a.mkv -o /w/temp/temp.avi",
         "\"/w/mencoder.exe\" /v/a.mkv -ovc copy -oac mp3lame -of rawaudio -o /o/a.mp3",
-        "\"/w/mencoder.exe\" /v/a.mkv -ovc lavc -oac mp3lame -sid 0 -o /o/a.avi",
-        "\"/w/mencoder.exe\" /v/a.mpg -ovc lavc -oac mp3lame -subcc -subfont-autoscale 1 -o /o/a.avi",
         "\"/w/mencoder.exe\" /v/a.mkv -ovc lavc -oac mp3lame -ss 10mb -o /o/a.avi",
         "\"/w/mencoder.exe\" -dvd-device /mnt/dvd dvd://3 -ovc lavc -oac mp3lame -o /o/a.avi"}) {
     SCOPED_TRACE(Line);
@@ -219,6 +237,12 @@ TEST(SourceTiming, LinesThatKeepMencodersOwnReading)
   }
   EXPECT_EQ(Translate("\"/w/mencoder.exe\" -fps 25 -demuxer lavf \"/v/a b.mkv\" -ovc lavc -oac mp3lame -o /o/a.avi").TimingSource,
             "/v/a b.mkv");
+  EXPECT_EQ(Translate("\"/w/mencoder.exe\" /v/a.mkv -ovc lavc -oac mp3lame -sid 0 -subfont-autoscale 1 -o /o/a.avi").TimingSource,
+            "/v/a.mkv");
+  const TToolPlan Captions = Translate("\"/w/mencoder.exe\" /v/a.mpg -ovc lavc -oac mp3lame -subcc -subfont-autoscale 1 -o /o/a.avi");
+  EXPECT_EQ(Captions.TimingSource, "/v/a.mpg");
+  // mencoder takes the captions' channel with the option: the first, where the line names none.
+  EXPECT_NE(DescribeToolPlan(Captions).find(" -subcc 1 -subfont-autoscale 1 "), std::string::npos) << DescribeToolPlan(Captions);
 }
 
 namespace {

@@ -15,7 +15,7 @@ namespace {
 
 const std::initializer_list<const char*> MencoderFlags = {
     "-noodml", "-nosound", "-novideo", "-noautosub", "-forcedsubsonly", "-quiet", "-really-quiet", "-forceidx",
-    "-nocache", "-noskip", "-idx", "-subcc", "-nocorrect-pts", "-noaspect", "-noskiplimit"};
+    "-nocache", "-noskip", "-idx", "-nocorrect-pts", "-noaspect", "-noskiplimit"};
 
 // libavcodec options that mencoder's -lavcopts no longer knows, in their current form.
 void MendRemovedLavcOptions(TSubOptions& Lavc)
@@ -178,6 +178,9 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
 {
   TToolPlan Plan;
   TOptionList L(Args, MencoderFlags);
+  // This mencoder takes the closed captions' channel with "-subcc" (1 to 4): the option alone, as
+  // the program writes it, stops it before it starts ("must be an integer"). It is the first.
+  if (L.Has("-subcc") && L.LastValue("-subcc").empty()) L.Set("-subcc", "1");
   const std::string Output = L.LastValue("-o");
   Plan.Output = Output;
   const std::string Oac = L.Value("-oac");
@@ -205,11 +208,10 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
   const bool Sample = L.Has("-ss") && L.Has("-frames") && std::atoi(L.Value("-frames").c_str()) <= 5;
   // A source whose pictures are encoded may need ffmpeg to read it for mencoder, which times
   // pictures by their count and the sound by its samples (SourceTiming.h); ffmpeg draws the
-  // subtitle track the line shows. Not a sample cut, a copy of the pictures or a sound alone,
-  // closed captions of the source's own (they would not pass), a cut by pictures or bytes, or
-  // anything but a file.
-  if (!Sample && L.Words().size() == 1 && L.Value("-ovc") != "copy" && L.LastValue("-of") != "rawaudio" &&
-      !L.Has("-subcc") && !L.Has("-frames") && !L.Has("-audiofile") &&
+  // subtitle track the line shows. Not a sample cut, a copy of the pictures or a sound alone, a
+  // cut by pictures or bytes, or anything but a file (nor, found before the plan runs, a source
+  // with closed captions where the line shows them: they would not pass).
+  if (!Sample && L.Words().size() == 1 && L.Value("-ovc") != "copy" && L.LastValue("-of") != "rawaudio" && !L.Has("-frames") && !L.Has("-audiofile") &&
       (!L.Has("-demuxer") || L.LastValue("-demuxer") == "lavf") &&
       (!L.Has("-ss") || TrimSeconds(L.LastValue("-ss")) >= 0) &&
       (!L.Has("-endpos") || TrimSeconds(L.LastValue("-endpos")) > 0) &&

@@ -447,9 +447,8 @@ void ReadSourceThroughTimer(TToolPlan& Plan, const std::string& Temp)
 
   // The codecs that decode them are ffmpeg's now: a choice of mencoder's decoders goes.
   for (const char* O : {"-demuxer", "-aid", "-ss", "-endpos", "-fps", "-ac", "-vc"}) L.Remove(O);
-  // The subtitles come drawn on the pictures.
-  if (!R.TextSubtitles.empty() || R.PictureSubtitles >= 0)
-    for (const char* O : {"-sid", "-sub"}) L.Remove(O);
+  // The subtitles come drawn on the pictures (the pipe holds none, nor closed captions).
+  for (const char* O : {"-sid", "-sub", "-subcc"}) L.Remove(O);
   const std::vector<std::string> Dump = Title ? DvdDumpLine(Plan, L, R.DumpPipe) : std::vector<std::string>();
   if (!ReadsThePipe(L, Framing, R.Pipe)) return;
   Mencoder.Args = L.Args();

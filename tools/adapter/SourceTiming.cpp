@@ -195,6 +195,14 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
                    Settings, Lines))
     return;
   const TStreamTimes Times = ParseStreamTimes(Lines);
+  // Closed captions the line shows ("-subcc") are mencoder's to read from the pictures: a source
+  // that has them keeps mencoder's reading, one without them is read as any other.
+  if (MencoderOptions(Mencoder.Args).Has("-subcc")) {
+    std::string Captions;
+    if (!ProbeSource(Plan.TimingSource, "stream=closed_captions", Settings, Captions, {"-select_streams", "V:0"}) ||
+        Captions.find('1') != std::string::npos)
+      return;
+  }
   // Every source with pictures is read one way: ffmpeg hands mencoder the pictures at their own
   // times (variable rates, dropped pictures, edit lists, late or early sound, broadcast clocks),
   // framed to the size the output needs, and the sound where it plays; mencoder encodes what it
