@@ -55,6 +55,22 @@ TEST(SourceTiming, WhereEachSoundTrackStarts)
       {"LateWithinTheFormat", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,2.000000,N/A,0\n10.000000\n", {2}},
       {"LaterThanTheFormat", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,12.000000,N/A,0\n10.000000\n", {0},
        true},
+      // The same asfmux file of 10 s: the headers give libavformat's guess of 0 for the pictures,
+      // whose first packet lies after all the sound; the packets tell.
+      {"MuxerClockApartTheHeadersHide",
+       "1,0.000000,K_\n1,0.046000,K_\n0,3600000.000000,K_\n0,3600000.040000,__\n"
+       "0,video,1000/1,0/0,0.000000,10.000000,0\n1,audio,0/0,0/0,0.000000,10.000000,0\n10.000000\n",
+       {0}, true},
+      // The packets come first for each stream, in any order, the earliest of a stream's telling.
+      {"PacketsOfALateSound",
+       "1,2.046000,K_\n0,0.040000,__\n0,0.000000,K_\n1,2.000000,K_\n"
+       "0,video,25/1,25/1,0.000000,10.000000,0\n1,audio,0/0,0/0,2.000000,8.000000,0\n10.000000\n",
+       {2}},
+      // Packets an edit list hides lie before the stream's start and set no clock apart.
+      {"HiddenPacketsLongBefore",
+       "0,-3.320000,KD\n0,0.000000,K_\n1,0.000000,K_\n"
+       "0,video,25/1,25/1,0.000000,2.000000,0\n1,audio,0/0,0/0,0.000000,2.000000,0\n2.000000\n",
+       {0}},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -65,6 +81,13 @@ TEST(SourceTiming, WhereEachSoundTrackStarts)
     EXPECT_EQ(T.ClocksApart, C.Apart);
   }
   EXPECT_EQ(ParseStreamTimes("0,video,30000/1001,1000/49,0.000000,N/A,0\n").RateText, "30000/1001");
+  // The streams of which no first packet was listed are named, to be read on their own; with no
+  // packets listed at all, none is.
+  const std::string Streams = "0,video,25/1,25/1,0.000000,10.000000,0\n1,audio,0/0,0/0,0.000000,10.000000,0\n"
+                              "2,subtitle,0/0,0/0,0.000000,10.000000,0\n3,audio,0/0,0/0,0.000000,10.000000,0\n";
+  EXPECT_EQ(ParseStreamTimes("1,0.000000,K_\n" + Streams).Unlisted, (std::vector<int>{0, 3}));
+  EXPECT_EQ(ParseStreamTimes("1,0.000000,K_\n0,0.000000,K_\n3,N/A,K_\n" + Streams).Unlisted, std::vector<int>{});
+  EXPECT_EQ(ParseStreamTimes(Streams).Unlisted, std::vector<int>{});
 }
 
 // The plans for a source that needs ffmpeg, on each kind of line: ffmpeg reads the source into

@@ -63,12 +63,27 @@ TStreamTimes ParseStreamTimes(const std::string& ProbeLines)
 {
   TStreamTimes Times;
   double Longest = NAN, Whole = NAN;
+  // Per stream index, the earliest time of its listed packets (NAN: none with a time).
+  std::vector<std::pair<int, double>> FirstPackets;
   std::istringstream Lines(ProbeLines);
   for (std::string Line; std::getline(Lines, Line);) {
     const std::vector<std::string> F = CsvFields(Line);
     // The format's own line: its length alone.
     if (F.size() == 1) {
       Whole = TimeOf(F[0]);
+      continue;
+    }
+    // A packet's line: its stream, time and flags.
+    if (F.size() == 3) {
+      const int Index = static_cast<int>(WholeNumber(F[0], -1));
+      // A packet an edit list hides (flagged D) is decoded, never shown: the stream starts after it.
+      const double At = F[2].find('D') == std::string::npos ? TimeOf(F[1]) : NAN;
+      auto Seen = std::find_if(FirstPackets.begin(), FirstPackets.end(), [Index](const auto& P) { return P.first == Index; });
+      if (Seen == FirstPackets.end()) {
+        FirstPackets.emplace_back(Index, At);
+      } else if (!std::isnan(At) && (std::isnan(Seen->second) || At < Seen->second)) {
+        Seen->second = At;
+      }
       continue;
     }
     if (F.size() < 6) continue;
@@ -91,13 +106,31 @@ TStreamTimes ParseStreamTimes(const std::string& ProbeLines)
   // A sound that starts farther from the pictures than the streams last is no delay but a
   // muxer's clock (GStreamer's asfmux stamps the pictures 1000 hours after the sound): its start
   // is taken as unknown, and the streams as starting together.
+  // Where a stream starts: its first packet's time where one is listed, else its header's.
+  const auto StartOf = [&FirstPackets](int Index, double Header) {
+    for (const auto& [I, At] : FirstPackets)
+      if (I == Index && !std::isnan(At)) return At;
+    return Header;
+  };
   const double Span = !std::isnan(Longest) ? Longest : Whole;
+  const double Pictures = StartOf(Times.PictureIndex, Times.PictureStart);
   if (Times.HasPictures && !std::isnan(Span))
-    for (double& S : Times.SoundStarts)
-      if (!std::isnan(S) && std::fabs(S - Times.PictureStart) >= Span) {
+    for (std::size_t T = 0; T < Times.SoundStarts.size(); ++T) {
+      double& S = Times.SoundStarts[T];
+      const double Sound = StartOf(Times.SoundIndexes[T], S);
+      if (!std::isnan(Sound) && std::fabs(Sound - Pictures) >= Span) {
         S = NAN;
         Times.ClocksApart = true;
       }
+    }
+  if (!FirstPackets.empty()) {
+    const auto Listed = [&FirstPackets](int Index) {
+      return std::any_of(FirstPackets.begin(), FirstPackets.end(), [Index](const auto& P) { return P.first == Index; });
+    };
+    if (Times.HasPictures && !Listed(Times.PictureIndex)) Times.Unlisted.push_back(Times.PictureIndex);
+    for (int Index : Times.SoundIndexes)
+      if (!Listed(Index)) Times.Unlisted.push_back(Index);
+  }
   return Times;
 }
 
@@ -188,13 +221,23 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
   if (Plan.TimingSource.empty() || Plan.Steps.empty() || Plan.Steps[0].Processes.empty()) return;
   TToolProcess& Mencoder = Plan.Steps[0].Processes[0];
   if (Mencoder.Program != "mencoder" || !LineTakesTimer(MencoderOptions(Mencoder.Args))) return;
+  // The streams' headers and the source's first packets (enough for every stream of a file whose
+  // muxer interleaves them), which tell where each stream truly starts (ParseStreamTimes).
+  const std::string Entries = "stream=index,codec_type,r_frame_rate,avg_frame_rate,start_time,duration:"
+                              "stream_disposition=attached_pic:format=duration:packet=stream_index,pts_time,flags";
   std::string Lines;
-  if (!ProbeSource(Plan.TimingSource,
-                   "stream=index,codec_type,r_frame_rate,avg_frame_rate,start_time,duration:stream_disposition=attached_pic:"
-                   "format=duration",
-                   Settings, Lines))
+  if (!ProbeSource(Plan.TimingSource, Entries, Settings, Lines, {"-read_intervals", "%+#" + std::to_string(FirstPacketsKnown)}))
     return;
-  const TStreamTimes Times = ParseStreamTimes(Lines);
+  TStreamTimes Times = ParseStreamTimes(Lines);
+  // A stream none of whose packets came among the first (a muxer that writes one stream's
+  // packets after another's): its own first packets, read past the others.
+  for (const int Index : Times.Unlisted) {
+    std::string Packets;
+    if (ProbeSource(Plan.TimingSource, "packet=stream_index,pts_time,flags", Settings, Packets,
+                    {"-select_streams", std::to_string(Index), "-read_intervals", "%+#2"}))
+      Lines += Packets;
+  }
+  if (!Times.Unlisted.empty()) Times = ParseStreamTimes(Lines);
   // Closed captions the line shows ("-subcc") are mencoder's to read from the pictures: a source
   // that has them keeps mencoder's reading, one without them is read as any other.
   if (MencoderOptions(Mencoder.Args).Has("-subcc")) {

@@ -48,14 +48,22 @@ struct TStreamTimes {
   int PictureIndex = -1;          // the pictures' stream index
   std::vector<int> SoundIndexes;  // per sound track, its stream index
   bool ClocksApart = false;       // a sound's start was a muxer's clock, read as unknown (below)
+  // The pictures' and sound tracks' stream indexes of which no first packet was listed (only
+  // where some packets were).
+  std::vector<int> Unlisted;
 };
 
 // ffprobe's "-show_entries stream=index,codec_type,r_frame_rate,avg_frame_rate,start_time,duration:
 // stream_disposition=attached_pic:format=duration -of csv=p=0" lines (in that order of fields;
-// the format's line holds its length alone). The first video stream that is no cover picture
-// gives the pictures' times. A sound start farther from the pictures' than the longest stream
-// lasts (the format's length where no stream gives one) is a muxer's clock, not a delay: it is
-// read as unknown.
+// the format's line holds its length alone), and any "packet=stream_index,pts_time,flags" lines
+// of the source's first packets. The first video stream that is no cover picture gives the
+// pictures' times. A sound that starts farther from the pictures than the longest stream lasts
+// (the format's length where no stream gives one) is a muxer's clock, not a delay: its start is
+// read as unknown. Where they start is told by each stream's first packets where those are
+// listed (those an edit list hides left out), else by its header: the header gives a guess of libavformat's for a stream whose first
+// packet lies beyond what it reads of the file to fill it in (GStreamer's asfmux writes all of
+// a file's sound before its pictures, which it stamps 1000 hours later; for a file of 6 s and
+// more, the pictures' header then says 0).
 TStreamTimes ParseStreamTimes(const std::string& ProbeLines);
 
 // Per sound track, how far it starts after the source's start (the earliest of the pictures'
