@@ -181,9 +181,22 @@ std::string MarkOn(const std::string& Comma)
   }
   return When;
 }
+// How loud the tone is: a tenth of full scale, four tenths in a beep, which rises and falls in
+// 10 ms (a step down makes an AAC encoder's two channels differ).
+std::string Loudness()
+{
+  std::string Beeps;
+  for (const double M : MarkSeconds) {
+    char Term[160];
+    std::snprintf(Term, sizeof Term, "+clip(min(mod(t\\,%g)-%g\\,%g-mod(t\\,%g))/0.01\\,0\\,1)", ChapterSeconds, M,
+                  M + MarkLasts, ChapterSeconds);
+    Beeps += Term;
+  }
+  return "(0.1+0.3*(0" + Beeps + "))";
+}
 std::string MarkedMedia()
 {
-  const std::string One = "if(" + MarkOn("\\,") + "\\,0.4\\,0.1)*sin(2*PI*440*t)";
+  const std::string One = Loudness() + "*sin(2*PI*440*t)";
   return "-f lavfi -i \"testsrc2=size=720x576:rate=25,drawbox=x=40:y=60:w=200:h=160:color=black:t=fill,"
          "drawbox=x=40:y=60:w=200:h=160:color=white:t=fill:enable='" + MarkOn(",") + "'\" -f lavfi -i \"aevalsrc=" + One +
          "|" + One + ":s=48000\" ";
@@ -428,16 +441,19 @@ TEST_P(TDvdPresetSoundRealTools, EveryStreamWholeAndInTime)
   EXPECT_FALSE(Converting);
   ASSERT_GE(JobRows(), 1) << Form->log->GetText();
   const bool Gst = Row.Source == GstLateClockTs || Row.Source == GstH264AacTs;
-  for (int R = 1; R <= JobRows(); ++R) {
+  // A title split into parts is one job of a file for each part ("name01.mpg").
+  const int Parts = Row.PerPart > 0 ? (Chapters + Row.PerPart - 1) / Row.PerPart : 1;
+  for (int Output = 1; Output <= JobRows() * Parts; ++Output) {
+    const int R = (Output - 1) / Parts + 1, Part = (Output - 1) % Parts + 1;
     // A disc of two titles: the second title's job.
     if (Row.Source == SecondTitle && R != JobRows()) continue;
-    SCOPED_TRACE("job " + std::to_string(R) + " of " + std::to_string(JobRows()));
-    // The chaptered disc: the part of the title this job holds, and the marks in it.
+    SCOPED_TRACE("job " + std::to_string(R) + " of " + std::to_string(JobRows()) + ", part " + std::to_string(Part));
+    // The chaptered disc: the part of the title this file holds, and the marks in it.
     std::vector<double> Marks;
     if (Row.Source == ChapteredDisc) {
       double From = Row.Trim, To = Chapters * ChapterSeconds;
       if (Row.PerPart > 0) {
-        From = (R - 1) * Row.PerPart * ChapterSeconds;
+        From = (Part - 1) * Row.PerPart * ChapterSeconds;
         To = std::min(To, From + Row.PerPart * ChapterSeconds);
       } else if (Row.FirstChapter > 0) {
         From = (Row.FirstChapter - 1) * ChapterSeconds;
@@ -447,10 +463,12 @@ TEST_P(TDvdPresetSoundRealTools, EveryStreamWholeAndInTime)
       for (int C = 0; C < Chapters; ++C)
         for (const double M : MarkSeconds)
           if (C * ChapterSeconds + M >= From && C * ChapterSeconds + M < To) Marks.push_back(C * ChapterSeconds + M - From);
-      if (Row.PerPart > 0) EXPECT_EQ(JobRows(), Chapters) << "a part for each chapter";
     }
     ASSERT_EQ(Job(jcStatus, R).substr(0, 8), "Finished") << JobFailureReason(R) << Form->log->GetText();
-    const std::string File = Job(jcOutFolder, R) + Job(jcFileName, R);
+    char Number[16];
+    std::snprintf(Number, sizeof Number, "%02d", Part);
+    const std::string File = Parts > 1 ? Job(jcOutFolder, R) + Job(jcOutName, R) + Number + "." + Job(jcExtension, R)
+                                       : Job(jcOutFolder, R) + Job(jcFileName, R);
     ASSERT_TRUE(std::filesystem::exists(File)) << File;
     std::printf("[ LINE     ] %s\n", Form->Edit1->GetText().c_str());
 
@@ -461,8 +479,9 @@ TEST_P(TDvdPresetSoundRealTools, EveryStreamWholeAndInTime)
     // GStreamer's test source has no box: its pictures are judged by their length.
     if (!Marks.empty()) {
       EXPECT_EQ(Pictures.Flashes.size(), Marks.size()) << "the flashes";
-      for (std::size_t I = 0; I < std::min(Marks.size(), Pictures.Flashes.size()); ++I)
+      for (std::size_t I = 0; I < std::min(Marks.size(), Pictures.Flashes.size()); ++I) {
         EXPECT_NEAR(Pictures.Flashes[I], Marks[I], 0.1) << "flash " << I;
+      }
     } else if (!Gst) {
       EXPECT_NEAR(Pictures.Event, Event, 0.1) << "the box turns white";
     }
@@ -512,7 +531,9 @@ TEST_P(TDvdPresetSoundRealTools, EveryStreamWholeAndInTime)
         EXPECT_EQ(Beeps.size(), Marks.size()) << "the beeps";
         for (std::size_t I = 0; I < std::min(Marks.size(), Beeps.size()); ++I) {
           EXPECT_NEAR(Beeps[I], Marks[I], 0.1) << "beep " << I;
-          if (I < Pictures.Flashes.size()) EXPECT_NEAR(Beeps[I], Pictures.Flashes[I], 0.1) << "beep and flash " << I;
+          if (I < Pictures.Flashes.size()) {
+            EXPECT_NEAR(Beeps[I], Pictures.Flashes[I], 0.1) << "beep and flash " << I;
+          }
         }
         continue;
       }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TranslatedLine.h"
 #include "tools/adapter/DvdTitleReading.h"
 
 using namespace qv::tools;
@@ -116,5 +117,36 @@ TEST(DvdTitleReading, TheDumpsFirstKeyPictureAfterItsStart)
       EXPECT_TRUE(std::isnan(Lead)) << Lead;
     else
       EXPECT_NEAR(Lead, C.Lead, 1e-6);
+  }
+}
+
+// Without mplayer, a title read from its start is left to mencoder as before; one read from a
+// later chapter or a time inside it fails with the reason (mencoder's own reading would put its
+// sound out of step), rather than giving a wrong file.
+TEST(DvdTitleReading, ALaterChapterThatCannotBeReadFailsWithTheReason)
+{
+  TExecutorSettings Settings;
+  Settings.PathList = "/nonexistent-quelvo-tools";
+  const struct {
+    const char* Line;
+    bool Fails;
+  } Cases[] = {
+      {"\"/w/mencoder.exe\" -dvd-device /d dvd://1 -ovc xvid -oac mp3lame -o /o/a.avi", false},
+      {"\"/w/mencoder.exe\" -dvd-device /d dvd://1 -chapter 1 -ovc xvid -oac mp3lame -o /o/a.avi", false},
+      {"\"/w/mencoder.exe\" -dvd-device /d dvd://1 -chapter 2-3 -ovc xvid -oac mp3lame -o /o/a.avi", true},
+      {"\"/w/mencoder.exe\" -dvd-device /d dvd://1 -chapter 1-2 -ovc xvid -oac mp3lame -o /o/a.avi", true},
+      {"\"/w/mencoder.exe\" -dvd-device /d dvdnav://1 -ss 3 -endpos 9 -ovc xvid -oac mp3lame -o /o/a.avi", true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Line);
+    TToolPlan Plan = adaptertest::Translate(C.Line);
+    ASSERT_FALSE(Plan.DvdTitleSource.empty());
+    ProbeDvdTitleRange(Plan, Settings);
+    EXPECT_TRUE(Plan.DvdTitleSource.empty());
+    EXPECT_EQ(Plan.Steps.empty(), C.Fails);
+    EXPECT_EQ(Plan.MessageExitCode, C.Fails ? 1 : 0);
+    if (C.Fails) {
+      EXPECT_NE(Plan.Message.find("mplayer"), std::string::npos) << Plan.Message;
+    }
   }
 }

@@ -1,6 +1,7 @@
 // Reading a DVD title from any chapter or time (see DvdTitleReading.h).
 #include "tools/adapter/DvdTitleReading.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -8,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "tools/adapter/OptionList.h"
@@ -72,13 +72,18 @@ bool ChapterNumbers(const std::string& Text, int& First, int& Last)
 }
 
 // Runs mplayer's dump of Title's chapter Chapter (its angle Angle, "" for the first) on Device
-// into ffprobe, which reads the dump's first packets; ffprobe's lines (among the run's other
-// lines) in Output. False when the run failed.
+// into ffprobe, which reads the dump's first packets; ffprobe's lines in Output. The tools' own
+// lines and the adapter's while they are silent (Heartbeat.h) go to the program as a run's do:
+// a disc may take a while to open. False when the run failed.
 bool ProbeDumpStart(const std::string& Device, const std::string& Title, int Chapter, const std::string& Angle,
                     const TExecutorSettings& Settings, std::string& Output)
 {
   Output.clear();
-  const int Fd = memfd_create("qv-dvd-dump-probe", MFD_CLOEXEC);
+  // ffprobe writes its lines into a file of memory that it inherits, above the plan's pipes.
+  const int Made = memfd_create("qv-dvd-dump-probe", 0);
+  if (Made < 0) return false;
+  const int Fd = fcntl(Made, F_DUPFD, 100);
+  close(Made);
   if (Fd < 0) return false;
   TToolPlan Probe;
   TToolStep Step;
@@ -91,42 +96,20 @@ bool ProbeDumpStart(const std::string& Device, const std::string& Title, int Cha
   Step.Processes.push_back({"ffprobe",
                             {"-v", "error", "-f", "mpeg", "-show_entries",
                              "format=start_time:stream=index,codec_type:packet=stream_index,pts_time,flags",
-                             "-read_intervals", "%+#" + std::to_string(DumpProbePackets), "-of", "csv",
-                             "pipe:" + std::to_string(PipeFd(0))},
+                             "-read_intervals", "%+#" + std::to_string(DumpProbePackets), "-of", "csv", "-o",
+                             "/dev/fd/" + std::to_string(Fd), "pipe:" + std::to_string(PipeFd(0))},
                             {},
                             {0},
                             false});
   Step.Processes.push_back({"mplayer", Dump, {0}, {}, false});
   Probe.Steps.push_back(Step);
-  TExecutorSettings Quiet = Settings;
-  Quiet.OutputFd = Fd;
-  const int Code = RunToolPlan(Probe, std::string(), Quiet);
+  const int Code = RunToolPlan(Probe, std::string(), Settings);
   char Buffer[4096];
   lseek(Fd, 0, SEEK_SET);
   for (ssize_t Got; (Got = read(Fd, Buffer, sizeof Buffer)) > 0 && Output.size() < (1u << 20);)
     Output.append(Buffer, static_cast<std::size_t>(Got));
   close(Fd);
   return Code == 0;
-}
-
-// The bytes of File (the first 4 MiB), or "" when it cannot be read.
-std::string FileBytes(const std::string& File)
-{
-  std::ifstream In(File, std::ios::binary);
-  if (!In) return std::string();
-  std::string Bytes(4u << 20, '\0');
-  In.read(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-  Bytes.resize(static_cast<std::size_t>(In.gcount()));
-  return Bytes;
-}
-
-// A big-endian number of Size bytes at At in Bytes; -1 past its end.
-long BigEndian(const std::string& Bytes, std::size_t At, int Size)
-{
-  if (At + static_cast<std::size_t>(Size) > Bytes.size()) return -1;
-  long V = 0;
-  for (int I = 0; I < Size; ++I) V = V * 256 + static_cast<unsigned char>(Bytes[At + static_cast<std::size_t>(I)]);
-  return V;
 }
 
 void Refuse(TToolPlan& Plan, const std::string& Why)
@@ -231,49 +214,6 @@ std::string DumpChapters(const TDvdTitleRange& Range)
   return std::to_string(Range.FirstChapter) + (Range.LastChapter > 0 ? "-" + std::to_string(Range.LastChapter) : "");
 }
 
-std::string DvdSubtitlePalette(const std::string& Device, int Title)
-{
-  if (Device.empty() || Title < 1) return std::string();
-  std::string Folder = Device;
-  while (Folder.size() > 1 && Folder.back() == '/') Folder.pop_back();
-  std::string Menu = FileBytes(Folder + "/VIDEO_TS/VIDEO_TS.IFO");
-  if (Menu.empty()) Menu = FileBytes(Folder + "/VIDEO_TS.IFO");
-  else Folder += "/VIDEO_TS";
-  if (Menu.size() < 0xD0 || Menu.compare(0, 12, "DVDVIDEO-VMG") != 0) return std::string();
-  // The title search table: the title's title set and its number there.
-  const long Titles = BigEndian(Menu, 0xC4, 4) * 2048;
-  if (Titles <= 0 || Title > BigEndian(Menu, static_cast<std::size_t>(Titles), 2)) return std::string();
-  const std::size_t Entry = static_cast<std::size_t>(Titles) + 8 + 12 * static_cast<std::size_t>(Title - 1);
-  const long Set = BigEndian(Menu, Entry + 6, 1), SetTitle = BigEndian(Menu, Entry + 7, 1);
-  if (Set < 1 || Set > 99 || SetTitle < 1) return std::string();
-  char Name[32];
-  std::snprintf(Name, sizeof Name, "/VTS_%02ld_0.IFO", Set);
-  const std::string Info = FileBytes(Folder + Name);
-  if (Info.size() < 0xD0 || Info.compare(0, 12, "DVDVIDEO-VTS") != 0) return std::string();
-  // The title's first part names its program chain; the chain's table holds the colours.
-  const long Parts = BigEndian(Info, 0xC8, 4) * 2048, Chains = BigEndian(Info, 0xCC, 4) * 2048;
-  if (Parts <= 0 || Chains <= 0 || SetTitle > BigEndian(Info, static_cast<std::size_t>(Parts), 2)) return std::string();
-  const long PartAt = BigEndian(Info, static_cast<std::size_t>(Parts) + 8 + 4 * static_cast<std::size_t>(SetTitle - 1), 4);
-  const long Chain = PartAt < 0 ? -1 : BigEndian(Info, static_cast<std::size_t>(Parts + PartAt), 2);
-  if (Chain < 1 || Chain > BigEndian(Info, static_cast<std::size_t>(Chains), 2)) return std::string();
-  const long ChainAt = BigEndian(Info, static_cast<std::size_t>(Chains) + 8 + 8 * static_cast<std::size_t>(Chain - 1) + 4, 4);
-  if (ChainAt < 0) return std::string();
-  const std::size_t Colours = static_cast<std::size_t>(Chains + ChainAt) + 0xA4;
-  if (Colours + 64 > Info.size()) return std::string();
-  std::string Palette;
-  for (std::size_t I = 0; I < 16; ++I) {
-    // Each colour is 0, Y, Cr, Cb of studio range.
-    const double Y = 1.164 * (BigEndian(Info, Colours + 4 * I + 1, 1) - 16);
-    const double Cr = BigEndian(Info, Colours + 4 * I + 2, 1) - 128, Cb = BigEndian(Info, Colours + 4 * I + 3, 1) - 128;
-    const auto Byte = [](double V) { return static_cast<int>(std::lround(std::clamp(V, 0.0, 255.0))); };
-    char Colour[16];
-    std::snprintf(Colour, sizeof Colour, "%s%02x%02x%02x", I ? "," : "", Byte(Y + 1.596 * Cr),
-                  Byte(Y - 0.813 * Cr - 0.391 * Cb), Byte(Y + 2.018 * Cb));
-    Palette += Colour;
-  }
-  return Palette;
-}
-
 void ProbeDvdTitleRange(TToolPlan& Plan, const TExecutorSettings& Settings)
 {
   if (Plan.DvdTitleSource.empty() || Plan.Steps.empty() || Plan.Steps[0].Processes.empty()) return;
@@ -293,8 +233,10 @@ void ProbeDvdTitleRange(TToolPlan& Plan, const TExecutorSettings& Settings)
     if (Whole) return;
     return Refuse(Plan, "ffprobe, which finds where the chapter's pictures start, is not installed");
   }
+  // Identified as the title mplayer dumps: the "dvdnav://" form names no chapter times.
+  const std::string Number = Plan.DvdTitleSource.substr(Plan.DvdTitleSource.find("://") + 3);
   std::string Identify;
-  IdentifyDvdTitle(L.LastValue("-dvd-device"), Plan.DvdTitleSource, Settings, Identify);
+  IdentifyDvdTitle(L.LastValue("-dvd-device"), "dvd://" + Number, Settings, Identify);
   TDvdTitleRange Range;
   std::string Why;
   if (!DvdTitleRangeOf(Chapters, Start, EndPos, DvdChapterStarts(Identify), Range, Why)) {
@@ -302,7 +244,6 @@ void ProbeDvdTitleRange(TToolPlan& Plan, const TExecutorSettings& Settings)
     return Refuse(Plan, Why);
   }
   std::string Lines;
-  const std::string Number = Plan.DvdTitleSource.substr(Plan.DvdTitleSource.find("://") + 3);
   const bool Probed = ProbeDumpStart(L.LastValue("-dvd-device"), "dvd://" + Number, Range.FirstChapter,
                                      L.LastValue("-angle"), Settings, Lines);
   const double Lead = Probed ? DumpPicturesLead(Lines) : NAN;

@@ -56,12 +56,6 @@ double DumpPicturesLead(const std::string& ProbeLines);
 // The "-chapter" value mplayer is given for the range: "2-4", or "2" for the title's end.
 std::string DumpChapters(const TDvdTitleRange& Range);
 
-// The subtitle colours of title Title (1 on) of the disc folder Device (the folder that holds
-// VIDEO_TS, or VIDEO_TS itself), from the colour table of the title's program chain in its title
-// set's information file, as ffmpeg's DVD subtitle decoder takes them: sixteen "rrggbb" joined by
-// commas. "" where the files cannot be read (a disc image or a drive).
-std::string DvdSubtitlePalette(const std::string& Device, int Title);
-
 // Before the plan runs, for Plan.DvdTitleSource: identifies the title, finds the range its line
 // reads and where the dump's first key picture lies (mplayer dumping the range's first chapter
 // into ffprobe), and keeps them in Plan.DvdDumpChapters, DvdKeepFrom and DvdKeepLength for
