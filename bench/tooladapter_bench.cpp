@@ -3,9 +3,11 @@
 // adapter), on a 300-second clip made by ffmpeg in a scratch folder (removed at the end), and
 // reports the time ratio adapter / direct (the goal is 1.02 at most). Cases: the AAC pipe,
 // AMR-NB through sox, MP2 through twolame, an ffmpeg preset and a Windows Media Encoder preset.
+// And the one way against ffmpeg alone (OneWayXvidMp3, below).
 // Needs mencoder, ffmpeg and sox; not run in CI.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "RatioRuns.h"
 #include "ScratchFolder.h"
 #include "tools/adapter/PlanExecutor.h"
 #include "tools/adapter/ToolPlan.h"
@@ -171,8 +174,95 @@ void WmePreset(benchmark::State& S)
                                "64_44_2", "-output", "OUT.wmv"});
 }
 
+// The one way (ffmpeg reading the source for the encoder, through a pipe) against the tools
+// alone: one xvid/MP3 line of 640x360 on a light 60-s 640x480 MPEG-4 and MP3 AVI through the
+// adapter, and ffmpeg doing the same encode with the same encoders (libxvid, LAME) by itself.
+// The goal: the adapter's wall time at most 1.2 times ffmpeg's. The processors' time (user and
+// system, of every process) is printed beside it.
+const std::string& LightClip()
+{
+  static const std::string Clip = [] {
+    const std::string F = Scratch();
+    if (F.empty()) return std::string();
+    const std::string C = F + "/light.avi";
+    const std::string Make = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=640x480:rate=25 -f lavfi -i "
+                             "sine=frequency=440:sample_rate=44100 -t 60 -c:v mpeg4 -q:v 4 -c:a libmp3lame -b:a 128k "
+                             "-ac 2 " + C;
+    return std::system(Make.c_str()) == 0 ? C : std::string();
+  }();
+  return Clip;
+}
+
+double ChildrenCpuSeconds()
+{
+  rusage U {};
+  getrusage(RUSAGE_CHILDREN, &U);
+  return static_cast<double>(U.ru_utime.tv_sec + U.ru_stime.tv_sec) + (U.ru_utime.tv_usec + U.ru_stime.tv_usec) / 1e6;
+}
+
+bool RunAndWait(const std::string& Path, const std::vector<std::string>& Args)
+{
+  int Status = 0;
+  const pid_t Pid = Spawn(Path, Args, {});
+  return Pid > 0 && waitpid(Pid, &Status, 0) == Pid && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+}
+
+void OneWayXvidMp3(benchmark::State& State)
+{
+  const std::string Clip = LightClip();
+  if (Clip.empty()) {
+    State.SkipWithError("no clip (is ffmpeg installed?)");
+    return;
+  }
+  const std::string F = Scratch();
+  const std::vector<std::string> Line = {Clip, "-vf", "scale=640:360,harddup", "-ovc", "xvid", "-oac", "mp3lame",
+                                         "-lameopts", "vbr=0:cbr:aq=9:fast:br=128", "-xvidencopts", "bitrate=1000",
+                                         "-ffourcc", "XVID", "-af", "channels=2,volume=0", "-ofps", "25", "-o",
+                                         F + "/oneway.avi"};
+  const std::vector<std::string> Alone = {"-nostdin", "-v", "error", "-y", "-i", Clip, "-vf", "scale=640:360",
+                                          "-c:v", "libxvid", "-b:v", "1000k", "-vtag", "XVID", "-c:a", "libmp3lame",
+                                          "-b:a", "128k", "-ac", "2", F + "/alone.avi"};
+  qv::tools::TExecutorSettings Settings;
+  Settings.PathList = std::getenv("PATH") ? std::getenv("PATH") : "";
+  const std::string Ffmpeg = qv::tools::FindTool("ffmpeg", Settings);
+  bool Ok = true;
+  double OursCpu = 0, AloneCpu = 0;
+  int Runs = 0;
+  for (auto _ : State) {
+    const qv::bench::TRatioResult R = qv::bench::AlternateRuns(
+        3, nullptr,
+        [&] {
+          const double Cpu = ChildrenCpuSeconds();
+          Ok = RunAndWait(F + "/work/mencoder.exe", Line) && Ok;
+          OursCpu += ChildrenCpuSeconds() - Cpu;
+        },
+        [&] {
+          const double Cpu = ChildrenCpuSeconds();
+          Ok = RunAndWait(Ffmpeg, Alone) && Ok;
+          AloneCpu += ChildrenCpuSeconds() - Cpu;
+        });
+    Runs += 3;
+    qv::bench::PrintRatio("one way xvid/mp3 640x360 vs ffmpeg alone", R, "<= 1.2");
+    std::printf("%-44s %9.2f s  vs %9.2f s  ratio %.2f  (processors' time, mean)\n", "", OursCpu / Runs,
+                AloneCpu / Runs, AloneCpu > 0 ? OursCpu / AloneCpu : 0);
+    State.counters["ratio"] = R.Median;
+    // Where the difference lies: mencoder's xvid by its own defaults does more per picture than
+    // ffmpeg's (two B-frames, trellis quantization, rate-distortion mode decision, the finer
+    // motion search); ffmpeg alone with those settings.
+    std::vector<std::string> Same = Alone;
+    Same.insert(Same.end() - 1, {"-bf", "2", "-trellis", "1", "-mbd", "rd", "-me_quality", "6", "-b_qfactor", "1.5",
+                                 "-b_qoffset", "1"});
+    const qv::bench::TRatioResult S = qv::bench::AlternateRuns(
+        3, nullptr, [&] { Ok = RunAndWait(F + "/work/mencoder.exe", Line) && Ok; },
+        [&] { Ok = RunAndWait(Ffmpeg, Same) && Ok; });
+    qv::bench::PrintRatio("  ... vs ffmpeg alone, xvid set as mencoder's", S, "(where the time goes)");
+  }
+  if (!Ok) State.SkipWithError("a run failed");
+}
+
 }  // namespace
 
+BENCHMARK(OneWayXvidMp3)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(AacPipe)->Iterations(4)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(AmrNb)->Iterations(4)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(Mp2)->Iterations(4)->Unit(benchmark::kSecond)->UseRealTime();

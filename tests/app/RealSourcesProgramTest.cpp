@@ -2,7 +2,8 @@
 // device selected at start: a camcorder's M2TS (H.264 with B-frames and AC-3 from ffmpeg's
 // M2TS mode), a TV recording (H.264 and AAC from GStreamer's mpegtsmux, whose clock starts at
 // 3600 s) and a Windows Media file from GStreamer's asfmux (WMV2 and WMA2, the pictures stamped
-// 1000 hours after the sound, which mplayer's own ASF reader does not find), an MP4 with
+// 1000 hours after the sound, which mplayer's own ASF reader does not find, ten seconds long,
+// long enough that only its packets show the clocks apart), an MP4 with
 // B-frames, H.264 and Vorbis in Matroska from GStreamer's matroskamux, a camera's AVI of MJPEG
 // and PCM, a 16:9 FLV without bars, a phone's 3GP, a 0.3-second clip, a letterboxed clip (whose bars may go) and
 // an MPEG-1 elementary stream (pictures only).
@@ -55,7 +56,8 @@ const TSourceCase SourceCases[] = {
     {"CamcorderM2tsH264Ac3", "00001.m2ts", QV_CLIP("320x240", "25") "-c:v libx264 -bf 2 -c:a ac3 -ac 2 -f mpegts -mpegts_m2ts_mode 1",
      nullptr},
     {"GStreamerTransportStreamH264Aac", "news.ts", "", qvtest::GstTransportStream},
-    {"GStreamerAsfWmv2Wma2", "talk.wmv", "", qvtest::GstAsf},
+    // Ten seconds: from six on, libavformat's headers no longer show the pictures' late clock.
+    {"GStreamerAsfWmv2Wma2", "talk.wmv", "", qvtest::GstAsf, 10},
     {"Mp4H264BFramesAac", "holiday.mp4", QV_CLIP("320x240", "30000/1001") "-c:v libx264 -bf 3 -c:a aac -movflags +faststart", nullptr},
     {"GStreamerMatroskaH264Vorbis", "film.mkv", "", qvtest::GstMatroska},
     {"AviMjpegPcm", "camera.avi", QV_CLIP("320x240", "15") "-c:v mjpeg -q:v 4 -pix_fmt yuvj420p -c:a pcm_s16le -ac 1", nullptr},

@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -66,6 +67,8 @@ enum TSourceKind {
   ScreenRecordingMkv,
   PalDvdMpg,
   SquarePixels480,
+  H264Ac3MkvSrt,
+  H264AacMp4DvdSub,
 };
 
 struct TSourceSpec {
@@ -88,7 +91,16 @@ const std::map<TSourceKind, TSourceSpec> SourceSpecs = {
     {ScreenRecordingMkv, {"screen.mkv", 10, 30, 0, 16.0 / 9}},
     {PalDvdMpg, {"title.mpg", 10, 25, 0, 4.0 / 3}},
     {SquarePixels480, {"camera.mp4", 10, 30, 0, 3.0 / 2}},
+    {H264Ac3MkvSrt, {"subtitled.mkv", 10, 25, 0, 4.0 / 3}},
+    {H264AacMp4DvdSub, {"subtitled.mp4", 10, 25, 0, 4.0 / 3}},
 };
+
+// The one subtitle of the subtitled sources: shown from SubtitleFrom to SubtitleTo seconds, away
+// from the white pictures; a line of text in the Matroska file, a white bar low in the picture
+// (a DVD's subtitle picture) in the MP4. Their pictures are black in their low quarter but for
+// the white ones, so that a subtitle drawn there is seen by itself.
+constexpr double SubtitleFrom = 4.3, SubtitleTo = 5.7;
+const char* const DarkLowQuarter = "drawbox=x=0:y=ih*3/4:w=iw:h=ih/4:c=black:t=fill:enable='gte(mod(n\\,25)\\,2)'";
 
 // The white quarter that marks the upright picture's top-left corner (drawn before the turn
 // that stores it).
@@ -191,6 +203,35 @@ std::string MakeSource(TSourceKind Kind, const std::string& Folder)
     case SquarePixels480:
       Fault = Ffmpeg(Marked + "-vf scale=720:480,setsar=1 " + H264 + "-c:a aac -b:a 96k", File);
       break;
+    case H264Ac3MkvSrt: {
+      const std::string Srt = Folder + "subtitle.srt";
+      std::ofstream(Srt, std::ios::binary) << "1\n00:00:04,300 --> 00:00:05,700\nSUBTITLE SHOWN HERE\n\n";
+      Fault = Ffmpeg(Marked + "-i " + ShellQuoted(Srt) + " -map 0:v -map 1:a -map 2:s -vf \"scale=320:240,setsar=1," + DarkLowQuarter + "\" " + H264 +
+                         "-c:a ac3 -b:a 192k -ac 2 -c:s srt -metadata:s:s:0 language=eng",
+                     File);
+      break;
+    }
+    case H264AacMp4DvdSub: {
+      // A DVD's subtitle picture, put into an MPEG program stream by dvdauthor's spumux, and the
+      // stream's subtitle track copied into the MP4.
+      if (qvtest::FirstMissingProgram({"spumux"})) return "missing: spumux";
+      const std::string Bar = Folder + "subtitle.png", Xml = Folder + "subtitle.xml", Muxed = Folder + "muxed.mpg";
+      Fault = Ffmpeg("-f lavfi -i color=c=black:s=320x240 -vf drawbox=x=80:y=200:w=160:h=24:c=white:t=fill -frames:v 1", Bar);
+      if (Fault.empty())
+        Fault = Ffmpeg(Marked + "-vf \"scale=320:240,setsar=1," + DarkLowQuarter + "\" -c:v mpeg2video -b:v 4000k -g 12 -c:a mp2 -b:a 192k -f dvd", Made);
+      if (!Fault.empty()) break;
+      char Times[128];
+      std::snprintf(Times, sizeof Times, "start=\"00:00:0%.2f\" end=\"00:00:0%.2f\"", SubtitleFrom, SubtitleTo);
+      std::ofstream(Xml, std::ios::binary) << std::string("<subpictures><stream><spu ") + Times + " image=\"" + Bar +
+                                                  "\" transparent=\"000000\"/></stream></subpictures>\n";
+      std::string Log;
+      qvtest::RunCommand("spumux -m dvd " + ShellQuoted(Xml) + " < " + ShellQuoted(Made) + " > " + ShellQuoted(Muxed) + " 2>&1", Log);
+      Fault = Ffmpeg("-i " + ShellQuoted(Muxed) + " -map 0:v -map 0:a -map 0:s " + H264 + "-c:a aac -b:a 96k -c:s copy "
+                     "-metadata:s:s:0 language=eng",
+                     File);
+      if (!Fault.empty()) Fault += "\nspumux: " + Log;
+      break;
+    }
   }
   std::error_code Ignored;
   std::filesystem::remove(Made, Ignored);
@@ -278,6 +319,20 @@ bool ShowsUpright(const std::string& File, double Seconds, std::string* Why)
   return false;
 }
 
+// How many pixels of the low quarter of the picture a player shows of File at Seconds are lit
+// (brightness above 100 of 255), the picture inside its black bars (Crop) and 160x120 grey.
+int LitInLowQuarter(const std::string& File, const std::string& Crop, double Seconds)
+{
+  const std::string Grey = qvtest::CommandOutput("ffmpeg -nostdin -v error -ss " + std::to_string(Seconds) + " -i " +
+                                                 ShellQuoted(File) + " -map 0:v:0 -frames:v 1 -vf " +
+                                                 (Crop.empty() ? "" : Crop + ",") +
+                                                 "scale=160:120 -f rawvideo -pix_fmt gray - 2>/dev/null");
+  if (Grey.size() != 160 * 120) return -1;
+  int Lit = 0;
+  for (std::size_t I = 160 * 90; I < Grey.size(); ++I) Lit += static_cast<unsigned char>(Grey[I]) > 100;
+  return Lit;
+}
+
 // A source made for the suite, and what a player shows of it.
 struct TSource {
   std::string File;
@@ -325,6 +380,7 @@ struct TRow {
   // The shape shown where it is not the source's: the 3GP presets fill the device's screen (its
   // black bars cut away), the picture cut to the screen's shape as it is shown.
   double Shape = 0;
+  bool Subtitles = false;    // "Always use subtitles when available"
 };
 
 std::ostream& operator<<(std::ostream& Out, const TRow& Row) { return Out << Row.Name; }
@@ -364,6 +420,12 @@ const TRow Rows[] = {
     {"PalDvdMpgIpod",              PalDvdMpg,          "h264_ipod"},
     {"SquarePixels480Dvd",         SquarePixels480,    "mpeg2_mp2", false, 0.02},
     {"SquarePixels480Xvid",        SquarePixels480,    "xvid_mp3",  false, 0.02},
+    {"SubtitledMkvXvidCopy",       H264Ac3MkvSrt,      "xvid_copy", false, 0.05, 0, true},
+    {"SubtitledMkvXvid",           H264Ac3MkvSrt,      "xvid_mp3",  false, 0.05, 0, true},
+    {"SubtitledMkvStartUp",        H264Ac3MkvSrt,      "",          false, 0.05, 0, true},
+    {"PictureSubtitledMp4XvidCopy", H264AacMp4DvdSub,  "xvid_copy", false, 0.05, 0, true},
+    {"PictureSubtitledMp4Xvid",    H264AacMp4DvdSub,   "xvid_mp3",  false, 0.05, 0, true},
+    {"PictureSubtitledMp4StartUp", H264AacMp4DvdSub,   "",          false, 0.05, 0, true},
 };
 // clang-format on
 
@@ -450,7 +512,8 @@ TEST_P(SourceKindsRealProgram, ShowsWhatAPlayerShowsOfTheSource)
   std::filesystem::copy_file(S.File, Source);
   // No crop detection and no file-in-use check: the sources have no bars and are written before
   // the run (both would double the tools' starts).
-  const std::string Settings = "Crop1\r\nifinuse\r\nFullAuto\r\nselfexit\r\n";
+  const std::string Settings =
+      std::string("Crop1\r\nifinuse\r\nFullAuto\r\nselfexit\r\n") + (Row.Subtitles ? "AlwaysSubs\r\n" : "");
   std::string Profile;
   if (Row.Preset[0]) {
     qvtest::TTestDevice Device;
@@ -537,6 +600,19 @@ TEST_P(SourceKindsRealProgram, ShowsWhatAPlayerShowsOfTheSource)
       std::string Why;
       if (Spec.Turn && !ShowsUpright(File, (Marks.Flashes.empty() ? 0 : Marks.Flashes[0]) + 0.5, &Why))
         Faults.push_back(Why);
+      // The subtitle shows from its start to its end, within a tenth of a second, and not before
+      // or after.
+      if (Row.Subtitles) {
+        const std::string Crop = BarsCrop(File, F);
+        // Between two pictures' times, so that the output and the source show the same picture.
+        for (const double At : {SubtitleFrom - 0.08, SubtitleFrom + 0.08, SubtitleTo - 0.08, SubtitleTo + 0.08}) {
+          const bool Shown = At > SubtitleFrom && At < SubtitleTo;
+          const int Lit = LitInLowQuarter(File, Crop, At);
+          Facts << ", " << Lit << " pixels lit low at " << At << " s";
+          if (!(Shown ? Lit > 30 : Lit >= 0 && Lit < 5))
+            Faults.push_back(std::string("the subtitle is ") + (Shown ? "not " : "") + "shown at " + std::to_string(At) + " s");
+        }
+      }
     }
   }
   std::string Text;

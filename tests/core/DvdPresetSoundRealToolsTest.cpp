@@ -8,7 +8,11 @@
 // - transport streams whose clock starts an hour in (MPEG-2 with MP2 or AC-3, H.264 with AAC or
 //   AC-3; ffmpeg's and GStreamer's muxers) or wraps, through the DVD program-stream presets, the
 //   ones that copy the sound included;
-// - the second title of a disc with two titles through re-encoded paths.
+// - the second title of a disc with two titles through re-encoded paths;
+// - chapters of a disc of two titles of three 4-s chapters (chapters 2-3, chapter 3 alone,
+//   chapters 1-2, each chapter a part of its own) and a cut from 3 s inside the title, through
+//   an AVI, the MP4 of a start-up device and MPEG-2: marks just after each chapter's start and
+//   just before its end.
 //
 // Every source lasts SourceSeconds: its sound is a tone that steps from a tenth to four tenths of
 // full scale at 1 s, and a white box appears in its picture at 1 s. Judged stream by stream:
@@ -16,7 +20,9 @@
 // and has every channel the preset writes; each channel, decoded to samples, has no drop-out (a
 // run of 10 ms of silence inside the tone) and no click (a jump to near full scale); the loud
 // step and the white box come at 1 s within a tenth of a second; the two channels of the file
-// stay together, as the source's are. Skipped with a message when a
+// stay together, as the source's are. The chaptered disc's marks (a flash of the box and a beep
+// of the tone) come each where the source has it, counted from where the chapters or the cut
+// start, within a tenth of a second, and none from a neighbouring chapter. Skipped with a message when a
 // tool is missing.
 #include <gtest/gtest.h>
 
@@ -65,6 +71,7 @@ enum TSource {
   LateClockH264Ac3, // the same with AC-3
   WrapClockTs,    // H.264 and MP2 in a transport stream whose 33-bit clock wraps 1.7 s in
   SecondTitle,    // a disc of two titles in one title set: the second
+  ChapteredDisc,  // a disc of two titles of three 4-s chapters: the second
 };
 
 struct TRow {
@@ -74,6 +81,9 @@ struct TRow {
   const char* Screen;
   int Channels;  // the sound's channels in the file
   double Trim = 0;  // the job's cut starts this far into the source (to its end)
+  // The chapters converted ("Start scene" from FirstChapter to LastChapter; 0: all), each
+  // PerPart chapters a part of its own (0: one part).
+  int FirstChapter = 0, LastChapter = 0, PerPart = 0;
 };
 
 std::ostream& operator<<(std::ostream& Out, const TRow& Row) { return Out << Row.Name; }
@@ -128,6 +138,16 @@ const TRow Rows[] = {
     {"XvidMp3_SecondTitle",      SecondTitle,    "xvid_mp3",        "320x240", 2},
     {"Ipod_SecondTitle",         SecondTitle,    "h264_ipod",       "320x240", 2},
     {"Mpeg2Mp2_SecondTitle",     SecondTitle,    "mpeg2_mp2",       "720x576", 2},
+    // A title's chapters and a cut inside it.
+    {"XvidMp3_Chapters2to3",     ChapteredDisc,  "xvid_mp3",        "320x240", 2, 0, 2, 3},
+    {"XvidMp3_Chapter3",         ChapteredDisc,  "xvid_mp3",        "320x240", 2, 0, 3, 3},
+    {"XvidMp3_TitleCut",         ChapteredDisc,  "xvid_mp3",        "320x240", 2, 3},
+    {"Ipod_Chapters2to3",        ChapteredDisc,  "h264_ipod",       "320x240", 2, 0, 2, 3},
+    {"Ipod_Chapters1to2",        ChapteredDisc,  "h264_ipod",       "320x240", 2, 0, 1, 2},
+    {"Ipod_TitleCut",            ChapteredDisc,  "h264_ipod",       "320x240", 2, 3},
+    {"Mpeg2Mp2_Chapters2to3",    ChapteredDisc,  "mpeg2_mp2",       "720x576", 2, 0, 2, 3},
+    {"Mpeg2Mp2_ChapterParts",    ChapteredDisc,  "mpeg2_mp2",       "720x576", 2, 0, 0, 0, 1},
+    {"Mpeg2Mp2_TitleCut",        ChapteredDisc,  "mpeg2_mp2",       "720x576", 2, 3},
 };
 // clang-format on
 
@@ -140,6 +160,46 @@ std::string Tone(int Channels)
 {
   const std::string One = "if(lt(t\\,1)\\,0.1\\,0.4)*sin(2*PI*440*t)";
   return "-f lavfi -i \"aevalsrc=" + One + (Channels == 2 ? "|" + One : "") + ":s=48000\" ";
+}
+
+// The chaptered disc: three chapters of ChapterSeconds, each with two marks, a flash of the box
+// and a beep of the tone, at MarkSeconds into it (one just after its start, one just before its
+// end, whose sound lies in the next chapter's first packs).
+constexpr int Chapters = 3;
+constexpr double ChapterSeconds = 4;
+const double MarkSeconds[] = {1.0, 3.76};
+constexpr double MarkLasts = 0.12;
+// When a mark is on, as an expression of t whose commas are Comma.
+std::string MarkOn(const std::string& Comma)
+{
+  std::string When;
+  for (const double M : MarkSeconds) {
+    char Term[128];
+    std::snprintf(Term, sizeof Term, "%sbetween(mod(t%s%g)%s%g%s%g)", When.empty() ? "" : "+", Comma.c_str(), ChapterSeconds,
+                  Comma.c_str(), M, Comma.c_str(), M + MarkLasts - 0.001);
+    When += Term;
+  }
+  return When;
+}
+// How loud the tone is: a tenth of full scale, four tenths in a beep, which rises and falls in
+// 10 ms (a step down makes an AAC encoder's two channels differ).
+std::string Loudness()
+{
+  std::string Beeps;
+  for (const double M : MarkSeconds) {
+    char Term[160];
+    std::snprintf(Term, sizeof Term, "+clip(min(mod(t\\,%g)-%g\\,%g-mod(t\\,%g))/0.01\\,0\\,1)", ChapterSeconds, M,
+                  M + MarkLasts, ChapterSeconds);
+    Beeps += Term;
+  }
+  return "(0.1+0.3*(0" + Beeps + "))";
+}
+std::string MarkedMedia()
+{
+  const std::string One = Loudness() + "*sin(2*PI*440*t)";
+  return "-f lavfi -i \"testsrc2=size=720x576:rate=25,drawbox=x=40:y=60:w=200:h=160:color=black:t=fill,"
+         "drawbox=x=40:y=60:w=200:h=160:color=white:t=fill:enable='" + MarkOn(",") + "'\" -f lavfi -i \"aevalsrc=" + One +
+         "|" + One + ":s=48000\" ";
 }
 
 // A sound channel's samples, -1 to 1.
@@ -195,6 +255,7 @@ TSoundSamples DecodeSound(const std::string& File)
 // brightness inside the box.
 struct TPictureTimes {
   double Event = NAN, Lasts = 0;
+  std::vector<double> Flashes;  // every time the box turns white
 };
 
 TPictureTimes ReadPictureTimes(const std::string& File)
@@ -205,12 +266,16 @@ TPictureTimes ReadPictureTimes(const std::string& File)
   std::istringstream Lines(CommandOutput("ffmpeg -nostdin -hide_banner -i " + ShellQuoted(File) +
                                          " -map 0:v:0 -vf crop=iw*0.12:ih*0.14:iw*0.12:ih*0.17,showinfo -f null - 2>&1"));
   std::vector<double> Times;
+  bool White = false;
   for (std::string Line; std::getline(Lines, Line);) {
     const std::size_t Pts = Line.find(" pts_time:"), Mean = Line.find(" mean:[");
     if (Pts == std::string::npos || Mean == std::string::npos) continue;
     const double Time = std::atof(Line.c_str() + Pts + 10);
     Times.push_back(Time);
-    if (std::isnan(T.Event) && std::atof(Line.c_str() + Mean + 7) > 180) T.Event = Time;
+    const bool Now = std::atof(Line.c_str() + Mean + 7) > 180;
+    if (Now && !White) T.Flashes.push_back(Time);
+    White = Now;
+    if (std::isnan(T.Event) && Now) T.Event = Time;
   }
   if (Times.size() >= 2) T.Lasts = Times.back() - Times.front() + (Times.back() - Times[Times.size() - 2]);
   return T;
@@ -218,11 +283,12 @@ TPictureTimes ReadPictureTimes(const std::string& File)
 
 class TDvdPresetSoundRealTools : public TRealToolJobTest, public ::testing::WithParamInterface<TRow> {
 protected:
-  std::string Make(const std::string& Name, const std::string& Options)
+  std::string Make(const std::string& Name, const std::string& Options, const std::string& Media = Pictures,
+                   double Seconds = SourceSeconds)
   {
     const std::string Path = Dir + "media/" + Name;
-    const std::string Errors = CommandOutput("ffmpeg -nostdin -v error -y " + Pictures + Options + " -t " +
-                                             std::to_string(SourceSeconds) + " " + ShellQuoted(Path) + " 2>&1");
+    const std::string Errors = CommandOutput("ffmpeg -nostdin -v error -y " + Media + Options + " -t " +
+                                             std::to_string(Seconds) + " " + ShellQuoted(Path) + " 2>&1");
     EXPECT_TRUE(std::filesystem::exists(Path)) << Errors;
     return Path;
   }
@@ -231,12 +297,13 @@ protected:
     return Make(Name, Tone(Channels) + "-target pal-dvd -b:v 6000k -aspect 4:3 -c:a ac3 -ac " + std::to_string(Channels));
   }
   // A disc folder of the program streams, each a title of one title set; "" without dvdauthor.
-  std::string Disc(const std::string& Name, const std::vector<std::string>& Titles)
+  // Chapters: where the titles' chapters start ("0,4,8"; "" for one chapter).
+  std::string Disc(const std::string& Name, const std::vector<std::string>& Titles, const std::string& Chapters = "")
   {
     if (qvtest::ProgramOnPath("dvdauthor").empty()) return "";
     const std::string Folder = Dir + "media/" + Name;
     std::string Command = "VIDEO_FORMAT=PAL dvdauthor -o " + ShellQuoted(Folder);
-    for (const std::string& T : Titles) Command += " -t " + ShellQuoted(T);
+    for (const std::string& T : Titles) Command += " -t " + (Chapters.empty() ? "" : "-c " + Chapters + " ") + ShellQuoted(T);
     CommandOutput(Command + " 2>&1");
     CommandOutput("VIDEO_FORMAT=PAL dvdauthor -o " + ShellQuoted(Folder) + " -T 2>&1");
     return std::filesystem::exists(Folder + "/VIDEO_TS/VTS_01_1.VOB") ? Folder : "";
@@ -271,6 +338,20 @@ protected:
         }
         ScanDvd(Folder, "My Disc");
         return SourceSeconds - 0.2;
+      }
+      case ChapteredDisc: {
+        // Groups of ten pictures, so that every chapter starts one.
+        const std::string Title = Make("chaptered.mpg", "-target pal-dvd -g 10 -b:v 6000k -aspect 4:3 -c:a ac3 -ac 2",
+                                       MarkedMedia(), Chapters * ChapterSeconds);
+        const std::string Folder = Disc("Chaptered Disc", {Title, Title}, "0,4,8");
+        if (Folder.empty()) {
+          Skip = "dvdauthor is not installed";
+          return 0;
+        }
+        ScanDvd(Folder, "Chaptered Disc");
+        // The second title alone.
+        for (int R = 1; R + 1 < Form->StringGrid1->GetRowCount(); ++R) Form->StringGrid1->SetCells(scConvert, R, "No");
+        return Chapters * ChapterSeconds;
       }
       case LateClockTs:
       case LateClockTsAc3:
@@ -334,9 +415,20 @@ TEST_P(TDvdPresetSoundRealTools, EveryStreamWholeAndInTime)
     char Text[32];
     std::snprintf(Text, sizeof Text, "%.1f", Row.Trim);
     Form->StringGrid1->SetCells(scTrimStart, S, Text);
-    Form->StringGrid1->SetCells(scTrimEnd, S, std::to_string(SourceSeconds));
+    Form->StringGrid1->SetCells(scTrimEnd, S, Row.Source == ChapteredDisc ? Form->StringGrid1->GetCells(scLength, S)
+                                                                          : std::to_string(SourceSeconds));
     Seconds -= Row.Trim;
     Event -= Row.Trim;
+  }
+  const int S = Form->StringGrid1->GetRowCount() - 1;
+  if (Row.FirstChapter > 0) {
+    Form->StringGrid1->SetCells(scStartAtChapter, S, "Yes");
+    Form->StringGrid1->SetCells(scFirstChapter, S, std::to_string(Row.FirstChapter));
+    Form->StringGrid1->SetCells(scLastChapter, S, std::to_string(Row.LastChapter));
+  }
+  if (Row.PerPart > 0) {
+    Form->StringGrid1->SetCells(scSplitParts, S, "Yes");
+    Form->StringGrid1->SetCells(scChaptersPerPart, S, std::to_string(Row.PerPart));
   }
   TDevice D;
   D.Name = "Player";
@@ -349,12 +441,34 @@ TEST_P(TDvdPresetSoundRealTools, EveryStreamWholeAndInTime)
   EXPECT_FALSE(Converting);
   ASSERT_GE(JobRows(), 1) << Form->log->GetText();
   const bool Gst = Row.Source == GstLateClockTs || Row.Source == GstH264AacTs;
-  for (int R = 1; R <= JobRows(); ++R) {
+  // A title split into parts is one job of a file for each part ("name01.mpg").
+  const int Parts = Row.PerPart > 0 ? (Chapters + Row.PerPart - 1) / Row.PerPart : 1;
+  for (int Output = 1; Output <= JobRows() * Parts; ++Output) {
+    const int R = (Output - 1) / Parts + 1, Part = (Output - 1) % Parts + 1;
     // A disc of two titles: the second title's job.
     if (Row.Source == SecondTitle && R != JobRows()) continue;
-    SCOPED_TRACE("job " + std::to_string(R) + " of " + std::to_string(JobRows()));
+    SCOPED_TRACE("job " + std::to_string(R) + " of " + std::to_string(JobRows()) + ", part " + std::to_string(Part));
+    // The chaptered disc: the part of the title this file holds, and the marks in it.
+    std::vector<double> Marks;
+    if (Row.Source == ChapteredDisc) {
+      double From = Row.Trim, To = Chapters * ChapterSeconds;
+      if (Row.PerPart > 0) {
+        From = (Part - 1) * Row.PerPart * ChapterSeconds;
+        To = std::min(To, From + Row.PerPart * ChapterSeconds);
+      } else if (Row.FirstChapter > 0) {
+        From = (Row.FirstChapter - 1) * ChapterSeconds;
+        To = Row.LastChapter * ChapterSeconds;
+      }
+      Seconds = To - From;
+      for (int C = 0; C < Chapters; ++C)
+        for (const double M : MarkSeconds)
+          if (C * ChapterSeconds + M >= From && C * ChapterSeconds + M < To) Marks.push_back(C * ChapterSeconds + M - From);
+    }
     ASSERT_EQ(Job(jcStatus, R).substr(0, 8), "Finished") << JobFailureReason(R) << Form->log->GetText();
-    const std::string File = Job(jcOutFolder, R) + Job(jcFileName, R);
+    char Number[16];
+    std::snprintf(Number, sizeof Number, "%02d", Part);
+    const std::string File = Parts > 1 ? Job(jcOutFolder, R) + Job(jcOutName, R) + Number + "." + Job(jcExtension, R)
+                                       : Job(jcOutFolder, R) + Job(jcFileName, R);
     ASSERT_TRUE(std::filesystem::exists(File)) << File;
     std::printf("[ LINE     ] %s\n", Form->Edit1->GetText().c_str());
 
@@ -363,7 +477,12 @@ TEST_P(TDvdPresetSoundRealTools, EveryStreamWholeAndInTime)
     const qvtest::TPictureCount Count = qvtest::CountPictures(File);
     EXPECT_GE(Count.Distinct, Count.Decoded * 8 / 10) << "the pictures move";
     // GStreamer's test source has no box: its pictures are judged by their length.
-    if (!Gst) {
+    if (!Marks.empty()) {
+      EXPECT_EQ(Pictures.Flashes.size(), Marks.size()) << "the flashes";
+      for (std::size_t I = 0; I < std::min(Marks.size(), Pictures.Flashes.size()); ++I) {
+        EXPECT_NEAR(Pictures.Flashes[I], Marks[I], 0.1) << "flash " << I;
+      }
+    } else if (!Gst) {
       EXPECT_NEAR(Pictures.Event, Event, 0.1) << "the box turns white";
     }
 
@@ -399,6 +518,24 @@ TEST_P(TDvdPresetSoundRealTools, EveryStreamWholeAndInTime)
         EXPECT_LT(std::fabs(X[I]), 0.8f) << "a click at " << I / Rate << " s";
         if (std::fabs(X[I]) >= 0.8f) break;
         if (Loud == X.size() && std::fabs(X[I]) > 0.25f) Loud = I;
+      }
+      // The beeps: each loud sample after a fifth of a second without one.
+      if (!Marks.empty()) {
+        std::vector<double> Beeps;
+        double LastLoud = -1;
+        for (std::size_t I = 0; I < X.size(); ++I)
+          if (std::fabs(X[I]) > 0.25f) {
+            if (LastLoud < 0 || I / Rate - LastLoud > 0.2) Beeps.push_back(Sound.Start + I / Rate);
+            LastLoud = I / Rate;
+          }
+        EXPECT_EQ(Beeps.size(), Marks.size()) << "the beeps";
+        for (std::size_t I = 0; I < std::min(Marks.size(), Beeps.size()); ++I) {
+          EXPECT_NEAR(Beeps[I], Marks[I], 0.1) << "beep " << I;
+          if (I < Pictures.Flashes.size()) {
+            EXPECT_NEAR(Beeps[I], Pictures.Flashes[I], 0.1) << "beep and flash " << I;
+          }
+        }
+        continue;
       }
       // GStreamer's tone is even: no step to time.
       if (!Gst) {

@@ -44,6 +44,9 @@ struct TBeatCase {
   std::vector<TBeatEvent> Events;
   // The seconds of the lines printed, in order (each line is "... (N s)").
   std::vector<long> Lines;
+  // Since when the adapter had said nothing when the step started at 0 (earlier steps of it
+  // that were silent too).
+  double QuietSince = 0;
 };
 
 std::vector<TBeatEvent> Join(std::vector<TBeatEvent> A, const std::vector<TBeatEvent>& B)
@@ -89,6 +92,13 @@ std::vector<TBeatCase> BeatCases()
       // Tool output is life too.
       {"ToolOutputRevivesAStepFallenSilent", Join(Looks(2, 304, 2, Unknown), {{305, true, -1}, {307, false, -1}}),
        Join(Seconds(2, 298, 2), {307})},
+      // Steps that are each short and silent are one silence: a step that starts 1.5 s after
+      // the adapter last spoke has its line half a second in, and the grid goes on from there.
+      {"TheAdaptersSilenceBeforeTheStepCounts", Looks(0, 3, 0.25, Growing), {0, 2}, -1.5},
+      // One that starts long after: at once.
+      {"ALongSilenceBeforeTheStepGivesALineAtOnce", Looks(0, 2.25, 0.25, Growing), {0, 2}, -30},
+      // The step's tools speak: the silence starts again from them.
+      {"ToolOutputAfterAnEarlierSilence", Join({{0, true, 0}}, Looks(0.25, 4.25, 0.25, Growing)), {2, 4}, -1.5},
   };
 }
 
@@ -101,7 +111,7 @@ class HeartbeatLines : public ::testing::TestWithParam<TBeatCase> {};
 TEST_P(HeartbeatLines, ComeWhileTheToolsAreSilentAndTheStepWorks)
 {
   const TBeatCase& C = GetParam();
-  THeartbeat Beat("copying the file", 0);
+  THeartbeat Beat("copying the file", 0, C.QuietSince);
   std::vector<std::string> Got, Expected;
   for (const TBeatEvent& E : C.Events) {
     if (E.Heard) {

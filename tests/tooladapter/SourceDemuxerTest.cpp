@@ -14,7 +14,6 @@
 
 #include "tests/support/TempDirTest.h"
 #include "tools/adapter/SourceDemuxer.h"
-#include "tools/adapter/SourceTiming.h"
 #include "tools/adapter/ToolPlan.h"
 
 using namespace qv::tools;
@@ -188,29 +187,16 @@ TEST_F(SourceDemuxer, TransportStreamsAreKnownByTheirPackets)
   EXPECT_FALSE(LooksLikeTransportStream(Avi({900, 400}, true)));
 }
 
-// A transport stream into an MPEG program stream is read through ffmpeg whatever its times
-// (mencoder hands a copied sound on in the stream's packets, not its frames, and keeps GStreamer's
-// sound too long): known by its packets, into the program-stream containers only.
-TEST_F(SourceDemuxer, TransportStreamsIntoProgramStreamsAreKnown)
+// A transport stream file is known by its packets, whatever its name; a program stream, a missing
+// file or a folder is none.
+TEST_F(SourceDemuxer, TransportStreamFilesAreKnown)
 {
   const std::string Ts = Write("recording.mpg", Packets(40, 188));
   const std::string Program = Write("program.mpg", std::string("\x00\x00\x01\xBA", 4) + std::string(4000, '\0'));
-  auto Plan = [&](const std::string& Source, const std::string& Format) {
-    TToolPlan P = TranslateToolCommand("mencoder.exe",
-                                       {Source, "-ovc", "lavc", "-oac", "copy", "-of", "mpeg", "-mpegopts", Format,
-                                        "-o", Dir + "out.mpg"},
-                                       Dir + "tmp");
-    return P;
-  };
   EXPECT_TRUE(IsTransportStreamFile(Ts));
   EXPECT_FALSE(IsTransportStreamFile(Program));
   EXPECT_FALSE(IsTransportStreamFile(Dir + "missing.ts"));
   EXPECT_FALSE(IsTransportStreamFile(Dir)) << "a folder";
-  EXPECT_TRUE(TransportStreamIntoProgramStream(Plan(Ts, "format=dvd:tsaf")));
-  EXPECT_TRUE(TransportStreamIntoProgramStream(Plan(Ts, "format=mpeg2")));
-  EXPECT_FALSE(TransportStreamIntoProgramStream(Plan(Program, "format=dvd:tsaf")));
-  TToolPlan Avi = TranslateToolCommand("mencoder.exe", {Ts, "-ovc", "lavc", "-oac", "copy", "-o", Dir + "out.avi"}, Dir + "tmp");
-  EXPECT_FALSE(TransportStreamIntoProgramStream(Avi));
 }
 
 TEST_F(SourceDemuxer, TheLineReadsEachSourceWithTheDemuxerThatReadsItWhole)

@@ -2,7 +2,7 @@
 // tools: sources whose times mencoder would not keep (a sound that starts 2 s after the pictures,
 // one that starts a second before them, a phone's variable picture rate, an AVI with dropped
 // pictures, with and without sound) through a line of each family the program writes (mencoder's
-// own AVI writer, the AAC pipe, a copied sound, "to MPEG" with encoded and with copied sound,
+// own AVI writer, with closed captions asked of a source without them too, the AAC pipe, a copied sound, "to MPEG" with encoded and with copied sound,
 // ffmpeg's line, the Windows Media line). Measured stream by stream: the pictures start with the
 // file and last what the source's do, the sound lasts what it plays in the source and its tone
 // starts where the source's does (±0.1 s), and the picture shown at a time is the source's
@@ -36,7 +36,7 @@ using qvtest::VariableRate;
 
 std::string SourceDir;
 
-enum TFamily { MencoderAvi, AacPipe, CopiedSound, ToMpeg, ToMpegCopiedSound, Ffmpeg, WindowsMedia };
+enum TFamily { MencoderAvi, MencoderAviCaptions, AacPipe, CopiedSound, ToMpeg, ToMpegCopiedSound, Ffmpeg, WindowsMedia };
 
 struct TCase {
   const char* Name;
@@ -49,6 +49,7 @@ std::ostream& operator<<(std::ostream& Out, const TCase& C) { return Out << C.Na
 // clang-format off
 const TCase Cases[] = {
     {"LateSoundMencoderAvi",       LateSound,  MencoderAvi},
+    {"LateSoundMencoderAviCaptions", LateSound, MencoderAviCaptions},
     {"LateSoundAacPipe",           LateSound,  AacPipe},
     {"LateSoundCopied",            LateSound,  CopiedSound},
     {"LateSoundToMpeg",            LateSound,  ToMpeg},
@@ -80,9 +81,12 @@ void LineOf(TFamily Family, const std::string& Work, const std::string& Source, 
   auto Add = [&](const std::vector<std::string>& More) { Args.insert(Args.end(), More.begin(), More.end()); };
   switch (Family) {
     case MencoderAvi:
+    case MencoderAviCaptions:
       Add(Scale);
       Add({"-ovc", "lavc", "-oac", "mp3lame", "-lameopts", "vbr=0:cbr:aq=9:fast:br=128", "-lavcopts",
            "vcodec=mpeg4:vbitrate=400", "-ffourcc", "DIVX", "-af", "channels=2,volume=0"});
+      // "Enable Closed Caption" on a source without them.
+      if (Family == MencoderAviCaptions) Add({"-subcc", "-subfont-autoscale", "1", "-spuaa", "4"});
       Extension = "avi";
       break;
     case AacPipe:

@@ -13,6 +13,7 @@
 #include "tools/adapter/AviEmptyChunks.h"
 #include "tools/adapter/AviSoundStart.h"
 #include "tools/adapter/CopiedSound.h"
+#include "tools/adapter/SourceReading.h"
 #include "tools/adapter/SourceTiming.h"
 #include "tools/adapter/ToolPlan.h"
 #include "TranslatedLine.h"
@@ -26,92 +27,67 @@ using adaptertest::Translate;
 }  // namespace
 
 // ffprobe's lines (index, kind, header rate, average rate, start, length, cover picture; and the
-// format's length): a source needs ffmpeg when its pictures come at a variable rate or miss
-// pictures, or a sound track starts apart from them (by less than the streams last); the sound's
-// lead is counted from the earliest stream.
-TEST(SourceTiming, WhichSourcesNeedTheirTimesKept)
+// format's length): each sound track's lead is counted from the earliest stream; a sound that
+// starts farther from the pictures than the streams last is a muxer's clock, not a lead.
+TEST(SourceTiming, WhereEachSoundTrackStarts)
 {
   const struct {
     const char* Name;
     const char* Lines;
-    bool EmptyChunks;
-    bool Pictures;  // PicturesNeedTheirTimes
-    bool Timer;     // SourceNeedsTimer
     std::vector<double> Leads;
     bool Apart = false;  // ClocksApart
   } Cases[] = {
-      {"Steady", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,0.000000,N/A,0\n", false, false, false, {0}},
-      {"PhoneVariableRate", "0,video,30/1,1000/49,0.000000,N/A,0\n1,audio,0/0,0/0,0.000000,N/A,0\n", false, true, true, {0}},
-      {"NearlySteady", "0,video,30/1,2991/100,0.000000,N/A,0\n1,audio,0/0,0/0,0.000000,N/A,0\n", false, false, false, {0}},
-      {"DroppedPictures", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,0.000000,N/A,0\n", true, true, true, {0}},
-      {"SoundTwoSecondsLate", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,1.975000,N/A,0\n", false, false, true, {1.975}},
-      {"SoundASecondEarly", "0,video,25/1,25/1,1.023000,N/A,0\n1,audio,0/0,0/0,0.000000,N/A,0\n", false, false, true, {0}},
-      {"WithinSlack", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,0.080000,N/A,0\n", false, false, false, {0.08}},
-      {"BothLateTogether", "0,video,30000/1001,30000/1001,1.400000,N/A,0\n1,audio,0/0,0/0,1.420000,N/A,0\n", false, false, false, {0.02}},
-      {"SecondTrackLate", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,0.000000,N/A,0\n2,audio,0/0,0/0,3.000000,N/A,0\n", false,
-       false, true, {0, 3}},
-      {"CoverPictureFirst", "0,video,90000/1,0/0,0.000000,N/A,1\n1,video,30/1,1000/49,0.500000,N/A,0\n2,audio,0/0,0/0,0.500000,N/A,0\n",
-       false, true, true, {0}},
-      {"UnknownSoundStart", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,N/A,N/A,0\n", false, false, false, {0}},
-      {"SoundAlone", "0,audio,0/0,0/0,2.000000,N/A,0\n", false, false, false, {0}},
-      {"NoLines", "", true, false, false, {}},
+      {"Steady", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,0.000000,N/A,0\n", {0}},
+      {"SoundTwoSecondsLate", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,1.975000,N/A,0\n", {1.975}},
+      {"SoundASecondEarly", "0,video,25/1,25/1,1.023000,N/A,0\n1,audio,0/0,0/0,0.000000,N/A,0\n", {0}},
+      {"WithinSlack", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,0.080000,N/A,0\n", {0.08}},
+      {"BothLateTogether", "0,video,30000/1001,30000/1001,1.400000,N/A,0\n1,audio,0/0,0/0,1.420000,N/A,0\n", {0.02}},
+      {"SecondTrackLate", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,0.000000,N/A,0\n2,audio,0/0,0/0,3.000000,N/A,0\n",
+       {0, 3}},
+      {"CoverPictureFirst", "0,video,90000/1,0/0,0.000000,N/A,1\n1,video,30/1,1000/49,0.500000,N/A,0\n2,audio,0/0,0/0,0.500000,N/A,0\n", {0}},
+      {"UnknownSoundStart", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,N/A,N/A,0\n", {0}},
+      {"SoundAlone", "0,audio,0/0,0/0,2.000000,N/A,0\n", {0}},
+      {"NoLines", "", {}},
       // GStreamer's asfmux: the pictures stamped 1000 hours after the sound, each 4 s long.
-      {"MuxerClockApart", "0,video,25/1,25/1,3600000.000000,4.000000,0\n1,audio,0/0,0/0,0.000000,4.000000,0\n3600004.000000\n",
-       false, false, false, {0}, true},
-      {"LateWithinTheStreams", "0,video,25/1,25/1,0.000000,10.000000,0\n1,audio,0/0,0/0,2.000000,8.000000,0\n10.000000\n",
-       false, false, true, {2}},
+      {"MuxerClockApart", "0,video,25/1,25/1,3600000.000000,4.000000,0\n1,audio,0/0,0/0,0.000000,4.000000,0\n3600004.000000\n", {0}, true},
+      {"LateWithinTheStreams", "0,video,25/1,25/1,0.000000,10.000000,0\n1,audio,0/0,0/0,2.000000,8.000000,0\n10.000000\n", {2}},
       // Matroska gives no stream lengths: the format's length bounds the delay.
-      {"LateWithinTheFormat", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,2.000000,N/A,0\n10.000000\n", false,
-       false, true, {2}},
-      {"LaterThanTheFormat", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,12.000000,N/A,0\n10.000000\n", false,
-       false, false, {0}, true},
+      {"LateWithinTheFormat", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,2.000000,N/A,0\n10.000000\n", {2}},
+      {"LaterThanTheFormat", "0,video,25/1,25/1,0.000000,N/A,0\n1,audio,0/0,0/0,12.000000,N/A,0\n10.000000\n", {0},
+       true},
+      // The same asfmux file of 10 s: the headers give libavformat's guess of 0 for the pictures,
+      // whose first packet lies after all the sound; the packets tell.
+      {"MuxerClockApartTheHeadersHide",
+       "1,0.000000,K_\n1,0.046000,K_\n0,3600000.000000,K_\n0,3600000.040000,__\n"
+       "0,video,1000/1,0/0,0.000000,10.000000,0\n1,audio,0/0,0/0,0.000000,10.000000,0\n10.000000\n",
+       {0}, true},
+      // The packets come first for each stream, in any order, the earliest of a stream's telling.
+      {"PacketsOfALateSound",
+       "1,2.046000,K_\n0,0.040000,__\n0,0.000000,K_\n1,2.000000,K_\n"
+       "0,video,25/1,25/1,0.000000,10.000000,0\n1,audio,0/0,0/0,2.000000,8.000000,0\n10.000000\n",
+       {2}},
+      // Packets an edit list hides lie before the stream's start and set no clock apart.
+      {"HiddenPacketsLongBefore",
+       "0,-3.320000,KD\n0,0.000000,K_\n1,0.000000,K_\n"
+       "0,video,25/1,25/1,0.000000,2.000000,0\n1,audio,0/0,0/0,0.000000,2.000000,0\n2.000000\n",
+       {0}},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     const TStreamTimes T = ParseStreamTimes(C.Lines);
-    EXPECT_EQ(PicturesNeedTheirTimes(T, C.EmptyChunks), C.Pictures);
-    EXPECT_EQ(SourceNeedsTimer(T, C.EmptyChunks), C.Timer);
     const std::vector<double> Leads = SoundLeads(T);
     ASSERT_EQ(Leads.size(), C.Leads.size());
     for (std::size_t I = 0; I < Leads.size(); ++I) EXPECT_NEAR(Leads[I], C.Leads[I], 1e-9) << I;
     EXPECT_EQ(T.ClocksApart, C.Apart);
   }
   EXPECT_EQ(ParseStreamTimes("0,video,30000/1001,1000/49,0.000000,N/A,0\n").RateText, "30000/1001");
-}
-
-// An edit list shows in ffprobe's first packets (index, time, flags) of the pictures and of the
-// sound tracks: a hidden first picture (a cut without re-encoding stores its pictures from the
-// key picture before it) or a sound track's first packet hidden well before its start needs
-// ffmpeg; the hidden priming frame of AAC's encoder does not, nor a packet shown.
-TEST(SourceTiming, MediaAnEditListHidesNeedsFfmpeg)
-{
-  const std::string Streams = "0,video,25/1,25/1,0.000000,10.140000,0\n1,audio,0/0,0/0,0.000000,10.012000,0\n"
-                              "2,audio,0/0,0/0,1.000000,9.000000,0\n10.140000\n";
-  const struct {
-    const char* Name;
-    const char* Packets;
-    bool Hidden;
-  } Cases[] = {
-      {"PicturesFromTheKeyPictureBefore", "0,-3.320000,KD\n", true},
-      {"PicturesShown", "0,0.000000,K_\n", false},
-      {"AacPriming", "1,-0.021333,KD,\n1,0.000000,K_\n2,0.978667,KD\n", false},
-      {"SoundASecondBefore", "1,-1.017333,KD,\n1,-0.996000,KD\n", true},
-      {"LaterTrackHiddenBeforeItsStart", "1,-0.021333,KD\n2,0.500000,KD\n", true},
-      {"LaterTrackPrimedAtItsStart", "2,0.978667,KD\n", false},
-      {"OnlyTheFirstPacketOfAStreamTells", "0,0.000000,K_\n0,0.040000,_D\n1,0.000000,K_\n1,-2.000000,KD\n", false},
-      {"UnknownStream", "5,-3.000000,KD\n", false},
-      {"NoPackets", "", false},
-  };
-  const TStreamTimes Times = ParseStreamTimes(Streams);
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    EXPECT_EQ(EditListHidesMedia(Times, C.Packets), C.Hidden);
-  }
-  // Hidden media make a source whose streams run together one that ffmpeg reads.
-  TStreamTimes Hidden = ParseStreamTimes("0,video,25/1,25/1,0.000000,10.140000,0\n1,audio,0/0,0/0,0.000000,10.012000,0\n");
-  EXPECT_FALSE(SourceNeedsTimer(Hidden, false));
-  Hidden.HiddenByEditList = true;
-  EXPECT_TRUE(SourceNeedsTimer(Hidden, false));
+  // The streams of which no first packet was listed are named, to be read on their own; with no
+  // packets listed at all, none is.
+  const std::string Streams = "0,video,25/1,25/1,0.000000,10.000000,0\n1,audio,0/0,0/0,0.000000,10.000000,0\n"
+                              "2,subtitle,0/0,0/0,0.000000,10.000000,0\n3,audio,0/0,0/0,0.000000,10.000000,0\n";
+  EXPECT_EQ(ParseStreamTimes("1,0.000000,K_\n" + Streams).Unlisted, (std::vector<int>{0, 3}));
+  EXPECT_EQ(ParseStreamTimes("1,0.000000,K_\n0,0.000000,K_\n3,N/A,K_\n" + Streams).Unlisted, std::vector<int>{});
+  EXPECT_EQ(ParseStreamTimes(Streams).Unlisted, std::vector<int>{});
 }
 
 // The plans for a source that needs ffmpeg, on each kind of line: ffmpeg reads the source into
@@ -129,6 +105,7 @@ TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
     double CopiedSoundStart;  // the key picture CopiedSound.h found; -1 without a copied sound
     const char* Plan;
     double AviSoundStart;
+    std::vector<std::string> SubtitleCodecs = {};  // what ffprobe names the source's subtitle tracks
   } Cases[] = {
       {"AviWriterTrimmedSecondTrack",
        "\"/w/mencoder.exe\" \"/v/-my clip.mkv\" -ss 1.5 -endpos 3 -ofps 15 -vf harddup,scale=320:240, -ovc xvid "
@@ -158,9 +135,34 @@ TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
        " -vf fps=30/1:start_time=0 -c:v rawvideo -pix_fmt yuv420p -fps_mode cfr -r 30/1 -map 0:a:0? -c:a pcm_f32le"
        " -af aresample=async=1:first_pts=0 -ac 6 -f nut pipe:10",
        0},
+      // The subtitles are timed from the source's start: drawn on pictures read from the cut, they
+      // are drawn at the source's times. A name is a file's whatever it holds.
       {"TrimmedWithSubtitleFile",
-       "\"/w/mencoder.exe\" /v/a.mkv -ss 5 -endpos 3 -ovc lavc -oac mp3lame -sub \"/v/a.srt\" -o /o/a.avi", {0}, -1, "",
-       0},
+       "\"/w/mencoder.exe\" /v/a.mkv -ss 5 -endpos 3 -ovc lavc -oac mp3lame -sub \"/v/it's, [a;b]:c\\d.srt\" -o /o/a.avi",
+       {0}, -1, R"(mencoder -demuxer lavf -mc 0 /dev/fd/10 -ovc lavc -oac mp3lame -noskip -o /o/a.avi)"
+       R"( | ffmpeg -nostdin -hide_banner -loglevel error -ss 5.000000 -noautorotate -i file:/v/a.mkv -t 3.000000 -map 0:V:0)"
+       R"( -vf "setpts=PTS+5.000000/TB,subtitles=filename=\'file:/v/it\'\\\'\'s\, \[a\;b\]:c\\d.srt\',setpts=PTS-5.000000/TB,)"
+       R"(fps=30/1:start_time=0" -c:v rawvideo -pix_fmt yuv420p -fps_mode cfr -r 30/1 -map 0:a:0? -c:a pcm_f32le)"
+       R"( -af aresample=async=1:first_pts=0 -f nut pipe:10)", 0},
+      {"SubtitleTrackAsText",
+       "\"/w/mencoder.exe\" /v/film.mkv -vf harddup,scale=320:240, -ovc xvid -oac mp3lame -sid 1 -subfont-autoscale 1 -o /o/a.avi",
+       {0}, -1, R"(mencoder -demuxer lavf -mc 0 /dev/fd/10 -vf harddup -ovc xvid -oac mp3lame -subfont-autoscale 1 -noskip -o /o/a.avi)"
+       R"( | ffmpeg -nostdin -hide_banner -loglevel error -noautorotate -i file:/v/film.mkv -map 0:V:0)"
+       R"( -vf scale=320:240,subtitles=filename=\'file:/v/film.mkv\':si=1,fps=30/1:start_time=0 -c:v rawvideo -pix_fmt yuv420p)"
+       R"( -fps_mode cfr -r 30/1 -map 0:a:0? -c:a pcm_f32le -af aresample=async=1:first_pts=0 -f nut pipe:10)", 0, {"dvd_subtitle", "subrip"}},
+      {"SubtitleTrackAsPictures",
+       "\"/w/mencoder.exe\" /v/film.mp4 -ss 2 -vf harddup,scale=320:240, -ovc xvid -oac mp3lame -sid 0 -o /o/a.avi",
+       {0}, -1, R"(mencoder -demuxer lavf -mc 0 /dev/fd/10 -vf harddup -ovc xvid -oac mp3lame -noskip -o /o/a.avi)"
+       R"( | ffmpeg -nostdin -hide_banner -loglevel error -ss 2.000000 -noautorotate -i file:/v/film.mp4)"
+       R"( -filter_complex [0:V:0]fps=30/1:start_time=0[timed];[timed][0:s:0]overlay=eof_action=pass,scale=320:240[pictures])"
+       R"( -map [pictures] -c:v rawvideo -pix_fmt yuv420p -fps_mode cfr -r 30/1 -map 0:a:0? -c:a pcm_f32le)"
+       R"( -af aresample=async=1:first_pts=0 -f nut pipe:10)", 0, {"dvd_subtitle", "subrip"}},
+      {"NoSuchSubtitleTrack",
+       "\"/w/mencoder.exe\" /v/film.mkv -ovc xvid -oac mp3lame -sid 3 -o /o/a.avi",
+       {0}, -1, R"(mencoder -demuxer lavf -mc 0 /dev/fd/10 -ovc xvid -oac mp3lame -noskip -o /o/a.avi)"
+       R"( | ffmpeg -nostdin -hide_banner -loglevel error -noautorotate -i file:/v/film.mkv -map 0:V:0)"
+       R"( -vf fps=30/1:start_time=0 -c:v rawvideo -pix_fmt yuv420p -fps_mode cfr -r 30/1 -map 0:a:0? -c:a pcm_f32le)"
+       R"( -af aresample=async=1:first_pts=0 -f nut pipe:10)", 0, {"subrip"}},
       {"NoSoundMencodersDecodersGo",
        "\"/w/mencoder.exe\" /v/capture.avi -vf harddup -ovc lavc -nosound -vc ffmpeg12 -ac ffmp3, -o /o/a.avi",
        {}, -1,
@@ -203,15 +205,6 @@ TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
     SCOPED_TRACE(C.Name);
     TToolPlan Plan = Translate(C.Line);
     ASSERT_FALSE(Plan.TimingSource.empty());
-    if (!C.Plan[0]) {
-      // A subtitle file is timed from the source's start: a cut keeps mencoder's own reading.
-      const std::string Before = DescribeToolPlan(Plan);
-      Plan.ReadsThroughTimer = true;
-      ReadSourceThroughTimer(Plan);
-      EXPECT_EQ(DescribeToolPlan(Plan), Before);
-      EXPECT_FALSE(Plan.ReadsThroughTimer);
-      continue;
-    }
     const std::string Before = DescribeToolPlan(Plan);
     ReadSourceThroughTimer(Plan);
     EXPECT_EQ(DescribeToolPlan(Plan), Before) << "a plan whose source has not been looked at";
@@ -219,6 +212,7 @@ TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
     Plan.ReadsThroughTimer = true;
     Plan.TimerRate = "30/1";
     Plan.SoundLeads = C.Leads;
+    Plan.SubtitleCodecs = C.SubtitleCodecs;
     auto& Args = Plan.Steps[0].Processes[0].Args;
     if (std::find(Args.begin(), Args.end(), "-demuxer") == Args.end()) Args.insert(Args.begin(), {"-demuxer", "lavf"});
     if (C.CopiedSoundStart >= 0) TakeCopiedSoundFromSource(Plan, "/T", C.CopiedSoundStart);
@@ -251,14 +245,14 @@ TEST(SourceTiming, StreamsWhoseClocksAreApartStartTogether)
 }
 
 // Lines whose source is not read for its times: sample cuts, copied pictures, a sound alone, a
-// subtitle track of the source, DVD titles.
+// cut in bytes, DVD titles (read from mplayer's dump, if at all). A subtitle track of the source
+// is read for its times (ffmpeg draws it), and so is a source of a line that shows closed
+// captions (unless it turns out to have them).
 TEST(SourceTiming, LinesThatKeepMencodersOwnReading)
 {
   for (const char* Line :
        {"\"/w/mencoder.exe\" -vf scale=160:120 -frames 5 -ss 2 -oac mp3lame -ovc lavc /v/a.mkv -o /w/temp/temp.avi",
         "\"/w/mencoder.exe\" /v/a.mkv -ovc copy -oac mp3lame -of rawaudio -o /o/a.mp3",
-        "\"/w/mencoder.exe\" /v/a.mkv -ovc lavc -oac mp3lame -sid 0 -o /o/a.avi",
-        "\"/w/mencoder.exe\" /v/a.mpg -ovc lavc -oac mp3lame -subcc -subfont-autoscale 1 -o /o/a.avi",
         "\"/w/mencoder.exe\" /v/a.mkv -ovc lavc -oac mp3lame -ss 10mb -o /o/a.avi",
         "\"/w/mencoder.exe\" -dvd-device /mnt/dvd dvd://3 -ovc lavc -oac mp3lame -o /o/a.avi"}) {
     SCOPED_TRACE(Line);
@@ -266,6 +260,12 @@ TEST(SourceTiming, LinesThatKeepMencodersOwnReading)
   }
   EXPECT_EQ(Translate("\"/w/mencoder.exe\" -fps 25 -demuxer lavf \"/v/a b.mkv\" -ovc lavc -oac mp3lame -o /o/a.avi").TimingSource,
             "/v/a b.mkv");
+  EXPECT_EQ(Translate("\"/w/mencoder.exe\" /v/a.mkv -ovc lavc -oac mp3lame -sid 0 -subfont-autoscale 1 -o /o/a.avi").TimingSource,
+            "/v/a.mkv");
+  const TToolPlan Captions = Translate("\"/w/mencoder.exe\" /v/a.mpg -ovc lavc -oac mp3lame -subcc -subfont-autoscale 1 -o /o/a.avi");
+  EXPECT_EQ(Captions.TimingSource, "/v/a.mpg");
+  // mencoder takes the captions' channel with the option: the first, where the line names none.
+  EXPECT_NE(DescribeToolPlan(Captions).find(" -subcc 1 -subfont-autoscale 1 "), std::string::npos) << DescribeToolPlan(Captions);
 }
 
 namespace {
@@ -464,16 +464,18 @@ TEST(SourceTiming, AQuarterTurnReadByFfmpegTurnsTheShapeTheLineNames)
   }
 }
 
-// A DVD title whose pictures and sound are encoded from its start is read the same way: mplayer
-// dumps the title's stream (its chapters and angle as chosen) into a pipe, ffmpeg reads it, the
-// sound track by its number on the disc, for the length the line asks; mencoder reads ffmpeg's
-// pipe. A copied sound, the disc's subtitles, a start inside the title or chapters from the
-// second on keep mencoder's own reading.
+// A DVD title whose pictures and sound are encoded is read the same way: mplayer dumps the
+// title's stream (its chapters and angle as chosen) into a pipe, ffmpeg reads it, the sound track
+// by its number on the disc, for the length the line asks; mencoder reads ffmpeg's pipe. Where
+// the chapters and the place in the dump were found before (DvdTitleReading.h), mplayer dumps
+// those chapters and ffmpeg decodes and drops the dump up to the place (a pipe cannot seek),
+// then keeps their length. A copied sound or the disc's subtitles keep mencoder's own reading.
 TEST(SourceTiming, ADvdTitleIsReadThroughFfmpegFromMplayersDump)
 {
   TToolPlan Plan = Translate("\"/w/mencoder.exe\" -dvd-device \"/media/My Disc\" dvdnav://3 -chapter 1-2 -endpos 95 -aid 129 -ofps 15 "
                              "-vf harddup,scale=480:272, -ovc xvid -oac mp3lame -o /o/a.avi");
   EXPECT_EQ(Plan.DvdTitleSource, "dvdnav://3");
+  TToolPlan Ranged = Plan;
   ReadSourceThroughTimer(Plan);
   EXPECT_EQ(DescribeToolPlan(Plan),
             "mencoder -demuxer lavf -mc 0 /dev/fd/10 -ofps 15 -vf harddup -ovc xvid -oac mp3lame -noskip -o /o/a.avi"
@@ -481,10 +483,23 @@ TEST(SourceTiming, ADvdTitleIsReadThroughFfmpegFromMplayersDump)
             " -vf scale=480:272,fps=15:start_time=0 -c:v rawvideo -pix_fmt yuv420p -fps_mode cfr -r 15 -map 0:i:0x81?"
             " -c:a pcm_f32le -af aresample=async=1:first_pts=0 -f nut pipe:10"
             " | mplayer -nolirc -really-quiet -dvd-device \"/media/My Disc\" dvd://3 -chapter 1-2 -dumpstream -dumpfile /dev/fd/11");
-  for (const char* Line : {"\"/w/mencoder.exe\" -dvd-device /d dvd://1 -ovc xvid -oac copy -o /o/a.avi",
-                           "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -sid 0 -ovc xvid -oac mp3lame -o /o/a.avi",
-                           "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -chapter 2-4 -ovc xvid -oac mp3lame -o /o/a.avi",
+  Ranged.DvdDumpChapters = "2-4";
+  Ranged.DvdKeepFrom = 0.301333;
+  Ranged.DvdKeepLength = 7.8;
+  ReadSourceThroughTimer(Ranged);
+  EXPECT_EQ(DescribeToolPlan(Ranged),
+            "mencoder -demuxer lavf -mc 0 /dev/fd/10 -ofps 15 -vf harddup -ovc xvid -oac mp3lame -noskip -o /o/a.avi"
+            " | ffmpeg -nostdin -hide_banner -loglevel error -noautorotate -f mpeg -i pipe:11 -ss 0.301333 -t 7.800000"
+            " -map 0:V:0 -vf scale=480:272,fps=15:start_time=0 -c:v rawvideo -pix_fmt yuv420p -fps_mode cfr -r 15"
+            " -map 0:i:0x81? -c:a pcm_f32le -af aresample=async=1:first_pts=0 -f nut pipe:10"
+            " | mplayer -nolirc -really-quiet -dvd-device \"/media/My Disc\" dvd://3 -chapter 2-4 -dumpstream -dumpfile /dev/fd/11");
+  for (const char* Line : {"\"/w/mencoder.exe\" -dvd-device /d dvd://1 -chapter 2-4 -ovc xvid -oac mp3lame -o /o/a.avi",
                            "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -ss 10 -endpos 5 -ovc xvid -oac mp3lame -o /o/a.avi"}) {
+    SCOPED_TRACE(Line);
+    EXPECT_EQ(Translate(Line).DvdTitleSource, "dvd://1");
+  }
+  for (const char* Line : {"\"/w/mencoder.exe\" -dvd-device /d dvd://1 -ovc xvid -oac copy -o /o/a.avi",
+                           "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -sid 0 -ovc xvid -oac mp3lame -o /o/a.avi"}) {
     SCOPED_TRACE(Line);
     EXPECT_TRUE(Translate(Line).DvdTitleSource.empty());
   }

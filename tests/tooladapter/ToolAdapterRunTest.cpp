@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -751,6 +752,29 @@ TEST_F(ToolAdapterRun, ASilentStepGetsTheAdaptersOwnLinesEveryTwoSeconds)
     EXPECT_EQ(Output[At - 1], '\n') << Output;
 }
 
+// Before its encoder starts, the adapter looks at the source with ffprobe; on a loaded machine
+// that takes a second or more, and the encoder's first words come a second or more after it
+// starts. Each step alone is silent for less than two seconds, together for more: the program
+// hears the adapter as one tool, and the adapter's own lines come once it has been silent for two
+// seconds, before the encoder's first word.
+TEST_F(ToolAdapterRun, StepsOneAfterAnotherAreOneSilenceToTheProgram)
+{
+  std::filesystem::create_symlink(FakeTool(), Tools + "/ffprobe");
+  const std::string Source = Dir + "in.avi";
+  WriteBytes(Source, std::string(4096, 'x'));
+  Scenario("[ffprobe]\nsleep 1400\n[mencoder]\nsleep 1400\nprint mencoder starts\nfile $after:-o 100\n");
+  Start("mencoder.exe", {Source, "-ovc", "xvid", "-oac", "mp3lame", "-o", Dir + "out.avi"});
+  EXPECT_EQ(Wait(60000), 0) << Output;
+  const std::string Log = ReadBytes(Dir + "log");
+  ASSERT_NE(Log.find(" ffprobe\n"), std::string::npos) << "the source was not looked at\n" << Log;
+  const std::size_t Tool = Output.find("mencoder starts");
+  ASSERT_NE(Tool, std::string::npos) << Output;
+  const std::string Prefix = "quelvo3 tool adapter: working: ";
+  EXPECT_LT(Output.find(Prefix), Tool) << "nothing said before the encoder's first word:\n" << Output;
+  for (std::size_t At = Output.find(Prefix); At != std::string::npos; At = Output.find(Prefix, At + 1))
+    EXPECT_TRUE(IsToolHeartbeat(Output.substr(At, Output.find('\n', At) - At))) << Output;
+}
+
 TEST_F(ToolAdapterRun, ToolsComeFromThePathNeverFromTheWorkFolder)
 {
   // The work folder comes first on PATH and holds an "ffmpeg" of its own: it is passed over,
@@ -801,6 +825,57 @@ protected:
 };
 
 }  // namespace
+
+// ffprobe reads a source once per job, whatever the line asks of it (its sound's codec and
+// channels, its streams' times and first packets, its length, its tracks' ids), and each line
+// still comes out whole. Counted by a wrapper that logs each run of the real ffprobe.
+TEST_F(ToolAdapterRealTools, EachSourceIsProbedOncePerJob)
+{
+  const std::string Real = qvtest::CommandOutput("command -v ffprobe | tr -d '\\n'");
+  ASSERT_FALSE(Real.empty());
+  const std::string Wrap = Dir + "wrap", Runs = Dir + "ffprobe runs";
+  std::filesystem::create_directories(Wrap);
+  WriteBytes(Wrap + "/ffprobe", "#!/bin/sh\nprintf '%s\\n' \"$*\" >> " + qvtest::ShellQuoted(Runs) + "\nexec " +
+                                    qvtest::ShellQuoted(Real) + " \"$@\"\n");
+  std::filesystem::permissions(Wrap + "/ffprobe", std::filesystem::perms::owner_all);
+  Path = Wrap + ":" + Path;
+  const std::string Clip = MakeClip(4);
+  const std::vector<std::string> Xvid = {"-ovc", "xvid", "-xvidencopts", "bitrate=800", "-ffourcc", "XVID"};
+  auto With = [](std::vector<std::string> A, const std::vector<std::string>& B) {
+    A.insert(A.end(), B.begin(), B.end());
+    return A;
+  };
+  const struct {
+    const char* Name;
+    std::vector<std::string> Options;
+    const char* Kind;
+  } Cases[] = {
+      {"XvidMp3", With(Xvid, {"-oac", "mp3lame", "-lameopts", "vbr=0:cbr:br=128", "-af", "channels=2,volume=0"}), "avi"},
+      {"XvidCopy", With(Xvid, {"-oac", "copy"}), "avi"},
+      {"ChosenTrackAndChannels", With(Xvid, {"-aid", "1", "-channels", "6", "-oac", "mp3lame"}), "avi"},
+      {"Trimmed", With({"-ss", "1", "-endpos", "2"}, With(Xvid, {"-oac", "mp3lame"})), "avi"},
+      {"AacInMp4", {"-ovc", "lavc", "-lavcopts", "vcodec=mpeg4:vbitrate=800", "-oac", "faac", "-faacopts", "br=96", "-of",
+                    "lavf", "-lavfopts", "format=mp4"}, "mp4"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::filesystem::remove(Runs);
+    const std::string Out = Dir + C.Name + "." + C.Kind;
+    Output.clear();
+    Start("mencoder.exe", With(With({Clip}, C.Options), {"-o", Out}));
+    ASSERT_EQ(Wait(120000), 0) << Output.substr(Output.size() > 2000 ? Output.size() - 2000 : 0);
+    close(OutFd);
+    OutFd = -1;
+    const std::string Log = ReadBytes(Runs);
+    std::size_t OfTheSource = 0;
+    std::istringstream Lines(Log);
+    for (std::string Line; std::getline(Lines, Line);)
+      if (Line.size() >= Clip.size() && Line.compare(Line.size() - Clip.size(), Clip.size(), Clip) == 0) ++OfTheSource;
+    EXPECT_LE(OfTheSource, 1u) << Log;
+    EXPECT_TRUE(qvtest::ReadMediaFacts(Out).HasVideo) << Output;
+    EXPECT_TRUE(qvtest::ReadMediaFacts(Out).HasAudio) << Output;
+  }
+}
 
 // The real mencoder writes through the private folder: with a link that leads nowhere at the
 // name, the whole file is kept beside it and the link's target is never made.

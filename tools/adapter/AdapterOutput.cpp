@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 
 namespace qv::tools {
 
@@ -10,6 +12,8 @@ namespace {
 
 int LastFd = -1;
 bool AtLineStart = true;
+
+double LastWritten = NAN;
 
 }  // namespace
 
@@ -26,8 +30,15 @@ void WriteOutput(int Fd, const std::string& Text)
     if (N <= 0) break;
     Done += static_cast<std::size_t>(N);
   }
-  if (!Text.empty()) AtLineStart = Text.back() == '\n';
+  if (!Text.empty()) {
+    AtLineStart = Text.back() == '\n';
+    LastWritten = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  }
 }
+
+double OutputQuietSince() { return LastWritten; }
+
+void MarkOutputStart(double Now) { LastWritten = Now; }
 
 void WriteOwnLine(int Fd, const std::string& Line)
 {

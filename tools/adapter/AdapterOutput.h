@@ -18,4 +18,12 @@ void WriteOutput(int Fd, const std::string& Text);
 // Writes Line and an LF to Fd as a line of its own.
 void WriteOwnLine(int Fd, const std::string& Line);
 
+// Since when (seconds on the steady clock, SteadySeconds in Heartbeat.h) the adapter has written
+// nothing: the time of its last write of some text, else of its start (MarkOutputStart), else
+// NAN. The program hears the adapter as one tool, whichever step or probe of it runs: its silence
+// runs on across them.
+double OutputQuietSince();
+// The adapter starts: the program has heard nothing from it since Now.
+void MarkOutputStart(double Now);
+
 }  // namespace qv::tools

@@ -8,8 +8,8 @@
 
 namespace qv::tools {
 
-THeartbeat::THeartbeat(std::string Activity, double Now)
-    : Activity(std::move(Activity)), Start(Now), Due(Now + QuietSeconds), LastLife(Now)
+THeartbeat::THeartbeat(std::string Activity, double Now, double QuietSince)
+    : Activity(std::move(Activity)), Start(Now), Due((QuietSince < Now ? QuietSince : Now) + QuietSeconds), LastLife(Now)
 {
 }
 

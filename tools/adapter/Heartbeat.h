@@ -17,6 +17,11 @@
 // and wrote nothing, and printed nothing) for IdleSeconds, the lines stop and the program's own
 // rule for a tool that does not move stops the run.
 //
+// The silence the program hears is the adapter's, not the step's: a job that runs several short
+// steps one after another (the probes of its source, each quiet for less than QuietSeconds) is
+// one long silence to the program. So a step's first line is due QuietSeconds after the adapter
+// last wrote anything (OutputQuietSince in AdapterOutput.h), however short the step itself.
+//
 // The clock is the caller's (seconds on a steady clock), so the rules are tested without
 // waiting.
 #pragma once
@@ -25,6 +30,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qv::tools {
@@ -38,8 +44,10 @@ public:
   static constexpr double IdleSeconds = 300; // without work, the lines stop
 
   // Activity: what the step does, in the user's words ("joining the copied sound into the
-  // file"); Now: the step's start.
-  THeartbeat(std::string Activity, double Now);
+  // file"); Now: the step's start; QuietSince: since when the adapter has said nothing (Now
+  // where it is later than Now or NAN).
+  THeartbeat(std::string Activity, double Now, double QuietSince);
+  THeartbeat(std::string Activity, double Now) : THeartbeat(std::move(Activity), Now, Now) {}
 
   // The tools printed something at Now: the silence starts again.
   void Heard(double Now);

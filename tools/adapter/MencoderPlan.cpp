@@ -16,7 +16,7 @@ namespace {
 
 const std::initializer_list<const char*> MencoderFlags = {
     "-noodml", "-nosound", "-novideo", "-noautosub", "-forcedsubsonly", "-quiet", "-really-quiet", "-forceidx",
-    "-nocache", "-noskip", "-idx", "-subcc", "-nocorrect-pts", "-noaspect", "-noskiplimit"};
+    "-nocache", "-noskip", "-idx", "-nocorrect-pts", "-noaspect", "-noskiplimit"};
 
 // libavcodec options that mencoder's -lavcopts no longer knows, in their current form.
 void MendRemovedLavcOptions(TSubOptions& Lavc)
@@ -165,6 +165,9 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
 {
   TToolPlan Plan;
   TOptionList L(Args, MencoderFlags);
+  // This mencoder takes the closed captions' channel with "-subcc" (1 to 4): the option alone, as
+  // the program writes it, stops it before it starts ("must be an integer"). It is the first.
+  if (L.Has("-subcc") && L.LastValue("-subcc").empty()) L.Set("-subcc", "1");
   const std::string Output = L.LastValue("-o");
   Plan.Output = Output;
   const std::string Oac = L.Value("-oac");
@@ -191,31 +194,28 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
   // where libavformat's would give the last ones.
   const bool Sample = L.Has("-ss") && L.Has("-frames") && std::atoi(L.Value("-frames").c_str()) <= 5;
   // A source whose pictures are encoded may need ffmpeg to read it for mencoder, which times
-  // pictures by their count and the sound by its samples (SourceTiming.h). Not a sample cut, a
-  // copy of the pictures or a sound alone, a subtitle track or closed captions of the source's
-  // own (they would not pass), a cut by pictures or bytes, or anything but a file.
-  if (!Sample && L.Words().size() == 1 && L.Value("-ovc") != "copy" && L.LastValue("-of") != "rawaudio" &&
-      !L.Has("-sid") && !L.Has("-subcc") && !L.Has("-frames") && !L.Has("-audiofile") &&
+  // pictures by their count and the sound by its samples (SourceTiming.h); ffmpeg draws the
+  // subtitle track the line shows. Not a sample cut, a copy of the pictures or a sound alone, a
+  // cut by pictures or bytes, or anything but a file (nor, found before the plan runs, a source
+  // with closed captions where the line shows them: they would not pass).
+  if (!Sample && L.Words().size() == 1 && L.Value("-ovc") != "copy" && L.LastValue("-of") != "rawaudio" && !L.Has("-frames") && !L.Has("-audiofile") &&
       (!L.Has("-demuxer") || L.LastValue("-demuxer") == "lavf") &&
       (!L.Has("-ss") || TrimSeconds(L.LastValue("-ss")) >= 0) &&
       (!L.Has("-endpos") || TrimSeconds(L.LastValue("-endpos")) > 0) &&
       L.Words().front().find("://") == std::string::npos)
     Plan.TimingSource = L.Words().front();
-  // A DVD title whose pictures and sound are encoded from its start is read the same way: mplayer
-  // hands ffmpeg the title's stream as the disc holds it (mencoder's own reading of a title decodes
-  // its first AC-3 frames with the two channels apart). Not a copied sound, the disc's subtitles
-  // (their colours are in its information files), a start inside the title, or a sample; nor
-  // chapters from the second on: a later chapter's stream starts its sound up to half a second
-  // before its pictures, with the chapter before, which mencoder's own reading leaves out (and
-  // there it decodes the first frames right).
-  const std::string Chapters = L.LastValue("-chapter");
-  const bool FromTitleStart = !L.Has("-chapter") || Chapters == "1" || Chapters.rfind("1-", 0) == 0;
+  // A DVD title whose pictures and sound are encoded is read the same way, from any chapter or
+  // time: mplayer hands ffmpeg the title's stream as the disc holds it (mencoder's own reading of
+  // a title decodes its first AC-3 frames with the two channels apart, and puts a later chapter's
+  // sound out of step, the chapter before's sound at its start); where the reading starts and
+  // ends in it is found before the plan runs (DvdTitleReading.h). Not a copied sound, the disc's
+  // subtitles (their colours are in its information files) or a sample.
   const std::string Word = L.Words().size() == 1 ? L.Words().front() : std::string();
   if (!Sample && (Word.rfind("dvd://", 0) == 0 || Word.rfind("dvdnav://", 0) == 0) && L.Has("-dvd-device") &&
       L.Value("-ovc") != "copy" && Oac != "copy" && L.LastValue("-of") != "rawaudio" && !L.Has("-sid") &&
-      !L.Has("-slang") && !L.Has("-alang") && !L.Has("-subcc") && !L.Has("-frames") && !L.Has("-ss") &&
-      FromTitleStart && (!L.Has("-endpos") || TrimSeconds(L.LastValue("-endpos")) > 0) &&
-      !L.Has("-audiofile") && !L.Has("-demuxer"))
+      !L.Has("-slang") && !L.Has("-alang") && !L.Has("-subcc") && !L.Has("-frames") &&
+      (!L.Has("-ss") || TrimSeconds(L.LastValue("-ss")) >= 0) &&
+      (!L.Has("-endpos") || TrimSeconds(L.LastValue("-endpos")) > 0) && !L.Has("-audiofile") && !L.Has("-demuxer"))
     Plan.DvdTitleSource = Word;
   // An AVI is read through libavformat unless the file shows that mencoder's own demuxer reads
   // it whole; a transport stream whatever its name (SourceDemuxer.h).

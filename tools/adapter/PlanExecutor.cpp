@@ -124,6 +124,10 @@ struct TStepResult {
   bool Terminated = false;
 };
 
+// The size asked for the pipes between a step's processes: the most an unprivileged process
+// may have by default.
+constexpr int PipeBytes = 1 << 20;
+
 // The tools' lines name the output as the user knows it (Output), never by the path they were
 // given for it (WritePath: the adapter's own link or private folder).
 TStepResult RunStep(const TToolStep& Step, const std::vector<std::string>& Paths, const TToolPlan& Plan,
@@ -139,6 +143,10 @@ TStepResult RunStep(const TToolStep& Step, const std::vector<std::string>& Paths
       return Result;
     }
     P = {HighFd(Fds[0]), HighFd(Fds[1])};
+    // A pipe carries pictures as they are decoded (a 640x480 picture is 450 KiB): with the
+    // system's 64 KiB, every picture costs its writer and its reader a dozen waits for each
+    // other. As much as a user may ask for, where the system gives it.
+    if (P[1] >= 0) fcntl(P[1], F_SETPIPE_SZ, PipeBytes);
   }
   std::vector<std::unique_ptr<TRunning>> Running;
   const pid_t Parent = getpid();
@@ -215,7 +223,7 @@ TStepResult RunStep(const TToolStep& Step, const std::vector<std::string>& Paths
     return W;
   };
   // While the tools are silent, the adapter says what the step does (Heartbeat.h).
-  THeartbeat Heartbeat(ActivityOf(Step), SteadySeconds());
+  THeartbeat Heartbeat(ActivityOf(Step), SteadySeconds(), OutputQuietSince());
   auto Work = [&] {
     std::vector<pid_t> Pids;
     for (const auto& R : Running)

@@ -60,7 +60,7 @@ int RunForOutput(const std::string& Tool, const std::vector<std::string>& Args, 
   // A regular file is read in a moment; a probe that hangs is given up after a while. One on a
   // slow disk is no silence to the program: the adapter says what it does (Heartbeat.h).
   const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  THeartbeat Heartbeat("looking at the source with " + Tool, SteadySeconds());
+  THeartbeat Heartbeat("looking at the source with " + Tool, SteadySeconds(), OutputQuietSince());
   bool TimedOut = false;
   for (;;) {
     const auto Left =
@@ -95,6 +95,192 @@ bool IsRegularFile(const std::string& File)
   return !File.empty() && stat(File.c_str(), &St) == 0 && S_ISREG(St.st_mode);
 }
 
+// What one reading of a source by ffprobe tells: every field of its streams and its format that
+// the adapter asks about, and its first packets. The adapter asks about a source many times
+// over a job (its sound's codec and channels, its streams' times, its length ...): each such
+// question is answered from this one reading, as ffprobe would have answered it.
+constexpr const char* KnownEntries =
+    "stream=index,codec_name,codec_type,closed_captions,channels,id,r_frame_rate,avg_frame_rate,time_base,start_time,"
+    "duration:"
+    "stream_disposition=attached_pic:format=start_time,duration:packet=stream_index,pts,pts_time,dts,dts_time,flags";
+
+struct TProbeRecord {
+  std::string Section;  // "packet", "stream", "format"
+  std::vector<std::pair<std::string, std::string>> Fields;  // in ffprobe's own order
+};
+
+struct TKnownSource {
+  std::string File;
+  off_t Size = 0;      // the file as it was read: one written since is read again
+  timespec Changed {};
+  bool Read = false;  // ffprobe read it
+  std::vector<TProbeRecord> Records;
+};
+
+std::vector<TKnownSource>& KnownSources()
+{
+  static std::vector<TKnownSource> Sources;
+  return Sources;
+}
+
+// ffprobe's "compact=p=1:nk=0" lines: "section|key=value|...".
+std::vector<TProbeRecord> ParseCompact(const std::string& Text)
+{
+  std::vector<TProbeRecord> Records;
+  std::istringstream Lines(Text);
+  for (std::string Line; std::getline(Lines, Line);) {
+    while (!Line.empty() && Line.back() == '\r') Line.pop_back();
+    TProbeRecord R;
+    std::size_t At = 0;
+    bool First = true;
+    while (At <= Line.size()) {
+      std::size_t Bar = At;
+      // A '|' inside a value comes escaped by '\'.
+      while (Bar < Line.size() && Line[Bar] != '|') Bar += Line[Bar] == '\\' ? 2 : 1;
+      const std::string Item = Line.substr(At, std::min(Bar, Line.size()) - At);
+      if (First) {
+        R.Section = Item;
+        First = false;
+      } else if (const std::size_t Eq = Item.find('='); Eq != std::string::npos) {
+        R.Fields.emplace_back(Item.substr(0, Eq), Item.substr(Eq + 1));
+      }
+      At = Bar + 1;
+    }
+    if (!R.Section.empty()) Records.push_back(std::move(R));
+  }
+  return Records;
+}
+
+std::string FieldOf(const TProbeRecord& R, const std::string& Key)
+{
+  for (const auto& [K, V] : R.Fields)
+    if (K == Key) return V;
+  return std::string();
+}
+
+// Whether a stream's record is one that "-select_streams Spec" names, for the specifiers the
+// adapter uses ("a", "v", "V", "v:0", "a:1", an index); false in Known when the specifier is another.
+bool StreamSelected(const std::vector<TProbeRecord>& Records, const TProbeRecord& Stream, const std::string& Spec,
+                    bool& Known)
+{
+  Known = true;
+  if (Spec.empty()) return true;
+  const std::string Index = FieldOf(Stream, "index");
+  if (Spec.find_first_not_of("0123456789") == std::string::npos) return Index == Spec;
+  const std::string Kind = Spec.substr(0, Spec.find(':'));
+  const std::string Type = Kind == "a" ? "audio" : Kind == "v" || Kind == "V" ? "video" : Kind == "s" ? "subtitle" : "";
+  // "V": pictures that are no cover picture.
+  const auto Counts = [&Kind, &Type](const TProbeRecord& R) {
+    return FieldOf(R, "codec_type") == Type && (Kind != "V" || FieldOf(R, "disposition:attached_pic") != "1");
+  };
+  if (Type.empty()) {
+    Known = false;
+    return false;
+  }
+  if (!Counts(Stream)) return false;
+  if (Spec.size() == Kind.size()) return true;
+  const std::string Nth = Spec.substr(Kind.size() + 1);
+  if (Nth.empty() || Nth.find_first_not_of("0123456789") != std::string::npos) {
+    Known = false;
+    return false;
+  }
+  long Count = 0;
+  for (const TProbeRecord& R : Records) {
+    if (R.Section != "stream" || !Counts(R)) continue;
+    if (&R == &Stream) return std::to_string(Count) == Nth;
+    ++Count;
+  }
+  return false;
+}
+
+// The answer to ffprobe's "-show_entries Entries -of csv=p=0" with Options from what one reading
+// knows (Records), in Output; false when the question is one it cannot answer (another field,
+// another read interval, another specifier).
+bool AnswerFromKnown(const std::vector<TProbeRecord>& Records, const std::string& Entries,
+                     const std::vector<std::string>& Options, std::string& Output)
+{
+  std::string Spec;
+  bool Packets = false;
+  for (std::size_t I = 0; I < Options.size(); I += 2) {
+    if (I + 1 >= Options.size()) return false;
+    if (Options[I] == "-select_streams") {
+      Spec = Options[I + 1];
+    } else if (Options[I] == "-read_intervals" && Options[I + 1] == "%+#" + std::to_string(FirstPacketsKnown)) {
+      Packets = true;
+    } else {
+      return false;
+    }
+  }
+  // The fields asked for, per section; a stream's disposition comes after its own fields.
+  std::vector<std::string> Wanted[3];  // packet, stream, format
+  std::vector<std::string> Disposition;
+  const std::string Known = KnownEntries;
+  std::istringstream Sections(Entries);
+  for (std::string Section; std::getline(Sections, Section, ':');) {
+    const std::size_t Eq = Section.find('=');
+    if (Eq == std::string::npos) return false;
+    const std::string Name = Section.substr(0, Eq);
+    std::vector<std::string>* Into = Name == "packet"               ? &Wanted[0]
+                                     : Name == "stream"             ? &Wanted[1]
+                                     : Name == "format"             ? &Wanted[2]
+                                     : Name == "stream_disposition" ? &Disposition
+                                                                    : nullptr;
+    if (!Into) return false;
+    std::istringstream Fields(Section.substr(Eq + 1));
+    for (std::string F; std::getline(Fields, F, ',');) {
+      // Only what the reading asked ffprobe for.
+      const std::size_t From = Known.find(Name + "=");
+      if (From == std::string::npos) return false;
+      const std::size_t First = From + Name.size() + 1, To = Known.find(':', First);
+      const std::string List = "," + Known.substr(First, To == std::string::npos ? To : To - First) + ",";
+      if (List.find("," + F + ",") == std::string::npos) return false;
+      Into->push_back(Name == "stream_disposition" ? "disposition:" + F : F);
+    }
+  }
+  // Packets are known from the source's start only, and only for a question about them all.
+  if (!Wanted[0].empty() && (!Packets || !Spec.empty())) return false;
+  const auto Line = [](const TProbeRecord& R, const std::vector<std::string>& Keys, const std::vector<std::string>& After) {
+    std::string Text;
+    bool Any = false;
+    for (const auto& [K, V] : R.Fields)
+      if (std::find(Keys.begin(), Keys.end(), K) != Keys.end() || std::find(After.begin(), After.end(), K) != After.end()) {
+        Text += (Any ? "," : "") + V;
+        Any = true;
+      }
+    return Text + "\n";
+  };
+  std::string Text;
+  for (const char* Section : {"packet", "stream", "format"}) {
+    const std::size_t S = Section[0] == 'p' ? 0 : Section[0] == 's' ? 1 : 2;
+    if (Wanted[S].empty() && !(S == 1 && !Disposition.empty())) continue;
+    for (const TProbeRecord& R : Records) {
+      if (R.Section != Section) continue;
+      if (S == 0 && !Spec.empty()) continue;
+      if (S == 1) {
+        bool SpecKnown = true;
+        const bool Selected = StreamSelected(Records, R, Spec, SpecKnown);
+        if (!SpecKnown) return false;
+        if (!Selected) continue;
+      }
+      Text += Line(R, Wanted[S], S == 1 ? Disposition : std::vector<std::string>{});
+    }
+  }
+  Output = Text;
+  return true;
+}
+
+// ffprobe run for the question itself.
+bool ProbeAgain(const std::string& File, const std::string& Entries, const TExecutorSettings& Settings,
+                std::string& Output, const std::vector<std::string>& Options)
+{
+  std::vector<std::string> Args = {"-v", "error"};
+  Args.insert(Args.end(), Options.begin(), Options.end());
+  // "file:" keeps a name with a colon or a leading '-' a plain file name.
+  for (const std::string& A : {std::string("-show_entries"), Entries, std::string("-of"), std::string("csv=p=0"), "file:" + File})
+    Args.push_back(A);
+  return RunForOutput("ffprobe", Args, Settings, Output) == 0;
+}
+
 }  // namespace
 
 bool ProbeSource(const std::string& File, const std::string& Entries, const TExecutorSettings& Settings,
@@ -102,12 +288,33 @@ bool ProbeSource(const std::string& File, const std::string& Entries, const TExe
 {
   Output.clear();
   if (!IsRegularFile(File)) return false;
-  std::vector<std::string> Args = {"-v", "error"};
-  Args.insert(Args.end(), Options.begin(), Options.end());
-  // "file:" keeps a name with a colon or a leading '-' a plain file name.
-  for (const std::string& A : {std::string("-show_entries"), Entries, std::string("-of"), std::string("csv=p=0"), "file:" + File})
-    Args.push_back(A);
-  return RunForOutput("ffprobe", Args, Settings, Output) == 0;
+  // One reading per source answers what it can (see KnownEntries); a question about its
+  // pictures' frames is for a file the adapter wrote, asked once.
+  if (Entries.find("frame=") != std::string::npos) return ProbeAgain(File, Entries, Settings, Output, Options);
+  struct stat St {};
+  stat(File.c_str(), &St);
+  std::vector<TKnownSource>& Sources = KnownSources();
+  auto Source = std::find_if(Sources.begin(), Sources.end(), [&File, &St](const TKnownSource& S) {
+    return S.File == File && S.Size == St.st_size && S.Changed.tv_sec == St.st_mtim.tv_sec &&
+           S.Changed.tv_nsec == St.st_mtim.tv_nsec;
+  });
+  if (Source == Sources.end()) {
+    TKnownSource New;
+    New.File = File;
+    New.Size = St.st_size;
+    New.Changed = St.st_mtim;
+    std::string Text;
+    New.Read = RunForOutput("ffprobe",
+                            {"-v", "error", "-read_intervals", "%+#" + std::to_string(FirstPacketsKnown), "-show_entries",
+                             KnownEntries, "-of", "compact=p=1:nk=0", "file:" + File},
+                            Settings, Text) == 0;
+    if (New.Read) New.Records = ParseCompact(Text);
+    Sources.push_back(std::move(New));
+    Source = Sources.end() - 1;
+  }
+  if (!Source->Read) return false;
+  if (AnswerFromKnown(Source->Records, Entries, Options, Output)) return true;
+  return ProbeAgain(File, Entries, Settings, Output, Options);
 }
 
 bool IdentifySource(const std::string& File, const TExecutorSettings& Settings, std::string& Output)

@@ -11,9 +11,15 @@
 
 namespace qv::tools {
 
+// How many of a source's first packets (of all its streams) one reading lists.
+constexpr int FirstPacketsKnown = 120;
+
 // ffprobe's "-show_entries Entries -of csv=p=0" output for File, by the ffprobe found on the
 // settings' path, with ffprobe's Options (stream selection, read intervals) before them; false
-// when File is no regular file, there is no ffprobe, or it failed or hung.
+// when File is no regular file, there is no ffprobe, or it failed or hung. ffprobe reads a
+// source once per run of the adapter: its streams' and format's fields and its first
+// FirstPacketsKnown packets ("-read_intervals %+#N", the only interval answered so) answer every
+// question about them; a question about other fields or other packets reads the source again.
 bool ProbeSource(const std::string& File, const std::string& Entries, const TExecutorSettings& Settings,
                  std::string& Output, const std::vector<std::string>& Options = {});
 

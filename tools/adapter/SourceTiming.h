@@ -20,9 +20,9 @@
 // start of what is read; and the chosen sound as it plays, silence before it where it starts
 // late; both from the source's start (or the line's "-ss"). mencoder encodes what it is handed:
 // it corrects nothing ("-mc 0") and skips or repeats no picture of its own ("-noskip"). A cut's
-// start and length go to ffmpeg, so that the stream ends by itself. A source ffprobe cannot read,
-// a sound alone, a DVD title and the lines that cannot take the reading (a cut with a subtitle
-// file) are read by mencoder as before.
+// start and length go to ffmpeg, so that the stream ends by itself (the reading: SourceReading.h).
+// A source ffprobe cannot read, a sound alone and the lines that cannot take the reading (a cut
+// with a subtitle file) are read by mencoder as before.
 //
 // A copied sound stays as the source holds it: into mencoder's AVI it is joined by ffmpeg
 // (CopiedSound.h), and the AVI's header then says where it starts (AviSoundStart.h); into a
@@ -38,9 +38,6 @@
 
 namespace qv::tools {
 
-// A sound that starts more than this before or after the pictures is put where it plays.
-constexpr double SoundLeadSlack = 0.1;
-
 struct TStreamTimes {
   bool HasPictures = false;
   double PictureStart = 0;        // seconds, as the container gives it
@@ -50,55 +47,28 @@ struct TStreamTimes {
   std::vector<double> SoundStarts;  // per sound track, in libavformat's order (NAN: unknown)
   int PictureIndex = -1;          // the pictures' stream index
   std::vector<int> SoundIndexes;  // per sound track, its stream index
-  bool HiddenByEditList = false;  // an edit list hides stored media (EditListHidesMedia)
   bool ClocksApart = false;       // a sound's start was a muxer's clock, read as unknown (below)
+  // The pictures' and sound tracks' stream indexes of which no first packet was listed (only
+  // where some packets were).
+  std::vector<int> Unlisted;
 };
 
 // ffprobe's "-show_entries stream=index,codec_type,r_frame_rate,avg_frame_rate,start_time,duration:
 // stream_disposition=attached_pic:format=duration -of csv=p=0" lines (in that order of fields;
-// the format's line holds its length alone). The first video stream that is no cover picture
-// gives the pictures' times. A sound start farther from the pictures' than the longest stream
-// lasts (the format's length where no stream gives one) is a muxer's clock, not a delay: it is
-// read as unknown.
+// the format's line holds its length alone), and any "packet=stream_index,pts_time,flags" lines
+// of the source's first packets. The first video stream that is no cover picture gives the
+// pictures' times. A sound that starts farther from the pictures than the longest stream lasts
+// (the format's length where no stream gives one) is a muxer's clock, not a delay: its start is
+// read as unknown. Where they start is told by each stream's first packets where those are
+// listed (those an edit list hides left out), else by its header: the header gives a guess of libavformat's for a stream whose first
+// packet lies beyond what it reads of the file to fill it in (GStreamer's asfmux writes all of
+// a file's sound before its pictures, which it stamps 1000 hours later; for a file of 6 s and
+// more, the pictures' header then says 0).
 TStreamTimes ParseStreamTimes(const std::string& ProbeLines);
-
-// libavformat hands on what an edit list hides before what it shows, flagged "D" (discard); a
-// player decodes those packets without showing them. From ffprobe's "packet=stream_index,
-// pts_time,flags" lines of the first packets of the pictures and of the sound tracks (in any
-// order): whether the pictures' first packet is hidden, or a sound track's lies hidden more than
-// SoundLeadSlack before the track's start (the encoder's first frame that the edit list of AAC
-// sound hides lasts some hundredths of a second).
-bool EditListHidesMedia(const TStreamTimes& Times, const std::string& PacketLines);
-
-// Whether mencoder would squeeze the pictures: a variable rate (the average more than 2 % below
-// the header's rate) or empty video chunks.
-bool PicturesNeedTheirTimes(const TStreamTimes& Times, bool EmptyVideoChunks);
 
 // Per sound track, how far it starts after the source's start (the earliest of the pictures'
 // and the sounds' starts); 0 where unknown.
 std::vector<double> SoundLeads(const TStreamTimes& Times);
-
-// Whether the mencoder line L of Plan cuts ("-ss", "-endpos") a sound it copies into an MPEG
-// program stream or an AVI. mencoder's clock of a copied sound stops at no "-endpos" (a program
-// stream holds the source's sound to its end under a cut's pictures) and a cut's start puts the
-// pictures' times out of order for libavformat's writer (no file at all); read by mencoder, an
-// AVI's pictures of the cut start at a key picture and lose the source's dropped pictures. Such
-// a line is read through ffmpeg, which hands on the cut alone, its pictures from the cut's
-// start at their times, ending by itself; the sound is copied from the cut's start.
-bool CutsCopiedSound(const TToolPlan& Plan, const TOptionList& L);
-
-// Whether Plan writes an MPEG program stream (the DVD-style files) from a transport stream
-// (TimingSource, known by its packets). Read by mencoder, such a source comes out wrong whatever
-// its clock: a copied MP2 or AC-3 is handed on in the stream's packets rather than its frames
-// (every other MP2 packet undecodable, two AC-3 packets at one time), and GStreamer's H.264 and
-// AAC get a tenth more sound than the source holds. Such a plan reads the source through ffmpeg,
-// its clock moved to 0, the sound in whole frames.
-bool TransportStreamIntoProgramStream(const TToolPlan& Plan);
-
-// Whether the source needs ffmpeg to read it: pictures that need their times, media hidden by an
-// edit list, or a sound track that starts more than SoundLeadSlack before or after the pictures
-// (and, in ProbeSourceTiming, a transport stream into a program stream, as above).
-bool SourceNeedsTimer(const TStreamTimes& Times, bool EmptyVideoChunks);
 
 // Per sound track, in the order of ffprobe's "index,time_base" lines of the sound tracks
 // (TrackLines), how far after a cut's Start (seconds from the source's start, FormatStart) the
@@ -119,21 +89,5 @@ void ProbeCutSoundStarts(TToolPlan& Plan, const TExecutorSettings& Settings);
 // first step's mencoder reads through libavformat, so that "-aid" comes to name libavformat's
 // track. A source ffprobe cannot read keeps its plan.
 void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings);
-
-// After the sound track is chosen and a copied sound is planned (CopiedSound.h): for a plan
-// whose source needs it, ffmpeg reads the source into a pipe that the first step's mencoder reads
-// instead. The line's "-ss", "-endpos", "-aid", "-fps" and demuxer go to ffmpeg; a copied-sound
-// join takes the sound from the cut's start; the sound's lead goes into the AVI header of a
-// joined copy (Plan.AviSoundStart) or the times of a DVD's copied sound. A transport stream,
-// which has no index to seek by, is read from some seconds before a cut's start and decoded up
-// to it, so that its pictures start at the cut whatever its key pictures.
-//
-// A copied sound of frames (MPEG audio, AC-3, DTS) is first copied by ffmpeg from the cut's start
-// for its length into a file of its own kind in Temp, whose reader hands it on in whole frames
-// at their own times: the reading and the copied-sound join take it from there. (A container's
-// pieces of such a sound need not be whole frames: an AVI's MP3 chunks or a Matroska block
-// stamped as one frame put the sound's times out by seconds.) Without Temp, or for another sound,
-// the sound is copied from the source itself.
-void ReadSourceThroughTimer(TToolPlan& Plan, const std::string& Temp = std::string());
 
 }  // namespace qv::tools

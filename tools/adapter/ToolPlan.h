@@ -80,6 +80,12 @@ struct TToolPlan {
   // The one DVD title ("dvd://2") of a mencoder line that encodes its pictures and sound: read
   // the same way, from the title's stream as mplayer dumps it (SourceTiming.h). Empty otherwise.
   std::string DvdTitleSource;
+  // For that title: the chapters mplayer dumps ("2-4", "2" to the title's end; "" as the line
+  // chose them), and where ffmpeg keeps from in the dump (seconds from its start as ffmpeg times
+  // it) and for how long (0: to its end), found before the plan runs (DvdTitleReading.h).
+  std::string DvdDumpChapters;
+  double DvdKeepFrom = 0;
+  double DvdKeepLength = 0;
   bool ReadsThroughTimer = false;  // the source needs it (decided before the plan runs), and then gets it
   std::string TimerRate;           // the steady rate the pictures are given when the line names none
   std::vector<double> SoundLeads;  // per sound track: how far it starts after the source's start
@@ -91,6 +97,10 @@ struct TToolPlan {
   // Per sound track, ffprobe's codec name, for a line that copies its sound: a copied sound of
   // frames (MPEG audio, AC-3, DTS) is first taken into a file of its own (SourceTiming.h).
   std::vector<std::string> SoundCodecs;
+  // Per subtitle track of the source, ffprobe's codec name, for a line that shows one ("-sid"):
+  // ffmpeg draws it onto the pictures it reads, as text or as the track's own pictures
+  // (SourceReading.h).
+  std::vector<std::string> SubtitleCodecs;
   // The one source file of a line whose container holds a sound track whatever the source has
   // (the PSP's MP4): where the source has no sound, the step that writes the container gets a
   // silent track before the plan runs (SilentSoundTrack.h). Empty for other lines.

@@ -26,6 +26,7 @@
 #include "tools/adapter/SourceDemuxer.h"
 #include "tools/adapter/SoundDecoder.h"
 #include "tools/adapter/SourceProbe.h"
+#include "tools/adapter/SourceReading.h"
 #include "tools/adapter/SourceTiming.h"
 #include "tools/adapter/ToolPlan.h"
 #include "tools/adapter/TrimEnd.h"
@@ -63,6 +64,9 @@ std::string PointPlanAtClaim(qv::tools::TToolPlan& Plan, qv::os::TOutputClaim& C
 
 int main(int argc, char** argv)
 {
+  // The program hears nothing from the adapter until it speaks: its probes and steps are one
+  // silence to the program, and the adapter's own lines come while it lasts (Heartbeat.h).
+  qv::tools::MarkOutputStart(qv::tools::SteadySeconds());
   const std::string Invoked = argc > 0 && argv[0] ? argv[0] : "";
   const std::size_t Slash = Invoked.find_last_of('/');
   const std::string Name = Slash == std::string::npos ? Invoked : Invoked.substr(Slash + 1);
@@ -143,7 +147,8 @@ int main(int argc, char** argv)
   if (Code == 0 && Plan.MendsAc3Times) {
     std::string Why;
     // A DVD's file is read whole: the adapter says what it does meanwhile (Heartbeat.h).
-    qv::tools::THeartbeat Heartbeat("mending the sound's times in the DVD file", qv::tools::SteadySeconds());
+    qv::tools::THeartbeat Heartbeat("mending the sound's times in the DVD file", qv::tools::SteadySeconds(),
+                                     qv::tools::OutputQuietSince());
     const auto Read = [&Heartbeat](long long Bytes) {
       const std::string Line = Heartbeat.Beat(qv::tools::SteadySeconds(), [Bytes] { return Bytes; });
       if (!Line.empty()) Say(Line);

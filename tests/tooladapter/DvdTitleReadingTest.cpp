@@ -1,0 +1,152 @@
+// Reading a DVD title from any chapter or time: the chapters' times from identification, the
+// chapters mplayer dumps and where ffmpeg keeps from in the dump, and where the dump's first key
+// picture lies after its first packet.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "TranslatedLine.h"
+#include "tools/adapter/DvdTitleReading.h"
+
+using namespace qv::tools;
+
+TEST(DvdTitleReading, ChapterTimesFromIdentification)
+{
+  const struct {
+    const char* Lines;
+    std::vector<double> Starts;
+  } Cases[] = {
+      {"ID_DVD_TITLE_1_CHAPTERS=3\nCHAPTERS: 00:00:00.000,00:00:04.200,00:00:07.800,\nID_LENGTH=12.00\n", {0, 4.2, 7.8}},
+      {"CHAPTERS: 00:00:00.000,01:02:03.500,\r\n", {0, 3723.5}},
+      {"CHAPTERS: 00:00:00.000,\n", {0}},
+      // Out of order or unreadable: no times at all, rather than wrong ones.
+      {"CHAPTERS: 00:00:00.000,00:00:09.000,00:00:04.000,\n", {}},
+      {"CHAPTERS: 00:00:00.000,00:0x:04.000,\n", {}},
+      {"ID_DVD_TITLE_1_CHAPTERS=3\n", {}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Lines);
+    const std::vector<double> Starts = DvdChapterStarts(C.Lines);
+    ASSERT_EQ(Starts.size(), C.Starts.size());
+    for (std::size_t I = 0; I < Starts.size(); ++I) EXPECT_NEAR(Starts[I], C.Starts[I], 1e-9);
+  }
+}
+
+// A title of four chapters at 0, 4.2, 7.8 and 12 s: the dump starts at the chapter that holds
+// the reading's start and ends one chapter past the one that holds its end (its sound lies
+// there); ffmpeg keeps from the start's place in its chapter, for the chapters' own length.
+TEST(DvdTitleReading, TheChaptersDumpedAndWhereTheReadingStarts)
+{
+  const std::vector<double> Starts = {0, 4.2, 7.8, 12};
+  const struct {
+    const char* Chapters;
+    double Start, EndPos;
+    bool Ok;
+    const char* Dumped;
+    double Offset, Length;
+  } Cases[] = {
+      {"", 0, 0, true, "1", 0, 0},          // the whole title
+      {"2-3", 0, 0, true, "2-4", 0, 7.8},   // chapters 2-3: their sound's end lies in chapter 4
+      {"3-3", 0, 0, true, "3-4", 0, 4.2},   // chapter 3 alone
+      {"1-2", 0, 0, true, "1-3", 0, 7.8},   // from the title's start, not to its end
+      {"2", 0, 0, true, "2", 0, 0},         // chapter 2 to the title's end
+      {"2-4", 0, 0, true, "2", 0, 0},       // the last chapter: to the title's end
+      {"4-4", 0, 0, true, "4", 0, 0},
+      {"", 3, 0, true, "1", 3, 0},          // a cut from 3 s to the end
+      {"", 5, 2, true, "2-3", 0.8, 2},      // a cut from 5 s for 2 s, inside chapter 2
+      {"", 7, 2, true, "2-4", 2.8, 2},      // one that ends in chapter 3
+      {"", 12.5, 0, true, "4", 0.5, 0},     // one inside the last chapter
+      {"", 0, 9, true, "1-4", 0, 9},        // the title's own length ("dvdnav://" lines)
+      {"2-3", 1, 0, true, "2-4", 1, 6.8},   // a cut's start counts from the chapters' start
+      {"2-3", 0, 2, true, "2-3", 0, 2},     // and its length ends them early
+      {"5", 0, 0, false, "", 0, 0},         // no such chapter
+      {"2-5", 0, 0, false, "", 0, 0},
+      {"3-2", 0, 0, false, "", 0, 0},
+      {"x", 0, 0, false, "", 0, 0},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.Chapters) + " from " + std::to_string(C.Start) + " for " + std::to_string(C.EndPos));
+    TDvdTitleRange Range;
+    std::string Why;
+    ASSERT_EQ(DvdTitleRangeOf(C.Chapters, C.Start, C.EndPos, Starts, Range, Why), C.Ok) << Why;
+    if (!C.Ok) {
+      EXPECT_FALSE(Why.empty());
+      continue;
+    }
+    EXPECT_EQ(DumpChapters(Range), C.Dumped);
+    EXPECT_NEAR(Range.Offset, C.Offset, 1e-9);
+    EXPECT_NEAR(Range.Length, C.Length, 1e-9);
+  }
+  // Without the chapters' times only the whole title can be read.
+  TDvdTitleRange Range;
+  std::string Why;
+  EXPECT_TRUE(DvdTitleRangeOf("", 0, 0, {}, Range, Why));
+  EXPECT_FALSE(DvdTitleRangeOf("2-3", 0, 0, {}, Range, Why));
+  EXPECT_NE(Why.find("chapter times"), std::string::npos) << Why;
+  EXPECT_FALSE(DvdTitleRangeOf("1-2", 0, 0, {}, Range, Why));
+}
+
+// ffmpeg times a dump from its earliest packet, usually the chapter before's sound: the pictures
+// are kept from their first key picture after it.
+TEST(DvdTitleReading, TheDumpsFirstKeyPictureAfterItsStart)
+{
+  const struct {
+    const char* Name;
+    const char* Lines;
+    double Lead;  // NAN: none found
+  } Cases[] = {
+      {"sound first", "packet,1,4.438667,K_\npacket,0,4.740000,K_\npacket,0,4.780000,__\nstream,0,video,side_data,\n\n"
+                      "stream,1,audio\nformat,4.438667\n", 0.301333},
+      // Pictures of an open group before the key picture that are decoded from the chapter before.
+      {"leading pictures", "packet,0,4.660000,__\npacket,0,4.700000,__\npacket,0,4.740000,K_\nstream,0,video\n"
+                           "stream,1,audio\nformat,4.438667\n", 0.301333},
+      {"subtitle stream first", "stream,0,subtitle\nstream,1,video\nstream,2,audio\npacket,0,4.0,K_\n"
+                                "packet,2,4.4,K_\npacket,1,4.74,K_\nformat,4.000000\n", 0.74},
+      {"no key picture", "packet,0,4.740000,__\nstream,0,video\nformat,4.4\n", NAN},
+      {"no start", "packet,0,4.740000,K_\nstream,0,video\nformat,N/A\n", NAN},
+      {"no pictures", "packet,0,4.740000,K_\nstream,0,audio\nformat,4.7\n", NAN},
+      {"banner lines among them", "libdvdread: Encrypted DVD support unavailable.\npacket,0,0.54,K_\n"
+                                  "stream,0,video\nformat,0.534667\n", 0.005333},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const double Lead = DumpPicturesLead(C.Lines);
+    if (std::isnan(C.Lead))
+      EXPECT_TRUE(std::isnan(Lead)) << Lead;
+    else
+      EXPECT_NEAR(Lead, C.Lead, 1e-6);
+  }
+}
+
+// Without mplayer, a title read from its start is left to mencoder as before; one read from a
+// later chapter or a time inside it fails with the reason (mencoder's own reading would put its
+// sound out of step), rather than giving a wrong file.
+TEST(DvdTitleReading, ALaterChapterThatCannotBeReadFailsWithTheReason)
+{
+  TExecutorSettings Settings;
+  Settings.PathList = "/nonexistent-quelvo-tools";
+  const struct {
+    const char* Line;
+    bool Fails;
+  } Cases[] = {
+      {"\"/w/mencoder.exe\" -dvd-device /d dvd://1 -ovc xvid -oac mp3lame -o /o/a.avi", false},
+      {"\"/w/mencoder.exe\" -dvd-device /d dvd://1 -chapter 1 -ovc xvid -oac mp3lame -o /o/a.avi", false},
+      {"\"/w/mencoder.exe\" -dvd-device /d dvd://1 -chapter 2-3 -ovc xvid -oac mp3lame -o /o/a.avi", true},
+      {"\"/w/mencoder.exe\" -dvd-device /d dvd://1 -chapter 1-2 -ovc xvid -oac mp3lame -o /o/a.avi", true},
+      {"\"/w/mencoder.exe\" -dvd-device /d dvdnav://1 -ss 3 -endpos 9 -ovc xvid -oac mp3lame -o /o/a.avi", true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Line);
+    TToolPlan Plan = adaptertest::Translate(C.Line);
+    ASSERT_FALSE(Plan.DvdTitleSource.empty());
+    ProbeDvdTitleRange(Plan, Settings);
+    EXPECT_TRUE(Plan.DvdTitleSource.empty());
+    EXPECT_EQ(Plan.Steps.empty(), C.Fails);
+    EXPECT_EQ(Plan.MessageExitCode, C.Fails ? 1 : 0);
+    if (C.Fails) {
+      EXPECT_NE(Plan.Message.find("mplayer"), std::string::npos) << Plan.Message;
+    }
+  }
+}

@@ -1,0 +1,259 @@
+// Reading a DVD title from any chapter or time (see DvdTitleReading.h).
+#include "tools/adapter/DvdTitleReading.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "tools/adapter/OptionList.h"
+#include "tools/adapter/SourceProbe.h"
+#include "tools/adapter/ToolPlanParts.h"
+#include "tools/adapter/TrimEnd.h"
+
+namespace qv::tools {
+
+namespace {
+
+// How many of a dump's first packets are read for its first key picture: over a second of a
+// title's stream, which starts a chapter with a key picture.
+constexpr int DumpProbePackets = 120;
+
+// "00:01:04.200" -> 64.2; NAN for anything else.
+double ClockSeconds(const std::string& Text)
+{
+  double Total = 0;
+  std::size_t At = 0;
+  int Parts = 0;
+  while (At <= Text.size()) {
+    const std::size_t Colon = std::min(Text.find(':', At), Text.size());
+    const std::string Part = Text.substr(At, Colon - At);
+    char* End = nullptr;
+    const double V = std::strtod(Part.c_str(), &End);
+    if (Part.empty() || !End || *End != '\0' || V < 0) return NAN;
+    Total = Total * 60 + V;
+    ++Parts;
+    At = Colon + 1;
+  }
+  return Parts >= 1 && Parts <= 3 ? Total : NAN;
+}
+
+double NumberOf(const std::string& Text)
+{
+  char* End = nullptr;
+  const double V = std::strtod(Text.c_str(), &End);
+  return !Text.empty() && End && *End == '\0' ? V : NAN;
+}
+
+std::vector<std::string> CsvFields(std::string Line)
+{
+  while (!Line.empty() && (Line.back() == '\r' || Line.back() == ',')) Line.pop_back();
+  std::vector<std::string> F;
+  std::istringstream Fields(Line);
+  for (std::string Field; std::getline(Fields, Field, ',');) F.push_back(Field);
+  return F;
+}
+
+// "2" or "2-4" -> 2 and 4 (0 for "to the end"); false for anything else.
+bool ChapterNumbers(const std::string& Text, int& First, int& Last)
+{
+  const std::size_t Dash = Text.find('-');
+  const std::string A = Text.substr(0, Dash), B = Dash == std::string::npos ? std::string() : Text.substr(Dash + 1);
+  const long F = WholeNumber(A, -1), L = B.empty() ? 0 : WholeNumber(B, -1);
+  if (F < 1 || L < 0 || (L > 0 && L < F) || F > 9999 || L > 9999) return false;
+  First = static_cast<int>(F);
+  Last = static_cast<int>(L);
+  return true;
+}
+
+// Runs mplayer's dump of Title's chapter Chapter (its angle Angle, "" for the first) on Device
+// into ffprobe, which reads the dump's first packets; ffprobe's lines in Output. The tools' own
+// lines and the adapter's while they are silent (Heartbeat.h) go to the program as a run's do:
+// a disc may take a while to open. False when the run failed.
+bool ProbeDumpStart(const std::string& Device, const std::string& Title, int Chapter, const std::string& Angle,
+                    const TExecutorSettings& Settings, std::string& Output)
+{
+  Output.clear();
+  // ffprobe writes its lines into a file of memory that it inherits, above the plan's pipes.
+  const int Made = memfd_create("qv-dvd-dump-probe", 0);
+  if (Made < 0) return false;
+  const int Fd = fcntl(Made, F_DUPFD, 100);
+  close(Made);
+  if (Fd < 0) return false;
+  TToolPlan Probe;
+  TToolStep Step;
+  Step.PipeCount = 1;
+  Step.Activity = "looking at where the DVD title's chapter starts";
+  std::vector<std::string> Dump = {"-nolirc", "-really-quiet", "-dvd-device", Device, Title, "-chapter",
+                                   std::to_string(Chapter)};
+  if (!Angle.empty()) Dump.insert(Dump.end(), {"-angle", Angle});
+  Dump.insert(Dump.end(), {"-dumpstream", "-dumpfile", "/dev/fd/" + std::to_string(PipeFd(0))});
+  Step.Processes.push_back({"ffprobe",
+                            {"-v", "error", "-f", "mpeg", "-show_entries",
+                             "format=start_time:stream=index,codec_type:packet=stream_index,pts_time,flags",
+                             "-read_intervals", "%+#" + std::to_string(DumpProbePackets), "-of", "csv", "-o",
+                             "/dev/fd/" + std::to_string(Fd), "pipe:" + std::to_string(PipeFd(0))},
+                            {},
+                            {0},
+                            false});
+  Step.Processes.push_back({"mplayer", Dump, {0}, {}, false});
+  Probe.Steps.push_back(Step);
+  const int Code = RunToolPlan(Probe, std::string(), Settings);
+  char Buffer[4096];
+  lseek(Fd, 0, SEEK_SET);
+  for (ssize_t Got; (Got = read(Fd, Buffer, sizeof Buffer)) > 0 && Output.size() < (1u << 20);)
+    Output.append(Buffer, static_cast<std::size_t>(Got));
+  close(Fd);
+  return Code == 0;
+}
+
+void Refuse(TToolPlan& Plan, const std::string& Why)
+{
+  Plan.Steps.clear();
+  Plan.Message = "quelvo3 tool adapter: cannot read " + Plan.DvdTitleSource + " as the line asks: " + Why;
+  Plan.MessageExitCode = 1;
+  Plan.DvdTitleSource.clear();
+}
+
+}  // namespace
+
+std::vector<double> DvdChapterStarts(const std::string& IdentifyLines)
+{
+  std::vector<double> Starts;
+  std::istringstream Lines(IdentifyLines);
+  for (std::string Line; std::getline(Lines, Line);) {
+    if (Line.rfind("CHAPTERS:", 0) != 0) continue;
+    Starts.clear();
+    std::istringstream Fields(Line.substr(9));
+    for (std::string Field; std::getline(Fields, Field, ',');) {
+      Field.erase(0, Field.find_first_not_of(" \t"));
+      while (!Field.empty() && (Field.back() == '\r' || Field.back() == ' ')) Field.pop_back();
+      if (Field.empty()) continue;
+      const double S = ClockSeconds(Field);
+      // Out of order or unreadable: no chapter times at all.
+      if (std::isnan(S) || (!Starts.empty() && S < Starts.back())) return {};
+      Starts.push_back(S);
+    }
+  }
+  return Starts;
+}
+
+bool DvdTitleRangeOf(const std::string& Chapters, double Start, double EndPos, const std::vector<double>& Starts,
+                     TDvdTitleRange& Range, std::string& Why)
+{
+  Range = TDvdTitleRange();
+  int First = 1, Last = 0;
+  if (!Chapters.empty() && !ChapterNumbers(Chapters, First, Last)) {
+    Why = "\"" + Chapters + "\" names no chapters";
+    return false;
+  }
+  const bool Whole = First == 1 && Last == 0 && Start <= 0 && EndPos <= 0;
+  if (Whole) return true;
+  if (Starts.empty()) {
+    Why = "the title's chapter times are unknown";
+    return false;
+  }
+  const int Count = static_cast<int>(Starts.size());
+  if (First > Count || Last > Count) {
+    Why = "the title has " + std::to_string(Count) + " chapter" + (Count == 1 ? "" : "s");
+    return false;
+  }
+  if (Last == Count) Last = 0;
+  const double From = Starts[static_cast<std::size_t>(First - 1)] + std::max(Start, 0.0);
+  double To = Last > 0 ? Starts[static_cast<std::size_t>(Last)] : NAN;
+  if (EndPos > 0) To = std::isnan(To) ? From + EndPos : std::min(To, From + EndPos);
+  // The chapter that holds the start, and the one that holds the end.
+  int Begin = First;
+  while (Begin < Count && Starts[static_cast<std::size_t>(Begin)] <= From) ++Begin;
+  Range.FirstChapter = Begin;
+  Range.Offset = From - Starts[static_cast<std::size_t>(Begin - 1)];
+  if (!std::isnan(To)) {
+    if (To <= From) {
+      Why = "the cut ends where it starts";
+      return false;
+    }
+    Range.Length = To - From;
+    int End = Begin;
+    while (End < Count && Starts[static_cast<std::size_t>(End)] < To) ++End;
+    // One chapter past it, for the end's sound; none past the title's last.
+    Range.LastChapter = End + 1 <= Count ? End + 1 : 0;
+  }
+  return true;
+}
+
+double DumpPicturesLead(const std::string& ProbeLines)
+{
+  double Start = NAN, Key = NAN;
+  std::vector<long> Pictures;
+  std::vector<std::pair<long, double>> Keys;
+  std::istringstream Lines(ProbeLines);
+  for (std::string Line; std::getline(Lines, Line);) {
+    const std::vector<std::string> F = CsvFields(Line);
+    if (F.size() >= 2 && F[0] == "format") Start = NumberOf(F[1]);
+    else if (F.size() >= 3 && F[0] == "stream" && F[2] == "video") Pictures.push_back(WholeNumber(F[1], -1));
+    else if (F.size() >= 4 && F[0] == "packet" && F[3].find('K') != std::string::npos && !std::isnan(NumberOf(F[2])))
+      Keys.emplace_back(WholeNumber(F[1], -1), NumberOf(F[2]));
+  }
+  if (Pictures.empty()) return NAN;
+  for (const auto& [Stream, Time] : Keys)
+    if (Stream == Pictures.front()) {
+      Key = Time;
+      break;
+    }
+  if (std::isnan(Start) || std::isnan(Key) || Key < Start) return NAN;
+  return Key - Start;
+}
+
+std::string DumpChapters(const TDvdTitleRange& Range)
+{
+  return std::to_string(Range.FirstChapter) + (Range.LastChapter > 0 ? "-" + std::to_string(Range.LastChapter) : "");
+}
+
+void ProbeDvdTitleRange(TToolPlan& Plan, const TExecutorSettings& Settings)
+{
+  if (Plan.DvdTitleSource.empty() || Plan.Steps.empty() || Plan.Steps[0].Processes.empty()) return;
+  const TOptionList L = MencoderOptions(Plan.Steps[0].Processes[0].Args);
+  const double Start = L.Has("-ss") ? TrimSeconds(L.LastValue("-ss")) : 0;
+  const double EndPos = L.Has("-endpos") ? TrimSeconds(L.LastValue("-endpos")) : 0;
+  const std::string Chapters = L.LastValue("-chapter");
+  // The whole title from its start: as mplayer dumps it, where nothing better is known.
+  const bool Whole = (Chapters.empty() || Chapters == "1") && Start <= 0;
+  const bool HasMplayer = !FindTool("mplayer", Settings).empty();
+  if (Whole && !HasMplayer) {
+    Plan.DvdTitleSource.clear();
+    return;
+  }
+  if (!HasMplayer) return Refuse(Plan, "mplayer, which reads the title's chapters, is not installed");
+  if (FindTool("ffprobe", Settings).empty()) {
+    if (Whole) return;
+    return Refuse(Plan, "ffprobe, which finds where the chapter's pictures start, is not installed");
+  }
+  // Identified as the title mplayer dumps: the "dvdnav://" form names no chapter times.
+  const std::string Number = Plan.DvdTitleSource.substr(Plan.DvdTitleSource.find("://") + 3);
+  std::string Identify;
+  IdentifyDvdTitle(L.LastValue("-dvd-device"), "dvd://" + Number, Settings, Identify);
+  TDvdTitleRange Range;
+  std::string Why;
+  if (!DvdTitleRangeOf(Chapters, Start, EndPos, DvdChapterStarts(Identify), Range, Why)) {
+    if (Whole) return;
+    return Refuse(Plan, Why);
+  }
+  std::string Lines;
+  const bool Probed = ProbeDumpStart(L.LastValue("-dvd-device"), "dvd://" + Number, Range.FirstChapter,
+                                     L.LastValue("-angle"), Settings, Lines);
+  const double Lead = Probed ? DumpPicturesLead(Lines) : NAN;
+  if (std::isnan(Lead)) {
+    if (Whole) return;
+    return Refuse(Plan, "no key picture was found where chapter " + std::to_string(Range.FirstChapter) + " starts");
+  }
+  Plan.DvdDumpChapters = DumpChapters(Range);
+  Plan.DvdKeepFrom = Lead + Range.Offset;
+  Plan.DvdKeepLength = Range.Length;
+}
+
+}  // namespace qv::tools

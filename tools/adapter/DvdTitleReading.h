@@ -1,0 +1,66 @@
+// Which part of a DVD title mplayer dumps for ffmpeg to read, and where in that dump ffmpeg
+// keeps from, for a line that reads the title from any chapter or from a time inside it.
+//
+// A title's stream is cut into chapters where its pictures start a new group, but its sound
+// lies in the stream up to half a second after the pictures of the same time. So a dump of
+// chapters 2-3 opens with the last part of chapter 1's sound, before chapter 2's first picture,
+// and lacks the end of chapter 3's sound, which lies in chapter 4's first packs. So mplayer dumps
+// from the chapter where the reading starts through one chapter past the last one the line asks
+// for, and ffmpeg keeps from the dump's first key picture (plus how far into that chapter a cut
+// starts) for the length the chapters' times give (or the line's "-endpos"). Where the dump's
+// first key picture lies is found before the plan runs, from the first packets of the same
+// dump: ffmpeg times the dump from its earliest packet, which is usually the chapter before's
+// sound.
+//
+// A line that cannot be read that way (no chapter times, no such chapter, no ffprobe or mplayer,
+// a dump with no key picture) fails with the reason: mencoder's own reading of a later chapter
+// puts the sound out of step and the chapter before's sound at its start.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/adapter/PlanExecutor.h"
+#include "tools/adapter/ToolPlan.h"
+
+namespace qv::tools {
+
+// What a title line reads: mplayer dumps chapters FirstChapter to LastChapter (0: to the title's
+// end); ffmpeg keeps from Offset seconds after the first picture of FirstChapter, for Length
+// seconds (0: to the dump's end).
+struct TDvdTitleRange {
+  int FirstChapter = 1;
+  int LastChapter = 0;
+  double Offset = 0;
+  double Length = 0;
+};
+
+// The chapters' starts in seconds from the title's start, from identification's
+// "CHAPTERS: 00:00:00.000,00:00:04.200," line; empty where there is none.
+std::vector<double> DvdChapterStarts(const std::string& IdentifyLines);
+
+// The range a line's "-chapter" value (Chapters: "2", "2-4" or ""), its cut's start (Start, from
+// the chapters' start) and length (EndPos, 0 for none) ask of a title whose chapters start at
+// Starts. The dump starts at the chapter that holds the cut's start; it ends one chapter past the
+// one that holds the end, so that the end's sound is in it. False, with the reason in Why, where
+// the chapters are no chapters of the title or their times are unknown.
+bool DvdTitleRangeOf(const std::string& Chapters, double Start, double EndPos, const std::vector<double>& Starts,
+                     TDvdTitleRange& Range, std::string& Why);
+
+// From ffprobe's "-show_entries format=start_time:stream=index,codec_type:packet=stream_index,
+// pts_time,flags -of csv" lines of a dump's first packets: how many seconds after the dump's
+// start (as ffmpeg times it, from its earliest packet) its first key picture comes; NAN where no
+// key picture is listed or the start is unknown.
+double DumpPicturesLead(const std::string& ProbeLines);
+
+// The "-chapter" value mplayer is given for the range: "2-4", or "2" for the title's end.
+std::string DumpChapters(const TDvdTitleRange& Range);
+
+// Before the plan runs, for Plan.DvdTitleSource: identifies the title, finds the range its line
+// reads and where the dump's first key picture lies (mplayer dumping the range's first chapter
+// into ffprobe), and keeps them in Plan.DvdDumpChapters, DvdKeepFrom and DvdKeepLength for
+// ReadSourceThroughTimer. Where this cannot be done for a line that starts after the title's
+// start or ends before its end, the plan loses its steps and says why (exit code 1).
+void ProbeDvdTitleRange(TToolPlan& Plan, const TExecutorSettings& Settings);
+
+}  // namespace qv::tools

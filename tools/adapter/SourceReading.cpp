@@ -1,0 +1,457 @@
+// Reading a source through ffmpeg for mencoder (see SourceReading.h).
+#include "tools/adapter/SourceReading.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "tools/adapter/PictureFraming.h"
+#include "tools/adapter/PictureShape.h"
+#include "tools/adapter/SourceDemuxer.h"
+#include "tools/adapter/ToolPlanParts.h"
+#include "tools/adapter/TrimEnd.h"
+
+namespace qv::tools {
+
+namespace {
+
+// How far before a cut ffmpeg starts reading a transport stream: longer than the distance
+// between key pictures of broadcasts and camcorders.
+constexpr double TransportSeekLead = 10;
+
+// Whether File begins as the ISO media family (MP4, QuickTime, 3GP) does, with one of the boxes
+// such a file starts with: only those hold edit lists.
+bool IsIsoMediaFile(const std::string& File)
+{
+  std::ifstream In(File, std::ios::binary);
+  char Head[8] = {};
+  if (!In.read(Head, sizeof Head)) return false;
+  for (const char* Box : {"ftyp", "moov", "mdat", "free", "skip", "wide", "pnot"})
+    if (std::memcmp(Head + 4, Box, 4) == 0) return true;
+  return false;
+}
+
+// The format of a file that holds a copied sound of frames of the codec ffprobe names, whose
+// reader gives the frames whole; "" for other sounds.
+std::string FrameFileFormatOf(const std::string& Codec)
+{
+  if (Codec == "mp3") return "mp3";
+  if (Codec == "mp2" || Codec == "mp1") return "mp2";
+  if (Codec == "ac3" || Codec == "eac3" || Codec == "dts") return Codec;
+  return std::string();
+}
+
+template <typename T>
+T TrackValue(const std::vector<T>& PerTrack, long Track, T Otherwise)
+{
+  return Track >= 0 && static_cast<std::size_t>(Track) < PerTrack.size() ? PerTrack[static_cast<std::size_t>(Track)]
+                                                                          : Otherwise;
+}
+
+// What the mencoder line asks of the reading, worked out once for every process and step.
+struct TReading {
+  bool Title = false;       // a DVD title, dumped by mplayer
+  double Start = 0;         // the cut's start, seconds
+  double Length = 0;        // the cut's length; 0 for none
+  double Seek = 0;          // where ffmpeg's seek lands before the cut's start (a transport stream)
+  bool Sound = false;       // the line encodes or copies a sound
+  bool SoundCopied = false;
+  long Track = 0;           // the sound track's number among the source's sound tracks
+  double SoundStart = 0;    // where the sound starts in what ffmpeg hands on
+  std::string Rate;         // the pictures' steady rate; "" for a title's own
+  // A copied sound leaves out what an edit list hides before the source's start.
+  bool DropsHiddenSound = false;
+  std::string SoundFile;    // a copied sound of frames taken into a file of its own; "" for none
+  std::string Kind;         // that file's format
+  std::string ReadKind;     // the format ffmpeg reads it as
+  bool SoundFromFile = false;  // the reading takes the sound from that file
+  // The subtitles ffmpeg draws: text, by the subtitles filter after the framing (at the size the
+  // output shows them); or the pictures of the source's subtitle track of this number, laid over
+  // the source's pictures before the framing (they are drawn for the source's size). "" and -1
+  // for none.
+  std::string TextSubtitles;
+  int PictureSubtitles = -1;
+  int Pipe = -1;            // ffmpeg's pipe to mencoder
+  int DumpPipe = -1;        // mplayer's dump of a title to ffmpeg
+};
+
+// Whether ffprobe's codec name is one of subtitles held as pictures (a DVD's, a Blu-ray's, DVB's,
+// DivX's), which ffmpeg lays over the pictures rather than drawing as text.
+bool IsPictureSubtitleCodec(const std::string& Codec)
+{
+  for (const char* C : {"dvd_subtitle", "hdmv_pgs_subtitle", "dvb_subtitle", "xsub"})
+    if (Codec == C) return true;
+  return false;
+}
+
+// Text as one value of a filter's options: quoted whole, a quote closed, written escaped and
+// opened again.
+std::string FilterOptionValue(const std::string& Text)
+{
+  std::string Quoted = "'";
+  for (const char C : Text) Quoted += C == '\'' ? std::string("'\\''") : std::string(1, C);
+  return Quoted + "'";
+}
+
+// A filter's options as they stand in a filter chain: every character the chain's own reading
+// takes as its own escaped.
+std::string FilterChainText(const std::string& Options)
+{
+  std::string Escaped;
+  for (const char C : Options) {
+    if (C != '\0' && std::strchr("\\'[],;", C)) Escaped += '\\';
+    Escaped += C;
+  }
+  return Escaped;
+}
+
+// The subtitles filter that draws the text subtitles of File (of its subtitle track Track where
+// Track is not negative), for pictures whose times count from Shift seconds into the source: the
+// filter reads the subtitles' times as the source holds them.
+std::string TextSubtitleFilter(const std::string& File, long Track, double Shift)
+{
+  std::string Options = "filename=" + FilterOptionValue("file:" + File);
+  if (Track >= 0) Options += ":si=" + std::to_string(Track);
+  const std::string Draw = "subtitles=" + FilterChainText(Options);
+  if (Shift <= 0) return Draw;
+  const std::string By = FfmpegSeconds(Shift);
+  return "setpts=PTS+" + By + "/TB," + Draw + ",setpts=PTS-" + By + "/TB";
+}
+
+// Where the sound starts in what ffmpeg hands on (both streams from the cut's start): a copied
+// sound's first whole frame after the cut, where it does not start later still.
+double SoundStartOf(const TToolPlan& Plan, long Track, double Start, bool SoundCopied)
+{
+  const double Lead = TrackValue(Plan.SoundLeads, Track, 0.0);
+  const double CutStart = TrackValue(Plan.CutSoundStarts, Track, 0.0);
+  return std::max({Lead - Start, SoundCopied ? CutStart : 0.0, 0.0});
+}
+
+TReading ReadingOf(const TToolPlan& Plan, const TOptionList& L, const std::string& Temp)
+{
+  TReading R;
+  R.Title = !Plan.DvdTitleSource.empty();
+  // A title's chapters and cut: where they are in mplayer's dump (DvdTitleReading.h).
+  const bool Ranged = R.Title && !Plan.DvdDumpChapters.empty();
+  R.Start = Ranged ? Plan.DvdKeepFrom : L.Has("-ss") ? TrimSeconds(L.LastValue("-ss")) : 0;
+  R.Length = Ranged ? Plan.DvdKeepLength : L.Has("-endpos") ? TrimSeconds(L.LastValue("-endpos")) : 0;
+  R.Sound = !L.Has("-nosound");
+  R.SoundCopied = R.Sound && L.LastValue("-oac") == "copy";
+  R.Track = L.Has("-aid") ? WholeNumber(L.LastValue("-aid"), 0) : 0;
+  R.SoundStart = SoundStartOf(Plan, R.Track, R.Start, R.SoundCopied);
+  R.Rate = L.LastValue("-ofps");
+  if (R.Rate.empty()) R.Rate = Plan.TimerRate;
+  if (R.Rate.empty()) R.Rate = L.LastValue("-fps");
+  // A DVD title's pictures come at their disc's own rate.
+  if (R.Rate.empty() && !R.Title) R.Rate = "25";
+  // A transport stream has no index: a seek lands where the clock passes the time, and the
+  // pictures start at the next key picture after it, up to a second or two later in a broadcast
+  // (never, where the source has one key picture at its start). It is read from TransportSeekLead
+  // seconds before the cut, and the rest up to the cut is decoded and dropped.
+  // A title's dump comes through a pipe, which cannot seek: it is decoded and dropped up to the
+  // start the same way.
+  R.Seek = R.Title                                                     ? 0
+           : R.Start > 0 && IsTransportStreamFile(Plan.TimingSource) ? std::max(0.0, R.Start - TransportSeekLead)
+                                                                     : R.Start;
+  // A copied sound starts with its first frame at or after the cut, and leaves out what an edit
+  // list hides before the source's start (the frames before either would be put at the start,
+  // the sound early by as much); elsewhere its first frame stays, the encoder's own start.
+  R.DropsHiddenSound = R.Start > 0 || IsIsoMediaFile(Plan.TimingSource);
+  // A copied sound of frames, first taken whole into a file of its own kind (SourceReading.h):
+  // for mencoder to copy, or for the join of a sound copied into mencoder's AVI.
+  const bool Copies = R.SoundCopied || !Plan.CopiedSoundSource.empty();
+  const std::string Codec = Copies ? TrackValue(Plan.SoundCodecs, R.Track, std::string()) : std::string();
+  R.Kind = Temp.empty() ? std::string() : FrameFileFormatOf(Codec);
+  R.SoundFile = R.Kind.empty() ? std::string() : Temp + "/sound." + R.Kind;
+  // ffmpeg writes MPEG audio of either layer by its own name and reads both as "mp3".
+  R.ReadKind = R.Kind == "mp2" ? "mp3" : R.Kind;
+  R.SoundFromFile = R.SoundCopied && !R.SoundFile.empty();
+  // The subtitle track the line shows ("-sid", numbered among the source's subtitle tracks), else
+  // its subtitle file ("-sub"), drawn by ffmpeg: mencoder gets the pictures with them. A track
+  // the source does not hold shows nothing, as with mencoder.
+  const long Subtitle = L.Has("-sid") ? WholeNumber(L.LastValue("-sid"), -1) : -1;
+  const std::string SubtitleCodec = TrackValue(Plan.SubtitleCodecs, Subtitle, std::string());
+  if (!R.Title && !R.Rate.empty() && IsPictureSubtitleCodec(SubtitleCodec))
+    R.PictureSubtitles = static_cast<int>(Subtitle);
+  else if (!R.Title && !SubtitleCodec.empty())
+    R.TextSubtitles = TextSubtitleFilter(Plan.TimingSource, Subtitle, R.Seek);
+  else if (!R.Title && L.Has("-sub"))
+    R.TextSubtitles = TextSubtitleFilter(L.LastValue("-sub"), -1, R.Seek);
+  return R;
+}
+
+// The sound ffmpeg hands on: from its own file, copied as the source holds it, or decoded.
+void AddSoundReading(std::vector<std::string>& Read, const TToolPlan& Plan, const TOptionList& L, const TReading& R)
+{
+  if (R.SoundFromFile) {
+    // The frames from their file, where they start (the copy puts its lead in the DVD's times).
+    for (const char* A : {"-map", "1:a:0", "-c:a", "copy"}) Read.push_back(A);
+    return;
+  }
+  if (!R.Sound) return;
+  Read.push_back("-map");
+  // A title's sound track by its number on the disc ("-aid 128" is the stream 0x80).
+  char Id[32];
+  std::snprintf(Id, sizeof Id, "0:i:0x%lx?", L.Has("-aid") ? R.Track : 0x80L);
+  Read.push_back(R.Title ? std::string(Id) : "0:a:" + std::to_string(R.Track < 0 ? 0 : R.Track) + "?");
+  if (R.SoundCopied) {
+    // As the source holds it (SourceTiming.h).
+    for (const char* A : {"-c:a", "copy"}) Read.push_back(A);
+    if (R.DropsHiddenSound)
+      for (const char* A : {"-copypriorss:a", "0"}) Read.push_back(A);
+    return;
+  }
+  // In floating point, as mencoder's own decoders hand it on: its resampler halves a sound
+  // handed to it in 16-bit samples.
+  for (const char* A : {"-c:a", "pcm_f32le", "-af"}) Read.push_back(A);
+  Read.push_back(std::string(Plan.ClocksApart ? "asetpts=PTS-STARTPTS," : "") + "aresample=async=1:first_pts=0");
+  // The channels the line asks of the decoder ("-channels"), as mencoder's own decoder gave
+  // them: a mono source asked for six comes as the middle one of six, which the line's
+  // mix ("-af pan") then lays where it wants it (mencoder takes six channels in its own order).
+  const long Channels = L.Has("-channels") ? WholeNumber(L.LastValue("-channels"), 0) : 0;
+  if (Channels > 0) Read.insert(Read.end(), {"-ac", std::to_string(Channels)});
+}
+
+// ffmpeg's line that reads the source into the pipe: the cut, the pictures framed and at the
+// steady rate, the sound, as NUT.
+std::vector<std::string> ReadingLine(const TToolPlan& Plan, const TOptionList& L, const TReading& R,
+                                     const TFramingSplit& Framing)
+{
+  std::vector<std::string> Read = {"-nostdin", "-hide_banner", "-loglevel", "error"};
+  if (R.Seek > 0) Read.insert(Read.end(), {"-ss", FfmpegSeconds(R.Seek)});
+  // Unturned: the line's own turn turns the pictures once (PictureFraming.h).
+  Read.push_back("-noautorotate");
+  // "file:" keeps a name with a colon or a leading '-' a plain file name. A DVD title comes as
+  // mplayer dumps it, through a pipe of its own.
+  if (R.Title)
+    Read.insert(Read.end(), {"-f", "mpeg", "-i", "pipe:" + std::to_string(PipeFd(R.DumpPipe))});
+  else
+    Read.insert(Read.end(), {"-i", "file:" + Plan.TimingSource});
+  if (R.SoundFromFile) {
+    // Its file starts at the cut: where the reading starts before it, the file waits as long.
+    if (R.Start > R.Seek) Read.insert(Read.end(), {"-itsoffset", FfmpegSeconds(R.Start - R.Seek)});
+    Read.insert(Read.end(), {"-f", R.ReadKind, "-i", R.SoundFile});
+  }
+  if (R.Start > R.Seek) Read.insert(Read.end(), {"-ss", FfmpegSeconds(R.Start - R.Seek)});
+  if (R.Length > 0) Read.insert(Read.end(), {"-t", FfmpegSeconds(R.Length)});
+  // The pictures framed as the output needs them (PictureFraming.h), then each at the steady
+  // rate's time nearest its own (the rate's own dropping lets the pictures fall up to two behind
+  // when it leaves some out, as from 25 to 23.976 a second), from the start of what is read: a
+  // first picture that comes after the sound is shown from there, as a player shows it.
+  // Clocks a muxer set hours apart: the pictures start where the sound does, with the file.
+  const std::string OwnStart = Plan.ClocksApart ? "setpts=PTS-STARTPTS," : "";
+  // A title's pictures at their own rate: from their first, or where a place found in the dump
+  // puts them (the cut's "-ss" moves both streams alike).
+  const std::string OwnTimes = R.Title && !Plan.DvdDumpChapters.empty() ? "setpts=PTS" : "setpts=PTS-STARTPTS";
+  const std::string Timed = R.Rate.empty() ? OwnTimes : "fps=" + R.Rate + ":start_time=0";
+  if (R.PictureSubtitles >= 0) {
+    // The subtitle track's pictures over the source's, each from its time until the next clears
+    // it; the pictures at the steady rate first, as the overlay ends its stream with its last
+    // picture's start (the steady rate would leave that picture out).
+    Read.insert(Read.end(), {"-filter_complex", "[0:V:0]" + OwnStart + Timed + "[timed];[timed][0:s:" +
+                                                    std::to_string(R.PictureSubtitles) + "]overlay=eof_action=pass" +
+                                                    (Framing.ReaderFilters.empty() ? "" : "," + Framing.ReaderFilters) +
+                                                    "[pictures]",
+                             "-map", "[pictures]"});
+  } else {
+    Read.insert(Read.end(), {"-map", "0:V:0", "-vf",
+                             OwnStart + (Framing.ReaderFilters.empty() ? std::string() : Framing.ReaderFilters + ",") +
+                                 (R.TextSubtitles.empty() ? std::string() : R.TextSubtitles + ",") + Timed});
+  }
+  for (const char* A : {"-c:v", "rawvideo", "-pix_fmt", "yuv420p", "-fps_mode", "cfr"}) Read.push_back(A);
+  if (!R.Rate.empty()) Read.insert(Read.end(), {"-r", R.Rate});
+  AddSoundReading(Read, Plan, L, R);
+  Read.insert(Read.end(), {"-f", "nut", "pipe:" + std::to_string(PipeFd(R.Pipe))});
+  return Read;
+}
+
+// The step before every other that copies the sound from the cut's start for its length into
+// its own file; no processes where the sound has none.
+TToolStep SoundFileStep(const TToolPlan& Plan, const TReading& R)
+{
+  TToolStep Take;
+  if (R.SoundFile.empty()) return Take;
+  std::vector<std::string> A = {"-nostdin", "-hide_banner", "-loglevel", "error"};
+  if (R.Seek > 0) A.insert(A.end(), {"-ss", FfmpegSeconds(R.Seek)});
+  A.insert(A.end(), {"-i", "file:" + Plan.TimingSource});
+  if (R.Start > R.Seek) A.insert(A.end(), {"-ss", FfmpegSeconds(R.Start - R.Seek)});
+  if (R.Length > 0) A.insert(A.end(), {"-t", FfmpegSeconds(R.Length)});
+  A.insert(A.end(), {"-map", "0:a:" + std::to_string(R.Track), "-c:a", "copy"});
+  if (R.DropsHiddenSound) A.insert(A.end(), {"-copypriorss:a", "0"});
+  A.insert(A.end(), {"-f", R.Kind, "-y", R.SoundFile});
+  Take.Processes.push_back({"ffmpeg", A, {}, {}, false});
+  Take.Activity = "taking the copied sound from the source";
+  return Take;
+}
+
+// mplayer's line that dumps the title (the chapters found before the plan ran, else as the line
+// chose them; its angle) as it is, into the dump's pipe; the title alone, as a dvdnav title is
+// without the disc's menus. The disc's options leave the mencoder line L.
+std::vector<std::string> DvdDumpLine(const TToolPlan& Plan, TOptionList& L, int DumpPipe)
+{
+  const std::string Number = Plan.DvdTitleSource.substr(Plan.DvdTitleSource.find("://") + 3);
+  std::vector<std::string> Dump = {"-nolirc", "-really-quiet", "-dvd-device", L.LastValue("-dvd-device"), "dvd://" + Number};
+  if (!Plan.DvdDumpChapters.empty())
+    Dump.insert(Dump.end(), {"-chapter", Plan.DvdDumpChapters});
+  else if (L.Has("-chapter"))
+    Dump.insert(Dump.end(), {"-chapter", L.LastValue("-chapter")});
+  if (L.Has("-angle")) Dump.insert(Dump.end(), {"-angle", L.LastValue("-angle")});
+  Dump.insert(Dump.end(), {"-dumpstream", "-dumpfile", "/dev/fd/" + std::to_string(PipeFd(DumpPipe))});
+  for (const char* O : {"-dvd-device", "-chapter", "-angle", "-alang"}) L.Remove(O);
+  return Dump;
+}
+
+// The mencoder line L rewritten to encode what ffmpeg hands on through Pipe: the framing that
+// went to ffmpeg leaves its "-vf", and it corrects, skips and repeats nothing of its own. False
+// where the line names no source.
+bool ReadsThePipe(TOptionList& L, const TFramingSplit& Framing, int Pipe)
+{
+  // The line's "-aspect" names the source's shape as stored: where the quarter turn now comes
+  // before mencoder, the pictures it gets are the other way round.
+  if (Framing.ReaderFilters.find("transpose=") != std::string::npos && L.Has("-aspect")) {
+    const double Shape = PictureShapeOf(L.LastValue("-aspect"));
+    char Turned[32];
+    std::snprintf(Turned, sizeof Turned, "%.4f", 1 / Shape);
+    if (Shape > 0) L.Set("-aspect", Turned);
+  }
+  if (L.Has("-vf")) {
+    if (Framing.MencoderChain.empty())
+      L.Remove("-vf");
+    else
+      L.Set("-vf", Framing.MencoderChain);
+  }
+  // mencoder is handed steady times: it corrects nothing, skips and repeats no picture of its
+  // own (its correction skipped every tenth picture of a film under a sound it copies).
+  L.Remove("-mc");
+  L.InsertFront("-mc", "0");
+  if (!L.Has("-noskip")) {
+    L.SetFlag("-noskip");
+    if (L.Has("-o")) L.MoveToEnd(L.Find("-o"));
+  }
+  const int Source = L.Find("");
+  if (Source < 0) return false;
+  L.Items[static_cast<std::size_t>(Source)].Value = "/dev/fd/" + std::to_string(PipeFd(Pipe));
+  L.InsertFront("-demuxer", "lavf");
+  return true;
+}
+
+// The copied-sound join of a later step (ffmpeg's Args A): the sound from the cut's own start,
+// where ffmpeg began the pictures, or from its own file; its lead goes into the AVI's header.
+void JoinCopiedSoundFromTheCut(std::vector<std::string>& A, TToolPlan& Plan, const TReading& R)
+{
+  for (std::size_t I = 0; I + 1 < A.size(); ++I) {
+    if (A[I] != "-i" || A[I + 1] != "file:" + Plan.CopiedSoundSource) continue;
+    if (I >= 2 && A[I - 2] == "-ss") {
+      A.erase(A.begin() + static_cast<std::ptrdiff_t>(I - 2), A.begin() + static_cast<std::ptrdiff_t>(I));
+      I -= 2;
+    }
+    if (!R.SoundFile.empty()) {
+      // The sound's own file holds the cut already, its frames whole.
+      A[I + 1] = R.SoundFile;
+      A.insert(A.begin() + static_cast<std::ptrdiff_t>(I), {"-f", R.ReadKind});
+      for (std::string& Map : A)
+        if (Map.rfind("1:a:", 0) == 0) Map = "1:a:0";
+    } else if (R.Start > 0) {
+      A.insert(A.begin() + static_cast<std::ptrdiff_t>(I), {"-ss", FfmpegSeconds(R.Start)});
+    }
+    // The sound an edit list hides before the source's start goes as well: copied, it
+    // would put the pictures that much after the start.
+    if (R.DropsHiddenSound && std::find(A.begin(), A.end(), "-copypriorss:a") == A.end()) {
+      const auto Output = std::find(A.rbegin(), A.rend(), "-f");
+      if (Output != A.rend()) A.insert(std::prev(Output.base()), {"-copypriorss:a", "0"});
+    }
+    Plan.AviSoundStart = R.SoundStart;
+    break;
+  }
+  // The sound lasts what the source's does, not what its pictures do: a cut ends it.
+  for (std::size_t I = 0; I < A.size(); ++I)
+    if (A[I] == "-shortest") {
+      A.erase(A.begin() + static_cast<std::ptrdiff_t>(I));
+      if (R.Length > 0) A.insert(A.begin() + static_cast<std::ptrdiff_t>(I), {"-t", FfmpegSeconds(R.Length)});
+      break;
+    }
+}
+
+// A DVD's copied sound (ffmpeg's Args A of a later step): its frames end to end from where it
+// starts, in the 90 kHz ticks of the program stream mencoder wrote. mencoder times a sound it
+// copies through libavformat by its bytes: the copy reads the times as they stand
+// (MencoderPlan.cpp).
+void TimeDvdCopiedSound(std::vector<std::string>& A, const TReading& R)
+{
+  for (std::size_t I = 0; I + 1 < A.size(); ++I) {
+    if (A[I] == "-i" && (I == 0 || A[I - 1] != "-copyts")) {
+      A.insert(A.begin() + static_cast<std::ptrdiff_t>(I), "-copyts");
+      ++I;
+    } else if (A[I] == "-bsf:a" && A[I + 1].rfind("setts=ts=", 0) == 0 && R.SoundStart > 0) {
+      A[I + 1] += "+" + std::to_string(std::lround(R.SoundStart * 90000));
+    }
+  }
+}
+
+}  // namespace
+
+bool LineTakesTimer(const TOptionList& L)
+{
+  const double Start = L.Has("-ss") ? TrimSeconds(L.LastValue("-ss")) : 0;
+  return Start == 0 || (Start > 0 && !L.Has("-vobsub"));
+}
+
+std::string FfmpegSeconds(double V)
+{
+  char Buffer[32];
+  std::snprintf(Buffer, sizeof Buffer, "%.6f", V);
+  return Buffer;
+}
+
+void ReadSourceThroughTimer(TToolPlan& Plan, const std::string& Temp)
+{
+  // Until the plan is rewritten, mencoder reads the source itself.
+  const bool Title = !Plan.DvdTitleSource.empty();
+  if (!Plan.ReadsThroughTimer && !Title) return;
+  Plan.ReadsThroughTimer = false;
+  if (Plan.Steps.empty() || Plan.Steps[0].Processes.empty()) return;
+  TToolStep& Step = Plan.Steps[0];
+  TToolProcess& Mencoder = Step.Processes[0];
+  if (Mencoder.Program != "mencoder") return;
+  TOptionList L = MencoderOptions(Mencoder.Args);
+  const std::vector<std::string> Words = L.Words();
+  if (Words.empty() || Words.front() != (Title ? Plan.DvdTitleSource : Plan.TimingSource)) return;
+  if (!LineTakesTimer(L)) return;
+
+  TReading R = ReadingOf(Plan, L, Temp);
+  R.Pipe = Step.PipeCount++;
+  R.DumpPipe = Title ? Step.PipeCount++ : -1;
+  const TFramingSplit Framing = SplitFramingFilters(L.LastValue("-vf"));
+  const std::vector<std::string> Read = ReadingLine(Plan, L, R, Framing);
+  TToolStep TakeStep = SoundFileStep(Plan, R);
+
+  // The codecs that decode them are ffmpeg's now: a choice of mencoder's decoders goes.
+  for (const char* O : {"-demuxer", "-aid", "-ss", "-endpos", "-fps", "-ac", "-vc"}) L.Remove(O);
+  // The subtitles come drawn on the pictures (the pipe holds none, nor closed captions).
+  for (const char* O : {"-sid", "-sub", "-subcc"}) L.Remove(O);
+  const std::vector<std::string> Dump = Title ? DvdDumpLine(Plan, L, R.DumpPipe) : std::vector<std::string>();
+  if (!ReadsThePipe(L, Framing, R.Pipe)) return;
+  Mencoder.Args = L.Args();
+  Mencoder.ReadPipes.push_back(R.Pipe);
+  Step.Processes.push_back({"ffmpeg", Read, {R.Pipe}, Title ? std::vector<int>{R.DumpPipe} : std::vector<int>{}, false});
+  if (Title) Step.Processes.push_back({"mplayer", Dump, {R.DumpPipe}, {}, false});
+  Step.Activity = "encoding the file, ffmpeg reading the source at its streams' own times";
+  Plan.ReadsThroughTimer = true;
+
+  for (std::size_t S = 1; S < Plan.Steps.size(); ++S)
+    for (TToolProcess& P : Plan.Steps[S].Processes) {
+      if (P.Program != "ffmpeg") continue;
+      if (!Plan.CopiedSoundSource.empty()) JoinCopiedSoundFromTheCut(P.Args, Plan, R);
+      if (R.SoundCopied) TimeDvdCopiedSound(P.Args, R);
+    }
+  if (!TakeStep.Processes.empty()) {
+    Plan.Steps.insert(Plan.Steps.begin(), TakeStep);
+    Plan.UsesTempFolder = true;
+  }
+}
+
+}  // namespace qv::tools
