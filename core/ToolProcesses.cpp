@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "core/MainForm.h"
 #include "core/SxSysUtils.h"
@@ -366,12 +367,18 @@ String& LookupFolder()
 
 // The program starts every tool from the work folder, so only a tool with that full path is
 // its own: a program of the same name elsewhere (another user's, another program's, the
-// system's player) is never ended.
-void CloseFirstOfName(const char* Name)
+// system's player) is never ended. The first process of each name is ended; the names are
+// looked up in one walk of the process table (a walk reads every process's entries, which on a
+// busy machine takes long enough to be felt at the start and the end of every run).
+void CloseFirstOfNames(std::initializer_list<const char*> Names)
 {
   const String Folder = LookupFolder().empty() ? WorkFolder : LookupFolder();
-  const Integer Id = FindProcessIdByExeName(Folder + Name);
-  if (Id != -1) CloseOrKillProcess(static_cast<DWORD>(Id), 50);
+  TStringList List;
+  if (!ListRunningProcesses(&List, true)) return;
+  for (const char* Name : Names) {
+    const Integer Id = FindInList(&List, Folder + Name);
+    if (Id != -1) CloseOrKillProcess(static_cast<DWORD>(Id), 50);
+  }
 }
 
 }  // namespace
@@ -382,14 +389,13 @@ void KillAllTools()
 {
   // The tools of a batch may be several of one name; they are ours and all end.
   if (TToolBatch* Batch = TToolBatch::Active()) Batch->Kill();
-  static const char* const Names[] = {"ffmpeg.exe",  "ffmpeg2.exe", "qvcscript.exe", "tivo.exe",     "mp4box.exe",
-                                      "mplayer.exe", "mplayer2.exe", "mencoder.exe", "mencoder2.exe"};
-  for (const char* Name : Names) CloseFirstOfName(Name);
+  CloseFirstOfNames({"ffmpeg.exe", "ffmpeg2.exe", "qvcscript.exe", "tivo.exe", "mp4box.exe", "mplayer.exe", "mplayer2.exe",
+                     "mencoder.exe", "mencoder2.exe"});
 }
 
 void KillPlayers()
 {
-  for (const char* Name : {"mplayer.exe", "mplayer2.exe"}) CloseFirstOfName(Name);
+  CloseFirstOfNames({"mplayer.exe", "mplayer2.exe"});
 }
 
 void WaitForTool()

@@ -110,7 +110,10 @@ TEST_F(ToolProcesses, KillPlayersTakesOnePlayerPerCallAndKillAllToolsOnePerName)
   KillPlayers();
   ASSERT_TRUE(PumpUntil([&] { return !Running(A) && !Running(B); }));
   EXPECT_TRUE(Running(Encoder));
+  // Nine names, one look at the process table: each walk reads every process's entries.
+  const std::uint64_t Walks = qv::os::ProcessTableWalks();
   KillAllTools();
+  EXPECT_EQ(qv::os::ProcessTableWalks() - Walks, 1u);
   ASSERT_TRUE(PumpUntil([&] { return !Running(Encoder); }));
   KillPlayers();
   KillAllTools();
