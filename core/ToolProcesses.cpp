@@ -120,11 +120,25 @@ void PauseUntilMessage(DWORD Ms)
   MsgWaitForMultipleObjects(0, nullptr, FALSE, Ms, QS_ALLINPUT);
 }
 
+std::uint64_t& WaitRoundCount()
+{
+  static std::uint64_t Count = 0;
+  return Count;
+}
+
 // One round of the tool and picker waits. The crash-dialog checks run once per 100 ms, however
 // often messages cut the pause short.
 void WaitRound(const bool& Flag, bool PauseAfterDwwin, Int64& LastCheck)
 {
-  constexpr Int64 RoundMs = 100;
+  ++WaitRoundCount();
+  // Where the system has crash-report dialogs, a round looks for them every 100 ms. Elsewhere
+  // nothing is to be done between messages: every way a wait's flag is cleared (the runner's end
+  // report, a timer, a click) comes as a message and ends the pause at once, so the window
+  // thread sleeps until then; the pause still ends after a second, so a flag cleared any other
+  // way is seen within that time.
+  static const bool CrashDialogs =
+      qv::os::SystemHasCrashDialog("werfault.exe") || qv::os::SystemHasCrashDialog("dwwin.exe");
+  const Int64 RoundMs = CrashDialogs ? 100 : 1000;
   if (LastCheck < 0 || GetTickCount64() - LastCheck >= RoundMs) {
     RemoveCrashReporters(PauseAfterDwwin);
     LastCheck = GetTickCount64();
@@ -384,6 +398,8 @@ void CloseFirstOfNames(std::initializer_list<const char*> Names)
 }  // namespace
 
 void SetToolLookupFolder(const String& Folder) { LookupFolder() = Folder; }
+
+std::uint64_t ToolWaitRounds() { return WaitRoundCount(); }
 
 void KillAllTools()
 {

@@ -218,6 +218,28 @@ TEST_F(ToolProcesses, TheWaitsNeverWalkTheProcessTableForCrashDialogs)
   }
 }
 
+// While a tool works silently the waits have nothing to do: the window thread sleeps until a
+// message comes (here only the end report), not ten times a second.
+TEST_F(ToolProcesses, TheWaitsSleepUntilAMessageComesWhileAToolWorksSilently)
+{
+  for (const TWaitCase& Case : WaitCases) {
+    ExitCodes.clear();
+    Runner->OnTerminate = [&](TObject*, Cardinal Code) {
+      ExitCodes.push_back(Code);
+      *Case.Flag = false;
+    };
+    *Case.Flag = true;
+    const std::uint64_t Before = ToolWaitRounds();
+    const Int64 Began = GetTickCount64();
+    Start("sleep 3000;exit 0");
+    Case.Run();
+    const double Seconds = static_cast<double>(GetTickCount64() - Began) / 1000;
+    ASSERT_EQ(ExitCodes.size(), 1u) << Case.Wait;
+    // A round a second at most, and a few for the messages of the start and the end.
+    EXPECT_LE(static_cast<double>(ToolWaitRounds() - Before), Seconds + 6) << Case.Wait << " in " << Seconds << " s";
+  }
+}
+
 TEST_F(ToolProcesses, WaitForTrackSelectionNestsAndEjectWaitEndsWhenTheDoorCommandFails)
 {
   PickerOpen = true;
