@@ -485,7 +485,9 @@ TEST(PipeTest, WaitingForBytesEndsAtTheLevelAtTheWritersEndAtACloseOrAtTheTime)
     HANDLE Read = nullptr, Write = nullptr;
     ASSERT_TRUE(CreatePipe(&Read, &Write, nullptr, 0));
     DWORD N = 0;
-    if (C.Then == Nothing) ASSERT_TRUE(WriteFile(Write, "abc", 3, &N, nullptr));
+    if (C.Then == Nothing) {
+      ASSERT_TRUE(WriteFile(Write, "abc", 3, &N, nullptr));
+    }
     std::thread Other([&] {
       Sleep(100);
       const std::string Block(4096, 'x');
@@ -510,10 +512,15 @@ TEST(PipeTest, WaitingForBytesEndsAtTheLevelAtTheWritersEndAtACloseOrAtTheTime)
     const auto Ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Start).count();
     Other.join();
     EXPECT_EQ(Result, C.Result);
-    if (!C.Result) EXPECT_EQ(Error, ERROR_BROKEN_PIPE);
+    if (!C.Result) {
+      EXPECT_EQ(Error, ERROR_BROKEN_PIPE);
+    }
     EXPECT_EQ(Waiting, C.Waiting);
-    if (C.LimitMs > 1000) EXPECT_LT(Ms, static_cast<long long>(C.LimitMs) / 2) << "the wait ran to its limit";
-    else EXPECT_GE(Ms, static_cast<long long>(C.LimitMs));
+    if (C.LimitMs > 1000) {
+      EXPECT_LT(Ms, static_cast<long long>(C.LimitMs) / 2) << "the wait ran to its limit";
+    } else {
+      EXPECT_GE(Ms, static_cast<long long>(C.LimitMs));
+    }
     if (C.Then != CloseReadHandle) {
       char Buffer[8] = {};
       if (C.Waiting > 0) {
