@@ -137,7 +137,9 @@ TProgramRun RunProgram(const std::string& Dir, const std::string& Clip)
     const double Now = Since(T0);
     const std::map<int, std::string> Children = ChildrenOf(Pid);
     for (const auto& [Child, Line] : Children)
-      if (!Running.count(Child)) {
+      // A child is known by its command line once it has started its tool (before that it is
+      // a copy of the program, with the program's command line).
+      if (!Running.count(Child) && Line.rfind(QV_BENCH_PROGRAM, 0) != 0) {
         const TStep S = StepOf(Line);
         Running[Child] = {S, Now};
         if (First[S] < 0) First[S] = Now;
@@ -233,8 +235,8 @@ int main()
       InSteps += R.StepSeconds[S];
       std::printf(" %s %.2f s,", StepNames[S], R.StepSeconds[S]);
     }
-    Rest.push_back(R.Wall - InSteps);
-    std::printf(" the rest %.2f s\n", R.Wall - InSteps);
+    Rest.push_back(std::max(0.0, R.Wall - InSteps));
+    std::printf(" the rest %.2f s\n", Rest.back());
     std::printf("  HandBrake \"Fast 720p30\" %.2f s, ffmpeg alone %.2f s; program CPU %.2f s, its tools' %.2f s (%.2f %%)\n",
                 Hb, Ff, R.OwnCpu, R.ToolCpu, R.ToolCpu > 0 ? 100 * R.OwnCpu / R.ToolCpu : 0);
     Program.push_back(R.Wall);
