@@ -266,7 +266,7 @@ BOOL WaitForPipeBytes(HANDLE Pipe, DWORD MinBytes, DWORD Milliseconds, DWORD* To
       *TotalBytesAvail = static_cast<DWORD>(Available);
     if (static_cast<DWORD>(Available) >= MinBytes || Object->Closed.load())
       return TRUE;
-    const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now()).count();
+    const auto Left = std::chrono::ceil<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now()).count();
     if (Left <= 0)
       return TRUE;
     pollfd P[2] = {{Object->Fd(), 0, 0}, {Object->WakeFd, POLLIN, 0}};
