@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "core/MainForm.h"
 #include "core/SxSysUtils.h"
@@ -119,11 +120,25 @@ void PauseUntilMessage(DWORD Ms)
   MsgWaitForMultipleObjects(0, nullptr, FALSE, Ms, QS_ALLINPUT);
 }
 
+std::uint64_t& WaitRoundCount()
+{
+  static std::uint64_t Count = 0;
+  return Count;
+}
+
 // One round of the tool and picker waits. The crash-dialog checks run once per 100 ms, however
 // often messages cut the pause short.
 void WaitRound(const bool& Flag, bool PauseAfterDwwin, Int64& LastCheck)
 {
-  constexpr Int64 RoundMs = 100;
+  ++WaitRoundCount();
+  // Where the system has crash-report dialogs, a round looks for them every 100 ms. Elsewhere
+  // nothing is to be done between messages: every way a wait's flag is cleared (the runner's end
+  // report, a timer, a click) comes as a message and ends the pause at once, so the window
+  // thread sleeps until then; the pause still ends after a second, so a flag cleared any other
+  // way is seen within that time.
+  static const bool CrashDialogs =
+      qv::os::SystemHasCrashDialog("werfault.exe") || qv::os::SystemHasCrashDialog("dwwin.exe");
+  const Int64 RoundMs = CrashDialogs ? 100 : 1000;
   if (LastCheck < 0 || GetTickCount64() - LastCheck >= RoundMs) {
     RemoveCrashReporters(PauseAfterDwwin);
     LastCheck = GetTickCount64();
@@ -366,30 +381,37 @@ String& LookupFolder()
 
 // The program starts every tool from the work folder, so only a tool with that full path is
 // its own: a program of the same name elsewhere (another user's, another program's, the
-// system's player) is never ended.
-void CloseFirstOfName(const char* Name)
+// system's player) is never ended. The first process of each name is ended; the names are
+// looked up in one walk of the process table (a walk reads every process's entries, which on a
+// busy machine takes long enough to be felt at the start and the end of every run).
+void CloseFirstOfNames(std::initializer_list<const char*> Names)
 {
   const String Folder = LookupFolder().empty() ? WorkFolder : LookupFolder();
-  const Integer Id = FindProcessIdByExeName(Folder + Name);
-  if (Id != -1) CloseOrKillProcess(static_cast<DWORD>(Id), 50);
+  TStringList List;
+  if (!ListRunningProcesses(&List, true)) return;
+  for (const char* Name : Names) {
+    const Integer Id = FindInList(&List, Folder + Name);
+    if (Id != -1) CloseOrKillProcess(static_cast<DWORD>(Id), 50);
+  }
 }
 
 }  // namespace
 
 void SetToolLookupFolder(const String& Folder) { LookupFolder() = Folder; }
 
+std::uint64_t ToolWaitRounds() { return WaitRoundCount(); }
+
 void KillAllTools()
 {
   // The tools of a batch may be several of one name; they are ours and all end.
   if (TToolBatch* Batch = TToolBatch::Active()) Batch->Kill();
-  static const char* const Names[] = {"ffmpeg.exe",  "ffmpeg2.exe", "qvcscript.exe", "tivo.exe",     "mp4box.exe",
-                                      "mplayer.exe", "mplayer2.exe", "mencoder.exe", "mencoder2.exe"};
-  for (const char* Name : Names) CloseFirstOfName(Name);
+  CloseFirstOfNames({"ffmpeg.exe", "ffmpeg2.exe", "qvcscript.exe", "tivo.exe", "mp4box.exe", "mplayer.exe", "mplayer2.exe",
+                     "mencoder.exe", "mencoder2.exe"});
 }
 
 void KillPlayers()
 {
-  for (const char* Name : {"mplayer.exe", "mplayer2.exe"}) CloseFirstOfName(Name);
+  CloseFirstOfNames({"mplayer.exe", "mplayer2.exe"});
 }
 
 void WaitForTool()

@@ -8,9 +8,11 @@
 // runner's events keep running inside them, and a handler inside a wait may wait again. The
 // tool and picker waits close the system's crash-report dialogs ("werfault.exe", "dwwin.exe")
 // once per 100 ms round, only where the system has them (qv::os::SystemHasCrashDialog); where it
-// has none, a wait never walks the process table.
+// has none, a wait never walks the process table and sleeps until a message comes (a second at
+// most): the window thread is not woken ten times a second while a tool works.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "platform/os/KernelObjects.h"
@@ -86,6 +88,9 @@ void KillPlayers();
 void SetToolLookupFolder(const String& Folder);
 
 void WaitForTool();
+// How many rounds the tool and picker waits have made so far: each round is one wake-up of the
+// window thread (for the tests).
+std::uint64_t ToolWaitRounds();
 void WaitForTrackSelection();
 
 // Ejects the disc of DrivePath and waits until EjectDone is set (by the device-removal

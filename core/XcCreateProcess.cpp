@@ -399,9 +399,16 @@ void TXcReadThread::PauseForMore()
   if (FAfterPause && FGathered >= XcNotifyBytes) FFastWriter = true;
   FAfterPause = false;
   if (FFastWriter || GetTerminated()) return;
-  // The pipe is empty and the GUI has been told: let the next lines gather. A detach sets the
-  // event and ends the pause at once.
-  WaitForSingleObject(FTaken, XcBatchPauseMs);
+  // The pipe is empty and the GUI has been told: let the next lines gather. The pause ends at
+  // once when the tool ends (its last lines and the end are not held back), when the handle is
+  // closed by a detach, and when so much has gathered that the tool writes faster than pauses
+  // suit.
+  FLock.Enter();
+  HANDLE Pipe = FPipe;
+  FLock.Leave();
+  DWORD Waiting = 0;
+  if (Pipe && WaitForPipeBytes(Pipe, XcNotifyBytes, XcBatchPauseMs, &Waiting) && Waiting >= XcNotifyBytes)
+    FFastWriter = true;
   FAfterPause = true;
   FGathered = 0;
 }

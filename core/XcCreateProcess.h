@@ -67,12 +67,14 @@ constexpr int XcNotifyBytes = 16 * 1024;
 // After the reader thread has emptied the pipe and told the GUI thread, it lets this much time
 // pass before it reads again. Tools write their status a line at a time (ten thousand tiny
 // writes in a minute of encoding); the pause lets such a trickle gather in the pipe, so the
-// reader, the message and the GUI wake-up come once per batch instead of once per line. The
-// first bytes after a quiet spell still go out at once; later ones wait at most this long, and
-// the pipe holds far more than a tool writes meanwhile, so the tool is never held up.
-// A tool that fills the pipe faster (more than XcNotifyBytes gathered in one pause) gets no
-// pauses until it goes quiet for a pause's length again.
-constexpr DWORD XcBatchPauseMs = 3;
+// reader, the message and the GUI wake-up come once per batch instead of once per line: the
+// window thread is woken at most four times a second by a tool that talks all the time, and
+// progress, shown once a second, is never more than a pause old. The first bytes after a quiet
+// spell still go out at once; later ones wait at most this long. The pause ends early when the
+// tool ends (its last lines and its end come at once) and when XcNotifyBytes have gathered: a
+// tool that writes that fast gets no pauses until it goes quiet for a pause's length again, so
+// a full pipe never holds a tool up.
+constexpr DWORD XcBatchPauseMs = 250;
 // How long the reader thread waits for the GUI thread to take data out of a full buffer before
 // the unread data is dropped. A GUI thread that is merely slow to be scheduled loses nothing;
 // one that stays blocked costs the tool this wait once, then output is dropped without waits

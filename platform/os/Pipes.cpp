@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 
 #include "platform/os/KernelObjectInternal.h"
@@ -237,4 +239,52 @@ BOOL PeekNamedPipe(HANDLE NamedPipe, LPVOID Buffer, DWORD BufferSize, DWORD* Byt
     }
   }
   return TRUE;
+}
+
+BOOL WaitForPipeBytes(HANDLE Pipe, DWORD MinBytes, DWORD Milliseconds, DWORD* TotalBytesAvail)
+{
+  if (TotalBytesAvail)
+    *TotalBytesAvail = 0;
+  auto Object = FdObjectOf(Pipe);
+  if (!Object)
+    return FALSE;
+  if (!Object->IsPipe) {
+    SetLastError(ERROR_INVALID_FUNCTION);
+    return FALSE;
+  }
+  // The kernel tells of a writer's end (POLLHUP, reported whatever events are asked for) but not
+  // of a filling level: the level is looked at every few milliseconds, the end is seen at once.
+  constexpr int LevelLookMs = 20;
+  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Milliseconds);
+  for (;;) {
+    int Available = 0;
+    if (ioctl(Object->Fd(), FIONREAD, &Available) != 0) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return FALSE;
+    }
+    if (TotalBytesAvail)
+      *TotalBytesAvail = static_cast<DWORD>(Available);
+    if (static_cast<DWORD>(Available) >= MinBytes || Object->Closed.load())
+      return TRUE;
+    const auto Left = std::chrono::ceil<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now()).count();
+    if (Left <= 0)
+      return TRUE;
+    pollfd P[2] = {{Object->Fd(), 0, 0}, {Object->WakeFd, POLLIN, 0}};
+    const int N = poll(P, 2, static_cast<int>(std::min<long long>(Left, LevelLookMs)));
+    if (N < 0 && errno != EINTR) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return FALSE;
+    }
+    if (N > 0 && P[1].revents)
+      return TRUE;  // the handle was closed
+    if (N > 0 && (P[0].revents & (POLLHUP | POLLERR))) {
+      if (ioctl(Object->Fd(), FIONREAD, &Available) == 0 && TotalBytesAvail)
+        *TotalBytesAvail = static_cast<DWORD>(Available);
+      if (Available == 0) {
+        SetLastError(ERROR_BROKEN_PIPE);
+        return FALSE;
+      }
+      return TRUE;
+    }
+  }
 }

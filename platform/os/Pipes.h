@@ -26,3 +26,10 @@ BOOL WriteFile(HANDLE File, LPCVOID Buffer, DWORD BytesToWrite, DWORD* BytesWrit
 // no writer left. Any pointer may be null; BytesLeftThisMessage is always 0.
 BOOL PeekNamedPipe(HANDLE NamedPipe, LPVOID Buffer, DWORD BufferSize, DWORD* BytesRead, DWORD* TotalBytesAvail,
                    DWORD* BytesLeftThisMessage);
+
+// On a pipe's read end: waits, without taking any bytes, until at least MinBytes bytes wait in
+// the pipe, no writer is left, the handle is closed, or Milliseconds have passed, whichever comes
+// first. TotalBytesAvail (may be null) gets the bytes waiting at the end. A reader that lets
+// output gather before it reads (fewer, larger reads) waits here: it still learns at once that
+// the writer has ended. Fails as PeekNamedPipe does (ERROR_BROKEN_PIPE: empty and no writer).
+BOOL WaitForPipeBytes(HANDLE Pipe, DWORD MinBytes, DWORD Milliseconds, DWORD* TotalBytesAvail);

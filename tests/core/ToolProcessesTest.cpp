@@ -110,7 +110,10 @@ TEST_F(ToolProcesses, KillPlayersTakesOnePlayerPerCallAndKillAllToolsOnePerName)
   KillPlayers();
   ASSERT_TRUE(PumpUntil([&] { return !Running(A) && !Running(B); }));
   EXPECT_TRUE(Running(Encoder));
+  // Nine names, one look at the process table: each walk reads every process's entries.
+  const std::uint64_t Walks = qv::os::ProcessTableWalks();
   KillAllTools();
+  EXPECT_EQ(qv::os::ProcessTableWalks() - Walks, 1u);
   ASSERT_TRUE(PumpUntil([&] { return !Running(Encoder); }));
   KillPlayers();
   KillAllTools();
@@ -212,6 +215,28 @@ TEST_F(ToolProcesses, TheWaitsNeverWalkTheProcessTableForCrashDialogs)
     Case.Run();
     ASSERT_EQ(ExitCodes.size(), 1u) << Case.Wait;
     EXPECT_EQ(qv::os::ProcessTableWalks() - Before, 0u) << Case.Wait;
+  }
+}
+
+// While a tool works silently the waits have nothing to do: the window thread sleeps until a
+// message comes (here only the end report), not ten times a second.
+TEST_F(ToolProcesses, TheWaitsSleepUntilAMessageComesWhileAToolWorksSilently)
+{
+  for (const TWaitCase& Case : WaitCases) {
+    ExitCodes.clear();
+    Runner->OnTerminate = [&](TObject*, Cardinal Code) {
+      ExitCodes.push_back(Code);
+      *Case.Flag = false;
+    };
+    *Case.Flag = true;
+    const std::uint64_t Before = ToolWaitRounds();
+    const Int64 Began = GetTickCount64();
+    Start("sleep 3000;exit 0");
+    Case.Run();
+    const double Seconds = static_cast<double>(GetTickCount64() - Began) / 1000;
+    ASSERT_EQ(ExitCodes.size(), 1u) << Case.Wait;
+    // A round a second at most, and a few for the messages of the start and the end.
+    EXPECT_LE(static_cast<double>(ToolWaitRounds() - Before), Seconds + 6) << Case.Wait << " in " << Seconds << " s";
   }
 }
 

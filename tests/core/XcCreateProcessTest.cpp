@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -637,4 +638,53 @@ TEST_F(XcRunner, AFloodingToolLeavesTimersAndPaintingTheirTurn)
   EXPECT_TRUE(PumpUntil([&] { return Reports.size() > Before + 10; })) << "the output keeps coming";
   EXPECT_TRUE(Runner->KillProcess());
   ASSERT_TRUE(WaitTerminated());
+}
+
+TEST_F(XcRunner, AToolThatTalksAllTheTimeWakesTheWindowAFewTimesASecondAndEveryByteArrives)
+{
+  // A tool writes its status a little at a time, every few milliseconds, as an encoder does.
+  // The window thread takes it in batches: a few a second however often the tool writes, and
+  // every byte in order. (Each batch is one raw piece here: a batch is far below 1,024 bytes.)
+  struct TCase {
+    const char* Name;
+    std::string Script;
+    std::string Expected;  // the bytes the tool writes
+  };
+  std::vector<TCase> Cases;
+  {
+    TCase Progress{"progress overwritten in place", "progress Pos:%d 1 700 1 3;print;exit 0", ""};
+    for (int V = 1; V <= 700; ++V) Progress.Expected += "Pos:" + std::to_string(V) + "\r";
+    Progress.Expected += "\n";
+    Cases.push_back(Progress);
+    TCase Lines{"one line a write", "", ""};
+    for (int V = 1; V <= 500; ++V) {
+      Lines.Script += "print line " + std::to_string(V) + ";sleep 4;";
+      Lines.Expected += "line " + std::to_string(V) + "\n";
+    }
+    Lines.Script += "exit 0";
+    Cases.push_back(Lines);
+  }
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Reports.clear();
+    ExitCodes.clear();
+    std::string Raw;
+    int RawReads = 0;
+    Runner->SetOnRawRead([&](TObject*, const String& S) {
+      Raw += S;
+      ++RawReads;
+    });
+    const auto Begin = std::chrono::steady_clock::now();
+    Start(Case.Script);
+    ASSERT_TRUE(WaitTerminated(1));
+    const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Begin).count();
+    EXPECT_EQ(Raw, Case.Expected);
+    // At most four batches a second, and one at the start and the end of the run.
+    EXPECT_LE(RawReads, static_cast<int>(Seconds * 4) + 3) << "in " << Seconds << " s";
+  }
+  // The lines of the last case, as OnRead reports them: every one, in order.
+  const std::vector<std::string> Lines = Transcript();
+  ASSERT_EQ(Lines.size(), 501u);
+  for (int V = 1; V <= 500; ++V) EXPECT_EQ(Lines[static_cast<size_t>(V - 1)], "line " + std::to_string(V));
+  EXPECT_EQ(Lines.back(), "");
 }

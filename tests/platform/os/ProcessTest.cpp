@@ -11,11 +11,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
-#include <iostream>
-
 #include <fstream>
+#include <iostream>
 #include <sstream>
+#include <string>
 #include <thread>
 
 #include "platform/os/CommandLine.h"
@@ -686,6 +687,78 @@ TEST(PipeTest, ClosingTheHandleWakesABlockedReader)
   EXPECT_FALSE(Result);
   EXPECT_TRUE(Error == ERROR_BROKEN_PIPE || Error == ERROR_INVALID_HANDLE) << Error;
   CloseHandle(Write);
+}
+
+TEST(PipeTest, WaitingForBytesEndsAtTheLevelAtTheWritersEndAtACloseOrAtTheTime)
+{
+  // What happens on the other side while the reader waits with a long time limit; the wait must
+  // end because of it, far sooner than the limit, and take nothing out of the pipe.
+  enum TThen { WriteEnough, WriteAndClose, CloseEmpty, CloseReadHandle, Nothing };
+  struct TCase {
+    const char* Name;
+    TThen Then;
+    DWORD LimitMs;
+    BOOL Result;
+    DWORD Waiting;  // the bytes the wait reports
+  };
+  const TCase Cases[] = {
+      {"the level is reached", WriteEnough, 60000, TRUE, 4096},
+      {"the writer ends with bytes left", WriteAndClose, 60000, TRUE, 5},
+      {"the writer ends with nothing left", CloseEmpty, 60000, FALSE, 0},
+      {"the handle is closed by another thread", CloseReadHandle, 60000, TRUE, 0},
+      {"nothing happens: the time ends it", Nothing, 150, TRUE, 3},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    HANDLE Read = nullptr, Write = nullptr;
+    ASSERT_TRUE(CreatePipe(&Read, &Write, nullptr, 0));
+    DWORD N = 0;
+    if (C.Then == Nothing) {
+      ASSERT_TRUE(WriteFile(Write, "abc", 3, &N, nullptr));
+    }
+    std::thread Other([&] {
+      Sleep(100);
+      const std::string Block(4096, 'x');
+      if (C.Then == WriteEnough) {
+        DWORD W = 0;
+        // Below the level first: the wait goes on.
+        WriteFile(Write, Block.data(), 4000, &W, nullptr);
+        Sleep(100);
+        WriteFile(Write, Block.data(), 96, &W, nullptr);
+      }
+      if (C.Then == WriteAndClose) {
+        DWORD W = 0;
+        WriteFile(Write, "hello", 5, &W, nullptr);
+      }
+      if (C.Then == WriteAndClose || C.Then == CloseEmpty) CloseHandle(Write);
+      if (C.Then == CloseReadHandle) CloseHandle(Read);
+    });
+    const auto Start = std::chrono::steady_clock::now();
+    DWORD Waiting = 12345;
+    const BOOL Result = WaitForPipeBytes(Read, 4096, C.LimitMs, &Waiting);
+    const DWORD Error = GetLastError();
+    const auto Ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Start).count();
+    Other.join();
+    EXPECT_EQ(Result, C.Result);
+    if (!C.Result) {
+      EXPECT_EQ(Error, ERROR_BROKEN_PIPE);
+    }
+    EXPECT_EQ(Waiting, C.Waiting);
+    if (C.LimitMs > 1000) {
+      EXPECT_LT(Ms, static_cast<long long>(C.LimitMs) / 2) << "the wait ran to its limit";
+    } else {
+      EXPECT_GE(Ms, static_cast<long long>(C.LimitMs));
+    }
+    if (C.Then != CloseReadHandle) {
+      char Buffer[8] = {};
+      if (C.Waiting > 0) {
+        ASSERT_TRUE(ReadFile(Read, Buffer, 3, &N, nullptr)) << "the bytes are still in the pipe";
+        EXPECT_EQ(N, 3u);
+      }
+      CloseHandle(Read);
+    }
+    if (C.Then == WriteEnough || C.Then == Nothing || C.Then == CloseReadHandle) CloseHandle(Write);
+  }
 }
 
 TEST_F(TTempDirTest, SmallProcessServices)
