@@ -50,14 +50,6 @@ double NumberOf(const std::string& Text)
   return !Text.empty() && End && *End == '\0' ? V : NAN;
 }
 
-std::vector<std::string> CsvFields(std::string Line)
-{
-  while (!Line.empty() && (Line.back() == '\r' || Line.back() == ',')) Line.pop_back();
-  std::vector<std::string> F;
-  std::istringstream Fields(Line);
-  for (std::string Field; std::getline(Fields, Field, ',');) F.push_back(Field);
-  return F;
-}
 
 // "2" or "2-4" -> 2 and 4 (0 for "to the end"); false for anything else.
 bool ChapterNumbers(const std::string& Text, int& First, int& Last)

@@ -426,4 +426,13 @@ void ChooseSourceAudioTrack(TToolPlan& Plan, const TExecutorSettings& Settings)
   ChooseLavfAudioTrack(Plan, Ids, PlayerIds);
 }
 
+std::vector<std::string> CsvFields(std::string Line)
+{
+  while (!Line.empty() && (Line.back() == '\r' || Line.back() == ',')) Line.pop_back();
+  std::vector<std::string> F;
+  std::istringstream Fields(Line);
+  for (std::string Field; std::getline(Fields, Field, ',');) F.push_back(Field);
+  return F;
+}
+
 }  // namespace qv::tools

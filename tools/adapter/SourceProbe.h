@@ -53,4 +53,8 @@ void ChooseLavfAudioTrack(TToolPlan& Plan, const std::vector<long>& Pids, const 
 // is more than one track, mencoder's identification; the plan stays as it is when ffprobe fails.
 void ChooseSourceAudioTrack(TToolPlan& Plan, const TExecutorSettings& Settings);
 
+// The comma-separated fields of one line of ffprobe's "csv=p=0" output (a trailing comma or
+// carriage return left out).
+std::vector<std::string> CsvFields(std::string Line);
+
 }  // namespace qv::tools

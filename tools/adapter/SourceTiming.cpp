@@ -47,15 +47,6 @@ std::string TimerRateOf(const TStreamTimes& Times)
   return "25";
 }
 
-// The comma-separated fields of one line of ffprobe's "csv=p=0" output.
-std::vector<std::string> CsvFields(std::string Line)
-{
-  while (!Line.empty() && (Line.back() == '\r' || Line.back() == ',')) Line.pop_back();
-  std::vector<std::string> F;
-  std::istringstream Fields(Line);
-  for (std::string Field; std::getline(Fields, Field, ',');) F.push_back(Field);
-  return F;
-}
 
 }  // namespace
 
