@@ -3,16 +3,22 @@
 // kind of line, and the sound's start written into an AVI's header.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/os/CommandLine.h"
+#include "tests/support/ShellCommands.h"
 #include "tests/support/TempDirTest.h"
 #include "tools/adapter/AviEmptyChunks.h"
 #include "tools/adapter/AviSoundStart.h"
 #include "tools/adapter/CopiedSound.h"
+#include "tools/adapter/SourceProbe.h"
 #include "tools/adapter/SourceReading.h"
 #include "tools/adapter/SourceTiming.h"
 #include "tools/adapter/ToolPlan.h"
@@ -386,10 +392,95 @@ TEST(SourceTiming, WhereACopiedSoundStartsAfterACut)
   EXPECT_NEAR(CutSoundStarts(Tracks, "2,1490,1490\n2,1516,1516\n", 0.5, 1)[1], 0.016, 1e-9);
 }
 
-// A copied sound of frames (MP3 here) is first taken whole into a file of its own kind, from the
-// cut's start for its length, before anything else runs: a DVD's reading and an AVI's join take
-// it from there, in whole frames at their own times.
-TEST(SourceTiming, ACopiedSoundOfFramesIsTakenIntoItsOwnFileFirst)
+namespace {
+
+class CutPacketsRealTools : public TTempDirTest {
+protected:
+  void SetUp() override
+  {
+    TTempDirTest::SetUp();
+    if (const char* Missing = qvtest::FirstMissingProgram({"ffmpeg", "ffprobe"}))
+      GTEST_SKIP() << Missing << " is not installed";
+  }
+};
+
+}  // namespace
+
+// Where a copied sound's first frame after a cut lies comes from the source's one reading, which
+// lists the packets around the cut as well: the same as ffprobe's own reading of the packets
+// there gives, for containers whose streams start at 0, a little after it (a transport stream, an
+// MPEG program stream) and far after it (read again, as then the list around the cut does not
+// hold them), and for a cut near the source's end. Each source is read once where the list
+// holds the packets.
+TEST_F(CutPacketsRealTools, TheOneReadingTellsWhereACopiedSoundStartsAfterACut)
+{
+  const std::string Real = qvtest::CommandOutput("command -v ffprobe | tr -d '\\n'");
+  const std::string Wrap = Dir + "wrap", Runs = Dir + "ffprobe runs";
+  std::filesystem::create_directories(Wrap);
+  WriteBytes(Wrap + "/ffprobe", "#!/bin/sh\nprintf '%s\\n' \"$*\" >> " + qvtest::ShellQuoted(Runs) + "\nexec " +
+                                    qvtest::ShellQuoted(Real) + " \"$@\"\n");
+  std::filesystem::permissions(Wrap + "/ffprobe", std::filesystem::perms::owner_all);
+  TExecutorSettings Settings;
+  const char* Path = getenv("PATH");
+  Settings.PathList = Wrap + ":" + (Path ? Path : "");
+  const struct {
+    const char* Name;
+    const char* Make;  // ffmpeg's options for the file
+    double Cut;
+    std::size_t Reads;  // ffprobe's runs on the source
+  } Cases[] = {
+      {"avi", "-c:v mpeg4 -g 50 -c:a mp3 -ar 44100", 3, 1},
+      {"mkv", "-c:v mpeg4 -g 50 -c:a ac3 -ar 48000", 3, 1},
+      {"ts", "-c:v mpeg2video -g 12 -c:a mp2 -ar 48000", 3, 1},
+      {"mpg", "-c:v mpeg2video -g 12 -c:a mp2 -ar 48000 -f vob", 3, 1},
+      {"mp4", "-c:v mpeg4 -g 250 -c:a aac -ar 48000", 3.5, 1},
+      {"avi", "-c:v mpeg4 -g 50 -c:a mp3 -ar 44100", 9, 1},
+      {"ts", "-c:v mpeg2video -g 12 -c:a mp2 -ar 48000 -output_ts_offset 20", 3, 2},
+  };
+  int N = 0;
+  for (const auto& C : Cases) {
+    const std::string File = Dir + "-clip " + std::to_string(++N) + "." + C.Name;
+    SCOPED_TRACE(File);
+    qvtest::CommandOutput("ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i "
+                          "sine=frequency=440:sample_rate=48000 -t 10 " + std::string(C.Make) + " " +
+                          qvtest::ShellQuoted(File));
+    ASSERT_TRUE(std::filesystem::exists(File));
+    std::filesystem::remove(Runs);
+    TToolPlan Plan;
+    Plan.TimingSource = File;
+    char Cut[32];
+    std::snprintf(Cut, sizeof Cut, "%g", C.Cut);
+    Plan.Steps.push_back({});
+    Plan.Steps[0].Processes.push_back({"mencoder", {File, "-ss", Cut, "-ovc", "lavc", "-oac", "copy", "-o", "x.avi"}, {}, {}, false});
+    ListCutPackets(Plan);
+    std::string Lines;
+    ASSERT_TRUE(ProbeSource(File, "stream=index,codec_type", Settings, Lines));
+    ProbeCutSoundStarts(Plan, Settings);
+    // ffprobe's own answers, as the adapter once asked for them.
+    const std::string Quoted = qvtest::ShellQuoted("file:" + File);
+    const double FormatStart = std::atof(qvtest::CommandOutput("ffprobe -v error -show_entries format=start_time -of csv=p=0 " + Quoted).c_str());
+    const std::string Tracks =
+        qvtest::CommandOutput("ffprobe -v error -select_streams a -show_entries stream=index,time_base -of csv=p=0 " + Quoted);
+    char From[64];
+    std::snprintf(From, sizeof From, "%.6f%%+3", std::max(0.0, C.Cut - 1 + FormatStart));
+    const std::string Packets = qvtest::CommandOutput("ffprobe -v error -select_streams a -read_intervals " +
+                                                      std::string(From) + " -show_entries packet=stream_index,pts,dts -of csv=p=0 " + Quoted);
+    const std::vector<double> Expected = CutSoundStarts(Tracks, Packets, FormatStart, C.Cut);
+    ASSERT_EQ(Plan.CutSoundStarts.size(), Expected.size());
+    ASSERT_FALSE(Expected.empty());
+    for (std::size_t T = 0; T < Expected.size(); ++T) EXPECT_NEAR(Plan.CutSoundStarts[T], Expected[T], 1e-9);
+    ASSERT_NE(Packets.find(','), std::string::npos) << "ffprobe lists the sound's packets at the cut";
+    const std::string Log = ReadBytes(Runs);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(Log.begin(), Log.end(), '\n')), C.Reads) << Log;
+  }
+}
+
+// A copied sound of frames (MP3 here) is taken whole into a file of its own kind, from the cut's
+// start for its length: a DVD's reading and an AVI's join take it from there, in whole frames at
+// their own times. The reading hands a DVD's on, so it is taken before anything else runs; an
+// AVI's join comes after the encode, so the reading writes it beside the pipe as it reads the
+// source (the source read once).
+TEST(SourceTiming, ACopiedSoundOfFramesIsTakenIntoItsOwnFile)
 {
   const struct {
     const char* Name;
@@ -397,20 +488,21 @@ TEST(SourceTiming, ACopiedSoundOfFramesIsTakenIntoItsOwnFileFirst)
     const char* Codec;   // the source's sound
     const char* Written; // how its own file is written
     const char* Reads;   // what the reading or the join takes the sound from
+    bool First;          // taken by a step before the reading, else by the reading itself
   } Cases[] = {
       {"DvdCopy",
        "\"/w/mencoder.exe\" /v/c.avi -ss 3 -endpos 4 -ofps 30000/1001 -of mpeg -mpegopts format=dvd:tsaf -ovc lavc "
        "-oac copy -lavcopts vcodec=mpeg2video -o /o/x.mpg",
-       "mp3", "-f mp3 -y /T/sound.mp3", "-f mp3 -i /T/sound.mp3 -t 4.000000 -map 0:V:0"},
+       "mp3", "-f mp3 -y /T/sound.mp3", "-f mp3 -i /T/sound.mp3 -t 4.000000 -map 0:V:0", true},
       {"AviJoin", "\"/w/mencoder.exe\" /v/c.mkv -ss 3 -endpos 4 -ovc lavc -oac copy -lavcopts vcodec=mpeg4 -o /o/x.avi",
-       "mp3", "-f mp3 -y /T/sound.mp3", "-i /T/pictures.avi -f mp3 -i /T/sound.mp3 -map 0:v -map 1:a:0"},
+       "mp3", "-f mp3 -y /T/sound.mp3", "-i /T/pictures.avi -f mp3 -i /T/sound.mp3 -map 0:v -map 1:a:0", false},
       // ffmpeg writes MPEG layer 2 as "mp2" and has no reader of that name.
       {"DvdCopyOfLayerTwo",
        "\"/w/mencoder.exe\" /v/c.ts -ss 3 -endpos 4 -ofps 25 -of mpeg -mpegopts format=dvd:tsaf -ovc lavc "
        "-oac copy -lavcopts vcodec=mpeg2video -o /o/x.mpg",
-       "mp2", "-f mp2 -y /T/sound.mp2", "-f mp3 -i /T/sound.mp2"},
+       "mp2", "-f mp2 -y /T/sound.mp2", "-f mp3 -i /T/sound.mp2", true},
       {"AviJoinOfLayerTwo", "\"/w/mencoder.exe\" /v/c.mkv -ss 3 -endpos 4 -ovc lavc -oac copy -lavcopts vcodec=mpeg4 -o /o/x.avi",
-       "mp2", "-f mp2 -y /T/sound.mp2", "-i /T/pictures.avi -f mp3 -i /T/sound.mp2 -map 0:v -map 1:a:0"},
+       "mp2", "-f mp2 -y /T/sound.mp2", "-i /T/pictures.avi -f mp3 -i /T/sound.mp2 -map 0:v -map 1:a:0", false},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -424,10 +516,14 @@ TEST(SourceTiming, ACopiedSoundOfFramesIsTakenIntoItsOwnFileFirst)
     if (!Plan.CopiedSoundSource.empty()) TakeCopiedSoundFromSource(Plan, "/T", 3);
     ReadSourceThroughTimer(Plan, "/T");
     const std::string Described = DescribeToolPlan(Plan);
-    EXPECT_EQ(Described.rfind("ffmpeg -nostdin -hide_banner -loglevel error -ss 3.000000 -i file:", 0), 0u) << Described;
-    EXPECT_NE(Described.find(std::string("-t 4.000000 -map 0:a:0 -c:a copy -copypriorss:a 0 ") + C.Written + " ;; "),
-              std::string::npos)
-        << Described;
+    const std::string Take = std::string("-t 4.000000 -map 0:a:0 -c:a copy -copypriorss:a 0 ") + C.Written;
+    if (C.First) {
+      EXPECT_EQ(Described.rfind("ffmpeg -nostdin -hide_banner -loglevel error -ss 3.000000 -i file:", 0), 0u) << Described;
+      EXPECT_NE(Described.find(Take + " ;; "), std::string::npos) << Described;
+    } else {
+      EXPECT_EQ(Described.rfind("mencoder ", 0), 0u) << "no step before the encode\n" << Described;
+      EXPECT_NE(Described.find("-f nut pipe:10 " + Take + " ;; "), std::string::npos) << Described;
+    }
     EXPECT_NE(Described.find(C.Reads), std::string::npos) << Described;
     EXPECT_TRUE(Plan.UsesTempFolder);
     // Without a temporary folder the sound is copied from the source itself.

@@ -827,17 +827,21 @@ protected:
 }  // namespace
 
 // ffprobe reads a source once per job, whatever the line asks of it (its sound's codec and
-// channels, its streams' times and first packets, its length, its tracks' ids), and each line
-// still comes out whole. Counted by a wrapper that logs each run of the real ffprobe.
+// channels, its streams' times and first packets, the packets around a cut, its length, its
+// tracks' ids), and each line still comes out whole. A sound copied into mencoder's AVI is taken
+// by the very ffmpeg that reads the pictures; one that mencoder copies itself is taken by one
+// more. Counted by wrappers that log each run of the real ffprobe and ffmpeg.
 TEST_F(ToolAdapterRealTools, EachSourceIsProbedOncePerJob)
 {
-  const std::string Real = qvtest::CommandOutput("command -v ffprobe | tr -d '\\n'");
-  ASSERT_FALSE(Real.empty());
-  const std::string Wrap = Dir + "wrap", Runs = Dir + "ffprobe runs";
+  const std::string Wrap = Dir + "wrap", Runs = Dir + "ffprobe runs", Readings = Dir + "ffmpeg runs";
   std::filesystem::create_directories(Wrap);
-  WriteBytes(Wrap + "/ffprobe", "#!/bin/sh\nprintf '%s\\n' \"$*\" >> " + qvtest::ShellQuoted(Runs) + "\nexec " +
-                                    qvtest::ShellQuoted(Real) + " \"$@\"\n");
-  std::filesystem::permissions(Wrap + "/ffprobe", std::filesystem::perms::owner_all);
+  for (const auto& [Tool, Log] : {std::pair<std::string, std::string>{"ffprobe", Runs}, {"ffmpeg", Readings}}) {
+    const std::string Real = qvtest::CommandOutput("command -v " + Tool + " | tr -d '\\n'");
+    ASSERT_FALSE(Real.empty());
+    WriteBytes(Wrap + "/" + Tool, "#!/bin/sh\nprintf '%s\\n' \"$*\" >> " + qvtest::ShellQuoted(Log) + "\nexec " +
+                                      qvtest::ShellQuoted(Real) + " \"$@\"\n");
+    std::filesystem::permissions(Wrap + "/" + Tool, std::filesystem::perms::owner_all);
+  }
   Path = Wrap + ":" + Path;
   const std::string Clip = MakeClip(4);
   const std::vector<std::string> Xvid = {"-ovc", "xvid", "-xvidencopts", "bitrate=800", "-ffourcc", "XVID"};
@@ -845,21 +849,29 @@ TEST_F(ToolAdapterRealTools, EachSourceIsProbedOncePerJob)
     A.insert(A.end(), B.begin(), B.end());
     return A;
   };
+  const std::vector<std::string> Cut = {"-ss", "1", "-endpos", "2"};
+  const std::vector<std::string> Dvd = {"-of", "mpeg", "-mpegopts", "format=dvd:tsaf", "-ovc", "lavc", "-oac", "copy",
+                                        "-ofps", "30000/1001", "-vf", "scale=720:480,harddup", "-lavcopts",
+                                        "vcodec=mpeg2video:vrc_buf_size=1835:vrc_maxrate=9800:vbitrate=2000:keyint=15"};
   const struct {
     const char* Name;
     std::vector<std::string> Options;
     const char* Kind;
+    std::size_t Readings;  // the ffmpeg runs that read the source
   } Cases[] = {
-      {"XvidMp3", With(Xvid, {"-oac", "mp3lame", "-lameopts", "vbr=0:cbr:br=128", "-af", "channels=2,volume=0"}), "avi"},
-      {"XvidCopy", With(Xvid, {"-oac", "copy"}), "avi"},
-      {"ChosenTrackAndChannels", With(Xvid, {"-aid", "1", "-channels", "6", "-oac", "mp3lame"}), "avi"},
-      {"Trimmed", With({"-ss", "1", "-endpos", "2"}, With(Xvid, {"-oac", "mp3lame"})), "avi"},
+      {"XvidMp3", With(Xvid, {"-oac", "mp3lame", "-lameopts", "vbr=0:cbr:br=128", "-af", "channels=2,volume=0"}), "avi", 1},
+      {"XvidCopy", With(Xvid, {"-oac", "copy"}), "avi", 1},
+      {"ChosenTrackAndChannels", With(Xvid, {"-aid", "1", "-channels", "6", "-oac", "mp3lame"}), "avi", 1},
+      {"Trimmed", With(Cut, With(Xvid, {"-oac", "mp3lame"})), "avi", 1},
+      {"TrimmedCopy", With(Cut, With(Xvid, {"-oac", "copy"})), "avi", 1},
+      {"TrimmedCopyToDvd", With(Cut, Dvd), "mpg", 2},
       {"AacInMp4", {"-ovc", "lavc", "-lavcopts", "vcodec=mpeg4:vbitrate=800", "-oac", "faac", "-faacopts", "br=96", "-of",
-                    "lavf", "-lavfopts", "format=mp4"}, "mp4"},
+                    "lavf", "-lavfopts", "format=mp4"}, "mp4", 1},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     std::filesystem::remove(Runs);
+    std::filesystem::remove(Readings);
     const std::string Out = Dir + C.Name + "." + C.Kind;
     Output.clear();
     Start("mencoder.exe", With(With({Clip}, C.Options), {"-o", Out}));
@@ -872,6 +884,12 @@ TEST_F(ToolAdapterRealTools, EachSourceIsProbedOncePerJob)
     for (std::string Line; std::getline(Lines, Line);)
       if (Line.size() >= Clip.size() && Line.compare(Line.size() - Clip.size(), Clip.size(), Clip) == 0) ++OfTheSource;
     EXPECT_LE(OfTheSource, 1u) << Log;
+    const std::string Read = ReadBytes(Readings);
+    std::size_t ReadsTheSource = 0;
+    std::istringstream Ffmpeg(Read);
+    for (std::string Line; std::getline(Ffmpeg, Line);)
+      if (Line.find("-i file:" + Clip + " ") != std::string::npos) ++ReadsTheSource;
+    EXPECT_LE(ReadsTheSource, C.Readings) << Read;
     EXPECT_TRUE(qvtest::ReadMediaFacts(Out).HasVideo) << Output;
     EXPECT_TRUE(qvtest::ReadMediaFacts(Out).HasAudio) << Output;
   }

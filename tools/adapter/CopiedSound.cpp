@@ -58,7 +58,9 @@ void CopySoundFromSource(TToolPlan& Plan, const std::string& Temp, const TExecut
   const double Start = L.Has("-ss") ? TrimSeconds(L.LastValue("-ss")) : 0;
   if (Start < 0) return;
   double SoundStart = 0;
-  if (Start > 0) {
+  // A source ffmpeg reads for mencoder has its sound joined from the cut's own start, where
+  // ffmpeg starts the pictures (SourceReading.h): the key pictures are of no matter then.
+  if (Start > 0 && !Plan.ReadsThroughTimer) {
     std::string Format, Packets;
     if (!ProbeSource(Plan.CopiedSoundSource, "format=start_time", Settings, Format)) return;
     const double FormatStart = ProbeTime(Format.substr(0, Format.find_first_of("\r\n,")));

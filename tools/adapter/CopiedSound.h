@@ -41,8 +41,10 @@ void TakeCopiedSoundFromSource(TToolPlan& Plan, const std::string& Temp, double 
 double FirstKeyPictureFrom(const std::string& Packets, double FormatStart, double Start);
 
 // The above for the plan's source: the line's "-ss" (0 without one) read against the source's
-// key pictures with ffprobe found on the settings' path, then TakeCopiedSoundFromSource. A line
-// whose start is no time in seconds, or a source ffprobe cannot read, keeps its plan.
+// key pictures with ffprobe found on the settings' path, then TakeCopiedSoundFromSource. A source
+// ffmpeg reads for mencoder (Plan.ReadsThroughTimer) starts its pictures at the cut itself: its
+// key pictures are not read. A line whose start is no time in seconds, or a source ffprobe cannot
+// read, keeps its plan.
 void CopySoundFromSource(TToolPlan& Plan, const std::string& Temp, const TExecutorSettings& Settings);
 
 // The containers a copied sound is checked for: an MPEG program stream ("-of mpeg") and

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -23,10 +25,10 @@ namespace qv::tools {
 
 namespace {
 
-// Runs Tool (found on the settings' path) with Args, its output (the first 64 KiB) in Output;
+// Runs Tool (found on the settings' path) with Args, its output (the first Keep bytes) in Output;
 // its exit code, -1 when it could not start or hung.
 int RunForOutput(const std::string& Tool, const std::vector<std::string>& Args, const TExecutorSettings& Settings,
-                 std::string& Output)
+                 std::string& Output, std::size_t Keep = 65536)
 {
   Output.clear();
   const std::string Path = FindTool(Tool, Settings);
@@ -79,7 +81,7 @@ int RunForOutput(const std::string& Tool, const std::vector<std::string>& Args, 
     const ssize_t Got = read(Fds[0], Buffer, sizeof Buffer);
     if (Got < 0 && errno == EINTR) continue;
     if (Got <= 0) break;
-    if (Output.size() < 65536) Output.append(Buffer, static_cast<std::size_t>(Got));
+    if (Output.size() < Keep) Output.append(Buffer, static_cast<std::size_t>(Got));
   }
   close(Fds[0]);
   if (TimedOut) kill(Pid, SIGKILL);
@@ -102,7 +104,18 @@ bool IsRegularFile(const std::string& File)
 constexpr const char* KnownEntries =
     "stream=index,codec_name,codec_type,closed_captions,channels,id,r_frame_rate,avg_frame_rate,time_base,start_time,"
     "duration:"
-    "stream_disposition=attached_pic:format=start_time,duration:packet=stream_index,pts,pts_time,dts,dts_time,flags";
+    "stream_disposition=attached_pic:format=start_time,duration:packet=stream_index,pts,pts_time,dts,dts_time,flags,pos";
+
+// The packets listed around a cut: from the key picture before AroundBefore seconds before it
+// (a question about the sound there starts a second before the cut) to AroundAfter seconds
+// after it, in the streams' own times. A source's streams may start a little after 0 (a
+// transport stream's 1.4 s, a DVD's half second): the list reaches that much further than the
+// questions ask.
+constexpr double AroundBefore = 1;
+constexpr double AroundAfter = 4.5;
+// What a reading with the packets around a cut may write (a second's packets of every stream
+// are a few kilobytes).
+constexpr std::size_t AroundOutputLimit = 4 << 20;
 
 struct TProbeRecord {
   std::string Section;  // "packet", "stream", "format"
@@ -114,13 +127,21 @@ struct TKnownSource {
   off_t Size = 0;      // the file as it was read: one written since is read again
   timespec Changed {};
   bool Read = false;  // ffprobe read it
-  std::vector<TProbeRecord> Records;
+  std::vector<TProbeRecord> Records;  // its streams, its format and its first packets
+  std::vector<TProbeRecord> Around;   // the packets listed around a cut, in the file's order
 };
 
 std::vector<TKnownSource>& KnownSources()
 {
   static std::vector<TKnownSource> Sources;
   return Sources;
+}
+
+// The cuts whose packets the one reading of a file lists as well (ListPacketsAround).
+std::vector<std::pair<std::string, double>>& CutsToList()
+{
+  static std::vector<std::pair<std::string, double>> Cuts;
+  return Cuts;
 }
 
 // ffprobe's "compact=p=1:nk=0" lines: "section|key=value|...".
@@ -193,20 +214,103 @@ bool StreamSelected(const std::vector<TProbeRecord>& Records, const TProbeRecord
   return false;
 }
 
-// The answer to ffprobe's "-show_entries Entries -of csv=p=0" with Options from what one reading
-// knows (Records), in Output; false when the question is one it cannot answer (another field,
-// another read interval, another specifier).
-bool AnswerFromKnown(const std::vector<TProbeRecord>& Records, const std::string& Entries,
-                     const std::vector<std::string>& Options, std::string& Output)
+// A packet's time in seconds: its pts, else its dts; NAN without either.
+double PacketTime(const TProbeRecord& R)
 {
+  for (const char* Key : {"pts_time", "dts_time"}) {
+    const std::string Text = FieldOf(R, Key);
+    char* End = nullptr;
+    const double V = std::strtod(Text.c_str(), &End);
+    if (!Text.empty() && End && *End == '\0') return V;
+  }
+  return NAN;
+}
+
+// The reading's packets are its first FirstPacketsKnown packets, then those around a cut. The
+// first list ends early at the file's end: the list around the cut then starts with a packet
+// listed already.
+void SplitAroundPackets(TKnownSource& Source)
+{
+  std::vector<TProbeRecord> Kept;
+  std::size_t First = 0;
+  bool Past = false;
+  for (TProbeRecord& R : Source.Records) {
+    if (R.Section != "packet") {
+      Kept.push_back(std::move(R));
+      continue;
+    }
+    if (!Past) {
+      const auto Listed = [&R](const TProbeRecord& K) { return K.Section == "packet" && K.Fields == R.Fields; };
+      Past = First == static_cast<std::size_t>(FirstPacketsKnown) || std::any_of(Kept.begin(), Kept.end(), Listed);
+    }
+    if (Past) {
+      Source.Around.push_back(std::move(R));
+    } else {
+      Kept.push_back(std::move(R));
+      ++First;
+    }
+  }
+  Source.Records = std::move(Kept);
+}
+
+// Whether the packets listed around a cut hold every packet from From for Length seconds: the
+// list starts at or before From and reaches past its end, or to the source's end (its last
+// packets within AroundEndSlack of where its format says it ends).
+constexpr double AroundEndSlack = 0.5;
+bool AroundHolds(const TKnownSource& Source, double From, double Length)
+{
+  double Low = INFINITY, High = -INFINITY;
+  for (const TProbeRecord& R : Source.Around)
+    if (const double T = PacketTime(R); !std::isnan(T)) {
+      Low = std::min(Low, T);
+      High = std::max(High, T);
+    }
+  double End = NAN;
+  for (const TProbeRecord& R : Source.Records)
+    if (R.Section == "format") {
+      const std::string Start = FieldOf(R, "start_time"), Lasts = FieldOf(R, "duration");
+      End = (Start == "N/A" || Start.empty() ? 0 : std::strtod(Start.c_str(), nullptr)) +
+            (Lasts == "N/A" || Lasts.empty() ? NAN : std::strtod(Lasts.c_str(), nullptr));
+    }
+  return Low <= From && (High >= From + Length || (!std::isnan(End) && High >= End - AroundEndSlack));
+}
+
+// "12.5%+3" -> 12.5 and 3; false for any other interval.
+bool TimeInterval(const std::string& Text, double& From, double& Length)
+{
+  const std::size_t Mark = Text.find("%+");
+  if (Mark == std::string::npos || Mark == 0 || Text.find('#') != std::string::npos) return false;
+  const std::string A = Text.substr(0, Mark), B = Text.substr(Mark + 2);
+  char* End = nullptr;
+  From = std::strtod(A.c_str(), &End);
+  if (!End || *End != '\0' || A.find_first_not_of("0123456789.") != std::string::npos) return false;
+  Length = std::strtod(B.c_str(), &End);
+  return !B.empty() && End && *End == '\0' && B.find_first_not_of("0123456789.") == std::string::npos;
+}
+
+// The answer to ffprobe's "-show_entries Entries -of csv=p=0" with Options from what one reading
+// knows (Source), in Output; false when the question is one it cannot answer (another field,
+// another read interval, another specifier, packets around a time it did not list).
+bool AnswerFromKnown(const TKnownSource& Source, const std::string& Entries, const std::vector<std::string>& Options,
+                     std::string& Output)
+{
+  const std::vector<TProbeRecord>& Records = Source.Records;
   std::string Spec;
   bool Packets = false;
+  // A question about the packets around a time, answered from those listed around a cut: the
+  // packets of the streams asked for, from before the time on, as a read of the interval lists
+  // them from the key picture before it.
+  bool AroundCut = false;
   for (std::size_t I = 0; I < Options.size(); I += 2) {
     if (I + 1 >= Options.size()) return false;
+    double From = 0, Length = 0;
     if (Options[I] == "-select_streams") {
       Spec = Options[I + 1];
     } else if (Options[I] == "-read_intervals" && Options[I + 1] == "%+#" + std::to_string(FirstPacketsKnown)) {
       Packets = true;
+    } else if (Options[I] == "-read_intervals" && TimeInterval(Options[I + 1], From, Length) &&
+               AroundHolds(Source, From, Length)) {
+      AroundCut = true;
     } else {
       return false;
     }
@@ -237,8 +341,19 @@ bool AnswerFromKnown(const std::vector<TProbeRecord>& Records, const std::string
       Into->push_back(Name == "stream_disposition" ? "disposition:" + F : F);
     }
   }
-  // Packets are known from the source's start only, and only for a question about them all.
-  if (!Wanted[0].empty() && (!Packets || !Spec.empty())) return false;
+  // The first packets are known for a question about them all; those around a cut stream by
+  // stream.
+  if (!Wanted[0].empty() && !AroundCut && (!Packets || !Spec.empty())) return false;
+  if (AroundCut && Wanted[0].empty()) return false;
+  // Whether a packet is of a stream the question names.
+  const auto PacketSelected = [&Records, &Spec](const TProbeRecord& Packet, bool& SpecKnown) {
+    SpecKnown = true;
+    if (Spec.empty()) return true;
+    const std::string Index = FieldOf(Packet, "stream_index");
+    for (const TProbeRecord& S : Records)
+      if (S.Section == "stream" && FieldOf(S, "index") == Index) return StreamSelected(Records, S, Spec, SpecKnown);
+    return false;
+  };
   const auto Line = [](const TProbeRecord& R, const std::vector<std::string>& Keys, const std::vector<std::string>& After) {
     std::string Text;
     bool Any = false;
@@ -253,9 +368,14 @@ bool AnswerFromKnown(const std::vector<TProbeRecord>& Records, const std::string
   for (const char* Section : {"packet", "stream", "format"}) {
     const std::size_t S = Section[0] == 'p' ? 0 : Section[0] == 's' ? 1 : 2;
     if (Wanted[S].empty() && !(S == 1 && !Disposition.empty())) continue;
-    for (const TProbeRecord& R : Records) {
+    for (const TProbeRecord& R : S == 0 && AroundCut ? Source.Around : Records) {
       if (R.Section != Section) continue;
-      if (S == 0 && !Spec.empty()) continue;
+      if (S == 0) {
+        bool SpecKnown = true;
+        const bool Selected = PacketSelected(R, SpecKnown);
+        if (!SpecKnown) return false;
+        if (!Selected) continue;
+      }
       if (S == 1) {
         bool SpecKnown = true;
         const bool Selected = StreamSelected(Records, R, Spec, SpecKnown);
@@ -303,18 +423,35 @@ bool ProbeSource(const std::string& File, const std::string& Entries, const TExe
     New.File = File;
     New.Size = St.st_size;
     New.Changed = St.st_mtim;
+    // The first packets from the source's start, then those around a cut the job makes (the
+    // interval's times are the streams' own, which start at or a little after 0).
+    std::string Intervals = "%+#" + std::to_string(FirstPacketsKnown);
+    bool Cut = false;
+    for (const auto& [Name, At] : CutsToList())
+      if (Name == File && !Cut) {
+        char Around[64];
+        std::snprintf(Around, sizeof Around, ",%.6f%%%.6f", std::max(0.0, At - AroundBefore), At + AroundAfter);
+        Intervals += Around;
+        Cut = true;
+      }
     std::string Text;
     New.Read = RunForOutput("ffprobe",
-                            {"-v", "error", "-read_intervals", "%+#" + std::to_string(FirstPacketsKnown), "-show_entries",
-                             KnownEntries, "-of", "compact=p=1:nk=0", "file:" + File},
-                            Settings, Text) == 0;
+                            {"-v", "error", "-read_intervals", Intervals, "-show_entries", KnownEntries, "-of",
+                             "compact=p=1:nk=0", "file:" + File},
+                            Settings, Text, Cut ? AroundOutputLimit : 65536) == 0;
     if (New.Read) New.Records = ParseCompact(Text);
+    if (Cut) SplitAroundPackets(New);
     Sources.push_back(std::move(New));
     Source = Sources.end() - 1;
   }
   if (!Source->Read) return false;
-  if (AnswerFromKnown(Source->Records, Entries, Options, Output)) return true;
+  if (AnswerFromKnown(*Source, Entries, Options, Output)) return true;
   return ProbeAgain(File, Entries, Settings, Output, Options);
+}
+
+void ListPacketsAround(const std::string& File, double Seconds)
+{
+  if (Seconds > 0) CutsToList().emplace_back(File, Seconds);
 }
 
 bool IdentifySource(const std::string& File, const TExecutorSettings& Settings, std::string& Output)

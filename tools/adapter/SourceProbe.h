@@ -18,10 +18,18 @@ constexpr int FirstPacketsKnown = 120;
 // settings' path, with ffprobe's Options (stream selection, read intervals) before them; false
 // when File is no regular file, there is no ffprobe, or it failed or hung. ffprobe reads a
 // source once per run of the adapter: its streams' and format's fields and its first
-// FirstPacketsKnown packets ("-read_intervals %+#N", the only interval answered so) answer every
-// question about them; a question about other fields or other packets reads the source again.
+// FirstPacketsKnown packets ("-read_intervals %+#N") answer every question about them, as do the
+// packets around a cut where it was asked to list them (ListPacketsAround); a question about
+// other fields or other packets reads the source again.
 bool ProbeSource(const std::string& File, const std::string& Entries, const TExecutorSettings& Settings,
                  std::string& Output, const std::vector<std::string>& Options = {});
+
+// Before File is first read: its one reading also lists its packets around Seconds into it (a
+// cut's start), so that the questions about the packets there ("-read_intervals T%+D" of the
+// streams' times from a little before the cut, of any of its streams) are answered from it.
+// A question about packets the reading did not list (a source that starts seconds after 0, a
+// wider interval) reads the source again.
+void ListPacketsAround(const std::string& File, double Seconds);
 
 // The ids of a source's sound tracks (a transport stream's PIDs) in the order libavformat lists
 // them, read from ffprobe's "index,codec_type,id" lines; tracks without an id are -1.

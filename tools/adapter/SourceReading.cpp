@@ -216,8 +216,20 @@ void AddSoundReading(std::vector<std::string>& Read, const TToolPlan& Plan, cons
   if (Channels > 0) Read.insert(Read.end(), {"-ac", std::to_string(Channels)});
 }
 
+// The output that copies the sound from the cut's start for its length into its own file, as
+// ffmpeg's options after the source's input.
+void AddSoundFileOutput(std::vector<std::string>& A, const TReading& R)
+{
+  if (R.Start > R.Seek) A.insert(A.end(), {"-ss", FfmpegSeconds(R.Start - R.Seek)});
+  if (R.Length > 0) A.insert(A.end(), {"-t", FfmpegSeconds(R.Length)});
+  A.insert(A.end(), {"-map", "0:a:" + std::to_string(R.Track), "-c:a", "copy"});
+  if (R.DropsHiddenSound) A.insert(A.end(), {"-copypriorss:a", "0"});
+  A.insert(A.end(), {"-f", R.Kind, "-y", R.SoundFile});
+}
+
 // ffmpeg's line that reads the source into the pipe: the cut, the pictures framed and at the
-// steady rate, the sound, as NUT.
+// steady rate, the sound, as NUT. A sound copied into mencoder's AVI by a later join goes to its
+// own file in the same reading.
 std::vector<std::string> ReadingLine(const TToolPlan& Plan, const TOptionList& L, const TReading& R,
                                      const TFramingSplit& Framing)
 {
@@ -266,23 +278,20 @@ std::vector<std::string> ReadingLine(const TToolPlan& Plan, const TOptionList& L
   if (!R.Rate.empty()) Read.insert(Read.end(), {"-r", R.Rate});
   AddSoundReading(Read, Plan, L, R);
   Read.insert(Read.end(), {"-f", "nut", "pipe:" + std::to_string(PipeFd(R.Pipe))});
+  if (!R.SoundFile.empty() && !R.SoundFromFile) AddSoundFileOutput(Read, R);
   return Read;
 }
 
 // The step before every other that copies the sound from the cut's start for its length into
-// its own file; no processes where the sound has none.
+// its own file, for a reading that takes its sound from there; no processes for another.
 TToolStep SoundFileStep(const TToolPlan& Plan, const TReading& R)
 {
   TToolStep Take;
-  if (R.SoundFile.empty()) return Take;
+  if (!R.SoundFromFile) return Take;
   std::vector<std::string> A = {"-nostdin", "-hide_banner", "-loglevel", "error"};
   if (R.Seek > 0) A.insert(A.end(), {"-ss", FfmpegSeconds(R.Seek)});
   A.insert(A.end(), {"-i", "file:" + Plan.TimingSource});
-  if (R.Start > R.Seek) A.insert(A.end(), {"-ss", FfmpegSeconds(R.Start - R.Seek)});
-  if (R.Length > 0) A.insert(A.end(), {"-t", FfmpegSeconds(R.Length)});
-  A.insert(A.end(), {"-map", "0:a:" + std::to_string(R.Track), "-c:a", "copy"});
-  if (R.DropsHiddenSound) A.insert(A.end(), {"-copypriorss:a", "0"});
-  A.insert(A.end(), {"-f", R.Kind, "-y", R.SoundFile});
+  AddSoundFileOutput(A, R);
   Take.Processes.push_back({"ffmpeg", A, {}, {}, false});
   Take.Activity = "taking the copied sound from the source";
   return Take;

@@ -26,9 +26,11 @@ std::string FfmpegSeconds(double V);
 // which has no index to seek by, is read from some seconds before a cut's start and decoded up
 // to it, so that its pictures start at the cut whatever its key pictures.
 //
-// A copied sound of frames (MPEG audio, AC-3, DTS) is first copied by ffmpeg from the cut's start
-// for its length into a file of its own kind in Temp, whose reader hands it on in whole frames
-// at their own times: the reading and the copied-sound join take it from there. (A container's
+// A copied sound of frames (MPEG audio, AC-3, DTS) is copied by ffmpeg from the cut's start for
+// its length into a file of its own kind in Temp, whose reader hands it on in whole frames at
+// their own times: the copied-sound join takes it from there, the file written by the reading
+// itself beside the pipe; a sound mencoder copies is taken into the file first, and the reading
+// hands it on from there. (A container's
 // pieces of such a sound need not be whole frames: an AVI's MP3 chunks or a Matroska block
 // stamped as one frame put the sound's times out by seconds.) Without Temp, or for another sound,
 // the sound is copied from the source itself.

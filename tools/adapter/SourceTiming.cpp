@@ -204,6 +204,16 @@ void ProbeCutSoundStarts(TToolPlan& Plan, const TExecutorSettings& Settings)
   Plan.CutSoundStarts = CutSoundStarts(Tracks, Packets, FormatStart, Start);
 }
 
+void ListCutPackets(const TToolPlan& Plan)
+{
+  if (Plan.TimingSource.empty() || Plan.Steps.empty() || Plan.Steps[0].Processes.empty()) return;
+  const TToolProcess& Mencoder = Plan.Steps[0].Processes[0];
+  if (Mencoder.Program != "mencoder") return;
+  const TOptionList L = MencoderOptions(Mencoder.Args);
+  if (!L.Has("-ss") || L.LastValue("-oac") != "copy" || L.Has("-nosound")) return;
+  ListPacketsAround(Plan.TimingSource, TrimSeconds(L.LastValue("-ss")));
+}
+
 void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
 {
   // A DVD title is dumped by mplayer for ffmpeg to read, from where its line starts

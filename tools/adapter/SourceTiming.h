@@ -82,6 +82,9 @@ std::vector<double> CutSoundStarts(const std::string& TrackLines, const std::str
 // The above for Plan's source when its line cuts a sound it copies ("-ss" above 0), read with
 // ffprobe found on the settings' path into Plan.CutSoundStarts.
 void ProbeCutSoundStarts(TToolPlan& Plan, const TExecutorSettings& Settings);
+// Before the source is first looked at: where the line cuts a sound it copies, the source's one
+// reading lists the packets around the cut as well (SourceProbe.h), which the above reads.
+void ListCutPackets(const TToolPlan& Plan);
 
 // Before the sound track is chosen (SourceProbe.h): for Plan.TimingSource, read with ffprobe
 // found on the settings' path; when it has pictures, the plan reads it through ffmpeg (its rate

@@ -90,6 +90,8 @@ int main(int argc, char** argv)
   if ((Name == "ffmpeg.exe" || Name == "ffmpeg2.exe") && qv::tools::ServeFrameGrab(Args)) return 0;
   const std::string Temp = Root.empty() ? std::string() : qv::tools::MakeRunTempFolder(Root, getpid(), &Settings.TempProblem);
   qv::tools::TToolPlan Plan = qv::tools::TranslateToolCommand(Name, Args, Temp);
+  // The source is read once: where the line cuts a sound it copies, with the packets around the cut.
+  qv::tools::ListCutPackets(Plan);
   // A copied sound the output's container cannot hold is encoded instead (CopiedSound.h).
   if (const std::string Codec = qv::tools::SoundTheContainerCannotHold(Plan, Args, Settings); !Codec.empty()) {
     const bool Mpeg = qv::tools::CopyContainerOf(Args) == qv::tools::TCopyContainer::MpegStream;
