@@ -843,7 +843,8 @@ TEST_F(ToolAdapterRealTools, EachSourceIsProbedOncePerJob)
     std::filesystem::permissions(Wrap + "/" + Tool, std::filesystem::perms::owner_all);
   }
   Path = Wrap + ":" + Path;
-  const std::string Clip = MakeClip(4);
+  // A cut's neighbourhood that does not reach the end of a longer source.
+  const std::string Short = MakeClip(4), Long = MakeClip(12);
   const std::vector<std::string> Xvid = {"-ovc", "xvid", "-xvidencopts", "bitrate=800", "-ffourcc", "XVID"};
   auto With = [](std::vector<std::string> A, const std::vector<std::string>& B) {
     A.insert(A.end(), B.begin(), B.end());
@@ -858,18 +859,22 @@ TEST_F(ToolAdapterRealTools, EachSourceIsProbedOncePerJob)
     std::vector<std::string> Options;
     const char* Kind;
     std::size_t Readings;  // the ffmpeg runs that read the source
+    const std::string& Clip;
   } Cases[] = {
-      {"XvidMp3", With(Xvid, {"-oac", "mp3lame", "-lameopts", "vbr=0:cbr:br=128", "-af", "channels=2,volume=0"}), "avi", 1},
-      {"XvidCopy", With(Xvid, {"-oac", "copy"}), "avi", 1},
-      {"ChosenTrackAndChannels", With(Xvid, {"-aid", "1", "-channels", "6", "-oac", "mp3lame"}), "avi", 1},
-      {"Trimmed", With(Cut, With(Xvid, {"-oac", "mp3lame"})), "avi", 1},
-      {"TrimmedCopy", With(Cut, With(Xvid, {"-oac", "copy"})), "avi", 1},
-      {"TrimmedCopyToDvd", With(Cut, Dvd), "mpg", 2},
+      {"XvidMp3", With(Xvid, {"-oac", "mp3lame", "-lameopts", "vbr=0:cbr:br=128", "-af", "channels=2,volume=0"}), "avi", 1, Short},
+      {"XvidCopy", With(Xvid, {"-oac", "copy"}), "avi", 1, Short},
+      {"ChosenTrackAndChannels", With(Xvid, {"-aid", "1", "-channels", "6", "-oac", "mp3lame"}), "avi", 1, Short},
+      {"Trimmed", With(Cut, With(Xvid, {"-oac", "mp3lame"})), "avi", 1, Short},
+      {"TrimmedCopy", With(Cut, With(Xvid, {"-oac", "copy"})), "avi", 1, Short},
+      {"TrimmedCopyOfALongerSource", With(Cut, With(Xvid, {"-oac", "copy"})), "avi", 1, Long},
+      {"TrimmedCopyToDvd", With(Cut, Dvd), "mpg", 2, Short},
+      {"TrimmedCopyOfALongerSourceToDvd", With(Cut, Dvd), "mpg", 2, Long},
       {"AacInMp4", {"-ovc", "lavc", "-lavcopts", "vcodec=mpeg4:vbitrate=800", "-oac", "faac", "-faacopts", "br=96", "-of",
-                    "lavf", "-lavfopts", "format=mp4"}, "mp4", 1},
+                    "lavf", "-lavfopts", "format=mp4"}, "mp4", 1, Short},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
+    const std::string& Clip = C.Clip;
     std::filesystem::remove(Runs);
     std::filesystem::remove(Readings);
     const std::string Out = Dir + C.Name + "." + C.Kind;
