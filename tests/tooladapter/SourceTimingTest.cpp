@@ -477,9 +477,9 @@ TEST_F(CutPacketsRealTools, TheOneReadingTellsWhereACopiedSoundStartsAfterACut)
 
 // A copied sound of frames (MP3 here) is taken whole into a file of its own kind, from the cut's
 // start for its length: a DVD's reading and an AVI's join take it from there, in whole frames at
-// their own times. The reading hands a DVD's on, so it is taken before anything else runs; an
-// AVI's join comes after the encode, so the reading writes it beside the pipe as it reads the
-// source (the source read once).
+// their own times. An AVI's join comes after the encode: the reading writes the file beside its
+// pipe as it reads the source. A DVD's reading hands the sound on: an ffmpeg beside it takes the
+// sound into a pipe the reading reads, both running with the encode (nothing runs before it).
 TEST(SourceTiming, ACopiedSoundOfFramesIsTakenIntoItsOwnFile)
 {
   const struct {
@@ -488,19 +488,19 @@ TEST(SourceTiming, ACopiedSoundOfFramesIsTakenIntoItsOwnFile)
     const char* Codec;   // the source's sound
     const char* Written; // how its own file is written
     const char* Reads;   // what the reading or the join takes the sound from
-    bool First;          // taken by a step before the reading, else by the reading itself
+    bool Beside;         // taken by an ffmpeg beside the reading, else by the reading itself
   } Cases[] = {
       {"DvdCopy",
        "\"/w/mencoder.exe\" /v/c.avi -ss 3 -endpos 4 -ofps 30000/1001 -of mpeg -mpegopts format=dvd:tsaf -ovc lavc "
        "-oac copy -lavcopts vcodec=mpeg2video -o /o/x.mpg",
-       "mp3", "-f mp3 -y /T/sound.mp3", "-f mp3 -i /T/sound.mp3 -t 4.000000 -map 0:V:0", true},
+       "mp3", "-f mp3 pipe:11", "-f mp3 -i pipe:11 -t 4.000000 -map 0:V:0", true},
       {"AviJoin", "\"/w/mencoder.exe\" /v/c.mkv -ss 3 -endpos 4 -ovc lavc -oac copy -lavcopts vcodec=mpeg4 -o /o/x.avi",
        "mp3", "-f mp3 -y /T/sound.mp3", "-i /T/pictures.avi -f mp3 -i /T/sound.mp3 -map 0:v -map 1:a:0", false},
       // ffmpeg writes MPEG layer 2 as "mp2" and has no reader of that name.
       {"DvdCopyOfLayerTwo",
        "\"/w/mencoder.exe\" /v/c.ts -ss 3 -endpos 4 -ofps 25 -of mpeg -mpegopts format=dvd:tsaf -ovc lavc "
        "-oac copy -lavcopts vcodec=mpeg2video -o /o/x.mpg",
-       "mp2", "-f mp2 -y /T/sound.mp2", "-f mp3 -i /T/sound.mp2", true},
+       "mp2", "-f mp2 pipe:11", "-f mp3 -i pipe:11", true},
       {"AviJoinOfLayerTwo", "\"/w/mencoder.exe\" /v/c.mkv -ss 3 -endpos 4 -ovc lavc -oac copy -lavcopts vcodec=mpeg4 -o /o/x.avi",
        "mp2", "-f mp2 -y /T/sound.mp2", "-i /T/pictures.avi -f mp3 -i /T/sound.mp2 -map 0:v -map 1:a:0", false},
   };
@@ -516,22 +516,30 @@ TEST(SourceTiming, ACopiedSoundOfFramesIsTakenIntoItsOwnFile)
     if (!Plan.CopiedSoundSource.empty()) TakeCopiedSoundFromSource(Plan, "/T", 3);
     ReadSourceThroughTimer(Plan, "/T");
     const std::string Described = DescribeToolPlan(Plan);
+    EXPECT_EQ(Described.rfind("mencoder ", 0), 0u) << "no step before the encode\n" << Described;
     const std::string Take = std::string("-t 4.000000 -map 0:a:0 -c:a copy -copypriorss:a 0 ") + C.Written;
-    if (C.First) {
-      EXPECT_EQ(Described.rfind("ffmpeg -nostdin -hide_banner -loglevel error -ss 3.000000 -i file:", 0), 0u) << Described;
-      EXPECT_NE(Described.find(Take + " ;; "), std::string::npos) << Described;
+    const std::size_t Encode = Described.find(" ;; ");
+    const std::string First = Described.substr(0, Encode);
+    if (C.Beside) {
+      // Its own ffmpeg in the encode's step, from the cut's start (the transport stream's from
+      // before it), written into the pipe the reading reads.
+      EXPECT_NE(First.find(" | ffmpeg -nostdin -hide_banner -loglevel error -ss "), std::string::npos) << Described;
+      EXPECT_EQ(First.size() - First.rfind(Take), Take.size()) << Described;
+      ASSERT_EQ(Plan.Steps[0].Processes.size(), 3u);
+      EXPECT_EQ(Plan.Steps[0].Processes[2].WritePipes, std::vector<int>{1});
+      EXPECT_EQ(Plan.Steps[0].Processes[1].ReadPipes, std::vector<int>{1});
     } else {
-      EXPECT_EQ(Described.rfind("mencoder ", 0), 0u) << "no step before the encode\n" << Described;
       EXPECT_NE(Described.find("-f nut pipe:10 " + Take + " ;; "), std::string::npos) << Described;
+      EXPECT_TRUE(Plan.UsesTempFolder);
     }
     EXPECT_NE(Described.find(C.Reads), std::string::npos) << Described;
-    EXPECT_TRUE(Plan.UsesTempFolder);
     // Without a temporary folder the sound is copied from the source itself.
     TToolPlan Direct = Translate(C.Line);
     Direct.ReadsThroughTimer = true;
     Direct.SoundCodecs = {C.Codec};
     ReadSourceThroughTimer(Direct);
     EXPECT_EQ(DescribeToolPlan(Direct).find("/T/sound."), std::string::npos);
+    EXPECT_EQ(DescribeToolPlan(Direct).find("pipe:11"), std::string::npos);
   }
 }
 

@@ -434,11 +434,20 @@ bool ProbeSource(const std::string& File, const std::string& Entries, const TExe
         Intervals += Around;
         Cut = true;
       }
+    const auto Read = [&](const std::string& Asked, std::string& Text) {
+      return RunForOutput("ffprobe",
+                          {"-v", "error", "-read_intervals", Asked, "-show_entries", KnownEntries, "-of",
+                           "compact=p=1:nk=0", "file:" + File},
+                          Settings, Text, Cut ? AroundOutputLimit : 65536) == 0;
+    };
     std::string Text;
-    New.Read = RunForOutput("ffprobe",
-                            {"-v", "error", "-read_intervals", Intervals, "-show_entries", KnownEntries, "-of",
-                             "compact=p=1:nk=0", "file:" + File},
-                            Settings, Text, Cut ? AroundOutputLimit : 65536) == 0;
+    New.Read = Read(Intervals, Text);
+    // ffprobe fails a reading whose seek to the cut fails (a file without an index): the source
+    // is read as before, without the packets around the cut.
+    if (!New.Read && Cut) {
+      Cut = false;
+      New.Read = Read("%+#" + std::to_string(FirstPacketsKnown), Text);
+    }
     if (New.Read) New.Records = ParseCompact(Text);
     if (Cut) SplitAroundPackets(New);
     Sources.push_back(std::move(New));

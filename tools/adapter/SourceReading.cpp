@@ -69,6 +69,7 @@ struct TReading {
   std::string Kind;         // that file's format
   std::string ReadKind;     // the format ffmpeg reads it as
   bool SoundFromFile = false;  // the reading takes the sound from that file
+  int SoundPipe = -1;          // the pipe that file comes through, from a take beside the reading
   // The subtitles ffmpeg draws: text, by the subtitles filter after the framing (at the size the
   // output shows them); or the pictures of the source's subtitle track of this number, laid over
   // the source's pictures before the framing (they are drawn for the source's size). "" and -1
@@ -224,7 +225,10 @@ void AddSoundFileOutput(std::vector<std::string>& A, const TReading& R)
   if (R.Length > 0) A.insert(A.end(), {"-t", FfmpegSeconds(R.Length)});
   A.insert(A.end(), {"-map", "0:a:" + std::to_string(R.Track), "-c:a", "copy"});
   if (R.DropsHiddenSound) A.insert(A.end(), {"-copypriorss:a", "0"});
-  A.insert(A.end(), {"-f", R.Kind, "-y", R.SoundFile});
+  if (R.SoundPipe >= 0)
+    A.insert(A.end(), {"-f", R.Kind, "pipe:" + std::to_string(PipeFd(R.SoundPipe))});
+  else
+    A.insert(A.end(), {"-f", R.Kind, "-y", R.SoundFile});
 }
 
 // ffmpeg's line that reads the source into the pipe: the cut, the pictures framed and at the
@@ -246,7 +250,8 @@ std::vector<std::string> ReadingLine(const TToolPlan& Plan, const TOptionList& L
   if (R.SoundFromFile) {
     // Its file starts at the cut: where the reading starts before it, the file waits as long.
     if (R.Start > R.Seek) Read.insert(Read.end(), {"-itsoffset", FfmpegSeconds(R.Start - R.Seek)});
-    Read.insert(Read.end(), {"-f", R.ReadKind, "-i", R.SoundFile});
+    Read.insert(Read.end(), {"-f", R.ReadKind, "-i",
+                             R.SoundPipe >= 0 ? "pipe:" + std::to_string(PipeFd(R.SoundPipe)) : R.SoundFile});
   }
   if (R.Start > R.Seek) Read.insert(Read.end(), {"-ss", FfmpegSeconds(R.Start - R.Seek)});
   if (R.Length > 0) Read.insert(Read.end(), {"-t", FfmpegSeconds(R.Length)});
@@ -282,19 +287,15 @@ std::vector<std::string> ReadingLine(const TToolPlan& Plan, const TOptionList& L
   return Read;
 }
 
-// The step before every other that copies the sound from the cut's start for its length into
-// its own file, for a reading that takes its sound from there; no processes for another.
-TToolStep SoundFileStep(const TToolPlan& Plan, const TReading& R)
+// The ffmpeg beside the reading that copies the sound from the cut's start for its length, in
+// the frames of its own kind, into the pipe the reading takes it from.
+TToolProcess SoundTake(const TToolPlan& Plan, const TReading& R)
 {
-  TToolStep Take;
-  if (!R.SoundFromFile) return Take;
   std::vector<std::string> A = {"-nostdin", "-hide_banner", "-loglevel", "error"};
   if (R.Seek > 0) A.insert(A.end(), {"-ss", FfmpegSeconds(R.Seek)});
   A.insert(A.end(), {"-i", "file:" + Plan.TimingSource});
   AddSoundFileOutput(A, R);
-  Take.Processes.push_back({"ffmpeg", A, {}, {}, false});
-  Take.Activity = "taking the copied sound from the source";
-  return Take;
+  return {"ffmpeg", A, {R.SoundPipe}, {}, false};
 }
 
 // mplayer's line that dumps the title (the chapters found before the plan ran, else as the line
@@ -434,9 +435,9 @@ void ReadSourceThroughTimer(TToolPlan& Plan, const std::string& Temp)
   TReading R = ReadingOf(Plan, L, Temp);
   R.Pipe = Step.PipeCount++;
   R.DumpPipe = Title ? Step.PipeCount++ : -1;
+  R.SoundPipe = R.SoundFromFile ? Step.PipeCount++ : -1;
   const TFramingSplit Framing = SplitFramingFilters(L.LastValue("-vf"));
   const std::vector<std::string> Read = ReadingLine(Plan, L, R, Framing);
-  TToolStep TakeStep = SoundFileStep(Plan, R);
 
   // The codecs that decode them are ffmpeg's now: a choice of mencoder's decoders goes.
   for (const char* O : {"-demuxer", "-aid", "-ss", "-endpos", "-fps", "-ac", "-vc"}) L.Remove(O);
@@ -446,8 +447,12 @@ void ReadSourceThroughTimer(TToolPlan& Plan, const std::string& Temp)
   if (!ReadsThePipe(L, Framing, R.Pipe)) return;
   Mencoder.Args = L.Args();
   Mencoder.ReadPipes.push_back(R.Pipe);
-  Step.Processes.push_back({"ffmpeg", Read, {R.Pipe}, Title ? std::vector<int>{R.DumpPipe} : std::vector<int>{}, false});
+  std::vector<int> Takes;
+  if (Title) Takes.push_back(R.DumpPipe);
+  if (R.SoundPipe >= 0) Takes.push_back(R.SoundPipe);
+  Step.Processes.push_back({"ffmpeg", Read, {R.Pipe}, Takes, false});
   if (Title) Step.Processes.push_back({"mplayer", Dump, {R.DumpPipe}, {}, false});
+  if (R.SoundPipe >= 0) Step.Processes.push_back(SoundTake(Plan, R));
   Step.Activity = "encoding the file, ffmpeg reading the source at its streams' own times";
   Plan.ReadsThroughTimer = true;
 
@@ -457,10 +462,6 @@ void ReadSourceThroughTimer(TToolPlan& Plan, const std::string& Temp)
       if (!Plan.CopiedSoundSource.empty()) JoinCopiedSoundFromTheCut(P.Args, Plan, R);
       if (R.SoundCopied) TimeDvdCopiedSound(P.Args, R);
     }
-  if (!TakeStep.Processes.empty()) {
-    Plan.Steps.insert(Plan.Steps.begin(), TakeStep);
-    Plan.UsesTempFolder = true;
-  }
 }
 
 }  // namespace qv::tools

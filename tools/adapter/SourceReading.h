@@ -27,10 +27,10 @@ std::string FfmpegSeconds(double V);
 // to it, so that its pictures start at the cut whatever its key pictures.
 //
 // A copied sound of frames (MPEG audio, AC-3, DTS) is copied by ffmpeg from the cut's start for
-// its length into a file of its own kind in Temp, whose reader hands it on in whole frames at
-// their own times: the copied-sound join takes it from there, the file written by the reading
-// itself beside the pipe; a sound mencoder copies is taken into the file first, and the reading
-// hands it on from there. (A container's
+// its length into a file of its own kind, whose reader hands it on in whole frames at their own
+// times: the copied-sound join takes it from a file in Temp that the reading itself writes beside
+// the pipe; a sound mencoder copies comes to the reading through a pipe of its own, from an
+// ffmpeg beside it that takes it from the source (the reading cannot read what it writes). (A container's
 // pieces of such a sound need not be whole frames: an AVI's MP3 chunks or a Matroska block
 // stamped as one frame put the sound's times out by seconds.) Without Temp, or for another sound,
 // the sound is copied from the source itself.
