@@ -176,9 +176,10 @@ void WmePreset(benchmark::State& S)
 
 // The one way (ffmpeg reading the source for the encoder, through a pipe) against the tools
 // alone: one xvid/MP3 line of 640x360 on a light 60-s 640x480 MPEG-4 and MP3 AVI through the
-// adapter, and ffmpeg doing the same encode with the same encoders (libxvid, LAME) by itself.
-// The goal: the adapter's wall time at most 1.2 times ffmpeg's. The processors' time (user and
-// system, of every process) is printed beside it.
+// adapter, and ffmpeg doing the same encode with the same encoders (libxvid, LAME) and the same
+// settings by itself. The goal: the adapter's wall time at most 1.2 times ffmpeg's. The
+// processors' time (user and system, of every process) is printed beside it, and the ratio
+// against ffmpeg by its own defaults for information.
 const std::string& LightClip()
 {
   static const std::string Clip = [] {
@@ -225,8 +226,16 @@ void OneWayXvidMp3(benchmark::State& State)
   qv::tools::TExecutorSettings Settings;
   Settings.PathList = std::getenv("PATH") ? std::getenv("PATH") : "";
   const std::string Ffmpeg = qv::tools::FindTool("ffmpeg", Settings);
+  // The fair baseline: ffmpeg with the settings mencoder's xvid and LAME take from this line and
+  // their own defaults, option by option: two B-frames (quantizer 1.5 x + 1), trellis
+  // quantization, rate-distortion mode decision ("vhq=1"), motion search quality 6 with the
+  // chroma planes ("chroma_me"), a key picture at most every ten seconds' worth of pictures, and
+  // LAME's fastest algorithm ("aq=9") at 128 kbit/s.
+  std::vector<std::string> Same = Alone;
+  Same.insert(Same.end() - 1, {"-bf", "2", "-b_qfactor", "1.5", "-b_qoffset", "1", "-trellis", "1", "-mbd", "rd",
+                               "-me_quality", "6", "-cmp", "chroma", "-g", "250", "-compression_level", "9"});
   bool Ok = true;
-  double OursCpu = 0, AloneCpu = 0;
+  double OursCpu = 0, SameCpu = 0;
   int Runs = 0;
   for (auto _ : State) {
     const qv::bench::TRatioResult R = qv::bench::AlternateRuns(
@@ -238,24 +247,20 @@ void OneWayXvidMp3(benchmark::State& State)
         },
         [&] {
           const double Cpu = ChildrenCpuSeconds();
-          Ok = RunAndWait(Ffmpeg, Alone) && Ok;
-          AloneCpu += ChildrenCpuSeconds() - Cpu;
+          Ok = RunAndWait(Ffmpeg, Same) && Ok;
+          SameCpu += ChildrenCpuSeconds() - Cpu;
         });
     Runs += 3;
-    qv::bench::PrintRatio("one way xvid/mp3 640x360 vs ffmpeg alone", R, "<= 1.2");
+    qv::bench::PrintRatio("one way xvid/mp3 640x360 vs ffmpeg alone, same settings", R, "<= 1.2");
     std::printf("%-44s %9.2f s  vs %9.2f s  ratio %.2f  (processors' time, mean)\n", "", OursCpu / Runs,
-                AloneCpu / Runs, AloneCpu > 0 ? OursCpu / AloneCpu : 0);
+                SameCpu / Runs, SameCpu > 0 ? OursCpu / SameCpu : 0);
     State.counters["ratio"] = R.Median;
-    // Where the difference lies: mencoder's xvid by its own defaults does more per picture than
-    // ffmpeg's (two B-frames, trellis quantization, rate-distortion mode decision, the finer
-    // motion search); ffmpeg alone with those settings.
-    std::vector<std::string> Same = Alone;
-    Same.insert(Same.end() - 1, {"-bf", "2", "-trellis", "1", "-mbd", "rd", "-me_quality", "6", "-b_qfactor", "1.5",
-                                 "-b_qoffset", "1"});
-    const qv::bench::TRatioResult S = qv::bench::AlternateRuns(
+    // For information: ffmpeg alone by its own defaults, which do less per picture (no B-frames,
+    // no trellis, a plainer mode decision and motion search, a key picture every 12).
+    const qv::bench::TRatioResult D = qv::bench::AlternateRuns(
         3, nullptr, [&] { Ok = RunAndWait(F + "/work/mencoder.exe", Line) && Ok; },
-        [&] { Ok = RunAndWait(Ffmpeg, Same) && Ok; });
-    qv::bench::PrintRatio("  ... vs ffmpeg alone, xvid set as mencoder's", S, "(where the time goes)");
+        [&] { Ok = RunAndWait(Ffmpeg, Alone) && Ok; });
+    qv::bench::PrintRatio("  ... vs ffmpeg alone, its own defaults", D, "(for information)");
   }
   if (!Ok) State.SkipWithError("a run failed");
 }

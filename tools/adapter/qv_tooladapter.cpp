@@ -29,6 +29,7 @@
 #include "tools/adapter/SourceReading.h"
 #include "tools/adapter/SourceTiming.h"
 #include "tools/adapter/ToolPlan.h"
+#include "tools/adapter/ToolResources.h"
 #include "tools/adapter/TrimEnd.h"
 
 namespace {
@@ -116,6 +117,10 @@ int main(int argc, char** argv)
     qv::tools::KeepTrimInsideSource(Plan, qv::tools::TrimSourceSeconds(Plan, Settings));
   // The sound decoders go on the final mencoder lines, read directly or through ffmpeg.
   qv::tools::ChooseSoundDecoder(Plan);
+  // The encoder gets the processors, the tools an allocator that reuses pictures' memory.
+  qv::tools::GiveEncoderThreads(Plan, qv::tools::UsableProcessors());
+  const char* Tunables = std::getenv("GLIBC_TUNABLES");
+  setenv("GLIBC_TUNABLES", qv::tools::ToolAllocatorTunables(Tunables ? Tunables : "").c_str(), 1);
   const std::string Output = Plan.Output;
   qv::tools::ForgetSampleFrame(Output);
   // The output's folder may be shared with other users: the tools write into a private folder
