@@ -117,6 +117,9 @@ TEST(DvdTitleReading, TheDumpsFirstKeyPictureAfterItsStart)
       {"no key picture", "packet,0,4.740000,__\nstream,0,video\nformat,4.4\n", NAN},
       {"no start", "packet,0,4.740000,K_\nstream,0,video\nformat,N/A\n", NAN},
       {"no pictures", "packet,0,4.740000,K_\nstream,0,audio\nformat,4.7\n", NAN},
+      // mplayer's dump of a later chapter opening with a stray sector of the title's first picture.
+      {"stray picture of the title's start", "packet,0,0.540000,K_\npacket,1,4.246667,K_\npacket,1,4.278667,K_\n"
+                                             "packet,0,4.540000,K_\nstream,0,video\nstream,1,audio\nformat,0.540000\n", 4.0},
       {"banner lines among them", "libdvdread: Encrypted DVD support unavailable.\npacket,0,0.54,K_\n"
                                   "stream,0,video\nformat,0.534667\n", 0.005333},
   };

@@ -26,6 +26,8 @@ namespace {
 // How many of a dump's first packets are read for its first key picture: over a second of a
 // title's stream, which starts a chapter with a key picture.
 constexpr int DumpProbePackets = 120;
+// How far from a dump's first sound a key picture of the same chapter may lie.
+constexpr double StrayPictureSeconds = 1.5;
 
 // "00:01:04.200" -> 64.2; NAN for anything else.
 double ClockSeconds(const std::string& Text)
@@ -184,19 +186,31 @@ bool DvdTitleRangeOf(const std::string& Chapters, double Start, double EndPos, c
 double DumpPicturesLead(const std::string& ProbeLines)
 {
   double Start = NAN, Key = NAN;
-  std::vector<long> Pictures;
-  std::vector<std::pair<long, double>> Keys;
+  std::vector<long> Pictures, Sounds;
+  std::vector<std::pair<long, double>> Keys, Times;
   std::istringstream Lines(ProbeLines);
   for (std::string Line; std::getline(Lines, Line);) {
     const std::vector<std::string> F = CsvFields(Line);
     if (F.size() >= 2 && F[0] == "format") Start = NumberOf(F[1]);
     else if (F.size() >= 3 && F[0] == "stream" && F[2] == "video") Pictures.push_back(WholeNumber(F[1], -1));
-    else if (F.size() >= 4 && F[0] == "packet" && F[3].find('K') != std::string::npos && !std::isnan(NumberOf(F[2])))
-      Keys.emplace_back(WholeNumber(F[1], -1), NumberOf(F[2]));
+    else if (F.size() >= 3 && F[0] == "stream" && F[2] == "audio") Sounds.push_back(WholeNumber(F[1], -1));
+    else if (F.size() >= 4 && F[0] == "packet" && !std::isnan(NumberOf(F[2]))) {
+      Times.emplace_back(WholeNumber(F[1], -1), NumberOf(F[2]));
+      if (F[3].find('K') != std::string::npos) Keys.push_back(Times.back());
+    }
   }
   if (Pictures.empty()) return NAN;
+  // The chapter's sound lies within a second of its pictures. mplayer may write a stray sector
+  // of the title's start before a later chapter (the start of its first picture, seconds before
+  // the chapter): a key picture that far from the dump's first sound is none of the chapter's.
+  double FirstSound = NAN;
+  for (const auto& [Stream, Time] : Times)
+    if (std::find(Sounds.begin(), Sounds.end(), Stream) != Sounds.end()) {
+      FirstSound = Time;
+      break;
+    }
   for (const auto& [Stream, Time] : Keys)
-    if (Stream == Pictures.front()) {
+    if (Stream == Pictures.front() && (std::isnan(FirstSound) || std::fabs(Time - FirstSound) <= StrayPictureSeconds)) {
       Key = Time;
       break;
     }

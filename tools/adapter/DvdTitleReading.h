@@ -50,7 +50,8 @@ bool DvdTitleRangeOf(const std::string& Chapters, double Start, double EndPos, c
 // From ffprobe's "-show_entries format=start_time:stream=index,codec_type:packet=stream_index,
 // pts_time,flags -of csv" lines of a dump's first packets: how many seconds after the dump's
 // start (as ffmpeg times it, from its earliest packet) its first key picture comes; NAN where no
-// key picture is listed or the start is unknown.
+// key picture is listed or the start is unknown. A key picture seconds away from the dump's
+// first sound is a stray sector mplayer wrote from elsewhere in the title, not the chapter's.
 double DumpPicturesLead(const std::string& ProbeLines);
 
 // The "-chapter" value mplayer is given for the range: "2-4", or "2" for the title's end.
