@@ -323,8 +323,12 @@ void ProbeDvdTitleRange(TToolPlan& Plan, const TExecutorSettings& Settings)
   TDvdTitleRange Range;
   std::string Why;
   if (!DvdTitleRangeOf(Chapters, Start, EndPos, DvdChapterStarts(Identify), Range, Why)) {
-    if (Whole && !Subtitled) return;
-    return Refuse(Plan, Why);
+    if (!Whole) return Refuse(Plan, Why);
+    if (!Subtitled) return;
+    // A title of one chapter names no chapter times: it is read from its start for the cut's
+    // length, with its subtitles.
+    Range = TDvdTitleRange();
+    Range.Length = std::max(EndPos, 0.0);
   }
   int Stream = -1;
   std::string Palette;
