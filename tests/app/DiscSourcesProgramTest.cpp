@@ -2,12 +2,16 @@
 // the device selected at start: a small disc image of a DVD folder with a 16:9 title and a 4:3
 // title (dvdauthor, genisoimage), which must come out as one file per title, each in its own
 // shape; and a VOB in a folder beside another disc's folder, which must convert as the file it
-// is. Sources at DVD bit rates (6 Mbit/s), a few seconds long. Skipped, with the reason, when a
-// tool is missing.
+// is; and a DVD folder whose title carries a subtitle stream, with subtitles always on, whose
+// one subtitle must be drawn at its time. Sources at DVD bit rates (6 Mbit/s), a few seconds
+// long. Skipped, with the reason, when a tool is missing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -136,4 +140,41 @@ TEST_F(DiscSourcesProgram, AVobBesideAnotherDiscConverts)
   const std::vector<std::string> Files = Made("news");
   ASSERT_EQ(Files.size(), 1u) << Output;
   ExpectWhole(Files[0], TitleSeconds, 16.0 / 9);
+}
+
+// With subtitles always on, a title's own subtitle stream is drawn onto its pictures: the yellow
+// subtitle in its place from its time to its end, and not before.
+TEST_F(DiscSourcesProgram, ATitlesOwnSubtitlesAreDrawnWhenAlwaysOn)
+{
+  if (qvtest::ProgramOnPath("spumux").empty()) GTEST_SKIP() << "spumux is not installed: no subtitle is laid into a title";
+  WriteBytes(Work + "settings.txt", "FullAuto\r\nselfexit\r\nMinimum:2\r\nAlwaysSubs\r\n");
+  const std::string Plain = ProgramStream(Dir + "media/plain.mpg", "4:3"), Subtitled = Dir + "media/subtitled.mpg";
+  CommandOutput("cd " + ShellQuoted(Dir + "media") + " && ffmpeg -v error -y -f lavfi -i color=c=yellow:size=240x80 "
+                "-frames:v 1 -pix_fmt rgb24 s.png && echo '<subpictures><stream><spu start=\"00:00:02.00\" "
+                "end=\"00:00:03.00\" image=\"s.png\" xoffset=\"400\" yoffset=\"420\"/></stream></subpictures>' > s.xml "
+                "&& VIDEO_FORMAT=PAL spumux s.xml < plain.mpg > subtitled.mpg 2>/dev/null");
+  const std::string Disc = Dir + "media/Subtitled Disc";
+  CommandOutput("VIDEO_FORMAT=PAL dvdauthor -o " + ShellQuoted(Disc) + " -t -s en " + ShellQuoted(Subtitled) + " 2>&1");
+  CommandOutput("VIDEO_FORMAT=PAL dvdauthor -o " + ShellQuoted(Disc) + " -T 2>&1");
+  ASSERT_TRUE(std::filesystem::exists(Disc + "/VIDEO_TS/VTS_01_0.IFO")) << "the disc was not made";
+  ASSERT_EQ(RunProgram(Disc), 0) << Output;
+  const std::vector<std::string> Files = Made("Subtitled Disc");
+  ASSERT_EQ(Files.size(), 1u) << Output;
+  ExpectWhole(Files[0], TitleSeconds - 0.2, 4.0 / 3);
+  // The middle of the subtitle's place, picture by picture: yellow is bright and far from blue.
+  std::vector<double> Lit;
+  std::istringstream Lines(CommandOutput("ffmpeg -nostdin -hide_banner -i " + ShellQuoted(Files[0]) +
+                                         " -map 0:v:0 -vf crop=iw*0.2:ih*0.08:iw*0.62:ih*0.76,format=yuv420p,showinfo -f null - 2>&1"));
+  for (std::string Line; std::getline(Lines, Line);) {
+    const std::size_t Pts = Line.find(" pts_time:"), Mean = Line.find(" mean:[");
+    double Y = 0, U = 0;
+    if (Pts != std::string::npos && Mean != std::string::npos && std::sscanf(Line.c_str() + Mean + 7, "%lf %lf", &Y, &U) == 2 &&
+        Y > 150 && U < 80)
+      Lit.push_back(std::atof(Line.c_str() + Pts + 10));
+  }
+  ASSERT_FALSE(Lit.empty()) << "the subtitle is drawn\n" << Output;
+  // Drawn from when its packet is read: up to a quarter of a second late, never early.
+  EXPECT_GE(Lit.front(), 1.9);
+  EXPECT_LE(Lit.front(), 2.25);
+  EXPECT_NEAR(Lit.back(), 2.96, 0.1);
 }

@@ -12,7 +12,9 @@
 // - chapters of a disc of two titles of three 4-s chapters (chapters 2-3, chapter 3 alone,
 //   chapters 1-2, each chapter a part of its own) and a cut from 3 s inside the title, through
 //   an AVI, the MP4 of a start-up device and MPEG-2: marks just after each chapter's start and
-//   just before its end.
+//   just before its end;
+// - the same disc whose second title carries a subtitle stream of one yellow subtitle in chapter
+//   3, with subtitles on: its chapters 2-3 and a cut from 3 s through the same three.
 //
 // Every source lasts SourceSeconds: its sound is a tone that steps from a tenth to four tenths of
 // full scale at 1 s, and a white box appears in its picture at 1 s. Judged stream by stream:
@@ -22,8 +24,10 @@
 // step and the white box come at 1 s within a tenth of a second; the two channels of the file
 // stay together, as the source's are. The chaptered disc's marks (a flash of the box and a beep
 // of the tone) come each where the source has it, counted from where the chapters or the cut
-// start, within a tenth of a second, and none from a neighbouring chapter. Skipped with a message when a
-// tool is missing.
+// start, within a tenth of a second, and none from a neighbouring chapter. With the disc's
+// subtitles on, the first picture is the source's picture where the reading starts (no picture
+// decoded from no key picture), and the subtitle is lit in its place from its time to its end
+// within a tenth of a second, and nowhere else. Skipped with a message when a tool is missing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,6 +76,7 @@ enum TSource {
   WrapClockTs,    // H.264 and MP2 in a transport stream whose 33-bit clock wraps 1.7 s in
   SecondTitle,    // a disc of two titles in one title set: the second
   ChapteredDisc,  // a disc of two titles of three 4-s chapters: the second
+  SubtitledDisc,  // the same whose second title has a subtitle stream, shown
 };
 
 struct TRow {
@@ -148,6 +153,13 @@ const TRow Rows[] = {
     {"Mpeg2Mp2_Chapters2to3",    ChapteredDisc,  "mpeg2_mp2",       "720x576", 2, 0, 2, 3},
     {"Mpeg2Mp2_ChapterParts",    ChapteredDisc,  "mpeg2_mp2",       "720x576", 2, 0, 0, 0, 1},
     {"Mpeg2Mp2_TitleCut",        ChapteredDisc,  "mpeg2_mp2",       "720x576", 2, 3},
+    // The same with the disc's own subtitles on.
+    {"XvidMp3_SubtitledChapters2to3",  SubtitledDisc, "xvid_mp3",  "320x240", 2, 0, 2, 3},
+    {"XvidMp3_SubtitledTitleCut",      SubtitledDisc, "xvid_mp3",  "320x240", 2, 3},
+    {"Ipod_SubtitledChapters2to3",     SubtitledDisc, "h264_ipod", "320x240", 2, 0, 2, 3},
+    {"Ipod_SubtitledTitleCut",         SubtitledDisc, "h264_ipod", "320x240", 2, 3},
+    {"Mpeg2Mp2_SubtitledChapters2to3", SubtitledDisc, "mpeg2_mp2", "720x576", 2, 0, 2, 3},
+    {"Mpeg2Mp2_SubtitledTitleCut",     SubtitledDisc, "mpeg2_mp2", "720x576", 2, 3},
 };
 // clang-format on
 
@@ -200,6 +212,51 @@ std::string MarkedMedia()
   return "-f lavfi -i \"testsrc2=size=720x576:rate=25,drawbox=x=40:y=60:w=200:h=160:color=black:t=fill,"
          "drawbox=x=40:y=60:w=200:h=160:color=white:t=fill:enable='" + MarkOn(",") + "'\" -f lavfi -i \"aevalsrc=" + One +
          "|" + One + ":s=48000\" ";
+}
+
+// The subtitled title's one subtitle: a yellow field of 240x80 at 400,420 of the 720x576
+// picture, from SubtitleFrom to SubtitleTo of the title.
+constexpr double SubtitleFrom = 9.5, SubtitleTo = 10.5;
+
+// The times of the pictures of File (from the file's start) in which the subtitle's place is
+// yellow: bright, and far from blue (the test pattern under it is bluish).
+std::vector<double> ReadSubtitleTimes(const std::string& File)
+{
+  // The middle of the subtitle's place: 62 % to 82 % of the width, 76 % to 84 % of the height.
+  std::istringstream Lines(CommandOutput("ffmpeg -nostdin -hide_banner -i " + ShellQuoted(File) +
+                                         " -map 0:v:0 -vf crop=iw*0.2:ih*0.08:iw*0.62:ih*0.76,format=yuv420p,showinfo -f null - 2>&1"));
+  std::vector<double> Lit;
+  for (std::string Line; std::getline(Lines, Line);) {
+    const std::size_t Pts = Line.find(" pts_time:"), Mean = Line.find(" mean:[");
+    if (Pts == std::string::npos || Mean == std::string::npos) continue;
+    double Y = 0, U = 0;
+    if (std::sscanf(Line.c_str() + Mean + 7, "%lf %lf", &Y, &U) != 2) continue;
+    if (Y > 150 && U < 80) Lit.push_back(std::atof(Line.c_str() + Pts + 10));
+  }
+  return Lit;
+}
+
+// How far a file's first picture is from the source's picture at Seconds (the least of the mean
+// differences of brightness to the source's pictures a picture's length either side), both at
+// 64x48: a picture decoded from no key picture is a smear of blocks far from any.
+double FirstPictureDifference(const std::string& File, const std::string& Source, double Seconds)
+{
+  const std::string Gray = " -vf scale=64:48,format=gray -f rawvideo - 2>/dev/null";
+  const std::string First = CommandOutput("ffmpeg -nostdin -v error -i " + ShellQuoted(File) + " -map 0:v:0 -frames:v 1" + Gray);
+  char Start[32];
+  std::snprintf(Start, sizeof Start, "%.3f", std::max(0.0, Seconds - 0.04));
+  const std::string Near = CommandOutput("ffmpeg -nostdin -v error -ss " + std::string(Start) + " -i " + ShellQuoted(Source) +
+                                         " -map 0:v:0 -frames:v 3" + Gray);
+  constexpr std::size_t Size = 64 * 48;
+  if (First.size() != Size || Near.size() < Size) return 255;
+  double Least = 255;
+  for (std::size_t At = 0; At + Size <= Near.size(); At += Size) {
+    double Sum = 0;
+    for (std::size_t I = 0; I < Size; ++I)
+      Sum += std::abs(static_cast<unsigned char>(First[I]) - static_cast<unsigned char>(Near[At + I]));
+    Least = std::min(Least, Sum / Size);
+  }
+  return Least;
 }
 
 // A sound channel's samples, -1 to 1.
@@ -298,12 +355,16 @@ protected:
   }
   // A disc folder of the program streams, each a title of one title set; "" without dvdauthor.
   // Chapters: where the titles' chapters start ("0,4,8"; "" for one chapter).
-  std::string Disc(const std::string& Name, const std::vector<std::string>& Titles, const std::string& Chapters = "")
+  // LastTitle: options of the last title (its subpicture streams, "-s en").
+  std::string Disc(const std::string& Name, const std::vector<std::string>& Titles, const std::string& Chapters = "",
+                   const std::string& LastTitle = "")
   {
     if (qvtest::ProgramOnPath("dvdauthor").empty()) return "";
     const std::string Folder = Dir + "media/" + Name;
     std::string Command = "VIDEO_FORMAT=PAL dvdauthor -o " + ShellQuoted(Folder);
-    for (const std::string& T : Titles) Command += " -t " + (Chapters.empty() ? "" : "-c " + Chapters + " ") + ShellQuoted(T);
+    for (std::size_t I = 0; I < Titles.size(); ++I)
+      Command += " -t " + (I + 1 == Titles.size() && !LastTitle.empty() ? LastTitle + " " : std::string()) +
+                 (Chapters.empty() ? "" : "-c " + Chapters + " ") + ShellQuoted(Titles[I]);
     CommandOutput(Command + " 2>&1");
     CommandOutput("VIDEO_FORMAT=PAL dvdauthor -o " + ShellQuoted(Folder) + " -T 2>&1");
     return std::filesystem::exists(Folder + "/VIDEO_TS/VTS_01_1.VOB") ? Folder : "";
@@ -339,18 +400,55 @@ protected:
         ScanDvd(Folder, "My Disc");
         return SourceSeconds - 0.2;
       }
-      case ChapteredDisc: {
+      case ChapteredDisc:
+      case SubtitledDisc: {
         // Groups of ten pictures, so that every chapter starts one.
         const std::string Title = Make("chaptered.mpg", "-target pal-dvd -g 10 -b:v 6000k -aspect 4:3 -c:a ac3 -ac 2",
                                        MarkedMedia(), Chapters * ChapterSeconds);
-        const std::string Folder = Disc("Chaptered Disc", {Title, Title}, "0,4,8");
+        std::string Second = Title;
+        const bool Subtitled = GetParam().Source == SubtitledDisc;
+        if (Subtitled) {
+          // spumux lays the subtitle's picture into the title's stream as subpicture stream 0.
+          if (qvtest::ProgramOnPath("spumux").empty()) {
+            Skip = "spumux is not installed";
+            return 0;
+          }
+          Second = Dir + "media/subtitled.mpg";
+          const std::string Png = Dir + "media/subtitle.png", Xml = Dir + "media/subtitle.xml";
+          CommandOutput("ffmpeg -nostdin -v error -y -f lavfi -i color=c=yellow:size=240x80 -frames:v 1 -pix_fmt rgb24 " +
+                        ShellQuoted(Png) + " 2>&1");
+          char Spu[512];
+          std::snprintf(Spu, sizeof Spu,
+                        "<subpictures><stream><spu start=\"00:00:%05.2f\" end=\"00:00:%05.2f\" image=\"%s\" xoffset=\"400\" "
+                        "yoffset=\"420\"/></stream></subpictures>\n",
+                        SubtitleFrom, SubtitleTo, Png.c_str());
+          std::FILE* F = std::fopen(Xml.c_str(), "w");
+          if (F) {
+            std::fputs(Spu, F);
+            std::fclose(F);
+          }
+          const std::string Said = CommandOutput("VIDEO_FORMAT=PAL spumux -s 0 " + ShellQuoted(Xml) + " 2>&1 < " +
+                                                 ShellQuoted(Title) + " > " + ShellQuoted(Second));
+          if (Said.find("1 subtitles added") == std::string::npos) {
+            ADD_FAILURE() << "the subtitle was not laid into the title: " << Said;
+            return 0;
+          }
+        }
+        const std::string Folder = Disc(Subtitled ? "Subtitled Disc" : "Chaptered Disc", {Title, Second}, "0,4,8",
+                                        Subtitled ? "-s en" : "");
         if (Folder.empty()) {
           Skip = "dvdauthor is not installed";
           return 0;
         }
-        ScanDvd(Folder, "Chaptered Disc");
+        ScanDvd(Folder, Subtitled ? "Subtitled Disc" : "Chaptered Disc");
         // The second title alone.
         for (int R = 1; R + 1 < Form->StringGrid1->GetRowCount(); ++R) Form->StringGrid1->SetCells(scConvert, R, "No");
+        if (Subtitled) {
+          // Its subtitles on, as the user turns them on in the title's row.
+          const int S = Form->StringGrid1->GetRowCount() - 1;
+          Form->StringGrid1->SetCells(scSubtitlesOn, S, "YES");
+          Form->StringGrid1->SetCells(scSubtitleChoice, S, "0 English");
+        }
         return Chapters * ChapterSeconds;
       }
       case LateClockTs:
@@ -415,8 +513,8 @@ TEST_P(TDvdPresetSoundRealTools, EveryStreamWholeAndInTime)
     char Text[32];
     std::snprintf(Text, sizeof Text, "%.1f", Row.Trim);
     Form->StringGrid1->SetCells(scTrimStart, S, Text);
-    Form->StringGrid1->SetCells(scTrimEnd, S, Row.Source == ChapteredDisc ? Form->StringGrid1->GetCells(scLength, S)
-                                                                          : std::to_string(SourceSeconds));
+    const bool Title = Row.Source == ChapteredDisc || Row.Source == SubtitledDisc;
+    Form->StringGrid1->SetCells(scTrimEnd, S, Title ? Form->StringGrid1->GetCells(scLength, S) : std::to_string(SourceSeconds));
     Seconds -= Row.Trim;
     Event -= Row.Trim;
   }
@@ -450,8 +548,10 @@ TEST_P(TDvdPresetSoundRealTools, EveryStreamWholeAndInTime)
     SCOPED_TRACE("job " + std::to_string(R) + " of " + std::to_string(JobRows()) + ", part " + std::to_string(Part));
     // The chaptered disc: the part of the title this file holds, and the marks in it.
     std::vector<double> Marks;
-    if (Row.Source == ChapteredDisc) {
-      double From = Row.Trim, To = Chapters * ChapterSeconds;
+    double From = 0;
+    if (Row.Source == ChapteredDisc || Row.Source == SubtitledDisc) {
+      From = Row.Trim;
+      double To = Chapters * ChapterSeconds;
       if (Row.PerPart > 0) {
         From = (Part - 1) * Row.PerPart * ChapterSeconds;
         To = std::min(To, From + Row.PerPart * ChapterSeconds);
@@ -473,6 +573,19 @@ TEST_P(TDvdPresetSoundRealTools, EveryStreamWholeAndInTime)
     std::printf("[ LINE     ] %s\n", Form->Edit1->GetText().c_str());
 
     const TPictureTimes Pictures = ReadPictureTimes(File);
+    if (Row.Source == SubtitledDisc) {
+      EXPECT_LT(FirstPictureDifference(File, Dir + "media/chaptered.mpg", From), 12) << "the first picture is the source's";
+      const std::vector<double> Lit = ReadSubtitleTimes(File);
+      ASSERT_FALSE(Lit.empty()) << "the subtitle is drawn";
+      // ffmpeg lays a title's subtitle over the pictures from when it reads its packet, which the
+      // disc holds a few pictures after the pictures of its time: up to a quarter of a second late,
+      // never early.
+      EXPECT_GE(Lit.front(), SubtitleFrom - From - 0.1) << "the subtitle comes at its time";
+      EXPECT_LE(Lit.front(), SubtitleFrom - From + 0.25) << "the subtitle comes at its time";
+      EXPECT_NEAR(Lit.back() + 0.04, SubtitleTo - From, 0.1) << "the subtitle goes at its time";
+      // One picture after another of 25 a second from its start to its end: none lit elsewhere.
+      EXPECT_NEAR(Lit.back() + 0.04 - Lit.front(), (Lit.size() / 25.0), 0.1) << "the pictures the subtitle is on";
+    }
     EXPECT_NEAR(Pictures.Lasts, Seconds, 0.3) << "how long the pictures last";
     const qvtest::TPictureCount Count = qvtest::CountPictures(File);
     EXPECT_GE(Count.Distinct, Count.Decoded * 8 / 10) << "the pictures move";

@@ -1,13 +1,23 @@
 // Reading a DVD title from any chapter or time: the chapters' times from identification, the
 // chapters mplayer dumps and where ffmpeg keeps from in the dump, and where the dump's first key
-// picture lies after its first packet.
+// picture lies after its first packet; the subtitle stream a line shows and the title's
+// subtitle colours, from a disc folder and a disc image made by dvdauthor, spumux and
+// genisoimage.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "TranslatedLine.h"
+#include "tests/support/ShellCommands.h"
+#include "tests/support/TempDirTest.h"
+#include "tools/adapter/DvdSubtitlePalette.h"
 #include "tools/adapter/DvdTitleReading.h"
 
 using namespace qv::tools;
@@ -107,6 +117,9 @@ TEST(DvdTitleReading, TheDumpsFirstKeyPictureAfterItsStart)
       {"no key picture", "packet,0,4.740000,__\nstream,0,video\nformat,4.4\n", NAN},
       {"no start", "packet,0,4.740000,K_\nstream,0,video\nformat,N/A\n", NAN},
       {"no pictures", "packet,0,4.740000,K_\nstream,0,audio\nformat,4.7\n", NAN},
+      // mplayer's dump of a later chapter opening with a stray sector of the title's first picture.
+      {"stray picture of the title's start", "packet,0,0.540000,K_\npacket,1,4.246667,K_\npacket,1,4.278667,K_\n"
+                                             "packet,0,4.540000,K_\nstream,0,video\nstream,1,audio\nformat,0.540000\n", 4.0},
       {"banner lines among them", "libdvdread: Encrypted DVD support unavailable.\npacket,0,0.54,K_\n"
                                   "stream,0,video\nformat,0.534667\n", 0.005333},
   };
@@ -136,6 +149,10 @@ TEST(DvdTitleReading, ALaterChapterThatCannotBeReadFailsWithTheReason)
       {"\"/w/mencoder.exe\" -dvd-device /d dvd://1 -chapter 2-3 -ovc xvid -oac mp3lame -o /o/a.avi", true},
       {"\"/w/mencoder.exe\" -dvd-device /d dvd://1 -chapter 1-2 -ovc xvid -oac mp3lame -o /o/a.avi", true},
       {"\"/w/mencoder.exe\" -dvd-device /d dvdnav://1 -ss 3 -endpos 9 -ovc xvid -oac mp3lame -o /o/a.avi", true},
+      // The disc's own subtitles shown are no exception.
+      {"\"/w/mencoder.exe\" -dvd-device /d dvd://1 -sid 0 -ovc xvid -oac mp3lame -o /o/a.avi", false},
+      {"\"/w/mencoder.exe\" -dvd-device /d dvd://1 -chapter 2-3 -sid 0 -ovc xvid -oac mp3lame -o /o/a.avi", true},
+      {"\"/w/mencoder.exe\" -dvd-device /d dvd://1 -ss 3 -endpos 9 -slang en -ovc xvid -oac mp3lame -o /o/a.avi", true},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Line);
@@ -149,4 +166,117 @@ TEST(DvdTitleReading, ALaterChapterThatCannotBeReadFailsWithTheReason)
       EXPECT_NE(Plan.Message.find("mplayer"), std::string::npos) << Plan.Message;
     }
   }
+}
+
+// The subpicture stream a line shows: "-sid" by its number, "-slang" by the first of its
+// languages the title has; none where the title has no such stream.
+TEST(DvdTitleReading, TheSubtitleStreamTheLineShows)
+{
+  const std::string Identify = "ID_SUBTITLE_ID=0\nID_SID_0_LANG=en\nID_SUBTITLE_ID=3\nID_SID_3_LANG=de\r\nID_CHAPTERS=3\n";
+  const struct {
+    long Sid;
+    const char* Languages;
+    int Stream;
+  } Cases[] = {{0, "", 0}, {3, "", 3}, {1, "", -1}, {-1, "de", 3}, {-1, "fr,DE,en", 3}, {-1, "fr", -1}, {3, "en", 3}, {-1, "", -1}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Sid) + " " + C.Languages);
+    EXPECT_EQ(DvdSubtitleStreamOf(Identify, C.Sid, C.Languages), C.Stream);
+  }
+}
+
+namespace {
+
+// A disc of two titles made at test time, the second with a subtitle stream whose one subtitle is
+// yellow, the first with no subtitle colours at all (dvdauthor gives its palette all black).
+class TDvdSubtitleDisc : public TTempDirTest {
+protected:
+  std::string Folder;
+  void SetUp() override
+  {
+    TTempDirTest::SetUp();
+    if (const char* Missing = qvtest::FirstMissingProgram({"ffmpeg", "spumux", "dvdauthor"}))
+      GTEST_SKIP() << Missing << " is not installed";
+    using qvtest::CommandOutput;
+    using qvtest::ShellQuoted;
+    CommandOutput("cd " + ShellQuoted(Dir) +
+                  " && ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=720x576:rate=25 -t 2 -target pal-dvd -an t.mpg"
+                  " && ffmpeg -nostdin -v error -y -f lavfi -i color=c=yellow:size=120x40 -frames:v 1 -pix_fmt rgb24 s.png"
+                  " && echo '<subpictures><stream><spu start=\"00:00:00.50\" end=\"00:00:01.50\" image=\"s.png\"/></stream>"
+                  "</subpictures>' > s.xml && VIDEO_FORMAT=PAL spumux s.xml < t.mpg > s.mpg 2>/dev/null"
+                  " && VIDEO_FORMAT=PAL dvdauthor -o disc -t t.mpg -t -s en s.mpg >/dev/null 2>&1"
+                  " && VIDEO_FORMAT=PAL dvdauthor -o disc -T >/dev/null 2>&1");
+    Folder = Dir + "disc";
+    ASSERT_TRUE(std::filesystem::exists(Folder + "/VIDEO_TS/VTS_01_0.IFO")) << "the disc was not made";
+  }
+};
+
+}  // namespace
+
+// The second title's colours from its own program chain: yellow first (the first title's are all
+// black), from the disc folder, its VIDEO_TS folder and an image of the disc; a title the disc
+// lacks, a folder with no disc and a file with no file system give the reason.
+TEST_F(TDvdSubtitleDisc, TheTitlesSubtitleColoursFromTheDisc)
+{
+  std::vector<std::string> Discs = {Folder, Folder + "/VIDEO_TS"};
+  if (qvtest::IsInstalled("genisoimage")) {
+    qvtest::CommandOutput("genisoimage -quiet -dvd-video -V DISC -o " + qvtest::ShellQuoted(Dir + "disc.iso") + " " +
+                          qvtest::ShellQuoted(Folder) + " 2>&1");
+    Discs.push_back(Dir + "disc.iso");
+  }
+  for (const std::string& Disc : Discs) {
+    SCOPED_TRACE(Disc);
+    std::string Why;
+    const std::string Second = DvdSubtitlePalette(Disc, 2, Why);
+    ASSERT_EQ(Second.size(), 16 * 7 - 1) << Why;
+    // Yellow: red and green high, blue low.
+    unsigned R = 0, G = 0, B = 0;
+    ASSERT_EQ(std::sscanf(Second.c_str(), "%2x%2x%2x", &R, &G, &B), 3);
+    EXPECT_GT(R, 200u);
+    EXPECT_GT(G, 200u);
+    EXPECT_LT(B, 60u);
+    EXPECT_EQ(DvdSubtitlePalette(Disc, 1, Why).substr(0, 7), "000000,");
+    EXPECT_EQ(DvdSubtitlePalette(Disc, 3, Why), "");
+    EXPECT_NE(Why.find("no title 3"), std::string::npos) << Why;
+  }
+  std::string Why;
+  EXPECT_EQ(DvdSubtitlePalette(Dir, 2, Why), "");
+  EXPECT_NE(Why.find("VIDEO_TS.IFO"), std::string::npos) << Why;
+  EXPECT_EQ(DvdSubtitlePalette(Dir + "t.mpg", 2, Why), "");
+  EXPECT_NE(Why.find("ISO 9660"), std::string::npos) << Why;
+}
+
+// A line that shows a subtitle stream the title lacks fails with the reason; one it has gets the
+// stream, the colours and the pack that names the stream at the dump's start.
+TEST_F(TDvdSubtitleDisc, TheSubtitleStreamFoundOrTheLineFails)
+{
+  if (const char* Missing = qvtest::FirstMissingProgram({"mplayer", "ffprobe"})) GTEST_SKIP() << Missing << " is not installed";
+  TExecutorSettings Settings;
+  const char* Path = std::getenv("PATH");
+  Settings.PathList = Path ? Path : "";
+  // The tools' lines go nowhere.
+  Settings.OutputFd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  for (const char* Sid : {"0", "2"}) {
+    SCOPED_TRACE(Sid);
+    TToolPlan Plan = adaptertest::Translate("\"/w/mencoder.exe\" -dvd-device " + Folder +
+                                            " dvd://2 -sid " + Sid + " -ovc xvid -oac mp3lame -o /o/a.avi");
+    ASSERT_EQ(Plan.DvdTitleSource, "dvd://2");
+    ProbeDvdTitleRange(Plan, Settings);
+    if (std::string(Sid) == "2") {
+      EXPECT_TRUE(Plan.Steps.empty());
+      EXPECT_EQ(Plan.MessageExitCode, 1);
+      EXPECT_NE(Plan.Message.find("cannot read dvd://2 as the line asks: the title has no subtitle stream 2"), std::string::npos)
+          << Plan.Message;
+      continue;
+    }
+    EXPECT_FALSE(Plan.Steps.empty()) << Plan.Message;
+    EXPECT_EQ(Plan.DvdSubtitleStream, 0);
+    EXPECT_EQ(Plan.DvdSubtitlePalette.size(), 16 * 7 - 1);
+    // ffmpeg reads the pack as a subtitle stream 0x20 whose one packet comes at the dump's start.
+    WriteBytes(Dir + "lead.vob", Plan.DvdSubtitleLead);
+    const std::string Probe = qvtest::CommandOutput("ffprobe -v error -f mpeg -show_entries stream=id,codec_name:packet=pts "
+                                                    "-of csv " + qvtest::ShellQuoted(Dir + "lead.vob"));
+    EXPECT_NE(Probe.find("dvd_subtitle,0x20"), std::string::npos) << Probe;
+    EXPECT_NE(Probe.find("packet,"), std::string::npos) << Probe;
+  }
+  close(Settings.OutputFd);
 }

@@ -19,7 +19,7 @@ namespace {
 TToolPlan PlanWriting(const std::string& Output)
 {
   TToolPlan Plan;
-  Plan.Steps.push_back({{{"ffmpeg", {"-i", "/in.avi", Output}, {}, {}, true}}, 0, ""});
+  Plan.Steps.push_back({{{"ffmpeg", {"-i", "/in.avi", Output}, {}, {}, true}}, 0, "", {}});
   Plan.Output = Output;
   return Plan;
 }

@@ -573,7 +573,9 @@ TEST(SourceTiming, AQuarterTurnReadByFfmpegTurnsTheShapeTheLineNames)
 // by its number on the disc, for the length the line asks; mencoder reads ffmpeg's pipe. Where
 // the chapters and the place in the dump were found before (DvdTitleReading.h), mplayer dumps
 // those chapters and ffmpeg decodes and drops the dump up to the place (a pipe cannot seek),
-// then keeps their length. A copied sound or the disc's subtitles keep mencoder's own reading.
+// then keeps their length. The disc's subtitles the line shows are laid over the pictures from
+// their stream on the disc, in the title's colours, the pack that names the stream before the
+// dump. A copied sound keeps mencoder's own reading.
 TEST(SourceTiming, ADvdTitleIsReadThroughFfmpegFromMplayersDump)
 {
   TToolPlan Plan = Translate("\"/w/mencoder.exe\" -dvd-device \"/media/My Disc\" dvdnav://3 -chapter 1-2 -endpos 95 -aid 129 -ofps 15 "
@@ -597,13 +599,32 @@ TEST(SourceTiming, ADvdTitleIsReadThroughFfmpegFromMplayersDump)
             " -map 0:V:0 -vf scale=480:272,fps=15:start_time=0 -c:v rawvideo -pix_fmt yuv420p -fps_mode cfr -r 15"
             " -map 0:i:0x81? -c:a pcm_f32le -af aresample=async=1:first_pts=0 -f nut pipe:10"
             " | mplayer -nolirc -really-quiet -dvd-device \"/media/My Disc\" dvd://3 -chapter 2-4 -dumpstream -dumpfile /dev/fd/11");
+  TToolPlan Subtitled = Translate("\"/w/mencoder.exe\" -dvd-device /d dvd://2 -chapter 2-3 -sid 1 -forcedsubsonly "
+                                  "-vf harddup,scale=480:272, -ovc xvid -oac mp3lame -o /o/a.avi");
+  Subtitled.DvdDumpChapters = "2-4";
+  Subtitled.DvdKeepFrom = 4.0;
+  Subtitled.DvdKeepLength = 8;
+  Subtitled.DvdSubtitleStream = 1;
+  Subtitled.DvdSubtitlePalette = "ffff00,000000";
+  Subtitled.DvdSubtitleLead = "pack";
+  ReadSourceThroughTimer(Subtitled);
+  EXPECT_EQ(DescribeToolPlan(Subtitled),
+            "mencoder -demuxer lavf -mc 0 /dev/fd/10 -forcedsubsonly -vf harddup -ovc xvid -oac mp3lame -noskip -o /o/a.avi"
+            " | ffmpeg -nostdin -hide_banner -loglevel error -noautorotate -palette ffff00,000000 -forced_subs_only 1 -f mpeg"
+            " -i pipe:11 -ss 4.000000 -t 8.000000 -filter_complex [0:V:0]setpts=PTS[timed];[timed][0:i:33]overlay=eof_action=pass,"
+            "scale=480:272[pictures] -map [pictures] -c:v rawvideo -pix_fmt yuv420p -fps_mode cfr -map 0:i:0x80? -c:a pcm_f32le"
+            " -af aresample=async=1:first_pts=0 -f nut pipe:10"
+            " | mplayer -nolirc -really-quiet -dvd-device /d dvd://2 -chapter 2-4 -dumpstream -dumpfile /dev/fd/11");
+  ASSERT_EQ(Subtitled.Steps[0].PipeLeads.size(), 1u);
+  EXPECT_EQ(Subtitled.Steps[0].PipeLeads[0], std::make_pair(1, std::string("pack")));
   for (const char* Line : {"\"/w/mencoder.exe\" -dvd-device /d dvd://1 -chapter 2-4 -ovc xvid -oac mp3lame -o /o/a.avi",
-                           "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -ss 10 -endpos 5 -ovc xvid -oac mp3lame -o /o/a.avi"}) {
+                           "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -ss 10 -endpos 5 -ovc xvid -oac mp3lame -o /o/a.avi",
+                           "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -sid 0 -ovc xvid -oac mp3lame -o /o/a.avi",
+                           "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -slang en -ovc xvid -oac mp3lame -o /o/a.avi"}) {
     SCOPED_TRACE(Line);
     EXPECT_EQ(Translate(Line).DvdTitleSource, "dvd://1");
   }
-  for (const char* Line : {"\"/w/mencoder.exe\" -dvd-device /d dvd://1 -ovc xvid -oac copy -o /o/a.avi",
-                           "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -sid 0 -ovc xvid -oac mp3lame -o /o/a.avi"}) {
+  for (const char* Line : {"\"/w/mencoder.exe\" -dvd-device /d dvd://1 -ovc xvid -oac copy -o /o/a.avi"}) {
     SCOPED_TRACE(Line);
     EXPECT_TRUE(Translate(Line).DvdTitleSource.empty());
   }

@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
+#include "tools/adapter/DvdSubtitlePalette.h"
 #include "tools/adapter/OptionList.h"
 #include "tools/adapter/SourceProbe.h"
 #include "tools/adapter/ToolPlanParts.h"
@@ -23,6 +26,8 @@ namespace {
 // How many of a dump's first packets are read for its first key picture: over a second of a
 // title's stream, which starts a chapter with a key picture.
 constexpr int DumpProbePackets = 120;
+// How far from a dump's first sound a key picture of the same chapter may lie.
+constexpr double StrayPictureSeconds = 1.5;
 
 // "00:01:04.200" -> 64.2; NAN for anything else.
 double ClockSeconds(const std::string& Text)
@@ -181,24 +186,107 @@ bool DvdTitleRangeOf(const std::string& Chapters, double Start, double EndPos, c
 double DumpPicturesLead(const std::string& ProbeLines)
 {
   double Start = NAN, Key = NAN;
-  std::vector<long> Pictures;
-  std::vector<std::pair<long, double>> Keys;
+  std::vector<long> Pictures, Sounds;
+  std::vector<std::pair<long, double>> Keys, Times;
   std::istringstream Lines(ProbeLines);
   for (std::string Line; std::getline(Lines, Line);) {
     const std::vector<std::string> F = CsvFields(Line);
     if (F.size() >= 2 && F[0] == "format") Start = NumberOf(F[1]);
     else if (F.size() >= 3 && F[0] == "stream" && F[2] == "video") Pictures.push_back(WholeNumber(F[1], -1));
-    else if (F.size() >= 4 && F[0] == "packet" && F[3].find('K') != std::string::npos && !std::isnan(NumberOf(F[2])))
-      Keys.emplace_back(WholeNumber(F[1], -1), NumberOf(F[2]));
+    else if (F.size() >= 3 && F[0] == "stream" && F[2] == "audio") Sounds.push_back(WholeNumber(F[1], -1));
+    else if (F.size() >= 4 && F[0] == "packet" && !std::isnan(NumberOf(F[2]))) {
+      Times.emplace_back(WholeNumber(F[1], -1), NumberOf(F[2]));
+      if (F[3].find('K') != std::string::npos) Keys.push_back(Times.back());
+    }
   }
   if (Pictures.empty()) return NAN;
+  // The chapter's sound lies within a second of its pictures. mplayer may write a stray sector
+  // of the title's start before a later chapter (the start of its first picture, seconds before
+  // the chapter): a key picture that far from the dump's first sound is none of the chapter's.
+  double FirstSound = NAN;
+  for (const auto& [Stream, Time] : Times)
+    if (std::find(Sounds.begin(), Sounds.end(), Stream) != Sounds.end()) {
+      FirstSound = Time;
+      break;
+    }
   for (const auto& [Stream, Time] : Keys)
-    if (Stream == Pictures.front()) {
+    if (Stream == Pictures.front() && (std::isnan(FirstSound) || std::fabs(Time - FirstSound) <= StrayPictureSeconds)) {
       Key = Time;
       break;
     }
   if (std::isnan(Start) || std::isnan(Key) || Key < Start) return NAN;
   return Key - Start;
+}
+
+int DvdSubtitleStreamOf(const std::string& IdentifyLines, long Sid, const std::string& Languages)
+{
+  std::vector<std::pair<long, std::string>> Streams;
+  std::istringstream Lines(IdentifyLines);
+  for (std::string Line; std::getline(Lines, Line);) {
+    while (!Line.empty() && (Line.back() == '\r' || Line.back() == ' ')) Line.pop_back();
+    if (Line.rfind("ID_SUBTITLE_ID=", 0) == 0) {
+      const long Id = WholeNumber(Line.substr(15), -1);
+      if (Id >= 0 && Id < 32 && std::none_of(Streams.begin(), Streams.end(), [&](const auto& S) { return S.first == Id; }))
+        Streams.emplace_back(Id, std::string());
+    } else if (Line.rfind("ID_SID_", 0) == 0 && Line.find("_LANG=") != std::string::npos) {
+      const std::size_t Lang = Line.find("_LANG=");
+      const long Id = WholeNumber(Line.substr(7, Lang - 7), -1);
+      for (auto& S : Streams)
+        if (S.first == Id) S.second = Line.substr(Lang + 6);
+    }
+  }
+  if (Sid >= 0) {
+    for (const auto& S : Streams)
+      if (S.first == Sid) return static_cast<int>(Sid);
+    return -1;
+  }
+  std::istringstream Wanted(Languages);
+  for (std::string Language; std::getline(Wanted, Language, ',');)
+    for (const auto& S : Streams)
+      if (!Language.empty() && S.second.size() == Language.size() &&
+          std::equal(Language.begin(), Language.end(), S.second.begin(),
+                     [](char A, char B) { return std::tolower(static_cast<unsigned char>(A)) == std::tolower(static_cast<unsigned char>(B)); }))
+        return static_cast<int>(S.first);
+  return -1;
+}
+
+double DumpStart(const std::string& ProbeLines)
+{
+  std::istringstream Lines(ProbeLines);
+  for (std::string Line; std::getline(Lines, Line);) {
+    const std::vector<std::string> F = CsvFields(Line);
+    if (F.size() >= 2 && F[0] == "format") return NumberOf(F[1]);
+  }
+  return NAN;
+}
+
+std::string DvdSubtitleLeadPack(int Stream, double Start)
+{
+  // The disc's 33-bit clock of 90 kHz; the pack's own clock reference 0 (ffmpeg times packets by
+  // their stamps), at DVD's mux rate of 10.08 Mbit/s (in units of 50 bytes a second).
+  const std::uint64_t Pts = static_cast<std::uint64_t>(std::llround(std::max(Start, 0.0) * 90000)) & ((1ULL << 33) - 1);
+  const unsigned Rate = 25200;
+  std::string Pack = {'\x00', '\x00', '\x01', '\xba', '\x44', '\x00', '\x04', '\x00', '\x04', '\x01'};
+  Pack += static_cast<char>((Rate >> 14) & 0xff);
+  Pack += static_cast<char>((Rate >> 6) & 0xff);
+  Pack += static_cast<char>(((Rate << 2) & 0xfc) | 0x03);
+  Pack += '\xf8';
+  // An empty subpicture: its size (10 bytes), where its one control sequence is (4), and that
+  // sequence: at once, itself the last, "stop display", end.
+  const std::string Subpicture = {'\x00', '\x0a', '\x00', '\x04', '\x00', '\x00', '\x00', '\x04', '\x02', '\xff'};
+  std::string Packet = {'\x81', '\x80', '\x05'};
+  Packet += static_cast<char>(0x21 | ((Pts >> 29) & 0x0e));
+  Packet += static_cast<char>((Pts >> 22) & 0xff);
+  Packet += static_cast<char>(((Pts >> 14) & 0xfe) | 0x01);
+  Packet += static_cast<char>((Pts >> 7) & 0xff);
+  Packet += static_cast<char>(((Pts << 1) & 0xfe) | 0x01);
+  Packet += static_cast<char>(0x20 + (Stream & 0x1f));
+  Packet += Subpicture;
+  // A private stream 1 packet, its length, what it holds.
+  Pack += std::string{'\x00', '\x00', '\x01', '\xbd'};
+  Pack += static_cast<char>((Packet.size() >> 8) & 0xff);
+  Pack += static_cast<char>(Packet.size() & 0xff);
+  return Pack + Packet;
 }
 
 std::string DumpChapters(const TDvdTitleRange& Range)
@@ -213,6 +301,8 @@ void ProbeDvdTitleRange(TToolPlan& Plan, const TExecutorSettings& Settings)
   const double Start = L.Has("-ss") ? TrimSeconds(L.LastValue("-ss")) : 0;
   const double EndPos = L.Has("-endpos") ? TrimSeconds(L.LastValue("-endpos")) : 0;
   const std::string Chapters = L.LastValue("-chapter");
+  // The disc's own subtitles: drawn by ffmpeg, which needs to know their stream and colours.
+  const bool Subtitled = L.Has("-sid") || L.Has("-slang");
   // The whole title from its start: as mplayer dumps it, where nothing better is known.
   const bool Whole = (Chapters.empty() || Chapters == "1") && Start <= 0;
   const bool HasMplayer = !FindTool("mplayer", Settings).empty();
@@ -222,30 +312,50 @@ void ProbeDvdTitleRange(TToolPlan& Plan, const TExecutorSettings& Settings)
   }
   if (!HasMplayer) return Refuse(Plan, "mplayer, which reads the title's chapters, is not installed");
   if (FindTool("ffprobe", Settings).empty()) {
-    if (Whole) return;
+    if (Whole && !Subtitled) return;
     return Refuse(Plan, "ffprobe, which finds where the chapter's pictures start, is not installed");
   }
   // Identified as the title mplayer dumps: the "dvdnav://" form names no chapter times.
   const std::string Number = Plan.DvdTitleSource.substr(Plan.DvdTitleSource.find("://") + 3);
+  const std::string Device = L.LastValue("-dvd-device");
   std::string Identify;
-  IdentifyDvdTitle(L.LastValue("-dvd-device"), "dvd://" + Number, Settings, Identify);
+  IdentifyDvdTitle(Device, "dvd://" + Number, Settings, Identify);
   TDvdTitleRange Range;
   std::string Why;
   if (!DvdTitleRangeOf(Chapters, Start, EndPos, DvdChapterStarts(Identify), Range, Why)) {
-    if (Whole) return;
-    return Refuse(Plan, Why);
+    if (!Whole) return Refuse(Plan, Why);
+    if (!Subtitled) return;
+    // A title of one chapter names no chapter times: it is read from its start for the cut's
+    // length, with its subtitles.
+    Range = TDvdTitleRange();
+    Range.Length = std::max(EndPos, 0.0);
+  }
+  int Stream = -1;
+  std::string Palette;
+  if (Subtitled) {
+    const long Sid = L.Has("-sid") ? WholeNumber(L.LastValue("-sid"), -2) : -1;
+    Stream = Sid < -1 ? -1 : DvdSubtitleStreamOf(Identify, Sid, L.LastValue("-slang"));
+    if (Stream < 0)
+      return Refuse(Plan, "the title has no subtitle stream " +
+                              (L.Has("-sid") ? L.LastValue("-sid") : "in \"" + L.LastValue("-slang") + "\""));
+    Palette = DvdSubtitlePalette(Device, static_cast<int>(WholeNumber(Number, 0)), Why);
+    if (Palette.empty()) return Refuse(Plan, Why);
   }
   std::string Lines;
-  const bool Probed = ProbeDumpStart(L.LastValue("-dvd-device"), "dvd://" + Number, Range.FirstChapter,
-                                     L.LastValue("-angle"), Settings, Lines);
+  const bool Probed = ProbeDumpStart(Device, "dvd://" + Number, Range.FirstChapter, L.LastValue("-angle"), Settings, Lines);
   const double Lead = Probed ? DumpPicturesLead(Lines) : NAN;
   if (std::isnan(Lead)) {
-    if (Whole) return;
+    if (Whole && !Subtitled) return;
     return Refuse(Plan, "no key picture was found where chapter " + std::to_string(Range.FirstChapter) + " starts");
   }
   Plan.DvdDumpChapters = DumpChapters(Range);
   Plan.DvdKeepFrom = Lead + Range.Offset;
   Plan.DvdKeepLength = Range.Length;
+  if (Stream >= 0) {
+    Plan.DvdSubtitleStream = Stream;
+    Plan.DvdSubtitlePalette = Palette;
+    Plan.DvdSubtitleLead = DvdSubtitleLeadPack(Stream, DumpStart(Lines));
+  }
 }
 
 }  // namespace qv::tools

@@ -50,17 +50,42 @@ bool DvdTitleRangeOf(const std::string& Chapters, double Start, double EndPos, c
 // From ffprobe's "-show_entries format=start_time:stream=index,codec_type:packet=stream_index,
 // pts_time,flags -of csv" lines of a dump's first packets: how many seconds after the dump's
 // start (as ffmpeg times it, from its earliest packet) its first key picture comes; NAN where no
-// key picture is listed or the start is unknown.
+// key picture is listed or the start is unknown. A key picture seconds away from the dump's
+// first sound is a stray sector mplayer wrote from elsewhere in the title, not the chapter's.
 double DumpPicturesLead(const std::string& ProbeLines);
 
 // The "-chapter" value mplayer is given for the range: "2-4", or "2" for the title's end.
 std::string DumpChapters(const TDvdTitleRange& Range);
+
+// The DVD subpicture stream (0 to 31, the disc's stream 0x20 + N) a title line shows, from
+// identification's "ID_SUBTITLE_ID=N" and "ID_SID_N_LANG=en" lines: the line's "-sid" (Sid; -1
+// for none), else the first stream in one of the languages of its "-slang" ("en,de"; "" for
+// none), as mplayer chooses; -1 where the title has no such stream.
+int DvdSubtitleStreamOf(const std::string& IdentifyLines, long Sid, const std::string& Languages);
+
+// From ffprobe's lines as DumpPicturesLead reads them: the dump's start as ffmpeg times it (its
+// earliest packet), seconds of the disc's clock; NAN where it is not given.
+double DumpStart(const std::string& ProbeLines);
+
+// An MPEG-2 pack holding one empty subpicture of stream Stream (0 to 31) at Start seconds of the
+// disc's clock. A title's subpicture stream has packets only where a subtitle shows, and ffmpeg
+// draws only the streams it has seen in the first seconds it reads: put before the dump, this
+// pack names the stream from its start, at the dump's own start (its time moves nothing).
+std::string DvdSubtitleLeadPack(int Stream, double Start);
 
 // Before the plan runs, for Plan.DvdTitleSource: identifies the title, finds the range its line
 // reads and where the dump's first key picture lies (mplayer dumping the range's first chapter
 // into ffprobe), and keeps them in Plan.DvdDumpChapters, DvdKeepFrom and DvdKeepLength for
 // ReadSourceThroughTimer. Where this cannot be done for a line that starts after the title's
 // start or ends before its end, the plan loses its steps and says why (exit code 1).
+//
+// A line that shows the disc's own subtitles ("-sid N", "-slang en") gets the subpicture stream,
+// the title's subtitle colours (DvdSubtitlePalette.h) and the pack that names the stream in
+// Plan.DvdSubtitleStream, DvdSubtitlePalette and DvdSubtitleLead, and ffmpeg draws them. Where
+// the title has no such stream or its colours cannot be read, the plan fails with the reason, as
+// it does where mplayer or ffprobe is missing for a line that does not read the whole title:
+// mencoder's own reading of it, from a later chapter, starts on a picture decoded from no key
+// picture and stretches the pictures.
 void ProbeDvdTitleRange(TToolPlan& Plan, const TExecutorSettings& Settings);
 
 }  // namespace qv::tools

@@ -208,12 +208,11 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
   // time: mplayer hands ffmpeg the title's stream as the disc holds it (mencoder's own reading of
   // a title decodes its first AC-3 frames with the two channels apart, and puts a later chapter's
   // sound out of step, the chapter before's sound at its start); where the reading starts and
-  // ends in it is found before the plan runs (DvdTitleReading.h). Not a copied sound, the disc's
-  // subtitles (their colours are in its information files) or a sample.
+  // ends in it is found before the plan runs (DvdTitleReading.h), and so are the disc's own
+  // subtitles the line shows, which ffmpeg draws. Not a copied sound or a sample.
   const std::string Word = L.Words().size() == 1 ? L.Words().front() : std::string();
   if (!Sample && (Word.rfind("dvd://", 0) == 0 || Word.rfind("dvdnav://", 0) == 0) && L.Has("-dvd-device") &&
-      L.Value("-ovc") != "copy" && Oac != "copy" && L.LastValue("-of") != "rawaudio" && !L.Has("-sid") &&
-      !L.Has("-slang") && !L.Has("-alang") && !L.Has("-subcc") && !L.Has("-frames") &&
+      L.Value("-ovc") != "copy" && Oac != "copy" && L.LastValue("-of") != "rawaudio" && !L.Has("-alang") && !L.Has("-subcc") && !L.Has("-frames") &&
       (!L.Has("-ss") || TrimSeconds(L.LastValue("-ss")) >= 0) &&
       (!L.Has("-endpos") || TrimSeconds(L.LastValue("-endpos")) > 0) && !L.Has("-audiofile") && !L.Has("-demuxer"))
     Plan.DvdTitleSource = Word;

@@ -148,6 +148,17 @@ TStepResult RunStep(const TToolStep& Step, const std::vector<std::string>& Paths
     // other. As much as a user may ask for, where the system gives it.
     if (P[1] >= 0) fcntl(P[1], F_SETPIPE_SZ, PipeBytes);
   }
+  for (const auto& [Pipe, Bytes] : Step.PipeLeads) {
+    if (Pipe < 0 || Pipe >= Step.PipeCount) continue;
+    const int Fd = Pipes[static_cast<std::size_t>(Pipe)][1];
+    if (Fd < 0 || write(Fd, Bytes.data(), Bytes.size()) != static_cast<ssize_t>(Bytes.size())) {
+      Say(Settings.OutputFd, "quelvo3 tool adapter: cannot write into a pipe: " + std::string(std::strerror(errno)));
+      for (auto& Q : Pipes)
+        for (int Open : Q) close(Open);
+      Result.Code = 1;
+      return Result;
+    }
+  }
   std::vector<std::unique_ptr<TRunning>> Running;
   const pid_t Parent = getpid();
   for (std::size_t I = 0; I < Step.Processes.size(); ++I) {

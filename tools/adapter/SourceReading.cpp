@@ -76,6 +76,8 @@ struct TReading {
   // for none.
   std::string TextSubtitles;
   int PictureSubtitles = -1;
+  // A DVD title's subpicture stream (0 to 31) laid over its pictures the same way; -1 for none.
+  int TitleSubtitles = -1;
   int Pipe = -1;            // ffmpeg's pipe to mencoder
   int DumpPipe = -1;        // mplayer's dump of a title to ffmpeg
 };
@@ -182,6 +184,8 @@ TReading ReadingOf(const TToolPlan& Plan, const TOptionList& L, const std::strin
     R.TextSubtitles = TextSubtitleFilter(Plan.TimingSource, Subtitle, R.Seek);
   else if (!R.Title && L.Has("-sub"))
     R.TextSubtitles = TextSubtitleFilter(L.LastValue("-sub"), -1, R.Seek);
+  // A title's, as found before the plan ran (DvdTitleReading.h).
+  if (R.Title && Plan.DvdSubtitleStream >= 0 && !Plan.DvdSubtitleLead.empty()) R.TitleSubtitles = Plan.DvdSubtitleStream;
   return R;
 }
 
@@ -243,8 +247,15 @@ std::vector<std::string> ReadingLine(const TToolPlan& Plan, const TOptionList& L
   Read.push_back("-noautorotate");
   // "file:" keeps a name with a colon or a leading '-' a plain file name. A DVD title comes as
   // mplayer dumps it, through a pipe of its own.
-  if (R.Title)
+  if (R.Title) {
+    // The disc's subtitles in the title's own colours, which the dump does not hold; only the
+    // ones the disc forces where the line asks for those alone.
+    if (R.TitleSubtitles >= 0) {
+      Read.insert(Read.end(), {"-palette", Plan.DvdSubtitlePalette});
+      if (L.Has("-forcedsubsonly")) Read.insert(Read.end(), {"-forced_subs_only", "1"});
+    }
     Read.insert(Read.end(), {"-f", "mpeg", "-i", "pipe:" + std::to_string(PipeFd(R.DumpPipe))});
+  }
   else
     Read.insert(Read.end(), {"-i", "file:" + Plan.TimingSource});
   if (R.SoundFromFile) {
@@ -265,12 +276,15 @@ std::vector<std::string> ReadingLine(const TToolPlan& Plan, const TOptionList& L
   // puts them (the cut's "-ss" moves both streams alike).
   const std::string OwnTimes = R.Title && !Plan.DvdDumpChapters.empty() ? "setpts=PTS" : "setpts=PTS-STARTPTS";
   const std::string Timed = R.Rate.empty() ? OwnTimes : "fps=" + R.Rate + ":start_time=0";
-  if (R.PictureSubtitles >= 0) {
+  if (R.PictureSubtitles >= 0 || R.TitleSubtitles >= 0) {
     // The subtitle track's pictures over the source's, each from its time until the next clears
     // it; the pictures at the steady rate first, as the overlay ends its stream with its last
     // picture's start (the steady rate would leave that picture out).
-    Read.insert(Read.end(), {"-filter_complex", "[0:V:0]" + OwnStart + Timed + "[timed];[timed][0:s:" +
-                                                    std::to_string(R.PictureSubtitles) + "]overlay=eof_action=pass" +
+    // A title's subpicture stream by its number on the disc (0x20 on).
+    const std::string Track = R.TitleSubtitles >= 0 ? "0:i:" + std::to_string(0x20 + R.TitleSubtitles)
+                                                    : "0:s:" + std::to_string(R.PictureSubtitles);
+    Read.insert(Read.end(), {"-filter_complex", "[0:V:0]" + OwnStart + Timed + "[timed];[timed][" + Track +
+                                                    "]overlay=eof_action=pass" +
                                                     (Framing.ReaderFilters.empty() ? "" : "," + Framing.ReaderFilters) +
                                                     "[pictures]",
                              "-map", "[pictures]"});
@@ -311,7 +325,7 @@ std::vector<std::string> DvdDumpLine(const TToolPlan& Plan, TOptionList& L, int 
     Dump.insert(Dump.end(), {"-chapter", L.LastValue("-chapter")});
   if (L.Has("-angle")) Dump.insert(Dump.end(), {"-angle", L.LastValue("-angle")});
   Dump.insert(Dump.end(), {"-dumpstream", "-dumpfile", "/dev/fd/" + std::to_string(PipeFd(DumpPipe))});
-  for (const char* O : {"-dvd-device", "-chapter", "-angle", "-alang"}) L.Remove(O);
+  for (const char* O : {"-dvd-device", "-chapter", "-angle", "-alang", "-slang"}) L.Remove(O);
   return Dump;
 }
 
@@ -453,6 +467,8 @@ void ReadSourceThroughTimer(TToolPlan& Plan, const std::string& Temp)
   Step.Processes.push_back({"ffmpeg", Read, {R.Pipe}, Takes, false});
   if (Title) Step.Processes.push_back({"mplayer", Dump, {R.DumpPipe}, {}, false});
   if (R.SoundPipe >= 0) Step.Processes.push_back(SoundTake(Plan, R));
+  // The pack that names the title's subpicture stream comes before the dump.
+  if (R.TitleSubtitles >= 0) Step.PipeLeads.push_back({R.DumpPipe, Plan.DvdSubtitleLead});
   Step.Activity = "encoding the file, ffmpeg reading the source at its streams' own times";
   Plan.ReadsThroughTimer = true;
 

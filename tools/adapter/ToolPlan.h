@@ -14,6 +14,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qv::tools {
@@ -36,6 +37,10 @@ struct TToolStep {
   // What the step does, in the user's words, for the adapter's lines while its tools are silent
   // (Heartbeat.h): "joining the copied sound into the file". "" names its programs.
   std::string Activity;
+  // Bytes put into a pipe (its number, the bytes) before any process of the step starts: its
+  // reader reads them first, then what its writer writes (a pack that names a DVD's subtitle
+  // stream before mplayer's dump of the title). Each fits in the pipe's own buffer.
+  std::vector<std::pair<int, std::string>> PipeLeads;
 };
 
 struct TToolPlan {
@@ -86,6 +91,13 @@ struct TToolPlan {
   std::string DvdDumpChapters;
   double DvdKeepFrom = 0;
   double DvdKeepLength = 0;
+  // For that title, where its line shows the disc's own subtitles ("-sid", "-slang"): the
+  // subpicture stream (0 to 31, the disc's stream 0x20 on; -1 for none) ffmpeg lays over the
+  // pictures, the title's 16 subtitle colours as ffmpeg's decoder takes them ("rrggbb,..."), and
+  // the pack that names the stream, put before the dump (DvdTitleReading.h).
+  int DvdSubtitleStream = -1;
+  std::string DvdSubtitlePalette;
+  std::string DvdSubtitleLead;
   bool ReadsThroughTimer = false;  // the source needs it (decided before the plan runs), and then gets it
   std::string TimerRate;           // the steady rate the pictures are given when the line names none
   std::vector<double> SoundLeads;  // per sound track: how far it starts after the source's start
