@@ -109,6 +109,27 @@ const std::map<TSourceKind, TSourceSpec> SourceSpecs = {
 constexpr double SubtitleFrom = 4.3, SubtitleTo = 5.7;
 const char* const DarkLowQuarter = "drawbox=x=0:y=ih*3/4:w=iw:h=ih/4:c=black:t=fill:enable='gte(mod(n\\,25)\\,2)'";
 
+// The white quarter that marks the upright picture's top-left corner (drawn before the turn
+// that stores it).
+const char* const UpMark = "drawbox=x=0:y=0:w=iw/2:h=ih/2:c=white:t=fill";
+
+// The rotation of File's first video stream's display matrix, counter-clockwise (0, 90, -90,
+// 180): -90 is a phone's portrait clip, which a player turns a quarter clockwise.
+int DisplayRotation(const std::string& File)
+{
+  const std::string Out = qvtest::CommandOutput("ffprobe -v error -select_streams v:0 -show_entries "
+                                                "stream_side_data=rotation -of csv=p=0 " + ShellQuoted(File) + " 2>/dev/null");
+  return std::atoi(Out.c_str());
+}
+
+// One ffmpeg run of Args into File; "" when it made the file, else what ffmpeg said.
+std::string Ffmpeg(const std::string& Args, const std::string& File)
+{
+  std::string Log;
+  qvtest::RunCommand("ffmpeg -nostdin -v error -y " + Args + " " + ShellQuoted(File) + " 2>&1", Log);
+  return std::filesystem::exists(File) && std::filesystem::file_size(File) > 0 ? std::string() : "ffmpeg: " + Log;
+}
+
 // A DVD's subtitle picture (a white bar low in the picture, shown from SubtitleFrom to
 // SubtitleTo) put into an MPEG program stream of black pictures by dvdauthor's spumux, as Folder's
 // Muxed; "" when made, else why not.
@@ -163,27 +184,6 @@ std::string WithCaptions(const std::string& Es, int From, int To)
     Out += Es[I];
   }
   return Out;
-}
-
-// The white quarter that marks the upright picture's top-left corner (drawn before the turn
-// that stores it).
-const char* const UpMark = "drawbox=x=0:y=0:w=iw/2:h=ih/2:c=white:t=fill";
-
-// The rotation of File's first video stream's display matrix, counter-clockwise (0, 90, -90,
-// 180): -90 is a phone's portrait clip, which a player turns a quarter clockwise.
-int DisplayRotation(const std::string& File)
-{
-  const std::string Out = qvtest::CommandOutput("ffprobe -v error -select_streams v:0 -show_entries "
-                                                "stream_side_data=rotation -of csv=p=0 " + ShellQuoted(File) + " 2>/dev/null");
-  return std::atoi(Out.c_str());
-}
-
-// One ffmpeg run of Args into File; "" when it made the file, else what ffmpeg said.
-std::string Ffmpeg(const std::string& Args, const std::string& File)
-{
-  std::string Log;
-  qvtest::RunCommand("ffmpeg -nostdin -v error -y " + Args + " " + ShellQuoted(File) + " 2>&1", Log);
-  return std::filesystem::exists(File) && std::filesystem::file_size(File) > 0 ? std::string() : "ffmpeg: " + Log;
 }
 
 // Makes Kind's source in Folder; "" when made, else why not. A missing GStreamer element starts
