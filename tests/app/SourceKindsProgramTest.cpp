@@ -99,7 +99,7 @@ const std::map<TSourceKind, TSourceSpec> SourceSpecs = {
     {H264AacMp4DvdSub, {"subtitled.mp4", 10, 25, 0, 4.0 / 3}},
     {H264Ac3MkvSrtLateClock, {"recording.mkv", 10, 25, 0, 4.0 / 3}},
     {H264Ac3MkvVobSub, {"ripped.mkv", 10, 25, 0, 4.0 / 3}},
-    {CaptionedMpeg2, {"captioned.mpg", 10, 30, 0, 4.0 / 3}},
+    {CaptionedMpeg2, {"captioned.mpg", 10, 25, 0, 4.0 / 3}},
 };
 
 // The one subtitle of the subtitled sources: shown from SubtitleFrom to SubtitleTo seconds, away
@@ -177,7 +177,7 @@ std::string WithCaptions(const std::string& Es, int From, int To)
         // Before the picture's first slice: user data "GA94", cc_data of one pair for field one.
         const auto It = Pairs.find(Picture);
         const std::pair<int, int> Pair = It == Pairs.end() ? std::pair<int, int>{0, 0} : It->second;
-        Out += std::string("\0\0\1\xB2GA94\x03\x41\xFF\xFC", 11) + Parity(Pair.first) + Parity(Pair.second) + '\xFF';
+        Out += std::string("\0\0\1\xB2GA94\x03\x41\xFF\xFC", 12) + Parity(Pair.first) + Parity(Pair.second) + '\xFF';
         Waiting = false;
       }
     }
@@ -300,7 +300,7 @@ std::string MakeSource(TSourceKind Kind, const std::string& Folder)
       const std::string Srt = Folder + "recording.srt.txt";
       std::ofstream(Srt, std::ios::binary) << "1\n00:00:04,300 --> 00:00:05,700\nSUBTITLE SHOWN HERE\n\n";
       Fault = Ffmpeg(Marked + "-f srt -i " + ShellQuoted(Srt) + " -map 0:v -map 1:a -map 2:s -vf \"scale=320:240,setsar=1," + DarkLowQuarter + "\" " +
-                         H264 + "-c:a ac3 -b:a 192k -ac 2 -c:s srt -output_ts_offset 1.4",
+                         H264 + "-c:a ac3 -b:a 192k -ac 2 -c:s srt -metadata:s:s:0 language=eng -output_ts_offset 1.4",
                      File);
       break;
     }
@@ -316,8 +316,24 @@ std::string MakeSource(TSourceKind Kind, const std::string& Folder)
       qvtest::RunCommand("cd " + ShellQuoted(Folder) + " && mencoder " + ShellQuoted(Muxed) +
                              " -ovc copy -nosound -o /dev/null -vobsubout ripped -vobsuboutindex 0 -sid 0 2>&1",
                          Log);
-      if (!std::filesystem::exists(Folder + "ripped.idx") || !std::filesystem::exists(Folder + "ripped.sub"))
+      if (!std::filesystem::exists(Folder + "ripped.idx") || !std::filesystem::exists(Folder + "ripped.sub")) {
         Fault = "mencoder -vobsubout: " + Log;
+        break;
+      }
+      // mencoder stamps the subtitle by its own clock of the stream (a few tenths late): the index
+      // gets the time it is shown at.
+      std::ifstream In(Folder + "ripped.idx", std::ios::binary);
+      std::string Index((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+      const std::size_t At = Index.find("timestamp: ");
+      if (At == std::string::npos || Index.size() < At + 23) {
+        Fault = "mencoder -vobsubout wrote no subtitle: " + Index;
+        break;
+      }
+      char Stamp[16];
+      std::snprintf(Stamp, sizeof Stamp, "00:00:%02d:%03d", static_cast<int>(SubtitleFrom),
+                    static_cast<int>(std::lround((SubtitleFrom - static_cast<int>(SubtitleFrom)) * 1000)));
+      Index.replace(At + 11, 12, Stamp);
+      std::ofstream(Folder + "ripped.idx", std::ios::binary) << Index;
       break;
     }
     case CaptionedMpeg2: {
