@@ -15,6 +15,7 @@
 #include "platform/display/Screenshot.h"
 #include "platform/vcl/HintWindow.h"
 #include "tests/app/ProgramHomeTest.h"
+#include "tests/support/ManagedXvfbChildRun.h"
 #include "tests/support/Openbox.h"
 #include "tests/support/X11Probe.h"
 #include "tests/support/XvfbChildRun.h"
@@ -35,13 +36,8 @@ TEST_P(TJobReasonHintX11, AFailedJobsWholeReasonStandsOnTheScreenLongEnoughToRea
 {
   if (!TOpenbox::Installed()) GTEST_SKIP() << "openbox is not installed";
   const std::string Skin = GetParam();
-  const std::string Variable = "QV_JOB_REASON_HINT_X11_" + Skin;
-  const TXvfbChild Where = RunOnXvfbChild(Variable.c_str(), [&](const char* Server, TDisplayBackend* Display) {
-    setenv("QV_SKIN", Skin.c_str(), 1);
-    TX11Probe Probe(Server);
-    ASSERT_TRUE(Probe.Connected());
-    TOpenbox Wm(Server, Dir + "wm");
-    ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return Probe.SelectionOwned("WM_S0"); })) << "openbox did not start";
+  const TXvfbChild Where = RunOnManagedXvfbChild(
+      "QV_JOB_REASON_HINT_X11_", Skin, Dir + "wm", [&](const char*, TDisplayBackend* Display, TX11Probe& Probe) {
     ASSERT_TRUE(Start()) << Failure;
     TMainWindow* M = W();
     M->Show();

@@ -16,6 +16,7 @@
 #include "skin/frame/SkinFrameButtons.h"
 #include "skin/frame/SkinnedForm.h"
 #include "tests/app/PreviewTestSupport.h"
+#include "tests/support/ManagedXvfbChildRun.h"
 #include "tests/support/Openbox.h"
 #include "tests/support/X11Probe.h"
 #include "tests/support/XTestInput.h"
@@ -58,13 +59,8 @@ TEST_P(TTitlePickerX11, ItsFrameMovesItAndItsListTakesTheKeysAtOnce)
 {
   if (!TOpenbox::Installed()) GTEST_SKIP() << "openbox is not installed";
   const std::string Skin = GetParam();
-  const std::string Variable = "QV_TITLE_PICKER_FRAME_X11_" + Skin;
-  const TXvfbChild Where = RunOnXvfbChild(Variable.c_str(), [&](const char* Server, TDisplayBackend* Display) {
-    setenv("QV_SKIN", Skin.c_str(), 1);
-    TX11Probe Probe(Server);
-    ASSERT_TRUE(Probe.Connected());
-    TOpenbox Wm(Server, Dir + "wm");
-    ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return Probe.SelectionOwned("WM_S0"); })) << "openbox did not start";
+  const TXvfbChild Where = RunOnManagedXvfbChild(
+      "QV_TITLE_PICKER_FRAME_X11_", Skin, Dir + "wm", [&](const char* Server, TDisplayBackend* Display, TX11Probe& Probe) {
     TXTestInput Input(Server);
     ASSERT_TRUE(Input.Ok());
     StartProgram();

@@ -14,6 +14,7 @@
 #include "app/TitlePickerWindow.h"
 #include "skin/frame/SkinnedForm.h"
 #include "tests/app/ProgramHomeTest.h"
+#include "tests/support/ManagedXvfbChildRun.h"
 #include "tests/support/Openbox.h"
 #include "tests/support/X11Probe.h"
 #include "tests/support/XvfbChildRun.h"
@@ -26,13 +27,8 @@ TEST_P(TWindowStatesX11, AWindowClosedMaximisedComesBackMaximised)
 {
   if (!TOpenbox::Installed()) GTEST_SKIP() << "openbox is not installed";
   const std::string Skin = GetParam();
-  const std::string Variable = "QV_WINDOW_STATES_X11_" + Skin;
-  const TXvfbChild Where = RunOnXvfbChild(Variable.c_str(), [&](const char* Server, TDisplayBackend* Display) {
-    setenv("QV_SKIN", Skin.c_str(), 1);
-    TX11Probe Probe(Server);
-    ASSERT_TRUE(Probe.Connected());
-    TOpenbox Wm(Server, Dir + "wm");
-    ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return Probe.SelectionOwned("WM_S0"); })) << "openbox did not start";
+  const TXvfbChild Where = RunOnManagedXvfbChild(
+      "QV_WINDOW_STATES_X11_", Skin, Dir + "wm", [&](const char*, TDisplayBackend* Display, TX11Probe& Probe) {
     ASSERT_TRUE(Start()) << Failure;
     W()->Show();
     PumpDisplay(Display, 10);
@@ -129,13 +125,8 @@ TEST_P(TWindowStatesX11, TheMainWindowClosedMaximisedStartsMaximised)
 {
   if (!TOpenbox::Installed()) GTEST_SKIP() << "openbox is not installed";
   const std::string Skin = GetParam();
-  const std::string Variable = "QV_MAIN_WINDOW_STATE_X11_" + Skin;
-  const TXvfbChild Where = RunOnXvfbChild(Variable.c_str(), [&](const char* Server, TDisplayBackend* Display) {
-    setenv("QV_SKIN", Skin.c_str(), 1);
-    TX11Probe Probe(Server);
-    ASSERT_TRUE(Probe.Connected());
-    TOpenbox Wm(Server, Dir + "wm");
-    ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return Probe.SelectionOwned("WM_S0"); })) << "openbox did not start";
+  const TXvfbChild Where = RunOnManagedXvfbChild(
+      "QV_MAIN_WINDOW_STATE_X11_", Skin, Dir + "wm", [&](const char*, TDisplayBackend* Display, TX11Probe& Probe) {
     // Shows the main window of a start and waits until the screen shows it where it stands.
     auto ShowMain = [&](std::uint64_t& Xid) {
       W()->Show();
