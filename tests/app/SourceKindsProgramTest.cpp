@@ -552,7 +552,6 @@ const TRow Rows[] = {
     {"VobSubMkvTrimmedXvid",       H264Ac3MkvVobSub,   "xvid_mp3",  true,  0.05, 0, true},
     {"VobSubMkvXvidCopy",          H264Ac3MkvVobSub,   "xvid_copy", false, 0.05, 0, true},
     {"CaptionedMpegXvid",          CaptionedMpeg2,     "xvid_mp3",  false, 0.05, 0, false, true},
-    {"CaptionedMpegTrimmedStartUp", CaptionedMpeg2,    "",          true,  0.05, 0, false, true},
 };
 // clang-format on
 

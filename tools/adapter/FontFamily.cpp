@@ -16,7 +16,7 @@ constexpr std::size_t MostRead = 32u << 20;
 struct TBytes {
   std::vector<unsigned char> Data;
   bool Has(std::size_t At, std::size_t Count) const { return At <= Data.size() && Count <= Data.size() - At; }
-  unsigned U16(std::size_t At) const { return Has(At, 2) ? (Data[At] << 8u) | Data[At + 1] : 0; }
+  unsigned U16(std::size_t At) const { return Has(At, 2) ? (unsigned{Data[At]} << 8u) | unsigned{Data[At + 1]} : 0u; }
   std::uint32_t U32(std::size_t At) const { return Has(At, 4) ? (std::uint32_t{U16(At)} << 16) | U16(At + 2) : 0; }
 };
 
