@@ -282,7 +282,7 @@ TEST(SourceTiming, StreamsWhoseClocksAreApartStartTogether)
 // Lines whose source is not read for its times: sample cuts, copied pictures, a sound alone, a
 // cut in bytes, DVD titles (read from mplayer's dump, if at all). A subtitle track of the source
 // is read for its times (ffmpeg draws it), and so is a source of a line that shows closed
-// captions (unless it turns out to have them).
+// captions (ffmpeg draws those the source has).
 TEST(SourceTiming, LinesThatKeepMencodersOwnReading)
 {
   for (const char* Line :
