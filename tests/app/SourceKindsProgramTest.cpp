@@ -35,6 +35,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -69,6 +70,9 @@ enum TSourceKind {
   SquarePixels480,
   H264Ac3MkvSrt,
   H264AacMp4DvdSub,
+  H264Ac3MkvSrtLateClock,
+  H264Ac3MkvVobSub,
+  CaptionedMpeg2,
 };
 
 struct TSourceSpec {
@@ -93,6 +97,9 @@ const std::map<TSourceKind, TSourceSpec> SourceSpecs = {
     {SquarePixels480, {"camera.mp4", 10, 30, 0, 3.0 / 2}},
     {H264Ac3MkvSrt, {"subtitled.mkv", 10, 25, 0, 4.0 / 3}},
     {H264AacMp4DvdSub, {"subtitled.mp4", 10, 25, 0, 4.0 / 3}},
+    {H264Ac3MkvSrtLateClock, {"recording.mkv", 10, 25, 0, 4.0 / 3}},
+    {H264Ac3MkvVobSub, {"ripped.mkv", 10, 25, 0, 4.0 / 3}},
+    {CaptionedMpeg2, {"captioned.mpg", 10, 25, 0, 4.0 / 3}},
 };
 
 // The one subtitle of the subtitled sources: shown from SubtitleFrom to SubtitleTo seconds, away
@@ -121,6 +128,62 @@ std::string Ffmpeg(const std::string& Args, const std::string& File)
   std::string Log;
   qvtest::RunCommand("ffmpeg -nostdin -v error -y " + Args + " " + ShellQuoted(File) + " 2>&1", Log);
   return std::filesystem::exists(File) && std::filesystem::file_size(File) > 0 ? std::string() : "ffmpeg: " + Log;
+}
+
+// A DVD's subtitle picture (a white bar low in the picture, shown from SubtitleFrom to
+// SubtitleTo) put into an MPEG program stream of black pictures by dvdauthor's spumux, as Folder's
+// Muxed; "" when made, else why not.
+std::string SubtitlePictureStream(const std::string& Folder, const std::string& Muxed)
+{
+  if (qvtest::FirstMissingProgram({"spumux"})) return "missing: spumux";
+  const std::string Bar = Folder + "subtitle.png", Xml = Folder + "subtitle.xml", Black = Folder + "black.mpg";
+  std::string Fault = Ffmpeg("-f lavfi -i color=c=black:s=320x240 -vf drawbox=x=80:y=200:w=160:h=24:c=white:t=fill -frames:v 1", Bar);
+  if (Fault.empty())
+    Fault = Ffmpeg("-f lavfi -i color=c=black:s=320x240:r=25:d=10 -f lavfi -i anullsrc=r=48000:d=10 -c:v mpeg2video -c:a mp2 -f dvd", Black);
+  if (!Fault.empty()) return Fault;
+  char Times[128];
+  std::snprintf(Times, sizeof Times, "start=\"00:00:0%.2f\" end=\"00:00:0%.2f\"", SubtitleFrom, SubtitleTo);
+  std::ofstream(Xml, std::ios::binary) << std::string("<subpictures><stream><spu ") + Times + " image=\"" + Bar +
+                                              "\" transparent=\"000000\"/></stream></subpictures>\n";
+  std::string Log;
+  qvtest::RunCommand("spumux -m dvd " + ShellQuoted(Xml) + " < " + ShellQuoted(Black) + " > " + ShellQuoted(Muxed) + " 2>&1", Log);
+  return std::filesystem::exists(Muxed) && std::filesystem::file_size(Muxed) > 0 ? std::string() : "spumux: " + Log;
+}
+
+// An MPEG-2 video elementary stream (Es, no B-pictures) with EIA-608 closed captions in every
+// picture's user data, as ATSC broadcasts carry them: a pop-on caption "CAPTION HERE" in the
+// picture's last row, shown from picture From to picture To (blank pairs elsewhere).
+std::string WithCaptions(const std::string& Es, int From, int To)
+{
+  const auto Parity = [](int B) { return static_cast<char>(__builtin_popcount(static_cast<unsigned>(B)) % 2 ? B : B | 0x80); };
+  // Resume caption loading, the last row, the text, then End of caption at From; Erase displayed
+  // memory at To.
+  std::map<int, std::pair<int, int>> Pairs;
+  const std::vector<std::pair<int, int>> Load = {{0x14, 0x20}, {0x14, 0x70}, {'C', 'A'}, {'P', 'T'}, {'I', 'O'},
+                                                 {'N', ' '},   {'H', 'E'},   {'R', 'E'}};
+  for (std::size_t I = 0; I < Load.size(); ++I) Pairs[From - 1 - static_cast<int>(Load.size() - I)] = Load[I];
+  Pairs[From] = {0x14, 0x2F};
+  Pairs[To] = {0x14, 0x2C};
+  std::string Out;
+  int Picture = -1;
+  bool Waiting = false;
+  for (std::size_t I = 0; I < Es.size(); ++I) {
+    if (I + 3 < Es.size() && Es[I] == 0 && Es[I + 1] == 0 && Es[I + 2] == 1) {
+      const int Code = static_cast<unsigned char>(Es[I + 3]);
+      if (Code == 0) {
+        ++Picture;
+        Waiting = true;
+      } else if (Code >= 1 && Code <= 0xAF && Waiting) {
+        // Before the picture's first slice: user data "GA94", cc_data of one pair for field one.
+        const auto It = Pairs.find(Picture);
+        const std::pair<int, int> Pair = It == Pairs.end() ? std::pair<int, int>{0, 0} : It->second;
+        Out += std::string("\0\0\1\xB2GA94\x03\x41\xFF\xFC", 12) + Parity(Pair.first) + Parity(Pair.second) + '\xFF';
+        Waiting = false;
+      }
+    }
+    Out += Es[I];
+  }
+  return Out;
 }
 
 // Makes Kind's source in Folder; "" when made, else why not. A missing GStreamer element starts
@@ -230,6 +293,64 @@ std::string MakeSource(TSourceKind Kind, const std::string& Folder)
                      "-metadata:s:s:0 language=eng",
                      File);
       if (!Fault.empty()) Fault += "\nspumux: " + Log;
+      break;
+    }
+    case H264Ac3MkvSrtLateClock: {
+      // As a broadcast recording's clock starts: 1.4 s in.
+      const std::string Srt = Folder + "recording.srt.txt";
+      std::ofstream(Srt, std::ios::binary) << "1\n00:00:04,300 --> 00:00:05,700\nSUBTITLE SHOWN HERE\n\n";
+      Fault = Ffmpeg(Marked + "-f srt -i " + ShellQuoted(Srt) + " -map 0:v -map 1:a -map 2:s -vf \"scale=320:240,setsar=1," + DarkLowQuarter + "\" " +
+                         H264 + "-c:a ac3 -b:a 192k -ac 2 -c:s srt -metadata:s:s:0 language=eng -output_ts_offset 1.4",
+                     File);
+      break;
+    }
+    case H264Ac3MkvVobSub: {
+      // A rip with its subtitles in VobSub files beside it (".idx" and ".sub" of the same name),
+      // written by mencoder from a DVD's subtitle stream.
+      const std::string Muxed = Folder + "ripped-subtitle.mpg";
+      Fault = SubtitlePictureStream(Folder, Muxed);
+      if (Fault.empty())
+        Fault = Ffmpeg(Marked + "-vf \"scale=320:240,setsar=1," + DarkLowQuarter + "\" " + H264 + "-c:a ac3 -b:a 192k -ac 2", File);
+      if (!Fault.empty()) break;
+      std::string Log;
+      qvtest::RunCommand("cd " + ShellQuoted(Folder) + " && mencoder " + ShellQuoted(Muxed) +
+                             " -ovc copy -nosound -o /dev/null -vobsubout ripped -vobsuboutindex 0 -sid 0 2>&1",
+                         Log);
+      if (!std::filesystem::exists(Folder + "ripped.idx") || !std::filesystem::exists(Folder + "ripped.sub")) {
+        Fault = "mencoder -vobsubout: " + Log;
+        break;
+      }
+      // mencoder stamps the subtitle by its own clock of the stream (a few tenths late): the index
+      // gets the time it is shown at.
+      std::ifstream In(Folder + "ripped.idx", std::ios::binary);
+      std::string Index((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+      const std::size_t At = Index.find("timestamp: ");
+      if (At == std::string::npos || Index.size() < At + 23) {
+        Fault = "mencoder -vobsubout wrote no subtitle: " + Index;
+        break;
+      }
+      char Stamp[16];
+      std::snprintf(Stamp, sizeof Stamp, "00:00:%02d:%03d", static_cast<int>(SubtitleFrom),
+                    static_cast<int>(std::lround((SubtitleFrom - static_cast<int>(SubtitleFrom)) * 1000)));
+      Index.replace(At + 11, 12, Stamp);
+      std::ofstream(Folder + "ripped.idx", std::ios::binary) << Index;
+      break;
+    }
+    case CaptionedMpeg2: {
+      // A broadcast's MPEG-2 with its closed captions, shown from SubtitleFrom to SubtitleTo.
+      const std::string Es = Folder + "captioned.m2v", Captioned = Folder + "captioned-cc.m2v", Sound = Folder + "captioned.wav";
+      Fault = Ffmpeg(Marked + "-map 0:v -vf \"scale=320:240,setsar=1," + DarkLowQuarter +
+                         "\" -c:v mpeg2video -bf 0 -g 15 -b:v 3000k -f mpeg2video",
+                     Es);
+      if (Fault.empty()) Fault = Ffmpeg(Marked + "-map 1:a -c:a pcm_s16le", Sound);
+      if (!Fault.empty()) break;
+      std::ifstream In(Es, std::ios::binary);
+      const std::string Plain((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+      std::ofstream(Captioned, std::ios::binary)
+          << WithCaptions(Plain, static_cast<int>(SubtitleFrom * S.Rate), static_cast<int>(SubtitleTo * S.Rate));
+      Fault = Ffmpeg("-r " + std::to_string(S.Rate) + " -i " + ShellQuoted(Captioned) + " -i " + ShellQuoted(Sound) +
+                         " -map 0:v -map 1:a -c:v copy -c:a mp2 -b:a 192k -f vob",
+                     File);
       break;
     }
   }
@@ -381,6 +502,7 @@ struct TRow {
   // black bars cut away), the picture cut to the screen's shape as it is shown.
   double Shape = 0;
   bool Subtitles = false;    // "Always use subtitles when available"
+  bool Captions = false;     // "Enable Closed Caption (if available)"
 };
 
 std::ostream& operator<<(std::ostream& Out, const TRow& Row) { return Out << Row.Name; }
@@ -426,6 +548,10 @@ const TRow Rows[] = {
     {"PictureSubtitledMp4XvidCopy", H264AacMp4DvdSub,  "xvid_copy", false, 0.05, 0, true},
     {"PictureSubtitledMp4Xvid",    H264AacMp4DvdSub,   "xvid_mp3",  false, 0.05, 0, true},
     {"PictureSubtitledMp4StartUp", H264AacMp4DvdSub,   "",          false, 0.05, 0, true},
+    {"SubtitledLateClockMkvXvid",  H264Ac3MkvSrtLateClock, "xvid_mp3", false, 0.05, 0, true},
+    {"VobSubMkvTrimmedXvid",       H264Ac3MkvVobSub,   "xvid_mp3",  true,  0.05, 0, true},
+    {"VobSubMkvXvidCopy",          H264Ac3MkvVobSub,   "xvid_copy", false, 0.05, 0, true},
+    {"CaptionedMpegXvid",          CaptionedMpeg2,     "xvid_mp3",  false, 0.05, 0, false, true},
 };
 // clang-format on
 
@@ -470,7 +596,9 @@ protected:
     std::vector<std::string> Made;
     for (const auto& E : std::filesystem::recursive_directory_iterator(Dir)) {
       const std::string Path = E.path().string();
-      if (E.is_regular_file() && E.path().stem() == Stem && Path != Source && Path.rfind(Work, 0) != 0) Made.push_back(Path);
+      if (E.is_regular_file() && E.path().stem() == Stem && Path != Source && Path.rfind(Work, 0) != 0 &&
+          E.path().extension() != ".idx" && E.path().extension() != ".sub")
+        Made.push_back(Path);
     }
     return Made;
   }
@@ -510,10 +638,15 @@ TEST_P(SourceKindsRealProgram, ShowsWhatAPlayerShowsOfTheSource)
     std::filesystem::create_directories(F);
   qvtest::WritePlayerConfig(Dir + "home/");
   std::filesystem::copy_file(S.File, Source);
+  // VobSub files beside the source go with it.
+  for (const char* Side : {".idx", ".sub"})
+    if (std::filesystem::exists(std::filesystem::path(S.File).replace_extension(Side)))
+      std::filesystem::copy_file(std::filesystem::path(S.File).replace_extension(Side),
+                                 std::filesystem::path(Source).replace_extension(Side));
   // No crop detection and no file-in-use check: the sources have no bars and are written before
   // the run (both would double the tools' starts).
-  const std::string Settings =
-      std::string("Crop1\r\nifinuse\r\nFullAuto\r\nselfexit\r\n") + (Row.Subtitles ? "AlwaysSubs\r\n" : "");
+  const std::string Settings = std::string("Crop1\r\nifinuse\r\nFullAuto\r\nselfexit\r\n") +
+                               (Row.Subtitles ? "AlwaysSubs\r\n" : "") + (Row.Captions ? "ClosedCaption\r\n" : "");
   std::string Profile;
   if (Row.Preset[0]) {
     qvtest::TTestDevice Device;
@@ -602,12 +735,14 @@ TEST_P(SourceKindsRealProgram, ShowsWhatAPlayerShowsOfTheSource)
         Faults.push_back(Why);
       // The subtitle shows from its start to its end, within a tenth of a second, and not before
       // or after.
-      if (Row.Subtitles) {
+      if (Row.Subtitles || Row.Captions) {
         const std::string Crop = BarsCrop(File, F);
-        // Between two pictures' times, so that the output and the source show the same picture.
+        // Between two pictures' times, so that the output and the source show the same picture;
+        // in a trim's output, as long after its start.
+        const double Trim = Row.Trimmed ? 2 : 0;
         for (const double At : {SubtitleFrom - 0.08, SubtitleFrom + 0.08, SubtitleTo - 0.08, SubtitleTo + 0.08}) {
           const bool Shown = At > SubtitleFrom && At < SubtitleTo;
-          const int Lit = LitInLowQuarter(File, Crop, At);
+          const int Lit = LitInLowQuarter(File, Crop, At - Trim);
           Facts << ", " << Lit << " pixels lit low at " << At << " s";
           if (!(Shown ? Lit > 30 : Lit >= 0 && Lit < 5))
             Faults.push_back(std::string("the subtitle is ") + (Shown ? "not " : "") + "shown at " + std::to_string(At) + " s");

@@ -3,7 +3,7 @@
 // one that starts a second before them, a phone's variable picture rate, an AVI with dropped
 // pictures, with and without sound) through a line of each family the program writes (mencoder's
 // own AVI writer, with closed captions asked of a source without them too, the AAC pipe, a copied sound, "to MPEG" with encoded and with copied sound,
-// ffmpeg's line, the Windows Media line). Measured stream by stream: the pictures start with the
+// ffmpeg's line, the Windows Media line, the audio-only line). Measured stream by stream: the pictures start with the
 // file and last what the source's do, the sound lasts what it plays in the source and its tone
 // starts where the source's does (±0.1 s), and the picture shown at a time is the source's
 // picture of that time (the left half of every source picture is as bright as 20 times its time
@@ -36,7 +36,7 @@ using qvtest::VariableRate;
 
 std::string SourceDir;
 
-enum TFamily { MencoderAvi, MencoderAviCaptions, AacPipe, CopiedSound, ToMpeg, ToMpegCopiedSound, Ffmpeg, WindowsMedia };
+enum TFamily { MencoderAvi, MencoderAviCaptions, AacPipe, CopiedSound, ToMpeg, ToMpegCopiedSound, Ffmpeg, WindowsMedia, SoundAlone };
 
 struct TCase {
   const char* Name;
@@ -65,6 +65,8 @@ const TCase Cases[] = {
     {"DroppedPicturesCopied",      DroppedPictures, CopiedSound},
     {"DroppedPicturesNoSoundMencoderAvi", DroppedPicturesNoSound, MencoderAvi},
     {"DroppedPicturesNoSoundCopied",      DroppedPicturesNoSound, CopiedSound},
+    {"EarlySoundAlone",            EarlySound, SoundAlone},
+    {"VariableRateSoundAlone",     VariableRate, SoundAlone},
 };
 // clang-format on
 
@@ -116,6 +118,11 @@ void LineOf(TFamily Family, const std::string& Work, const std::string& Source, 
               "768k", "-g", "250", "-coder", "1", "-acodec", "aac", "-ac", "2", "-ab", "96k", "-vol", "256", "-s", "160x120"};
       Extension = "MP4";
       return;
+    case SoundAlone:
+      // The audio-only preset: the sound alone, as MP3.
+      Add({"-ovc", "copy", "-oac", "mp3lame", "-lameopts", "vbr=0:cbr:aq=9:br=128", "-of", "rawaudio"});
+      Extension = "mp3";
+      break;
     case WindowsMedia:
       Tool = "qvcscript.exe";
       Args = {Work + "/wmcmd.vbs", "-input", Source, "-v_width", "160", "-v_height", "120", "-time", "0", "end",
@@ -177,6 +184,12 @@ TEST_P(SourceTimingRealTools, EveryStreamWholeAndInTime)
   ASSERT_EQ(qvtest::RunCommand(Command + " 2>&1", Output), 0) << Output.substr(Output.size() > 3000 ? Output.size() - 3000 : 0);
 
   const qvtest::TMediaFacts F = qvtest::ReadMediaFacts(Out);
+  if (C.Family == SoundAlone) {
+    // The sound alone (of a source whose tone starts with it) lasts what the source's does.
+    ASSERT_TRUE(F.HasAudio && !F.HasVideo) << F.Format;
+    EXPECT_NEAR(qvtest::StreamEnd(Out, "a"), S.Sound, 0.1) << "where the sound ends";
+    return;
+  }
   ASSERT_TRUE(F.HasVideo) << F.Format;
   const double Zero = F.Format == "mpeg" && !std::isnan(F.FormatStart) ? F.FormatStart : 0;
   EXPECT_NEAR(F.VideoStart - Zero, 0, 0.05) << "the pictures start with the file";

@@ -18,6 +18,7 @@
 #include "tools/adapter/AviEmptyChunks.h"
 #include "tools/adapter/AviSoundStart.h"
 #include "tools/adapter/CopiedSound.h"
+#include "tools/adapter/FontFamily.h"
 #include "tools/adapter/SourceProbe.h"
 #include "tools/adapter/SourceReading.h"
 #include "tools/adapter/SourceTiming.h"
@@ -87,6 +88,19 @@ TEST(SourceTiming, WhereEachSoundTrackStarts)
     EXPECT_EQ(T.ClocksApart, C.Apart);
   }
   EXPECT_EQ(ParseStreamTimes("0,video,30000/1001,1000/49,0.000000,N/A,0\n").RateText, "30000/1001");
+  // The pictures' steady rate: the header's where it is a picture rate, else the average, else
+  // the rate the first pictures are stamped at (asfmux stamps them in whole milliseconds and
+  // writes 1000/1 and no average), else 25.
+  const std::string Asf = "0,video,1000/1,0/0,0.000000,10.000000,0\n1,audio,0/0,0/0,0.000000,10.000000,0\n";
+  const std::string Stamped = "0,3600000.000000,K_\n0,3600000.033000,__\n0,3600000.066000,__\n0,3600000.100000,__\n"
+                              "0,3600000.133000,__\n0,3600000.166000,__\n0,3600000.200000,__\n1,0.000000,K_\n";
+  EXPECT_EQ(TimerRateOf(ParseStreamTimes(Stamped + Asf)), "30000/1001");
+  EXPECT_EQ(TimerRateOf(ParseStreamTimes("0,0.000000,K_\n0,0.080000,__\n0,0.040000,__\n0,0.120000,__\n" + Asf)), "25/1");
+  EXPECT_EQ(TimerRateOf(ParseStreamTimes("0,0.000000,K_\n0,0.100000,__\n0,0.200000,__\n" + Asf)), "10/1");
+  EXPECT_EQ(TimerRateOf(ParseStreamTimes("0,0.000000,K_\n0,0.033000,__\n" + Asf)), "25");
+  EXPECT_EQ(TimerRateOf(ParseStreamTimes(Asf)), "25");
+  EXPECT_EQ(TimerRateOf(ParseStreamTimes(Stamped + "0,video,25/1,25/1,0.000000,10.000000,0\n")), "25/1");
+  EXPECT_EQ(TimerRateOf(ParseStreamTimes(Stamped + "0,video,1000/1,24/1,0.000000,10.000000,0\n")), "24.000000");
   // The streams of which no first packet was listed are named, to be read on their own; with no
   // packets listed at all, none is.
   const std::string Streams = "0,video,25/1,25/1,0.000000,10.000000,0\n1,audio,0/0,0/0,0.000000,10.000000,0\n"
@@ -112,6 +126,7 @@ TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
     const char* Plan;
     double AviSoundStart;
     std::vector<std::string> SubtitleCodecs = {};  // what ffprobe names the source's subtitle tracks
+    double SourceStart = 0;                         // where the source's clock starts
   } Cases[] = {
       {"AviWriterTrimmedSecondTrack",
        "\"/w/mencoder.exe\" \"/v/-my clip.mkv\" -ss 1.5 -endpos 3 -ofps 15 -vf harddup,scale=320:240, -ovc xvid "
@@ -163,6 +178,25 @@ TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
        R"( -filter_complex [0:V:0]fps=30/1:start_time=0[timed];[timed][0:s:0]overlay=eof_action=pass,scale=320:240[pictures])"
        R"( -map [pictures] -c:v rawvideo -pix_fmt yuv420p -fps_mode cfr -r 30/1 -map 0:a:0? -c:a pcm_f32le)"
        R"( -af aresample=async=1:first_pts=0 -f nut pipe:10)", 0, {"dvd_subtitle", "subrip"}},
+      // A track's times are the source's clock's (a broadcast's starts at 1.4 s), which the reading
+      // counts the pictures from: the subtitles are moved by the clock's start and the cut's.
+      {"SubtitleTrackOnTheSourcesClock",
+       "\"/w/mencoder.exe\" /v/news.mkv -ss 2 -endpos 3 -vf harddup,scale=320:240, -ovc xvid -oac mp3lame -sid 0 -o /o/a.avi",
+       {0}, -1, R"(mencoder -demuxer lavf -mc 0 /dev/fd/10 -vf harddup -ovc xvid -oac mp3lame -noskip -o /o/a.avi)"
+       R"( | ffmpeg -nostdin -hide_banner -loglevel error -ss 2.000000 -noautorotate -i file:/v/news.mkv -t 3.000000 -map 0:V:0)"
+       R"( -vf scale=320:240,setpts=PTS+3.400000/TB,subtitles=filename=\'file:/v/news.mkv\':si=0,setpts=PTS-3.400000/TB,)"
+       R"(fps=30/1:start_time=0 -c:v rawvideo -pix_fmt yuv420p -fps_mode cfr -r 30/1 -map 0:a:0? -c:a pcm_f32le)"
+       R"( -af aresample=async=1:first_pts=0 -f nut pipe:10)", 0, {"subrip"}, 1.4},
+      // A VobSub file, timed from the source's start, is read by ffmpeg beside the source and moved
+      // back by the cut's start; its pictures are laid over the source's.
+      {"VobSubFileTrimmed",
+       "\"/w/mencoder.exe\" /v/film.mkv -ss 3 -endpos 4 -vf harddup,scale=320:240, -ovc xvid -oac mp3lame -vobsub \"/v/-film.sub\" -o /o/a.avi",
+       {0}, -1, R"(mencoder -demuxer lavf -mc 0 /dev/fd/10 -vf harddup -ovc xvid -oac mp3lame -noskip -o /o/a.avi)"
+       R"( | ffmpeg -nostdin -hide_banner -loglevel error -ss 3.000000 -noautorotate -i file:/v/film.mkv -itsoffset -3.000000)"
+       R"( -f vobsub -i file:/v/-film.idx -t 4.000000)"
+       R"( -filter_complex [0:V:0]fps=30/1:start_time=0[timed];[timed][1:s:0]overlay=eof_action=pass,scale=320:240[pictures])"
+       R"( -map [pictures] -c:v rawvideo -pix_fmt yuv420p -fps_mode cfr -r 30/1 -map 0:a:0? -c:a pcm_f32le)"
+       R"( -af aresample=async=1:first_pts=0 -f nut pipe:10)", 0},
       {"NoSuchSubtitleTrack",
        "\"/w/mencoder.exe\" /v/film.mkv -ovc xvid -oac mp3lame -sid 3 -o /o/a.avi",
        {0}, -1, R"(mencoder -demuxer lavf -mc 0 /dev/fd/10 -ovc xvid -oac mp3lame -noskip -o /o/a.avi)"
@@ -219,6 +253,7 @@ TEST(SourceTiming, TheSourceIsReadThroughFfmpegForMencoder)
     Plan.TimerRate = "30/1";
     Plan.SoundLeads = C.Leads;
     Plan.SubtitleCodecs = C.SubtitleCodecs;
+    Plan.SourceStart = C.SourceStart;
     auto& Args = Plan.Steps[0].Processes[0].Args;
     if (std::find(Args.begin(), Args.end(), "-demuxer") == Args.end()) Args.insert(Args.begin(), {"-demuxer", "lavf"});
     if (C.CopiedSoundStart >= 0) TakeCopiedSoundFromSource(Plan, "/T", C.CopiedSoundStart);
@@ -253,7 +288,7 @@ TEST(SourceTiming, StreamsWhoseClocksAreApartStartTogether)
 // Lines whose source is not read for its times: sample cuts, copied pictures, a sound alone, a
 // cut in bytes, DVD titles (read from mplayer's dump, if at all). A subtitle track of the source
 // is read for its times (ffmpeg draws it), and so is a source of a line that shows closed
-// captions (unless it turns out to have them).
+// captions (ffmpeg draws those the source has).
 TEST(SourceTiming, LinesThatKeepMencodersOwnReading)
 {
   for (const char* Line :
@@ -627,5 +662,125 @@ TEST(SourceTiming, ADvdTitleIsReadThroughFfmpegFromMplayersDump)
   for (const char* Line : {"\"/w/mencoder.exe\" -dvd-device /d dvd://1 -ovc xvid -oac copy -o /o/a.avi"}) {
     SCOPED_TRACE(Line);
     EXPECT_TRUE(Translate(Line).DvdTitleSource.empty());
+  }
+}
+
+namespace {
+
+std::string Be16(unsigned V) { return std::string{static_cast<char>((V >> 8) & 0xFF), static_cast<char>(V & 0xFF)}; }
+std::string Be32(std::uint32_t V) { return Be16(V >> 16) + Be16(V & 0xFFFF); }
+
+// A font file of one table, its names: each record's platform, encoding, language, name number
+// and bytes.
+struct TNameRecord {
+  unsigned Platform, Encoding, Language, Name;
+  std::string Bytes;
+};
+std::string FontWithNames(const std::vector<TNameRecord>& Records, std::uint32_t Version = 0x00010000)
+{
+  std::string Head, Strings;
+  for (const TNameRecord& R : Records) {
+    Head += Be16(R.Platform) + Be16(R.Encoding) + Be16(R.Language) + Be16(R.Name) + Be16(static_cast<unsigned>(R.Bytes.size())) +
+            Be16(static_cast<unsigned>(Strings.size()));
+    Strings += R.Bytes;
+  }
+  const std::string Names = Be16(0) + Be16(static_cast<unsigned>(Records.size())) + Be16(static_cast<unsigned>(6 + Head.size())) +
+                            Head + Strings;
+  return Be32(Version) + Be16(1) + Be16(16) + Be16(0) + Be16(0) + "name" + Be32(0) + Be32(28) +
+         Be32(static_cast<std::uint32_t>(Names.size())) + Names;
+}
+
+std::string Utf16(const std::string& Ascii)
+{
+  std::string Bytes;
+  for (const char C : Ascii) Bytes += Be16(static_cast<unsigned char>(C));
+  return Bytes;
+}
+
+class SubtitleTextStyle : public TTempDirTest {};
+
+}  // namespace
+
+// The family a font file names itself by: Windows' US English name before another Windows
+// name before the Macintosh's; nothing for a file that is no font.
+TEST_F(SubtitleTextStyle, AFontFileGivesItsFamilyName)
+{
+  WriteBytes(Dir + "a.ttf", FontWithNames({{1, 0, 0, 1, "Mac Face"}, {3, 1, 0x407, 1, Utf16("Deutsche Face")},
+                                           {3, 1, 0x409, 4, Utf16("Full Face Bold")}, {3, 1, 0x409, 1, Utf16("Test Face")}}));
+  EXPECT_EQ(FontFamilyName(Dir + "a.ttf"), "Test Face");
+  WriteBytes(Dir + "b.otf", FontWithNames({{1, 0, 0, 1, "Mac Face"}, {3, 1, 0x407, 1, Utf16("Deutsche Face")}}, 0x4F54544F));
+  EXPECT_EQ(FontFamilyName(Dir + "b.otf"), "Deutsche Face");
+  WriteBytes(Dir + "c.ttf", FontWithNames({{1, 0, 0, 1, "Mac Face"}}));
+  EXPECT_EQ(FontFamilyName(Dir + "c.ttf"), "Mac Face");
+  const std::string Cut = FontWithNames({{3, 1, 0x409, 1, Utf16("Test Face")}});
+  WriteBytes(Dir + "d.ttf", Cut.substr(0, Cut.size() - 4));
+  EXPECT_EQ(FontFamilyName(Dir + "d.ttf"), "");
+  WriteBytes(Dir + "e.ttf", "RIFF\x04\0\0\0WAVE");
+  EXPECT_EQ(FontFamilyName(Dir + "e.ttf"), "");
+  EXPECT_EQ(FontFamilyName(Dir + "missing.ttf"), "");
+}
+
+// The text subtitles ffmpeg draws come in the font the line names ("-font", found by its family
+// in its folder) at the size it names ("-subfont-text-scale", hundredths of the picture's
+// height); a font name that is no file is taken as a family.
+TEST_F(SubtitleTextStyle, TextSubtitlesComeInTheLinesFontAndSize)
+{
+  WriteBytes(Dir + "subfont.ttf", FontWithNames({{3, 1, 0x409, 1, Utf16("Test Face")}}));
+  const struct {
+    const char* Name;
+    std::string Options;
+    std::string Filter;
+  } Cases[] = {
+      {"FontFile", "-sub /v/a.srt -subfont-autoscale 1 -spuaa 4 -font \"" + Dir + "subfont.ttf\"",
+       "subtitles=filename=\\'file:/v/a.srt\\':fontsdir=\\'" + Dir.substr(0, Dir.size() - 1) +
+           "\\':force_style=\\'FontName=Test Face\\',"},
+      {"FontFileAndScale", "-sid 0 -font \"" + Dir + "subfont.ttf\" -subfont-text-scale 5",
+       "subtitles=filename=\\'file:/v/a.mkv\\':si=0:fontsdir=\\'" + Dir.substr(0, Dir.size() - 1) +
+           "\\':force_style=\\'FontName=Test Face\\,FontSize=14\\',"},
+      {"FamilyName", "-sub /v/a.srt -font Arial", "subtitles=filename=\\'file:/v/a.srt\\':force_style=\\'FontName=Arial\\',"},
+      {"NoFontFile", "-sub /v/a.srt -font /v/missing.ttf", "subtitles=filename=\\'file:/v/a.srt\\',"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TToolPlan Plan = Translate("\"/w/mencoder.exe\" /v/a.mkv -ovc xvid -oac mp3lame " + C.Options + " -o /o/a.avi");
+    Plan.ReadsThroughTimer = true;
+    Plan.TimerRate = "25/1";
+    Plan.SoundLeads = {0};
+    Plan.SubtitleCodecs = {"subrip"};
+    auto& Args = Plan.Steps[0].Processes[0].Args;
+    Args.insert(Args.begin(), {"-demuxer", "lavf"});
+    ReadSourceThroughTimer(Plan);
+    const std::string Described = DescribeToolPlan(Plan);
+    EXPECT_NE(Described.find(C.Filter), std::string::npos) << Described;
+    EXPECT_EQ(Described.find("-font"), std::string::npos) << "mencoder draws nothing: " << Described;
+  }
+}
+
+// Closed captions in a source's pictures (found before the plan runs) are taken out by ffmpeg
+// into a subtitle file in the temporary folder before anything else runs, and drawn from it on
+// the pictures it reads, from a cut's start.
+TEST(SourceTiming, ClosedCaptionsAreTakenOutAndDrawn)
+{
+  for (const bool Captions : {false, true}) {
+    SCOPED_TRACE(Captions ? "captions" : "none");
+    TToolPlan Plan = Translate("\"/w/mencoder.exe\" \"/v/it's.mpg\" -ss 2 -endpos 3 -ovc xvid -oac mp3lame -subcc -subfont-autoscale 1 -o /o/a.avi");
+    Plan.ReadsThroughTimer = true;
+    Plan.TimerRate = "30000/1001";
+    Plan.SoundLeads = {0};
+    Plan.DrawsCaptions = Captions;
+    auto& Args = Plan.Steps[0].Processes[0].Args;
+    Args.insert(Args.begin(), {"-demuxer", "lavf"});
+    ReadSourceThroughTimer(Plan, "/T");
+    const std::string Described = DescribeToolPlan(Plan);
+    EXPECT_EQ(Described.find("-subcc"), std::string::npos) << Described;
+    const std::string Take = R"(ffmpeg -nostdin -hide_banner -loglevel error -f lavfi -i )"
+                             R"(movie=filename=\'file:/v/it\'\\\'\'s.mpg\',setpts=N/FRAME_RATE/TB[out0+subcc])"
+                             R"( -map 0:s -c:s ass -f ass -y /T/captions.ass ;; )";
+    EXPECT_EQ(Described.rfind(Take, 0) == 0, Captions) << Described;
+    EXPECT_EQ(Described.find(R"( -vf setpts=PTS+2.000000/TB,subtitles=filename=\'file:/T/captions.ass\',setpts=PTS-2.000000/TB,fps=30000/1001:start_time=0 )") !=
+                  std::string::npos,
+              Captions)
+        << Described;
+    EXPECT_EQ(Plan.UsesTempFolder, Captions);
   }
 }

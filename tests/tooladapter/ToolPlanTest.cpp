@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/CodecPresets.h"
@@ -768,4 +769,21 @@ TEST(ToolPlanCopiedSound, TheSoundStartsAtTheKeyPictureMencoderSeeksTo)
   EXPECT_DOUBLE_EQ(qv::tools::FirstKeyPictureFrom(Packets, 1.0, 1.5), 2.0);
   EXPECT_DOUBLE_EQ(qv::tools::FirstKeyPictureFrom(Packets, 0, 4.5), 4.5);
   EXPECT_DOUBLE_EQ(qv::tools::FirstKeyPictureFrom("", 0, 2.5), 2.5);
+}
+
+// Lines the program never writes whose streams' times no reading keeps (a sound from a file of
+// its own, a cut in bytes) end with the reason, running nothing and writing no file.
+TEST(ToolPlan, LinesNoReadingKeepsTheTimesOfFailWithTheReason)
+{
+  for (const auto& [Line, Option] :
+       {std::pair<const char*, const char*>{"\"/w/mencoder.exe\" /v/a.mkv -audiofile /v/dub.mp3 -ovc lavc -oac mp3lame -o /o/a.avi",
+                                            "-audiofile"},
+        {"\"/w/mencoder.exe\" /v/a.mkv -sb 1000000 -ovc lavc -oac mp3lame -o /o/a.avi", "-sb"}}) {
+    SCOPED_TRACE(Line);
+    const TToolPlan Plan = Translate(Line);
+    EXPECT_TRUE(Plan.Steps.empty()) << DescribeToolPlan(Plan);
+    EXPECT_EQ(Plan.Output, "");
+    EXPECT_EQ(Plan.MessageExitCode, 1);
+    EXPECT_NE(Plan.Message.find(std::string("\"") + Option + "\""), std::string::npos) << Plan.Message;
+  }
 }

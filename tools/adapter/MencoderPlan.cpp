@@ -168,6 +168,18 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
   // This mencoder takes the closed captions' channel with "-subcc" (1 to 4): the option alone, as
   // the program writes it, stops it before it starts ("must be an integer"). It is the first.
   if (L.Has("-subcc") && L.LastValue("-subcc").empty()) L.Set("-subcc", "1");
+  // Two kinds of line the program never writes are not read the one way that keeps every
+  // stream's times (SourceTiming.h): a sound from a file of its own and a cut in bytes. mencoder
+  // would read them by its own counts of pictures and samples: the run ends with the reason
+  // instead of a file whose times nobody checked.
+  for (const auto& [Option, What] : {std::pair<const char*, const char*>{"-audiofile", "a sound from a file of its own"},
+                                     {"-sb", "a cut in bytes"}})
+    if (L.Has(Option)) {
+      Plan.Message = std::string("quelvo3 tool adapter: cannot convert ") + What + " (\"" + Option +
+                     "\"): only cuts in seconds of the source's own streams are read";
+      Plan.MessageExitCode = 1;
+      return Plan;
+    }
   const std::string Output = L.LastValue("-o");
   Plan.Output = Output;
   const std::string Oac = L.Value("-oac");
@@ -195,10 +207,9 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
   const bool Sample = L.Has("-ss") && L.Has("-frames") && std::atoi(L.Value("-frames").c_str()) <= 5;
   // A source whose pictures are encoded may need ffmpeg to read it for mencoder, which times
   // pictures by their count and the sound by its samples (SourceTiming.h); ffmpeg draws the
-  // subtitle track the line shows. Not a sample cut, a copy of the pictures or a sound alone, a
-  // cut by pictures or bytes, or anything but a file (nor, found before the plan runs, a source
-  // with closed captions where the line shows them: they would not pass).
-  if (!Sample && L.Words().size() == 1 && L.Value("-ovc") != "copy" && L.LastValue("-of") != "rawaudio" && !L.Has("-frames") && !L.Has("-audiofile") &&
+  // subtitles and closed captions the line shows. Not a sample cut, a copy of the pictures or a
+  // sound alone, a cut by pictures, or anything but a file.
+  if (!Sample && L.Words().size() == 1 && L.Value("-ovc") != "copy" && L.LastValue("-of") != "rawaudio" && !L.Has("-frames") &&
       (!L.Has("-demuxer") || L.LastValue("-demuxer") == "lavf") &&
       (!L.Has("-ss") || TrimSeconds(L.LastValue("-ss")) >= 0) &&
       (!L.Has("-endpos") || TrimSeconds(L.LastValue("-endpos")) > 0) &&
@@ -214,7 +225,7 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
   if (!Sample && (Word.rfind("dvd://", 0) == 0 || Word.rfind("dvdnav://", 0) == 0) && L.Has("-dvd-device") &&
       L.Value("-ovc") != "copy" && Oac != "copy" && L.LastValue("-of") != "rawaudio" && !L.Has("-alang") && !L.Has("-subcc") && !L.Has("-frames") &&
       (!L.Has("-ss") || TrimSeconds(L.LastValue("-ss")) >= 0) &&
-      (!L.Has("-endpos") || TrimSeconds(L.LastValue("-endpos")) > 0) && !L.Has("-audiofile") && !L.Has("-demuxer"))
+      (!L.Has("-endpos") || TrimSeconds(L.LastValue("-endpos")) > 0) && !L.Has("-demuxer"))
     Plan.DvdTitleSource = Word;
   // An AVI is read through libavformat unless the file shows that mencoder's own demuxer reads
   // it whole; a transport stream whatever its name (SourceDemuxer.h).

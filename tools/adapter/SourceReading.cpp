@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "tools/adapter/FontFamily.h"
 #include "tools/adapter/PictureFraming.h"
 #include "tools/adapter/PictureShape.h"
 #include "tools/adapter/SourceDemuxer.h"
@@ -78,6 +79,10 @@ struct TReading {
   int PictureSubtitles = -1;
   // A DVD title's subpicture stream (0 to 31) laid over its pictures the same way; -1 for none.
   int TitleSubtitles = -1;
+  // A VobSub file's index (".idx"), read by ffmpeg as a second source of subtitle pictures laid
+  // over the source's like a track's; "" for none.
+  std::string VobSubIndex;
+  std::string CaptionsFile;  // the closed captions ffmpeg took out of the source; "" for none
   int Pipe = -1;            // ffmpeg's pipe to mencoder
   int DumpPipe = -1;        // mplayer's dump of a title to ffmpeg
 };
@@ -112,17 +117,51 @@ std::string FilterChainText(const std::string& Options)
   return Escaped;
 }
 
+// The subtitles filter's options that draw text as mencoder's line L asks: in the font it names
+// ("-font", a font file whose family the filter finds among the fonts of its folder, or a
+// family's name), at the size it names ("-subfont-text-scale", in hundredths of the picture's
+// height, as the filter's 288 lines of height count it); "" where it names neither.
+std::string TextStyleOptions(const TOptionList& L)
+{
+  std::string Options, Style;
+  const std::string Font = L.LastValue("-font");
+  const std::string Family = Font.empty() ? std::string() : FontFamilyName(Font);
+  if (!Family.empty()) {
+    const std::size_t Slash = Font.find_last_of('/');
+    Options += ":fontsdir=" + FilterOptionValue(Slash == std::string::npos ? "." : Slash == 0 ? "/" : Font.substr(0, Slash));
+    Style = "FontName=" + Family;
+  } else if (!Font.empty() && Font.find('/') == std::string::npos && Font.find_first_of(",=") == std::string::npos) {
+    Style = "FontName=" + Font;
+  }
+  const double Scale = L.Has("-subfont-text-scale") ? std::atof(L.LastValue("-subfont-text-scale").c_str()) : 0;
+  if (Scale > 0 && Scale <= 100)
+    Style += std::string(Style.empty() ? "" : ",") + "FontSize=" + std::to_string(std::lround(Scale * 2.88));
+  if (!Style.empty()) Options += ":force_style=" + FilterOptionValue(Style);
+  return Options;
+}
+
 // The subtitles filter that draws the text subtitles of File (of its subtitle track Track where
-// Track is not negative), for pictures whose times count from Shift seconds into the source: the
-// filter reads the subtitles' times as the source holds them.
-std::string TextSubtitleFilter(const std::string& File, long Track, double Shift)
+// Track is not negative) in the style Style (TextStyleOptions), for pictures whose times count
+// from Shift seconds on the subtitles' clock: the filter reads the subtitles' times as the file
+// holds them.
+std::string TextSubtitleFilter(const std::string& File, long Track, double Shift, const std::string& Style)
 {
   std::string Options = "filename=" + FilterOptionValue("file:" + File);
   if (Track >= 0) Options += ":si=" + std::to_string(Track);
+  Options += Style;
   const std::string Draw = "subtitles=" + FilterChainText(Options);
   if (Shift <= 0) return Draw;
   const std::string By = FfmpegSeconds(Shift);
   return "setpts=PTS+" + By + "/TB," + Draw + ",setpts=PTS-" + By + "/TB";
+}
+
+// The index of the VobSub file Name names: its ".idx" beside the ".sub" it names, or the name
+// itself with ".idx" after it (mencoder's "-vobsub" takes the two files' common name).
+std::string VobSubIndexOf(const std::string& Name)
+{
+  if (EndsWithNoCase(Name, ".idx")) return Name;
+  if (EndsWithNoCase(Name, ".sub")) return Name.substr(0, Name.size() - 4) + ".idx";
+  return Name + ".idx";
 }
 
 // Where the sound starts in what ffmpeg hands on (both streams from the cut's start): a copied
@@ -137,6 +176,7 @@ double SoundStartOf(const TToolPlan& Plan, long Track, double Start, bool SoundC
 TReading ReadingOf(const TToolPlan& Plan, const TOptionList& L, const std::string& Temp)
 {
   TReading R;
+  R.CaptionsFile = Plan.DrawsCaptions && !Temp.empty() ? Temp + "/captions.ass" : std::string();
   R.Title = !Plan.DvdTitleSource.empty();
   // A title's chapters and cut: where they are in mplayer's dump (DvdTitleReading.h).
   const bool Ranged = R.Title && !Plan.DvdDumpChapters.empty();
@@ -181,9 +221,14 @@ TReading ReadingOf(const TToolPlan& Plan, const TOptionList& L, const std::strin
   if (!R.Title && !R.Rate.empty() && IsPictureSubtitleCodec(SubtitleCodec))
     R.PictureSubtitles = static_cast<int>(Subtitle);
   else if (!R.Title && !SubtitleCodec.empty())
-    R.TextSubtitles = TextSubtitleFilter(Plan.TimingSource, Subtitle, R.Seek);
+    R.TextSubtitles = TextSubtitleFilter(Plan.TimingSource, Subtitle, R.Seek + Plan.SourceStart, TextStyleOptions(L));
   else if (!R.Title && L.Has("-sub"))
-    R.TextSubtitles = TextSubtitleFilter(L.LastValue("-sub"), -1, R.Seek);
+    R.TextSubtitles = TextSubtitleFilter(L.LastValue("-sub"), -1, R.Seek, TextStyleOptions(L));
+  else if (!R.Title && !R.Rate.empty() && L.Has("-vobsub"))
+    R.VobSubIndex = VobSubIndexOf(L.LastValue("-vobsub"));
+  // Closed captions, timed from the source's first picture, over any other subtitles.
+  if (!R.Title && !R.CaptionsFile.empty())
+    R.TextSubtitles += (R.TextSubtitles.empty() ? "" : ",") + TextSubtitleFilter(R.CaptionsFile, -1, R.Seek, TextStyleOptions(L));
   // A title's, as found before the plan ran (DvdTitleReading.h).
   if (R.Title && Plan.DvdSubtitleStream >= 0 && !Plan.DvdSubtitleLead.empty()) R.TitleSubtitles = Plan.DvdSubtitleStream;
   return R;
@@ -264,6 +309,12 @@ std::vector<std::string> ReadingLine(const TToolPlan& Plan, const TOptionList& L
     Read.insert(Read.end(), {"-f", R.ReadKind, "-i",
                              R.SoundPipe >= 0 ? "pipe:" + std::to_string(PipeFd(R.SoundPipe)) : R.SoundFile});
   }
+  // A VobSub file's times count from the source's start, as ffmpeg's reading counts the pictures:
+  // it is moved back by as much as the reading starts into the source.
+  if (!R.VobSubIndex.empty()) {
+    if (R.Seek > 0) Read.insert(Read.end(), {"-itsoffset", FfmpegSeconds(-R.Seek)});
+    Read.insert(Read.end(), {"-f", "vobsub", "-i", "file:" + R.VobSubIndex});
+  }
   if (R.Start > R.Seek) Read.insert(Read.end(), {"-ss", FfmpegSeconds(R.Start - R.Seek)});
   if (R.Length > 0) Read.insert(Read.end(), {"-t", FfmpegSeconds(R.Length)});
   // The pictures framed as the output needs them (PictureFraming.h), then each at the steady
@@ -276,16 +327,19 @@ std::vector<std::string> ReadingLine(const TToolPlan& Plan, const TOptionList& L
   // puts them (the cut's "-ss" moves both streams alike).
   const std::string OwnTimes = R.Title && !Plan.DvdDumpChapters.empty() ? "setpts=PTS" : "setpts=PTS-STARTPTS";
   const std::string Timed = R.Rate.empty() ? OwnTimes : "fps=" + R.Rate + ":start_time=0";
-  if (R.PictureSubtitles >= 0 || R.TitleSubtitles >= 0) {
+  const std::string SubtitlePictures =
+      R.TitleSubtitles >= 0      ? "[0:i:" + std::to_string(0x20 + R.TitleSubtitles) + "]"  // by its number on the disc
+      : R.PictureSubtitles >= 0  ? "[0:s:" + std::to_string(R.PictureSubtitles) + "]"
+      : !R.VobSubIndex.empty() ? "[" + std::string(R.SoundFromFile ? "2" : "1") + ":s:0]"
+                                 : std::string();
+  if (!SubtitlePictures.empty()) {
     // The subtitle track's pictures over the source's, each from its time until the next clears
     // it; the pictures at the steady rate first, as the overlay ends its stream with its last
     // picture's start (the steady rate would leave that picture out).
-    // A title's subpicture stream by its number on the disc (0x20 on).
-    const std::string Track = R.TitleSubtitles >= 0 ? "0:i:" + std::to_string(0x20 + R.TitleSubtitles)
-                                                    : "0:s:" + std::to_string(R.PictureSubtitles);
-    Read.insert(Read.end(), {"-filter_complex", "[0:V:0]" + OwnStart + Timed + "[timed];[timed][" + Track +
-                                                    "]overlay=eof_action=pass" +
+    Read.insert(Read.end(), {"-filter_complex", "[0:V:0]" + OwnStart + Timed + "[timed];[timed]" + SubtitlePictures +
+                                                    "overlay=eof_action=pass" +
                                                     (Framing.ReaderFilters.empty() ? "" : "," + Framing.ReaderFilters) +
+                                                    (R.TextSubtitles.empty() ? "" : "," + R.TextSubtitles) +
                                                     "[pictures]",
                              "-map", "[pictures]"});
   } else {
@@ -310,6 +364,26 @@ TToolProcess SoundTake(const TToolPlan& Plan, const TReading& R)
   A.insert(A.end(), {"-i", "file:" + Plan.TimingSource});
   AddSoundFileOutput(A, R);
   return {"ffmpeg", A, {R.SoundPipe}, {}, false};
+}
+
+// The step before every other that takes the closed captions out of the source's pictures into
+// their own subtitle file, timed from the first picture (ffmpeg's reading of them gives the
+// pictures no times of their own: each is given its place at the pictures' rate); no processes
+// where the line shows none.
+TToolStep CaptionsStep(const TToolPlan& Plan, const TReading& R)
+{
+  TToolStep Take;
+  if (R.CaptionsFile.empty()) return Take;
+  const std::string Graph = "movie=" + FilterChainText("filename=" + FilterOptionValue("file:" + Plan.TimingSource)) +
+                            ",setpts=N/FRAME_RATE/TB[out0+subcc]";
+  Take.Processes.push_back({"ffmpeg",
+                            {"-nostdin", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i", Graph, "-map", "0:s",
+                             "-c:s", "ass", "-f", "ass", "-y", R.CaptionsFile},
+                            {},
+                            {},
+                            false});
+  Take.Activity = "taking the closed captions out of the source";
+  return Take;
 }
 
 // mplayer's line that dumps the title (the chapters found before the plan ran, else as the line
@@ -420,8 +494,7 @@ void TimeDvdCopiedSound(std::vector<std::string>& A, const TReading& R)
 
 bool LineTakesTimer(const TOptionList& L)
 {
-  const double Start = L.Has("-ss") ? TrimSeconds(L.LastValue("-ss")) : 0;
-  return Start == 0 || (Start > 0 && !L.Has("-vobsub"));
+  return !L.Has("-ss") || TrimSeconds(L.LastValue("-ss")) >= 0;
 }
 
 std::string FfmpegSeconds(double V)
@@ -452,11 +525,12 @@ void ReadSourceThroughTimer(TToolPlan& Plan, const std::string& Temp)
   R.SoundPipe = R.SoundFromFile ? Step.PipeCount++ : -1;
   const TFramingSplit Framing = SplitFramingFilters(L.LastValue("-vf"));
   const std::vector<std::string> Read = ReadingLine(Plan, L, R, Framing);
+  TToolStep CaptionsTake = CaptionsStep(Plan, R);
 
   // The codecs that decode them are ffmpeg's now: a choice of mencoder's decoders goes.
   for (const char* O : {"-demuxer", "-aid", "-ss", "-endpos", "-fps", "-ac", "-vc"}) L.Remove(O);
   // The subtitles come drawn on the pictures (the pipe holds none, nor closed captions).
-  for (const char* O : {"-sid", "-sub", "-subcc"}) L.Remove(O);
+  for (const char* O : {"-sid", "-sub", "-vobsub", "-subcc", "-font", "-subfont-text-scale"}) L.Remove(O);
   const std::vector<std::string> Dump = Title ? DvdDumpLine(Plan, L, R.DumpPipe) : std::vector<std::string>();
   if (!ReadsThePipe(L, Framing, R.Pipe)) return;
   Mencoder.Args = L.Args();
@@ -478,6 +552,10 @@ void ReadSourceThroughTimer(TToolPlan& Plan, const std::string& Temp)
       if (!Plan.CopiedSoundSource.empty()) JoinCopiedSoundFromTheCut(P.Args, Plan, R);
       if (R.SoundCopied) TimeDvdCopiedSound(P.Args, R);
     }
+  if (!CaptionsTake.Processes.empty()) {
+    Plan.Steps.insert(Plan.Steps.begin(), CaptionsTake);
+    Plan.UsesTempFolder = true;
+  }
 }
 
 }  // namespace qv::tools

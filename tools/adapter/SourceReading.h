@@ -11,8 +11,7 @@
 
 namespace qv::tools {
 
-// Whether mencoder's line L can be read through ffmpeg: its cut is in seconds, and a VOBsub file
-// (timed from the source's start, which a cut would move for mencoder) comes with no cut.
+// Whether mencoder's line L can be read through ffmpeg: its cut is in seconds.
 bool LineTakesTimer(const TOptionList& L);
 
 // Seconds as ffmpeg's options take them ("1.500000").
@@ -38,7 +37,8 @@ std::string FfmpegSeconds(double V);
 // The subtitles the line shows are drawn by ffmpeg onto the pictures it hands on, at their times
 // whatever the cut: the source's subtitle track ("-sid N", the Nth of the source's subtitle
 // tracks, Plan.SubtitleCodecs giving its kind) as text or as its own pictures laid over the
-// source's, else a subtitle file ("-sub"); the line then no longer names them.
+// source's, else a subtitle file ("-sub"), else a VobSub file ("-vobsub", its index read by ffmpeg,
+// its pictures laid over the source's); the line then no longer names them.
 //
 // A DVD title (Plan.DvdTitleSource) is dumped by mplayer, as the line chose its chapters and
 // angle, into a pipe of its own that ffmpeg reads.

@@ -38,17 +38,31 @@ double TimeOf(const std::string& Text)
   return !Text.empty() && End && *End == '\0' ? V : NAN;
 }
 
-// The steady rate the pictures are given when the line names none: the header's rate where it
-// is a rate a picture stream has, else the average.
+// The rate of pictures stamped at Times (seconds, in any order): their number less one over the
+// time from the first to the last, as the common rate it is within 1 % where it is one of them
+// ("30000/1001" for pictures stamped in whole milliseconds, 33 and 34 ms apart); "" for fewer than
+// three pictures or no time between them.
+std::string RateOfPacketTimes(std::vector<double> Times)
+{
+  std::sort(Times.begin(), Times.end());
+  Times.erase(std::unique(Times.begin(), Times.end()), Times.end());
+  if (Times.size() < 3 || Times.back() <= Times.front()) return std::string();
+  const double Rate = static_cast<double>(Times.size() - 1) / (Times.back() - Times.front());
+  for (const char* Common : {"24000/1001", "24/1", "25/1", "30000/1001", "30/1", "50/1", "60000/1001", "60/1", "15/1",
+                             "12/1", "10/1"})
+    if (std::fabs(Rate / RateOf(Common) - 1) <= 0.01) return Common;
+  return Rate <= 120 ? FfmpegSeconds(Rate) : std::string();
+}
+
+}  // namespace
+
 std::string TimerRateOf(const TStreamTimes& Times)
 {
   if (Times.Rate > 0 && Times.Rate <= 120) return Times.RateText;
   if (Times.AverageRate > 0) return FfmpegSeconds(Times.AverageRate);
+  if (!Times.PacketRateText.empty()) return Times.PacketRateText;
   return "25";
 }
-
-
-}  // namespace
 
 TStreamTimes ParseStreamTimes(const std::string& ProbeLines)
 {
@@ -56,6 +70,8 @@ TStreamTimes ParseStreamTimes(const std::string& ProbeLines)
   double Longest = NAN, Whole = NAN;
   // Per stream index, the earliest time of its listed packets (NAN: none with a time).
   std::vector<std::pair<int, double>> FirstPackets;
+  // Every listed packet's stream and time (those an edit list hides left out).
+  std::vector<std::pair<int, double>> PacketTimes;
   std::istringstream Lines(ProbeLines);
   for (std::string Line; std::getline(Lines, Line);) {
     const std::vector<std::string> F = CsvFields(Line);
@@ -69,6 +85,7 @@ TStreamTimes ParseStreamTimes(const std::string& ProbeLines)
       const int Index = static_cast<int>(WholeNumber(F[0], -1));
       // A packet an edit list hides (flagged D) is decoded, never shown: the stream starts after it.
       const double At = F[2].find('D') == std::string::npos ? TimeOf(F[1]) : NAN;
+      if (!std::isnan(At)) PacketTimes.emplace_back(Index, At);
       auto Seen = std::find_if(FirstPackets.begin(), FirstPackets.end(), [Index](const auto& P) { return P.first == Index; });
       if (Seen == FirstPackets.end()) {
         FirstPackets.emplace_back(Index, At);
@@ -114,6 +131,12 @@ TStreamTimes ParseStreamTimes(const std::string& ProbeLines)
         Times.ClocksApart = true;
       }
     }
+  if (Times.HasPictures) {
+    std::vector<double> Stamps;
+    for (const auto& [Index, At] : PacketTimes)
+      if (Index == Times.PictureIndex) Stamps.push_back(At);
+    Times.PacketRateText = RateOfPacketTimes(Stamps);
+  }
   if (!FirstPackets.empty()) {
     const auto Listed = [&FirstPackets](int Index) {
       return std::any_of(FirstPackets.begin(), FirstPackets.end(), [Index](const auto& P) { return P.first == Index; });
@@ -231,21 +254,23 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
     return;
   TStreamTimes Times = ParseStreamTimes(Lines);
   // A stream none of whose packets came among the first (a muxer that writes one stream's
-  // packets after another's): its own first packets, read past the others.
+  // packets after another's): its own first packets, read past the others, enough of them to
+  // tell the pictures' rate where the header does not.
   for (const int Index : Times.Unlisted) {
     std::string Packets;
     if (ProbeSource(Plan.TimingSource, "packet=stream_index,pts_time,flags", Settings, Packets,
-                    {"-select_streams", std::to_string(Index), "-read_intervals", "%+#2"}))
+                    {"-select_streams", std::to_string(Index), "-read_intervals", "%+#12"}))
       Lines += Packets;
   }
   if (!Times.Unlisted.empty()) Times = ParseStreamTimes(Lines);
-  // Closed captions the line shows ("-subcc") are mencoder's to read from the pictures: a source
-  // that has them keeps mencoder's reading, one without them is read as any other.
+  // Closed captions the line shows ("-subcc") ride in the pictures: ffprobe tells that a source
+  // has them only from pictures it decodes (its first two seconds', where a broadcast sends them
+  // in every picture). ffmpeg draws them (SourceReading.h).
   if (MencoderOptions(Mencoder.Args).Has("-subcc")) {
     std::string Captions;
-    if (!ProbeSource(Plan.TimingSource, "stream=closed_captions", Settings, Captions, {"-select_streams", "V:0"}) ||
-        Captions.find('1') != std::string::npos)
-      return;
+    Plan.DrawsCaptions = ProbeSource(Plan.TimingSource, "stream=closed_captions", Settings, Captions,
+                                     {"-select_streams", "V:0", "-count_frames", "-read_intervals", "%+#60"}) &&
+                         Captions.find('1') != std::string::npos;
   }
   // Every source with pictures is read one way: ffmpeg hands mencoder the pictures at their own
   // times (variable rates, dropped pictures, edit lists, late or early sound, broadcast clocks),
@@ -269,8 +294,14 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
       }
     }
   }
-  // The subtitle track the line shows is drawn by ffmpeg, by its kind.
+  // The subtitle track the line shows is drawn by ffmpeg, by its kind, at its times counted from
+  // the source's start (a transport stream's clock starts at 1.4 s or hours in).
   if (Line.Has("-sid")) {
+    std::string Start;
+    if (ProbeSource(Plan.TimingSource, "format=start_time", Settings, Start)) {
+      const double At = TimeOf(Start.substr(0, Start.find_first_of("\r\n,")));
+      Plan.SourceStart = std::isnan(At) ? 0 : At;
+    }
     std::string Codecs;
     Plan.SubtitleCodecs.clear();
     if (ProbeSource(Plan.TimingSource, "stream=codec_name", Settings, Codecs, {"-select_streams", "s"})) {

@@ -22,7 +22,7 @@
 // it corrects nothing ("-mc 0") and skips or repeats no picture of its own ("-noskip"). A cut's
 // start and length go to ffmpeg, so that the stream ends by itself (the reading: SourceReading.h).
 // A source ffprobe cannot read, a sound alone and the lines that cannot take the reading (a cut
-// with a subtitle file) are read by mencoder as before.
+// not in seconds) are read by mencoder as before.
 //
 // A copied sound stays as the source holds it: into mencoder's AVI it is joined by ffmpeg
 // (CopiedSound.h), and the AVI's header then says where it starts (AviSoundStart.h); into a
@@ -44,6 +44,10 @@ struct TStreamTimes {
   double Rate = 0;                // the steady rate that represents every picture time ("r_frame_rate")
   std::string RateText;           // that rate as ffprobe wrote it ("30000/1001")
   double AverageRate = 0;         // pictures per second over the stream
+  // The pictures' rate their first listed packets keep ("30000/1001", "" where fewer than three
+  // are listed or they keep none): for headers that give neither rate (GStreamer's asfmux writes
+  // 1000/1 and no average).
+  std::string PacketRateText;
   std::vector<double> SoundStarts;  // per sound track, in libavformat's order (NAN: unknown)
   int PictureIndex = -1;          // the pictures' stream index
   std::vector<int> SoundIndexes;  // per sound track, its stream index
@@ -65,6 +69,10 @@ struct TStreamTimes {
 // a file's sound before its pictures, which it stamps 1000 hours later; for a file of 6 s and
 // more, the pictures' header then says 0).
 TStreamTimes ParseStreamTimes(const std::string& ProbeLines);
+
+// The steady rate the pictures are given when the line names none: the header's rate where it is
+// one a picture stream has, else the average, else the rate of the first packets, else 25.
+std::string TimerRateOf(const TStreamTimes& Times);
 
 // Per sound track, how far it starts after the source's start (the earliest of the pictures'
 // and the sounds' starts); 0 where unknown.

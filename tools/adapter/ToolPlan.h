@@ -113,6 +113,12 @@ struct TToolPlan {
   // ffmpeg draws it onto the pictures it reads, as text or as the track's own pictures
   // (SourceReading.h).
   std::vector<std::string> SubtitleCodecs;
+  // For that line: the source's start (seconds), from which ffmpeg's reading counts the pictures'
+  // times, where the subtitle track's times count from the source's clock.
+  double SourceStart = 0;
+  // The line shows closed captions ("-subcc") and the source's pictures carry them: ffmpeg takes
+  // them out into a subtitle file and draws them (SourceReading.h).
+  bool DrawsCaptions = false;
   // The one source file of a line whose container holds a sound track whatever the source has
   // (the PSP's MP4): where the source has no sound, the step that writes the container gets a
   // silent track before the plan runs (SilentSoundTrack.h). Empty for other lines.
