@@ -11,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -737,6 +738,37 @@ TEST(PipeTest, ClosingTheHandleWakesABlockedReader)
   Reader.join();
   EXPECT_FALSE(Result);
   EXPECT_TRUE(Error == ERROR_BROKEN_PIPE || Error == ERROR_INVALID_HANDLE) << Error;
+  CloseHandle(Write);
+}
+
+// A writer that trickles a few bytes at a time, far below the level: the waiting thread sleeps
+// until the level could be reached at that pace, not every few milliseconds (the program's output
+// readers wait so while a tool converts). Counted by the waiting thread's own sleeps.
+TEST(PipeTest, WaitingForTheLevelSleepsLongWhileAWriterTrickles)
+{
+  HANDLE Read = nullptr, Write = nullptr;
+  ASSERT_TRUE(CreatePipe(&Read, &Write, nullptr, 0));
+  std::atomic<bool> Done{false};
+  std::thread Writer([&] {
+    while (!Done.load()) {
+      DWORD W = 0;
+      WriteFile(Write, "tick\n", 5, &W, nullptr);
+      Sleep(5);
+    }
+  });
+  rusage Before {}, After {};
+  getrusage(RUSAGE_THREAD, &Before);
+  DWORD Waiting = 0;
+  const BOOL Result = WaitForPipeBytes(Read, 60000, 800, &Waiting);
+  getrusage(RUSAGE_THREAD, &After);
+  Done.store(true);
+  Writer.join();
+  EXPECT_TRUE(Result);
+  EXPECT_GT(Waiting, 0u);
+  EXPECT_LT(Waiting, 60000u);
+  // Looks every 20 ms would be 40 sleeps; at the pace seen, one look in 100 ms is enough.
+  EXPECT_LE(After.ru_nvcsw - Before.ru_nvcsw, 14) << "the waiting thread woke too often";
+  CloseHandle(Read);
   CloseHandle(Write);
 }
 
