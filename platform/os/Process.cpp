@@ -499,14 +499,18 @@ int RunTiedChild(void* Data)
   if (Start.Directory && chdir(Start.Directory) != 0)
     Fail(errno);
   // The signal handlers are the child's own copy (not shared), so resetting them leaves ours.
-  struct sigaction Default {};
-  Default.sa_handler = SIG_DFL;
-  sigemptyset(&Default.sa_mask);
+  // Straight system calls: no library wrapper (nor a sanitizer's) keeps state of its own about
+  // them in the memory the child shares with us.
+  struct {
+    void* Handler;
+    unsigned long Flags;
+    void* Restorer;
+    unsigned long Mask;
+  } Default {};  // SIG_DFL, nothing blocked while a handler would run
+  const unsigned long None = 0;
   for (int S = 1; S < NSIG; ++S)
-    sigaction(S, &Default, nullptr);
-  sigset_t None;
-  sigemptyset(&None);
-  sigprocmask(SIG_SETMASK, &None, nullptr);
+    syscall(SYS_rt_sigaction, S, &Default, nullptr, sizeof None);
+  syscall(SYS_rt_sigprocmask, SIG_SETMASK, &None, nullptr, sizeof None);
   execve(Start.Program, Start.Argv, Start.Env);
   FailTiedStart(ErrorFd, errno);
 }
