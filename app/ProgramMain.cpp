@@ -13,6 +13,7 @@
 #include "core/RunReport.h"
 #include "core/qv_detect.h"
 #include "app/ProgramUnits.h"
+#include "platform/os/SessionKeeper.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/win/WinUser.h"
 
@@ -152,6 +153,9 @@ void DestroyProgramWindows()
 
 int ProgramMain(const std::vector<String>& Args)
 {
+  // The keeper of the tools' sessions is forked while the program is still small: each page the
+  // program writes after that fork is copied once.
+  qv::os::StartSessionKeeper();
   StartProgramUnits();
   // Without a display standard error is where a run tells what it refused and what failed.
   SetEchoToStandardError(GetDisplayBackend().Name() == "headless");

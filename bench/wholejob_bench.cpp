@@ -5,7 +5,8 @@
 // Beside it, in the same run and alternating with it: HandBrake's command-line tool on the same
 // clip with its preset "Fast 720p30" (the peer users pick instead; goal: at most 1.0 x its wall
 // time), and ffmpeg alone doing the job's work (decode, scale to 1280 x 720, MPEG-4 part 2 at
-// 2.5 Mbit/s, AAC; goal: at most 1.5 x). Where the program's time goes is printed from its own
+// 2.3 Mbit/s, stereo AAC at 128 kbit/s into MP4: what the start-up device's line asks of the
+// tools; goal: at most 1.5 x). Where the program's time goes is printed from its own
 // tool runs as they come and go (identification, crop detection, encode, the output check, and
 // the rest: start-up, the program's own steps and the waits between), and the processor time of
 // the program's own process beside that of the tools it ran (goal: at most 1 %), from the
@@ -217,7 +218,7 @@ int main()
     auto Peers = [&] {
       Hb = TimeTool({"HandBrakeCLI", "-i", Clip, "-o", Dir + "hb/out.mp4", "-Z", "Fast 720p30"});
       Ff = TimeTool({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", Clip, "-vf", "scale=1280:720", "-c:v", "mpeg4",
-                     "-b:v", "2500k", "-c:a", "aac", "-b:a", "128k", Dir + "hb/out-ffmpeg.mp4"});
+                     "-b:v", "2300k", "-c:a", "aac", "-b:a", "128k", "-ac", "2", Dir + "hb/out-ffmpeg.mp4"});
     };
     if (I % 2 == 1) Peers();
     const TProgramRun R = RunProgram(Dir, Clip);

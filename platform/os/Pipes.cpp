@@ -252,10 +252,15 @@ BOOL WaitForPipeBytes(HANDLE Pipe, DWORD MinBytes, DWORD Milliseconds, DWORD* To
     SetLastError(ERROR_INVALID_FUNCTION);
     return FALSE;
   }
-  // The kernel tells of a writer's end (POLLHUP, reported whatever events are asked for) but not
-  // of a filling level: the level is looked at every few milliseconds, the end is seen at once.
+  // The kernel tells of a writer's end (POLLHUP, reported whatever events are asked for) and of
+  // a first byte (POLLIN), but not of a filling level: while the pipe is empty the wait sleeps
+  // until a byte comes, then the level is looked at when it would be reached at the pace the
+  // bytes came so far (every LevelLookMs at the most, every LevelLookMostMs at the least), so a
+  // slow writer wakes the waiter a few times, not every few milliseconds. The end is seen at once.
   constexpr int LevelLookMs = 20;
-  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Milliseconds);
+  constexpr int LevelLookMostMs = 100;
+  const auto Start = std::chrono::steady_clock::now();
+  const auto Deadline = Start + std::chrono::milliseconds(Milliseconds);
   for (;;) {
     int Available = 0;
     if (ioctl(Object->Fd(), FIONREAD, &Available) != 0) {
@@ -266,11 +271,17 @@ BOOL WaitForPipeBytes(HANDLE Pipe, DWORD MinBytes, DWORD Milliseconds, DWORD* To
       *TotalBytesAvail = static_cast<DWORD>(Available);
     if (static_cast<DWORD>(Available) >= MinBytes || Object->Closed.load())
       return TRUE;
-    const auto Left = std::chrono::ceil<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now()).count();
+    const auto Now = std::chrono::steady_clock::now();
+    const auto Left = std::chrono::ceil<std::chrono::milliseconds>(Deadline - Now).count();
     if (Left <= 0)
       return TRUE;
-    pollfd P[2] = {{Object->Fd(), 0, 0}, {Object->WakeFd, POLLIN, 0}};
-    const int N = poll(P, 2, static_cast<int>(std::min<long long>(Left, LevelLookMs)));
+    long long Look = LevelLookMs;
+    const auto Waited = std::chrono::duration_cast<std::chrono::milliseconds>(Now - Start).count();
+    if (Available > 0 && Waited > 0)
+      Look = std::clamp<long long>((static_cast<long long>(MinBytes) - Available) * Waited / Available, LevelLookMs,
+                                   LevelLookMostMs);
+    pollfd P[2] = {{Object->Fd(), static_cast<short>(Available == 0 ? POLLIN : 0), 0}, {Object->WakeFd, POLLIN, 0}};
+    const int N = poll(P, 2, static_cast<int>(Available == 0 ? Left : std::min<long long>(Left, Look)));
     if (N < 0 && errno != EINTR) {
       SetLastError(ERROR_INVALID_HANDLE);
       return FALSE;

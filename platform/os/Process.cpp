@@ -5,7 +5,9 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sched.h>
 #include <sys/eventfd.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -456,44 +458,79 @@ void CloseAboveStandardOnExec()
   _exit(127);
 }
 
-// The forked child's part of SpawnTied: system calls only (the parent has other threads).
-// Reports why it could not start on ErrorFd.
-[[noreturn]] void RunTiedChild(pid_t Parent, int Nice, const int StdFds[3], const char* Directory, const char* Program,
-                               char* const* Argv, char* const* Env, int ErrorFd)
+// What the started child needs, set up before it starts: it shares our memory until its exec
+// and must not allocate.
+struct TTiedChildStart {
+  pid_t Parent = 0;
+  int Nice = 0;
+  int StdFds[3] = {-1, -1, -1};
+  const char* Directory = nullptr;
+  const char* Program = nullptr;
+  char* const* Argv = nullptr;
+  char* const* Env = nullptr;
+  int ErrorFd = -1;
+};
+
+// The child's part of SpawnTied, before its exec: system calls only. It runs on a stack of its
+// own in our memory while the spawner thread waits (vfork fashion: nothing of the program is
+// copied), so it changes nothing of ours but its own stack. Reports why it could not start on
+// ErrorFd.
+int RunTiedChild(void* Data)
 {
+  const TTiedChildStart& Start = *static_cast<const TTiedChildStart*>(Data);
+  const int ErrorFd = Start.ErrorFd;
   auto Fail = [ErrorFd](int Error) { FailTiedStart(ErrorFd, Error); };
   prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (getppid() != Parent)
+  if (getppid() != Start.Parent)
     _exit(127);  // the program ended while the child started
   setsid();
-  if (Nice != 0)
-    setpriority(PRIO_PROCESS, 0, Nice);  // best effort; 0 keeps ours
+  if (Start.Nice != 0)
+    setpriority(PRIO_PROCESS, 0, Start.Nice);  // best effort; 0 keeps ours
   // The standard handles, first moved above 2 so that one given among 0..2 is not overwritten.
   int High[3];
   for (int I = 0; I < 3; ++I)
-    if ((High[I] = fcntl(StdFds[I], F_DUPFD_CLOEXEC, 3)) < 0)
+    if ((High[I] = fcntl(Start.StdFds[I], F_DUPFD_CLOEXEC, 3)) < 0)
       Fail(errno);
   for (int I = 0; I < 3; ++I)
     if (dup2(High[I], I) < 0)
       Fail(errno);
   // Descriptors that some library opened without close-on-exec never reach the tool.
   CloseAboveStandardOnExec();
-  if (Directory && chdir(Directory) != 0)
+  if (Start.Directory && chdir(Start.Directory) != 0)
     Fail(errno);
-  struct sigaction Default {};
-  Default.sa_handler = SIG_DFL;
-  sigemptyset(&Default.sa_mask);
+  // The signal handlers are the child's own copy (not shared), so resetting them leaves ours.
+  // Straight system calls: no library wrapper (nor a sanitizer's) keeps state of its own about
+  // them in the memory the child shares with us.
+  struct {
+    void* Handler;
+    unsigned long Flags;
+    void* Restorer;
+    unsigned long Mask;
+  } Default {};  // SIG_DFL, nothing blocked while a handler would run
+  const unsigned long None = 0;
   for (int S = 1; S < NSIG; ++S)
-    sigaction(S, &Default, nullptr);
-  sigset_t None;
-  sigemptyset(&None);
-  sigprocmask(SIG_SETMASK, &None, nullptr);
-  execve(Program, Argv, Env);
+    syscall(SYS_rt_sigaction, S, &Default, nullptr, sizeof None);
+  syscall(SYS_rt_sigprocmask, SIG_SETMASK, &None, nullptr, sizeof None);
+  execve(Start.Program, Start.Argv, Start.Env);
   FailTiedStart(ErrorFd, errno);
 }
 
+// The stack the started child runs on until its exec; used by the spawner thread only, one
+// child at a time (the thread waits until the child has exec'd or ended).
+char* TiedChildStackTop()
+{
+  constexpr std::size_t Size = 256 * 1024;
+  static char* Top = [] {
+    void* Stack = mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    return Stack == MAP_FAILED ? nullptr : static_cast<char*>(Stack) + Size;
+  }();
+  return Top;
+}
+
 // Starts the request as Spawn does, with the nice value Nice, as a child that ends with this
-// process (TTiedSpawner); the pid, or 0 with the last error.
+// process (TTiedSpawner); the pid, or 0 with the last error. The child shares our memory until
+// its exec (clone with CLONE_VM | CLONE_VFORK), so a start costs the same however large the
+// program has grown.
 pid_t SpawnTied(const TSpawnRequest& Request, int Nice)
 {
   OsInitialize();
@@ -502,31 +539,36 @@ pid_t SpawnTied(const TSpawnRequest& Request, int Nice)
   pid_t Pid = 0;
   int Error = 0;
   TTiedSpawner::Instance().Run([&] {
+    char* Stack = TiedChildStackTop();
     const int DevNull = open("/dev/null", O_RDWR | O_CLOEXEC);
     int ErrorPipe[2];
-    if (DevNull < 0 || pipe2(ErrorPipe, O_CLOEXEC) != 0) {
-      Error = errno;
+    if (!Stack || DevNull < 0 || pipe2(ErrorPipe, O_CLOEXEC) != 0) {
+      Error = Stack ? errno : ENOMEM;
       if (DevNull >= 0)
         close(DevNull);
       return;
     }
-    int StdFds[3];
+    TTiedChildStart Start;
     for (int I = 0; I < 3; ++I)
-      StdFds[I] = Request.StdFds[I] >= 0 ? Request.StdFds[I] : DevNull;
-    const pid_t Parent = getpid();
-    const pid_t Child = fork();
-    if (Child == 0)
-      RunTiedChild(Parent, Nice, StdFds, Request.Directory.empty() ? nullptr : Request.Directory.c_str(),
-                   Request.Program.c_str(), Argv.data(), Request.UseEnv ? Env.data() : environ, ErrorPipe[1]);
-    const int ForkError = errno;
+      Start.StdFds[I] = Request.StdFds[I] >= 0 ? Request.StdFds[I] : DevNull;
+    Start.Parent = getpid();
+    Start.Nice = Nice;
+    Start.Directory = Request.Directory.empty() ? nullptr : Request.Directory.c_str();
+    Start.Program = Request.Program.c_str();
+    Start.Argv = Argv.data();
+    Start.Env = Request.UseEnv ? Env.data() : environ;
+    Start.ErrorFd = ErrorPipe[1];
+    // This thread blocks every signal (TTiedSpawner), so the child starts with them blocked.
+    const pid_t Child = clone(RunTiedChild, Stack, CLONE_VM | CLONE_VFORK | SIGCHLD, &Start);
+    const int CloneError = errno;
     close(ErrorPipe[1]);
     close(DevNull);
     if (Child < 0) {
-      Error = ForkError;
+      Error = CloneError;
       close(ErrorPipe[0]);
       return;
     }
-    // The pipe breaks at the exec; a child that could not start writes why first.
+    // The child has exec'd or ended by now; one that could not start wrote why first.
     int Reported = 0;
     ssize_t N;
     do

@@ -317,6 +317,31 @@ void KillSession(pid_t Sid)
   }
 }
 
+namespace {
+
+// A watcher for the keeper, when none runs yet (KeeperLock held).
+void EnsureWatcher()
+{
+  if (!WatcherRuns && KeeperSocket >= 0) {
+    try {
+      std::thread(WatchKeeper).detach();
+      WatcherRuns = true;
+    } catch (const std::system_error&) {
+      // No thread to be had: a keeper that ends is still replaced at the next send.
+    }
+  }
+}
+
+}  // namespace
+
+bool StartSessionKeeper()
+{
+  std::lock_guard<std::mutex> Guard(KeeperLock);
+  if (KeeperSocket < 0 && !StartKeeper()) return false;
+  EnsureWatcher();
+  return true;
+}
+
 bool KeepSession(pid_t Sid)
 {
   if (Sid <= 0) return false;
@@ -329,14 +354,7 @@ bool KeepSession(pid_t Sid)
   } else {
     Send(Message);
   }
-  if (!WatcherRuns && KeeperSocket >= 0) {
-    try {
-      std::thread(WatchKeeper).detach();
-      WatcherRuns = true;
-    } catch (const std::system_error&) {
-      // No thread to be had: a keeper that ends is still replaced at the next send.
-    }
-  }
+  EnsureWatcher();
   return KeeperSocket >= 0;
 }
 

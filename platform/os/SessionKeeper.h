@@ -24,6 +24,10 @@
 // - A keeper that ends while this process runs (killed) is reaped and replaced at once, by a
 //   thread that watches its socket and by a send that finds it broken; the new keeper is given
 //   every session still listed.
+// - StartSessionKeeper(): forks the keeper now, when none runs (true when one runs). Every page
+//   the program writes after the keeper's fork is copied once (the two shared it until then), so
+//   a program that will start tools calls it at its start, while it is small; KeepSession then
+//   finds the keeper there.
 // - ReleaseSession(Sid): takes Sid off the list (its leader was reaped and KillSession done).
 // At most 4096 sessions are listed at once; more are not kept.
 #pragma once
@@ -34,6 +38,7 @@ namespace qv::os {
 
 void KillSession(pid_t Sid);
 bool KeepSession(pid_t Sid);
+bool StartSessionKeeper();
 void ReleaseSession(pid_t Sid);
 
 }  // namespace qv::os

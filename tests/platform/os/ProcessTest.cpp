@@ -11,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -428,6 +429,57 @@ TEST_F(TTempDirTest, ProcessStartFailuresAreReported)
   }
 }
 
+namespace {
+
+void NoteUsr1(int) {}
+
+// The hexadecimal signal set of a line "Name:\t0000..." of a /proc status text; ~0 when absent.
+unsigned long long SignalSet(const String& Status, const String& Name)
+{
+  const std::size_t At = Status.find("\n" + Name + ":");
+  if (At == String::npos) return ~0ULL;
+  return std::stoull(Status.substr(At + Name.size() + 2), nullptr, 16);
+}
+
+}  // namespace
+
+// A tool starts with every signal at its default and none blocked, whatever the program has
+// set; and starting it changes nothing of the program's own signal handling (the child shares
+// the program's memory until its exec, never its handlers).
+TEST(ProcessTest, ToolsStartWithDefaultSignalsAndLeaveOursAsTheyWere)
+{
+  struct sigaction Handler {}, Ignore {}, OldUsr1 {}, OldUsr2 {};
+  Handler.sa_handler = NoteUsr1;
+  sigemptyset(&Handler.sa_mask);
+  Ignore.sa_handler = SIG_IGN;
+  sigemptyset(&Ignore.sa_mask);
+  ASSERT_EQ(sigaction(SIGUSR1, &Handler, &OldUsr1), 0);
+  ASSERT_EQ(sigaction(SIGUSR2, &Ignore, &OldUsr2), 0);
+  sigset_t Blocked, OldMask;
+  sigemptyset(&Blocked);
+  sigaddset(&Blocked, SIGWINCH);
+  ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &Blocked, &OldMask), 0);
+
+  const TChildRun Run = RunChild("cat /proc/self/status");
+
+  struct sigaction Usr1 {}, Usr2 {};
+  sigaction(SIGUSR1, nullptr, &Usr1);
+  sigaction(SIGUSR2, nullptr, &Usr2);
+  sigset_t Mask;
+  pthread_sigmask(SIG_SETMASK, nullptr, &Mask);
+  sigaction(SIGUSR1, &OldUsr1, nullptr);
+  sigaction(SIGUSR2, &OldUsr2, nullptr);
+  pthread_sigmask(SIG_SETMASK, &OldMask, nullptr);
+
+  ASSERT_TRUE(Run.Started);
+  EXPECT_EQ(SignalSet(Run.Out, "SigBlk"), 0ULL) << Run.Out;
+  EXPECT_EQ(SignalSet(Run.Out, "SigIgn"), 0ULL) << Run.Out;
+  EXPECT_EQ(SignalSet(Run.Out, "SigCgt"), 0ULL) << Run.Out;
+  EXPECT_EQ(Usr1.sa_handler, &NoteUsr1) << "the program's handler stays";
+  EXPECT_EQ(Usr2.sa_handler, SIG_IGN) << "what the program ignores stays ignored";
+  EXPECT_EQ(sigismember(&Mask, SIGWINCH), 1) << "the caller's mask stays";
+}
+
 TEST(ProcessTest, TerminateKillsTheToolAndItsChildren)
 {
   TLiveChild Child;
@@ -686,6 +738,37 @@ TEST(PipeTest, ClosingTheHandleWakesABlockedReader)
   Reader.join();
   EXPECT_FALSE(Result);
   EXPECT_TRUE(Error == ERROR_BROKEN_PIPE || Error == ERROR_INVALID_HANDLE) << Error;
+  CloseHandle(Write);
+}
+
+// A writer that trickles a few bytes at a time, far below the level: the waiting thread sleeps
+// until the level could be reached at that pace, not every few milliseconds (the program's output
+// readers wait so while a tool converts). Counted by the waiting thread's own sleeps.
+TEST(PipeTest, WaitingForTheLevelSleepsLongWhileAWriterTrickles)
+{
+  HANDLE Read = nullptr, Write = nullptr;
+  ASSERT_TRUE(CreatePipe(&Read, &Write, nullptr, 0));
+  std::atomic<bool> Done{false};
+  std::thread Writer([&] {
+    while (!Done.load()) {
+      DWORD W = 0;
+      WriteFile(Write, "tick\n", 5, &W, nullptr);
+      Sleep(5);
+    }
+  });
+  rusage Before {}, After {};
+  getrusage(RUSAGE_THREAD, &Before);
+  DWORD Waiting = 0;
+  const BOOL Result = WaitForPipeBytes(Read, 60000, 800, &Waiting);
+  getrusage(RUSAGE_THREAD, &After);
+  Done.store(true);
+  Writer.join();
+  EXPECT_TRUE(Result);
+  EXPECT_GT(Waiting, 0u);
+  EXPECT_LT(Waiting, 60000u);
+  // Looks every 20 ms would be 40 sleeps; at the pace seen, one look in 100 ms is enough.
+  EXPECT_LE(After.ru_nvcsw - Before.ru_nvcsw, 14) << "the waiting thread woke too often";
+  CloseHandle(Read);
   CloseHandle(Write);
 }
 
