@@ -13,6 +13,7 @@ namespace {
 
 using qv::tools::DescribeToolPlan;
 using qv::tools::GiveEncoderThreads;
+using qv::tools::GiveSampleDecoderThreads;
 using qv::tools::ToolAllocatorTunables;
 
 TEST(ToolResources, TheBandSharingEncodersGetAThreadAProcessorWhereTheLineNamesNone)
@@ -77,6 +78,38 @@ TEST(ToolResources, TheBandSharingEncodersGetAThreadAProcessorWhereTheLineNamesN
     EXPECT_EQ(Mencoder.substr(Mencoder.rfind(" -o ")), Output.substr(Output.rfind(" -o ")));
     EXPECT_EQ(After.substr(Mencoder.size()), Before.substr(Output.size()));
   }
+}
+
+TEST(ToolResources, ASamplesDecoderGetsItsShareOfTheProcessorsOfTheFiveCutTogether)
+{
+  // The crop detection's sample cut as the program writes it; its picture encoder keeps one thread.
+  const std::string Sample = "\"/w/mencoder.exe\" -vf scale=640:360 -frames 5 -ss 19 -oac copy -ovc lavc "
+                             "\"/v/in.mp4\" -o \"/w/crop/sample.avi\"";
+  const struct {
+    int Processors;
+    const char* Decoder;  // the threads before the input
+  } Cases[] = {{1, "-threads 1 -ss 19 -i"}, {2, "-threads 1 -ss 19 -i"}, {5, "-threads 1 -ss 19 -i"},
+               {8, "-threads 2 -ss 19 -i"}, {16, "-threads 4 -ss 19 -i"}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Processors);
+    qv::tools::TToolPlan Plan = adaptertest::Translate(Sample);
+    ASSERT_TRUE(Plan.WritesSampleFrame) << DescribeToolPlan(Plan);
+    GiveSampleDecoderThreads(Plan, C.Processors);
+    const std::string After = DescribeToolPlan(Plan);
+    EXPECT_NE(After.find(C.Decoder), std::string::npos) << After;
+    const std::string Outputs = After.substr(After.find(" -i "));
+    // The clip's encoder and the picture's keep one thread each.
+    int OutputOnes = 0;
+    for (std::size_t At = Outputs.find("-threads 1 "); At != std::string::npos; At = Outputs.find("-threads 1 ", At + 1))
+      ++OutputOnes;
+    EXPECT_EQ(OutputOnes, 2) << After;
+  }
+  // A line that cuts no sample is left as it is.
+  qv::tools::TToolPlan Encode = adaptertest::Translate(
+      "\"/w/mencoder.exe\" \"/v/in.mkv\" -ovc lavc -oac mp3lame -lavcopts vcodec=mpeg4 -o \"/out/Clip.avi\"");
+  const std::string Before = DescribeToolPlan(Encode);
+  GiveSampleDecoderThreads(Encode, 8);
+  EXPECT_EQ(DescribeToolPlan(Encode), Before);
 }
 
 TEST(ToolResources, TheAllocatorsSettingsJoinTheEnvironmentsOwnWithoutOverridingThem)

@@ -43,6 +43,19 @@ void GiveEncoderThreads(TToolPlan& Plan, int Processors)
     }
 }
 
+void GiveSampleDecoderThreads(TToolPlan& Plan, int Processors)
+{
+  if (!Plan.WritesSampleFrame) return;
+  const int Threads = std::max(1, (Processors + SamplesCutTogether - 1) / SamplesCutTogether);
+  for (TToolStep& Step : Plan.Steps)
+    for (TToolProcess& Process : Step.Processes) {
+      if (Process.Program != "ffmpeg") continue;
+      // The decoder's count is the one before the input.
+      for (std::size_t I = 0; I + 1 < Process.Args.size() && Process.Args[I] != "-i"; ++I)
+        if (Process.Args[I] == "-threads") Process.Args[I + 1] = std::to_string(Threads);
+    }
+}
+
 int UsableProcessors()
 {
   cpu_set_t Set;

@@ -31,6 +31,12 @@ constexpr int MostEncoderThreads = 8;
 // MostEncoderThreads; nothing for fewer than 2 processors).
 void GiveEncoderThreads(TToolPlan& Plan, int Processors);
 
+// The program cuts the crop detection's samples five at once, each decoding from the key picture
+// before its place: a plan that writes a sample's picture (SampleGrab.h) gets its decoder one
+// thread for each fifth of the processors (at least one), so that the five together use them.
+constexpr int SamplesCutTogether = 5;
+void GiveSampleDecoderThreads(TToolPlan& Plan, int Processors);
+
 // The processors this process may run on (1 when that cannot be told).
 int UsableProcessors();
 

@@ -119,6 +119,7 @@ int main(int argc, char** argv)
   qv::tools::ChooseSoundDecoder(Plan);
   // The encoder gets the processors, the tools an allocator that reuses pictures' memory.
   qv::tools::GiveEncoderThreads(Plan, qv::tools::UsableProcessors());
+  qv::tools::GiveSampleDecoderThreads(Plan, qv::tools::UsableProcessors());
   const char* Tunables = std::getenv("GLIBC_TUNABLES");
   setenv("GLIBC_TUNABLES", qv::tools::ToolAllocatorTunables(Tunables ? Tunables : "").c_str(), 1);
   const std::string Output = Plan.Output;
