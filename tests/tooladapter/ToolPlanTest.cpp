@@ -773,6 +773,33 @@ TEST(ToolPlanCopiedSound, TheSoundStartsAtTheKeyPictureMencoderSeeksTo)
 
 // Lines the program never writes whose streams' times no reading keeps (a sound from a file of
 // its own, a cut in bytes) end with the reason, running nothing and writing no file.
+// A title line that copies the sound or draws the closed captions is read by mencoder itself,
+// which keeps the sound in step only from the title's start: from a later chapter or a cut inside
+// the title it ends with the reason; from the start it runs.
+TEST(ToolPlan, TitleLinesMencoderReadsFailFromALaterChapterWithTheReason)
+{
+  const struct {
+    const char* Line;
+    bool Refused;
+  } Cases[] = {
+      {"\"/w/mencoder.exe\" -dvd-device /m/disc dvd://2 -chapter 2-3 -of mpeg -ovc lavc -oac copy -o /o/x.mpg", true},
+      {"\"/w/mencoder.exe\" -dvd-device /m/disc dvd://2 -ss 3 -of mpeg -ovc lavc -oac copy -o /o/x.mpg", true},
+      {"\"/w/mencoder.exe\" -dvd-device /m/disc dvd://2 -chapter 3 -ovc xvid -oac mp3lame -subcc 1 -o /o/x.avi", true},
+      {"\"/w/mencoder.exe\" -dvd-device /m/disc dvd://2 -of mpeg -ovc lavc -oac copy -o /o/x.mpg", false},
+      {"\"/w/mencoder.exe\" -dvd-device /m/disc dvd://2 -chapter 1-2 -of mpeg -ovc lavc -oac copy -o /o/x.mpg", false},
+      {"\"/w/mencoder.exe\" -dvd-device /m/disc dvd://2 -ovc xvid -oac mp3lame -subcc 1 -o /o/x.avi", false},
+      // Read the one way from any chapter: not refused here.
+      {"\"/w/mencoder.exe\" -dvd-device /m/disc dvd://2 -chapter 2-3 -ovc xvid -oac mp3lame -o /o/x.avi", false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Line);
+    const TToolPlan Plan = Translate(C.Line);
+    EXPECT_EQ(Plan.Steps.empty(), C.Refused) << DescribeToolPlan(Plan);
+    EXPECT_EQ(Plan.MessageExitCode, C.Refused ? 1 : 0);
+    EXPECT_EQ(Plan.Message.find("cannot read dvd://2 as the line asks") != std::string::npos, C.Refused) << Plan.Message;
+  }
+}
+
 TEST(ToolPlan, LinesNoReadingKeepsTheTimesOfFailWithTheReason)
 {
   for (const auto& [Line, Option] :

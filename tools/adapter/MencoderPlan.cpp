@@ -227,6 +227,21 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
       (!L.Has("-ss") || TrimSeconds(L.LastValue("-ss")) >= 0) &&
       (!L.Has("-endpos") || TrimSeconds(L.LastValue("-endpos")) > 0) && !L.Has("-demuxer"))
     Plan.DvdTitleSource = Word;
+  // A title line kept from that reading is mencoder's own, which is right only from the title's
+  // start: from a later chapter or a time inside the title it puts the sound out of step with the
+  // pictures. A copied sound and the closed captions are not yet taken from the chapters' dump, so
+  // such a line ends with the reason instead of a file out of step.
+  const bool TitleForm = Word.rfind("dvd://", 0) == 0 || Word.rfind("dvdnav://", 0) == 0;
+  const bool LaterStart = std::atoi(L.LastValue("-chapter").c_str()) > 1 ||
+                          (L.Has("-ss") && TrimSeconds(L.LastValue("-ss")) > 0);
+  if (!Sample && TitleForm && Plan.DvdTitleSource.empty() && LaterStart && (Oac == "copy" || L.Has("-subcc"))) {
+    Plan.Output.clear();
+    Plan.Message = "quelvo3 tool adapter: cannot read " + Word + " as the line asks: " +
+                   (Oac == "copy" ? "a copied sound" : "the closed captions") +
+                   " of a title can be read only from the title's start, not from a later chapter or a time inside it";
+    Plan.MessageExitCode = 1;
+    return Plan;
+  }
   // An AVI is read through libavformat unless the file shows that mencoder's own demuxer reads
   // it whole; a transport stream whatever its name (SourceDemuxer.h).
   if (!L.Has("-demuxer") && !Sample && L.Words().size() == 1) Plan.DemuxerSource = L.Words().front();
