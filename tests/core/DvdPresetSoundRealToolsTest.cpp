@@ -153,6 +153,16 @@ const TRow Rows[] = {
     {"Mpeg2Mp2_Chapters2to3",    ChapteredDisc,  "mpeg2_mp2",       "720x576", 2, 0, 2, 3},
     {"Mpeg2Mp2_ChapterParts",    ChapteredDisc,  "mpeg2_mp2",       "720x576", 2, 0, 0, 0, 1},
     {"Mpeg2Mp2_TitleCut",        ChapteredDisc,  "mpeg2_mp2",       "720x576", 2, 3},
+    // The same where the disc's sound is copied as it stands.
+    {"Mpeg2Copy_Chapters2to3",   ChapteredDisc,  "mpeg2_copy",      "720x576", 2, 0, 2, 3},
+    {"Mpeg2Copy_Chapters1to2",   ChapteredDisc,  "mpeg2_copy",      "720x576", 2, 0, 1, 2},
+    {"Mpeg2CopyHq_Chapter3",     ChapteredDisc,  "mpeg2_copy_hq",   "720x576", 2, 0, 3, 3},
+    {"Mpeg2Copy_TitleCut",       ChapteredDisc,  "mpeg2_copy",      "720x576", 2, 3},
+    {"Mpeg2Copy_DvdTitleStereo", DvdTitleStereo, "mpeg2_copy",      "720x576", 2},
+    // The sound alone of a title's chapters and of a cut inside it.
+    {"SoundAlone_Chapters2to3",  ChapteredDisc,  "audio_mp3",       "320x240", 2, 0, 2, 3},
+    {"SoundAlone_TitleCut",      ChapteredDisc,  "audio_mp3",       "320x240", 2, 3},
+    {"SoundAlone_DvdTitleStereo", DvdTitleStereo, "audio_mp3",      "320x240", 2},
     // The same with the disc's own subtitles on.
     {"XvidMp3_SubtitledChapters2to3",  SubtitledDisc, "xvid_mp3",  "320x240", 2, 0, 2, 3},
     {"XvidMp3_SubtitledTitleCut",      SubtitledDisc, "xvid_mp3",  "320x240", 2, 3},
@@ -572,8 +582,13 @@ TEST_P(TDvdPresetSoundRealTools, EveryStreamWholeAndInTime)
     ASSERT_TRUE(std::filesystem::exists(File)) << File;
     std::printf("[ LINE     ] %s\n", Form->Edit1->GetText().c_str());
 
-    const TPictureTimes Pictures = ReadPictureTimes(File);
-    if (Row.Source == SubtitledDisc) {
+    // A sound alone: a file of sound, judged by its sound.
+    const bool SoundAlone = std::string(Row.Preset) == "audio_mp3";
+    const TPictureTimes Pictures = SoundAlone ? TPictureTimes() : ReadPictureTimes(File);
+    if (SoundAlone) {
+      EXPECT_EQ(CommandOutput("ffprobe -v error -select_streams v -show_entries stream=index -of csv=p=0 " + ShellQuoted(File)), "")
+          << "no pictures";
+    } else if (Row.Source == SubtitledDisc) {
       EXPECT_LT(FirstPictureDifference(File, Dir + "media/chaptered.mpg", From), 12) << "the first picture is the source's";
       const std::vector<double> Lit = ReadSubtitleTimes(File);
       ASSERT_FALSE(Lit.empty()) << "the subtitle is drawn";
@@ -586,11 +601,14 @@ TEST_P(TDvdPresetSoundRealTools, EveryStreamWholeAndInTime)
       // One picture after another of 25 a second from its start to its end: none lit elsewhere.
       EXPECT_NEAR(Lit.back() + 0.04 - Lit.front(), (Lit.size() / 25.0), 0.1) << "the pictures the subtitle is on";
     }
-    EXPECT_NEAR(Pictures.Lasts, Seconds, 0.3) << "how long the pictures last";
-    const qvtest::TPictureCount Count = qvtest::CountPictures(File);
-    EXPECT_GE(Count.Distinct, Count.Decoded * 8 / 10) << "the pictures move";
+    if (!SoundAlone) {
+      EXPECT_NEAR(Pictures.Lasts, Seconds, 0.3) << "how long the pictures last";
+      const qvtest::TPictureCount Count = qvtest::CountPictures(File);
+      EXPECT_GE(Count.Distinct, Count.Decoded * 8 / 10) << "the pictures move";
+    }
     // GStreamer's test source has no box: its pictures are judged by their length.
-    if (!Marks.empty()) {
+    if (SoundAlone) {
+    } else if (!Marks.empty()) {
       EXPECT_EQ(Pictures.Flashes.size(), Marks.size()) << "the flashes";
       for (std::size_t I = 0; I < std::min(Marks.size(), Pictures.Flashes.size()); ++I) {
         EXPECT_NEAR(Pictures.Flashes[I], Marks[I], 0.1) << "flash " << I;
@@ -653,7 +671,9 @@ TEST_P(TDvdPresetSoundRealTools, EveryStreamWholeAndInTime)
       // GStreamer's tone is even: no step to time.
       if (!Gst) {
         EXPECT_NEAR(Sound.Start + Loud / Rate, Event, 0.1) << "the tone gets loud";
-        EXPECT_NEAR(Sound.Start + Loud / Rate, Pictures.Event, 0.1) << "sound and pictures in step";
+        if (!SoundAlone) {
+          EXPECT_NEAR(Sound.Start + Loud / Rate, Pictures.Event, 0.1) << "sound and pictures in step";
+        }
       }
     }
   }

@@ -133,6 +133,44 @@ TEST(DvdTitleReading, TheDumpsFirstKeyPictureAfterItsStart)
   }
 }
 
+// A copied sound starts with its first whole frame at or after where the reading keeps from:
+// that frame's place is where the copy's times start.
+TEST(DvdTitleReading, WhereACopiedSoundsFirstFrameStarts)
+{
+  // A dump from 4.4 s: the chapter before's AC-3 frames (stream 0x80), 32 ms apart, then the
+  // pictures from 4.74 s; an MPEG audio track (0x1c0) of 24-ms frames beside it.
+  const std::string Dump = "stream,0,video,0x1e0\nstream,1,audio,0x80\nstream,2,audio,0x1c0\n"
+                           "packet,1,4.400000,K_\npacket,2,4.410000,K_\npacket,1,4.432000,K_\npacket,2,4.434000,K_\n"
+                           "packet,1,4.464000,K_\npacket,0,4.740000,K_\nformat,4.400000\n";
+  const struct {
+    const char* Name;
+    std::string Lines;
+    long Id;
+    double KeepFrom;
+    double Start;  // NAN: not known
+  } Cases[] = {
+      {"a frame among those listed", Dump, 0x80, 0.05, 0.014},
+      {"a frame exactly at the start", Dump, 0x80, 0.032, 0},
+      {"past the listed frames, a frame at a time", Dump, 0x80, 0.34, 0.012},
+      {"a cut seconds in", Dump, 0x80, 3.34, 0.02},
+      {"the track the line chose", Dump, 0x1c0, 0.34, 0.006},
+      {"no track of that id: the first", Dump, 0x81, 0.05, 0.014},
+      {"the sound after the start", "stream,0,video,0x1e0\nstream,1,audio,0x80\npacket,0,4.0,K_\n"
+                                    "packet,1,4.1,K_\nformat,4.000000\n", 0x80, 0, 0.1},
+      {"one frame only, the start past it", "stream,1,audio,0x80\npacket,1,4.1,K_\nformat,4.0\n", 0x80, 0.5, NAN},
+      {"no sound", "stream,0,video,0x1e0\npacket,0,4.0,K_\nformat,4.0\n", 0x80, 0, NAN},
+      {"no start", "stream,1,audio,0x80\npacket,1,4.1,K_\nformat,N/A\n", 0x80, 0, NAN},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const double Start = DumpCopiedSoundStart(C.Lines, C.Id, C.KeepFrom);
+    if (std::isnan(C.Start))
+      EXPECT_TRUE(std::isnan(Start)) << Start;
+    else
+      EXPECT_NEAR(Start, C.Start, 1e-6);
+  }
+}
+
 // Without mplayer, a title read from its start is left to mencoder as before; one read from a
 // later chapter or a time inside it fails with the reason (mencoder's own reading would put its
 // sound out of step), rather than giving a wrong file.

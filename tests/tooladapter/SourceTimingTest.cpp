@@ -655,14 +655,46 @@ TEST(SourceTiming, ADvdTitleIsReadThroughFfmpegFromMplayersDump)
   for (const char* Line : {"\"/w/mencoder.exe\" -dvd-device /d dvd://1 -chapter 2-4 -ovc xvid -oac mp3lame -o /o/a.avi",
                            "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -ss 10 -endpos 5 -ovc xvid -oac mp3lame -o /o/a.avi",
                            "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -sid 0 -ovc xvid -oac mp3lame -o /o/a.avi",
-                           "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -slang en -ovc xvid -oac mp3lame -o /o/a.avi"}) {
+                           "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -slang en -ovc xvid -oac mp3lame -o /o/a.avi",
+                           "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -ovc xvid -oac copy -o /o/a.avi"}) {
     SCOPED_TRACE(Line);
     EXPECT_EQ(Translate(Line).DvdTitleSource, "dvd://1");
   }
-  for (const char* Line : {"\"/w/mencoder.exe\" -dvd-device /d dvd://1 -ovc xvid -oac copy -o /o/a.avi"}) {
-    SCOPED_TRACE(Line);
-    EXPECT_TRUE(Translate(Line).DvdTitleSource.empty());
-  }
+
+  // A copied sound: its frames as the dump holds them, from the first at or after the reading's
+  // start, which is where the DVD file's sound times start.
+  TToolPlan Copied = Translate("\"/w/mencoder.exe\" -dvd-device /d dvd://2 -chapter 2-3 -of mpeg -mpegopts format=dvd:tsaf "
+                               "-ovc lavc -oac copy -ofps 30000/1001 -lavcopts vcodec=mpeg2video -o /o/a.mpg");
+  ASSERT_EQ(Copied.DvdTitleSource, "dvd://2");
+  Copied.DvdDumpChapters = "2-4";
+  Copied.DvdKeepFrom = 0.3;
+  Copied.DvdKeepLength = 8;
+  Copied.DvdCopiedSoundStart = 0.02;
+  ReadSourceThroughTimer(Copied);
+  const std::string Described = DescribeToolPlan(Copied);
+  EXPECT_NE(Described.find("-ss 0.300000 -t 8.000000"), std::string::npos) << Described;
+  EXPECT_NE(Described.find("-map 0:i:0x80? -c:a copy -copypriorss:a 0 -f nut"), std::string::npos) << Described;
+  EXPECT_NE(Described.find("N*DURATION\\,TS-STARTPTS)+1800"), std::string::npos) << Described;
+
+  // A sound alone: the chapters' own sound, beside pictures as small as they go, and none of the
+  // subtitles the line names.
+  TToolPlan Alone = Translate("\"/w/mencoder.exe\" -dvd-device /d dvd://2 -chapter 2-3 -sid 0 -ovc copy -oac mp3lame "
+                              "-lameopts vbr=0:cbr:br=128 -of rawaudio -o /o/a.mp3");
+  ASSERT_EQ(Alone.DvdTitleSource, "dvd://2");
+  Alone.DvdDumpChapters = "2-4";
+  Alone.DvdKeepFrom = 0.3;
+  Alone.DvdKeepLength = 8;
+  Alone.DvdSubtitleStream = 0;
+  Alone.DvdSubtitleLead = "pack";
+  ReadSourceThroughTimer(Alone);
+  EXPECT_EQ(DescribeToolPlan(Alone),
+            "mencoder -demuxer lavf -mc 0 /dev/fd/10 -ovc copy -oac mp3lame -lameopts vbr=0:cbr:br=128 -of rawaudio -noskip"
+            " -o /o/a.mp3"
+            " | ffmpeg -nostdin -hide_banner -loglevel error -noautorotate -f mpeg -i pipe:11 -ss 0.300000 -t 8.000000"
+            " -map 0:V:0 -vf scale=16:16,setpts=PTS -c:v rawvideo -pix_fmt yuv420p -fps_mode cfr -map 0:i:0x80? -c:a pcm_f32le"
+            " -af aresample=async=1:first_pts=0 -f nut pipe:10"
+            " | mplayer -nolirc -really-quiet -dvd-device /d dvd://2 -chapter 2-4 -dumpstream -dumpfile /dev/fd/11");
+  EXPECT_TRUE(Alone.Steps[0].PipeLeads.empty());
 }
 
 namespace {

@@ -782,8 +782,9 @@ TEST(ToolPlan, TitleLinesMencoderReadsFailFromALaterChapterWithTheReason)
     const char* Line;
     bool Refused;
   } Cases[] = {
-      {"\"/w/mencoder.exe\" -dvd-device /m/disc dvd://2 -chapter 2-3 -of mpeg -ovc lavc -oac copy -o /o/x.mpg", true},
-      {"\"/w/mencoder.exe\" -dvd-device /m/disc dvd://2 -ss 3 -of mpeg -ovc lavc -oac copy -o /o/x.mpg", true},
+      // A copied sound is copied from the chapters' dump (DvdTitleReading.h): not refused.
+      {"\"/w/mencoder.exe\" -dvd-device /m/disc dvd://2 -chapter 2-3 -of mpeg -ovc lavc -oac copy -o /o/x.mpg", false},
+      {"\"/w/mencoder.exe\" -dvd-device /m/disc dvd://2 -ss 3 -of mpeg -ovc lavc -oac copy -o /o/x.mpg", false},
       {"\"/w/mencoder.exe\" -dvd-device /m/disc dvd://2 -chapter 3 -ovc xvid -oac mp3lame -subcc 1 -o /o/x.avi", true},
       {"\"/w/mencoder.exe\" -dvd-device /m/disc dvd://2 -of mpeg -ovc lavc -oac copy -o /o/x.mpg", false},
       {"\"/w/mencoder.exe\" -dvd-device /m/disc dvd://2 -chapter 1-2 -of mpeg -ovc lavc -oac copy -o /o/x.mpg", false},

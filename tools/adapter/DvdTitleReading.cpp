@@ -92,7 +92,7 @@ bool ProbeDumpStart(const std::string& Device, const std::string& Title, int Cha
   Dump.insert(Dump.end(), {"-dumpstream", "-dumpfile", "/dev/fd/" + std::to_string(PipeFd(0))});
   Step.Processes.push_back({"ffprobe",
                             {"-v", "error", "-f", "mpeg", "-show_entries",
-                             "format=start_time:stream=index,codec_type:packet=stream_index,pts_time,flags",
+                             "format=start_time:stream=index,codec_type,id:packet=stream_index,pts_time,flags",
                              "-read_intervals", "%+#" + std::to_string(DumpProbePackets), "-of", "csv", "-o",
                              "/dev/fd/" + std::to_string(Fd), "pipe:" + std::to_string(PipeFd(0))},
                             {},
@@ -250,6 +250,42 @@ int DvdSubtitleStreamOf(const std::string& IdentifyLines, long Sid, const std::s
   return -1;
 }
 
+double DumpCopiedSoundStart(const std::string& ProbeLines, long SoundId, double KeepFrom)
+{
+  double Start = NAN;
+  long Stream = -1, FirstSound = -1;
+  std::vector<double> Times;
+  std::istringstream Lines(ProbeLines);
+  std::vector<std::pair<long, double>> Packets;
+  for (std::string Line; std::getline(Lines, Line);) {
+    const std::vector<std::string> F = CsvFields(Line);
+    if (F.size() >= 2 && F[0] == "format") Start = NumberOf(F[1]);
+    else if (F.size() >= 3 && F[0] == "stream" && F[2] == "audio") {
+      const long Index = WholeNumber(F[1], -1);
+      if (FirstSound < 0) FirstSound = Index;
+      if (F.size() >= 4 && std::strtol(F[3].c_str(), nullptr, 16) == SoundId) Stream = Index;
+    } else if (F.size() >= 3 && F[0] == "packet" && !std::isnan(NumberOf(F[2])))
+      Packets.emplace_back(WholeNumber(F[1], -1), NumberOf(F[2]));
+  }
+  if (Stream < 0) Stream = FirstSound;
+  for (const auto& [Index, Time] : Packets)
+    if (Index == Stream) Times.push_back(Time);
+  if (std::isnan(Start) || Times.empty()) return NAN;
+  // A title's sound runs on without a gap, each frame as long as the one before: the frame the
+  // copy starts with is the first whose time is not before the reading's start.
+  const double From = Start + KeepFrom;
+  double Frame = 0;
+  for (std::size_t I = 1; I < Times.size(); ++I) {
+    const double Step = Times[I] - Times[I - 1];
+    if (Step > 0.001 && Step < 0.2 && (Frame == 0 || Step < Frame)) Frame = Step;
+  }
+  for (const double Time : Times)
+    if (Time >= From - 0.0001) return Time - From;
+  if (Frame == 0) return NAN;
+  const double Last = Times.back();
+  return Last + std::ceil((From - Last) / Frame - 0.0001) * Frame - From;
+}
+
 double DumpStart(const std::string& ProbeLines)
 {
   std::istringstream Lines(ProbeLines);
@@ -351,6 +387,13 @@ void ProbeDvdTitleRange(TToolPlan& Plan, const TExecutorSettings& Settings)
   Plan.DvdDumpChapters = DumpChapters(Range);
   Plan.DvdKeepFrom = Lead + Range.Offset;
   Plan.DvdKeepLength = Range.Length;
+  if (L.LastValue("-oac") == "copy" && !L.Has("-nosound")) {
+    // The copied sound's first frame, as the reading takes it (its track by its number on the
+    // disc, "-aid 128" being the stream 0x80, as SourceReading.cpp maps it).
+    const double SoundStart =
+        DumpCopiedSoundStart(Lines, L.Has("-aid") ? WholeNumber(L.LastValue("-aid"), 0x80) : 0x80, Plan.DvdKeepFrom);
+    Plan.DvdCopiedSoundStart = std::isnan(SoundStart) ? 0 : SoundStart;
+  }
   if (Stream >= 0) {
     Plan.DvdSubtitleStream = Stream;
     Plan.DvdSubtitlePalette = Palette;

@@ -63,6 +63,13 @@ std::string DumpChapters(const TDvdTitleRange& Range);
 // none), as mplayer chooses; -1 where the title has no such stream.
 int DvdSubtitleStreamOf(const std::string& IdentifyLines, long Sid, const std::string& Languages);
 
+// From ffprobe's lines as DumpPicturesLead reads them (with the streams' ids): how many seconds
+// after KeepFrom (seconds after the dump's start) the first frame of the sound stream SoundId
+// (0x80 for the disc's first AC-3 track) starts that is not before it: where a copy of the sound
+// from KeepFrom on starts. A time past the listed packets is found on from the last of them,
+// a frame's length at a time. NAN where the lines tell neither.
+double DumpCopiedSoundStart(const std::string& ProbeLines, long SoundId, double KeepFrom);
+
 // From ffprobe's lines as DumpPicturesLead reads them: the dump's start as ffmpeg times it (its
 // earliest packet), seconds of the disc's clock; NAN where it is not given.
 double DumpStart(const std::string& ProbeLines);

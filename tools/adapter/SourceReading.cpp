@@ -61,6 +61,9 @@ struct TReading {
   double Seek = 0;          // where ffmpeg's seek lands before the cut's start (a transport stream)
   bool Sound = false;       // the line encodes or copies a sound
   bool SoundCopied = false;
+  // The line keeps the sound alone ("-of rawaudio"): mencoder is handed pictures it does not
+  // encode, as small as they come, and no subtitles.
+  bool SoundAlone = false;
   long Track = 0;           // the sound track's number among the source's sound tracks
   double SoundStart = 0;    // where the sound starts in what ffmpeg hands on
   std::string Rate;         // the pictures' steady rate; "" for a title's own
@@ -184,8 +187,10 @@ TReading ReadingOf(const TToolPlan& Plan, const TOptionList& L, const std::strin
   R.Length = Ranged ? Plan.DvdKeepLength : L.Has("-endpos") ? TrimSeconds(L.LastValue("-endpos")) : 0;
   R.Sound = !L.Has("-nosound");
   R.SoundCopied = R.Sound && L.LastValue("-oac") == "copy";
+  R.SoundAlone = L.LastValue("-of") == "rawaudio";
   R.Track = L.Has("-aid") ? WholeNumber(L.LastValue("-aid"), 0) : 0;
-  R.SoundStart = SoundStartOf(Plan, R.Track, R.Start, R.SoundCopied);
+  // A title's copied sound starts where its first whole frame after the reading's start does.
+  R.SoundStart = R.Title && R.SoundCopied ? Plan.DvdCopiedSoundStart : SoundStartOf(Plan, R.Track, R.Start, R.SoundCopied);
   R.Rate = L.LastValue("-ofps");
   if (R.Rate.empty()) R.Rate = Plan.TimerRate;
   if (R.Rate.empty()) R.Rate = L.LastValue("-fps");
@@ -231,6 +236,12 @@ TReading ReadingOf(const TToolPlan& Plan, const TOptionList& L, const std::strin
     R.TextSubtitles += (R.TextSubtitles.empty() ? "" : ",") + TextSubtitleFilter(R.CaptionsFile, -1, R.Seek, TextStyleOptions(L));
   // A title's, as found before the plan ran (DvdTitleReading.h).
   if (R.Title && Plan.DvdSubtitleStream >= 0 && !Plan.DvdSubtitleLead.empty()) R.TitleSubtitles = Plan.DvdSubtitleStream;
+  if (R.SoundAlone) {
+    R.TextSubtitles.clear();
+    R.PictureSubtitles = R.TitleSubtitles = -1;
+    R.VobSubIndex.clear();
+    R.CaptionsFile.clear();
+  }
   return R;
 }
 
@@ -343,8 +354,10 @@ std::vector<std::string> ReadingLine(const TToolPlan& Plan, const TOptionList& L
                                                     "[pictures]",
                              "-map", "[pictures]"});
   } else {
+    // A sound alone: the pictures mencoder needs beside it but leaves out, as small as they go.
+    const std::string Framed = R.SoundAlone ? "scale=16:16" : Framing.ReaderFilters;
     Read.insert(Read.end(), {"-map", "0:V:0", "-vf",
-                             OwnStart + (Framing.ReaderFilters.empty() ? std::string() : Framing.ReaderFilters + ",") +
+                             OwnStart + (Framed.empty() ? std::string() : Framed + ",") +
                                  (R.TextSubtitles.empty() ? std::string() : R.TextSubtitles + ",") + Timed});
   }
   for (const char* A : {"-c:v", "rawvideo", "-pix_fmt", "yuv420p", "-fps_mode", "cfr"}) Read.push_back(A);

@@ -41,7 +41,10 @@ std::string FfmpegSeconds(double V);
 // its pictures laid over the source's); the line then no longer names them.
 //
 // A DVD title (Plan.DvdTitleSource) is dumped by mplayer, as the line chose its chapters and
-// angle, into a pipe of its own that ffmpeg reads.
+// angle, into a pipe of its own that ffmpeg reads; its copied sound is copied from the dump from
+// the first whole frame at the reading's start (Plan.DvdCopiedSoundStart). A line that keeps the
+// sound alone ("-of rawaudio") gets pictures of 16x16, which mencoder needs beside the sound and
+// leaves out, and no subtitles.
 void ReadSourceThroughTimer(TToolPlan& Plan, const std::string& Temp = std::string());
 
 }  // namespace qv::tools

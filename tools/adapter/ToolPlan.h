@@ -91,6 +91,9 @@ struct TToolPlan {
   std::string DvdDumpChapters;
   double DvdKeepFrom = 0;
   double DvdKeepLength = 0;
+  // For a title whose sound is copied: how far after where the reading keeps from the first
+  // whole frame of the copied sound starts (the copy takes the frames from there on).
+  double DvdCopiedSoundStart = 0;
   // For that title, where its line shows the disc's own subtitles ("-sid", "-slang"): the
   // subpicture stream (0 to 31, the disc's stream 0x20 on; -1 for none) ffmpeg lays over the
   // pictures, the title's 16 subtitle colours as ffmpeg's decoder takes them ("rrggbb,..."), and
