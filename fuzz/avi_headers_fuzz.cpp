@@ -1,7 +1,7 @@
-// The tool adapter's AVI readers of a source or an output: the count of dropped pictures in a
-// source's index, and the sound start written into an output's stream header. The input is the
-// file. Neither may read past the file, loop or take memory beyond its blocks; writing the start
-// changes at most the four bytes of one stream header's start and never the file's length.
+// The tool adapter's AVI reader of an output: the sound start written into its stream header.
+// The input is the file. It may not read past the file, loop or take memory beyond its blocks;
+// writing the start changes at most the four bytes of one stream header's start and never the
+// file's length.
 #include <unistd.h>
 
 #include <cstddef>
@@ -11,7 +11,6 @@
 #include <sstream>
 #include <string>
 
-#include "tools/adapter/AviEmptyChunks.h"
 #include "tools/adapter/AviSoundStart.h"
 
 namespace {
@@ -41,8 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 {
   const std::string Input(reinterpret_cast<const char*>(Data), Size);
   std::ofstream(FileName, std::ios::binary | std::ios::trunc) << Input;
-  const long Empty = qv::tools::CountAviEmptyVideoChunks(FileName);
-  if (Empty > static_cast<long>(Size / 16)) std::abort();
   std::string Why;
   const bool Written = qv::tools::SetAviSoundStart(FileName, 2.5, &Why);
   const std::string After = ReadAll();

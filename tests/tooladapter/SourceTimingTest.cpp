@@ -15,7 +15,6 @@
 #include "platform/os/CommandLine.h"
 #include "tests/support/ShellCommands.h"
 #include "tests/support/TempDirTest.h"
-#include "tools/adapter/AviEmptyChunks.h"
 #include "tools/adapter/AviSoundStart.h"
 #include "tools/adapter/CopiedSound.h"
 #include "tools/adapter/FontFamily.h"
@@ -377,32 +376,6 @@ TEST_F(AviSoundStartTest, TheSoundsHeaderSaysWhereItStarts)
   std::string Why;
   EXPECT_FALSE(SetAviSoundStart(Dir + "missing.avi", 2, &Why));
   EXPECT_NE(Why.find("missing.avi"), std::string::npos);
-}
-
-// The dropped pictures of an AVI are counted from its index, over more than one block of
-// entries; a file without an index, or no AVI, gives -1.
-TEST_F(AviSoundStartTest, DroppedPicturesAreCountedInTheIndex)
-{
-  std::string Index;
-  long Dropped = 0;
-  for (int I = 0; I < 9000; ++I) {
-    const bool Empty = I % 7 == 3;
-    Dropped += Empty;
-    Index += "00dc" + Le32(0x10) + Le32(4) + Le32(Empty ? 0 : 100);
-    Index += "01wb" + Le32(0) + Le32(4) + Le32(0);  // an empty sound chunk is no dropped picture
-  }
-  const std::string Body = "AVI " + List("hdrl", Chunk("avih", std::string(56, '\0'))) + List("movi", Chunk("00dc", "pic")) +
-                           Chunk("idx1", Index);
-  WriteBytes(Dir + "a.avi", "RIFF" + Le32(static_cast<std::uint32_t>(Body.size())) + Body);
-  EXPECT_EQ(CountAviEmptyVideoChunks(Dir + "a.avi"), Dropped);
-  WriteBytes(Dir + "b.avi", Avi(""));
-  EXPECT_EQ(CountAviEmptyVideoChunks(Dir + "b.avi"), 0);
-  const std::string NoIndex = "AVI " + List("movi", Chunk("00dc", ""));
-  WriteBytes(Dir + "c.avi", "RIFF" + Le32(static_cast<std::uint32_t>(NoIndex.size())) + NoIndex);
-  EXPECT_EQ(CountAviEmptyVideoChunks(Dir + "c.avi"), -1);
-  WriteBytes(Dir + "d.avi", "RIFF\x04\0\0\0WAVE");
-  EXPECT_EQ(CountAviEmptyVideoChunks(Dir + "d.avi"), -1);
-  EXPECT_EQ(CountAviEmptyVideoChunks(Dir + "missing.avi"), -1);
 }
 
 // Where a copied sound cut by ffmpeg starts after the cut: ffmpeg moves the times by the start in
