@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tests/support/DistinctPictures.h"
+#include "tests/support/FlashAndBeep.h"
 #include "tests/support/MediaChecks.h"
 #include "tests/support/ShellCommands.h"
 #include "tests/support/TempDirTest.h"
@@ -210,6 +211,44 @@ TEST_P(SourceTimingRealTools, EveryStreamWholeAndInTime)
         << "the picture shown at " << Seconds << " s is the source's of " << Picture << " s";
   const qvtest::TPictureCount Count = qvtest::CountPictures(Out);
   EXPECT_GE(Count.Distinct, S.SourcePictures - 3) << "of " << Count.Decoded << " decoded pictures";
+}
+
+// An MPEG-2 elementary stream that ffmpeg put into a program stream as it came: its pictures
+// carry no times, so a seek finds nothing in them (ffmpeg's reading handed mencoder no picture,
+// and the job failed). A cut of it starts where it says, in step, for its length.
+TEST_F(SourceTimingRealTools, AStreamWhosePicturesCarryNoTimesIsCutWhereTheCutSays)
+{
+  const std::string Es = Dir + "pictures.m2v", Sound = Dir + "sound.ac3", Source = Dir + "-untimed.vob";
+  // Black pictures that turn white, and a silence that beeps, from 5 s to 5.2 s.
+  qvtest::CommandOutput("ffmpeg -nostdin -v error -y -f lavfi -i \"color=black:size=320x240:rate=25,drawbox=color=white:"
+                        "t=fill:enable='between(t,5,5.2)'\" -t 10 -c:v mpeg2video -b:v 2M -g 12 -f mpeg2video " +
+                        qvtest::ShellQuoted(Es));
+  qvtest::CommandOutput("ffmpeg -nostdin -v error -y -f lavfi -i \"sine=frequency=440:sample_rate=48000,volume=0:"
+                        "enable='not(between(t,5,5.2))'\" -t 10 -c:a ac3 " + qvtest::ShellQuoted(Sound));
+  qvtest::CommandOutput("ffmpeg -nostdin -v error -y -i " + qvtest::ShellQuoted(Es) + " -i " + qvtest::ShellQuoted(Sound) +
+                        " -c copy -f vob " + qvtest::ShellQuoted("file:" + Source));
+  ASSERT_TRUE(std::filesystem::exists(Source));
+  ASSERT_EQ(qvtest::CommandOutput("ffprobe -v error -select_streams v -read_intervals %+#3 -show_entries packet=pts -of csv=p=0 " +
+                                  qvtest::ShellQuoted("file:" + Source)),
+            "N/A\nN/A\nN/A\n")
+      << "the source's pictures carry no times";
+  const std::string Out = Dir + "out.avi";
+  std::string Output;
+  // The source's name starts with '-': it goes as "./-untimed.vob", as the program names it.
+  ASSERT_EQ(qvtest::RunCommand("cd " + qvtest::ShellQuoted(Dir) + " && TMPDIR=" + qvtest::ShellQuoted(Dir + "tmp") + " " +
+                                   qvtest::ShellQuoted(Work + "/mencoder.exe") +
+                                   " ./" + qvtest::ShellQuoted(Source.substr(Dir.size())) +
+                                   " -ss 3 -endpos 4 -ovc lavc -lavcopts vcodec=mpeg4:vbitrate=800 -oac mp3lame -lameopts "
+                                   "vbr=0:cbr:br=128 -af channels=2 -o " + qvtest::ShellQuoted(Out) + " 2>&1",
+                               Output),
+            0)
+      << Output;
+  const qvtest::TMediaFacts F = qvtest::ReadMediaFacts(Out);
+  ASSERT_TRUE(F.HasVideo && F.HasAudio) << F.Format;
+  EXPECT_NEAR(qvtest::StreamEnd(Out, "v"), 4, 0.1) << "the pictures' length";
+  EXPECT_NEAR(qvtest::StreamEnd(Out, "a"), 4, 0.15) << "the sound's length";
+  EXPECT_NEAR(qvtest::FlashTime(Out, 128), 2, 0.1) << "the flash";
+  EXPECT_NEAR(qvtest::BeepTime(Out), 2, 0.1) << "the beep";
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, SourceTimingRealTools, ::testing::ValuesIn(Cases),

@@ -200,9 +200,10 @@ TReading ReadingOf(const TToolPlan& Plan, const TOptionList& L, const std::strin
   // pictures start at the next key picture after it, up to a second or two later in a broadcast
   // (never, where the source has one key picture at its start). It is read from TransportSeekLead
   // seconds before the cut, and the rest up to the cut is decoded and dropped.
-  // A title's dump comes through a pipe, which cannot seek: it is decoded and dropped up to the
-  // start the same way.
-  R.Seek = R.Title                                                     ? 0
+  // A title's dump comes through a pipe, which cannot seek, and pictures without times give a
+  // seek nothing to find (ffmpeg's seek in them fails, and it hands on no picture at all): they
+  // are decoded and dropped up to the start the same way, from the start.
+  R.Seek = R.Title || Plan.PicturesUntimed                             ? 0
            : R.Start > 0 && IsTransportStreamFile(Plan.TimingSource) ? std::max(0.0, R.Start - TransportSeekLead)
                                                                      : R.Start;
   // A copied sound starts with its first frame at or after the cut, and leaves out what an edit

@@ -72,6 +72,8 @@ TStreamTimes ParseStreamTimes(const std::string& ProbeLines)
   std::vector<std::pair<int, double>> FirstPackets;
   // Every listed packet's stream and time (those an edit list hides left out).
   std::vector<std::pair<int, double>> PacketTimes;
+  // Per stream index, how many of its listed packets carry a time (hidden ones included).
+  std::vector<std::pair<int, int>> Timed;
   std::istringstream Lines(ProbeLines);
   for (std::string Line; std::getline(Lines, Line);) {
     const std::vector<std::string> F = CsvFields(Line);
@@ -86,6 +88,9 @@ TStreamTimes ParseStreamTimes(const std::string& ProbeLines)
       // A packet an edit list hides (flagged D) is decoded, never shown: the stream starts after it.
       const double At = F[2].find('D') == std::string::npos ? TimeOf(F[1]) : NAN;
       if (!std::isnan(At)) PacketTimes.emplace_back(Index, At);
+      auto Count = std::find_if(Timed.begin(), Timed.end(), [Index](const auto& P) { return P.first == Index; });
+      if (Count == Timed.end()) Count = Timed.insert(Timed.end(), {Index, 0});
+      Count->second += std::isnan(TimeOf(F[1])) ? 0 : 1;
       auto Seen = std::find_if(FirstPackets.begin(), FirstPackets.end(), [Index](const auto& P) { return P.first == Index; });
       if (Seen == FirstPackets.end()) {
         FirstPackets.emplace_back(Index, At);
@@ -136,6 +141,8 @@ TStreamTimes ParseStreamTimes(const std::string& ProbeLines)
     for (const auto& [Index, At] : PacketTimes)
       if (Index == Times.PictureIndex) Stamps.push_back(At);
     Times.PacketRateText = RateOfPacketTimes(Stamps);
+    for (const auto& [Index, Count] : Timed)
+      if (Index == Times.PictureIndex) Times.PicturesUntimed = Count == 0;
   }
   if (!FirstPackets.empty()) {
     const auto Listed = [&FirstPackets](int Index) {
@@ -281,6 +288,7 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
   Plan.TimerRate = TimerRateOf(Times);
   Plan.SoundLeads = SoundLeads(Times);
   Plan.ClocksApart = Times.ClocksApart;
+  Plan.PicturesUntimed = Times.PicturesUntimed;
   ProbeCutSoundStarts(Plan, Settings);
   const TOptionList Line = MencoderOptions(Mencoder.Args);
   if (Line.LastValue("-oac") == "copy" && !Line.Has("-nosound")) {

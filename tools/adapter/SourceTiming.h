@@ -55,6 +55,9 @@ struct TStreamTimes {
   // The pictures' and sound tracks' stream indexes of which no first packet was listed (only
   // where some packets were).
   std::vector<int> Unlisted;
+  // The pictures' listed packets carry no times at all (an MPEG-2 elementary stream that ffmpeg
+  // put in a program stream as it came): libavformat cannot seek in them by time.
+  bool PicturesUntimed = false;
 };
 
 // ffprobe's "-show_entries stream=index,codec_type,r_frame_rate,avg_frame_rate,start_time,duration:

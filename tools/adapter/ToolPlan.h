@@ -107,6 +107,8 @@ struct TToolPlan {
   // The pictures' and the sound's clocks are a muxer's apart (hours): each is read from its own
   // first time, both from the start.
   bool ClocksApart = false;
+  // The source's pictures carry no times: a cut is read from the start and decoded up to it.
+  bool PicturesUntimed = false;
   // Per sound track: how far after a cut's start the first frame of a copied sound begins.
   std::vector<double> CutSoundStarts;
   // Per sound track, ffprobe's codec name, for a line that copies its sound: a copied sound of
