@@ -133,6 +133,22 @@ TEST(DvdTitleReading, TheDumpsFirstKeyPictureAfterItsStart)
   }
 }
 
+// A sound track chosen by language: the first of the title's in the first language one has.
+TEST(DvdTitleReading, TheSoundTrackOfTheLinesLanguages)
+{
+  const std::string Identify = "ID_AUDIO_ID=128\nID_AID_128_LANG=en\nID_AUDIO_ID=129\nID_AID_129_LANG=de\r\n"
+                               "ID_AUDIO_ID=130\nID_AID_130_LANG=de\nID_SID_0_LANG=fr\n";
+  const struct {
+    const char* Languages;
+    long Track;
+  } Cases[] = {{"de", 129}, {"DE", 129}, {"fr,en", 128}, {"it,de,en", 129}, {"fr", -1}, {"", -1}, {"e", -1}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Languages);
+    EXPECT_EQ(DvdSoundTrackOf(Identify, C.Languages), C.Track);
+  }
+  EXPECT_EQ(DvdSoundTrackOf("", "en"), -1);
+}
+
 // A copied sound starts with its first whole frame at or after where the reading keeps from:
 // that frame's place is where the copy's times start.
 TEST(DvdTitleReading, WhereACopiedSoundsFirstFrameStarts)

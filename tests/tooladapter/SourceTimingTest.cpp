@@ -629,7 +629,8 @@ TEST(SourceTiming, ADvdTitleIsReadThroughFfmpegFromMplayersDump)
                            "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -ss 10 -endpos 5 -ovc xvid -oac mp3lame -o /o/a.avi",
                            "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -sid 0 -ovc xvid -oac mp3lame -o /o/a.avi",
                            "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -slang en -ovc xvid -oac mp3lame -o /o/a.avi",
-                           "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -ovc xvid -oac copy -o /o/a.avi"}) {
+                           "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -ovc xvid -oac copy -o /o/a.avi",
+                           "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -alang de -ovc xvid -oac mp3lame -o /o/a.avi"}) {
     SCOPED_TRACE(Line);
     EXPECT_EQ(Translate(Line).DvdTitleSource, "dvd://1");
   }

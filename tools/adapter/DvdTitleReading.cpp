@@ -250,6 +250,27 @@ int DvdSubtitleStreamOf(const std::string& IdentifyLines, long Sid, const std::s
   return -1;
 }
 
+long DvdSoundTrackOf(const std::string& IdentifyLines, const std::string& Languages)
+{
+  std::vector<std::pair<long, std::string>> Tracks;
+  std::istringstream Lines(IdentifyLines);
+  for (std::string Line; std::getline(Lines, Line);) {
+    while (!Line.empty() && (Line.back() == '\r' || Line.back() == ' ')) Line.pop_back();
+    if (Line.rfind("ID_AID_", 0) != 0 || Line.find("_LANG=") == std::string::npos) continue;
+    const std::size_t Lang = Line.find("_LANG=");
+    const long Id = WholeNumber(Line.substr(7, Lang - 7), -1);
+    if (Id >= 0) Tracks.emplace_back(Id, Line.substr(Lang + 6));
+  }
+  std::istringstream Wanted(Languages);
+  for (std::string Language; std::getline(Wanted, Language, ',');)
+    for (const auto& [Id, Code] : Tracks)
+      if (!Language.empty() && Code.size() == Language.size() &&
+          std::equal(Language.begin(), Language.end(), Code.begin(),
+                     [](char A, char B) { return std::tolower(static_cast<unsigned char>(A)) == std::tolower(static_cast<unsigned char>(B)); }))
+        return Id;
+  return -1;
+}
+
 double DumpCopiedSoundStart(const std::string& ProbeLines, long SoundId, double KeepFrom)
 {
   double Start = NAN;
@@ -356,6 +377,20 @@ void ProbeDvdTitleRange(TToolPlan& Plan, const TExecutorSettings& Settings)
   const std::string Device = L.LastValue("-dvd-device");
   std::string Identify;
   IdentifyDvdTitle(Device, "dvd://" + Number, Settings, Identify);
+  // A sound track chosen by its language ("-alang en,de") is the first of the title's in one of
+  // them, named by its number as "-aid" names it; none in them leaves the title's first, as
+  // mplayer leaves it.
+  long SoundId = L.Has("-aid") ? WholeNumber(L.LastValue("-aid"), 0x80) : 0x80;
+  if (L.Has("-alang") && !L.Has("-aid")) {
+    TOptionList Line = MencoderOptions(Plan.Steps[0].Processes[0].Args);
+    const long Chosen = DvdSoundTrackOf(Identify, Line.LastValue("-alang"));
+    Line.Remove("-alang");
+    if (Chosen >= 0) {
+      Line.InsertFront("-aid", std::to_string(Chosen));
+      SoundId = Chosen;
+    }
+    Plan.Steps[0].Processes[0].Args = Line.Args();
+  }
   TDvdTitleRange Range;
   std::string Why;
   if (!DvdTitleRangeOf(Chapters, Start, EndPos, DvdChapterStarts(Identify), Range, Why)) {
@@ -390,8 +425,7 @@ void ProbeDvdTitleRange(TToolPlan& Plan, const TExecutorSettings& Settings)
   if (L.LastValue("-oac") == "copy" && !L.Has("-nosound")) {
     // The copied sound's first frame, as the reading takes it (its track by its number on the
     // disc, "-aid 128" being the stream 0x80, as SourceReading.cpp maps it).
-    const double SoundStart =
-        DumpCopiedSoundStart(Lines, L.Has("-aid") ? WholeNumber(L.LastValue("-aid"), 0x80) : 0x80, Plan.DvdKeepFrom);
+    const double SoundStart = DumpCopiedSoundStart(Lines, SoundId, Plan.DvdKeepFrom);
     Plan.DvdCopiedSoundStart = std::isnan(SoundStart) ? 0 : SoundStart;
   }
   if (Stream >= 0) {

@@ -63,6 +63,11 @@ std::string DumpChapters(const TDvdTitleRange& Range);
 // none), as mplayer chooses; -1 where the title has no such stream.
 int DvdSubtitleStreamOf(const std::string& IdentifyLines, long Sid, const std::string& Languages);
 
+// The sound track (its number as "-aid" names it: 128 for the stream 0x80) a title line that
+// chooses it by language ("-alang en,de") plays, from identification's "ID_AID_128_LANG=en"
+// lines: the first track in the first of the languages that one has; -1 where none has.
+long DvdSoundTrackOf(const std::string& IdentifyLines, const std::string& Languages);
+
 // From ffprobe's lines as DumpPicturesLead reads them (with the streams' ids): how many seconds
 // after KeepFrom (seconds after the dump's start) the first frame of the sound stream SoundId
 // (0x80 for the disc's first AC-3 track) starts that is not before it: where a copy of the sound

@@ -225,7 +225,7 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
   // chapters' own sound as well. Not a copy of the pictures or a sample.
   const std::string Word = L.Words().size() == 1 ? L.Words().front() : std::string();
   if (!Sample && (Word.rfind("dvd://", 0) == 0 || Word.rfind("dvdnav://", 0) == 0) && L.Has("-dvd-device") &&
-      (L.Value("-ovc") != "copy" || L.LastValue("-of") == "rawaudio") && !L.Has("-alang") && !L.Has("-subcc") && !L.Has("-frames") &&
+      (L.Value("-ovc") != "copy" || L.LastValue("-of") == "rawaudio") && !L.Has("-subcc") && !L.Has("-frames") &&
       (!L.Has("-ss") || TrimSeconds(L.LastValue("-ss")) >= 0) &&
       (!L.Has("-endpos") || TrimSeconds(L.LastValue("-endpos")) > 0) && !L.Has("-demuxer"))
     Plan.DvdTitleSource = Word;
