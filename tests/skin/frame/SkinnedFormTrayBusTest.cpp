@@ -295,7 +295,7 @@ void ADroppingWatcherLeavesTheIconToTheX11Tray(const char* Server, TDisplayBacke
   ASSERT_EQ(0u, registered.rfind(ItemPrefix, 0)) << registered;
   EXPECT_EQ("listed 0", dropping.Line(desk.Pump)) << "the item asks whether the watcher kept it";
   const std::string docked = manager.Line(desk.Pump);
-  EXPECT_EQ(0u, docked.rfind("docked ", 0)) << "the X11 tray takes the dropped icon: " << docked;
+  ASSERT_EQ(0u, docked.rfind("docked ", 0)) << "the X11 tray takes the dropped icon: " << docked;
   EXPECT_EQ("gone " + registered.substr(std::strlen("registered ")), dropping.Line(desk.Pump))
       << "the dropped item gave up its name";
   EXPECT_TRUE(desk.FormHidden());
@@ -308,7 +308,7 @@ void ADroppingWatcherLeavesTheIconToTheX11Tray(const char* Server, TDisplayBacke
 
   // The same watcher gets no more items (it would drop them): the X11 tray takes the icon at once.
   desk.W.Frame->MinimizeToTray();
-  EXPECT_EQ(0u, NextReport(manager, desk).rfind("docked ", 0));
+  ASSERT_EQ(0u, NextReport(manager, desk).rfind("docked ", 0));
   EXPECT_EQ("", dropping.Line(desk.Pump, 300)) << "no registration with the watcher that dropped the item";
   desk.W.Frame->RestoreFromTray();
   EXPECT_TRUE(desk.FormShown());
@@ -387,7 +387,7 @@ void ARealWatcherThatDropsTheItem(const char* Server, TDisplayBackend* Display)
   // The service takes the item, reads it and drops it: the icon must end where the user sees it.
   desk.W.Frame->MinimizeToTray();
   const std::string docked = manager.Line(desk.Pump);
-  EXPECT_EQ(0u, docked.rfind("docked ", 0)) << "the X11 tray takes the dropped icon: " << docked;
+  ASSERT_EQ(0u, docked.rfind("docked ", 0)) << "the X11 tray takes the dropped icon: " << docked;
   EXPECT_TRUE(desk.FormHidden());
   ASSERT_EQ(1u, GetTrayIcons().size());
   EXPECT_TRUE(IsWindowVisible(GetTrayIcons()[0].Docked));
