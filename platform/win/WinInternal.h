@@ -383,8 +383,9 @@ void PaintTrayIcon(HDC DC, HICON Icon, const RECT& Rect);
 
 // ---- Icons shown by the panel over the session bus (WinTraySni.cpp) ----
 
-// Whether a StatusNotifierWatcher owns its name on the session bus (connects to the bus named by
-// DBUS_SESSION_BUS_ADDRESS on first use; never starts a bus).
+// Whether a StatusNotifierWatcher owns its name on the session bus, and not one that dropped an
+// item of ours after taking it (connects to the bus named by DBUS_SESSION_BUS_ADDRESS on first
+// use; never starts a bus).
 bool StatusNotifierAvailable();
 // Exports an item for the icon and registers it with the watcher: the answer is a hidden window
 // that stands for the item (DestroyWindow withdraws it), null when that failed. The item's

@@ -11,7 +11,17 @@
 //   button), which reach the icon's owner as the mouse messages of its callback, posted with the
 //   point the panel gave as their position. Changes emit NewIcon, NewToolTip and NewTitle.
 // - A watcher that goes away leaves the items exported; the one that takes its name gets them
-//   registered again. When the bus itself goes, the items leave the icon model as the icons of a
+//   registered again.
+// - A watcher may take a registration and drop the item later (one that wants things of an item
+//   ours lacks, a menu of its own or an icon name, drops it once it has read its properties):
+//   the icon would show nowhere while its form hides in the tray. So about 1 s, 3 s and 10 s after
+//   a registration the item asks the watcher (RegisteredStatusNotifierItems) whether it still
+//   lists the item, by its name (alone or with its path) or by our unique name. An error or no
+//   answer tells nothing, and the item stays. A list without it is a refusal made late: the items
+//   leave the icon model as at the bus's end (below), the owners are told "TaskbarCreated", and
+//   while that watcher (the same unique name) owns the watcher's name no icon becomes an item
+//   (StatusNotifierAvailable() is false), so the window system's tray takes them; a new watcher
+//   is tried again. When the bus itself goes, the items leave the icon model as the icons of a
 //   tray that ended do, and the program's windows are told "TaskbarCreated" so that their icons
 //   find another home (the window system's tray) or none.
 // - Texts go out as valid UTF-8: bytes that are not become U+FFFD.
@@ -23,6 +33,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -49,6 +60,11 @@ constexpr char ItemClass[] = "QvStatusNotifierItem";
 constexpr int PixmapSizes[] = {16, 24, 32, 48};
 // How long a new item waits for the watcher to answer its registration.
 constexpr int RegisterAnswerMs = 1000;
+// When an item asks the watcher whether it still lists it, in ms after the registration.
+constexpr UINT ListedChecksMs[] = {1000, 3000, 10000};
+constexpr UINT_PTR ListedTimer = 1;
+// Posted to an item's window when the watcher's list came back without it.
+constexpr UINT DroppedMessage = WM_APP + 1;
 
 constexpr char IntrospectXml[] =
     "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
@@ -98,12 +114,19 @@ struct TItem {
   String Tip;  // valid UTF-8
   std::string Service;
   std::vector<TPixmap> Pixmaps;
+  // The question "do you still list me?" on its way (null when none) and how many were asked
+  // since the last registration.
+  DBusPendingCall* Listed = nullptr;
+  std::size_t ListedAsked = 0;
 };
 
 struct TBus {
   DBusConnection* Conn = nullptr;
   int Fd = -1;
-  bool Watcher = false;
+  // The unique name of the watcher's owner; empty when none runs.
+  std::string Watcher;
+  // The unique name of a watcher that dropped an item it had taken: no items for it.
+  std::string DroppedBy;
   bool Dispatching = false;
   unsigned Serial = 0;
   std::map<HWND, TItem> Items;
@@ -374,6 +397,114 @@ bool RegisterWithWatcherFirstTime(const TItem& I)
   return Taken;
 }
 
+// A question about the watcher's list that got no answer (or is no longer wanted) is given up.
+void StopAsking(TItem& I)
+{
+  if (I.Listed == nullptr) return;
+  dbus_pending_call_cancel(I.Listed);
+  dbus_pending_call_unref(I.Listed);
+  I.Listed = nullptr;
+}
+
+// The item was (registered) again: its questions start over.
+void AskListedLater(HWND Wnd, TItem& I)
+{
+  StopAsking(I);
+  I.ListedAsked = 0;
+  SetTimer(Wnd, ListedTimer, ListedChecksMs[0], nullptr);
+}
+
+// Whether Entry of the watcher's list is Name, alone or followed by an object path.
+bool Names(const char* Entry, const std::string& Name)
+{
+  const std::size_t N = Name.size();
+  return N != 0 && std::strncmp(Entry, Name.c_str(), N) == 0 && (Entry[N] == '\0' || Entry[N] == '/');
+}
+
+enum class TListed { Yes, No, Unknown };
+
+// What the watcher's answer R (a variant holding its list) says about item I.
+TListed ListedIn(DBusMessage* R, const TItem& I)
+{
+  if (dbus_message_get_type(R) != DBUS_MESSAGE_TYPE_METHOD_RETURN) return TListed::Unknown;
+  DBusMessageIter It, V, A;
+  if (!dbus_message_iter_init(R, &It) || dbus_message_iter_get_arg_type(&It) != DBUS_TYPE_VARIANT)
+    return TListed::Unknown;
+  dbus_message_iter_recurse(&It, &V);
+  if (dbus_message_iter_get_arg_type(&V) != DBUS_TYPE_ARRAY ||
+      dbus_message_iter_get_element_type(&V) != DBUS_TYPE_STRING)
+    return TListed::Unknown;
+  const char* Unique = Bus().Conn ? dbus_bus_get_unique_name(Bus().Conn) : nullptr;
+  dbus_message_iter_recurse(&V, &A);
+  for (; dbus_message_iter_get_arg_type(&A) == DBUS_TYPE_STRING; dbus_message_iter_next(&A)) {
+    const char* Entry = nullptr;
+    dbus_message_iter_get_basic(&A, &Entry);
+    if (Names(Entry, I.Service) || (Unique != nullptr && Names(Entry, Unique))) return TListed::Yes;
+  }
+  return TListed::No;
+}
+
+// The watcher's answer about the item named *Service. Only a list from the watcher that owns the
+// name now counts; the item's window does the rest from the loop (it calls window code).
+void ListedAnswered(DBusPendingCall* Pending, void* Service)
+{
+  auto& B = Bus();
+  const auto& Name = *static_cast<const std::string*>(Service);
+  auto It = std::find_if(B.Items.begin(), B.Items.end(), [&](const auto& E) { return E.second.Service == Name; });
+  if (It == B.Items.end() || It->second.Listed != Pending) return;
+  DBusMessage* R = dbus_pending_call_steal_reply(Pending);
+  dbus_pending_call_unref(It->second.Listed);
+  It->second.Listed = nullptr;
+  if (R == nullptr) return;
+  const char* From = dbus_message_get_sender(R);
+  if (From != nullptr && B.Watcher == From && ListedIn(R, It->second) == TListed::No) {
+    B.DroppedBy = From;
+    PostMessageA(It->first, DroppedMessage, 0, 0);
+  }
+  dbus_message_unref(R);
+}
+
+// The item's timer: asks the watcher for its list, and arms the next question (the last tick
+// gives up a question still unanswered).
+void AskListed(HWND Wnd)
+{
+  auto& B = Bus();
+  auto It = B.Items.find(Wnd);
+  if (It == B.Items.end()) {
+    KillTimer(Wnd, ListedTimer);
+    return;
+  }
+  TItem& I = It->second;
+  StopAsking(I);
+  const std::size_t Asked = I.ListedAsked++;
+  if (Asked >= std::size(ListedChecksMs)) {
+    KillTimer(Wnd, ListedTimer);
+    return;
+  }
+  SetTimer(Wnd, ListedTimer,
+           Asked + 1 < std::size(ListedChecksMs) ? ListedChecksMs[Asked + 1] - ListedChecksMs[Asked]
+                                                 : static_cast<UINT>(RegisterAnswerMs),
+           nullptr);
+  if (!B.Conn || B.Watcher.empty()) return;
+  DBusMessage* M = dbus_message_new_method_call(WatcherName, WatcherPath, PropertiesInterface, "Get");
+  if (!M) return;
+  const char* Of = WatcherName;
+  const char* Property = "RegisteredStatusNotifierItems";
+  DBusPendingCall* Pending = nullptr;
+  if (dbus_message_append_args(M, DBUS_TYPE_STRING, &Of, DBUS_TYPE_STRING, &Property, DBUS_TYPE_INVALID) &&
+      dbus_connection_send_with_reply(B.Conn, M, &Pending, DBUS_TIMEOUT_USE_DEFAULT) && Pending) {
+    if (dbus_pending_call_set_notify(Pending, ListedAnswered, new std::string(I.Service),
+                                     [](void* P) { delete static_cast<std::string*>(P); })) {
+      I.Listed = Pending;
+    } else {
+      dbus_pending_call_cancel(Pending);
+      dbus_pending_call_unref(Pending);
+    }
+  }
+  dbus_message_unref(M);
+  Flush();
+}
+
 void Drop();
 
 // Hands every message libdbus holds to its handler; a connection found closed is dropped.
@@ -403,10 +534,11 @@ void Drop()
   auto& B = Bus();
   if (!B.Conn) return;
   DBusConnection* C = B.Conn;
+  for (auto& Entry : B.Items) StopAsking(Entry.second);
   if (B.Fd >= 0) RemoveLoopFd(B.Fd);
   B.Conn = nullptr;
   B.Fd = -1;
-  B.Watcher = false;
+  B.Watcher.clear();
   dbus_connection_close(C);
   dbus_connection_unref(C);
   std::vector<HWND> Lost;
@@ -426,9 +558,12 @@ DBusHandlerResult Filter(DBusConnection*, DBusMessage* M, void*)
     if (dbus_message_get_args(M, nullptr, DBUS_TYPE_STRING, &Name, DBUS_TYPE_STRING, &Old, DBUS_TYPE_STRING, &New,
                               DBUS_TYPE_INVALID) &&
         std::strcmp(Name, WatcherName) == 0) {
-      B.Watcher = New[0] != '\0';
-      if (B.Watcher)
-        for (const auto& Entry : B.Items) RegisterWithWatcher(Entry.second);
+      B.Watcher = New;
+      if (!B.Watcher.empty())
+        for (auto& Entry : B.Items) {
+          RegisterWithWatcher(Entry.second);
+          AskListedLater(Entry.first, Entry.second);
+        }
       Flush();
     }
   }
@@ -554,6 +689,26 @@ DBusHandlerResult ItemMessage(DBusConnection* C, DBusMessage* M, void*)
   return DBUS_HANDLER_RESULT_HANDLED;
 }
 
+// The unique name that owns the watcher's name, asked of the bus; empty when none does.
+std::string WatcherOwner(DBusConnection* C)
+{
+  DBusMessage* M = dbus_message_new_method_call(BusName, "/org/freedesktop/DBus", BusName, "GetNameOwner");
+  if (!M) return {};
+  const char* Name = WatcherName;
+  DBusError E;
+  dbus_error_init(&E);
+  DBusMessage* R = nullptr;
+  if (dbus_message_append_args(M, DBUS_TYPE_STRING, &Name, DBUS_TYPE_INVALID))
+    R = dbus_connection_send_with_reply_and_block(C, M, DBUS_TIMEOUT_USE_DEFAULT, &E);
+  dbus_message_unref(M);
+  std::string Owner;
+  const char* Unique = nullptr;
+  if (R && dbus_message_get_args(R, &E, DBUS_TYPE_STRING, &Unique, DBUS_TYPE_INVALID)) Owner = Unique;
+  if (R) dbus_message_unref(R);
+  dbus_error_free(&E);
+  return Owner;
+}
+
 bool Connect()
 {
   auto& B = Bus();
@@ -580,11 +735,6 @@ bool Connect()
     Ok = !dbus_error_is_set(&E) && dbus_connection_add_filter(C, Filter, nullptr, nullptr) &&
          dbus_connection_register_object_path(C, ItemPath, &Table, nullptr);
   }
-  bool Watcher = false;
-  if (Ok) {
-    Watcher = dbus_bus_name_has_owner(C, WatcherName, &E);
-    Ok = !dbus_error_is_set(&E);
-  }
   dbus_error_free(&E);
   if (!Ok) {
     dbus_connection_close(C);
@@ -593,7 +743,7 @@ bool Connect()
   }
   B.Conn = C;
   B.Fd = Fd;
-  B.Watcher = Watcher;
+  B.Watcher = WatcherOwner(C);
   AddLoopFd(Fd, Readable);
   DispatchQueued();
   return B.Conn != nullptr;
@@ -607,14 +757,36 @@ void Withdraw(HWND Wnd)
   auto It = B.Items.find(Wnd);
   if (It == B.Items.end()) return;
   const std::string Service = It->second.Service;
+  StopAsking(It->second);
   B.Items.erase(It);
   CallWithoutReply(BusName, "/org/freedesktop/DBus", BusName, "ReleaseName", Service);
   Flush();
 }
 
+// The watcher dropped the item Wnd it had taken, and would drop the others as well: as at the
+// bus's end, the items leave the icon model and the owners add their icons again (the window
+// system's tray takes them now).
+void Dropped(HWND Wnd)
+{
+  auto& B = Bus();
+  if (B.Items.count(Wnd) == 0) return;
+  std::vector<HWND> Lost;
+  for (const auto& Entry : B.Items) Lost.push_back(Entry.first);
+  for (HWND W : Lost) ForgetDockedIcon(W);
+  TrayRestarted();
+}
+
 LRESULT ItemWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
-  if (Msg == WM_NCDESTROY) Withdraw(Wnd);
+  switch (Msg) {
+    case WM_TIMER:
+      if (WParam != ListedTimer) break;
+      AskListed(Wnd);
+      return 0;
+    case DroppedMessage: Dropped(Wnd); return 0;
+    case WM_NCDESTROY: Withdraw(Wnd); break;
+    default: break;
+  }
   return DefWindowProcA(Wnd, Msg, WParam, LParam);
 }
 
@@ -629,15 +801,14 @@ bool StatusNotifierAvailable()
   if (!Connect()) return false;
   Readable();
   auto& B = Bus();
-  if (B.Conn && !B.Watcher) {
-    // A watcher that has just come may not have been reported yet: ask the bus.
-    DBusError E;
-    dbus_error_init(&E);
-    B.Watcher = dbus_bus_name_has_owner(B.Conn, WatcherName, &E) && !dbus_error_is_set(&E);
-    dbus_error_free(&E);
+  if (B.Conn && (B.Watcher.empty() || B.Watcher == B.DroppedBy)) {
+    // A watcher that has just come (in place of none, or of the one that dropped our item) may
+    // not have been reported yet: ask the bus.
+    B.Watcher = WatcherOwner(B.Conn);
     DispatchQueued();
   }
-  return B.Conn != nullptr && B.Watcher;
+  // A watcher that dropped an item of ours would drop the next one too.
+  return B.Conn != nullptr && !B.Watcher.empty() && B.Watcher != B.DroppedBy;
 }
 
 HWND AddStatusNotifierItem(HWND Owner, UINT Id, UINT Callback, HICON Icon, const String& Tip)
@@ -672,6 +843,8 @@ HWND AddStatusNotifierItem(HWND Owner, UINT Id, UINT Callback, HICON Icon, const
     DispatchQueued();
     return nullptr;
   }
+  // Whether the watcher keeps it is asked later (the bus may have gone meanwhile).
+  if (auto Taken = B.Items.find(Wnd); Taken != B.Items.end()) AskListedLater(Wnd, Taken->second);
   Flush();
   DispatchQueued();
   // The bus may have gone meanwhile, taking the new item with it.

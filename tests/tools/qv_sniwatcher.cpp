@@ -11,8 +11,12 @@
 //                       "tooltip <title>" for ToolTip; "error <name>" when the item answers one.
 //   call <method> <x> <y>   calls Activate, SecondaryActivate or ContextMenu: "ok" or "error <name>".
 //   badcall <method>    calls the method with a text instead of the point: "ok" or "error <name>".
-// With the option --refuse it answers every registration with an error instead ("refused
-// <service>"), as a watcher does that takes no more items.
+// Its property RegisteredStatusNotifierItems lists the bus names of the items registered and
+// still there.
+// Options: --refuse answers every registration with an error instead ("refused <service>"), as a
+// watcher does that takes no more items; --drop takes registrations but lists no item, as a
+// watcher does that dropped them after reading them; --tell-lists says "listed <count>" each time
+// the list is asked for.
 #include <dbus/dbus.h>
 #include <poll.h>
 #include <unistd.h>
@@ -29,6 +33,8 @@ DBusConnection* Conn = nullptr;
 std::string LastService, LastBusName, LastPath;
 std::set<std::string> Registered;
 bool Refuse = false;
+bool DropAll = false;
+bool TellLists = false;
 bool NameOurs = false;
 constexpr char WatcherName[] = "org.kde.StatusNotifierWatcher";
 
@@ -176,8 +182,43 @@ void Call(const std::string& Method, int X, int Y, bool Bad)
   }
 }
 
+// Properties.Get of the watcher: only its list of items.
+void AnswerGet(DBusConnection* C, DBusMessage* M)
+{
+  const char *Iface = nullptr, *Name = nullptr;
+  DBusMessage* R = nullptr;
+  if (!dbus_message_get_args(M, nullptr, DBUS_TYPE_STRING, &Iface, DBUS_TYPE_STRING, &Name, DBUS_TYPE_INVALID))
+    R = dbus_message_new_error(M, DBUS_ERROR_INVALID_ARGS, "Get takes an interface and a property name");
+  else if (std::strcmp(Name, "RegisteredStatusNotifierItems") != 0)
+    R = dbus_message_new_error(M, DBUS_ERROR_UNKNOWN_PROPERTY, Name);
+  else {
+    R = dbus_message_new_method_return(M);
+    DBusMessageIter It, V, A;
+    dbus_message_iter_init_append(R, &It);
+    dbus_message_iter_open_container(&It, DBUS_TYPE_VARIANT, "as", &V);
+    dbus_message_iter_open_container(&V, DBUS_TYPE_ARRAY, "s", &A);
+    size_t Count = 0;
+    if (!DropAll)
+      for (const std::string& Item : Registered) {
+        const char* S = Item.c_str();
+        dbus_message_iter_append_basic(&A, DBUS_TYPE_STRING, &S);
+        ++Count;
+      }
+    dbus_message_iter_close_container(&V, &A);
+    dbus_message_iter_close_container(&It, &V);
+    if (TellLists)
+      Say("listed " + std::to_string(Count));
+  }
+  dbus_connection_send(C, R, nullptr);
+  dbus_message_unref(R);
+}
+
 DBusHandlerResult WatcherMessage(DBusConnection* C, DBusMessage* M, void*)
 {
+  if (dbus_message_is_method_call(M, "org.freedesktop.DBus.Properties", "Get")) {
+    AnswerGet(C, M);
+    return DBUS_HANDLER_RESULT_HANDLED;
+  }
   if (!dbus_message_is_method_call(M, "org.kde.StatusNotifierWatcher", "RegisterStatusNotifierItem"))
     return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
   const char* Service = nullptr;
@@ -251,7 +292,11 @@ void Command(const std::string& Line)
 
 int main(int argc, char** argv)
 {
-  Refuse = argc > 1 && std::strcmp(argv[1], "--refuse") == 0;
+  for (int I = 1; I < argc; ++I) {
+    Refuse = Refuse || std::strcmp(argv[I], "--refuse") == 0;
+    DropAll = DropAll || std::strcmp(argv[I], "--drop") == 0;
+    TellLists = TellLists || std::strcmp(argv[I], "--tell-lists") == 0;
+  }
   DBusError E;
   dbus_error_init(&E);
   Conn = dbus_bus_get_private(DBUS_BUS_SESSION, &E);

@@ -3,10 +3,12 @@
 // on a private Xvfb. The icon becomes an item of the watcher with its pixels and tip, tells of
 // changes, opens the skinned tray menu where the panel asks and restores the form on activation;
 // it registers again with a watcher that restarts; without a watcher, or with one that refuses
-// the item, it docks in the X11 tray;
+// the item, it docks in the X11 tray; with one that takes the item and then lists it no more, it
+// moves to the X11 tray, that watcher gets no icon again and a new one does;
 // when the bus ends it moves to the X11 tray, or, with no tray left, the form comes back. A
-// watcher Debian ships (the Ayatana application indicator service) lists the icon too, and its
-// activation restores the form.
+// watcher Debian ships (the Ayatana application indicator service) drops our item (it wants a
+// menu of the panel's kind and an icon name): the icon ends in the X11 tray, and a double click
+// on it there restores the form.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -268,6 +270,66 @@ void ARefusingWatcherLeavesTheIconToTheX11Tray(const char* Server, TDisplayBacke
   EXPECT_TRUE(desk.FormShown());
 }
 
+// The manager's next report, past the "ok"s of the commands sent to it.
+std::string NextReport(TLineChild& Manager, TTrayDesk& Desk)
+{
+  std::string line = Manager.Line(Desk.Pump);
+  while (line == "ok")
+    line = Manager.Line(Desk.Pump);
+  return line;
+}
+
+void ADroppingWatcherLeavesTheIconToTheX11Tray(const char* Server, TDisplayBackend* Display)
+{
+  TTrayDesk desk(Display);
+  ASSERT_TRUE(desk.StartBus());
+  TLineChild manager, dropping;
+  ASSERT_TRUE(manager.Start("qv_traymanager", {{"DISPLAY", Server}}));
+  ASSERT_EQ("ready", manager.Line(desk.Pump));
+  ASSERT_TRUE(dropping.Start("qv_sniwatcher", {}, {"--drop", "--tell-lists"}));
+  ASSERT_EQ("ready", dropping.Line(desk.Pump));
+
+  // The watcher takes the item, then its list lacks it: the icon moves to the X11 tray.
+  desk.W.Frame->MinimizeToTray();
+  const std::string registered = dropping.Line(desk.Pump);
+  ASSERT_EQ(0u, registered.rfind(ItemPrefix, 0)) << registered;
+  EXPECT_EQ("listed 0", dropping.Line(desk.Pump)) << "the item asks whether the watcher kept it";
+  const std::string docked = manager.Line(desk.Pump);
+  ASSERT_EQ(0u, docked.rfind("docked ", 0)) << "the X11 tray takes the dropped icon: " << docked;
+  EXPECT_EQ("gone " + registered.substr(std::strlen("registered ")), dropping.Line(desk.Pump))
+      << "the dropped item gave up its name";
+  EXPECT_TRUE(desk.FormHidden());
+  ASSERT_EQ(1u, GetTrayIcons().size());
+  EXPECT_TRUE(IsWindowVisible(GetTrayIcons()[0].Docked));
+  EXPECT_EQ("pixel ff0000", DockedPixel(manager, desk, "pixel ff0000"));
+  EXPECT_EQ("ok", manager.Ask(desk.Pump, "click 1 2"));
+  EXPECT_TRUE(desk.FormShown()) << "a double click on the docked icon restored the form";
+  EXPECT_EQ("gone " + docked.substr(7), NextReport(manager, desk));
+
+  // The same watcher gets no more items (it would drop them): the X11 tray takes the icon at once.
+  desk.W.Frame->MinimizeToTray();
+  ASSERT_EQ(0u, NextReport(manager, desk).rfind("docked ", 0));
+  EXPECT_EQ("", dropping.Line(desk.Pump, 300)) << "no registration with the watcher that dropped the item";
+  desk.W.Frame->RestoreFromTray();
+  EXPECT_TRUE(desk.FormShown());
+  EXPECT_EQ(0u, NextReport(manager, desk).rfind("gone ", 0));
+
+  // A new watcher is tried again, and one that lists the item keeps it.
+  dropping.Stop(SIGKILL);
+  TLineChild keeping;
+  ASSERT_TRUE(keeping.Start("qv_sniwatcher", {}, {"--tell-lists"}));
+  ASSERT_EQ("ready", keeping.Line(desk.Pump));
+  desk.W.Frame->MinimizeToTray();
+  EXPECT_EQ(0u, keeping.Line(desk.Pump).rfind(ItemPrefix, 0));
+  EXPECT_EQ("listed 1", keeping.Line(desk.Pump));
+  EXPECT_EQ("", manager.Line(desk.Pump, 500)) << "the listed item stays an item";
+  EXPECT_TRUE(desk.FormHidden());
+  ASSERT_EQ(1u, GetTrayIcons().size());
+  EXPECT_FALSE(IsWindowVisible(GetTrayIcons()[0].Docked)) << "no window of ours docks anywhere";
+  EXPECT_EQ("ok", keeping.Ask(desk.Pump, "call Activate 5 5"));
+  EXPECT_TRUE(desk.FormShown());
+}
+
 // A watcher Debian ships: the application indicator service of the Ayatana indicators owns
 // org.kde.StatusNotifierWatcher as a panel's does.
 constexpr char AyatanaWatcher[] = "/usr/libexec/ayatana-indicator-application/ayatana-indicator-application-service";
@@ -286,10 +348,13 @@ std::string BusSend(const std::string& Args)
   return Out;
 }
 
-void ARealWatcherTakesTheIcon(const char*, TDisplayBackend* Display)
+void ARealWatcherThatDropsTheItem(const char* Server, TDisplayBackend* Display)
 {
   TTrayDesk desk(Display);
   ASSERT_TRUE(desk.StartBus());
+  TLineChild manager;
+  ASSERT_TRUE(manager.Start("qv_traymanager", {{"DISPLAY", Server}}));
+  ASSERT_EQ("ready", manager.Line(desk.Pump));
   const pid_t Service = fork();
   ASSERT_GE(Service, 0);
   if (Service == 0) {
@@ -306,32 +371,29 @@ void ARealWatcherTakesTheIcon(const char*, TDisplayBackend* Display)
       waitpid(Pid, nullptr, 0);
     }
   } End{Service};
-  ASSERT_TRUE(PumpDisplayUntil(Display, [] {
-    return BusSend("--print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner "
-                   "string:org.kde.StatusNotifierWatcher")
-               .find("boolean true") != std::string::npos;
-  })) << "the watcher did not come up";
-
-  desk.W.Frame->MinimizeToTray();
-  EXPECT_TRUE(desk.FormHidden()) << "the watcher's panel took the icon";
-  const std::string Mine = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-";
-  std::string Items;
+  // The service owns the watcher's name a moment before its object answers: wait for an answer
+  // (asked every 10th pass, not on each).
+  int pass = 0;
+  std::string answer;
   ASSERT_TRUE(PumpDisplayUntil(Display, [&] {
-    Items = BusSend("--print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher "
-                    "org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher "
-                    "string:RegisteredStatusNotifierItems");
-    return Items.find(Mine) != std::string::npos;
-  })) << "the watcher does not list the icon: " << Items;
-  const size_t At = Items.find(Mine);
-  // The watcher lists the item as its bus name and object path.
-  const std::string Item = Items.substr(At, Items.find_first_of("/\"", At) - At);
-  EXPECT_NE(std::string::npos, Items.find(Item + "/StatusNotifierItem\"")) << Items;
+    if (pass++ % 10 != 0)
+      return false;
+    answer = BusSend("--print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher "
+                     "org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher "
+                     "string:RegisteredStatusNotifierItems");
+    return answer.rfind("method return", 0) == 0;
+  })) << "the watcher did not come up: " << answer;
 
-  // The panel activates the item (a click on it): the form comes back.
-  // (Sent without waiting for the answer: the item answers from this thread.)
-  const std::string Sent = BusSend("--type=method_call --dest=" + Item +
-                                   " /StatusNotifierItem org.kde.StatusNotifierItem.Activate int32:5 int32:5");
-  EXPECT_TRUE(desk.FormShown()) << "activation did not restore the form: " << Sent;
+  // The service takes the item, reads it and drops it: the icon must end where the user sees it.
+  desk.W.Frame->MinimizeToTray();
+  const std::string docked = manager.Line(desk.Pump);
+  ASSERT_EQ(0u, docked.rfind("docked ", 0)) << "the X11 tray takes the dropped icon: " << docked;
+  EXPECT_TRUE(desk.FormHidden());
+  ASSERT_EQ(1u, GetTrayIcons().size());
+  EXPECT_TRUE(IsWindowVisible(GetTrayIcons()[0].Docked));
+  EXPECT_EQ("pixel ff0000", DockedPixel(manager, desk, "pixel ff0000"));
+  EXPECT_EQ("ok", manager.Ask(desk.Pump, "click 1 2"));
+  EXPECT_TRUE(desk.FormShown()) << "a double click on the docked icon restored the form";
 }
 
 void RunWithBus(const char* Variable, const TXvfbBody& Body)
@@ -362,11 +424,16 @@ TEST(SkinnedFormTrayBus, AWatcherThatRefusesTheItemLeavesTheIconToTheX11Tray)
   RunWithBus("QV_TRAY_BUS_REFUSED", ARefusingWatcherLeavesTheIconToTheX11Tray);
 }
 
-TEST(SkinnedFormTrayBus, ARealWatcherListsTheIconAndItsActivationRestoresTheForm)
+TEST(SkinnedFormTrayBus, AWatcherThatDropsTheItemLaterLeavesTheIconToTheX11Tray)
+{
+  RunWithBus("QV_TRAY_BUS_DROPPED", ADroppingWatcherLeavesTheIconToTheX11Tray);
+}
+
+TEST(SkinnedFormTrayBus, ARealWatcherThatDropsTheItemLeavesTheIconToTheX11Tray)
 {
   if (!std::getenv("QV_TRAY_BUS_REAL") && access(AyatanaWatcher, X_OK) != 0)
     GTEST_SKIP() << "no watcher of Debian's is installed (ayatana-indicator-application)";
-  RunWithBus("QV_TRAY_BUS_REAL", ARealWatcherTakesTheIcon);
+  RunWithBus("QV_TRAY_BUS_REAL", ARealWatcherThatDropsTheItem);
 }
 
 } // namespace
