@@ -655,7 +655,8 @@ TEST(SourceTiming, ADvdTitleIsReadThroughFfmpegFromMplayersDump)
   for (const char* Line : {"\"/w/mencoder.exe\" -dvd-device /d dvd://1 -chapter 2-4 -ovc xvid -oac mp3lame -o /o/a.avi",
                            "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -ss 10 -endpos 5 -ovc xvid -oac mp3lame -o /o/a.avi",
                            "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -sid 0 -ovc xvid -oac mp3lame -o /o/a.avi",
-                           "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -slang en -ovc xvid -oac mp3lame -o /o/a.avi"}) {
+                           "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -slang en -ovc xvid -oac mp3lame -o /o/a.avi",
+                           "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -chapter 3 -ovc xvid -oac mp3lame -subcc 1 -o /o/a.avi"}) {
     SCOPED_TRACE(Line);
     EXPECT_EQ(Translate(Line).DvdTitleSource, "dvd://1");
   }
@@ -782,5 +783,62 @@ TEST(SourceTiming, ClosedCaptionsAreTakenOutAndDrawn)
               Captions)
         << Described;
     EXPECT_EQ(Plan.UsesTempFolder, Captions);
+  }
+}
+
+// A DVD title's closed captions, from a later chapter or a cut: mplayer dumps the same chapters
+// the reading reads into ffmpeg, which takes the captions out timed from the dump's first key
+// picture on the disc's clock (the pictures before it left out, the times kept); the reading
+// draws them shifted by as far after that picture as it keeps from, over the disc's own
+// subtitles where it shows those. Where the title's pictures carry none, no step is added.
+TEST(SourceTiming, ADvdTitlesClosedCaptionsAreTakenOutOfTheSameChapters)
+{
+  const struct {
+    const char* Line;
+    bool Captions;
+    double Shift;
+    const char* Pictures;  // how the reading's pictures end, the captions drawn
+  } Cases[] = {
+      {"-chapter 2-3 -sid 0", true, 0,
+       R"( -filter_complex [0:V:0]setpts=PTS[timed];[timed][0:i:32]overlay=eof_action=pass,scale=480:272,)"
+       R"(subtitles=filename=\'file:/T/captions.ass\'[pictures] )"},
+      {"-ss 3 -endpos 9", true, 3,
+       R"( -vf scale=480:272,setpts=PTS+3.000000/TB,subtitles=filename=\'file:/T/captions.ass\',setpts=PTS-3.000000/TB,)"
+       R"(setpts=PTS )"},
+      {"-chapter 2-3", false, 0, " -vf scale=480:272,setpts=PTS "},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Line);
+    TToolPlan Plan = Translate(std::string("\"/w/mencoder.exe\" -dvd-device /d dvd://2 ") + C.Line +
+                               " -vf harddup,scale=480:272, -ovc xvid -oac mp3lame -subcc 1 -subfont-autoscale 1 -o /o/a.avi");
+    ASSERT_EQ(Plan.DvdTitleSource, "dvd://2") << Plan.Message;
+    Plan.DvdDumpChapters = "2-4";
+    Plan.DvdKeepFrom = 0.36 + C.Shift;
+    Plan.DvdKeepLength = 8;
+    if (std::string(C.Line).find("-sid") != std::string::npos) {
+      Plan.DvdSubtitleStream = 0;
+      Plan.DvdSubtitlePalette = "ffff00";
+      Plan.DvdSubtitleLead = "pack";
+    }
+    Plan.DrawsCaptions = C.Captions;
+    Plan.DvdCaptionsFrom = 4.54;
+    Plan.DvdCaptionsShift = C.Shift;
+    ReadSourceThroughTimer(Plan, "/T");
+    const std::string Described = DescribeToolPlan(Plan);
+    EXPECT_EQ(Described.find("-subcc"), std::string::npos) << Described;
+    const std::string Take =
+        R"(ffmpeg -nostdin -hide_banner -loglevel error -copyts -f lavfi -i )"
+        R"(movie=filename=\'pipe:10\':format_name=mpeg,setpts=PTS-4.540000/TB,select=gte(t\,0)[out0+subcc])"
+        R"( -map 0:s -c:s ass -f ass -y /T/captions.ass)"
+        R"( | mplayer -nolirc -really-quiet -dvd-device /d dvd://2 -chapter 2-4 -dumpstream -dumpfile /dev/fd/10 ;; )";
+    EXPECT_EQ(Described.rfind(Take, 0) == 0, C.Captions) << Described;
+    EXPECT_NE(Described.find(C.Pictures), std::string::npos) << Described;
+    EXPECT_EQ(Described.find("captions.ass") != std::string::npos, C.Captions) << Described;
+    EXPECT_EQ(Plan.UsesTempFolder, C.Captions);
+    ASSERT_FALSE(Plan.Steps.empty());
+    // The reading's own dump is the same.
+    EXPECT_NE(Described.find("| mplayer -nolirc -really-quiet -dvd-device /d dvd://2 -chapter 2-4 -dumpstream -dumpfile /dev/fd/11"),
+              std::string::npos)
+        << Described;
   }
 }
