@@ -236,15 +236,17 @@ constexpr double SubtitleFrom = 9.5, SubtitleTo = 10.5;
 // CaptionFrom to CaptionTo of the title (whole pictures of 25 a second). The pictures' lowest
 // quarter is black, so that the caption's letters are the only bright pixels there.
 constexpr double CaptionFrom = 9.2, CaptionTo = 10.4;
-// The lowest quarter's mean brightness above which the caption is lit (black is 16).
-constexpr double CaptionLit = 22;
+// The lowest quarter's mean brightness, its pixels made black or white, above which the caption
+// is lit: its letters are a few percent of the quarter (black is 16).
+constexpr double CaptionLit = 17;
 
 // The times of the pictures of File (from the file's start) in which the caption's letters are
-// lit: the lowest quarter's mean brightness above the black's.
+// lit: the lowest quarter's mean brightness above the black's, its bright pixels made white and
+// the rest black (the encoder's noise on black counts for nothing).
 std::vector<double> ReadCaptionTimes(const std::string& File)
 {
   std::istringstream Lines(CommandOutput("ffmpeg -nostdin -hide_banner -i " + ShellQuoted(File) +
-                                         " -map 0:v:0 -vf crop=iw:ih/4:0:ih*3/4,format=yuv420p,showinfo -f null - 2>&1"));
+                                         " -map 0:v:0 -vf crop=iw:ih/4:0:ih*3/4,format=yuv420p,lut=y='if(gt(val\\,100)\\,235\\,16)',showinfo -f null - 2>&1"));
   std::vector<double> Lit;
   for (std::string Line; std::getline(Lines, Line);) {
     const std::size_t Pts = Line.find(" pts_time:"), Mean = Line.find(" mean:[");

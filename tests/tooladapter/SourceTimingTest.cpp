@@ -788,32 +788,33 @@ TEST(SourceTiming, ClosedCaptionsAreTakenOutAndDrawn)
 
 // A DVD title's closed captions, from a later chapter or a cut: mplayer dumps the same chapters
 // the reading reads into ffmpeg, which takes the captions out timed from the dump's first key
-// picture on the disc's clock (the pictures before it left out, the times kept); the reading
-// draws them shifted by as far after that picture as it keeps from, over the disc's own
-// subtitles where it shows those. Where the title's pictures carry none, no step is added.
+// picture on the disc's clock (the pictures before it left out, the times kept); the reading,
+// which times the pictures from the dump's start where it reads a sound, from that key picture
+// where it reads the pictures alone, draws them that much earlier, over the disc's own subtitles
+// where it shows those. Where the title's pictures carry none, no step is added.
 TEST(SourceTiming, ADvdTitlesClosedCaptionsAreTakenOutOfTheSameChapters)
 {
   const struct {
     const char* Line;
     bool Captions;
-    double Shift;
-    const char* Pictures;  // how the reading's pictures end, the captions drawn
+    const char* Pictures;  // how the reading draws its pictures
   } Cases[] = {
-      {"-chapter 2-3 -sid 0", true, 0,
+      {"-chapter 2-3 -sid 0 -oac mp3lame", true,
        R"( -filter_complex [0:V:0]setpts=PTS[timed];[timed][0:i:32]overlay=eof_action=pass,scale=480:272,)"
-       R"(subtitles=filename=\'file:/T/captions.ass\'[pictures] )"},
-      {"-ss 3 -endpos 9", true, 3,
-       R"( -vf scale=480:272,setpts=PTS+3.000000/TB,subtitles=filename=\'file:/T/captions.ass\',setpts=PTS-3.000000/TB,)"
+       R"(setpts=PTS-0.360000/TB,subtitles=filename=\'file:/T/captions.ass\',setpts=PTS+0.360000/TB[pictures] )"},
+      {"-ss 3 -endpos 9 -oac mp3lame", true,
+       R"( -vf scale=480:272,setpts=PTS-0.360000/TB,subtitles=filename=\'file:/T/captions.ass\',setpts=PTS+0.360000/TB,)"
        R"(setpts=PTS )"},
-      {"-chapter 2-3", false, 0, " -vf scale=480:272,setpts=PTS "},
+      {"-chapter 2-3 -nosound", true, R"( -vf scale=480:272,subtitles=filename=\'file:/T/captions.ass\',setpts=PTS )"},
+      {"-chapter 2-3 -oac mp3lame", false, " -vf scale=480:272,setpts=PTS "},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Line);
     TToolPlan Plan = Translate(std::string("\"/w/mencoder.exe\" -dvd-device /d dvd://2 ") + C.Line +
-                               " -vf harddup,scale=480:272, -ovc xvid -oac mp3lame -subcc 1 -subfont-autoscale 1 -o /o/a.avi");
+                               " -vf harddup,scale=480:272, -ovc xvid -subcc 1 -subfont-autoscale 1 -o /o/a.avi");
     ASSERT_EQ(Plan.DvdTitleSource, "dvd://2") << Plan.Message;
     Plan.DvdDumpChapters = "2-4";
-    Plan.DvdKeepFrom = 0.36 + C.Shift;
+    Plan.DvdKeepFrom = 3.36;
     Plan.DvdKeepLength = 8;
     if (std::string(C.Line).find("-sid") != std::string::npos) {
       Plan.DvdSubtitleStream = 0;
@@ -822,7 +823,7 @@ TEST(SourceTiming, ADvdTitlesClosedCaptionsAreTakenOutOfTheSameChapters)
     }
     Plan.DrawsCaptions = C.Captions;
     Plan.DvdCaptionsFrom = 4.54;
-    Plan.DvdCaptionsShift = C.Shift;
+    Plan.DvdKeyPictureLead = 0.36;
     ReadSourceThroughTimer(Plan, "/T");
     const std::string Described = DescribeToolPlan(Plan);
     EXPECT_EQ(Described.find("-subcc"), std::string::npos) << Described;
@@ -835,7 +836,6 @@ TEST(SourceTiming, ADvdTitlesClosedCaptionsAreTakenOutOfTheSameChapters)
     EXPECT_NE(Described.find(C.Pictures), std::string::npos) << Described;
     EXPECT_EQ(Described.find("captions.ass") != std::string::npos, C.Captions) << Described;
     EXPECT_EQ(Plan.UsesTempFolder, C.Captions);
-    ASSERT_FALSE(Plan.Steps.empty());
     // The reading's own dump is the same.
     EXPECT_NE(Described.find("| mplayer -nolirc -really-quiet -dvd-device /d dvd://2 -chapter 2-4 -dumpstream -dumpfile /dev/fd/11"),
               std::string::npos)

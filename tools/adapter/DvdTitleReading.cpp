@@ -376,11 +376,11 @@ void ProbeDvdTitleRange(TToolPlan& Plan, const TExecutorSettings& Settings)
   Plan.DvdKeepLength = Range.Length;
   // The captions are taken out of a dump of the same chapters, timed from its first key picture
   // on the disc's clock (a stray picture before it, or one decoded from no key picture, moves
-  // nothing): the reading keeps from as far after it as the cut starts into the chapter.
+  // nothing), which lies Lead seconds after the dump's start.
   Plan.DrawsCaptions = Captions && DumpCarriesCaptions(Lines);
   if (Plan.DrawsCaptions) {
     Plan.DvdCaptionsFrom = DumpStart(Lines) + Lead;
-    Plan.DvdCaptionsShift = Range.Offset;
+    Plan.DvdKeyPictureLead = Lead;
   }
   if (Stream >= 0) {
     Plan.DvdSubtitleStream = Stream;

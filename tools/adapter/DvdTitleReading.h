@@ -92,7 +92,7 @@ std::string DvdSubtitleLeadPack(int Stream, double Start);
 // picture and stretches the pictures.
 //
 // A line that shows closed captions ("-subcc") whose pictures carry them (ffprobe decoding the
-// same first packets) gets Plan.DrawsCaptions, DvdCaptionsFrom and DvdCaptionsShift: ffmpeg takes
+// same first packets) gets Plan.DrawsCaptions, DvdCaptionsFrom and DvdKeyPictureLead: ffmpeg takes
 // them out of a dump of the same chapters and draws them (SourceReading.h); where the pictures
 // carry none, the line is read without them. A line that reads the whole title where this cannot
 // be found is left to mencoder's own reading, which draws them from the title's start.

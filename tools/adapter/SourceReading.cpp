@@ -142,17 +142,19 @@ std::string TextStyleOptions(const TOptionList& L)
 
 // The subtitles filter that draws the text subtitles of File (of its subtitle track Track where
 // Track is not negative) in the style Style (TextStyleOptions), for pictures whose times count
-// from Shift seconds on the subtitles' clock: the filter reads the subtitles' times as the file
-// holds them.
+// from Shift seconds on the subtitles' clock (before it, where Shift is negative): the filter
+// reads the subtitles' times as the file holds them.
 std::string TextSubtitleFilter(const std::string& File, long Track, double Shift, const std::string& Style)
 {
   std::string Options = "filename=" + FilterOptionValue("file:" + File);
   if (Track >= 0) Options += ":si=" + std::to_string(Track);
   Options += Style;
   const std::string Draw = "subtitles=" + FilterChainText(Options);
-  if (Shift <= 0) return Draw;
-  const std::string By = FfmpegSeconds(Shift);
-  return "setpts=PTS+" + By + "/TB," + Draw + ",setpts=PTS-" + By + "/TB";
+  if (Shift == 0) return Draw;
+  const std::string By = FfmpegSeconds(std::fabs(Shift));
+  const char* To = Shift > 0 ? "+" : "-";
+  const char* Back = Shift > 0 ? "-" : "+";
+  return "setpts=PTS" + std::string(To) + By + "/TB," + Draw + ",setpts=PTS" + Back + By + "/TB";
 }
 
 // The index of the VobSub file Name names: its ".idx" beside the ".sub" it names, or the name
@@ -226,11 +228,14 @@ TReading ReadingOf(const TToolPlan& Plan, const TOptionList& L, const std::strin
     R.TextSubtitles = TextSubtitleFilter(L.LastValue("-sub"), -1, R.Seek, TextStyleOptions(L));
   else if (!R.Title && !R.Rate.empty() && L.Has("-vobsub"))
     R.VobSubIndex = VobSubIndexOf(L.LastValue("-vobsub"));
-  // Closed captions, timed from the source's first picture (a title's, from its dump's first key
-  // picture), over any other subtitles.
+  // Closed captions, timed from the source's first picture, over any other subtitles. A title's
+  // are timed from its dump's first key picture: ffmpeg's reading of the dump times the pictures
+  // from the dump's start (its earliest packet, of a stream it reads) whatever its cut, where it
+  // reads a sound; from its pictures' start (that key picture) where it reads the pictures alone.
+  const double CaptionsShift = !R.Title ? R.Seek : R.Sound ? -Plan.DvdKeyPictureLead : 0;
   if (!R.CaptionsFile.empty())
-    R.TextSubtitles += (R.TextSubtitles.empty() ? "" : ",") +
-                       TextSubtitleFilter(R.CaptionsFile, -1, R.Title ? Plan.DvdCaptionsShift : R.Seek, TextStyleOptions(L));
+    R.TextSubtitles +=
+        (R.TextSubtitles.empty() ? "" : ",") + TextSubtitleFilter(R.CaptionsFile, -1, CaptionsShift, TextStyleOptions(L));
   // A title's, as found before the plan ran (DvdTitleReading.h).
   if (R.Title && Plan.DvdSubtitleStream >= 0 && !Plan.DvdSubtitleLead.empty()) R.TitleSubtitles = Plan.DvdSubtitleStream;
   return R;
