@@ -44,6 +44,7 @@
 #include "TestDeviceProfile.h"
 #include "core/GridFiles.h"
 #include "core/SourceRow.h"
+#include "tests/support/ClosedCaptions.h"
 #include "tests/support/DistinctPictures.h"
 #include "tests/support/GstMedia.h"
 #include "tests/support/MediaChecks.h"
@@ -148,42 +149,6 @@ std::string SubtitlePictureStream(const std::string& Folder, const std::string& 
   std::string Log;
   qvtest::RunCommand("spumux -m dvd " + ShellQuoted(Xml) + " < " + ShellQuoted(Black) + " > " + ShellQuoted(Muxed) + " 2>&1", Log);
   return std::filesystem::exists(Muxed) && std::filesystem::file_size(Muxed) > 0 ? std::string() : "spumux: " + Log;
-}
-
-// An MPEG-2 video elementary stream (Es, no B-pictures) with EIA-608 closed captions in every
-// picture's user data, as ATSC broadcasts carry them: a pop-on caption "CAPTION HERE" in the
-// picture's last row, shown from picture From to picture To (blank pairs elsewhere).
-std::string WithCaptions(const std::string& Es, int From, int To)
-{
-  const auto Parity = [](int B) { return static_cast<char>(__builtin_popcount(static_cast<unsigned>(B)) % 2 ? B : B | 0x80); };
-  // Resume caption loading, the last row, the text, then End of caption at From; Erase displayed
-  // memory at To.
-  std::map<int, std::pair<int, int>> Pairs;
-  const std::vector<std::pair<int, int>> Load = {{0x14, 0x20}, {0x14, 0x70}, {'C', 'A'}, {'P', 'T'}, {'I', 'O'},
-                                                 {'N', ' '},   {'H', 'E'},   {'R', 'E'}};
-  for (std::size_t I = 0; I < Load.size(); ++I) Pairs[From - 1 - static_cast<int>(Load.size() - I)] = Load[I];
-  Pairs[From] = {0x14, 0x2F};
-  Pairs[To] = {0x14, 0x2C};
-  std::string Out;
-  int Picture = -1;
-  bool Waiting = false;
-  for (std::size_t I = 0; I < Es.size(); ++I) {
-    if (I + 3 < Es.size() && Es[I] == 0 && Es[I + 1] == 0 && Es[I + 2] == 1) {
-      const int Code = static_cast<unsigned char>(Es[I + 3]);
-      if (Code == 0) {
-        ++Picture;
-        Waiting = true;
-      } else if (Code >= 1 && Code <= 0xAF && Waiting) {
-        // Before the picture's first slice: user data "GA94", cc_data of one pair for field one.
-        const auto It = Pairs.find(Picture);
-        const std::pair<int, int> Pair = It == Pairs.end() ? std::pair<int, int>{0, 0} : It->second;
-        Out += std::string("\0\0\1\xB2GA94\x03\x41\xFF\xFC", 12) + Parity(Pair.first) + Parity(Pair.second) + '\xFF';
-        Waiting = false;
-      }
-    }
-    Out += Es[I];
-  }
-  return Out;
 }
 
 // Makes Kind's source in Folder; "" when made, else why not. A missing GStreamer element starts
@@ -347,7 +312,7 @@ std::string MakeSource(TSourceKind Kind, const std::string& Folder)
       std::ifstream In(Es, std::ios::binary);
       const std::string Plain((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
       std::ofstream(Captioned, std::ios::binary)
-          << WithCaptions(Plain, static_cast<int>(SubtitleFrom * S.Rate), static_cast<int>(SubtitleTo * S.Rate));
+          << qvtest::WithCaptions(Plain, static_cast<int>(SubtitleFrom * S.Rate), static_cast<int>(SubtitleTo * S.Rate));
       Fault = Ffmpeg("-r " + std::to_string(S.Rate) + " -i " + ShellQuoted(Captioned) + " -i " + ShellQuoted(Sound) +
                          " -map 0:v -map 1:a -c:v copy -c:a mp2 -b:a 192k -f vob",
                      File);

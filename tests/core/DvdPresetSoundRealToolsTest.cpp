@@ -14,7 +14,9 @@
 //   an AVI, the MP4 of a start-up device and MPEG-2: marks just after each chapter's start and
 //   just before its end;
 // - the same disc whose second title carries a subtitle stream of one yellow subtitle in chapter
-//   3, with subtitles on: its chapters 2-3 and a cut from 3 s through the same three.
+//   3, with subtitles on: its chapters 2-3 and a cut from 3 s through the same three;
+// - the same disc whose pictures carry closed captions (a caption in chapter 3, the picture's
+//   lowest quarter black) with closed captions on: its chapters 2-3 and a cut from 3 s.
 //
 // Every source lasts SourceSeconds: its sound is a tone that steps from a tenth to four tenths of
 // full scale at 1 s, and a white box appears in its picture at 1 s. Judged stream by stream:
@@ -27,7 +29,7 @@
 // start, within a tenth of a second, and none from a neighbouring chapter. With the disc's
 // subtitles on, the first picture is the source's picture where the reading starts (no picture
 // decoded from no key picture), and the subtitle is lit in its place from its time to its end
-// within a tenth of a second, and nowhere else. Skipped with a message when a tool is missing.
+// within a tenth of a second, and nowhere else; so is the closed caption. Skipped with a message when a tool is missing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,6 +38,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,6 +48,7 @@
 #include "core/DvdScan.h"
 #include "core/qv_convert.h"
 #include "core/qv_detect.h"
+#include "tests/support/ClosedCaptions.h"
 #include "tests/support/DistinctPictures.h"
 #include "tests/support/GstMedia.h"
 #include "tests/support/ShellCommands.h"
@@ -77,6 +82,7 @@ enum TSource {
   SecondTitle,    // a disc of two titles in one title set: the second
   ChapteredDisc,  // a disc of two titles of three 4-s chapters: the second
   SubtitledDisc,  // the same whose second title has a subtitle stream, shown
+  CaptionedDisc,  // the same whose pictures carry closed captions, shown
 };
 
 struct TRow {
@@ -170,6 +176,8 @@ const TRow Rows[] = {
     {"Ipod_SubtitledTitleCut",         SubtitledDisc, "h264_ipod", "320x240", 2, 3},
     {"Mpeg2Mp2_SubtitledChapters2to3", SubtitledDisc, "mpeg2_mp2", "720x576", 2, 0, 2, 3},
     {"Mpeg2Mp2_SubtitledTitleCut",     SubtitledDisc, "mpeg2_mp2", "720x576", 2, 3},
+    {"XvidMp3_CaptionedChapters2to3",  CaptionedDisc, "xvid_mp3",  "320x240", 2, 0, 2, 3},
+    {"Ipod_CaptionedTitleCut",         CaptionedDisc, "h264_ipod", "320x240", 2, 3},
 };
 // clang-format on
 
@@ -216,17 +224,47 @@ std::string Loudness()
   }
   return "(0.1+0.3*(0" + Beeps + "))";
 }
-std::string MarkedMedia()
+// The marked pictures (More: filters after the marks, "" for none) and the marked sound, as
+// ffmpeg's inputs.
+std::string MarkedPictures(const std::string& More = "")
+{
+  return "-f lavfi -i \"testsrc2=size=720x576:rate=25,drawbox=x=40:y=60:w=200:h=160:color=black:t=fill,"
+         "drawbox=x=40:y=60:w=200:h=160:color=white:t=fill:enable='" + MarkOn(",") + "'" + More + "\" ";
+}
+std::string MarkedSound()
 {
   const std::string One = Loudness() + "*sin(2*PI*440*t)";
-  return "-f lavfi -i \"testsrc2=size=720x576:rate=25,drawbox=x=40:y=60:w=200:h=160:color=black:t=fill,"
-         "drawbox=x=40:y=60:w=200:h=160:color=white:t=fill:enable='" + MarkOn(",") + "'\" -f lavfi -i \"aevalsrc=" + One +
-         "|" + One + ":s=48000\" ";
+  return "-f lavfi -i \"aevalsrc=" + One + "|" + One + ":s=48000\" ";
 }
+std::string MarkedMedia() { return MarkedPictures() + MarkedSound(); }
 
 // The subtitled title's one subtitle: a yellow field of 240x80 at 400,420 of the 720x576
 // picture, from SubtitleFrom to SubtitleTo of the title.
 constexpr double SubtitleFrom = 9.5, SubtitleTo = 10.5;
+
+// The captioned title's one closed caption, "CAPTION HERE" in the picture's last row, from
+// CaptionFrom to CaptionTo of the title (whole pictures of 25 a second). The pictures' lowest
+// quarter is black, so that the caption's letters are the only bright pixels there.
+constexpr double CaptionFrom = 9.2, CaptionTo = 10.4;
+// The lowest quarter's mean brightness, its pixels made black or white, above which the caption
+// is lit: its letters are a few percent of the quarter (black is 16).
+constexpr double CaptionLit = 17;
+
+// The times of the pictures of File (from the file's start) in which the caption's letters are
+// lit: the lowest quarter's mean brightness above the black's, its bright pixels made white and
+// the rest black (the encoder's noise on black counts for nothing).
+std::vector<double> ReadCaptionTimes(const std::string& File)
+{
+  std::istringstream Lines(CommandOutput("ffmpeg -nostdin -hide_banner -i " + ShellQuoted(File) +
+                                         " -map 0:v:0 -vf crop=iw:ih/4:0:ih*3/4,format=yuv420p,lut=y='if(gt(val\\,100)\\,235\\,16)',showinfo -f null - 2>&1"));
+  std::vector<double> Lit;
+  for (std::string Line; std::getline(Lines, Line);) {
+    const std::size_t Pts = Line.find(" pts_time:"), Mean = Line.find(" mean:[");
+    if (Pts == std::string::npos || Mean == std::string::npos) continue;
+    if (std::atof(Line.c_str() + Mean + 7) > CaptionLit) Lit.push_back(std::atof(Line.c_str() + Pts + 10));
+  }
+  return Lit;
+}
 
 // The times of the pictures of File (from the file's start) in which the subtitle's place is
 // yellow: bright, and far from blue (the test pattern under it is bluish).
@@ -348,6 +386,9 @@ TPictureTimes ReadPictureTimes(const std::string& File)
   return T;
 }
 
+// The sources that are a title of the chaptered disc.
+bool Chaptered(TSource S) { return S == ChapteredDisc || S == SubtitledDisc || S == CaptionedDisc; }
+
 class TDvdPresetSoundRealTools : public TRealToolJobTest, public ::testing::WithParamInterface<TRow> {
 protected:
   std::string Make(const std::string& Name, const std::string& Options, const std::string& Media = Pictures,
@@ -378,6 +419,23 @@ protected:
     CommandOutput(Command + " 2>&1");
     CommandOutput("VIDEO_FORMAT=PAL dvdauthor -o " + ShellQuoted(Folder) + " -T 2>&1");
     return std::filesystem::exists(Folder + "/VIDEO_TS/VTS_01_1.VOB") ? Folder : "";
+  }
+  // The chaptered title whose pictures carry the closed caption, as "chaptered.mpg"; "" where it
+  // was not made. The marked pictures with their lowest quarter black are encoded without
+  // B-pictures, so that the captions are written picture by picture in the stream's order, then
+  // encoded as the chaptered title is: ffmpeg's encoder carries each picture's captions over.
+  std::string CaptionedTitle()
+  {
+    const std::string Es = Make("captioned.m2v", "-c:v mpeg2video -bf 0 -q:v 2 -f mpeg2video",
+                                MarkedPictures(",drawbox=x=0:y=ih*3/4:w=iw:h=ih/4:color=black:t=fill"), Chapters * ChapterSeconds);
+    std::ifstream In(Es, std::ios::binary);
+    const std::string Plain((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    if (Plain.empty()) return "";
+    const std::string Captioned = Dir + "media/captioned-cc.m2v";
+    std::ofstream(Captioned, std::ios::binary) << qvtest::WithCaptions(Plain, static_cast<int>(std::lround(CaptionFrom * 25)),
+                                                                       static_cast<int>(std::lround(CaptionTo * 25)));
+    return Make("chaptered.mpg", "-map 0:v -map 1:a -target pal-dvd -g 10 -b:v 6000k -aspect 4:3 -c:a ac3 -ac 2",
+                "-r 25 -i " + ShellQuoted(Captioned) + " " + MarkedSound(), Chapters * ChapterSeconds);
   }
   // Gives the row's source to the program as a user would; the seconds it holds (a DVD title's
   // cut ends 0.2 s early), or a reason to skip.
@@ -411,10 +469,18 @@ protected:
         return SourceSeconds - 0.2;
       }
       case ChapteredDisc:
-      case SubtitledDisc: {
+      case SubtitledDisc:
+      case CaptionedDisc: {
+        const bool Captioned = GetParam().Source == CaptionedDisc;
         // Groups of ten pictures, so that every chapter starts one.
-        const std::string Title = Make("chaptered.mpg", "-target pal-dvd -g 10 -b:v 6000k -aspect 4:3 -c:a ac3 -ac 2",
-                                       MarkedMedia(), Chapters * ChapterSeconds);
+        const std::string Title =
+            Captioned ? CaptionedTitle()
+                      : Make("chaptered.mpg", "-target pal-dvd -g 10 -b:v 6000k -aspect 4:3 -c:a ac3 -ac 2", MarkedMedia(),
+                             Chapters * ChapterSeconds);
+        if (Title.empty()) {
+          ADD_FAILURE() << "the title was not made";
+          return 0;
+        }
         std::string Second = Title;
         const bool Subtitled = GetParam().Source == SubtitledDisc;
         if (Subtitled) {
@@ -444,13 +510,13 @@ protected:
             return 0;
           }
         }
-        const std::string Folder = Disc(Subtitled ? "Subtitled Disc" : "Chaptered Disc", {Title, Second}, "0,4,8",
-                                        Subtitled ? "-s en" : "");
+        const std::string Name = Subtitled ? "Subtitled Disc" : Captioned ? "Captioned Disc" : "Chaptered Disc";
+        const std::string Folder = Disc(Name, {Title, Second}, "0,4,8", Subtitled ? "-s en" : "");
         if (Folder.empty()) {
           Skip = "dvdauthor is not installed";
           return 0;
         }
-        ScanDvd(Folder, Subtitled ? "Subtitled Disc" : "Chaptered Disc");
+        ScanDvd(Folder, Name);
         // The second title alone.
         for (int R = 1; R + 1 < Form->StringGrid1->GetRowCount(); ++R) Form->StringGrid1->SetCells(scConvert, R, "No");
         if (Subtitled) {
@@ -458,6 +524,11 @@ protected:
           const int S = Form->StringGrid1->GetRowCount() - 1;
           Form->StringGrid1->SetCells(scSubtitlesOn, S, "YES");
           Form->StringGrid1->SetCells(scSubtitleChoice, S, "0 English");
+        }
+        if (Captioned) {
+          // "Enable Closed Caption", as the option page sets it.
+          Form->cc->SetChecked(true);
+          ClosedCaptionsEnabled = true;
         }
         return Chapters * ChapterSeconds;
       }
@@ -523,7 +594,7 @@ TEST_P(TDvdPresetSoundRealTools, EveryStreamWholeAndInTime)
     char Text[32];
     std::snprintf(Text, sizeof Text, "%.1f", Row.Trim);
     Form->StringGrid1->SetCells(scTrimStart, S, Text);
-    const bool Title = Row.Source == ChapteredDisc || Row.Source == SubtitledDisc;
+    const bool Title = Chaptered(Row.Source);
     Form->StringGrid1->SetCells(scTrimEnd, S, Title ? Form->StringGrid1->GetCells(scLength, S) : std::to_string(SourceSeconds));
     Seconds -= Row.Trim;
     Event -= Row.Trim;
@@ -559,7 +630,7 @@ TEST_P(TDvdPresetSoundRealTools, EveryStreamWholeAndInTime)
     // The chaptered disc: the part of the title this file holds, and the marks in it.
     std::vector<double> Marks;
     double From = 0;
-    if (Row.Source == ChapteredDisc || Row.Source == SubtitledDisc) {
+    if (Chaptered(Row.Source)) {
       From = Row.Trim;
       double To = Chapters * ChapterSeconds;
       if (Row.PerPart > 0) {
@@ -600,6 +671,14 @@ TEST_P(TDvdPresetSoundRealTools, EveryStreamWholeAndInTime)
       EXPECT_NEAR(Lit.back() + 0.04, SubtitleTo - From, 0.1) << "the subtitle goes at its time";
       // One picture after another of 25 a second from its start to its end: none lit elsewhere.
       EXPECT_NEAR(Lit.back() + 0.04 - Lit.front(), (Lit.size() / 25.0), 0.1) << "the pictures the subtitle is on";
+    }
+    if (Row.Source == CaptionedDisc) {
+      const std::vector<double> Lit = ReadCaptionTimes(File);
+      ASSERT_FALSE(Lit.empty()) << "the caption is drawn";
+      EXPECT_NEAR(Lit.front(), CaptionFrom - From, 0.1) << "the caption comes at its time";
+      EXPECT_NEAR(Lit.back() + 0.04, CaptionTo - From, 0.1) << "the caption goes at its time";
+      // One picture after another of 25 a second from its start to its end: none lit elsewhere.
+      EXPECT_NEAR(Lit.back() + 0.04 - Lit.front(), (Lit.size() / 25.0), 0.1) << "the pictures the caption is on";
     }
     if (!SoundAlone) {
       EXPECT_NEAR(Pictures.Lasts, Seconds, 0.3) << "how long the pictures last";

@@ -187,6 +187,27 @@ TEST(DvdTitleReading, WhereACopiedSoundsFirstFrameStarts)
   }
 }
 
+// Whether the dump's pictures carry closed captions: the picture stream's flag alone, whatever the
+// streams' numbers, times or order.
+TEST(DvdTitleReading, WhetherTheDumpsPicturesCarryClosedCaptions)
+{
+  const struct {
+    const char* Name;
+    const char* Lines;
+    bool Captions;
+  } Cases[] = {
+      {"carried", "packet,1,4.182667,K_\npacket,0,4.540000,K_\nstream,0,video,1,side_data,\n\nstream,1,audio\nformat,4.182667\n", true},
+      {"none, the pictures second", "packet,1,4.1,K_\npacket,0,4.5,K_\nstream,0,audio\nstream,1,video,0,side_data,\nformat,4.1\n",
+       false},
+      {"a subtitle stream first", "stream,0,subtitle\nstream,1,video,1,side_data,\nstream,2,audio\nformat,4.0\n", true},
+      {"not decoded", "packet,1,1.000000,K_\nstream,0,video,side_data,\nstream,1,audio\nformat,1.000000\n", false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(DumpCarriesCaptions(C.Lines), C.Captions);
+  }
+}
+
 // Without mplayer, a title read from its start is left to mencoder as before; one read from a
 // later chapter or a time inside it fails with the reason (mencoder's own reading would put its
 // sound out of step), rather than giving a wrong file.

@@ -630,7 +630,8 @@ TEST(SourceTiming, ADvdTitleIsReadThroughFfmpegFromMplayersDump)
                            "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -sid 0 -ovc xvid -oac mp3lame -o /o/a.avi",
                            "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -slang en -ovc xvid -oac mp3lame -o /o/a.avi",
                            "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -ovc xvid -oac copy -o /o/a.avi",
-                           "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -alang de -ovc xvid -oac mp3lame -o /o/a.avi"}) {
+                           "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -alang de -ovc xvid -oac mp3lame -o /o/a.avi",
+                           "\"/w/mencoder.exe\" -dvd-device /d dvd://1 -chapter 3 -ovc xvid -oac mp3lame -subcc 1 -o /o/a.avi"}) {
     SCOPED_TRACE(Line);
     EXPECT_EQ(Translate(Line).DvdTitleSource, "dvd://1");
   }
@@ -788,5 +789,62 @@ TEST(SourceTiming, ClosedCaptionsAreTakenOutAndDrawn)
               Captions)
         << Described;
     EXPECT_EQ(Plan.UsesTempFolder, Captions);
+  }
+}
+
+// A DVD title's closed captions, from a later chapter or a cut: mplayer dumps the same chapters
+// the reading reads into ffmpeg, which takes the captions out timed from the dump's first key
+// picture on the disc's clock (the pictures before it left out, the times kept); the reading,
+// which times the pictures from the dump's start where it reads a sound, from that key picture
+// where it reads the pictures alone, draws them that much earlier, over the disc's own subtitles
+// where it shows those. Where the title's pictures carry none, no step is added.
+TEST(SourceTiming, ADvdTitlesClosedCaptionsAreTakenOutOfTheSameChapters)
+{
+  const struct {
+    const char* Line;
+    bool Captions;
+    const char* Pictures;  // how the reading draws its pictures
+  } Cases[] = {
+      {"-chapter 2-3 -sid 0 -oac mp3lame", true,
+       R"( -filter_complex [0:V:0]setpts=PTS[timed];[timed][0:i:32]overlay=eof_action=pass,scale=480:272,)"
+       R"(setpts=PTS-0.360000/TB,subtitles=filename=\'file:/T/captions.ass\',setpts=PTS+0.360000/TB[pictures] )"},
+      {"-ss 3 -endpos 9 -oac mp3lame", true,
+       R"( -vf scale=480:272,setpts=PTS-0.360000/TB,subtitles=filename=\'file:/T/captions.ass\',setpts=PTS+0.360000/TB,)"
+       R"(setpts=PTS )"},
+      {"-chapter 2-3 -nosound", true, R"( -vf scale=480:272,subtitles=filename=\'file:/T/captions.ass\',setpts=PTS )"},
+      {"-chapter 2-3 -oac mp3lame", false, " -vf scale=480:272,setpts=PTS "},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Line);
+    TToolPlan Plan = Translate(std::string("\"/w/mencoder.exe\" -dvd-device /d dvd://2 ") + C.Line +
+                               " -vf harddup,scale=480:272, -ovc xvid -subcc 1 -subfont-autoscale 1 -o /o/a.avi");
+    ASSERT_EQ(Plan.DvdTitleSource, "dvd://2") << Plan.Message;
+    Plan.DvdDumpChapters = "2-4";
+    Plan.DvdKeepFrom = 3.36;
+    Plan.DvdKeepLength = 8;
+    if (std::string(C.Line).find("-sid") != std::string::npos) {
+      Plan.DvdSubtitleStream = 0;
+      Plan.DvdSubtitlePalette = "ffff00";
+      Plan.DvdSubtitleLead = "pack";
+    }
+    Plan.DrawsCaptions = C.Captions;
+    Plan.DvdCaptionsFrom = 4.54;
+    Plan.DvdKeyPictureLead = 0.36;
+    ReadSourceThroughTimer(Plan, "/T");
+    const std::string Described = DescribeToolPlan(Plan);
+    EXPECT_EQ(Described.find("-subcc"), std::string::npos) << Described;
+    const std::string Take =
+        R"(ffmpeg -nostdin -hide_banner -loglevel error -copyts -f lavfi -i )"
+        R"(movie=filename=\'pipe:10\':format_name=mpeg,setpts=PTS-4.540000/TB,select=gte(t\,0)[out0+subcc])"
+        R"( -map 0:s -c:s ass -f ass -y /T/captions.ass)"
+        R"( | mplayer -nolirc -really-quiet -dvd-device /d dvd://2 -chapter 2-4 -dumpstream -dumpfile /dev/fd/10 ;; )";
+    EXPECT_EQ(Described.rfind(Take, 0) == 0, C.Captions) << Described;
+    EXPECT_NE(Described.find(C.Pictures), std::string::npos) << Described;
+    EXPECT_EQ(Described.find("captions.ass") != std::string::npos, C.Captions) << Described;
+    EXPECT_EQ(Plan.UsesTempFolder, C.Captions);
+    // The reading's own dump is the same.
+    EXPECT_NE(Described.find("| mplayer -nolirc -really-quiet -dvd-device /d dvd://2 -chapter 2-4 -dumpstream -dumpfile /dev/fd/11"),
+              std::string::npos)
+        << Described;
   }
 }

@@ -773,19 +773,26 @@ TEST(ToolPlanCopiedSound, TheSoundStartsAtTheKeyPictureMencoderSeeksTo)
 
 // Lines the program never writes whose streams' times no reading keeps (a sound from a file of
 // its own, a cut in bytes) end with the reason, running nothing and writing no file.
-// A title line that copies the sound or draws the closed captions is read by mencoder itself,
-// which keeps the sound in step only from the title's start: from a later chapter or a cut inside
-// the title it ends with the reason; from the start it runs.
+// A title line that copies the sound is read by mencoder itself, which keeps the sound in step
+// only from the title's start: from a later chapter or a cut inside the title it ends with the
+// reason; from the start it runs. One that draws the closed captions is read the one way from any
+// chapter.
 TEST(ToolPlan, TitleLinesMencoderReadsFailFromALaterChapterWithTheReason)
 {
   const struct {
     const char* Line;
     bool Refused;
   } Cases[] = {
-      // A copied sound is copied from the chapters' dump (DvdTitleReading.h): not refused.
+      // A copied sound is copied from the chapters' dump (DvdTitleReading.h), and so are the
+      // closed captions: not refused.
       {"\"/w/mencoder.exe\" -dvd-device /m/disc dvd://2 -chapter 2-3 -of mpeg -ovc lavc -oac copy -o /o/x.mpg", false},
       {"\"/w/mencoder.exe\" -dvd-device /m/disc dvd://2 -ss 3 -of mpeg -ovc lavc -oac copy -o /o/x.mpg", false},
-      {"\"/w/mencoder.exe\" -dvd-device /m/disc dvd://2 -chapter 3 -ovc xvid -oac mp3lame -subcc 1 -o /o/x.avi", true},
+      {"\"/w/mencoder.exe\" -dvd-device /m/disc dvd://2 -chapter 3 -ovc xvid -oac mp3lame -subcc 1 -o /o/x.avi", false},
+      {"\"/w/mencoder.exe\" -dvd-device /m/disc dvd://2 -ss 3 -ovc xvid -oac mp3lame -subcc 1 -o /o/x.avi", false},
+      // A copy of the title's pictures is mencoder's own reading: from a later chapter it fails.
+      {"\"/w/mencoder.exe\" -dvd-device /m/disc dvd://2 -chapter 2-3 -ovc copy -oac copy -o /o/x.avi", true},
+      {"\"/w/mencoder.exe\" -dvd-device /m/disc dvd://2 -ss 3 -ovc copy -oac mp3lame -o /o/x.avi", true},
+      {"\"/w/mencoder.exe\" -dvd-device /m/disc dvd://2 -ovc copy -oac copy -o /o/x.avi", false},
       {"\"/w/mencoder.exe\" -dvd-device /m/disc dvd://2 -of mpeg -ovc lavc -oac copy -o /o/x.mpg", false},
       {"\"/w/mencoder.exe\" -dvd-device /m/disc dvd://2 -chapter 1-2 -of mpeg -ovc lavc -oac copy -o /o/x.mpg", false},
       {"\"/w/mencoder.exe\" -dvd-device /m/disc dvd://2 -ovc xvid -oac mp3lame -subcc 1 -o /o/x.avi", false},

@@ -69,11 +69,12 @@ bool ChapterNumbers(const std::string& Text, int& First, int& Last)
 }
 
 // Runs mplayer's dump of Title's chapter Chapter (its angle Angle, "" for the first) on Device
-// into ffprobe, which reads the dump's first packets; ffprobe's lines in Output. The tools' own
+// into ffprobe, which reads the dump's first packets (and decodes them, where Captions asks
+// whether the pictures carry closed captions); ffprobe's lines in Output. The tools' own
 // lines and the adapter's while they are silent (Heartbeat.h) go to the program as a run's do:
 // a disc may take a while to open. False when the run failed.
 bool ProbeDumpStart(const std::string& Device, const std::string& Title, int Chapter, const std::string& Angle,
-                    const TExecutorSettings& Settings, std::string& Output)
+                    bool Captions, const TExecutorSettings& Settings, std::string& Output)
 {
   Output.clear();
   // ffprobe writes its lines into a file of memory that it inherits, above the plan's pipes.
@@ -82,7 +83,7 @@ bool ProbeDumpStart(const std::string& Device, const std::string& Title, int Cha
   const int Fd = fcntl(Made, F_DUPFD, 100);
   close(Made);
   if (Fd < 0) return false;
-  TToolPlan Probe;
+  TToolPlan Plan;
   TToolStep Step;
   Step.PipeCount = 1;
   Step.Activity = "looking at where the DVD title's chapter starts";
@@ -90,17 +91,17 @@ bool ProbeDumpStart(const std::string& Device, const std::string& Title, int Cha
                                    std::to_string(Chapter)};
   if (!Angle.empty()) Dump.insert(Dump.end(), {"-angle", Angle});
   Dump.insert(Dump.end(), {"-dumpstream", "-dumpfile", "/dev/fd/" + std::to_string(PipeFd(0))});
-  Step.Processes.push_back({"ffprobe",
-                            {"-v", "error", "-f", "mpeg", "-show_entries",
-                             "format=start_time:stream=index,codec_type,id:packet=stream_index,pts_time,flags",
-                             "-read_intervals", "%+#" + std::to_string(DumpProbePackets), "-of", "csv", "-o",
-                             "/dev/fd/" + std::to_string(Fd), "pipe:" + std::to_string(PipeFd(0))},
-                            {},
-                            {0},
-                            false});
+  std::vector<std::string> Probe = {"-v", "error", "-f", "mpeg", "-show_entries",
+                                    std::string("format=start_time:stream=index,codec_type,id") + (Captions ? ",closed_captions" : "") +
+                                        ":packet=stream_index,pts_time,flags",
+                                    "-read_intervals", "%+#" + std::to_string(DumpProbePackets), "-of", "csv", "-o",
+                                    "/dev/fd/" + std::to_string(Fd), "pipe:" + std::to_string(PipeFd(0))};
+  // ffprobe tells that pictures carry closed captions only from pictures it decodes.
+  if (Captions) Probe.insert(Probe.begin() + 4, "-count_frames");
+  Step.Processes.push_back({"ffprobe", Probe, {}, {0}, false});
   Step.Processes.push_back({"mplayer", Dump, {0}, {}, false});
-  Probe.Steps.push_back(Step);
-  const int Code = RunToolPlan(Probe, std::string(), Settings);
+  Plan.Steps.push_back(Step);
+  const int Code = RunToolPlan(Plan, std::string(), Settings);
   char Buffer[4096];
   lseek(Fd, 0, SEEK_SET);
   for (ssize_t Got; (Got = read(Fd, Buffer, sizeof Buffer)) > 0 && Output.size() < (1u << 20);)
@@ -307,6 +308,16 @@ double DumpCopiedSoundStart(const std::string& ProbeLines, long SoundId, double 
   return Last + std::ceil((From - Last) / Frame - 0.0001) * Frame - From;
 }
 
+bool DumpCarriesCaptions(const std::string& ProbeLines)
+{
+  std::istringstream Lines(ProbeLines);
+  for (std::string Line; std::getline(Lines, Line);) {
+    const std::vector<std::string> F = CsvFields(Line);
+    if (F.size() >= 4 && F[0] == "stream" && F[2] == "video" && F[3] == "1") return true;
+  }
+  return false;
+}
+
 double DumpStart(const std::string& ProbeLines)
 {
   std::istringstream Lines(ProbeLines);
@@ -360,6 +371,8 @@ void ProbeDvdTitleRange(TToolPlan& Plan, const TExecutorSettings& Settings)
   const std::string Chapters = L.LastValue("-chapter");
   // The disc's own subtitles: drawn by ffmpeg, which needs to know their stream and colours.
   const bool Subtitled = L.Has("-sid") || L.Has("-slang");
+  // Closed captions: taken out of the same dump and drawn by ffmpeg, where the pictures carry them.
+  const bool Captions = L.Has("-subcc");
   // The whole title from its start: as mplayer dumps it, where nothing better is known.
   const bool Whole = (Chapters.empty() || Chapters == "1") && Start <= 0;
   const bool HasMplayer = !FindTool("mplayer", Settings).empty();
@@ -369,7 +382,12 @@ void ProbeDvdTitleRange(TToolPlan& Plan, const TExecutorSettings& Settings)
   }
   if (!HasMplayer) return Refuse(Plan, "mplayer, which reads the title's chapters, is not installed");
   if (FindTool("ffprobe", Settings).empty()) {
-    if (Whole && !Subtitled) return;
+    if (Whole && !Subtitled && !Captions) return;
+    // From the title's start mencoder's own reading draws the captions.
+    if (Whole && !Subtitled) {
+      Plan.DvdTitleSource.clear();
+      return;
+    }
     return Refuse(Plan, "ffprobe, which finds where the chapter's pictures start, is not installed");
   }
   // Identified as the title mplayer dumps: the "dvdnav://" form names no chapter times.
@@ -413,10 +431,15 @@ void ProbeDvdTitleRange(TToolPlan& Plan, const TExecutorSettings& Settings)
     if (Palette.empty()) return Refuse(Plan, Why);
   }
   std::string Lines;
-  const bool Probed = ProbeDumpStart(Device, "dvd://" + Number, Range.FirstChapter, L.LastValue("-angle"), Settings, Lines);
+  const bool Probed =
+      ProbeDumpStart(Device, "dvd://" + Number, Range.FirstChapter, L.LastValue("-angle"), Captions, Settings, Lines);
   const double Lead = Probed ? DumpPicturesLead(Lines) : NAN;
   if (std::isnan(Lead)) {
-    if (Whole && !Subtitled) return;
+    if (Whole && !Subtitled && !Captions) return;
+    if (Whole && !Subtitled) {
+      Plan.DvdTitleSource.clear();
+      return;
+    }
     return Refuse(Plan, "no key picture was found where chapter " + std::to_string(Range.FirstChapter) + " starts");
   }
   Plan.DvdDumpChapters = DumpChapters(Range);
@@ -427,6 +450,14 @@ void ProbeDvdTitleRange(TToolPlan& Plan, const TExecutorSettings& Settings)
     // disc, "-aid 128" being the stream 0x80, as SourceReading.cpp maps it).
     const double SoundStart = DumpCopiedSoundStart(Lines, SoundId, Plan.DvdKeepFrom);
     Plan.DvdCopiedSoundStart = std::isnan(SoundStart) ? 0 : SoundStart;
+  }
+  // The captions are taken out of a dump of the same chapters, timed from its first key picture
+  // on the disc's clock (a stray picture before it, or one decoded from no key picture, moves
+  // nothing), which lies Lead seconds after the dump's start.
+  Plan.DrawsCaptions = Captions && DumpCarriesCaptions(Lines);
+  if (Plan.DrawsCaptions) {
+    Plan.DvdCaptionsFrom = DumpStart(Lines) + Lead;
+    Plan.DvdKeyPictureLead = Lead;
   }
   if (Stream >= 0) {
     Plan.DvdSubtitleStream = Stream;

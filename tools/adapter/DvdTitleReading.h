@@ -75,6 +75,10 @@ long DvdSoundTrackOf(const std::string& IdentifyLines, const std::string& Langua
 // a frame's length at a time. NAN where the lines tell neither.
 double DumpCopiedSoundStart(const std::string& ProbeLines, long SoundId, double KeepFrom);
 
+// From ffprobe's lines as DumpPicturesLead reads them, with the streams' "closed_captions" after
+// their type (the pictures decoded): whether the dump's pictures carry closed captions.
+bool DumpCarriesCaptions(const std::string& ProbeLines);
+
 // From ffprobe's lines as DumpPicturesLead reads them: the dump's start as ffmpeg times it (its
 // earliest packet), seconds of the disc's clock; NAN where it is not given.
 double DumpStart(const std::string& ProbeLines);
@@ -98,6 +102,12 @@ std::string DvdSubtitleLeadPack(int Stream, double Start);
 // it does where mplayer or ffprobe is missing for a line that does not read the whole title:
 // mencoder's own reading of it, from a later chapter, starts on a picture decoded from no key
 // picture and stretches the pictures.
+//
+// A line that shows closed captions ("-subcc") whose pictures carry them (ffprobe decoding the
+// same first packets) gets Plan.DrawsCaptions, DvdCaptionsFrom and DvdKeyPictureLead: ffmpeg takes
+// them out of a dump of the same chapters and draws them (SourceReading.h); where the pictures
+// carry none, the line is read without them. A line that reads the whole title where this cannot
+// be found is left to mencoder's own reading, which draws them from the title's start.
 void ProbeDvdTitleRange(TToolPlan& Plan, const TExecutorSettings& Settings);
 
 }  // namespace qv::tools

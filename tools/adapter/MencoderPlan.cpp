@@ -220,27 +220,28 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
   // a title decodes its first AC-3 frames with the two channels apart, and puts a later chapter's
   // sound out of step, the chapter before's sound at its start); where the reading starts and
   // ends in it is found before the plan runs (DvdTitleReading.h), and so are the disc's own
-  // subtitles the line shows, which ffmpeg draws. A copied sound is copied from the dump, its
-  // frames whole, from the first that starts where the reading does; a sound alone is the
-  // chapters' own sound as well. Not a copy of the pictures or a sample.
+  // subtitles and closed captions the line shows, which ffmpeg draws. A copied sound is copied
+  // from the dump, its frames whole, from the first that starts where the reading does; a sound
+  // alone is the chapters' own sound as well. Not a copy of the pictures or a sample.
   const std::string Word = L.Words().size() == 1 ? L.Words().front() : std::string();
   if (!Sample && (Word.rfind("dvd://", 0) == 0 || Word.rfind("dvdnav://", 0) == 0) && L.Has("-dvd-device") &&
-      (L.Value("-ovc") != "copy" || L.LastValue("-of") == "rawaudio") && !L.Has("-subcc") && !L.Has("-frames") &&
+      (L.Value("-ovc") != "copy" || L.LastValue("-of") == "rawaudio") && !L.Has("-frames") &&
       (!L.Has("-ss") || TrimSeconds(L.LastValue("-ss")) >= 0) &&
       (!L.Has("-endpos") || TrimSeconds(L.LastValue("-endpos")) > 0) && !L.Has("-demuxer"))
     Plan.DvdTitleSource = Word;
   // A title line kept from that reading is mencoder's own, which is right only from the title's
   // start: from a later chapter or a time inside the title it puts the sound out of step with the
-  // pictures. The closed captions are not yet taken from the chapters' dump, so such a line ends
-  // with the reason instead of a file out of step.
+  // pictures. The program writes no such line (a copy of a title's pictures, a cut in pictures,
+  // a demuxer of the line's own); one from a later chapter or a time inside the title ends with
+  // the reason instead of a file out of step.
   const bool TitleForm = Word.rfind("dvd://", 0) == 0 || Word.rfind("dvdnav://", 0) == 0;
   const bool LaterStart = std::atoi(L.LastValue("-chapter").c_str()) > 1 ||
                           (L.Has("-ss") && TrimSeconds(L.LastValue("-ss")) > 0);
-  if (!Sample && TitleForm && Plan.DvdTitleSource.empty() && LaterStart && L.Has("-subcc")) {
+  if (!Sample && TitleForm && Plan.DvdTitleSource.empty() && LaterStart) {
     Plan.Output.clear();
     Plan.Message = "quelvo3 tool adapter: cannot read " + Word +
-                   " as the line asks: the closed captions of a title can be read only from the title's start, "
-                   "not from a later chapter or a time inside it";
+                   " as the line asks: mencoder's own reading of a title, which such a line needs, is right only from "
+                   "the title's start, not from a later chapter or a time inside it";
     Plan.MessageExitCode = 1;
     return Plan;
   }

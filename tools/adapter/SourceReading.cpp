@@ -145,17 +145,19 @@ std::string TextStyleOptions(const TOptionList& L)
 
 // The subtitles filter that draws the text subtitles of File (of its subtitle track Track where
 // Track is not negative) in the style Style (TextStyleOptions), for pictures whose times count
-// from Shift seconds on the subtitles' clock: the filter reads the subtitles' times as the file
-// holds them.
+// from Shift seconds on the subtitles' clock (before it, where Shift is negative): the filter
+// reads the subtitles' times as the file holds them.
 std::string TextSubtitleFilter(const std::string& File, long Track, double Shift, const std::string& Style)
 {
   std::string Options = "filename=" + FilterOptionValue("file:" + File);
   if (Track >= 0) Options += ":si=" + std::to_string(Track);
   Options += Style;
   const std::string Draw = "subtitles=" + FilterChainText(Options);
-  if (Shift <= 0) return Draw;
-  const std::string By = FfmpegSeconds(Shift);
-  return "setpts=PTS+" + By + "/TB," + Draw + ",setpts=PTS-" + By + "/TB";
+  if (Shift == 0) return Draw;
+  const std::string By = FfmpegSeconds(std::fabs(Shift));
+  const char* To = Shift > 0 ? "+" : "-";
+  const char* Back = Shift > 0 ? "-" : "+";
+  return "setpts=PTS" + std::string(To) + By + "/TB," + Draw + ",setpts=PTS" + Back + By + "/TB";
 }
 
 // The index of the VobSub file Name names: its ".idx" beside the ".sub" it names, or the name
@@ -232,9 +234,14 @@ TReading ReadingOf(const TToolPlan& Plan, const TOptionList& L, const std::strin
     R.TextSubtitles = TextSubtitleFilter(L.LastValue("-sub"), -1, R.Seek, TextStyleOptions(L));
   else if (!R.Title && !R.Rate.empty() && L.Has("-vobsub"))
     R.VobSubIndex = VobSubIndexOf(L.LastValue("-vobsub"));
-  // Closed captions, timed from the source's first picture, over any other subtitles.
-  if (!R.Title && !R.CaptionsFile.empty())
-    R.TextSubtitles += (R.TextSubtitles.empty() ? "" : ",") + TextSubtitleFilter(R.CaptionsFile, -1, R.Seek, TextStyleOptions(L));
+  // Closed captions, timed from the source's first picture, over any other subtitles. A title's
+  // are timed from its dump's first key picture: ffmpeg's reading of the dump times the pictures
+  // from the dump's start (its earliest packet, of a stream it reads) whatever its cut, where it
+  // reads a sound; from its pictures' start (that key picture) where it reads the pictures alone.
+  const double CaptionsShift = !R.Title ? R.Seek : R.Sound ? -Plan.DvdKeyPictureLead : 0;
+  if (!R.CaptionsFile.empty())
+    R.TextSubtitles +=
+        (R.TextSubtitles.empty() ? "" : ",") + TextSubtitleFilter(R.CaptionsFile, -1, CaptionsShift, TextStyleOptions(L));
   // A title's, as found before the plan ran (DvdTitleReading.h).
   if (R.Title && Plan.DvdSubtitleStream >= 0 && !Plan.DvdSubtitleLead.empty()) R.TitleSubtitles = Plan.DvdSubtitleStream;
   if (R.SoundAlone) {
@@ -380,26 +387,6 @@ TToolProcess SoundTake(const TToolPlan& Plan, const TReading& R)
   return {"ffmpeg", A, {R.SoundPipe}, {}, false};
 }
 
-// The step before every other that takes the closed captions out of the source's pictures into
-// their own subtitle file, timed from the first picture (ffmpeg's reading of them gives the
-// pictures no times of their own: each is given its place at the pictures' rate); no processes
-// where the line shows none.
-TToolStep CaptionsStep(const TToolPlan& Plan, const TReading& R)
-{
-  TToolStep Take;
-  if (R.CaptionsFile.empty()) return Take;
-  const std::string Graph = "movie=" + FilterChainText("filename=" + FilterOptionValue("file:" + Plan.TimingSource)) +
-                            ",setpts=N/FRAME_RATE/TB[out0+subcc]";
-  Take.Processes.push_back({"ffmpeg",
-                            {"-nostdin", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i", Graph, "-map", "0:s",
-                             "-c:s", "ass", "-f", "ass", "-y", R.CaptionsFile},
-                            {},
-                            {},
-                            false});
-  Take.Activity = "taking the closed captions out of the source";
-  return Take;
-}
-
 // mplayer's line that dumps the title (the chapters found before the plan ran, else as the line
 // chose them; its angle) as it is, into the dump's pipe; the title alone, as a dvdnav title is
 // without the disc's menus. The disc's options leave the mencoder line L.
@@ -415,6 +402,40 @@ std::vector<std::string> DvdDumpLine(const TToolPlan& Plan, TOptionList& L, int 
   Dump.insert(Dump.end(), {"-dumpstream", "-dumpfile", "/dev/fd/" + std::to_string(PipeFd(DumpPipe))});
   for (const char* O : {"-dvd-device", "-chapter", "-angle", "-alang", "-slang"}) L.Remove(O);
   return Dump;
+}
+
+// The step before every other that takes the closed captions out of the source's pictures into
+// their own subtitle file, timed from the first picture (ffmpeg's reading of them gives the
+// pictures no times of their own: each is given its place at the pictures' rate); no processes
+// where the line shows none. A DVD title's come from mplayer's dump of the same chapters the
+// reading reads, through a pipe, each at its picture's time on the disc's clock from the dump's
+// first key picture (Plan.DvdCaptionsFrom); pictures before it (a stray one mplayer wrote from
+// elsewhere in the title, or ones decoded from no key picture) are left out, so that times stay
+// as they are (-copyts).
+TToolStep CaptionsStep(const TToolPlan& Plan, const TOptionList& L, const TReading& R)
+{
+  TToolStep Take;
+  if (R.CaptionsFile.empty()) return Take;
+  std::string Graph;
+  if (R.Title) {
+    Take.PipeCount = 1;
+    Graph = "movie=" + FilterChainText("filename=" + FilterOptionValue("pipe:" + std::to_string(PipeFd(0))) + ":format_name=mpeg") +
+            ",setpts=PTS-" + FfmpegSeconds(Plan.DvdCaptionsFrom) + "/TB,select=" + FilterChainText("gte(t,0)") +
+            "[out0+subcc]";
+  } else {
+    Graph = "movie=" + FilterChainText("filename=" + FilterOptionValue("file:" + Plan.TimingSource)) +
+            ",setpts=N/FRAME_RATE/TB[out0+subcc]";
+  }
+  std::vector<std::string> Args = {"-nostdin", "-hide_banner", "-loglevel", "error"};
+  if (R.Title) Args.push_back("-copyts");
+  Args.insert(Args.end(), {"-f", "lavfi", "-i", Graph, "-map", "0:s", "-c:s", "ass", "-f", "ass", "-y", R.CaptionsFile});
+  Take.Processes.push_back({"ffmpeg", Args, {}, R.Title ? std::vector<int>{0} : std::vector<int>{}, false});
+  if (R.Title) {
+    TOptionList Line = L;
+    Take.Processes.push_back({"mplayer", DvdDumpLine(Plan, Line, 0), {0}, {}, false});
+  }
+  Take.Activity = "taking the closed captions out of the source";
+  return Take;
 }
 
 // The mencoder line L rewritten to encode what ffmpeg hands on through Pipe: the framing that
@@ -539,7 +560,7 @@ void ReadSourceThroughTimer(TToolPlan& Plan, const std::string& Temp)
   R.SoundPipe = R.SoundFromFile ? Step.PipeCount++ : -1;
   const TFramingSplit Framing = SplitFramingFilters(L.LastValue("-vf"));
   const std::vector<std::string> Read = ReadingLine(Plan, L, R, Framing);
-  TToolStep CaptionsTake = CaptionsStep(Plan, R);
+  TToolStep CaptionsTake = CaptionsStep(Plan, L, R);
 
   // The codecs that decode them are ffmpeg's now: a choice of mencoder's decoders goes.
   for (const char* O : {"-demuxer", "-aid", "-ss", "-endpos", "-fps", "-ac", "-vc"}) L.Remove(O);

@@ -101,6 +101,12 @@ struct TToolPlan {
   int DvdSubtitleStream = -1;
   std::string DvdSubtitlePalette;
   std::string DvdSubtitleLead;
+  // For that title, where its line shows closed captions and its pictures carry them
+  // (DrawsCaptions): the time of the dump's first key picture on the disc's clock, from which the
+  // captions taken out of the dump are timed, and how far it lies after the dump's start
+  // (DvdTitleReading.h).
+  double DvdCaptionsFrom = 0;
+  double DvdKeyPictureLead = 0;
   bool ReadsThroughTimer = false;  // the source needs it (decided before the plan runs), and then gets it
   std::string TimerRate;           // the steady rate the pictures are given when the line names none
   std::vector<double> SoundLeads;  // per sound track: how far it starts after the source's start
