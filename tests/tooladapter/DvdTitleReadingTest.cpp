@@ -133,6 +133,32 @@ TEST(DvdTitleReading, TheDumpsFirstKeyPictureAfterItsStart)
   }
 }
 
+// ffmpeg times a dump it reads the pictures of alone from its pictures' first packet, key or not,
+// whatever pictures after it show before it.
+TEST(DvdTitleReading, WhereTheDumpsFirstPictureLies)
+{
+  const struct {
+    const char* Name;
+    const char* Lines;
+    double Start;  // NAN: not known
+  } Cases[] = {
+      {"sound first", "packet,1,4.4,K_\npacket,0,4.74,K_\npacket,0,4.62,__\nstream,0,video,0x1e0\nstream,1,audio,0x80\n"
+                      "format,4.4\n", 0.34},
+      {"a stray picture first", "packet,0,0.54,K_\npacket,1,4.2,K_\npacket,0,4.54,K_\nstream,0,video\nstream,1,audio\n"
+                                "format,0.54\n", 0},
+      {"no pictures listed", "packet,1,4.4,K_\nstream,0,video\nstream,1,audio\nformat,4.4\n", NAN},
+      {"no start", "packet,0,4.74,K_\nstream,0,video\nformat,N/A\n", NAN},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const double Start = DumpPicturesStart(C.Lines);
+    if (std::isnan(C.Start))
+      EXPECT_TRUE(std::isnan(Start)) << Start;
+    else
+      EXPECT_NEAR(Start, C.Start, 1e-6);
+  }
+}
+
 // A sound track chosen by language: the first of the title's in the first language one has.
 TEST(DvdTitleReading, TheSoundTrackOfTheLinesLanguages)
 {

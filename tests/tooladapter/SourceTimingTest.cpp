@@ -797,13 +797,15 @@ TEST(SourceTiming, ClosedCaptionsAreTakenOutAndDrawn)
 // picture on the disc's clock (the pictures before it left out, the times kept); the reading,
 // which times the pictures from the dump's start where it reads a sound, from that key picture
 // where it reads the pictures alone, draws them that much earlier, over the disc's own subtitles
-// where it shows those. Where the title's pictures carry none, no step is added.
+// where it shows those; the pictures alone are kept from as much less far into the dump. Where
+// the title's pictures carry none, no step is added.
 TEST(SourceTiming, ADvdTitlesClosedCaptionsAreTakenOutOfTheSameChapters)
 {
   const struct {
     const char* Line;
     bool Captions;
     const char* Pictures;  // how the reading draws its pictures
+    const char* Cut = " -ss 3.360000 -t 8.000000 ";
   } Cases[] = {
       {"-chapter 2-3 -sid 0 -oac mp3lame", true,
        R"( -filter_complex [0:V:0]setpts=PTS[timed];[timed][0:i:32]overlay=eof_action=pass,scale=480:272,)"
@@ -811,7 +813,8 @@ TEST(SourceTiming, ADvdTitlesClosedCaptionsAreTakenOutOfTheSameChapters)
       {"-ss 3 -endpos 9 -oac mp3lame", true,
        R"( -vf scale=480:272,setpts=PTS-0.360000/TB,subtitles=filename=\'file:/T/captions.ass\',setpts=PTS+0.360000/TB,)"
        R"(setpts=PTS )"},
-      {"-chapter 2-3 -nosound", true, R"( -vf scale=480:272,subtitles=filename=\'file:/T/captions.ass\',setpts=PTS )"},
+      {"-chapter 2-3 -nosound", true, R"( -vf scale=480:272,subtitles=filename=\'file:/T/captions.ass\',setpts=PTS )",
+       " -ss 3.000000 -t 8.000000 "},
       {"-chapter 2-3 -oac mp3lame", false, " -vf scale=480:272,setpts=PTS "},
   };
   for (const auto& C : Cases) {
@@ -830,6 +833,7 @@ TEST(SourceTiming, ADvdTitlesClosedCaptionsAreTakenOutOfTheSameChapters)
     Plan.DrawsCaptions = C.Captions;
     Plan.DvdCaptionsFrom = 4.54;
     Plan.DvdKeyPictureLead = 0.36;
+    Plan.DvdPicturesLead = 0.36;
     ReadSourceThroughTimer(Plan, "/T");
     const std::string Described = DescribeToolPlan(Plan);
     EXPECT_EQ(Described.find("-subcc"), std::string::npos) << Described;
@@ -840,6 +844,7 @@ TEST(SourceTiming, ADvdTitlesClosedCaptionsAreTakenOutOfTheSameChapters)
         R"( | mplayer -nolirc -really-quiet -dvd-device /d dvd://2 -chapter 2-4 -dumpstream -dumpfile /dev/fd/10 ;; )";
     EXPECT_EQ(Described.rfind(Take, 0) == 0, C.Captions) << Described;
     EXPECT_NE(Described.find(C.Pictures), std::string::npos) << Described;
+    EXPECT_NE(Described.find(C.Cut), std::string::npos) << Described;
     EXPECT_EQ(Described.find("captions.ass") != std::string::npos, C.Captions) << Described;
     EXPECT_EQ(Plan.UsesTempFolder, C.Captions);
     // The reading's own dump is the same.

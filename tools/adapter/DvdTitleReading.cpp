@@ -318,6 +318,30 @@ bool DumpCarriesCaptions(const std::string& ProbeLines)
   return false;
 }
 
+double DumpPicturesStart(const std::string& ProbeLines)
+{
+  long Pictures = -1;
+  std::vector<std::pair<long, double>> Packets;
+  std::istringstream Lines(ProbeLines);
+  for (std::string Line; std::getline(Lines, Line);) {
+    const std::vector<std::string> F = CsvFields(Line);
+    if (F.size() >= 3 && F[0] == "stream" && F[2] == "video" && Pictures < 0) Pictures = WholeNumber(F[1], -1);
+    else if (F.size() >= 3 && F[0] == "packet" && !std::isnan(NumberOf(F[2])))
+      Packets.emplace_back(WholeNumber(F[1], -1), NumberOf(F[2]));
+  }
+  const double Start = DumpStart(ProbeLines);
+  // The stream starts with its first packet's time, as libavformat reads it: a picture after it
+  // in the stream shown before it (of an open group, decoded from the chapter before) moves
+  // nothing.
+  double First = NAN;
+  for (const auto& [Stream, Time] : Packets)
+    if (Stream == Pictures) {
+      First = Time;
+      break;
+    }
+  return std::isnan(Start) || std::isnan(First) || First < Start ? NAN : First - Start;
+}
+
 double DumpStart(const std::string& ProbeLines)
 {
   std::istringstream Lines(ProbeLines);
@@ -445,6 +469,8 @@ void ProbeDvdTitleRange(TToolPlan& Plan, const TExecutorSettings& Settings)
   Plan.DvdDumpChapters = DumpChapters(Range);
   Plan.DvdKeepFrom = Lead + Range.Offset;
   Plan.DvdKeepLength = Range.Length;
+  const double PicturesLead = DumpPicturesStart(Lines);
+  Plan.DvdPicturesLead = std::isnan(PicturesLead) ? 0 : PicturesLead;
   if (L.LastValue("-oac") == "copy" && !L.Has("-nosound")) {
     // The copied sound's first frame, as the reading takes it (its track by its number on the
     // disc, "-aid 128" being the stream 0x80, as SourceReading.cpp maps it).

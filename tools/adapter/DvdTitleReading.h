@@ -79,6 +79,11 @@ double DumpCopiedSoundStart(const std::string& ProbeLines, long SoundId, double 
 // their type (the pictures decoded): whether the dump's pictures carry closed captions.
 bool DumpCarriesCaptions(const std::string& ProbeLines);
 
+// From ffprobe's lines as DumpPicturesLead reads them: how many seconds after the dump's start
+// the picture stream's first listed packet (key or not, whatever pictures after it show before
+// it) lies; NAN where none is listed or the start is unknown.
+double DumpPicturesStart(const std::string& ProbeLines);
+
 // From ffprobe's lines as DumpPicturesLead reads them: the dump's start as ffmpeg times it (its
 // earliest packet), seconds of the disc's clock; NAN where it is not given.
 double DumpStart(const std::string& ProbeLines);

@@ -188,6 +188,12 @@ TReading ReadingOf(const TToolPlan& Plan, const TOptionList& L, const std::strin
   R.Start = Ranged ? Plan.DvdKeepFrom : L.Has("-ss") ? TrimSeconds(L.LastValue("-ss")) : 0;
   R.Length = Ranged ? Plan.DvdKeepLength : L.Has("-endpos") ? TrimSeconds(L.LastValue("-endpos")) : 0;
   R.Sound = !L.Has("-nosound");
+  // ffmpeg times what it reads of a dump from the earliest packet of the streams it reads: the
+  // dump's start (as the places found in it count) where it reads the sound or the subtitles'
+  // lead pack, the dump's first picture where it reads the pictures alone.
+  const bool FromDumpStart = R.Sound || (Plan.DvdSubtitleStream >= 0 && !Plan.DvdSubtitleLead.empty());
+  const double ReadFrom = R.Title && !FromDumpStart ? Plan.DvdPicturesLead : 0;
+  if (Ranged) R.Start = std::max(0.0, R.Start - ReadFrom);
   R.SoundCopied = R.Sound && L.LastValue("-oac") == "copy";
   R.SoundAlone = L.LastValue("-of") == "rawaudio";
   R.Track = L.Has("-aid") ? WholeNumber(L.LastValue("-aid"), 0) : 0;
@@ -238,7 +244,7 @@ TReading ReadingOf(const TToolPlan& Plan, const TOptionList& L, const std::strin
   // are timed from its dump's first key picture: ffmpeg's reading of the dump times the pictures
   // from the dump's start (its earliest packet, of a stream it reads) whatever its cut, where it
   // reads a sound; from its pictures' start (that key picture) where it reads the pictures alone.
-  const double CaptionsShift = !R.Title ? R.Seek : R.Sound ? -Plan.DvdKeyPictureLead : 0;
+  const double CaptionsShift = !R.Title ? R.Seek : ReadFrom - Plan.DvdKeyPictureLead;
   if (!R.CaptionsFile.empty())
     R.TextSubtitles +=
         (R.TextSubtitles.empty() ? "" : ",") + TextSubtitleFilter(R.CaptionsFile, -1, CaptionsShift, TextStyleOptions(L));

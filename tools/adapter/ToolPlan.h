@@ -107,6 +107,9 @@ struct TToolPlan {
   // (DvdTitleReading.h).
   double DvdCaptionsFrom = 0;
   double DvdKeyPictureLead = 0;
+  // How far the dump's first picture (of any kind) lies after its start: ffmpeg times a dump it
+  // reads the pictures of alone from there.
+  double DvdPicturesLead = 0;
   bool ReadsThroughTimer = false;  // the source needs it (decided before the plan runs), and then gets it
   std::string TimerRate;           // the steady rate the pictures are given when the line names none
   std::vector<double> SoundLeads;  // per sound track: how far it starts after the source's start
