@@ -576,6 +576,19 @@ TEST(SourceTiming, AQuarterTurnReadByFfmpegTurnsTheShapeTheLineNames)
   }
 }
 
+namespace {
+
+// The places found before a title line's plan runs (DvdTitleReading.h): mplayer dumps chapters 2
+// to 4, ffmpeg keeps from KeepFrom seconds into the dump for KeepLength.
+void PlaceInDump(TToolPlan& Plan, double KeepFrom, double KeepLength)
+{
+  Plan.DvdDumpChapters = "2-4";
+  Plan.DvdKeepFrom = KeepFrom;
+  Plan.DvdKeepLength = KeepLength;
+}
+
+}  // namespace
+
 // A DVD title whose pictures and sound are encoded is read the same way: mplayer dumps the
 // title's stream (its chapters and angle as chosen) into a pipe, ffmpeg reads it, the sound track
 // by its number on the disc, for the length the line asks; mencoder reads ffmpeg's pipe. Where
@@ -597,9 +610,7 @@ TEST(SourceTiming, ADvdTitleIsReadThroughFfmpegFromMplayersDump)
             " -vf scale=480:272,fps=15:start_time=0 -c:v rawvideo -pix_fmt yuv420p -fps_mode cfr -r 15 -map 0:i:0x81?"
             " -c:a pcm_f32le -af aresample=async=1:first_pts=0 -f nut pipe:10"
             " | mplayer -nolirc -really-quiet -dvd-device \"/media/My Disc\" dvd://3 -chapter 1-2 -dumpstream -dumpfile /dev/fd/11");
-  Ranged.DvdDumpChapters = "2-4";
-  Ranged.DvdKeepFrom = 0.301333;
-  Ranged.DvdKeepLength = 7.8;
+  PlaceInDump(Ranged, 0.301333, 7.8);
   ReadSourceThroughTimer(Ranged);
   EXPECT_EQ(DescribeToolPlan(Ranged),
             "mencoder -demuxer lavf -mc 0 /dev/fd/10 -ofps 15 -vf harddup -ovc xvid -oac mp3lame -noskip -o /o/a.avi"
@@ -609,9 +620,7 @@ TEST(SourceTiming, ADvdTitleIsReadThroughFfmpegFromMplayersDump)
             " | mplayer -nolirc -really-quiet -dvd-device \"/media/My Disc\" dvd://3 -chapter 2-4 -dumpstream -dumpfile /dev/fd/11");
   TToolPlan Subtitled = Translate("\"/w/mencoder.exe\" -dvd-device /d dvd://2 -chapter 2-3 -sid 1 -forcedsubsonly "
                                   "-vf harddup,scale=480:272, -ovc xvid -oac mp3lame -o /o/a.avi");
-  Subtitled.DvdDumpChapters = "2-4";
-  Subtitled.DvdKeepFrom = 4.0;
-  Subtitled.DvdKeepLength = 8;
+  PlaceInDump(Subtitled, 4.0, 8);
   Subtitled.DvdSubtitleStream = 1;
   Subtitled.DvdSubtitlePalette = "ffff00,000000";
   Subtitled.DvdSubtitleLead = "pack";
@@ -641,9 +650,7 @@ TEST(SourceTiming, ADvdTitleIsReadThroughFfmpegFromMplayersDump)
   TToolPlan Copied = Translate("\"/w/mencoder.exe\" -dvd-device /d dvd://2 -chapter 2-3 -of mpeg -mpegopts format=dvd:tsaf "
                                "-ovc lavc -oac copy -ofps 30000/1001 -lavcopts vcodec=mpeg2video -o /o/a.mpg");
   ASSERT_EQ(Copied.DvdTitleSource, "dvd://2");
-  Copied.DvdDumpChapters = "2-4";
-  Copied.DvdKeepFrom = 0.3;
-  Copied.DvdKeepLength = 8;
+  PlaceInDump(Copied, 0.3, 8);
   Copied.DvdCopiedSoundStart = 0.02;
   ReadSourceThroughTimer(Copied);
   const std::string Described = DescribeToolPlan(Copied);
@@ -656,9 +663,7 @@ TEST(SourceTiming, ADvdTitleIsReadThroughFfmpegFromMplayersDump)
   TToolPlan Alone = Translate("\"/w/mencoder.exe\" -dvd-device /d dvd://2 -chapter 2-3 -sid 0 -ovc copy -oac mp3lame "
                               "-lameopts vbr=0:cbr:br=128 -of rawaudio -o /o/a.mp3");
   ASSERT_EQ(Alone.DvdTitleSource, "dvd://2");
-  Alone.DvdDumpChapters = "2-4";
-  Alone.DvdKeepFrom = 0.3;
-  Alone.DvdKeepLength = 8;
+  PlaceInDump(Alone, 0.3, 8);
   Alone.DvdSubtitleStream = 0;
   Alone.DvdSubtitleLead = "pack";
   ReadSourceThroughTimer(Alone);
@@ -822,9 +827,7 @@ TEST(SourceTiming, ADvdTitlesClosedCaptionsAreTakenOutOfTheSameChapters)
     TToolPlan Plan = Translate(std::string("\"/w/mencoder.exe\" -dvd-device /d dvd://2 ") + C.Line +
                                " -vf harddup,scale=480:272, -ovc xvid -subcc 1 -subfont-autoscale 1 -o /o/a.avi");
     ASSERT_EQ(Plan.DvdTitleSource, "dvd://2") << Plan.Message;
-    Plan.DvdDumpChapters = "2-4";
-    Plan.DvdKeepFrom = 3.36;
-    Plan.DvdKeepLength = 8;
+    PlaceInDump(Plan, 3.36, 8);
     if (std::string(C.Line).find("-sid") != std::string::npos) {
       Plan.DvdSubtitleStream = 0;
       Plan.DvdSubtitlePalette = "ffff00";
