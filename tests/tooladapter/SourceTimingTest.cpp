@@ -596,7 +596,8 @@ void PlaceInDump(TToolPlan& Plan, double KeepFrom, double KeepLength)
 // those chapters and ffmpeg decodes and drops the dump up to the place (a pipe cannot seek),
 // then keeps their length. The disc's subtitles the line shows are laid over the pictures from
 // their stream on the disc, in the title's colours, the pack that names the stream before the
-// dump. A copied sound keeps mencoder's own reading.
+// dump. A copied sound is copied from the dump from its first whole frame at the place; a sound
+// alone comes beside pictures as small as they go.
 TEST(SourceTiming, ADvdTitleIsReadThroughFfmpegFromMplayersDump)
 {
   TToolPlan Plan = Translate("\"/w/mencoder.exe\" -dvd-device \"/media/My Disc\" dvdnav://3 -chapter 1-2 -endpos 95 -aid 129 -ofps 15 "
