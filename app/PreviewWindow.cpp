@@ -632,8 +632,8 @@ String PreviewCommandLine()
     S = " -noautosub -forcedsubsonly";
   }
   P += S;
-  // 9.
-  if (Form1->cc->GetChecked()) P += " -subcc -subfont-autoscale 1 -spuaa 4";
+  // 9. Closed captions, from the player's first channel.
+  if (Form1->cc->GetChecked()) P += ClosedCaptionOptions;
   // 10. The player; a disc's video folder is played from its drive.
   String Line = qv::os::QuoteCommandLinePath(WorkFolder + "mplayer.exe") + " " + P;
   if (Pos("dvd-device", LowerCase(Line)) > 0) Line = StripVideoTs(Line, vtAfterDriveRoot);

@@ -35,6 +35,12 @@ struct TPartLineInputs {
   String TempName = "temp";  // the base of an "mp4x" encode before its rewrap (a free name)
 };
 
+// The options that show closed captions, on the encoder's line and on the player's alike. This
+// mplayer and this mencoder take the captions' channel with "-subcc" (1 to 8); the option alone
+// stops them before they start ("must be an integer"). Channel 1 is the one discs carry their
+// captions in.
+inline constexpr char ClosedCaptionOptions[] = " -subcc 1 -subfont-autoscale 1 -spuaa 4";
+
 // The tool's path in the work folder, quoted ("mencoder.exe" ...).
 String ToolPath(const String& ExeName);
 // The encoder line of one part.

@@ -255,7 +255,7 @@ void AddConversionJob(int SourceRow)
       const String Vob = SideFile(S(scSubtitleTracks), "SUB File:");
       if (!Vob.empty()) Extra += " -vobsub " + qv::os::QuoteCommandLinePath(Vob);
     }
-    if (ClosedCaptionsEnabled) Extra += " -subcc -subfont-autoscale 1 -spuaa 4";
+    if (ClosedCaptionsEnabled) Extra += ClosedCaptionOptions;
   }
   if (S(scAngleChosen) == "Yes") Extra += Option("-angle", CheckedToolId(S(scAngleNumber), "-angle"));
 

@@ -104,8 +104,9 @@ TEST_F(TPreview, CommandLineFollowsTheRow)
       {"aspect with more in it", "120", "1.78 -dumpstream", "", "NO", "", {}, {"-aspect", "dumpstream"}},
       {"audio number with more in it", "120", "", "1-dumpstream English", "NO", "", {}, {"-aid", "dumpstream"}},
       {"subtitle number with more in it", "120", "", "", "YES", "2-dumpstream German", {}, {"-sid", "dumpstream"}},
+      // The player takes the captions' channel with the option: alone, it ends before it plays.
       {"closed captions after the subtitles", "120", "", "", "NO", "",
-       {" -noautosub -forcedsubsonly -subcc -subfont-autoscale 1 -spuaa 4"}, {}, true},
+       {" -noautosub -forcedsubsonly -subcc 1 -subfont-autoscale 1 -spuaa 4"}, {}, true},
       {"closed captions not ticked", "120", "", "", "NO", "", {}, {"-subcc"}, false},
   };
   for (const auto& C : Cases) {

@@ -3,10 +3,12 @@
 // not a black area) and a seek moves it; the border buttons find the bars of a letterboxed
 // clip and the crop overlays lie over them; a DVD folder made by dvdauthor with three titles
 // lists them in the picker, a title plays in the picker's own video area, and two ticked
-// titles become two queued rows. Each run happens in a child process that owns the X
+// titles become two queued rows; with "Enable Closed Caption" ticked a captioned clip and a
+// captioned DVD title play and show their caption. Each run happens in a child process that owns the X
 // connection; skipped when Xvfb or a tool is missing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -15,8 +17,10 @@
 #include "core/RunControl.h"
 #include "core/qv_detect.h"
 #include "platform/display/Screenshot.h"
+#include "platform/os/PathRules.h"
 #include "platform/os/ToolLinks.h"
 #include "tests/app/PreviewTestSupport.h"
+#include "tests/support/ClosedCaptions.h"
 #include "tests/support/ShellCommands.h"
 #include "tests/support/XTestInput.h"
 #include "tests/support/XvfbChildRun.h"
@@ -315,6 +319,94 @@ TEST_F(TPreviewX11, ThreeDvdTitlesTwoTickedAfterPlayingOneGiveTwoQueuedRows)
     ASSERT_EQ(Inputs.size(), 2u);
     EXPECT_NE(Inputs[0].find("dvdnav://1 "), std::string::npos) << Inputs[0];
     EXPECT_NE(Inputs[1].find("dvdnav://3 "), std::string::npos) << Inputs[1];
+  }, false);
+  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
+}
+
+// "Enable Closed Caption" ticked: the player plays a captioned clip and a DVD title (an option it
+// cannot read would end it before its first picture) and shows the caption, white text in the
+// picture's black lower quarter, during the caption's time; unticked, that time shows none.
+TEST_F(TPreviewX11, TickedClosedCaptionsPlayAClipAndADvdTitleAndShowTheCaption)
+{
+  const bool Child = getenv("QV_PREVIEW_CAPTIONS_X11") != nullptr;
+  if (!Child) {
+    for (const char* Tool : {"mplayer", "ffmpeg"})
+      if (!qvtest::IsInstalled(Tool)) GTEST_SKIP() << Tool << " is not installed";
+    if (!qvtest::IsInstalled("dvdauthor")) GTEST_SKIP() << "dvdauthor is not installed (scripts/install-deps.sh installs it)";
+  }
+  const TXvfbChild Where = RunOnXvfbChild("QV_PREVIEW_CAPTIONS_X11", [&](const char* Server, TDisplayBackend* Display) {
+    StartInChild(Server);
+    const std::string Media = Dir + "media/", Clip = Media + "captioned clip.mpg", Disc = Media + "CAPTIONS";
+    // Twelve seconds whose lower quarter is black, the caption shown from the first second to the
+    // eleventh, as a DVD carries it; a clip of it and a DVD folder of one title.
+    auto Captioned = [&](const std::string& Name, const std::string& Size) {
+      const std::string Es = Media + Name + ".m2v";
+      Make("ffmpeg -v error -y -f lavfi -i testsrc=size=" + Size + ":rate=25 -t 12 "
+           "-vf drawbox=x=0:y=ih*3/4:w=iw:h=ih/4:c=black:t=fill -c:v mpeg2video -bf 0 -g 12 -b:v 4000k "
+           "-maxrate 8000k -bufsize 1835k -f mpeg2video '" + Es + "'");
+      WriteBytes(Es, qvtest::WithCaptions(ReadBytes(Es), 25, 275, qvtest::TCaptionCarriage::Dvd));
+      return Es;
+    };
+    Make("ffmpeg -v error -y -r 25 -i '" + Captioned("clip", "320x240") + "' -c:v copy -f vob '" + Clip + "'");
+    Make("ffmpeg -v error -y -r 25 -i '" + Captioned("title", "720x576") + "' -f lavfi -i sine=frequency=440:duration=12 "
+         "-map 0:v -map 1:a -c:v copy -c:a mp2 -b:a 192k -ac 2 -ar 48000 -f dvd '" + Media + "title.mpg'");
+    Make("VIDEO_FORMAT=PAL dvdauthor -o '" + Disc + "' -t '" + Media + "title.mpg' >/dev/null 2>&1");
+    Make("VIDEO_FORMAT=PAL dvdauthor -o '" + Disc + "' -T >/dev/null 2>&1");
+    TForm2* F = ProgramPreviewWindow();
+    const struct {
+      const char* Name;
+      std::string Source, Input;
+      bool Ticked;
+    } Cases[] = {
+        {"clip, ticked", Clip, "\"" + Clip + "\"", true},
+        {"clip, not ticked", Clip, "\"" + Clip + "\"", false},
+        {"DVD title, ticked", Disc, "-dvd-device " + DvdTitleDevicePart(Disc) + " dvdnav://1 ", true},
+    };
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(C.Name);
+      PutSource(C.Source, "12");
+      W()->StringGrid1->SetCells(scInputArgs, 1, C.Input);
+      W()->cc->SetChecked(C.Ticked);
+      F->SetBounds(0, 0, 560, 600);
+      std::vector<std::uint32_t> Pixels;
+      int Wd = 0, Ht = 0, Looks = 0, Caption = 0;
+      TStepper Steps(
+          {
+              // From the second second on, while the picture plays, the lower quarter's white
+              // pixels: ticked, until the caption shows; unticked, until the sixth second.
+              [&] {
+                if (!ToolRunning || !F->GetVisible() || F->trackbar2->GetPosition() < 2) return false;
+                const TRect Video = AreaOf(F, F->preview2);
+                if (!Grab(Display, F, Pixels, Wd, Ht) || Look(Pixels, Wd, Video).first <= 20) return false;
+                ++Looks;
+                int White = 0;
+                const int Height = Video.bottom - Video.top;
+                for (int Y = Video.top + Height * 4 / 5; Y < Video.bottom - 2; ++Y)
+                  for (int X = Video.left + 2; X < Video.right - 2; ++X)
+                    White += (At(Pixels, Wd, X, Y) & 0xE0E0E0u) == 0xE0E0E0u;
+                Caption = std::max(Caption, White);
+                return C.Ticked ? Caption > 40 : F->trackbar2->GetPosition() >= 6;
+              },
+              [&] {
+                SaveWindowPng(*Display, GetDisplayWindow(F->GetHandle()),
+                              GalleryDir + (C.Ticked ? "app-preview-captions" : "app-preview-no-captions") +
+                                  (C.Source == Disc ? "-dvd.png" : ".png"));
+                F->Close();
+                return true;
+              },
+          },
+          20, 2000);
+      PreviewButtonClick(W()->b1);
+      EXPECT_TRUE(Steps.Done()) << "stopped at step " << Steps.Reached() << " after " << Looks << " looks; "
+                                << W()->status->GetCaption() << "\n"
+                                << W()->Edit1->GetText() << "\n" << LastToolOutputTail();
+      EXPECT_FALSE(ToolRunning);
+      EXPECT_GT(Looks, 0);
+      if (C.Ticked)
+        EXPECT_GT(Caption, 40) << "no caption shown";
+      else
+        EXPECT_EQ(Caption, 0) << "white pixels in the black quarter without captions";
+    }
   }, false);
   if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
 }

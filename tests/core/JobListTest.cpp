@@ -437,7 +437,8 @@ TEST_F(TJobListTest, OnlyATivoRecordingAsksForTheKey)
 
 TEST_F(TJobListTest, ClosedCaptionOptionsGoOnTheEncoderLine)
 {
-  const std::string Cc = " -subcc -subfont-autoscale 1 -spuaa 4";
+  // mencoder and mplayer take the captions' channel with the option: the line names it.
+  const std::string Cc = " -subcc 1 -subfont-autoscale 1 -spuaa 4";
   struct {
     const char* Name;
     bool Ticked;
@@ -463,7 +464,7 @@ TEST_F(TJobListTest, ClosedCaptionOptionsGoOnTheEncoderLine)
     BuildJobList(true, false);
     ASSERT_EQ(JobRows(), 1);
     const std::string Options = Job(jcInputOptions, 1);
-    EXPECT_EQ(Options.find(Cc) != std::string::npos, C.OnTheLine) << Options;
+    EXPECT_EQ(Options.find("-subcc") != std::string::npos, C.OnTheLine) << Options;
     if (C.OnTheLine) {
       EXPECT_EQ(Options.substr(Options.size() - Cc.size()), Cc) << "after the subtitle options";
     }

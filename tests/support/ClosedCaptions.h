@@ -1,6 +1,7 @@
 // EIA-608 closed captions written into an MPEG-2 video elementary stream's pictures, as ATSC
-// broadcasts carry them (user data "GA94" before each picture's first slice), for tests whose
-// sources show a caption at a known time.
+// broadcasts carry them (user data "GA94" before each picture's first slice) or as DVDs do (user
+// data "CC", the form mplayer's "-subcc" shows), for tests whose sources show a caption at a
+// known time.
 #pragma once
 
 #include <map>
@@ -10,10 +11,12 @@
 
 namespace qvtest {
 
+enum class TCaptionCarriage { Atsc, Dvd };
+
 // Es with a pop-on caption "CAPTION HERE" in the picture's last row, shown from picture From to
 // picture To (blank pairs in every other picture). Es must have no B-pictures: pictures are
 // counted in the order the stream holds them.
-inline std::string WithCaptions(const std::string& Es, int From, int To)
+inline std::string WithCaptions(const std::string& Es, int From, int To, TCaptionCarriage Carriage = TCaptionCarriage::Atsc)
 {
   const auto Parity = [](int B) { return static_cast<char>(__builtin_popcount(static_cast<unsigned>(B)) % 2 ? B : B | 0x80); };
   // Resume caption loading, the last row, the text, then End of caption at From; Erase displayed
@@ -34,10 +37,14 @@ inline std::string WithCaptions(const std::string& Es, int From, int To)
         ++Picture;
         Waiting = true;
       } else if (Code >= 1 && Code <= 0xAF && Waiting) {
-        // Before the picture's first slice: user data "GA94", cc_data of one pair for field one.
+        // Before the picture's first slice: user data "GA94", cc_data of one pair for field one;
+        // or "CC", one pattern of field one's pair followed by field two's (blank).
         const auto It = Pairs.find(Picture);
         const std::pair<int, int> Pair = It == Pairs.end() ? std::pair<int, int>{0, 0} : It->second;
-        Out += std::string("\0\0\1\xB2GA94\x03\x41\xFF\xFC", 12) + Parity(Pair.first) + Parity(Pair.second) + '\xFF';
+        if (Carriage == TCaptionCarriage::Atsc)
+          Out += std::string("\0\0\1\xB2GA94\x03\x41\xFF\xFC", 12) + Parity(Pair.first) + Parity(Pair.second) + '\xFF';
+        else
+          Out += std::string("\0\0\1\xB2" "CC\x01\xF8\x82\xFF", 10) + Parity(Pair.first) + Parity(Pair.second) + "\xFE\x80\x80";
         Waiting = false;
       }
     }

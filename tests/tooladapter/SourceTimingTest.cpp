@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/os/CommandLine.h"
@@ -302,10 +303,16 @@ TEST(SourceTiming, LinesThatKeepMencodersOwnReading)
             "/v/a b.mkv");
   EXPECT_EQ(Translate("\"/w/mencoder.exe\" /v/a.mkv -ovc lavc -oac mp3lame -sid 0 -subfont-autoscale 1 -o /o/a.avi").TimingSource,
             "/v/a.mkv");
-  const TToolPlan Captions = Translate("\"/w/mencoder.exe\" /v/a.mpg -ovc lavc -oac mp3lame -subcc -subfont-autoscale 1 -o /o/a.avi");
-  EXPECT_EQ(Captions.TimingSource, "/v/a.mpg");
-  // mencoder takes the captions' channel with the option: the first, where the line names none.
-  EXPECT_NE(DescribeToolPlan(Captions).find(" -subcc 1 -subfont-autoscale 1 "), std::string::npos) << DescribeToolPlan(Captions);
+  // mencoder takes the captions' channel with the option: the first, where the line names none;
+  // the one the line names, once.
+  for (const auto& [Given, Translated] : {std::pair<const char*, const char*>{" -subcc ", " -subcc 1 -subfont"},
+                                          {" -subcc 1 ", " -subcc 1 -subfont"},
+                                          {" -subcc 3 ", " -subcc 3 -subfont"}}) {
+    const TToolPlan Captions =
+        Translate(std::string("\"/w/mencoder.exe\" /v/a.mpg -ovc lavc -oac mp3lame") + Given + "-subfont-autoscale 1 -o /o/a.avi");
+    EXPECT_EQ(Captions.TimingSource, "/v/a.mpg") << Given;
+    EXPECT_NE(DescribeToolPlan(Captions).find(Translated), std::string::npos) << DescribeToolPlan(Captions);
+  }
 }
 
 namespace {

@@ -165,8 +165,9 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
 {
   TToolPlan Plan;
   TOptionList L(Args, MencoderFlags);
-  // This mencoder takes the closed captions' channel with "-subcc" (1 to 4): the option alone, as
-  // the program writes it, stops it before it starts ("must be an integer"). It is the first.
+  // This mencoder takes the closed captions' channel with "-subcc" (1 to 8): the option alone, as
+  // a line written for the Windows tools has it, stops it before it starts ("must be an
+  // integer"); it gets the first. A line that names its channel keeps it.
   if (L.Has("-subcc") && L.LastValue("-subcc").empty()) L.Set("-subcc", "1");
   // Two kinds of line the program never writes are not read the one way that keeps every
   // stream's times (SourceTiming.h): a sound from a file of its own and a cut in bytes. mencoder
