@@ -292,7 +292,7 @@ bool StartKeeper()
 // ours, so its id cannot name another process.
 void ReplaceKeeper()
 {
-  kill(KeeperPid, SIGKILL);
+  if (KeeperPid > 0) kill(KeeperPid, SIGKILL);
   close(KeeperSocket);
   KeeperSocket = -1;
   while (waitpid(KeeperPid, nullptr, 0) < 0 && errno == EINTR) {

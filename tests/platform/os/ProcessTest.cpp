@@ -727,7 +727,8 @@ TEST_F(TTempDirTest, AStoppedKeeperNeverHoldsUpTheToolsStarts)
 // no keeper to end the sessions of the tools; what the tool adapter's tools started still ends
 // with the adapter: its fake mencoder is a wrapper script whose own child (under a name of the
 // test's own) has no parent-death signal and ignores Ctrl+C. The two kills race with the
-// program's replacing of its keeper: several rounds.
+// program's replacing of its keeper, or with the keeper's own ending of the sessions: several
+// rounds, in either order.
 TEST_F(TTempDirTest, KilledTogetherWithItsKeeperTheProgramLeavesNothingOfTheAdaptersTools)
 {
   const String ChildName = "qv-together-" + std::to_string(getpid());
@@ -740,7 +741,7 @@ TEST_F(TTempDirTest, KilledTogetherWithItsKeeperTheProgramLeavesNothingOfTheAdap
   std::ofstream(Tools + "mencoder") << "#!/bin/sh\n\"" << Tools << ChildName << "\" ignint ready pause &\nwait\n";
   ASSERT_EQ(chmod((Tools + "mencoder").c_str(), 0755), 0);
   const String Line = Quoted(Work + "mencoder.exe") + " /v/in.avi -ovc lavc -oac mp3lame -o " + Quoted(Dir + "out.avi");
-  for (int Round = 0; Round < 5; ++Round) {
+  for (int Round = 0; Round < 10; ++Round) {
     SCOPED_TRACE("round " + std::to_string(Round));
     TLiveChild Program;
     ASSERT_TRUE(Program.Start(ChildModeCommand("start-line", Dir + "|" + Line)));
@@ -751,8 +752,8 @@ TEST_F(TTempDirTest, KilledTogetherWithItsKeeperTheProgramLeavesNothingOfTheAdap
     ASSERT_TRUE(WaitForCount([&] { return LiveNamed(ChildName).size(); }, 1, 10000)) << "the wrapper's child did not start";
     pid_t Keeper = 0;
     ASSERT_TRUE(WaitUntil([&] { return (Keeper = KeeperOf(ProgramPid)) != 0; }, 10000)) << "the program has no keeper";
-    kill(Keeper, SIGKILL);
-    kill(ProgramPid, SIGKILL);
+    kill(Round % 2 ? ProgramPid : Keeper, SIGKILL);
+    kill(Round % 2 ? Keeper : ProgramPid, SIGKILL);
     EXPECT_EQ(WaitForSingleObject(Program.Pi.hProcess, 10000), WAIT_OBJECT_0);
     EXPECT_TRUE(WaitForCount([&] { return LiveNamed(ChildName).size(); }, 0, 10000))
         << "the wrapper's child outlived the program and its keeper";
