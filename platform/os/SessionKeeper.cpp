@@ -164,24 +164,28 @@ void KillListedSession(const TListed& Session)
   }
 }
 
-// The keeper's list (used in the keeper only, which has a copy of its own).
-TListed Listed[MostListed];
+// The program's side. KeeperLock guards all of it.
+std::mutex KeeperLock;
+int KeeperSocket = -1;  // this process's end; -1 while there is no keeper
+pid_t KeeperPid = 0;
+unsigned KeeperGeneration = 0;  // counts the keepers started
+bool WatcherRuns = false;
+// The sessions listed and not yet taken off. A keeper is forked with this list in its copy of
+// the program's memory (KeeperLock held, so the copy is whole) and keeps it up to date from the
+// messages that follow: it never runs with a list shorter than the program's, not even when the
+// program is killed the moment after the fork.
+TListed Kept[MostListed];
+std::size_t KeptCount = 0;
 
-[[noreturn]] void RunKeeper(int Fd)
+// In a forked helper (the keeper, the holder): Fd becomes descriptor 3 and is the only one
+// left of the parent's; the standard ones read and write /dev/null, and no folder of the
+// parent's is kept busy (a volume the program wrote to can be unmounted).
+void KeepOnlyDescriptor(int Fd)
 {
-  sigset_t All;
-  sigfillset(&All);
-  sigprocmask(SIG_SETMASK, &All, nullptr);
-  // Out of the program's group and terminal: what ends the program does not end the keeper.
-  setsid();
-  // Told apart from the program in a process list (and by a kill by the program's name).
-  prctl(PR_SET_NAME, "qv-keeper", 0, 0, 0);
   if (Fd != 3) {
     dup2(Fd, 3);
     close(Fd);
   }
-  // The program's own end of the socket (and anything else of the program's) goes: the keeper
-  // then reads the end of the socket when the program ends.
 #ifdef SYS_close_range
   if (syscall(SYS_close_range, 4U, ~0U, 0U) != 0)
 #endif
@@ -193,10 +197,23 @@ TListed Listed[MostListed];
   const int Null = open("/dev/null", O_RDWR);
   for (int Standard = 0; Standard < 3 && Null >= 0; ++Standard) dup2(Null, Standard);
   if (Null > 3) close(Null);
-  // No folder of the program's is kept busy (a volume the program wrote to can be unmounted).
   if (chdir("/") != 0) {
   }
-  std::size_t Count = 0;
+}
+
+// The keeper: its list is its copy of Kept.
+[[noreturn]] void RunKeeper(int Fd)
+{
+  sigset_t All;
+  sigfillset(&All);
+  sigprocmask(SIG_SETMASK, &All, nullptr);
+  // Out of the program's group and terminal: what ends the program does not end the keeper.
+  setsid();
+  // Told apart from the program in a process list (and by a kill by the program's name).
+  prctl(PR_SET_NAME, "qv-keeper", 0, 0, 0);
+  // The program's own end of the socket (and anything else of the program's) goes: the keeper
+  // then reads the end of the socket when the program ends.
+  KeepOnlyDescriptor(Fd);
   for (;;) {
     TListed Message;
     const ssize_t N = recv(3, &Message, sizeof Message, 0);
@@ -204,41 +221,50 @@ TListed Listed[MostListed];
     if (N <= 0) break;
     if (N != sizeof Message || Message.Sid == 0) continue;
     if (Message.Sid > 0) {
-      if (Count < MostListed) Listed[Count++] = Message;
+      if (KeptCount < MostListed) Kept[KeptCount++] = Message;
       continue;
     }
-    for (std::size_t I = 0; I < Count; ++I)
-      if (Listed[I].Sid == -Message.Sid) {
-        Listed[I] = Listed[--Count];
+    for (std::size_t I = 0; I < KeptCount; ++I)
+      if (Kept[I].Sid == -Message.Sid) {
+        Kept[I] = Kept[--KeptCount];
         break;
       }
   }
-  for (std::size_t I = 0; I < Count; ++I) KillListedSession(Listed[I]);
+  for (std::size_t I = 0; I < KeptCount; ++I) KillListedSession(Kept[I]);
   _exit(0);
 }
 
-// The program's side. KeeperLock guards all of it.
-std::mutex KeeperLock;
-int KeeperSocket = -1;  // this process's end; -1 while there is no keeper
-pid_t KeeperPid = 0;
-unsigned KeeperGeneration = 0;  // counts the keepers started
-bool WatcherRuns = false;
-// The sessions listed and not yet taken off: a keeper started anew is given them all.
-TListed Kept[MostListed];
-std::size_t KeptCount = 0;
+// How long a keeper may leave its socket full before it is taken for lost: a keeper that runs
+// reads a message in a moment, even on a busy machine; one that was stopped (SIGSTOP) never does.
+constexpr int KeeperGraceMs = 250;
 
+// Hands Message to the keeper; false when the keeper cannot take it (ended, or its socket stays
+// full). Never waits longer than KeeperGraceMs.
 bool SendOnce(const TListed& Message)
 {
-  while (send(KeeperSocket, &Message, sizeof Message, MSG_NOSIGNAL) < 0)
-    if (errno != EINTR) return false;
-  return true;
+  bool Waited = false;
+  for (;;) {
+    if (send(KeeperSocket, &Message, sizeof Message, MSG_NOSIGNAL | MSG_DONTWAIT) == sizeof Message) return true;
+    if (errno == EINTR) continue;
+    if ((errno != EAGAIN && errno != EWOULDBLOCK) || Waited) return false;
+    Waited = true;
+    pollfd Room {KeeperSocket, POLLOUT, 0};
+    if (poll(&Room, 1, KeeperGraceMs) < 0 && errno != EINTR) return false;
+  }
 }
 
-// Forks a keeper and gives it every session kept; false when none can be had.
+// Forks a keeper, which starts with every session kept; false when none can be had.
 bool StartKeeper()
 {
   int Fds[2];
   if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, Fds) != 0) return false;
+  // The program never waits on its keeper: a send to one that does not read fails (SendOnce).
+  const int Flags = fcntl(Fds[0], F_GETFL);
+  if (Flags < 0 || fcntl(Fds[0], F_SETFL, Flags | O_NONBLOCK) != 0) {
+    close(Fds[0]);
+    close(Fds[1]);
+    return false;
+  }
   // The keeper starts with every signal blocked (it blocks them itself at once, but a signal
   // sent to the program's group meanwhile would end it).
   sigset_t All, Before;
@@ -255,29 +281,30 @@ bool StartKeeper()
   KeeperSocket = Fds[0];
   KeeperPid = Keeper;
   ++KeeperGeneration;
-  // A keeper that ends at once is noticed by the watcher (its socket breaks).
-  for (std::size_t I = 0; I < KeptCount && SendOnce(Kept[I]); ++I) {
-  }
   return true;
 }
 
-// The keeper has ended (killed: nothing else ends it while the program runs): it is reaped, and
-// a new one is given the sessions still running.
+// The keeper is lost: it has ended (killed: nothing else ends it while the program runs), or it
+// does not read (stopped), or a message did not reach it. It is killed and reaped, and a new one
+// takes the sessions still running. A stopped keeper is killed too (SIGKILL ends a stopped
+// process at once): left behind, it would kill the sessions of a list that went stale when it
+// was continued, or hold them for as long as it stays stopped. It is an unreaped child of
+// ours, so its id cannot name another process.
 void ReplaceKeeper()
 {
+  if (KeeperPid > 0) kill(KeeperPid, SIGKILL);
   close(KeeperSocket);
   KeeperSocket = -1;
-  // Its end of the socket is closed only as it exits, so it is reaped at once.
   while (waitpid(KeeperPid, nullptr, 0) < 0 && errno == EINTR) {
   }
   KeeperPid = 0;
   StartKeeper();
 }
 
+// Kept is up to date before Message is sent: a keeper that replaces a lost one starts with it.
 void Send(const TListed& Message)
 {
-  if (KeeperSocket < 0) return;
-  if (!SendOnce(Message) && (errno == EPIPE || errno == ECONNRESET || errno == ENOTCONN)) ReplaceKeeper();
+  if (KeeperSocket >= 0 && !SendOnce(Message)) ReplaceKeeper();
 }
 
 // Waits for the keeper's end of the socket to break, and replaces the keeper then, so that one is
@@ -319,6 +346,57 @@ void KillSession(pid_t Sid)
 
 namespace {
 
+// Gives this (forked) process the command line Name alone, written over its own copy of the
+// arguments (where /proc/<pid>/cmdline reads them), so that a lookup by the parent's name never
+// takes it for the parent.
+void RenameCommandLine(const char* Name)
+{
+  const int Fd = open("/proc/self/stat", O_RDONLY | O_CLOEXEC);
+  if (Fd < 0) return;
+  char Text[1024];
+  const ssize_t N = read(Fd, Text, sizeof Text);
+  close(Fd);
+  if (N <= 0) return;
+  const char* End = Text + N;
+  const char* Close = nullptr;
+  for (const char* C = Text; C < End; ++C)
+    if (*C == ')') Close = C;
+  if (!Close || Close + 3 >= End) return;
+  // Fields 4 (the parent) to 49: the arguments' first and last address are fields 48 and 49.
+  const char* At = Close + 3;
+  long Field = 0, ArgStart = 0, ArgEnd = 0;
+  for (int I = 4; I <= 49; ++I) {
+    if (!ReadNumber(At, End, Field)) return;
+    if (I == 48) ArgStart = Field;
+    if (I == 49) ArgEnd = Field;
+  }
+  if (ArgStart <= 0 || ArgEnd <= ArgStart || ArgEnd - ArgStart > (1L << 20)) return;
+  char* Arguments = reinterpret_cast<char*>(ArgStart);
+  const std::size_t Size = static_cast<std::size_t>(ArgEnd - ArgStart);
+  __builtin_memset(Arguments, 0, Size);
+  for (std::size_t I = 0; Name[I] && I + 1 < Size; ++I) Arguments[I] = Name[I];
+}
+
+// The holder (HoldOwnSession): waits for the end of the pipe (descriptor 3 by then) that only
+// its parent writes, then ends the rest of its session.
+[[noreturn]] void RunHolder(int Fd)
+{
+  sigset_t All;
+  sigfillset(&All);
+  sigprocmask(SIG_SETMASK, &All, nullptr);
+  prctl(PR_SET_NAME, "qv-holder", 0, 0, 0);
+  RenameCommandLine("qv-holder");
+  KeepOnlyDescriptor(Fd);
+  for (;;) {
+    char Byte;
+    const ssize_t N = read(3, &Byte, 1);
+    if (N == 0 || (N < 0 && errno != EINTR)) break;
+  }
+  // The holder is of the session itself: its id cannot go to another session meanwhile.
+  KillSession(getsid(0));
+  _exit(0);
+}
+
 // A watcher for the keeper, when none runs yet (KeeperLock held).
 void EnsureWatcher()
 {
@@ -350,12 +428,35 @@ bool KeepSession(pid_t Sid)
   std::lock_guard<std::mutex> Guard(KeeperLock);
   if (KeptCount < MostListed) Kept[KeptCount++] = Message;
   if (KeeperSocket < 0) {
-    if (!StartKeeper()) return false;  // it was given the list
+    if (!StartKeeper()) return false;  // it starts with the list
   } else {
     Send(Message);
   }
   EnsureWatcher();
   return KeeperSocket >= 0;
+}
+
+bool HoldOwnSession()
+{
+  if (getsid(0) != getpid()) return false;
+  int Fds[2];
+  if (pipe2(Fds, O_CLOEXEC) != 0) return false;
+  // The holder starts with every signal blocked: the Ctrl+C this process's group gets is not
+  // the holder's.
+  sigset_t All, Before;
+  sigfillset(&All);
+  pthread_sigmask(SIG_SETMASK, &All, &Before);
+  const pid_t Holder = fork();
+  if (Holder == 0) RunHolder(Fds[0]);
+  pthread_sigmask(SIG_SETMASK, &Before, nullptr);
+  close(Fds[0]);
+  if (Holder < 0) {
+    close(Fds[1]);
+    return false;
+  }
+  // The pipe's other end stays open (close-on-exec: no tool gets it) as long as this process
+  // runs.
+  return true;
 }
 
 void ReleaseSession(pid_t Sid)

@@ -22,13 +22,26 @@
 //   effort: false when no keeper can be had (the sessions then end only by the parent-death
 //   signal of their leaders).
 // - A keeper that ends while this process runs (killed) is reaped and replaced at once, by a
-//   thread that watches its socket and by a send that finds it broken; the new keeper is given
-//   every session still listed.
+//   thread that watches its socket and by a send that finds it broken. A send never waits on
+//   the keeper: one that leaves its socket full for a quarter of a second (stopped) is taken
+//   for lost, killed (so that it never acts on a list that went stale) and replaced too. A new
+//   keeper starts with every session still listed (it is forked with the list).
 // - StartSessionKeeper(): forks the keeper now, when none runs (true when one runs). Every page
 //   the program writes after the keeper's fork is copied once (the two shared it until then), so
 //   a program that will start tools calls it at its start, while it is small; KeepSession then
 //   finds the keeper there.
 // - ReleaseSession(Sid): takes Sid off the list (its leader was reaped and KillSession done).
+// - HoldOwnSession(): for a tool of ours that starts tools of its own (the tool adapter), called
+//   at its start, before it starts any. When this process leads a session of its own (as every
+//   tool the program starts does), it forks a holder that stays in the session: short name and
+//   command line "qv-holder" (never taken for this process by a lookup by name), every signal
+//   blocked, no descriptor of ours but the end of a pipe that only this process writes, never
+//   closed before this process ends. However this process ends, the holder then kills every
+//   other process of the session and ends. What this process's children start (a wrapper
+//   script's own child) then ends with it even when the program and its keeper are killed at
+//   the same moment (a user's kill -9 of every copy), which leaves no keeper: the parent-death
+//   signal of this process's children reaches only them. False (and no holder) when this
+//   process leads no session or no holder can be had.
 // At most 4096 sessions are listed at once; more are not kept.
 #pragma once
 
@@ -40,5 +53,6 @@ void KillSession(pid_t Sid);
 bool KeepSession(pid_t Sid);
 bool StartSessionKeeper();
 void ReleaseSession(pid_t Sid);
+bool HoldOwnSession();
 
 }  // namespace qv::os

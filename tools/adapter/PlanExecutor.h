@@ -2,7 +2,8 @@
 // and with a parent-death signal (killing the adapter leaves no child), their pipes connected
 // as the plan says. When a tool ends, whatever is left in its group (a wrapper script's own
 // child) is killed; when the adapter itself is killed, the program that started it ends its
-// whole session, the tools' groups with it (platform/os/SessionKeeper.h). The adapter's own Ctrl+C (SIGINT) goes once to the head of the running
+// whole session, the tools' groups with it, and so does the adapter's holder, also when the
+// program and its keeper are gone (platform/os/SessionKeeper.h). The adapter's own Ctrl+C (SIGINT) goes once to the head of the running
 // step only, so the head closes its file and the tools after it drain the rest; SIGTERM goes to
 // the head and ends the run after that step. When a process ends, every process still writing
 // into a pipe it read is stopped (a writer may hold its own pipe open and would block for

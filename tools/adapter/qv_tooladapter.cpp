@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/os/OutputClaim.h"
+#include "platform/os/SessionKeeper.h"
 #include "tools/adapter/Ac3PacketTimes.h"
 #include "tools/adapter/AdapterOutput.h"
 #include "tools/adapter/AviSoundStart.h"
@@ -65,6 +66,9 @@ std::string PointPlanAtClaim(qv::tools::TToolPlan& Plan, qv::os::TOutputClaim& C
 
 int main(int argc, char** argv)
 {
+  // What the tools it starts start in turn (a wrapper script's own child) ends with the adapter
+  // however it ends, also when the program and its keeper are killed together.
+  qv::os::HoldOwnSession();
   // The program hears nothing from the adapter until it speaks: its probes and steps are one
   // silence to the program, and the adapter's own lines come while it lasts (Heartbeat.h).
   qv::tools::MarkOutputStart(qv::tools::SteadySeconds());

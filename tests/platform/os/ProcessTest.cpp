@@ -81,6 +81,67 @@ const bool StartToolRegistered = RegisterChildAction("start-tool", [](const Stri
   return 0;
 });
 
+// A program that starts a tool (kept running), says "tool <pid>", and on a line from its
+// standard input starts Count tools more ("/bin/true", each awaited), says "started <n>" and
+// ends when its standard input ends. Argument "<count>|<tool>".
+const bool StartManyRegistered = RegisterChildAction("start-many", [](const String& Argument) {
+  const int Count = std::stoi(Argument.substr(0, Argument.find('|')));
+  const String Tool = Argument.substr(Argument.find('|') + 1);
+  auto Say = [](const String& Text) {
+    const String Line = Text + "\n";
+    [[maybe_unused]] ssize_t N = write(1, Line.data(), Line.size());
+  };
+  STARTUPINFOA Info;
+  PROCESS_INFORMATION Pi;
+  String Line = "\"" + Tool + "\"";
+  if (!CreateProcessA(nullptr, Line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &Info, &Pi)) {
+    Say("tool 0");
+    return 2;
+  }
+  Say("tool " + std::to_string(Pi.dwProcessId));
+  char C = 0;
+  while (read(0, &C, 1) == 1 && C != '\n') {
+  }
+  int Started = 0;
+  for (int I = 0; I < Count; ++I) {
+    STARTUPINFOA TrueInfo;
+    PROCESS_INFORMATION True;
+    String TrueLine = "/bin/true";
+    if (!CreateProcessA(nullptr, TrueLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &TrueInfo, &True))
+      continue;
+    ++Started;
+    WaitForSingleObject(True.hProcess, INFINITE);
+    CloseHandle(True.hProcess);
+    CloseHandle(True.hThread);
+  }
+  Say("started " + std::to_string(Started));
+  while (read(0, &C, 1) > 0) {
+  }
+  return 0;
+});
+
+// A program that starts the command line Line from the test's Folder (its "tools" folder is
+// the PATH, "tmp" the TMPDIR, "run" the runtime folder), says "tool <pid>", and ends when its
+// standard input ends. Argument "<folder>|<line>".
+const bool StartLineRegistered = RegisterChildAction("start-line", [](const String& Argument) {
+  const String Folder = Argument.substr(0, Argument.find('|'));
+  String Line = Argument.substr(Argument.find('|') + 1);
+  setenv("PATH", (Folder + "tools").c_str(), 1);
+  setenv("TMPDIR", (Folder + "tmp").c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (Folder + "run").c_str(), 1);
+  STARTUPINFOA Info;
+  PROCESS_INFORMATION Pi;
+  DWORD Pid = 0;
+  if (CreateProcessA(nullptr, Line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &Info, &Pi))
+    Pid = Pi.dwProcessId;
+  const String Said = "tool " + std::to_string(Pid) + "\n";
+  [[maybe_unused]] ssize_t N = write(1, Said.data(), Said.size());
+  char C;
+  while (read(0, &C, 1) > 0) {
+  }
+  return 0;
+});
+
 // A user's wrapper script in Folder: it starts the test child under the name ChildName (a link),
 // ignoring Ctrl+C, which says "ready" and waits; the script then runs End ("wait", "read Line").
 // The script's path.
@@ -604,6 +665,101 @@ TEST_F(TTempDirTest, AKilledKeeperIsReplacedWithTheSessionsStillRunning)
   EXPECT_TRUE(WaitForCount([&] { return LiveNamed(ChildName).size(); }, 0, 10000)) << "the tool's own child outlived the program";
   for (pid_t Left : LiveNamed(ChildName))
     kill(Left, SIGKILL);
+}
+
+// A keeper that does not read (stopped) never holds up a tool's start: the program takes it
+// for lost and kills it (it is not left behind, stopped, with a list that goes stale), a new
+// keeper takes its place, and the session of a tool started before still ends with the
+// program.
+TEST_F(TTempDirTest, AStoppedKeeperNeverHoldsUpTheToolsStarts)
+{
+  const String ChildName = "qv-stopkept-" + std::to_string(getpid());
+  const String Wrapper = WrapperWithAChild(Dir, ChildName, "wait");
+  TLiveChild Program;
+  ASSERT_TRUE(Program.Start(ChildModeCommand("start-many", "1000|" + Wrapper)));
+  ClearChildMode();
+  const pid_t ProgramPid = static_cast<pid_t>(Program.Pi.dwProcessId);
+  const String Said = ReadLine(Program.Out);
+  ASSERT_TRUE(Said.rfind("tool ", 0) == 0 && Said != "tool 0") << Said;
+  ASSERT_TRUE(WaitForCount([&] { return LiveNamed(ChildName).size(); }, 1, 10000)) << "the wrapper's child did not start";
+  pid_t Stopped = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (Stopped = KeeperOf(ProgramPid)) != 0; }, 10000)) << "the program has no keeper";
+  // The stopped keeper by its id and start time (its id may go to another process once it is reaped).
+  const unsigned long long StoppedStart = ReadProcStat(Stopped).Start;
+  auto StoppedRuns = [&] {
+    const TProcStat Stat = ReadProcStat(Stopped);
+    return Stat.Known && Stat.Start == StoppedStart && Stat.State != 'Z';
+  };
+  kill(Stopped, SIGSTOP);
+  ASSERT_TRUE(WaitUntil([&] { return ReadProcStat(Stopped).State == 'T'; }, 10000)) << "the keeper did not stop";
+  // A watchdog: starts that hang are seen as such (the program is killed after the bound).
+  std::atomic<bool> Answered {false};
+  String Started;
+  std::thread Reader([&] {
+    Started = ReadLine(Program.Out);
+    Answered = true;
+  });
+  Program.Write("go\n");
+  const bool InTime = WaitUntil([&] { return Answered.load(); }, 100000);
+  if (!InTime) {
+    kill(Stopped, SIGKILL);
+    kill(ProgramPid, SIGKILL);
+  }
+  Reader.join();
+  EXPECT_TRUE(InTime) << "the tools' starts hang while the keeper is stopped";
+  EXPECT_EQ(Started, "started 1000");
+  if (InTime) {
+    EXPECT_TRUE(WaitUntil([&] { return !StoppedRuns(); }, 10000)) << "the stopped keeper was left behind";
+    pid_t Next = 0;
+    EXPECT_TRUE(WaitUntil([&] { return (Next = KeeperOf(ProgramPid)) != 0 && Next != Stopped; }, 10000))
+        << "no keeper took the stopped one's place";
+    kill(ProgramPid, SIGKILL);
+  }
+  EXPECT_EQ(WaitForSingleObject(Program.Pi.hProcess, 10000), WAIT_OBJECT_0);
+  EXPECT_TRUE(WaitForCount([&] { return LiveNamed(ChildName).size(); }, 0, 10000)) << "the tool's own child outlived the program";
+  for (pid_t Left : LiveNamed(ChildName))
+    kill(Left, SIGKILL);
+  if (StoppedRuns())
+    kill(Stopped, SIGKILL);
+}
+
+// The program and its keeper killed at the same moment (a user's kill -9 of every copy) leave
+// no keeper to end the sessions of the tools; what the tool adapter's tools started still ends
+// with the adapter: its fake mencoder is a wrapper script whose own child (under a name of the
+// test's own) has no parent-death signal and ignores Ctrl+C. The two kills race with the
+// program's replacing of its keeper, or with the keeper's own ending of the sessions: several
+// rounds, in either order.
+TEST_F(TTempDirTest, KilledTogetherWithItsKeeperTheProgramLeavesNothingOfTheAdaptersTools)
+{
+  const String ChildName = "qv-together-" + std::to_string(getpid());
+  const String Work = Dir + "work/", Tools = Dir + "tools/";
+  for (const String& Folder : {Work, Tools, Dir + "tmp", Dir + "run"})
+    std::filesystem::create_directories(Folder);
+  chmod((Dir + "run").c_str(), 0700);
+  std::filesystem::create_symlink(QV_TOOL_ADAPTER, Work + "mencoder.exe");
+  std::filesystem::create_symlink(TestChild(), Tools + ChildName);
+  std::ofstream(Tools + "mencoder") << "#!/bin/sh\n\"" << Tools << ChildName << "\" ignint ready pause &\nwait\n";
+  ASSERT_EQ(chmod((Tools + "mencoder").c_str(), 0755), 0);
+  const String Line = Quoted(Work + "mencoder.exe") + " /v/in.avi -ovc lavc -oac mp3lame -o " + Quoted(Dir + "out.avi");
+  for (int Round = 0; Round < 10; ++Round) {
+    SCOPED_TRACE("round " + std::to_string(Round));
+    TLiveChild Program;
+    ASSERT_TRUE(Program.Start(ChildModeCommand("start-line", Dir + "|" + Line)));
+    ClearChildMode();
+    const pid_t ProgramPid = static_cast<pid_t>(Program.Pi.dwProcessId);
+    const String Said = ReadLine(Program.Out);
+    ASSERT_TRUE(Said.rfind("tool ", 0) == 0 && Said != "tool 0") << Said;
+    ASSERT_TRUE(WaitForCount([&] { return LiveNamed(ChildName).size(); }, 1, 10000)) << "the wrapper's child did not start";
+    pid_t Keeper = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (Keeper = KeeperOf(ProgramPid)) != 0; }, 10000)) << "the program has no keeper";
+    kill(Round % 2 ? ProgramPid : Keeper, SIGKILL);
+    kill(Round % 2 ? Keeper : ProgramPid, SIGKILL);
+    EXPECT_EQ(WaitForSingleObject(Program.Pi.hProcess, 10000), WAIT_OBJECT_0);
+    EXPECT_TRUE(WaitForCount([&] { return LiveNamed(ChildName).size(); }, 0, 10000))
+        << "the wrapper's child outlived the program and its keeper";
+    for (pid_t Left : LiveNamed(ChildName))
+      kill(Left, SIGKILL);
+  }
 }
 
 // A keeper that acts only after the program and its tool are gone kills what is left of the
