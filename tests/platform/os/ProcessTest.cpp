@@ -676,7 +676,7 @@ TEST_F(TTempDirTest, AStoppedKeeperNeverHoldsUpTheToolsStarts)
   const String ChildName = "qv-stopkept-" + std::to_string(getpid());
   const String Wrapper = WrapperWithAChild(Dir, ChildName, "wait");
   TLiveChild Program;
-  ASSERT_TRUE(Program.Start(ChildModeCommand("start-many", "1000|" + Wrapper)));
+  ASSERT_TRUE(Program.Start(ChildModeCommand("start-many", "400|" + Wrapper)));
   ClearChildMode();
   const pid_t ProgramPid = static_cast<pid_t>(Program.Pi.dwProcessId);
   const String Said = ReadLine(Program.Out);
@@ -692,7 +692,9 @@ TEST_F(TTempDirTest, AStoppedKeeperNeverHoldsUpTheToolsStarts)
   };
   kill(Stopped, SIGSTOP);
   ASSERT_TRUE(WaitUntil([&] { return ReadProcStat(Stopped).State == 'T'; }, 10000)) << "the keeper did not stop";
-  // A watchdog: starts that hang are seen as such (the program is killed after the bound).
+  // A watchdog: starts that hang are seen as such (the program is killed after the bound). A
+  // keeper that does not read fills its socket after about a hundred starts: four hundred pass
+  // that well, and stay quick on a small machine under the sanitizers.
   std::atomic<bool> Answered {false};
   String Started;
   std::thread Reader([&] {
@@ -700,14 +702,14 @@ TEST_F(TTempDirTest, AStoppedKeeperNeverHoldsUpTheToolsStarts)
     Answered = true;
   });
   Program.Write("go\n");
-  const bool InTime = WaitUntil([&] { return Answered.load(); }, 100000);
+  const bool InTime = WaitUntil([&] { return Answered.load(); }, 80000);
   if (!InTime) {
     kill(Stopped, SIGKILL);
     kill(ProgramPid, SIGKILL);
   }
   Reader.join();
   EXPECT_TRUE(InTime) << "the tools' starts hang while the keeper is stopped";
-  EXPECT_EQ(Started, "started 1000");
+  EXPECT_EQ(Started, "started 400");
   if (InTime) {
     EXPECT_TRUE(WaitUntil([&] { return !StoppedRuns(); }, 10000)) << "the stopped keeper was left behind";
     pid_t Next = 0;
