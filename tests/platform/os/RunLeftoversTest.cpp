@@ -181,7 +181,7 @@ TEST_F(RunLeftoversTest, ARecordWaitsWhileItsFolderCannotBeReached)
 }
 
 // On a volume that numbers its entries afresh at each mount (FAT), what an ended run left there
-// goes once the volume is back, known by name (a file also by its size and time), also where
+// goes once the volume is back, found by name (a file known by its size, time and bytes), also where
 // the volume's mount point stood empty meanwhile; a file replaced or touched since stays. Records written
 // before they told such a volume apart are read alike.
 TEST_F(RunLeftoversTest, OnAVolumeThatNumbersItsEntriesAfreshTheRecordedNamesGoWhenItIsBack)
