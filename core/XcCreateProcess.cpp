@@ -232,6 +232,12 @@ void TXcReader::FlushPending(const char* Run, int Count)
   if (FLine.size() < Cursor + N) FLine.resize(Cursor + N);
   FLine.replace(Cursor, N, Run, N);
   FCursor += Count;
+  if (FLine.size() > static_cast<std::size_t>(XcMaxLineLength)) {
+    // A line without an end in sight: its head goes, the tail where the tool writes stays.
+    const std::size_t Drop = FLine.size() - static_cast<std::size_t>(XcKeptLineTail);
+    FLine.erase(0, Drop);
+    FCursor = static_cast<int>(std::max<std::size_t>(static_cast<std::size_t>(FCursor), Drop) - Drop);
+  }
 }
 
 void TXcReader::InsertTabSpaces()

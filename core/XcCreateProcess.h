@@ -10,7 +10,10 @@
 // flag and starts a new one, and the end of every piece reports the unfinished line. Reports
 // carry StartsOnNewLine: True for the first report of a line, False for later reports of the
 // same line; a consumer that appends on True and replaces its last line on False keeps an
-// exact transcript.
+// exact transcript. A line is never held longer than XcMaxLineLength: a tool that writes on
+// and on without a line end (garbage, a dump) would otherwise take memory without bound. The
+// head of such a line goes and its tail stays, where the tools put what is read of a line
+// (their progress ends it, before the CR or LF).
 #pragma once
 
 #include <array>
@@ -61,6 +64,12 @@ constexpr int XcChunkSize = 1024;
 constexpr int XcInitialBufferSize = 1024;
 constexpr int XcMaxBufferSize = 128 * 1024;
 constexpr int XcInputQueueSize = 1024;
+// The longest line assembled. Far above any line a parser reads (a progress or status line is
+// a few hundred bytes, an identification line a few thousand at most); a line that grows past
+// it loses its head down to its last XcKeptLineTail bytes (in steps of the difference, not at
+// every piece: a flood costs a few more copies of each byte, never one of the whole line).
+constexpr int XcMaxLineLength = 64 * 1024;
+constexpr int XcKeptLineTail = 48 * 1024;
 // While the pipe holds more output, the reader thread reads on and tells the GUI thread only
 // once this much has gathered (or the pipe is empty): fewer, larger batches.
 constexpr int XcNotifyBytes = 16 * 1024;

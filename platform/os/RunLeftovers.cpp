@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -30,6 +32,10 @@ constexpr std::time_t LongestKept = 8 * 7 * 24 * 3600;
 // Two modification times of one file told by a volume that keeps them in steps (FAT: 2 s) lie
 // this far apart at most.
 constexpr long long TimeSlack = 2;
+
+// Where entries are known by their names, a file is also known by its first and last bytes,
+// this many of each (with its size), as the run left them.
+constexpr std::size_t DigestSpan = 64 * 1024;
 
 std::string WithoutSlash(std::string Path)
 {
@@ -121,9 +127,71 @@ std::string FileIdentity(const struct stat& St)
          std::to_string(St.st_mtim.tv_nsec);
 }
 
+// A digest (16 hex digits) of the size and the first and last DigestSpan bytes of the regular
+// file Name in FolderFd (AT_FDCWD: a path), never through a link nor from a FIFO or device;
+// "-" when it cannot be read whole. Only files that are St (the same device, number and size)
+// are read.
+std::string ContentDigest(int FolderFd, const std::string& Name, const struct stat& St)
+{
+  const int Fd = openat(FolderFd, Name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (Fd < 0) return "-";
+  struct stat Now {};
+  std::uint64_t Hash = 1469598103934665603ULL;  // FNV-1a
+  auto Add = [&](const unsigned char* Bytes, std::size_t Count) {
+    for (std::size_t I = 0; I < Count; ++I) Hash = (Hash ^ Bytes[I]) * 1099511628211ULL;
+  };
+  bool Ok = fstat(Fd, &Now) == 0 && S_ISREG(Now.st_mode) && Now.st_dev == St.st_dev && Now.st_ino == St.st_ino &&
+            Now.st_size == St.st_size;
+  const std::uint64_t Size = static_cast<std::uint64_t>(St.st_size);
+  for (int Byte = 0; Byte < 8; ++Byte) {
+    const unsigned char B = static_cast<unsigned char>(Size >> (8 * Byte));
+    Add(&B, 1);
+  }
+  // The head, then the tail (the same bytes again for a file shorter than both).
+  std::vector<unsigned char> Buffer(DigestSpan);
+  const std::uint64_t Span = std::min<std::uint64_t>(Size, DigestSpan);
+  for (const std::uint64_t From : {std::uint64_t{0}, Size - Span}) {
+    std::size_t Got = 0;
+    while (Ok && Got < Span) {
+      const ssize_t N = pread(Fd, Buffer.data() + Got, Span - Got, static_cast<off_t>(From + Got));
+      if (N < 0 && errno == EINTR) continue;
+      Ok = N > 0;
+      if (Ok) Got += static_cast<std::size_t>(N);
+    }
+    if (Ok) Add(Buffer.data(), Got);
+  }
+  close(Fd);
+  if (!Ok) return "-";
+  std::string Text;
+  for (int Shift = 60; Shift >= 0; Shift -= 4) Text += "0123456789abcdef"[(Hash >> Shift) & 15];
+  return Text;
+}
+
+// The birth time ("-" where the volume tells none) and the modification time, each as
+// "seconds.nanoseconds", of the entry Name in FolderFd (AT_FDCWD: a path), never followed as a
+// link; false when there is none.
+bool EntryTimes(int FolderFd, const std::string& Name, mode_t& Mode, std::string& Birth, std::string& Modified)
+{
+  auto Text = [](long long Seconds, unsigned Nanoseconds) { return std::to_string(Seconds) + "." + std::to_string(Nanoseconds); };
+  struct statx X {};
+  if (statx(FolderFd, Name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_MTIME | STATX_BTIME, &X) == 0) {
+    Mode = X.stx_mode;
+    Birth = (X.stx_mask & STATX_BTIME) != 0 ? Text(X.stx_btime.tv_sec, X.stx_btime.tv_nsec) : std::string("-");
+    Modified = Text(X.stx_mtime.tv_sec, X.stx_mtime.tv_nsec);
+    return true;
+  }
+  // A kernel without statx.
+  struct stat St {};
+  if (fstatat(FolderFd, Name.c_str(), &St, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  Mode = St.st_mode;
+  Birth = "-";
+  Modified = Text(St.st_mtim.tv_sec, static_cast<unsigned>(St.st_mtim.tv_nsec));
+  return true;
+}
+
 // Whether the file system of Fd keeps the numbers of its entries from one mount to the next.
 // FAT and exFAT number them afresh at each mount, and so may a FUSE driver (fusefat,
-// exfat-fuse); there an entry is known by its name (and a file by its size and time).
+// exfat-fuse); there an entry is found by its name and known by what the run left of it.
 bool NumbersLast(int Fd)
 {
   struct statfs Volume {};
@@ -167,6 +235,12 @@ struct TRecord {
   long Pid = 0;
   std::vector<std::string> What;  // the words of the kind line, ByNameWord left out
   bool ByName = false;            // noted on a volume whose numbers do not last
+  // What the run left, for where entries are known by their names: a file's content digest; a
+  // folder's birth time ("-": unknown) and modification time. Records written before these
+  // were kept lack them ("").
+  std::string Digest, Birth, Modified;
+  // The run that wrote the record.
+  std::string RunKey() const { return Boot + " " + std::to_string(Pid) + " " + Start; }
 };
 
 bool ParseRecord(const std::string& Name, const std::string& Text, TRecord& R)
@@ -190,7 +264,17 @@ bool ParseRecord(const std::string& Name, const std::string& Text, TRecord& R)
   // Records written before the word was known lack it.
   R.ByName = R.What.size() > 1 && R.What.back() == ByNameWord;
   if (R.ByName) R.What.pop_back();
-  return !R.What.empty() && ((R.What[0] == "file" && R.What.size() == 6) || (R.What[0] == "folder" && R.What.size() == 4));
+  if (R.What.empty()) return false;
+  if (R.What[0] == "file" && R.What.size() == 7) {
+    R.Digest = R.What.back();
+    R.What.pop_back();
+  } else if (R.What[0] == "folder" && R.What.size() == 6) {
+    R.Modified = R.What.back();
+    R.What.pop_back();
+    R.Birth = R.What.back();
+    R.What.pop_back();
+  }
+  return (R.What[0] == "file" && R.What.size() == 6) || (R.What[0] == "folder" && R.What.size() == 4);
 }
 
 bool RunEnded(const TRecord& R)
@@ -226,7 +310,7 @@ int OpenRecordedFolder(const TRecord& R, std::string& Name, TReach& Reach, bool&
   struct stat St {};
   if (ByName) {
     // A record of an entry where numbers last (the older records too) is held against what
-    // stands at its name there, with its size and time.
+    // stands at its name there, by what the run left (SameFile, OwnFolderByName).
     Reach = TReach::Same;
   } else if (R.ByName) {
     // Noted on a removable volume, and what stands there now is not one: the volume's mount
@@ -246,26 +330,39 @@ int OpenRecordedFolder(const TRecord& R, std::string& Name, TReach& Reach, bool&
   return Fd;
 }
 
+// Two times ("seconds[.nanoseconds]") that a volume keeping times in steps may tell of one entry.
+bool Near(const std::string& A, const std::string& B)
+{
+  const long long Apart = Number(A) - Number(B);
+  return Apart <= TimeSlack && Apart >= -TimeSlack;
+}
+
 // Whether St is the file the record names: its very identity, or where numbers do not last,
-// its size and its modification time (within the volume's steps).
-bool SameFile(const TRecord& R, const struct stat& St, bool ByName)
+// the file at its name as the run left it: its size, its modification time (within the
+// volume's steps) and its first and last bytes. A record without the bytes' digest (written
+// before it was kept) tells nothing there: its name, size and time are also those of another
+// file (a card of the same label, the user's own file), so the file stays.
+bool SameFile(const TRecord& R, int FolderFd, const std::string& Name, const struct stat& St, bool ByName)
 {
   if (!S_ISREG(St.st_mode)) return false;
   if (!ByName) return FileIdentity(St) == R.What[1] + " " + R.What[2] + " " + R.What[3] + " " + R.What[4] + " " + R.What[5];
-  const long long Apart = static_cast<long long>(St.st_mtim.tv_sec) - Number(R.What[4]);
-  return std::to_string(St.st_size) == R.What[3] && Apart <= TimeSlack && Apart >= -TimeSlack;
+  return !R.Digest.empty() && R.Digest != "-" && std::to_string(St.st_size) == R.What[3] && Near(std::to_string(St.st_mtim.tv_sec), R.What[4]) &&
+         ContentDigest(FolderFd, Name, St) == R.Digest;
 }
 
-// Acts on a file record; Unreachable when its folder cannot be had now.
-TReach SweepFile(const TRecord& R)
+// Acts on a file record; Unreachable when its folder cannot be had now. RemovedByName: the
+// file was known by its name and content, and went.
+TReach SweepFile(const TRecord& R, bool& RemovedByName)
 {
+  RemovedByName = false;
   std::string Name;
   TReach Reach;
   bool ByName = false;
   const int Fd = OpenRecordedFolder(R, Name, Reach, ByName);
   if (Fd < 0) return Reach;
   struct stat St {};
-  if (fstatat(Fd, Name.c_str(), &St, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(R, St, ByName)) unlinkat(Fd, Name.c_str(), 0);
+  if (fstatat(Fd, Name.c_str(), &St, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(R, Fd, Name, St, ByName))
+    RemovedByName = unlinkat(Fd, Name.c_str(), 0) == 0 && ByName;
   close(Fd);
   std::string Folder, Base;
   Split(R.Path, Folder, Base);
@@ -273,8 +370,24 @@ TReach SweepFile(const TRecord& R)
   return Reach;
 }
 
-// Acts on a folder record; Unreachable when the folder it is in cannot be had now.
-TReach SweepFolder(const TRecord& R)
+// Where numbers do not last: whether the folder Name in FolderFd is the one the run made, as
+// the run left it. Its birth time tells, where the volume keeps one and told it when the run
+// made the folder. Elsewhere its modification time is the one it had when it was recorded (a
+// folder made since, or renamed here, has another), or the run's own file was just taken out
+// of it (Vouched). A record without these times (written before they were kept) tells nothing
+// but the name: the folder stays.
+bool OwnFolderByName(const TRecord& R, int FolderFd, const std::string& Name, bool Vouched)
+{
+  mode_t Mode = 0;
+  std::string Birth, Modified;
+  if (R.Birth.empty() || !EntryTimes(FolderFd, Name, Mode, Birth, Modified) || !S_ISDIR(Mode)) return false;
+  if (R.Birth != "-" && Birth != "-") return Birth == R.Birth;
+  return Vouched || Near(Modified, R.Modified);
+}
+
+// Acts on a folder record; Unreachable when the folder it is in cannot be had now. Vouched: a
+// file of the same run that was in it went by its name and content in this sweep.
+TReach SweepFolder(const TRecord& R, bool Vouched)
 {
   std::string Name;
   TReach Reach;
@@ -289,7 +402,7 @@ TReach SweepFolder(const TRecord& R)
   if (Same()) {
     SweepOutputClaims(WithoutSlash(R.Path));
     // Only an empty folder goes.
-    if (R.What[3] == "1" && Same()) unlinkat(Fd, Name.c_str(), AT_REMOVEDIR);
+    if (R.What[3] == "1" && Same() && (!ByName || OwnFolderByName(R, Fd, Name, Vouched))) unlinkat(Fd, Name.c_str(), AT_REMOVEDIR);
   }
   close(Fd);
   return Reach;
@@ -313,7 +426,9 @@ std::string NoteRunFile(const std::string& Records, const std::string& Path, con
   Split(At, Folder, Name);
   struct stat File {}, In {};
   if (Name.empty() || lstat(At.c_str(), &File) != 0 || !S_ISREG(File.st_mode) || stat(Folder.c_str(), &In) != 0) return std::string();
-  return WriteRecord(Records, Identity(In), "file " + FileIdentity(File) + ByNameOf(Folder), Path);
+  // The file is finished: its content as the run leaves it.
+  const std::string Digest = ContentDigest(AT_FDCWD, At, File);
+  return WriteRecord(Records, Identity(In), "file " + FileIdentity(File) + " " + Digest + ByNameOf(Folder), Path);
 }
 
 std::string NoteRunFolder(const std::string& Records, const std::string& Given, bool Made, const std::string& Reach)
@@ -326,7 +441,11 @@ std::string NoteRunFolder(const std::string& Records, const std::string& Given, 
     return std::string();
   // The folder reached (a held one) is the one that stands at the name.
   if (!Reach.empty() && (stat(Reach.c_str(), &Reached) != 0 || Identity(Reached) != Identity(There))) return std::string();
-  return WriteRecord(Records, Identity(In), "folder " + Identity(There) + (Made ? " 1" : " 0") + ByNameOf(Folder), Path);
+  mode_t Mode = 0;
+  std::string Birth, Modified;
+  if (!EntryTimes(AT_FDCWD, Path, Mode, Birth, Modified) || !S_ISDIR(Mode)) return std::string();
+  return WriteRecord(Records, Identity(In),
+                     "folder " + Identity(There) + (Made ? " 1 " : " 0 ") + Birth + " " + Modified + ByNameOf(Folder), Path);
 }
 
 void ForgetRunLeftover(const std::string& Records, const std::string& Record)
@@ -376,10 +495,18 @@ void SweepRunLeftovers(const std::string& Records)
       return;
     unlinkat(Fd, R.Name.c_str(), 0);
   };
-  for (const TRecord& R : Files) Done(R, SweepFile(R));
+  // The folders (of their runs) that files known by name and content went from.
+  std::set<std::string> Vouched;
+  for (const TRecord& R : Files) {
+    bool RemovedByName = false;
+    Done(R, SweepFile(R, RemovedByName));
+    std::string Folder, Base;
+    Split(R.Path, Folder, Base);
+    if (RemovedByName) Vouched.insert(R.RunKey() + "\n" + Folder);
+  }
   // A folder inside another goes before it.
   std::sort(Folders.begin(), Folders.end(), [](const TRecord& A, const TRecord& B) { return A.Path.size() > B.Path.size(); });
-  for (const TRecord& R : Folders) Done(R, SweepFolder(R));
+  for (const TRecord& R : Folders) Done(R, SweepFolder(R, Vouched.count(R.RunKey() + "\n" + WithoutSlash(R.Path)) != 0));
   close(Fd);
 }
 

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "RunnerTestSupport.h"
+#include "core/RunControl.h"
 #include "core/SxSysUtils.h"
 #include "platform/os/Wait.h"
+#include "platform/rtl/StrUtils.h"
 
 using namespace runnertest;
 
@@ -84,6 +86,52 @@ TEST(XcLineAssembly, RawReadGetsThePieceUnchangedAndOutputLinesKeepTheTranscript
   TXcCreateProcess OwnerData(nullptr);
   Assemble(OwnerData, {"x\ny"});
   EXPECT_EQ(OwnerData.GetOutputReader()->GetOutputLines()->GetCount(), 0);
+}
+
+// A line that never ends (a tool writing garbage without a line end) is held to its tail: no
+// report is ever longer than XcMaxLineLength, and what the tool writes last is in it, whether
+// it comes after the garbage on the same line or overwrites its start after a CR.
+TEST(XcLineAssembly, ALineWithoutAnEndKeepsItsTailOnly)
+{
+  std::string Garbage;
+  for (std::size_t I = 0; Garbage.size() < 300 * 1024; ++I) Garbage += std::to_string(I * 2654435761u % 1000003) + ",";
+  const std::string Progress = "Pos:  12.3s    308f ( 7%) 25.00fps Trem:   2min  40mb  A-V:0.000 [1024:128]";
+  TXcCreateProcess Runner(nullptr);
+  std::size_t Longest = 0;
+  Runner.SetOnRead([&](TObject*, const String& S, bool) { Longest = std::max(Longest, S.size()); });
+  TXcReader& Reader = *Runner.GetOutputReader();
+  auto Feed = [&](const std::string& Text) {
+    for (std::size_t At = 0; At < Text.size(); At += XcChunkSize) {
+      std::string Piece = Text.substr(At, XcChunkSize);
+      Reader.ParseChunk(Piece.data(), static_cast<int>(Piece.size()));
+    }
+  };
+  Feed(Garbage);
+  const std::string Kept = Reader.GetCurrentLine();
+  EXPECT_LE(Longest, static_cast<std::size_t>(XcMaxLineLength));
+  EXPECT_GE(Kept.size(), static_cast<std::size_t>(XcKeptLineTail));
+  EXPECT_EQ(Kept, Garbage.substr(Garbage.size() - Kept.size())) << "the line keeps the newest bytes, in order";
+  EXPECT_EQ(Reader.GetCursor(), static_cast<int>(Kept.size()));
+
+  // Written on after the garbage: the line ends in it.
+  Feed(Progress);
+  std::string Line = Reader.GetCurrentLine();
+  ASSERT_GE(Line.size(), Progress.size());
+  EXPECT_EQ(Line.substr(Line.size() - Progress.size()), Progress);
+  // After a CR: from the start of what is kept, the rest of the kept line behind it.
+  Feed("\r" + Progress + "\r");
+  Line = Reader.GetCurrentLine();
+  EXPECT_EQ(Line.substr(0, Progress.size()), Progress);
+  EXPECT_EQ(Reader.GetCursor(), 0);
+  double At = 0;
+  EXPECT_TRUE(ParseProgressSeconds(Trim(Line), At));
+  EXPECT_EQ(At, 12.3);
+  EXPECT_LE(Longest, static_cast<std::size_t>(XcMaxLineLength));
+
+  // The line's end hands the kept line over; the next line starts afresh.
+  Feed("\nnext\n");
+  EXPECT_EQ(Reader.GetCurrentLine(), "");
+  EXPECT_LE(Longest, static_cast<std::size_t>(XcMaxLineLength));
 }
 
 TEST(XcReadBuffer, GrowsTo128KiBThenDropsTheUnreadDataButKeepsTheNewestChunk)
@@ -618,6 +666,34 @@ TEST_F(XcRunner, EveryLineArrivesWhileTheHandlerKeepsUp)
     EXPECT_EQ(Lines.back(), "");
     EXPECT_LE(Largest, static_cast<size_t>(XcChunkSize));
   }
+}
+
+// A tool that writes hundreds of megabytes without a line end, then its progress: the line the
+// program holds stays small, and the progress is read from it.
+TEST_F(XcRunner, AToolLineWithoutAnEndIsHeldToItsTailAndTheProgressAfterItIsRead)
+{
+  const std::string Progress = "frame=  100 fps= 25 q=2.0 size=     512kB time=00:00:04.00 bitrate=1048.6kbits/s speed=1x";
+  std::size_t Longest = 0, Reads = 0;
+  std::string Last;
+  // Only sizes and a small line are kept: the handler holds no copy of a long one.
+  Runner->SetOnRead([&](TObject*, const String& S, bool) {
+    ++Reads;
+    Longest = std::max(Longest, S.size());
+    if (S.size() <= 2u * XcMaxLineLength) Last = S;
+  });
+  std::size_t Bytes = 0;
+  Runner->SetOnRawRead([&](TObject*, const String& S) { Bytes += S.size(); });
+  Start("flood 300000000 x;write " + Progress + "\\r;exit 0", "ffmpeg.exe");
+  ASSERT_TRUE(PumpUntil([&] { return !ExitCodes.empty(); }, 240000)) << Bytes << " bytes read";
+  EXPECT_EQ(ExitCodes, (std::vector<Cardinal>{0}));
+  EXPECT_GT(Bytes, static_cast<std::size_t>(XcMaxLineLength)) << "far more than a line holds came in";
+  EXPECT_LE(Longest, static_cast<std::size_t>(XcMaxLineLength)) << "after " << Reads << " reports";
+  EXPECT_LE(Runner->GetOutputReader()->GetCurrentLine().size(), static_cast<std::size_t>(XcMaxLineLength));
+  ASSERT_GE(Last.size(), Progress.size());
+  EXPECT_EQ(Last.substr(Last.size() - Progress.size()), Progress);
+  double At = 0;
+  EXPECT_TRUE(ParseProgressSeconds(Trim(Last), At));
+  EXPECT_EQ(At, 4.0);
 }
 
 namespace {

@@ -11,7 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
+#include <sstream>
+#include <vector>
 
 #include "platform/os/RunLeftovers.h"
 #include "tests/support/ScratchVolume.h"
@@ -178,7 +181,7 @@ TEST_F(RunLeftoversTest, ARecordWaitsWhileItsFolderCannotBeReached)
 }
 
 // On a volume that numbers its entries afresh at each mount (FAT), what an ended run left there
-// goes once the volume is back, known by name (a file also by its size and time), also where
+// goes once the volume is back, found by name (a file known by its size, time and bytes), also where
 // the volume's mount point stood empty meanwhile; a file replaced or touched since stays. Records written
 // before they told such a volume apart are read alike.
 TEST_F(RunLeftoversTest, OnAVolumeThatNumbersItsEntriesAfreshTheRecordedNamesGoWhenItIsBack)
@@ -257,4 +260,117 @@ TEST_F(RunLeftoversTest, OnAVolumeThatNumbersItsEntriesAfreshTheRecordedNamesGoW
     EXPECT_FALSE(std::filesystem::exists(Top + "Inbetween File"));
     EXPECT_TRUE(Names().empty());
   }
+}
+
+// On a volume that numbers its entries afresh at each mount (FAT) a name says little: another
+// card of the same label, or the user's own entry made at the name since, stands there as well.
+// Only what the run left goes: its file with the bytes it wrote, its empty folder as it made it
+// (or as the run's own file was taken out of it). Records written before that was kept act on
+// nothing there.
+TEST_F(RunLeftoversTest, OnAVolumeThatNumbersItsEntriesAfreshOnlyWhatTheRunLeftGoes)
+{
+  const std::string Records = Dir + "records";
+  qvtest::TScratchVolume Card;
+  std::string Why;
+  if (!Card.Mount(qvtest::TScratchVolume::Fat, Dir, "", Why)) GTEST_SKIP() << Why;
+  const std::string Top = Card.Path() + "/";
+  // The time of an entry made an hour ago (the run made its folders long before it was killed).
+  // (Both times given: the driver leaves a time that is to stay as it is unchanged.)
+  auto MadeAnHourAgo = [](const std::string& Path) {
+    const timespec Times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    return utimensat(AT_FDCWD, Path.c_str(), Times, 0) == 0;
+  };
+  // Rewrites the records as a run wrote them before the bytes and times were kept: a file's
+  // record without its digest, a folder's without its times (and, with Word false, without the
+  // word for such a volume).
+  auto AsOlderRecords = [&](const std::string& Prefix, bool Word) {
+    for (const auto& E : std::filesystem::directory_iterator(Records)) {
+      std::string Text = ReadBytes(E.path());
+      std::size_t From = 0;
+      for (int I = 0; I < 3; ++I) From = Text.find('\n', From) + 1;
+      const std::size_t End = Text.find('\n', From);
+      if (Text.substr(End + 1).rfind(Top + Prefix, 0) != 0) continue;
+      std::istringstream Kind(Text.substr(From, End - From));
+      std::vector<std::string> Words{std::istream_iterator<std::string>(Kind), {}};
+      ASSERT_EQ(Words.back(), "byname");
+      Words.pop_back();
+      Words.resize(Words[0] == "file" ? 6 : 4);
+      if (Word) Words.push_back("byname");
+      std::string Line;
+      for (const std::string& W : Words) Line += (Line.empty() ? "" : " ") + W;
+      std::ofstream(E.path(), std::ios::trunc) << Text.replace(From, End - From, Line);
+    }
+  };
+  struct TCase {
+    const char* Name;
+    const char* Folder;                 // made by the run and recorded as made ("" for none)
+    const char* File;                   // written by the run and recorded ("" for none)
+    std::function<void(const std::string& Here)> Since;  // what happened since the run ended
+    std::vector<const char*> Gone, Stay;
+  };
+  const std::vector<TCase> Cases = {
+      {"the run's own empty folder", "Inbetween File", "", nullptr, {"Inbetween File"}, {}},
+      {"the run's own file", "", "clip.avi", nullptr, {"clip.avi"}, {}},
+      {"the run's own folder with its own file in it", "Inbetween File", "Inbetween File/clip.avi", nullptr,
+       {"Inbetween File/clip.avi", "Inbetween File"}, {}},
+      {"a user's empty folder made at the name", "Inbetween File", "",
+       [](const std::string& Here) {
+         std::filesystem::remove(Here + "Inbetween File");
+         std::filesystem::create_directory(Here + "Inbetween File");
+       },
+       {}, {"Inbetween File"}},
+      {"a user's file at the name, of the same size and time, with other bytes", "", "clip.avi",
+       [](const std::string& Here) {
+         struct stat Run {};
+         ASSERT_EQ(stat((Here + "clip.avi").c_str(), &Run), 0);
+         std::filesystem::remove(Here + "clip.avi");
+         std::ofstream(Here + "clip.avi") << "the user's own video!";
+         const timespec Times[2] = {Run.st_atim, {Run.st_mtim.tv_sec + 1, 0}};
+         ASSERT_EQ(utimensat(AT_FDCWD, (Here + "clip.avi").c_str(), Times, 0), 0);
+       },
+       {}, {"clip.avi"}},
+      {"the run's folder renamed and a new empty one made at its name", "Inbetween File", "",
+       [](const std::string& Here) {
+         std::filesystem::rename(Here + "Inbetween File", Here + "Renamed");
+         std::filesystem::create_directory(Here + "Inbetween File");
+       },
+       {}, {"Inbetween File", "Renamed"}},
+      {"older records of the run's own file and empty folder", "Inbetween File", "clip.avi", nullptr, {},
+       {"Inbetween File", "clip.avi"}},
+      {"older records without the word for such a volume", "Inbetween File", "clip.avi", nullptr, {},
+       {"Inbetween File", "clip.avi"}},
+  };
+  for (std::size_t I = 0; I < Cases.size(); ++I) {
+    const TCase& C = Cases[I];
+    const std::string Here = Top + "case" + std::to_string(I) + "/";
+    std::filesystem::create_directories(Here);
+    InARunThatEnds([&] {
+      if (*C.Folder) {
+        std::filesystem::create_directory(Here + C.Folder);
+        if (!MadeAnHourAgo(Here + C.Folder) || qv::os::NoteRunFolder(Records, Here + C.Folder, true).empty()) _exit(1);
+      }
+      if (*C.File) {
+        std::ofstream(Here + C.File) << "intermediate pictures";
+        if (qv::os::NoteRunFile(Records, Here + C.File).empty()) _exit(1);
+      }
+    });
+  }
+  ASSERT_EQ(RecordNames().size(), 11u);
+  AsOlderRecords("case6/", true);
+  AsOlderRecords("case7/", false);
+  ASSERT_TRUE(Card.Unmount());
+  ASSERT_TRUE(Card.Remount());
+  for (std::size_t I = 0; I < Cases.size(); ++I)
+    if (Cases[I].Since) Cases[I].Since(Top + "case" + std::to_string(I) + "/");
+
+  qv::os::SweepRunLeftovers(Records);
+  for (std::size_t I = 0; I < Cases.size(); ++I) {
+    const TCase& C = Cases[I];
+    SCOPED_TRACE(C.Name);
+    const std::string Here = Top + "case" + std::to_string(I) + "/";
+    for (const char* Entry : C.Gone) EXPECT_FALSE(std::filesystem::exists(Here + Entry)) << Entry << " stays";
+    for (const char* Entry : C.Stay) EXPECT_TRUE(std::filesystem::exists(Here + Entry)) << Entry << " went";
+  }
+  EXPECT_EQ(ReadBytes(Top + "case4/clip.avi"), "the user's own video!");
+  EXPECT_TRUE(RecordNames().empty());
 }
