@@ -1096,8 +1096,8 @@ TEST_F(TX11Test, AStaleNoticeBetweenARequestAndItsAnswerDoesNotStay)
 // and sizes it there before it moves the frame to where the window goes; a slow one leaves time
 // to read the notice of that size in between. Read through the frame then, the corner would be
 // taken for the window's place (and kept: the frame's move says nothing to the window). The size
-// counts at once; the place is read once the window manager has taken the window in (WM_STATE),
-// where it put the frame, be it the window's own place or the corner.
+// counts at once, at the window's own place; the place is read once the window manager has taken
+// the window in (WM_STATE), where it put the frame, be it the window's own place or the corner.
 TEST_F(TX11Test, AFrameOnItsWayIsNoPlaceTheTakenInWindowsIs)
 {
   const struct {
@@ -1120,6 +1120,12 @@ TEST_F(TX11Test, AFrameOnItsWayIsNoPlaceTheTakenInWindowsIs)
     XMapWindow(X, frame);
     XSync(X, False);
     ASSERT_TRUE(PumpUntilKind(TDisplayEvent::Configured)) << "the new size is no news";
+    // Not taken in yet: the new size at the window's own place, never the frame's passing spot.
+    for (const TDisplayEvent& e : Events.Events) {
+      if (e.Kind == TDisplayEvent::Configured) {
+        EXPECT_EQ(e.Bounds, Bounds(100, 100, 80, 60)) << "the frame's way taken for the window's place";
+      }
+    }
     XMoveWindow(X, frame, c.FrameAt.x, c.FrameAt.y);
     const long state[2] = {NormalState, None};
     XChangeProperty(X, xid, wmState, wmState, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(state), 2);
