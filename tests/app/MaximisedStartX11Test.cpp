@@ -14,11 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/platform/display/XvfbServer.h"
-#include "tests/support/ShellCommands.h"
 #include "tests/support/TempDirTest.h"
-#include "tests/support/X11Probe.h"
-#include "X11TestChild.h"
+#include "tests/support/X11ServerFixture.h"
 
 namespace {
 
@@ -46,39 +43,28 @@ std::ostream& operator<<(std::ostream& Out, const TBounds& B)
   return Out << B.Width() << "x" << B.Height() << " at " << B.L << "," << B.T;
 }
 
-class TMaximisedStartX11 : public TTempDirTest, public testing::WithParamInterface<TSkinCase> {
+class TMaximisedStartX11 : public TX11ServerFixtureOf<TTempDirTest>, public testing::WithParamInterface<TSkinCase> {
 protected:
   // The program started on the server in its own home, with the skin of the case.
   void StartProgram()
   {
-    Program = std::make_unique<TChild>(
-        Server,
-        std::vector<std::string>{"HOME=" + Home, "XDG_DATA_HOME=" + Home + ".local/share",
-                                 "XDG_CONFIG_HOME=" + Home + ".config", "XDG_RUNTIME_DIR=" + Dir + "run",
-                                 "QV_DISPLAY=x11", std::string("QV_SKIN=") + GetParam().Skin},
-        std::vector<std::string>{QV_PROGRAM});
+    std::vector<std::string> Env = ProgramEnvironment(Home, Dir + "run");
+    Env.push_back(std::string("QV_SKIN=") + GetParam().Skin);
+    Program = StartOnServer(Env, {QV_PROGRAM});
   }
   // The main window of the program (its largest window on the screen), taken in by the window
   // manager and active (the frame's buttons answer the mouse of an active window).
   bool MainWindowUp()
   {
     return WaitFor(60, [&] {
-      Main = 0;
-      int Largest = 0;
-      for (std::uint64_t W : Probe->WindowsOfProcess(Program->Pid())) {
-        TBounds B;
-        if (Probe->Bounds(W, B.L, B.T, B.R, B.B) && B.Width() * B.Height() > Largest) {
-          Main = W;
-          Largest = B.Width() * B.Height();
-        }
-      }
-      return Main != 0 && Probe->WmState(Main) == 1 && Probe->ActiveWindow() == Main;
+      Main = LargestWindowOf(Program->Pid());
+      return Main != 0 && Probe().WmState(Main) == 1 && Probe().ActiveWindow() == Main;
     });
   }
   TBounds Now()
   {
     TBounds B;
-    Probe->Bounds(Main, B.L, B.T, B.R, B.B);
+    Probe().Bounds(Main, B.L, B.T, B.R, B.B);
     return B;
   }
   // Waits until the window's bounds hold and then stay the same for half a second (the window
@@ -100,33 +86,25 @@ protected:
   void ClickButton(int FromRight)
   {
     const TBounds B = Now();
-    Probe->MoveTo(B.R - FromRight, B.T + GetParam().ButtonsFromTop);
+    Probe().MoveTo(B.R - FromRight, B.T + GetParam().ButtonsFromTop);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the frame sees the pointer come
-    Probe->Click(1);
+    Probe().Click(1);
   }
 
-  std::string Server, Home;
-  std::unique_ptr<TX11Probe> Probe;
-  std::unique_ptr<TChild> Wm, Program;  // (the program ends before the window manager)
+  std::string Home;
+  std::unique_ptr<TChild> Program;  // (the program ends before the window manager)
   std::uint64_t Main = 0;
 };
 
 TEST_P(TMaximisedStartX11, TheRestoreAfterAMaximisedStartGivesTheSavedSizeCentred)
 {
-  if (!qvtest::IsInstalled("openbox")) GTEST_SKIP() << "openbox is not installed";
-  Server = TXvfbServer::Display();
-  if (Server.empty()) GTEST_SKIP() << "Xvfb is not available";
-  Probe = std::make_unique<TX11Probe>(Server.c_str());
-  ASSERT_TRUE(Probe->Connected());
-  Probe->IgnoreGoneWindows();  // the program's windows go with it
+  if (!Needs({"openbox"}) || !UseServer()) return;
+  Probe().IgnoreGoneWindows();  // the program's windows go with it
   Home = Dir + "home/";
   for (const std::string& F : {Home + ".local/share/Quelvo3", Home + ".config", Home + "Videos", Dir + "wm"})
     std::filesystem::create_directories(F);
   mkdir((Dir + "run").c_str(), 0700);
-  Wm = std::make_unique<TChild>(Server,
-                                std::vector<std::string>{"HOME=" + Dir + "wm", "XDG_CONFIG_HOME=" + Dir + "wm/.config"},
-                                std::vector<std::string>{"openbox", "--sm-disable"});
-  ASSERT_TRUE(WaitFor(20, [&] { return Probe->SelectionOwned("WM_S0"); })) << "openbox did not start";
+  ASSERT_TRUE(StartWindowManager(Dir + "wm")) << "openbox did not start";
   const std::string Settings = Home + ".local/share/Quelvo3/settings.txt";
 
   // The first start: the window as it comes, maximised by its button, closed by its close button.
