@@ -6,6 +6,7 @@
 #include "platform/display/X11Display.h"
 #include "platform/gdi/PngFile.h"
 #include "platform/rtl/SyncObjs.h"
+#include "tests/support/X11ServerFixture.h"
 
 namespace {
 constexpr TDisplayEvent::TKind KindExpose = TDisplayEvent::Expose;
@@ -28,7 +29,6 @@ constexpr TDisplayEvent::TKind KindFocusIn = TDisplayEvent::FocusIn;
 #include <functional>
 #include <thread>
 
-#include "XvfbServer.h"
 
 using namespace DisplayKeys;
 
@@ -43,13 +43,12 @@ struct TRecorder : IDisplaySink {
 
 // A backend on the private server, and a connection of the test's own to look at the screen
 // and to play the user.
-class TX11Test : public testing::Test {
+class TX11Test : public TX11ServerFixtureOf<testing::Test> {
 protected:
   void SetUp() override
   {
-    Server = TXvfbServer::Display();
-    if (Server.empty())
-      GTEST_SKIP() << "Xvfb is not available";
+    if (!UseServer())
+      return;
     String error;
     Backend = CreateX11Display(Server, error);
     ASSERT_TRUE(Backend) << error;
@@ -119,7 +118,6 @@ protected:
     return out;
   }
 
-  std::string Server;
   std::unique_ptr<TDisplayBackend> Backend;
   Display* X = nullptr;
   TRecorder Events;
