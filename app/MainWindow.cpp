@@ -486,10 +486,12 @@ void TMainWindow::MakeEditingAndOptions()
   Q->grids();
   Q->FormResize(this);
   SkinForm(this);
-  // Close, minimise and maximise, no roll-up button; the program's icon in the caption.
+  // Close, minimise and maximise, no roll-up button; the program's icon in the caption. Centred
+  // on its monitor by its first show, or, first shown maximised (closed so), by its first restore.
   if (TskSkinnedForm* Frame = GetSkinnedForm(this)) {
     Frame->SetBorderIcons(biSystemMenu | biMinimize | biMaximize);
     Frame->SetShowIcon(true);
+    Frame->PositionInMonitor = sppScreenCenter;
   }
   FollowWindowSize();
   // The skinned message box of the program's questions and notices: frame and controls in the

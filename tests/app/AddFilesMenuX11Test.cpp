@@ -20,8 +20,7 @@
 #include "skin/shell/SkinOpenDialog.h"
 #include "skin/shell/SkinShellListView.h"
 #include "tests/app/ProgramHomeTest.h"
-#include "tests/support/XTestInput.h"
-#include "tests/support/XvfbChildRun.h"
+#include "tests/support/X11Fixture.h"
 
 namespace {
 
@@ -102,13 +101,12 @@ TPoint RowPoint(TskSkinFileListView* List, int Index)
   return List->ClientToScreen(TPoint{r.left + 8, (r.top + r.bottom) / 2});
 }
 
-class TAddFilesMenuX11 : public TProgramHomeTest {};
+class TAddFilesMenuX11 : public TX11FixtureOf<TProgramHomeTest> {};
 
 TEST_F(TAddFilesMenuX11, RightClickRenameAltEnterAndDeleteInTheAddFilesDialog)
 {
-  const TXvfbChild Where = RunOnXvfbChild(ServerVariable, [&](const char* Server, TDisplayBackend* Display) {
-    TXTestInput Input(Server);
-    ASSERT_TRUE(Input.Ok());
+  const TXvfbChild Where = RunOnServer(ServerVariable, [&](const char*, TDisplayBackend* Display) {
+    TXTestInput& Input = XTest();
     ASSERT_TRUE(Start()) << Failure;
     const std::string clips = Home + "clips";
     std::filesystem::create_directories(clips);

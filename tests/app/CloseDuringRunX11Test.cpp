@@ -27,11 +27,9 @@
 #include <thread>
 #include <vector>
 
-#include "tests/platform/display/XvfbServer.h"
 #include "tests/support/ShellCommands.h"
 #include "tests/support/TempDirTest.h"
-#include "tests/support/X11Probe.h"
-#include "X11TestChild.h"
+#include "tests/support/X11ServerFixture.h"
 #include "TestDeviceProfile.h"
 #include "ProgramHome.h"
 
@@ -45,16 +43,12 @@ using qvtest::WaitFor;
 
 constexpr long NormalState = 1, IconicState = 3;  // WM_STATE
 
-class TCloseDuringRunX11 : public TTempDirTest, public testing::WithParamInterface<const char*> {};
+class TCloseDuringRunX11 : public TX11ServerFixtureOf<TTempDirTest>, public testing::WithParamInterface<const char*> {};
 
 TEST_P(TCloseDuringRunX11, EveryCloseAsksOnceKeysAnswerAndOnlyYesStopsTheRunAndEnds)
 {
-  for (const char* Tool : {"openbox", "mplayer", "ffmpeg"})
-    if (!qvtest::IsInstalled(Tool)) GTEST_SKIP() << Tool << " is not installed";
-  const std::string Server = TXvfbServer::Display();
-  if (Server.empty()) GTEST_SKIP() << "Xvfb is not available";
-  TX11Probe Probe(Server.c_str());
-  ASSERT_TRUE(Probe.Connected());
+  if (!Needs({"openbox", "mplayer", "ffmpeg"}) || !UseServer()) return;
+  TX11Probe& Probe = this->Probe();
   Probe.IgnoreGoneWindows();  // the program's boxes come and go while they are looked at
   // Keys held down while the question comes do not repeat (a repeated F4 would close again).
   Probe.KeyRepeat(false);
@@ -77,35 +71,18 @@ TEST_P(TCloseDuringRunX11, EveryCloseAsksOnceKeysAnswerAndOnlyYesStopsTheRunAndE
                                   Made))
       << Made;
 
-  TChild Wm(Server, {"HOME=" + Dir + "wm", "XDG_CONFIG_HOME=" + Dir + "wm/.config"}, {"openbox", "--sm-disable"});
-  ASSERT_TRUE(WaitFor(20, [&] { return Probe.SelectionOwned("WM_S0"); })) << "openbox did not start";
-  TChild Program(Server,
-                 {"HOME=" + Home, "XDG_DATA_HOME=" + Home + ".local/share", "XDG_CONFIG_HOME=" + Home + ".config",
-                  "XDG_RUNTIME_DIR=" + Runtime, "QV_DISPLAY=x11", "QV_SKIN=" + std::string(GetParam()),
-                  "QV_FAKETOOL_LOG=" + ToolLog,
-                  "QV_FAKETOOL_SCRIPT=file $after:-o 5000;progress Pos:\\x201.0s\\x20%df\\x20Trem:\\x201min\\x201mb 1 "
-                  "3000 1 200"},
-                 {QV_PROGRAM, Clip});
+  ASSERT_TRUE(StartWindowManager(Dir + "wm")) << "openbox did not start";
+  std::vector<std::string> Env = ProgramEnvironment(Home, Runtime);
+  Env.insert(Env.end(), {"QV_SKIN=" + std::string(GetParam()), "QV_FAKETOOL_LOG=" + ToolLog,
+                         "QV_FAKETOOL_SCRIPT=file $after:-o 5000;progress Pos:\\x201.0s\\x20%df\\x20Trem:\\x201min\\x201mb 1 "
+                         "3000 1 200"});
+  const std::unique_ptr<TChild> ProgramChild = StartOnServer(Env, {QV_PROGRAM, Clip});
+  TChild& Program = *ProgramChild;
 
   // The program's windows on the screen: the main window (the largest) and the question boxes.
   std::uint64_t Main = 0;
   std::vector<std::uint64_t> Boxes;
-  auto Look = [&] {
-    Main = 0;
-    Boxes.clear();
-    int Largest = 0;
-    for (std::uint64_t W : Probe.WindowsOfProcess(Program.Pid())) {
-      int L = 0, T = 0, R = 0, B = 0;
-      if (!Probe.Bounds(W, L, T, R, B)) continue;
-      if ((R - L) * (B - T) > Largest) {
-        if (Main) Boxes.push_back(Main);
-        Main = W;
-        Largest = (R - L) * (B - T);
-      } else {
-        Boxes.push_back(W);
-      }
-    }
-  };
+  auto Look = [&] { Main = LargestWindowOf(Program.Pid(), &Boxes); };
   // A point of the main window, from its right (negative X) or left edge and its top or bottom.
   auto At = [&](int X, int Y, int& Px, int& Py) {
     int L = 0, T = 0, R = 0, B = 0;

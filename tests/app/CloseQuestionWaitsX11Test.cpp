@@ -19,11 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "tests/platform/display/XvfbServer.h"
 #include "tests/support/ShellCommands.h"
 #include "tests/support/TempDirTest.h"
-#include "tests/support/X11Probe.h"
-#include "X11TestChild.h"
+#include "tests/support/X11ServerFixture.h"
 #include "TestDeviceProfile.h"
 #include "ProgramHome.h"
 
@@ -37,27 +35,18 @@ using qvtest::WaitFor;
 // The program on a private Xvfb under openbox with a home of its own: the device profile "Test"
 // (one xvid device writing into Out), no cropping, a generated clip on its command line and the
 // fake encoder as "mencoder.exe", playing the script given to Launch.
-class TCloseQuestionWaitsX11 : public TTempDirTest {
+class TCloseQuestionWaitsX11 : public TX11ServerFixtureOf<TTempDirTest> {
 protected:
-  // Skips without the tools or the server; false (with a failure) when the set-up fails.
+  // Skips the test without the tools or the server (Skipped); false (with a failure) when the
+  // set-up fails.
   bool Launch(const std::string& EncoderScript)
   {
-    for (const char* Tool : {"openbox", "mplayer", "ffmpeg"})
-      if (!qvtest::IsInstalled(Tool)) {
-        Skipped = std::string(Tool) + " is not installed";
-        return false;
-      }
-    Server = TXvfbServer::Display();
-    if (Server.empty()) {
-      Skipped = "Xvfb is not available";
+    if (!Needs({"openbox", "mplayer", "ffmpeg"}) || !UseServer()) {
+      Skipped = true;
       return false;
     }
-    if (!Probe) {
-      Probe = std::make_unique<TX11Probe>(Server.c_str());
-      Probe->IgnoreGoneWindows();  // the program's boxes come and go while they are looked at
-    }
-    EXPECT_TRUE(Probe->Connected());
-    if (!Probe->Connected()) return false;
+    Probe().IgnoreGoneWindows();  // the program's boxes come and go while they are looked at
+    if (!Probe().Connected()) return false;
     Home = Dir + "home/";
     Work = Home + ".local/share/Quelvo3/";
     Out = Dir + "out/";
@@ -76,50 +65,28 @@ protected:
                                         Made);
     EXPECT_EQ(Code, 0) << Made;
     if (Code != 0) return false;
-    if (!Wm) {
-      Wm = std::make_unique<TChild>(Server,
-                                    std::vector<std::string>{"HOME=" + Dir + "wm", "XDG_CONFIG_HOME=" + Dir + "wm/.config"},
-                                    std::vector<std::string>{"openbox", "--sm-disable"});
-      const bool WmUp = WaitFor(20, [&] { return Probe->SelectionOwned("WM_S0"); });
+    if (!WmUp) {
+      WmUp = StartWindowManager(Dir + "wm");
       EXPECT_TRUE(WmUp) << "openbox did not start";
       if (!WmUp) return false;
     }
-    Program = std::make_unique<TChild>(
-        Server,
-        std::vector<std::string>{"HOME=" + Home, "XDG_DATA_HOME=" + Home + ".local/share", "XDG_CONFIG_HOME=" + Home + ".config",
-                                 "XDG_RUNTIME_DIR=" + Runtime, "QV_DISPLAY=x11", "QV_FAKETOOL_LOG=" + ToolLog,
-                                 "QV_FAKETOOL_SCRIPT=" + EncoderScript},
-        std::vector<std::string>{QV_PROGRAM, Clip});
+    std::vector<std::string> Env = ProgramEnvironment(Home, Runtime);
+    Env.insert(Env.end(), {"QV_FAKETOOL_LOG=" + ToolLog, "QV_FAKETOOL_SCRIPT=" + EncoderScript});
+    Program = StartOnServer(Env, {QV_PROGRAM, Clip});
     return true;
   }
   // The program's windows on the screen: the main window (the largest) and the question boxes.
-  void Look()
-  {
-    Main = 0;
-    Boxes.clear();
-    int Largest = 0;
-    for (std::uint64_t W : Probe->WindowsOfProcess(Program->Pid())) {
-      int L = 0, T = 0, R = 0, B = 0;
-      if (!Probe->Bounds(W, L, T, R, B)) continue;
-      if ((R - L) * (B - T) > Largest) {
-        if (Main) Boxes.push_back(Main);
-        Main = W;
-        Largest = (R - L) * (B - T);
-      } else {
-        Boxes.push_back(W);
-      }
-    }
-  }
+  void Look() { Main = LargestWindowOf(Program->Pid(), &Boxes); }
   // A point of the main window, from its right (negative X) or left edge and its top or bottom.
   void ClickAt(int X, int Y)
   {
     int L = 0, T = 0, R = 0, B = 0;
-    Probe->Bounds(Main, L, T, R, B);
-    Probe->MoveTo(X < 0 ? R + X : L + X, Y < 0 ? B + Y : T + Y);
+    Probe().Bounds(Main, L, T, R, B);
+    Probe().MoveTo(X < 0 ? R + X : L + X, Y < 0 ? B + Y : T + Y);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    Probe->Click(1);
+    Probe().Click(1);
   }
-  bool Running() { return Probe->Name(Main).rfind("1 of 1 : ", 0) == 0; }
+  bool Running() { return Probe().Name(Main).rfind("1 of 1 : ", 0) == 0; }
   // The encoder has ended: its log says so, or (stopped by a signal) its process is gone.
   bool ToolEnded()
   {
@@ -142,7 +109,7 @@ protected:
   {
     ASSERT_TRUE(WaitFor(40, [&] {
       Look();
-      return Main && Boxes.empty() && Probe->Name(Main).find("Quelvo 3") != std::string::npos;
+      return Main && Boxes.empty() && Probe().Name(Main).find("Quelvo 3") != std::string::npos;
     })) << "the main window did not come";
     // Go shows once the scan has taken the clip: until the run starts it is clicked every 2 s.
     bool Started = false;
@@ -150,15 +117,16 @@ protected:
       ClickAt(-262, -48);
       Started = WaitFor(2, [&] { return Running(); });
     }
-    ASSERT_TRUE(Started) << "Go did not start the run: the window is named \"" << Probe->Name(Main)
+    ASSERT_TRUE(Started) << "Go did not start the run: the window is named \"" << Probe().Name(Main)
                          << "\"; the encoder's log:\n"
                          << ReadBytes(ToolLog);
     ASSERT_TRUE(WaitFor(20, [&] { return std::filesystem::exists(Out + "clip.avi"); })) << "the encoder did not start";
   }
 
-  std::string Skipped, Server, Home, Work, Out, ToolLog;
-  std::unique_ptr<TX11Probe> Probe;
-  std::unique_ptr<TChild> Wm, Program;  // (the program ends before the window manager)
+  bool Skipped = false;
+  std::string Home, Work, Out, ToolLog;
+  bool WmUp = false;
+  std::unique_ptr<TChild> Program;  // (the program ends before the window manager)
   std::uint64_t Main = 0;
   std::vector<std::uint64_t> Boxes;
 };
@@ -186,10 +154,10 @@ TEST_F(TCloseQuestionWaitsX11, AnEncoderThatEndsWhileTheQuestionWaitsKeepsItsFil
     // ends with 0 as an encoder that has finished.
     const bool Up = Launch("file $after:-o 5000;print Pos: 1.0s 25f Trem: 1min 1mb;sigint finish;stall;"
                            "print Pos: 2.0s 50f Trem: 0min 1mb");
-    if (!Skipped.empty()) GTEST_SKIP() << Skipped;
+    if (Skipped) return;
     ASSERT_TRUE(Up);
     ASSERT_NO_FATAL_FAILURE(StartRun());
-    Probe->AskToClose(Main);
+    Probe().AskToClose(Main);
     ASSERT_TRUE(WaitFor(20, [&] {
       Look();
       return !Boxes.empty() || !Program->Running();
@@ -208,16 +176,16 @@ TEST_F(TCloseQuestionWaitsX11, AnEncoderThatEndsWhileTheQuestionWaitsKeepsItsFil
     while (std::chrono::steady_clock::now() < Until) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     Look();
     ASSERT_NE(std::find(Boxes.begin(), Boxes.end(), Box), Boxes.end()) << "the question went by itself";
-    ASSERT_TRUE(WaitFor(20, [&] { return Probe->ActiveWindow() == Box; })) << "the question is not the active window";
-    Probe->KeyTap(C.Answer == Yes ? KsReturn : 'n');  // "Yes" is the default button; "&No"'s accelerator
+    ASSERT_TRUE(WaitFor(20, [&] { return Probe().ActiveWindow() == Box; })) << "the question is not the active window";
+    Probe().KeyTap(C.Answer == Yes ? KsReturn : 'n');  // "Yes" is the default button; "&No"'s accelerator
     if (C.Answer == No) {
       // The run goes on to its end; then the window closes without a question.
       ASSERT_TRUE(WaitFor(30, [&] {
         Look();
         return Main && Boxes.empty() && !Running();
-      })) << "the run did not end: the window is named \"" << Probe->Name(Main) << "\"";
+      })) << "the run did not end: the window is named \"" << Probe().Name(Main) << "\"";
       EXPECT_TRUE(Program->Running()) << "the program ended after No";
-      Probe->AskToClose(Main);
+      Probe().AskToClose(Main);
     }
     ASSERT_TRUE(WaitFor(30, [&] { return !Program->Running(); })) << "the program did not end";
     EXPECT_TRUE(WIFEXITED(Program->Status()) && WEXITSTATUS(Program->Status()) == 0) << "wait status " << Program->Status();

@@ -28,10 +28,8 @@
 #include "platform/vcl/Timer.h"
 #include "skin/frame/SkinnedForm.h"
 #include "tests/support/ShellCommands.h"
-#include "tests/support/X11Probe.h"
+#include "tests/support/X11Fixture.h"
 #include "tests/support/TempDirTest.h"
-#include "tests/support/XTestInput.h"
-#include "tests/support/XvfbChildRun.h"
 #include "ProgramHome.h"
 
 namespace {
@@ -120,7 +118,7 @@ int ConnectToCopy(const std::string& RunFolder, pid_t Pid)
   return Fd;
 }
 
-class TCopiesAndDrop : public TTempDirTest {
+class TCopiesAndDrop : public TX11Fixture {
 protected:
   // The child's own home and run folder, then the program's windows as start-up makes them.
   TMainWindow* StartFirst(TDisplayBackend* Display)
@@ -190,7 +188,7 @@ protected:
 
 TEST_F(TCopiesAndDrop, DroppedFilesAndFoldersArriveWholeAndInOrder)
 {
-  const TXvfbChild Where = RunOnXvfbChild(ServerVariable, [&](const char* Server, TDisplayBackend* Display) {
+  RunOnServer(ServerVariable, [&](const char* Server, TDisplayBackend* Display) {
     TMainWindow* W = StartFirst(Display);
     ASSERT_NE(W, nullptr);
     // A folder whose name and path are long (a name may hold 255 bytes, the path more).
@@ -228,13 +226,12 @@ TEST_F(TCopiesAndDrop, DroppedFilesAndFoldersArriveWholeAndInOrder)
     EXPECT_EQ(Pending(W), Expected);
     Finish();
   });
-  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
 }
 
 TEST_F(TCopiesAndDrop, SecondStartsHandTheirArgumentsToTheFirstCopyInOrder)
 {
   RunAsSecondStartWhenAsked(Dir);
-  const TXvfbChild Where = RunOnXvfbChild(ServerVariable, [&](const char*, TDisplayBackend* Display) {
+  RunOnServer(ServerVariable, [&](const char*, TDisplayBackend* Display) {
     TMainWindow* W = StartFirst(Display);
     ASSERT_NE(W, nullptr);
     const std::vector<std::vector<std::string>> Starts = {
@@ -254,17 +251,15 @@ TEST_F(TCopiesAndDrop, SecondStartsHandTheirArgumentsToTheFirstCopyInOrder)
     EXPECT_EQ(Pending(W), Expected);
     Finish();
   });
-  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
 }
 
 TEST_F(TCopiesAndDrop, ASecondStartRestoresAndRaisesAMinimisedFirstCopy)
 {
   RunAsSecondStartWhenAsked(Dir);
-  const TXvfbChild Where = RunOnXvfbChild(ServerVariable, [&](const char* Server, TDisplayBackend* Display) {
+  RunOnServer(ServerVariable, [&](const char*, TDisplayBackend* Display) {
     TMainWindow* W = StartFirst(Display);
     ASSERT_NE(W, nullptr);
-    TX11Probe Probe(Server);
-    ASSERT_TRUE(Probe.Connected());
+    TX11Probe& Probe = this->Probe();
     const std::uint64_t Xid = Display->NativeId(GetDisplayWindow(W->GetHandle()));
     // Minimised as its minimise button does it, another window of the program in front.
     GetSkinnedForm(W)->SetSkinWindowState(wsMinimized);
@@ -284,13 +279,12 @@ TEST_F(TCopiesAndDrop, ASecondStartRestoresAndRaisesAMinimisedFirstCopy)
     Form3->Hide();
     Finish();
   });
-  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
 }
 
 TEST_F(TCopiesAndDrop, AFloodOfStartsAndBadPeersLoseNoArgument)
 {
   RunAsSecondStartWhenAsked(Dir);
-  const TXvfbChild Where = RunOnXvfbChild(ServerVariable, [&](const char*, TDisplayBackend* Display) {
+  RunOnServer(ServerVariable, [&](const char*, TDisplayBackend* Display) {
     TMainWindow* W = StartFirst(Display);
     ASSERT_NE(W, nullptr);
     // Peers that are no copies of the program: one sends bytes that are no request, others
@@ -348,7 +342,6 @@ TEST_F(TCopiesAndDrop, AFloodOfStartsAndBadPeersLoseNoArgument)
     for (int Fd : Peers) close(Fd);
     Finish();
   });
-  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
 }
 
 // The program's own loop, its scan timer left alone, until Done holds or Seconds pass.
@@ -385,7 +378,7 @@ TEST_F(TCopiesAndDrop, AfterAStoppedRunASecondStartAndADropAreQueued)
   if (!Child)
     for (const char* Tool : {"mplayer", "mencoder", "ffmpeg"})
       if (!qvtest::IsInstalled(Tool)) GTEST_SKIP() << Tool << " is not installed";
-  const TXvfbChild Where = RunOnXvfbChild(ServerVariable, [&](const char* Server, TDisplayBackend* Display) {
+  RunOnServer(ServerVariable, [&](const char* Server, TDisplayBackend* Display) {
     TMainWindow* W = StartFirst(Display);
     ASSERT_NE(W, nullptr);
     qvtest::WritePlayerConfig(Home());
@@ -404,8 +397,7 @@ TEST_F(TCopiesAndDrop, AfterAStoppedRunASecondStartAndADropAreQueued)
         << "the clip was not queued: " << W->status->GetCaption();
 
     // Go, then Stop as soon as the run offers it.
-    TXTestInput Input(Server);
-    ASSERT_TRUE(Input.Ok());
+    TXTestInput& Input = XTest();
     bool Stopped = false;
     TTimer Eye(nullptr);
     Eye.SetInterval(50);
@@ -447,7 +439,6 @@ TEST_F(TCopiesAndDrop, AfterAStoppedRunASecondStartAndADropAreQueued)
     }
     Finish();
   }, false);
-  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
 }
 
 }  // namespace

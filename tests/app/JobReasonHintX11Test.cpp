@@ -15,14 +15,11 @@
 #include "platform/display/Screenshot.h"
 #include "platform/vcl/HintWindow.h"
 #include "tests/app/ProgramHomeTest.h"
-#include "tests/support/ManagedXvfbChildRun.h"
-#include "tests/support/Openbox.h"
-#include "tests/support/X11Probe.h"
-#include "tests/support/XvfbChildRun.h"
+#include "tests/support/X11Fixture.h"
 
 namespace {
 
-class TJobReasonHintX11 : public TProgramHomeTest, public testing::WithParamInterface<const char*> {};
+class TJobReasonHintX11 : public TX11FixtureOf<TProgramHomeTest>, public testing::WithParamInterface<const char*> {};
 
 // The application's hint window while one is up, or null.
 THintWindow* ShownHint()
@@ -34,9 +31,8 @@ THintWindow* ShownHint()
 
 TEST_P(TJobReasonHintX11, AFailedJobsWholeReasonStandsOnTheScreenLongEnoughToRead)
 {
-  if (!TOpenbox::Installed()) GTEST_SKIP() << "openbox is not installed";
   const std::string Skin = GetParam();
-  const TXvfbChild Where = RunOnManagedXvfbChild(
+  RunOnManagedServer(
       "QV_JOB_REASON_HINT_X11_", Skin, Dir + "wm", [&](const char*, TDisplayBackend* Display, TX11Probe& Probe) {
     ASSERT_TRUE(Start()) << Failure;
     TMainWindow* M = W();
@@ -104,7 +100,6 @@ TEST_P(TJobReasonHintX11, AFailedJobsWholeReasonStandsOnTheScreenLongEnoughToRea
     EXPECT_GE(Up.count(), ReadMs) << "the reason went before it could be read";
     DestroyProgramWindows();
   }, false);
-  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, TJobReasonHintX11, testing::Values("default", "frame"),

@@ -19,9 +19,7 @@
 #include "skin/input/SkinMenuItem.h"
 #include "skin/input/SkinPopupWindow.h"
 #include "tests/app/ProgramHomeTest.h"
-#include "tests/support/X11Probe.h"
-#include "tests/support/XTestInput.h"
-#include "tests/support/XvfbChildRun.h"
+#include "tests/support/X11Fixture.h"
 
 namespace {
 
@@ -59,7 +57,7 @@ void PutClipboardText(const String& Text)
   CloseClipboard();
 }
 
-class TManualFolderEntryX11 : public TProgramHomeTest {};
+class TManualFolderEntryX11 : public TX11FixtureOf<TProgramHomeTest> {};
 
 // The shown form other than Main and the input box (the notice), or null.
 TCustomForm* OtherForm(TCustomForm* Main)
@@ -112,10 +110,9 @@ TEST_P(TManualFolderPathsX11, AHomePathIsTheHomeFolderAndARelativePathIsRefused)
 {
   const std::string Skin = GetParam();
   const std::string Variable = std::string(ServerVariable) + "_PATHS_" + Skin;
-  const TXvfbChild Where = RunOnXvfbChild(Variable.c_str(), [&](const char* Server, TDisplayBackend* Display) {
+  RunOnServer(Variable.c_str(), [&](const char*, TDisplayBackend* Display) {
     setenv("QV_SKIN", Skin.c_str(), 1);
-    TXTestInput Input(Server);
-    ASSERT_TRUE(Input.Ok());
+    TXTestInput& Input = XTest();
     ASSERT_TRUE(Start()) << Failure;
     SetDialogHandler(nullptr);  // the boxes themselves, not an answer of the test
     TMainWindow* M = W();
@@ -181,18 +178,15 @@ TEST_P(TManualFolderPathsX11, AHomePathIsTheHomeFolderAndARelativePathIsRefused)
     }
     DestroyProgramWindows();
   }, false);
-  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, TManualFolderPathsX11, testing::Values("controls", "frame"));
 
 TEST_F(TManualFolderEntryX11, TheFolderIsEditedWithTheKeysThePointerAndTheClipboard)
 {
-  const TXvfbChild Where = RunOnXvfbChild(ServerVariable, [&](const char* Server, TDisplayBackend* Display) {
-    TXTestInput Input(Server);
-    ASSERT_TRUE(Input.Ok());
-    TX11Probe Probe(Server);
-    ASSERT_TRUE(Probe.Connected());
+  RunOnServer(ServerVariable, [&](const char*, TDisplayBackend* Display) {
+    TXTestInput& Input = XTest();
+    TX11Probe& Probe = this->Probe();
     ASSERT_TRUE(Start()) << Failure;
     SetDialogHandler(nullptr);  // the box itself, not an answer of the test
     TMainWindow* M = W();
@@ -316,7 +310,6 @@ TEST_F(TManualFolderEntryX11, TheFolderIsEditedWithTheKeysThePointerAndTheClipbo
     EXPECT_EQ(M->xcedit2->GetCaption(), "/srv/mnt/usb/Filmm/");
     DestroyProgramWindows();
   }, false);
-  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
 }
 
 }  // namespace

@@ -22,8 +22,7 @@
 #include "tests/app/PreviewTestSupport.h"
 #include "tests/support/ClosedCaptions.h"
 #include "tests/support/ShellCommands.h"
-#include "tests/support/XTestInput.h"
-#include "tests/support/XvfbChildRun.h"
+#include "tests/support/X11Fixture.h"
 
 namespace {
 
@@ -38,7 +37,7 @@ std::uint32_t At(const std::vector<std::uint32_t>& Pixels, int W, int X, int Y)
 
 constexpr std::uint32_t OverlayGrey = 0xFFA0A0A4u;
 
-class TPreviewX11 : public previewtest::TProgramHome {
+class TPreviewX11 : public TX11FixtureOf<previewtest::TProgramHome> {
 protected:
   // In the child: the program's windows, the adapter for the encoders' names, a clip.
   void StartInChild(const std::string& Server)
@@ -83,7 +82,7 @@ TEST_F(TPreviewX11, AClipPlaysInsideTheWindowAndASeekMovesIt)
 {
   const bool Child = getenv("QV_PREVIEW_PLAY_X11") != nullptr;
   if (!Child && (!qvtest::IsInstalled("mplayer") || !qvtest::IsInstalled("ffmpeg"))) GTEST_SKIP() << "mplayer or ffmpeg is not installed";
-  const TXvfbChild Where = RunOnXvfbChild("QV_PREVIEW_PLAY_X11", [&](const char* Server, TDisplayBackend* Display) {
+  const TXvfbChild Where = RunOnServer("QV_PREVIEW_PLAY_X11", [&](const char* Server, TDisplayBackend* Display) {
     StartInChild(Server);
     const std::string Clip = Dir + "media/clip -one.avi";
     Make("ffmpeg -v error -y -f lavfi -i testsrc=size=320x240:rate=25 -t 12 -g 25 -c:v mpeg4 -q:v 4 '" + Clip + "'");
@@ -142,7 +141,7 @@ TEST_F(TPreviewX11, AClipPlaysInsideTheWindowAndASeekMovesIt)
 // along the bar of a ten-minute source is near 7:30, not a page step from the start.
 TEST_F(TPreviewX11, AClickOnTheSeekBarMovesItThere)
 {
-  const TXvfbChild Where = RunOnXvfbChild("QV_PREVIEW_SEEK_CLICK_X11", [&](const char* Server, TDisplayBackend* Display) {
+  const TXvfbChild Where = RunOnServer("QV_PREVIEW_SEEK_CLICK_X11", [&](const char* Server, TDisplayBackend* Display) {
     TXTestInput Input(Server);
     ASSERT_TRUE(Input.Ok());
     StartProgram();
@@ -175,7 +174,7 @@ TEST_F(TPreviewX11, TheBorderButtonFindsTheBarsOfALetterboxedClipAndTheOverlaysC
   if (!Child)
     for (const char* Tool : {"mplayer", "mencoder", "ffmpeg"})
       if (!qvtest::IsInstalled(Tool)) GTEST_SKIP() << Tool << " is not installed";
-  const TXvfbChild Where = RunOnXvfbChild("QV_PREVIEW_CROP_X11", [&](const char* Server, TDisplayBackend* Display) {
+  const TXvfbChild Where = RunOnServer("QV_PREVIEW_CROP_X11", [&](const char* Server, TDisplayBackend* Display) {
     StartInChild(Server);
     const std::string Clip = Dir + "media/letterbox.avi";
     // 320 x 180 of picture between black bars of 30 lines.
@@ -257,7 +256,7 @@ TEST_F(TPreviewX11, ThreeDvdTitlesTwoTickedAfterPlayingOneGiveTwoQueuedRows)
       if (!qvtest::IsInstalled(Tool)) GTEST_SKIP() << Tool << " is not installed";
     if (!qvtest::IsInstalled("dvdauthor")) GTEST_SKIP() << "dvdauthor is not installed (scripts/install-deps.sh installs it)";
   }
-  const TXvfbChild Where = RunOnXvfbChild("QV_TITLE_PICKER_X11", [&](const char* Server, TDisplayBackend* Display) {
+  const TXvfbChild Where = RunOnServer("QV_TITLE_PICKER_X11", [&](const char* Server, TDisplayBackend* Display) {
     StartInChild(Server);
     TXTestInput Input(Server);
     ASSERT_TRUE(Input.Ok());

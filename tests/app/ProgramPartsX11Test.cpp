@@ -17,10 +17,7 @@
 #include "platform/rtl/Convert.h"
 #include "skin/frame/SkinnedForm.h"
 #include "tests/app/ProgramHomeTest.h"
-#include "tests/support/Openbox.h"
-#include "tests/support/X11Probe.h"
-#include "tests/support/XTestInput.h"
-#include "tests/support/XvfbChildRun.h"
+#include "tests/support/X11Fixture.h"
 
 namespace {
 
@@ -45,13 +42,12 @@ TControl* BarOf(TskSkinStringGrid* G)
   return Link ? dynamic_cast<TControl*>(Link->LinkComponent()) : nullptr;
 }
 
-class TProgramPartsX11 : public TProgramHomeTest {};
+class TProgramPartsX11 : public TX11FixtureOf<TProgramHomeTest> {};
 
 TEST_F(TProgramPartsX11, FourteenSourcesScrollToTheLastRowByTheBarAndByTheWheel)
 {
-  const TXvfbChild Where = RunOnXvfbChild("QV_PARTS_TABLES_X11", [&](const char* Server, TDisplayBackend* Display) {
-    TXTestInput Input(Server);
-    ASSERT_TRUE(Input.Ok());
+  RunOnServer("QV_PARTS_TABLES_X11", [&](const char*, TDisplayBackend* Display) {
+    TXTestInput& Input = XTest();
     ASSERT_TRUE(Start()) << Failure;
     TMainWindow* M = W();
     TskSkinStringGrid* G = M->StringGrid1;
@@ -132,23 +128,18 @@ TEST_F(TProgramPartsX11, FourteenSourcesScrollToTheLastRowByTheBarAndByTheWheel)
     ProgramHistoryWindow()->Hide();
     DestroyProgramWindows();
   }, false);
-  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
 }
 
-class TStartMinimizedX11 : public TProgramHomeTest, public testing::WithParamInterface<bool> {};
+class TStartMinimizedX11 : public TX11FixtureOf<TProgramHomeTest>, public testing::WithParamInterface<bool> {};
 
 TEST_P(TStartMinimizedX11, TheWindowIsMinimisedOnceShown)
 {
   const bool WithWm = GetParam();
-  if (WithWm && !TOpenbox::Installed()) GTEST_SKIP() << "openbox is not installed";
-  const TXvfbChild Where = RunOnXvfbChild(WithWm ? "QV_PARTS_MIN_WM_X11" : "QV_PARTS_MIN_X11", [&](const char* Server,
-                                                                                                 TDisplayBackend* Display) {
-    TX11Probe Probe(Server);
-    ASSERT_TRUE(Probe.Connected());
-    std::unique_ptr<TOpenbox> Wm;
+  if (WithWm && !Needs({"openbox"})) return;
+  RunOnServer(WithWm ? "QV_PARTS_MIN_WM_X11" : "QV_PARTS_MIN_X11", [&](const char*, TDisplayBackend* Display) {
+    TX11Probe& Probe = this->Probe();
     if (WithWm) {
-      Wm = std::make_unique<TOpenbox>(Server, Dir + "wm");
-      ASSERT_TRUE(PumpDisplayUntil(Display, [&] { return Probe.SelectionOwned("WM_S0"); })) << "openbox did not start";
+      ASSERT_TRUE(StartWindowManager(Dir + "wm")) << "openbox did not start";
     }
     std::filesystem::create_directories(Home + ".local/share/Quelvo3");
     WriteBytes(Home + ".local/share/Quelvo3/settings.txt", "Minimized\r\n");
@@ -169,8 +160,7 @@ TEST_P(TStartMinimizedX11, TheWindowIsMinimisedOnceShown)
       })) << "nothing on the screen to bring the window back from";
       RECT Place{};
       GetWindowRect(StandIn, &Place);
-      TXTestInput Input(Server);
-      ASSERT_TRUE(Input.Ok());
+      TXTestInput& Input = XTest();
       Input.Click((Place.left + Place.right) / 2, (Place.top + Place.bottom) / 2, 1);
     } else {
       // Under a window manager the window is iconic there; it comes back when restored.
@@ -185,7 +175,6 @@ TEST_P(TStartMinimizedX11, TheWindowIsMinimisedOnceShown)
     EXPECT_GE(T, 0);
     DestroyProgramWindows();
   }, false);
-  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, TStartMinimizedX11, testing::Values(false, true),

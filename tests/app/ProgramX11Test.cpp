@@ -30,11 +30,9 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/display/Screenshot.h"
 #include "platform/vcl/Timer.h"
-#include "tests/support/X11Probe.h"
-#include "tests/support/XTestInput.h"
+#include "tests/support/X11Fixture.h"
 #include "tests/support/ShellCommands.h"
 #include "tests/support/TempDirTest.h"
-#include "tests/support/XvfbChildRun.h"
 #include "JobReport.h"
 #include "ProgramHome.h"
 
@@ -87,7 +85,7 @@ std::pair<std::uint32_t, std::uint32_t> GaugeEnds(TDisplayBackend* Display, TMai
   return {Pixel(G->GetWidth() / 20), Pixel(G->GetWidth() - G->GetWidth() / 20)};
 }
 
-class TProgramX11 : public TTempDirTest {
+class TProgramX11 : public TX11Fixture {
 protected:
   void SetUp() override
   {
@@ -105,7 +103,7 @@ TEST_F(TProgramX11, DeviceChosenWithTheMouseAndKeysConvertsWithProgressShown)
     for (const char* Tool : {"mplayer", "mencoder", "ffmpeg"})
       if (!qvtest::IsInstalled(Tool)) GTEST_SKIP() << Tool << " is not installed";
   }
-  const TXvfbChild Where = RunOnXvfbChild(ServerVariable, [&](const char* Server, TDisplayBackend* Display) {
+  RunOnServer(ServerVariable, [&](const char*, TDisplayBackend* Display) {
     // The child makes its own home, clip and settings (the parent's temporary folder is its own).
     qvtest::UseHome(Home);
     const std::string Work = Home + ".local/share/Quelvo3/";
@@ -121,8 +119,7 @@ TEST_F(TProgramX11, DeviceChosenWithTheMouseAndKeysConvertsWithProgressShown)
                             .c_str()));
     SetDialogHandler([](TDialogRequest&) { return mrOk; });
 
-    TXTestInput Input(Server);
-    ASSERT_TRUE(Input.Ok());
+    TXTestInput& Input = XTest();
     String Failure;
     ASSERT_TRUE(CreateProgramWindows({Clip}, Failure)) << Failure;
     TMainWindow* W = ProgramMainWindow();
@@ -150,8 +147,7 @@ TEST_F(TProgramX11, DeviceChosenWithTheMouseAndKeysConvertsWithProgressShown)
     int ShotValue = 0;
     const String Idle = W->status->GetCaption();
     // The window's name as a task bar reads it from the server.
-    TX11Probe Probe(Server);
-    ASSERT_TRUE(Probe.Connected());
+    TX11Probe& Probe = this->Probe();
     const std::uint64_t Xid = GetDisplayBackend().NativeId(GetDisplayWindow(W->GetHandle()));
     const std::string IdleName = Probe.Name(Xid);
     std::set<std::string> Names;
@@ -211,7 +207,6 @@ TEST_F(TProgramX11, DeviceChosenWithTheMouseAndKeysConvertsWithProgressShown)
     DestroyProgramWindows();
     SetDialogHandler(nullptr);
   }, false);
-  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
 }
 
 // The program's windows in each built-in skin, as start-up makes them, saved to the gallery:
@@ -223,7 +218,7 @@ TEST_P(TProgramGallery, WindowsInTheSkin)
 {
   const std::string Skin = GetParam();
   const std::string Variable = "QV_PROGRAM_GALLERY_X11_" + Skin;
-  const TXvfbChild Where = RunOnXvfbChild(Variable.c_str(), [&](const char*, TDisplayBackend* Display) {
+  const TXvfbChild Where = RunOnServer(Variable.c_str(), [&](const char*, TDisplayBackend* Display) {
     qvtest::UseHome(Home);
     setenv("QV_SKIN", Skin.c_str(), 1);
     std::filesystem::create_directories(Home + "Videos");
@@ -300,7 +295,6 @@ TEST_P(TProgramGallery, WindowsInTheSkin)
     DestroyProgramWindows();
     SetDialogHandler(nullptr);
   });
-  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
   if (Where == TXvfbChild::Parent) {
     for (const char* Name : {"main", "cpu-gauges", "settings", "smallest", "maximised", "message", "history", "about"})
       EXPECT_TRUE(std::filesystem::exists(std::string(QV_TEST_BIN_DIR) + "/../program-" + Skin + "-" + Name + ".png"))

@@ -14,9 +14,7 @@
 #include "skin/input/SkinMenuItem.h"
 #include "skin/input/SkinPopupWindow.h"
 #include "tests/app/ProgramHomeTest.h"
-#include "tests/support/X11Probe.h"
-#include "tests/support/XTestInput.h"
-#include "tests/support/XvfbChildRun.h"
+#include "tests/support/X11Fixture.h"
 
 namespace {
 
@@ -35,13 +33,12 @@ void ClickCentre(TXTestInput& Input, TControl* C)
 
 TPoint Panel3Origin(TMainWindow* M) { return M->Panel3->ClientToScreen(Point(0, 0)); }
 
-class TQueueEditX11 : public TProgramHomeTest {};
+class TQueueEditX11 : public TX11FixtureOf<TProgramHomeTest> {};
 
 TEST_F(TQueueEditX11, ARowEditedRenamedAndAnOptionTickedWithThePointerAndKeys)
 {
-  const TXvfbChild Where = RunOnXvfbChild(ServerVariable, [&](const char* Server, TDisplayBackend* Display) {
-    TXTestInput Input(Server);
-    ASSERT_TRUE(Input.Ok());
+  RunOnServer(ServerVariable, [&](const char*, TDisplayBackend* Display) {
+    TXTestInput& Input = XTest();
     ASSERT_TRUE(Start()) << Failure;
     TMainWindow* M = W();
     TQueueEditPanel* P = M->QueueEdit.get();
@@ -130,7 +127,6 @@ TEST_F(TQueueEditX11, ARowEditedRenamedAndAnOptionTickedWithThePointerAndKeys)
     const std::string Settings = ReadBytes(Home + ".local/share/Quelvo3/settings.txt");
     EXPECT_NE(Settings.find("DontEject\r\n"), std::string::npos) << Settings;
   }, false);
-  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
 }
 
 // The status line ends where the progress gauge starts: a long message does not run under the
@@ -138,9 +134,8 @@ TEST_F(TQueueEditX11, ARowEditedRenamedAndAnOptionTickedWithThePointerAndKeys)
 // gallery keeps the bar as "app-status-line.png").
 TEST_F(TQueueEditX11, ALongStatusMessageEndsBeforeTheGaugeWithItsWholeTextAsHint)
 {
-  const TXvfbChild Where = RunOnXvfbChild(ServerVariable, [&](const char* Server, TDisplayBackend* Display) {
-    TX11Probe Probe(Server);
-    ASSERT_TRUE(Probe.Connected());
+  RunOnServer(ServerVariable, [&](const char* Server, TDisplayBackend* Display) {
+    TX11Probe& Probe = this->Probe();
     ASSERT_TRUE(Start()) << Failure;
     TMainWindow* M = W();
     M->SetBounds(0, 0, M->GetWidth(), M->GetHeight());
@@ -204,7 +199,6 @@ TEST_F(TQueueEditX11, ALongStatusMessageEndsBeforeTheGaugeWithItsWholeTextAsHint
                             .c_str()));
     DestroyProgramWindows();
   }, false);
-  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
 }
 
 // The right button acts on the row under the pointer: with row 1 selected, a right click on row 2
@@ -213,9 +207,8 @@ TEST_F(TQueueEditX11, ALongStatusMessageEndsBeforeTheGaugeWithItsWholeTextAsHint
 // of several rows keeps them all.
 TEST_F(TQueueEditX11, ARightClickSelectsTheRowUnderThePointerBeforeItsMenuActs)
 {
-  const TXvfbChild Where = RunOnXvfbChild(ServerVariable, [&](const char* Server, TDisplayBackend* Display) {
-    TXTestInput Input(Server);
-    ASSERT_TRUE(Input.Ok());
+  RunOnServer(ServerVariable, [&](const char*, TDisplayBackend* Display) {
+    TXTestInput& Input = XTest();
     ASSERT_TRUE(Start()) << Failure;
     TMainWindow* M = W();
     TskSkinStringGrid* G = M->StringGrid1;
@@ -292,7 +285,6 @@ TEST_F(TQueueEditX11, ARightClickSelectsTheRowUnderThePointerBeforeItsMenuActs)
     PumpDisplay(Display, 10);
     DestroyProgramWindows();
   }, false);
-  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
 }
 
 }  // namespace

@@ -26,8 +26,7 @@
 #include "core/SourceRow.h"
 #include "platform/vcl/Timer.h"
 #include "tests/app/ProgramHomeTest.h"
-#include "tests/support/X11Probe.h"
-#include "tests/support/XvfbChildRun.h"
+#include "tests/support/X11Fixture.h"
 
 namespace {
 
@@ -57,7 +56,7 @@ private:
   std::vector<pid_t> FPids;
 };
 
-class TRunButtonsX11 : public TProgramHomeTest {
+class TRunButtonsX11 : public TX11FixtureOf<TProgramHomeTest> {
 protected:
   // One device writing through the fake encoder, one source.
   void StartWithOneSource()
@@ -134,7 +133,7 @@ constexpr int ClickBound = 45000;
 constexpr int ButtonBound = 60000;
 
 // Waits up to Ms for Done.
-bool WaitUntil(int Ms, const std::function<bool()>& Done)
+bool WaitMs(int Ms, const std::function<bool()>& Done)
 {
   for (int I = 0; I < Ms / 5; ++I) {
     if (Done()) return true;
@@ -145,7 +144,7 @@ bool WaitUntil(int Ms, const std::function<bool()>& Done)
 
 TEST_F(TRunButtonsX11, GoAndStopActOnTheFirstClickWithoutHover)
 {
-  const TXvfbChild Where = RunOnXvfbChild(ServerVariable, [&](const char* Server, TDisplayBackend* Display) {
+  RunOnServer(ServerVariable, [&](const char* Server, TDisplayBackend* Display) {
     StartWithOneSource();
     TMainWindow* M = W();
     M->SetBounds(0, 0, M->GetWidth(), M->GetHeight());
@@ -189,7 +188,7 @@ TEST_F(TRunButtonsX11, GoAndStopActOnTheFirstClickWithoutHover)
         M->StringGrid1->SetCells(scConvert, 1, "Yes");
         *Done = true;
       });
-      return WaitUntil(ButtonBound, [Done] { return Done->load(); });
+      return WaitMs(ButtonBound, [Done] { return Done->load(); });
     };
 
     // How the pointer reaches the button before the press and release.
@@ -237,7 +236,7 @@ TEST_F(TRunButtonsX11, GoAndStopActOnTheFirstClickWithoutHover)
             }
             Shared.Errand([&] { GoTimer->SetEnabled(true); });
           }
-          if (!WaitUntil(ButtonBound, [&] { return Shown() && Shared.Busy == S.Stop; })) {
+          if (!WaitMs(ButtonBound, [&] { return Shown() && Shared.Busy == S.Stop; })) {
             Broken = What + ": the button never came (busy " + std::to_string(Shared.Busy) + ")";
             break;
           }
@@ -247,7 +246,7 @@ TEST_F(TRunButtonsX11, GoAndStopActOnTheFirstClickWithoutHover)
           }
           usleep(300000);
         } else {
-          if (!WaitUntil(ButtonBound, [&] { return Shown() && Shared.Busy == S.Stop; })) {
+          if (!WaitMs(ButtonBound, [&] { return Shown() && Shared.Busy == S.Stop; })) {
             Broken = What + ": the button never came (busy " + std::to_string(Shared.Busy) + ")";
             break;
           }
@@ -268,11 +267,11 @@ TEST_F(TRunButtonsX11, GoAndStopActOnTheFirstClickWithoutHover)
             Pointer.WarpTo(P.x, P.y);
         }
         Pointer.Click(1);
-        if (!WaitUntil(ClickBound, Acted)) {
+        if (!WaitMs(ClickBound, Acted)) {
           Lost.push_back(What);
           // The user clicks again: the test goes on from the state the click should have made.
           Pointer.Click(1);
-          if (!WaitUntil(ClickBound, Acted)) Broken = What + ": not even the second click acted";
+          if (!WaitMs(ClickBound, Acted)) Broken = What + ": not even the second click acted";
         }
       }
       if (Shared.Busy) Shared.Errand([&] { M->b3->OnClick(M->b3); });
@@ -287,7 +286,6 @@ TEST_F(TRunButtonsX11, GoAndStopActOnTheFirstClickWithoutHover)
     Mirror->SetEnabled(false);
     DestroyProgramWindows();
   });
-  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
 }
 
 }  // namespace

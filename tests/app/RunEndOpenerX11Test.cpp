@@ -21,14 +21,13 @@
 #include "platform/vcl/Dialogs.h"
 #include "tests/support/ShellCommands.h"
 #include "tests/support/TempDirTest.h"
-#include "tests/support/XTestInput.h"
-#include "tests/support/XvfbChildRun.h"
+#include "tests/support/X11Fixture.h"
 #include "TestDeviceProfile.h"
 #include "ProgramHome.h"
 
 namespace {
 
-class TRunEndOpenerX11 : public TTempDirTest, public testing::WithParamInterface<const char*> {
+class TRunEndOpenerX11 : public TX11Fixture, public testing::WithParamInterface<const char*> {
 protected:
   // A PATH on which the tool named is missing.
   std::string PathWithout(const std::string& Left) { return qvtest::ProgramsWithout(Dir + "bin/", Left); }
@@ -42,7 +41,7 @@ TEST_P(TRunEndOpenerX11, AFailedRunOpensNothingAndTheSummaryStaysAfterTheOpeners
     for (const char* Tool : {"mplayer", "mencoder", "ffmpeg"})
       if (!qvtest::IsInstalled(Tool)) GTEST_SKIP() << Tool << " is not installed";
   const std::string Variable = "QV_RUN_END_OPENER_X11_" + Skin;
-  const TXvfbChild Where = RunOnXvfbChild(Variable.c_str(), [&](const char* Server, TDisplayBackend* Display) {
+  RunOnServer(Variable.c_str(), [&](const char*, TDisplayBackend* Display) {
     const std::string Home = Dir + "home/";
     qvtest::UseHome(Home);
     setenv("QV_SKIN", Skin.c_str(), 1);
@@ -88,8 +87,7 @@ TEST_P(TRunEndOpenerX11, AFailedRunOpensNothingAndTheSummaryStaysAfterTheOpeners
     };
     StartProgram();
     if (HasFatalFailure()) return;
-    TXTestInput Input(Server);
-    ASSERT_TRUE(Input.Ok());
+    TXTestInput& Input = XTest();
     auto Go = [&] {
       const TPoint P = W->b1->ClientToScreen(Point(W->b1->GetWidth() / 2, W->b1->GetHeight() / 2));
       Input.Click(P.x, P.y, 1);
@@ -122,7 +120,6 @@ TEST_P(TRunEndOpenerX11, AFailedRunOpensNothingAndTheSummaryStaysAfterTheOpeners
     SetDialogHandler(nullptr);
     SetShellOpener("xdg-open");
   }, false);
-  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, TRunEndOpenerX11, testing::Values("controls", "frame"));

@@ -25,8 +25,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "tests/support/ShellCommands.h"
 #include "tests/support/TempDirTest.h"
-#include "tests/support/XTestInput.h"
-#include "tests/support/XvfbChildRun.h"
+#include "tests/support/X11Fixture.h"
 #include "JobReport.h"
 #include "TestDeviceProfile.h"
 #include "ProgramHome.h"
@@ -52,7 +51,7 @@ TControl* LowerPanelInFront(TMainWindow* W)
   return Front;
 }
 
-class TRunStatusX11 : public TTempDirTest {
+class TRunStatusX11 : public TX11Fixture {
 protected:
   // A PATH on which the tool named is missing.
   std::string PathWithout(const std::string& Left) { return qvtest::ProgramsWithout(Dir + "bin/", Left); }
@@ -64,7 +63,7 @@ TEST_F(TRunStatusX11, WithoutMencoderTheWindowSaysSoAndTheFailedRowSaysWhy)
   if (!Child)
     for (const char* Tool : {"mplayer", "ffmpeg"})
       if (!qvtest::IsInstalled(Tool)) GTEST_SKIP() << Tool << " is not installed";
-  const TXvfbChild Where = RunOnXvfbChild(ServerVariable, [&](const char* Server, TDisplayBackend* Display) {
+  RunOnServer(ServerVariable, [&](const char*, TDisplayBackend* Display) {
     const std::string Home = Dir + "home/";
     qvtest::UseHome(Home);
     // A saved profile of one device whose format mencoder makes.
@@ -99,8 +98,7 @@ TEST_F(TRunStatusX11, WithoutMencoderTheWindowSaysSoAndTheFailedRowSaysWhy)
     TControl* const Lower = LowerPanelInFront(W);
     EXPECT_TRUE(Lower == W->addstuff || Lower == W->QueueEdit->modify) << Lower->GetName();
 
-    TXTestInput Input(Server);
-    ASSERT_TRUE(Input.Ok());
+    TXTestInput& Input = XTest();
     ClickCentre(Input, W->b1);
     TskSkinStringGrid* Jobs = W->convertgrid;
     const bool Ended = PumpFor(Display, 120, [&] {
@@ -134,7 +132,6 @@ TEST_F(TRunStatusX11, WithoutMencoderTheWindowSaysSoAndTheFailedRowSaysWhy)
     DestroyProgramWindows();
     SetDialogHandler(nullptr);
   }, false);
-  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
 }
 
 }  // namespace

@@ -23,64 +23,13 @@
 #include <string>
 #include <thread>
 
-#include "tests/platform/display/XvfbServer.h"
-#include "tests/support/Openbox.h"
 #include "tests/support/TempDirTest.h"
-#include "tests/support/X11Probe.h"
-#include "ProgramHome.h"
+#include "tests/support/X11ServerFixture.h"
 
 namespace {
 
 constexpr const char* MainWindowName = "Brannick | Quelvo 3";
 constexpr long NormalState = 1, IconicState = 3;
-
-// Waits until Done holds (at most 30 s, which only a machine busy with other work comes near).
-bool WaitFor(const std::function<bool()>& Done)
-{
-  const auto End = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < End) {
-    if (Done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
-}
-
-// The real program started on the server, ended with the object.
-class TProgramChild {
-public:
-  TProgramChild(const std::string& Server, const std::string& Dir, const std::string& Home)
-  {
-    const std::string Runtime = Dir + "runtime";
-    std::filesystem::create_directories(Runtime);
-    chmod(Runtime.c_str(), 0700);
-    FPid = fork();
-    if (FPid == 0) {
-      setenv("DISPLAY", Server.c_str(), 1);
-      setenv("QV_DISPLAY", "x11", 1);
-      qvtest::UseHome(Home);
-      setenv("XDG_RUNTIME_DIR", Runtime.c_str(), 1);
-      unsetenv("DBUS_SESSION_BUS_ADDRESS");
-      if (chdir(Dir.c_str()) != 0) _exit(126);
-      if (!freopen((Dir + "program.log").c_str(), "w", stdout) || !freopen((Dir + "program.log").c_str(), "a", stderr))
-        _exit(126);
-      execl(QV_PROGRAM, QV_PROGRAM, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~TProgramChild()
-  {
-    if (FPid > 0) {
-      kill(FPid, SIGKILL);
-      waitpid(FPid, nullptr, 0);
-    }
-  }
-  TProgramChild(const TProgramChild&) = delete;
-  TProgramChild& operator=(const TProgramChild&) = delete;
-  bool Running() { return FPid > 0 && waitpid(FPid, nullptr, WNOHANG) == 0; }
-
-private:
-  pid_t FPid = -1;
-};
 
 // The program's stand-in for a minimised window where no window manager runs: a small
 // override-redirect bar on the screen at its bottom left (0 when there is none).
@@ -100,63 +49,59 @@ struct TStartCase {
   bool WindowManagerFirst;
 };
 
-class TStartMinimizedWm : public TTempDirTest, public testing::WithParamInterface<TStartCase> {};
+class TStartMinimizedWm : public TX11ServerFixtureOf<TTempDirTest>, public testing::WithParamInterface<TStartCase> {};
 
 TEST_P(TStartMinimizedWm, TheMainWindowIsIconicAndListedAndComesBackWhole)
 {
-  if (!TOpenbox::Installed()) GTEST_SKIP() << "openbox is not installed";
-  const std::string Server = TXvfbServer::Display();
-  if (Server.empty()) GTEST_SKIP() << "Xvfb is not available";
-  TX11Probe Probe(Server.c_str());
-  ASSERT_TRUE(Probe.Connected());
+  if (!Needs({"openbox"}) || !UseServer()) return;
+  TX11Probe& Probe = this->Probe();
   const std::string Home = Dir + "home/";
   std::filesystem::create_directories(Home + ".local/share/Quelvo3");
   std::filesystem::create_directories(Home + "Videos");
   WriteBytes(Home + ".local/share/Quelvo3/settings.txt", "Minimized\r\n");
 
   Probe.WatchMaps();
-  std::unique_ptr<TOpenbox> Wm;
-  auto StartWm = [&] {
-    Wm = std::make_unique<TOpenbox>(Server, Dir + "wm");
-    return WaitFor([&] { return Probe.SelectionOwned("WM_S0"); });
-  };
   if (GetParam().WindowManagerFirst) {
-    ASSERT_TRUE(StartWm()) << "openbox did not start";
+    ASSERT_TRUE(StartWindowManager(Dir + "wm")) << "openbox did not start";
   }
-  TProgramChild Program(Server, Dir, Home);
+  const std::string Runtime = Dir + "runtime";
+  std::filesystem::create_directories(Runtime);
+  chmod(Runtime.c_str(), 0700);
+  const std::unique_ptr<qvtest::TChild> Program =
+      StartOnServer(ProgramEnvironment(Home, Runtime), {QV_PROGRAM}, Dir + "program.log");
   std::uint64_t Main = 0;
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(WaitUntil(30, [&] {
     const auto Found = Probe.Named(MainWindowName);
     Main = Found.size() == 1 ? Found[0] : 0;
     return Main != 0;
   })) << "no main window: " << ReadBytes(Dir + "program.log");
   if (!GetParam().WindowManagerFirst) {
     // Minimised with nobody to keep it: out of sight, its stand-in on the screen.
-    ASSERT_TRUE(WaitFor([&] { return StandIn(Probe) != 0; })) << "no stand-in";
+    ASSERT_TRUE(WaitUntil(30, [&] { return StandIn(Probe) != 0; })) << "no stand-in";
     EXPECT_FALSE(Probe.Viewable(Main));
-    ASSERT_TRUE(StartWm()) << "openbox did not start";
+    ASSERT_TRUE(StartWindowManager(Dir + "wm")) << "openbox did not start";
   }
 
   auto Listed = [&] {
     const auto Clients = Probe.ClientList();
     return std::find(Clients.begin(), Clients.end(), Main) != Clients.end();
   };
-  EXPECT_TRUE(WaitFor([&] { return Probe.WmState(Main) == IconicState && Listed(); }))
+  EXPECT_TRUE(WaitUntil(30, [&] { return Probe.WmState(Main) == IconicState && Listed(); }))
       << "WM_STATE " << Probe.WmState(Main) << (Listed() ? ", listed" : ", not listed") << " by the window manager"
       << (Probe.Viewable(Main) ? ", on the screen" : "");
   EXPECT_FALSE(Probe.Viewable(Main)) << "the minimised window is on the screen";
   EXPECT_EQ(Probe.MapsSinceWatch(), 0) << "a window was on the screen before it went minimised";
-  EXPECT_TRUE(WaitFor([&] { return StandIn(Probe) == 0; })) << "a stand-in beside the window manager's own";
+  EXPECT_TRUE(WaitUntil(30, [&] { return StandIn(Probe) == 0; })) << "a stand-in beside the window manager's own";
 
   // Brought back as a task bar does it.
   Probe.ActivateAsPager(Main);
   int L = 0, T = 0, R = 0, B = 0;
-  EXPECT_TRUE(WaitFor([&] {
+  EXPECT_TRUE(WaitUntil(30, [&] {
     return Probe.WmState(Main) == NormalState && Probe.Viewable(Main) && Probe.Bounds(Main, L, T, R, B) &&
            R - L >= 800 && B - T >= 600;
   })) << "WM_STATE " << Probe.WmState(Main) << (Probe.Viewable(Main) ? ", on the screen" : ", not on the screen")
       << ", " << R - L << "x" << B - T;
-  EXPECT_TRUE(Program.Running()) << ReadBytes(Dir + "program.log");
+  EXPECT_TRUE(Program->Running()) << ReadBytes(Dir + "program.log");
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, TStartMinimizedWm,

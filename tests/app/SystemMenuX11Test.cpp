@@ -13,11 +13,7 @@
 #include "skin/frame/SkinnedForm.h"
 #include "skin/input/SkinMenu.h"
 #include "tests/app/ProgramHomeTest.h"
-#include "tests/support/ManagedXvfbChildRun.h"
-#include "tests/support/Openbox.h"
-#include "tests/support/X11Probe.h"
-#include "tests/support/XTestInput.h"
-#include "tests/support/XvfbChildRun.h"
+#include "tests/support/X11Fixture.h"
 
 namespace {
 
@@ -39,16 +35,14 @@ TPoint ScreenMiddle(TForm* F, const TRect& ObjectRect)
                 Window.top + (ObjectRect.top + ObjectRect.bottom) / 2};
 }
 
-class TSystemMenuX11 : public TProgramHomeTest, public testing::WithParamInterface<const char*> {};
+class TSystemMenuX11 : public TX11FixtureOf<TProgramHomeTest>, public testing::WithParamInterface<const char*> {};
 
 TEST_P(TSystemMenuX11, MaximisedByTheMenuTheFirstClickOnRestoreRestores)
 {
-  if (!TOpenbox::Installed()) GTEST_SKIP() << "openbox is not installed";
   const std::string Skin = GetParam();
-  const TXvfbChild Where = RunOnManagedXvfbChild(
-      "QV_SYSTEM_MENU_X11_", Skin, Dir + "wm", [&](const char* Server, TDisplayBackend* Display, TX11Probe& Probe) {
-    TXTestInput Input(Server);
-    ASSERT_TRUE(Input.Ok());
+  RunOnManagedServer(
+      "QV_SYSTEM_MENU_X11_", Skin, Dir + "wm", [&](const char*, TDisplayBackend* Display, TX11Probe& Probe) {
+    TXTestInput& Input = XTest();
     ASSERT_TRUE(Start()) << Failure;
     enum TMaximise { MenuFromSystemButton, MenuFromCaption, MaximiseButton };
     const struct {
@@ -126,7 +120,6 @@ TEST_P(TSystemMenuX11, MaximisedByTheMenuTheFirstClickOnRestoreRestores)
       }
     DestroyProgramWindows();
   }, false);
-  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, TSystemMenuX11, testing::Values("default", "frame"),

@@ -16,11 +16,7 @@
 #include "skin/frame/SkinFrameButtons.h"
 #include "skin/frame/SkinnedForm.h"
 #include "tests/app/PreviewTestSupport.h"
-#include "tests/support/ManagedXvfbChildRun.h"
-#include "tests/support/Openbox.h"
-#include "tests/support/X11Probe.h"
-#include "tests/support/XTestInput.h"
-#include "tests/support/XvfbChildRun.h"
+#include "tests/support/X11Fixture.h"
 
 namespace {
 
@@ -34,7 +30,7 @@ bool ButtonShown(TskSkinnedForm* Frame, TskButtonCommand Command)
   return false;
 }
 
-class TTitlePickerX11 : public previewtest::TProgramHome, public testing::WithParamInterface<const char*> {
+class TTitlePickerX11 : public TX11FixtureOf<previewtest::TProgramHome>, public testing::WithParamInterface<const char*> {
 protected:
   // The identify output of a disc with Count titles of 700 + 100 * n seconds.
   void IdentifiedTitles(int Count)
@@ -57,12 +53,10 @@ protected:
 
 TEST_P(TTitlePickerX11, ItsFrameMovesItAndItsListTakesTheKeysAtOnce)
 {
-  if (!TOpenbox::Installed()) GTEST_SKIP() << "openbox is not installed";
   const std::string Skin = GetParam();
-  const TXvfbChild Where = RunOnManagedXvfbChild(
-      "QV_TITLE_PICKER_FRAME_X11_", Skin, Dir + "wm", [&](const char* Server, TDisplayBackend* Display, TX11Probe& Probe) {
-    TXTestInput Input(Server);
-    ASSERT_TRUE(Input.Ok());
+  RunOnManagedServer(
+      "QV_TITLE_PICKER_FRAME_X11_", Skin, Dir + "wm", [&](const char*, TDisplayBackend* Display, TX11Probe& Probe) {
+    TXTestInput& Input = XTest();
     StartProgram();
     TForm5* P = ProgramTitlePicker();
     ASSERT_NE(P, nullptr);
@@ -149,7 +143,6 @@ TEST_P(TTitlePickerX11, ItsFrameMovesItAndItsListTakesTheKeysAtOnce)
     PickerOpen = false;
     ToolRunning = false;
   }, false);
-  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, TTitlePickerX11, testing::Values("default", "frame"),

@@ -24,12 +24,9 @@
 #include "skin/frame/SkinnedForm.h"
 #include "skin/input/SkinTrayIcon.h"
 #include "skin/input/SkinPopupWindow.h"
-#include "tests/support/Openbox.h"
+#include "tests/support/X11Fixture.h"
 #include "tests/support/ShellCommands.h"
 #include "tests/support/TempDirTest.h"
-#include "tests/support/X11Probe.h"
-#include "tests/support/XTestInput.h"
-#include "tests/support/XvfbChildRun.h"
 #include "ProgramHome.h"
 
 namespace {
@@ -103,20 +100,19 @@ RECT SettledDockedBounds(TX11Probe& Probe, TDisplayBackend* Display, int Seconds
   return RECT{};
 }
 
-class TTrayX11 : public TTempDirTest {};
+class TTrayX11 : public TX11Fixture {};
 
 TEST_F(TTrayX11, MinimizedToTheTrayTheIconShowsInTrayerAndAClickBringsTheWindowBack)
 {
   constexpr const char* ServerVariable = "QV_TRAY_TRAYER_X11";
-  if (!getenv(ServerVariable) && !qvtest::IsInstalled("trayer")) GTEST_SKIP() << "trayer is not installed";
+  if (!getenv(ServerVariable) && !Needs({"trayer"})) return;
   const std::string Home = Dir + "home/";
   const std::string Shot = std::string(QV_TEST_BIN_DIR) + "/../tray-icon.png";
-  const TXvfbChild Where = RunOnXvfbChild(ServerVariable, [&](const char* Server, TDisplayBackend* Display) {
+  const TXvfbChild Where = RunOnServer(ServerVariable, [&](const char* Server, TDisplayBackend* Display) {
     qvtest::UseHome(Home);
     std::filesystem::create_directories(Home + "Videos");
     SetDialogHandler([](TDialogRequest&) { return mrOk; });
-    TX11Probe Probe(Server);
-    ASSERT_TRUE(Probe.Connected());
+    TX11Probe& Probe = this->Probe();
     TTrayer Tray(Server);
     ASSERT_TRUE(PumpFor(Display, 30, [&] { return Probe.SelectionOwned("_NET_SYSTEM_TRAY_S0"); }))
         << "trayer did not take the tray";
@@ -159,8 +155,7 @@ TEST_F(TTrayX11, MinimizedToTheTrayTheIconShowsInTrayerAndAClickBringsTheWindowB
     // The right button opens the tray menu at the icon.
     int Popups = 0;
     Frame->GetTrayMenu()->OnPopup = [&](TObject*) { ++Popups; };
-    TXTestInput Input(Server);
-    ASSERT_TRUE(Input.Ok());
+    TXTestInput& Input = XTest();
     Input.Click(Icon.left + Wd / 2, Icon.top + Ht / 2, 3);
     EXPECT_TRUE(PumpFor(Display, 20, [&] { return Popups == 1; })) << "the right button opened no menu";
     Frame->GetSkinMenu()->CloseMenu();
@@ -179,7 +174,6 @@ TEST_F(TTrayX11, MinimizedToTheTrayTheIconShowsInTrayerAndAClickBringsTheWindowB
     DestroyProgramWindows();
     SetDialogHandler(nullptr);
   });
-  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
   if (Where == TXvfbChild::Parent) {
     EXPECT_TRUE(std::filesystem::exists(Shot)) << "no picture of the tray";
   }
@@ -191,14 +185,13 @@ TEST_F(TTrayX11, MinimizedToTheTrayTheIconShowsInTrayerAndAClickBringsTheWindowB
 TEST_F(TTrayX11, EveryMinimiseGoesToTheTrayWhileTheBoxIsTicked)
 {
   constexpr const char* ServerVariable = "QV_TRAY_ROUNDS_X11";
-  if (!getenv(ServerVariable) && !qvtest::IsInstalled("trayer")) GTEST_SKIP() << "trayer is not installed";
+  if (!getenv(ServerVariable) && !Needs({"trayer"})) return;
   const std::string Home = Dir + "home/";
-  const TXvfbChild Where = RunOnXvfbChild(ServerVariable, [&](const char* Server, TDisplayBackend* Display) {
+  RunOnServer(ServerVariable, [&](const char* Server, TDisplayBackend* Display) {
     qvtest::UseHome(Home);
     std::filesystem::create_directories(Home + "Videos");
     SetDialogHandler([](TDialogRequest&) { return mrOk; });
-    TX11Probe Probe(Server);
-    ASSERT_TRUE(Probe.Connected());
+    TX11Probe& Probe = this->Probe();
     TTrayer Tray(Server);
     ASSERT_TRUE(PumpFor(Display, 30, [&] { return Probe.SelectionOwned("_NET_SYSTEM_TRAY_S0"); }))
         << "trayer did not take the tray";
@@ -210,8 +203,7 @@ TEST_F(TTrayX11, EveryMinimiseGoesToTheTrayWhileTheBoxIsTicked)
     const std::uint64_t Xid = GetDisplayBackend().NativeId(GetDisplayWindow(W->GetHandle()));
     TskSkinnedForm* Frame = GetSkinnedForm(W);
     ASSERT_NE(Frame, nullptr);
-    TXTestInput Input(Server);
-    ASSERT_TRUE(Input.Ok());
+    TXTestInput& Input = XTest();
     W->skSkinCheckRadioBox6->SetChecked(true);
     int Presses = 0;  // left button presses the icon reported
     W->skTrayIcon1->OnMouseDown = [&](TObject*, TMouseButton Button, TShiftState, int, int) {
@@ -248,7 +240,6 @@ TEST_F(TTrayX11, EveryMinimiseGoesToTheTrayWhileTheBoxIsTicked)
     DestroyProgramWindows();
     SetDialogHandler(nullptr);
   });
-  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
 }
 
 // With a tray (trayer), under a window manager (openbox) and without one: the tray menu's
@@ -262,7 +253,7 @@ struct TRestoreCase {
   bool WindowManager;
 };
 
-class TTrayRestoreX11 : public TTempDirTest, public testing::WithParamInterface<TRestoreCase> {};
+class TTrayRestoreX11 : public TX11Fixture, public testing::WithParamInterface<TRestoreCase> {};
 
 TEST_P(TTrayRestoreX11, RestoreFromTheTrayMenuMakesTheWindowActive)
 {
@@ -270,21 +261,19 @@ TEST_P(TTrayRestoreX11, RestoreFromTheTrayMenuMakesTheWindowActive)
   const bool WithWm = GetParam().WindowManager;
   const std::string ServerVariable = "QV_TRAY_RESTORE_X11_" + Skin + (WithWm ? "_WM" : "");
   if (!getenv(ServerVariable.c_str())) {
-    if (!qvtest::IsInstalled("trayer")) GTEST_SKIP() << "trayer is not installed";
-    if (WithWm && !TOpenbox::Installed()) GTEST_SKIP() << "openbox is not installed";
+    if (!Needs({"trayer"})) return;
+    if (WithWm && !Needs({"openbox"})) return;
   }
   const std::string Home = Dir + "home/";
-  const TXvfbChild Where = RunOnXvfbChild(ServerVariable.c_str(), [&](const char* Server, TDisplayBackend* Display) {
+  RunOnServer(ServerVariable.c_str(), [&](const char* Server, TDisplayBackend* Display) {
     qvtest::UseHome(Home);
     setenv("QV_SKIN", Skin.c_str(), 1);
     std::filesystem::create_directories(Home + "Videos");
     SetDialogHandler([](TDialogRequest&) { return mrOk; });
-    TX11Probe Probe(Server);
-    ASSERT_TRUE(Probe.Connected());
-    std::unique_ptr<TOpenbox> Wm;
+    TX11Probe& Probe = this->Probe();
     if (WithWm) {
-      Wm = std::make_unique<TOpenbox>(Server, Dir + "wm", false);  // the focus only where the program asks
-      ASSERT_TRUE(PumpFor(Display, 30, [&] { return Probe.SelectionOwned("WM_S0"); })) << "openbox did not start";
+      // The focus only where the program asks.
+      ASSERT_TRUE(StartWindowManager(Dir + "wm", false)) << "openbox did not start";
     }
     // Shown: taken in by the window manager, or on the screen where none runs.
     auto Shown = [&](std::uint64_t Xid) { return Probe.Viewable(Xid) && (!WithWm || Probe.WmState(Xid) == 1); };
@@ -299,8 +288,7 @@ TEST_P(TTrayRestoreX11, RestoreFromTheTrayMenuMakesTheWindowActive)
     ASSERT_TRUE(PumpFor(Display, 20, [&] { return Shown(Xid); })) << "the window is not on the screen";
     TskSkinnedForm* Frame = GetSkinnedForm(W);
     ASSERT_NE(Frame, nullptr);
-    TXTestInput Input(Server);
-    ASSERT_TRUE(Input.Ok());
+    TXTestInput& Input = XTest();
     W->skSkinCheckRadioBox6->SetChecked(true);  // "Minimize to tray"
 
     for (const bool Maximised : {false, true}) {
@@ -357,7 +345,6 @@ TEST_P(TTrayRestoreX11, RestoreFromTheTrayMenuMakesTheWindowActive)
     DestroyProgramWindows();
     SetDialogHandler(nullptr);
   });
-  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, TTrayRestoreX11,
@@ -370,26 +357,24 @@ INSTANTIATE_TEST_SUITE_P(Desktops, TTrayRestoreX11,
 // The tray menu of the window in the tray, under a window manager (openbox), in each skin:
 // Escape closes it and leaves the window in the tray; a left click on the icon while the menu is
 // up closes the menu and does what a click on the icon does (the window comes back).
-class TTrayMenuX11 : public TTempDirTest, public testing::WithParamInterface<const char*> {};
+class TTrayMenuX11 : public TX11Fixture, public testing::WithParamInterface<const char*> {};
 
 TEST_P(TTrayMenuX11, TheMenuClosesByEscapeAndByAClickOnTheIcon)
 {
   const std::string Skin = GetParam();
   const std::string ServerVariable = "QV_TRAY_MENU_X11_" + Skin;
   if (!getenv(ServerVariable.c_str())) {
-    if (!qvtest::IsInstalled("trayer")) GTEST_SKIP() << "trayer is not installed";
-    if (!TOpenbox::Installed()) GTEST_SKIP() << "openbox is not installed";
+    if (!Needs({"trayer"})) return;
+    if (!Needs({"openbox"})) return;
   }
   const std::string Home = Dir + "home/";
-  const TXvfbChild Where = RunOnXvfbChild(ServerVariable.c_str(), [&](const char* Server, TDisplayBackend* Display) {
+  RunOnServer(ServerVariable.c_str(), [&](const char* Server, TDisplayBackend* Display) {
     qvtest::UseHome(Home);
     setenv("QV_SKIN", Skin.c_str(), 1);
     std::filesystem::create_directories(Home + "Videos");
     SetDialogHandler([](TDialogRequest&) { return mrOk; });
-    TX11Probe Probe(Server);
-    ASSERT_TRUE(Probe.Connected());
-    TOpenbox Wm(Server, Dir + "wm");
-    ASSERT_TRUE(PumpFor(Display, 30, [&] { return Probe.SelectionOwned("WM_S0"); })) << "openbox did not start";
+    TX11Probe& Probe = this->Probe();
+    ASSERT_TRUE(StartWindowManager(Dir + "wm")) << "openbox did not start";
     TTrayer Tray(Server);
     ASSERT_TRUE(PumpFor(Display, 30, [&] { return Probe.SelectionOwned("_NET_SYSTEM_TRAY_S0"); }))
         << "trayer did not take the tray";
@@ -402,8 +387,7 @@ TEST_P(TTrayMenuX11, TheMenuClosesByEscapeAndByAClickOnTheIcon)
     ASSERT_TRUE(PumpFor(Display, 20, Shown)) << "the window is not on the screen";
     TskSkinnedForm* Frame = GetSkinnedForm(W);
     ASSERT_NE(Frame, nullptr);
-    TXTestInput Input(Server);
-    ASSERT_TRUE(Input.Ok());
+    TXTestInput& Input = XTest();
     W->skSkinCheckRadioBox6->SetChecked(true);  // "Minimize to tray"
     Frame->SetSkinWindowState(wsMinimized);     // as the minimise button does
     RECT Icon{};
@@ -460,7 +444,6 @@ TEST_P(TTrayMenuX11, TheMenuClosesByEscapeAndByAClickOnTheIcon)
     DestroyProgramWindows();
     SetDialogHandler(nullptr);
   });
-  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, TTrayMenuX11, testing::Values("default", "frame"),
@@ -474,12 +457,11 @@ TEST_F(TTrayX11, WithoutAWindowManagerAMinimisedWindowComesBackWholeFromItsStand
   constexpr const char* ServerVariable = "QV_TRAY_NO_WM_X11";
   const std::string Home = Dir + "home/";
   const std::string Shot = std::string(QV_TEST_BIN_DIR) + "/../minimized-stand-in.png";
-  const TXvfbChild Where = RunOnXvfbChild(ServerVariable, [&](const char* Server, TDisplayBackend* Display) {
+  const TXvfbChild Where = RunOnServer(ServerVariable, [&](const char* Server, TDisplayBackend* Display) {
     qvtest::UseHome(Home);
     std::filesystem::create_directories(Home + "Videos");
     SetDialogHandler([](TDialogRequest&) { return mrOk; });
-    TX11Probe Probe(Server);
-    ASSERT_TRUE(Probe.Connected());
+    TX11Probe& Probe = this->Probe();
     String Failure;
     ASSERT_TRUE(CreateProgramWindows({}, Failure)) << Failure;
     TMainWindow* W = ProgramMainWindow();
@@ -507,8 +489,7 @@ TEST_F(TTrayX11, WithoutAWindowManagerAMinimisedWindowComesBackWholeFromItsStand
                          std::to_string(Place.bottom - 60) + " +repage '" + Shot + "' 2>/dev/null")
                             .c_str()));
 
-    TXTestInput Input(Server);
-    ASSERT_TRUE(Input.Ok());
+    TXTestInput& Input = XTest();
     Input.Click((Place.left + Place.right) / 2, (Place.top + Place.bottom) / 2, 1);
     EXPECT_TRUE(PumpFor(Display, 20, [&] {
       return !IsIconic(W->GetHandle()) && Probe.Viewable(Xid) && Probe.Bounds(Xid, L, T, R, B) && L == Before[0] &&
@@ -521,7 +502,6 @@ TEST_F(TTrayX11, WithoutAWindowManagerAMinimisedWindowComesBackWholeFromItsStand
     DestroyProgramWindows();
     SetDialogHandler(nullptr);
   });
-  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
   if (Where == TXvfbChild::Parent) {
     EXPECT_TRUE(std::filesystem::exists(Shot)) << "no picture of the stand-in";
   }

@@ -35,7 +35,7 @@
 #include "tests/support/TempDirTest.h"
 #include "tests/support/XvfbChildRun.h"
 #include "JobReport.h"
-#include "X11TestChild.h"
+#include "tests/support/X11TestChild.h"
 #include "ProgramHome.h"
 
 namespace {

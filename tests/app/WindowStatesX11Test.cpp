@@ -14,20 +14,16 @@
 #include "app/TitlePickerWindow.h"
 #include "skin/frame/SkinnedForm.h"
 #include "tests/app/ProgramHomeTest.h"
-#include "tests/support/ManagedXvfbChildRun.h"
-#include "tests/support/Openbox.h"
-#include "tests/support/X11Probe.h"
-#include "tests/support/XvfbChildRun.h"
+#include "tests/support/X11Fixture.h"
 
 namespace {
 
-class TWindowStatesX11 : public TProgramHomeTest, public testing::WithParamInterface<const char*> {};
+class TWindowStatesX11 : public TX11FixtureOf<TProgramHomeTest>, public testing::WithParamInterface<const char*> {};
 
 TEST_P(TWindowStatesX11, AWindowClosedMaximisedComesBackMaximised)
 {
-  if (!TOpenbox::Installed()) GTEST_SKIP() << "openbox is not installed";
   const std::string Skin = GetParam();
-  const TXvfbChild Where = RunOnManagedXvfbChild(
+  RunOnManagedServer(
       "QV_WINDOW_STATES_X11_", Skin, Dir + "wm", [&](const char*, TDisplayBackend* Display, TX11Probe& Probe) {
     ASSERT_TRUE(Start()) << Failure;
     W()->Show();
@@ -115,7 +111,6 @@ TEST_P(TWindowStatesX11, AWindowClosedMaximisedComesBackMaximised)
       }
     DestroyProgramWindows();
   }, false);
-  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
 }
 
 // The main window closed maximised (the program ends) comes back maximised at the next start,
@@ -123,9 +118,8 @@ TEST_P(TWindowStatesX11, AWindowClosedMaximisedComesBackMaximised)
 // screen-sized window). Closed in that size, it comes back in it.
 TEST_P(TWindowStatesX11, TheMainWindowClosedMaximisedStartsMaximised)
 {
-  if (!TOpenbox::Installed()) GTEST_SKIP() << "openbox is not installed";
   const std::string Skin = GetParam();
-  const TXvfbChild Where = RunOnManagedXvfbChild(
+  RunOnManagedServer(
       "QV_MAIN_WINDOW_STATE_X11_", Skin, Dir + "wm", [&](const char*, TDisplayBackend* Display, TX11Probe& Probe) {
     // Shows the main window of a start and waits until the screen shows it where it stands.
     auto ShowMain = [&](std::uint64_t& Xid) {
@@ -182,7 +176,6 @@ TEST_P(TWindowStatesX11, TheMainWindowClosedMaximisedStartsMaximised)
     EXPECT_EQ(W()->GetHeight(), RectHeight(Normal));
     DestroyProgramWindows();
   }, false);
-  if (Where == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, TWindowStatesX11, testing::Values("default", "frame"),

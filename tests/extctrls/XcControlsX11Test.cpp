@@ -18,28 +18,13 @@
 #include "platform/display/Screenshot.h"
 #include "platform/rtl/Files.h"
 #include "platform/vcl/Menus.h"
-#include "tests/support/XvfbChildRun.h"
+#include "tests/support/X11Fixture.h"
 
 extern char** environ;
 
 namespace {
 
 const String GalleryDir = String(QV_TEST_BIN_DIR) + "/../";
-
-bool OnPath(const char* Tool)
-{
-  const char* Path = std::getenv("PATH");
-  std::string Dirs = Path ? Path : "";
-  std::size_t Start = 0;
-  while (Start <= Dirs.size()) {
-    const std::size_t End = Dirs.find(':', Start);
-    const std::string Dir = Dirs.substr(Start, End == std::string::npos ? std::string::npos : End - Start);
-    if (!Dir.empty() && access((Dir + "/" + Tool).c_str(), X_OK) == 0) return true;
-    if (End == std::string::npos) break;
-    Start = End + 1;
-  }
-  return false;
-}
 
 // Starts a program found on PATH with Args and the extra environment; answers its id (-1 on failure).
 pid_t Start(const std::vector<std::string>& Args, const std::vector<std::string>& Env)
@@ -228,15 +213,11 @@ void PlayIntoPanel(const char* Server, TDisplayBackend* Display)
   std::filesystem::remove_all(Dir);
 }
 
-TEST(XcPanelX11, PlayerDrawsIntoThePanelUnderItsOverlays)
+class XcPanelX11 : public TX11Fixture {};
+
+TEST_F(XcPanelX11, PlayerDrawsIntoThePanelUnderItsOverlays)
 {
-  if (!OnPath("mplayer") || !OnPath("ffmpeg")) {
-    GTEST_SKIP() << "mplayer or ffmpeg is not installed";
-  }
-  const TXvfbChild Run = RunOnXvfbChild("QV_XCPANEL_PLAYER_X11", PlayIntoPanel);
-  if (Run == TXvfbChild::NoServer) {
-    GTEST_SKIP() << "Xvfb is not available";
-  }
+  if (Needs({"mplayer", "ffmpeg"})) RunOnServer("QV_XCPANEL_PLAYER_X11", PlayIntoPanel);
 }
 
 // A video panel that starts hidden (the title picker's) has its window as soon as its id is
@@ -287,10 +268,9 @@ void HiddenPanelWindow(const char* Server, TDisplayBackend* Display)
   Application->ProcessMessages();
 }
 
-TEST(XcPanelX11, AHiddenPanelHasItsWindowBeforeItShows)
+TEST_F(XcPanelX11, AHiddenPanelHasItsWindowBeforeItShows)
 {
-  if (RunOnXvfbChild("QV_XCPANEL_HIDDEN_X11", HiddenPanelWindow) == TXvfbChild::NoServer)
-    GTEST_SKIP() << "Xvfb is not available";
+  RunOnServer("QV_XCPANEL_HIDDEN_X11", HiddenPanelWindow);
 }
 
 // ---- The gallery ----
@@ -398,13 +378,11 @@ void ShowGallery(const char*, TDisplayBackend* Display)
   Application->ProcessMessages();
 }
 
-TEST(XcControlsX11, Gallery)
+class XcControlsX11 : public TX11Fixture {};
+
+TEST_F(XcControlsX11, Gallery)
 {
-  const TXvfbChild Run = RunOnXvfbChild("QV_XCCONTROLS_GALLERY_X11", ShowGallery);
-  if (Run == TXvfbChild::NoServer) {
-    GTEST_SKIP() << "Xvfb is not available";
-  }
-  if (Run == TXvfbChild::Parent) {
+  if (RunOnServer("QV_XCCONTROLS_GALLERY_X11", ShowGallery) == TXvfbChild::Parent) {
     EXPECT_TRUE(FileExists(GalleryDir + "extctrls-gallery.png"));
   }
 }

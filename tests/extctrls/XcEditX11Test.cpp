@@ -10,7 +10,7 @@
 #include "extctrls/XcFixedEditPopUp.h"
 #include "platform/display/Screenshot.h"
 #include "platform/vcl/MenuWindow.h"
-#include "tests/support/XvfbChildRun.h"
+#include "tests/support/X11Fixture.h"
 
 namespace {
 
@@ -155,10 +155,11 @@ void TypeCutPasteAndUseTheMenu(const char* Server, TDisplayBackend* Display)
   Application->ProcessMessages();
 }
 
-TEST(XcEditX11, TypingCuttingPastingAndTheContextMenuOnTheXServer)
+class XcEditX11 : public TX11Fixture {};
+
+TEST_F(XcEditX11, TypingCuttingPastingAndTheContextMenuOnTheXServer)
 {
-  if (RunOnXvfbChild(ServerVariable, TypeCutPasteAndUseTheMenu) == TXvfbChild::NoServer)
-    GTEST_SKIP() << "Xvfb is not available";
+  RunOnServer(ServerVariable, TypeCutPasteAndUseTheMenu);
 }
 
 }  // namespace

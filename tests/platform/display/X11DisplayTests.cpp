@@ -6,6 +6,7 @@
 #include "platform/display/X11Display.h"
 #include "platform/gdi/PngFile.h"
 #include "platform/rtl/SyncObjs.h"
+#include "tests/support/X11ServerFixture.h"
 
 namespace {
 constexpr TDisplayEvent::TKind KindExpose = TDisplayEvent::Expose;
@@ -28,7 +29,6 @@ constexpr TDisplayEvent::TKind KindFocusIn = TDisplayEvent::FocusIn;
 #include <functional>
 #include <thread>
 
-#include "XvfbServer.h"
 
 using namespace DisplayKeys;
 
@@ -43,13 +43,12 @@ struct TRecorder : IDisplaySink {
 
 // A backend on the private server, and a connection of the test's own to look at the screen
 // and to play the user.
-class TX11Test : public testing::Test {
+class TX11Test : public TX11ServerFixtureOf<testing::Test> {
 protected:
   void SetUp() override
   {
-    Server = TXvfbServer::Display();
-    if (Server.empty())
-      GTEST_SKIP() << "Xvfb is not available";
+    if (!UseServer())
+      return;
     String error;
     Backend = CreateX11Display(Server, error);
     ASSERT_TRUE(Backend) << error;
@@ -119,7 +118,6 @@ protected:
     return out;
   }
 
-  std::string Server;
   std::unique_ptr<TDisplayBackend> Backend;
   Display* X = nullptr;
   TRecorder Events;
@@ -1096,8 +1094,8 @@ TEST_F(TX11Test, AStaleNoticeBetweenARequestAndItsAnswerDoesNotStay)
 // and sizes it there before it moves the frame to where the window goes; a slow one leaves time
 // to read the notice of that size in between. Read through the frame then, the corner would be
 // taken for the window's place (and kept: the frame's move says nothing to the window). The size
-// counts at once; the place is read once the window manager has taken the window in (WM_STATE),
-// where it put the frame, be it the window's own place or the corner.
+// counts at once, at the window's own place; the place is read once the window manager has taken
+// the window in (WM_STATE), where it put the frame, be it the window's own place or the corner.
 TEST_F(TX11Test, AFrameOnItsWayIsNoPlaceTheTakenInWindowsIs)
 {
   const struct {
@@ -1120,6 +1118,12 @@ TEST_F(TX11Test, AFrameOnItsWayIsNoPlaceTheTakenInWindowsIs)
     XMapWindow(X, frame);
     XSync(X, False);
     ASSERT_TRUE(PumpUntilKind(TDisplayEvent::Configured)) << "the new size is no news";
+    // Not taken in yet: the new size at the window's own place, never the frame's passing spot.
+    for (const TDisplayEvent& e : Events.Events) {
+      if (e.Kind == TDisplayEvent::Configured) {
+        EXPECT_EQ(e.Bounds, Bounds(100, 100, 80, 60)) << "the frame's way taken for the window's place";
+      }
+    }
     XMoveWindow(X, frame, c.FrameAt.x, c.FrameAt.y);
     const long state[2] = {NormalState, None};
     XChangeProperty(X, xid, wmState, wmState, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(state), 2);

@@ -18,7 +18,7 @@
 #include "platform/vcl/ScrollBarCtrl.h"
 #include "platform/vcl/TrackBarCtrl.h"
 #include "platform/vcl/TreeViewCtrl.h"
-#include "tests/support/XvfbChildRun.h"
+#include "tests/support/X11Fixture.h"
 
 namespace {
 
@@ -113,12 +113,11 @@ void ShowEveryControl(const char*, TDisplayBackend* Display)
   Application->ProcessMessages();
 }
 
-TEST(StdControlsOnX11, AFormWithEveryControlIsShownAndKeptAsAScreenshot)
+class StdControlsOnX11 : public TX11Fixture {};
+
+TEST_F(StdControlsOnX11, AFormWithEveryControlIsShownAndKeptAsAScreenshot)
 {
-  const TXvfbChild run = RunOnXvfbChild("QV_STD_CONTROLS_X11", ShowEveryControl);
-  if (run == TXvfbChild::NoServer)
-    GTEST_SKIP() << "Xvfb is not available";
-  if (run != TXvfbChild::Parent)
+  if (RunOnServer("QV_STD_CONTROLS_X11", ShowEveryControl) != TXvfbChild::Parent)
     return;
   EXPECT_TRUE(FileExists(ScreenshotFile()));
   EXPECT_TRUE(FileExists(HintScreenshotFile()));

@@ -2,6 +2,7 @@
 // on the test's own server with an environment of the test's, and a wait for what a test checks.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,10 +16,11 @@
 namespace qvtest {
 
 // A process of the test (openbox, the program) on the server; SIGKILLed by its id at the end
-// unless it has ended.
+// unless it has ended. With Output its standard output and error go to that file.
 class TChild {
 public:
-  TChild(const std::string& Server, const std::vector<std::string>& Env, const std::vector<std::string>& Argv)
+  TChild(const std::string& Server, const std::vector<std::string>& Env, const std::vector<std::string>& Argv,
+         const std::string& Output = {})
   {
     // The environment and arguments are made before the fork: the child only calls exec.
     std::vector<std::string> Vars = Env;
@@ -40,6 +42,10 @@ public:
     Args.push_back(nullptr);
     FPid = fork();
     if (FPid == 0) {
+      if (!Output.empty()) {
+        const int Fd = open(Output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (Fd < 0 || dup2(Fd, 1) < 0 || dup2(Fd, 2) < 0) _exit(126);
+      }
       execvpe(Args[0], Args.data(), Envp.data());
       _exit(127);
     }
