@@ -333,7 +333,7 @@ TEST_F(TPreviewX11, TickedClosedCaptionsPlayAClipAndADvdTitleAndShowTheCaption)
       if (!qvtest::IsInstalled(Tool)) GTEST_SKIP() << Tool << " is not installed";
     if (!qvtest::IsInstalled("dvdauthor")) GTEST_SKIP() << "dvdauthor is not installed (scripts/install-deps.sh installs it)";
   }
-  const TXvfbChild Where = RunOnXvfbChild("QV_PREVIEW_CAPTIONS_X11", [&](const char* Server, TDisplayBackend* Display) {
+  const TXvfbChild Where = RunOnServer("QV_PREVIEW_CAPTIONS_X11", [&](const char* Server, TDisplayBackend* Display) {
     StartInChild(Server);
     const std::string Media = Dir + "media/", Clip = Media + "captioned clip.mpg", Disc = Media + "CAPTIONS";
     // Twelve seconds whose lower quarter is black, the caption shown from the first second to the
