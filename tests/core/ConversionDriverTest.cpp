@@ -2106,7 +2106,7 @@ TEST(OutputLength, ATitlesStreamsAsTheToolMeasuredThemWithinThePart)
       {"SoundTrulyCutInAChapterRange", " -chapter 2-3 ", 12, -1, -1, 7.8, 6.61, 7.96, 4, 7.96,
        "the sound lasts 0:00:04.0 of 0:00:06.6"},
       {"SoundPastThePicturesCutAtThem", " ", 12, -1, -1, 12, 13.5, 12, 12, 12, "the sound lasts 0:00:12.0 of 0:00:13.5"},
-      {"PicturesTrulyCut", " ", 12, -1, -1, 12, 10.81, 9, 9, 9, "the pictures last 0:00:09 of 0:00:12; the sound lasts 0:00:09.0 of 0:00:10.8"},
+      {"PicturesTrulyCut", " ", 12, -1, -1, 12, 10.81, 9, 9, 12, "the pictures last 0:00:09 of 0:00:12; the sound lasts 0:00:09 of 0:00:11"},
       // Nothing told: as before.
       {"NothingToldOneLength", " ", 12, -1, -1, -1, -1, 12, 10.81, 12, "the sound lasts 0:00:10.8 of 0:00:12.0"},
       {"NothingToldOwnStreams", "  -ss 2", 12, 6, 12, -1, -1, 4, 10, 10, ""},

@@ -63,9 +63,9 @@ TEST(DvdTitleStreams, WhereADumpsStreamsEnd)
   EXPECT_TRUE(std::isnan(Read("").PicturesEnd()));
 }
 
-// A title of 12 s whose sound ends 1.19 s before its pictures (or 1.5 s after them): the range's
-// pictures from its start to its end, its sound to where the title's ends, cut to the range's end
-// where the reading stops there.
+// A title of 12 s whose sound ends 1.19 s before its pictures (or 1.5 s after them, the title's
+// length then its sound's): each of the range's streams from its start to where the title's
+// stream ends, cut to the range's end where the reading stops there.
 TEST(DvdTitleStreams, TheRangesPicturesAndSound)
 {
   const struct {
@@ -80,8 +80,9 @@ TEST(DvdTitleStreams, TheRangesPicturesAndSound)
       {"CutFromThreeSeconds", 3, 12, false, 12, 1.19, 9, 7.81},
       {"CutEndingInsideTheTitle", 0, 11.8, true, 12, 1.19, 11.8, 10.81},
       {"CutEndingBeforeTheSoundEnds", 0, 10, true, 12, 1.19, 10, 10},
-      {"SoundPastThePictures", 0, 12, false, 12, -1.5, 12, 13.5},
-      {"SoundPastThePicturesUnderACut", 0, 11.8, true, 12, -1.5, 11.8, 11.8},
+      {"SoundPastThePictures", 0, 12, false, 12, -1.5, 10.5, 12},
+      {"SoundPastThePicturesFromTheSecondChapter", 4.2, 12, false, 12, -1.5, 6.3, 7.8},
+      {"SoundPastThePicturesUnderACut", 0, 11.8, true, 12, -1.5, 10.5, 11.8},
       {"SoundUnknown", 4.2, 12, false, 12, NAN, 7.8, -1},
       {"SoundEndsBeforeTheRange", 11, 12, false, 12, 1.19, 1, -1},
       {"TitleLengthUnknown", 0, 12, false, -1, 1.19, -1, -1},
@@ -126,7 +127,7 @@ protected:
     Settings.PathList = Path ? Path : "";
     const std::string Said = Dir + "said.txt";
     Settings.OutputFd = open(Said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    TToolPlan Plan = adaptertest::Translate("\"/w/mencoder.exe\" -dvd-device " + qvtest::ShellQuoted(Folder) + " dvd://1 " + Line +
+    TToolPlan Plan = adaptertest::Translate("\"/w/mencoder.exe\" -dvd-device " + Folder + " dvd://1 " + Line +
                                             " -ovc xvid -oac mp3lame -o /o/a.avi");
     EXPECT_EQ(Plan.DvdTitleSource, "dvd://1");
     ProbeDvdTitleRange(Plan, Settings);

@@ -73,12 +73,14 @@ TTitleStreams RangeStreamLengths(double From, double To, bool Cut, double TitleS
 {
   TTitleStreams S;
   if (!(TitleSeconds > 0) || !(From >= 0) || !(To > From)) return S;
-  const double End = std::min(To, TitleSeconds);
-  if (End > From) S.Pictures = End - From;
-  if (std::isnan(SoundBeforePictures)) return S;
-  const double SoundEnd = TitleSeconds - SoundBeforePictures;
+  // The title lasts as long as its longer stream: the other ends as much before.
+  const bool SoundKnown = !std::isnan(SoundBeforePictures);
+  const double PicturesEnd = TitleSeconds - (SoundKnown ? std::max(0.0, -SoundBeforePictures) : 0.0);
+  const double SoundEnd = TitleSeconds - (SoundKnown ? std::max(0.0, SoundBeforePictures) : 0.0);
+  const double Pictures = (Cut ? std::min(To, PicturesEnd) : PicturesEnd) - From;
   const double Sound = (Cut ? std::min(To, SoundEnd) : SoundEnd) - From;
-  if (Sound > 0) S.Sound = Sound;
+  if (Pictures > 0) S.Pictures = Pictures;
+  if (SoundKnown && Sound > 0) S.Sound = Sound;
   return S;
 }
 

@@ -7,11 +7,12 @@
 // title holds, so the program cannot judge its sound by the pictures' length. Before the plan
 // runs, for a reading that reaches the title's end, mplayer dumps the title's last chapter into
 // ffprobe, whose packets tell where the pictures and the line's sound track each end there (the
-// sound's end is told against the pictures' end, on the dump's own clock, so a title whose clock
-// starts again in a later cell is measured the same). The range then holds its pictures from its
-// start to its end by the title's chapter times and length, and its sound from its start to where
-// the title's sound ends, cut to the range's end where the reading stops there. A range that ends
-// before the title's last chapter is not measured: its sound runs on past it.
+// one's end against the other's, on the dump's own clock, so a title whose clock starts again in
+// a later cell is measured the same). The title's length (its cells' playback time) is its longer
+// stream's; the other ends as much before. The range then holds each stream from the range's start
+// (by the title's chapter times) to where that stream ends, cut to the range's end where the
+// reading stops there. A range that ends before the title's last chapter is not measured: its
+// sound runs on past it.
 //
 // The adapter tells the program in one line of its own, before the plan's tools print anything:
 // "quelvo3 tool adapter: title streams: pictures 7.80 s, sound 6.61 s" (a kind it does not know:
@@ -49,7 +50,7 @@ private:
 // seconds into a title of TitleSeconds and ends at To (the title's end where the reading runs to
 // it); Cut: the reading stops at To (a length), else it keeps what the dump holds past it. The
 // title's sound ends SoundBeforePictures seconds before its pictures (below 0: after them; NAN:
-// not known).
+// not known, the pictures taken to end with the title).
 struct TTitleStreams {
   double Pictures = -1;
   double Sound = -1;
