@@ -864,9 +864,12 @@ TEST_P(TDvdShortSoundRealTools, EachFileHoldsWhatTheTitleHolds)
     const std::string File = Parts > 1 ? Job(jcOutFolder, 1) + Job(jcOutName, 1) + Number + "." + Job(jcExtension, 1)
                                        : Job(jcOutFolder, 1) + Job(jcFileName, 1);
     ASSERT_TRUE(std::filesystem::exists(File)) << File;
-    // A title read to its end stops a little inside it.
-    EXPECT_NEAR(qvtest::StreamEnd(File, "v"), To - From, 0.5) << "the pictures";
-    EXPECT_NEAR(qvtest::StreamEnd(File, "a"), std::min(To, ShortSoundSound) - From, 0.4) << "the sound";
+    // Each stream's end from the file's start (an MPEG file's clock starts half a second in); a
+    // title read to its end stops a little inside it.
+    const double Start = ProbeNumber(CommandOutput("ffprobe -v error -show_entries format=start_time -of csv=p=0 " + ShellQuoted(File)));
+    ASSERT_FALSE(std::isnan(Start)) << File;
+    EXPECT_NEAR(qvtest::StreamEnd(File, "v") - Start, To - From, 0.5) << "the pictures";
+    EXPECT_NEAR(qvtest::StreamEnd(File, "a") - Start, std::min(To, ShortSoundSound) - From, 0.4) << "the sound";
     const qvtest::TPictureCount Count = qvtest::CountPictures(File);
     EXPECT_GE(Count.Distinct, Count.Decoded * 8 / 10) << "the pictures move";
   }
