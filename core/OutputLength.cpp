@@ -187,6 +187,39 @@ TLengthVerdict JudgeStreamLengths(const TStreamLengths& Lasts, double ExpectedSe
   return JudgeStreamLengths(Lasts, Expected, ReachSeconds, Wants, TStreamWants{false, false});
 }
 
+TStreamLengths PartStreamTargets(const String& PartText, double SourceSeconds, const TStreamLengths& Own,
+                                 const TStreamLengths& Told, TStreamWants& Measured)
+{
+  TStreamLengths E;
+  struct TKind {
+    double Own, Told;
+    double* Expected;
+    bool* Measured;
+  } Kinds[] = {{Own.Pictures, Told.Pictures, &E.Pictures, &Measured.Pictures}, {Own.Sound, Told.Sound, &E.Sound, &Measured.Sound}};
+  for (const TKind& K : Kinds) {
+    *K.Measured = K.Told > 0 || K.Own > 0;
+    *K.Expected = K.Told > 0 ? K.Told : PartExpectedSeconds(PartText, K.Own > 0 ? K.Own : SourceSeconds);
+  }
+  return E;
+}
+
+bool ReadToldTitleStreams(const String& Line, TStreamLengths& Told)
+{
+  static const String Prefix = "quelvo3 tool adapter: title streams: ";
+  if (Line.rfind(Prefix, 0) != 0) return false;
+  std::istringstream Words(Line.substr(Prefix.size()));
+  TStreamLengths T;
+  String Kind, Value, Unit;
+  for (int I = 0; I < 2 && Words >> Kind >> Value >> Unit; ++I) {
+    double V = -1;
+    if (!NumberOf(Value, V) || !(V > 0)) V = -1;
+    if (Kind == "pictures") T.Pictures = V;
+    else if (Kind == "sound") T.Sound = V;
+  }
+  Told = T;
+  return true;
+}
+
 namespace {
 
 // Runs ffprobe (found on PATH) with Arguments on File through the main runner's settings, under

@@ -51,6 +51,15 @@
 //   than a twentieth of it (11.6 s of 10 s is not "0:00:12 of 0:00:10"), or it is a second or
 //   none, the checks' own slack, where the gap to the tenth differs (11.2 s of 10 s is not
 //   "0:00:11 of 0:00:10").
+// - PartStreamTargets: the length each kind of stream of a part should have, and which of them
+//   are measured from the source's own stream (Measured). Told first: what the tool that read the
+//   part measured of the source's own streams within it (a DVD title's, whose sound may end before
+//   or run past its pictures; -1 for a kind not told), measured. Else the source's own stream's
+//   length (Own, measured) cut to the part as PartExpectedSeconds cuts; else the source's one
+//   length (SourceSeconds) so cut, not measured.
+// - ReadToldTitleStreams: a line of the tool adapter that tells what a DVD title's own streams hold
+//   of the range it reads ("quelvo3 tool adapter: title streams: pictures 7.80 s, sound 6.61 s",
+//   -1 for a kind it does not know) into Told; false, Told untouched, for any other line.
 // - MeasureStreamLengths: the output file's stream lengths, read by ffprobe (found on PATH)
 //   through the main runner's settings, under the crop watchdog (a silent probe is killed);
 //   Stop and Skip reach it as every tool run. Why ("ffprobe is not installed", "ffprobe read
@@ -110,6 +119,10 @@ TLengthVerdict JudgeStreamLengths(const TStreamLengths& Lasts, const TStreamLeng
                                   const TStreamWants& Wants, const TStreamWants& Measured);
 TLengthVerdict JudgeStreamLengths(const TStreamLengths& Lasts, double ExpectedSeconds, double ReachSeconds,
                                   const TStreamWants& Wants);
+
+TStreamLengths PartStreamTargets(const String& PartText, double SourceSeconds, const TStreamLengths& Own,
+                                 const TStreamLengths& Told, TStreamWants& Measured);
+bool ReadToldTitleStreams(const String& Line, TStreamLengths& Told);
 
 TStreamLengths MeasureStreamLengths(const String& File, String& Why);
 TStreamLengths ReadSourceStreamLengths(const String& File, String& Why);

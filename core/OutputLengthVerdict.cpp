@@ -42,17 +42,14 @@ TStreamLengths SourceStreamLengths(int S)
   return L;
 }
 
-TStreamLengths PartExpectedStreams(const String& PartText, int S, const TStreamLengths& Own)
+TStreamLengths PartExpectedStreams(const String& PartText, int S, const TStreamLengths& Own, const TStreamLengths& Told,
+                                   TStreamWants& Measured)
 {
-  const double Source = StrToFloatSafe(Src(scLength, S));
-  TStreamLengths E;
-  E.Pictures = PartExpectedSeconds(PartText, Own.Pictures > 0 ? Own.Pictures : Source);
-  E.Sound = PartExpectedSeconds(PartText, Own.Sound > 0 ? Own.Sound : Source);
-  return E;
+  return PartStreamTargets(PartText, StrToFloatSafe(Src(scLength, S)), Own, Told, Measured);
 }
 
 TLengthVerdict OutputLengthVerdict(const TJobPath& Output, const String& PartText, const String& Options, int S,
-                                   double Reach)
+                                   double Reach, const TStreamLengths& Told)
 {
   String Why;
   const TStreamLengths Lasts = MeasureStreamLengths(Output.Reached, Why);
@@ -61,9 +58,9 @@ TLengthVerdict OutputLengthVerdict(const TJobPath& Output, const String& PartTex
     return {};
   }
   const TStreamLengths Own = SourceStreamLengths(S);
-  const TStreamLengths Expected = PartExpectedStreams(PartText, S, Own);
+  TStreamWants Measured;
+  const TStreamLengths Expected = PartExpectedStreams(PartText, S, Own, Told, Measured);
   if (Expected.Pictures <= 0 && Expected.Sound <= 0 && Reach <= 0)
     AppendLog("The length of \"" + Output.Known + "\" was checked stream against stream only: the length it should have is not known");
-  const TStreamWants Measured{Own.Pictures > 0, Own.Sound > 0};
   return JudgeStreamLengths(Lasts, Expected, Reach, WantedStreams(Options, SourceHasSound(S)), Measured);
 }

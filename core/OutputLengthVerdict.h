@@ -12,9 +12,11 @@
 //   the log says why.
 // - PartExpectedStreams: the length each kind of stream of a part should have: the source's
 //   own stream's, cut to the part; the source's one length (its row's length column) for a kind
-//   whose own length is not known.
+//   whose own length is not known; what the tool that read the part told of the source's own
+//   streams within it (Told: a DVD title's, ReadToldTitleStreams) before either (PartStreamTargets).
 // - OutputLengthVerdict: the verdict on the output of a part (PartText, Options as the job has
-//   them) of source row S whose tool last reported the position Reach (-1: none): the output is
+//   them) of source row S whose tool last reported the position Reach (-1: none) and told Told
+//   of the source's own streams within the part (-1 each: nothing told): the output is
 //   measured (MeasureStreamLengths) through Output.Reached and named by Output.Known; where
 //   nothing can be measured the log says why and the verdict is empty (Ends -1). A kind whose
 //   length the source's own stream gives is judged within the fixed bound however far the tool
@@ -26,6 +28,7 @@
 
 bool SourceHasSound(int S);
 TStreamLengths SourceStreamLengths(int S);
-TStreamLengths PartExpectedStreams(const String& PartText, int S, const TStreamLengths& Own);
+TStreamLengths PartExpectedStreams(const String& PartText, int S, const TStreamLengths& Own, const TStreamLengths& Told,
+                                   TStreamWants& Measured);
 TLengthVerdict OutputLengthVerdict(const TJobPath& Output, const String& PartText, const String& Options, int S,
-                                   double Reach);
+                                   double Reach, const TStreamLengths& Told = {});

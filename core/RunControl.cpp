@@ -6,6 +6,7 @@
 #include <deque>
 #include <vector>
 
+#include "core/OutputLength.h"
 #include "core/RunReport.h"
 #include "core/ToolBatch.h"
 #include "core/WrittenOutput.h"
@@ -27,6 +28,7 @@ Cardinal LastToolExitCode = 0;
 bool ToolKilledByWatchdog = false;
 String ToolKilledWhy;
 double ToolLastPosition = -1;
+TStreamLengths ToldTitleStreams;
 
 namespace {
 
@@ -131,6 +133,8 @@ String LastToolOutputTail()
 
 std::vector<String> LastToolNotes() { return ToolNotes(); }
 
+void ForgetToldTitleStreams() { ToldTitleStreams = TStreamLengths(); }
+
 bool IsToolHeartbeat(const String& Line) { return Line.rfind(ToolHeartbeatPrefix, 0) == 0; }
 
 void ClearToolOutputTail()
@@ -182,6 +186,10 @@ void XcCreateProcess1Read(const String& S, const TXcReader* Reader)
   if (IsToolHeartbeat(R)) {
     if (R != LastHeartbeat) MotionlessTicks = 0;
     LastHeartbeat = R;
+    if (Form1->log->GetVisible()) AppendLog(R);
+    return;
+  }
+  if (ReadToldTitleStreams(R, ToldTitleStreams)) {
     if (Form1->log->GetVisible()) AppendLog(R);
     return;
   }

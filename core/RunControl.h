@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "core/MainForm.h"
+#include "core/SourceLength.h"
 
 class TXcReader;
 
@@ -99,6 +100,12 @@ extern String ToolKilledWhy;
 // How far the last tool run got by its own progress lines: the position of the last one that
 // gave one, in seconds of the output (mencoder's "Pos:", ffmpeg's "time="); -1 without one.
 extern double ToolLastPosition;
+// What the tool adapter told of a DVD title's own streams within the range its run read
+// (ReadToldTitleStreams, OutputLength.h): the last such line of any tool run since
+// ForgetToldTitleStreams, so that a part read into an intermediate file first keeps it for its
+// check; -1 each where none told. The line is none of the tool's output (no note, no last words).
+extern TStreamLengths ToldTitleStreams;
+void ForgetToldTitleStreams();
 // Whether a conversion at Position seconds has run far past a source of Length seconds (a
 // length of 0 is unknown: never).
 bool RunsFarPastLength(int Position, int Length);

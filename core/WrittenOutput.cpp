@@ -143,8 +143,12 @@ String OutputCutShortReason(const TJobPath& Folder, const TJobPath& Output, bool
   if (KeepsPictures && ToolGaveSummary()) {
     if (!Present || ToolFileBytesAtLeast(Output.Known) <= Size) return String();
     if (KeepFile) *KeepFile = true;
-    return DiskFullReason(Folder.Known, "\"" + Output.Known + "\" holds " + IntToStr(Size) + " bytes where the tool wrote " +
-                                      IntToStr(ToolFileBytesAtLeast(Output.Known)) + " bytes: it was cut short; it is kept");
+    const String Holds = "\"" + Output.Known + "\" holds " + IntToStr(Size) + " bytes where the tool wrote " +
+                         IntToStr(ToolFileBytesAtLeast(Output.Known)) + " bytes";
+    // A file can end short of its tool's count for other causes than room (a writer that lost
+    // its last writes): the disk is named only when its volume has no room left.
+    if (VolumeNearlyFull(Folder.Reached)) return DiskFullReason(Folder.Known, Holds + ": it was cut short; it is kept");
+    return "the output was cut short: " + Holds + "; it is kept";
   }
   if (!VolumeNearlyFull(Folder.Reached)) return String();
   if (KeepFile) *KeepFile = true;

@@ -22,12 +22,15 @@
 //   FullDiskSlack bytes left for this user; false when no volume can be asked.
 // - OutputCutShortReason: "" for an output that holds what its tool wrote (the file and its
 //   folder asked through their Reached names, named by their Known ones); otherwise the reason
-//   of its job's failure, led by "the disk is full: " and the quoted folder. In this order:
+//   of its job's failure, led by "the disk is full: " and the quoted folder where the disk is
+//   full. In this order:
 //   the tool said its disk was full: cut short (the tool's line, then, when the file is there,
 //   that it was cut short and is kept). The tool gave a summary (and the output
 //   KeepsPictures: a sound-only file such as "-of rawaudio" drops the pictures the summary
 //   counts): the summary decides alone, the file is cut short when it holds fewer bytes than
-//   ToolFileBytesAtLeast and whole otherwise, however little room is left. No summary: a volume
+//   ToolFileBytesAtLeast and whole otherwise, however little room is left; the reason names the
+//   full disk only when the volume of Folder is (nearly) full, else it leads with "the output was
+//   cut short: " (the file's bytes and the tool's count, and that it is kept). No summary: a volume
 //   (nearly) full afterwards means the file may be cut short. *KeepFile is set whenever a reason
 //   is given and the file is there: a file cut short holds what fitted, and one only perhaps cut
 //   short may be whole; the job fails but the file is kept (it is cleared otherwise).

@@ -612,6 +612,8 @@ void RunJob(int R)
         In.OutFolder = OutFolder.Reached;
         In.OutName = J(jcOutName, R);
         In.PartText = Form1->splitbox->GetItems()->Get(K - 1);
+        // What a tool tells of a title's streams within this part, from its intermediate file on.
+        ForgetToldTitleStreams();
         In.PartNumber = K;
         In.PartCount = N;
         In.MencoderRateOption = T.MencoderRateOption;
@@ -674,7 +676,7 @@ void RunJob(int R)
             if (Short.empty()) {
               // The length check only judges: an output it fails is kept, and so are the job's
               // other outputs unless something else fails the job.
-              const TLengthVerdict Verdict = OutputLengthVerdict(Output, In.PartText, In.Options, S, Reach);
+              const TLengthVerdict Verdict = OutputLengthVerdict(Output, In.PartText, In.Options, S, Reach, ToldTitleStreams);
               if (!Verdict.Note.empty()) Notes.push_back(OutputName + ": " + Verdict.Note);
               // A file that ends before where its tool said it was lost its last writes.
               if (const String Cut = OutputEndsShortReason(OutFolder, Output.Known, Verdict.Ends, Reach);

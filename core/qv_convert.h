@@ -18,7 +18,9 @@
 //   output judged by WrittenOutput.h (its own summary first, the free space without one: a
 //   file that only may be cut short fails the job but is kept), then stream by stream
 //   (OutputLength.h): pictures and sound are each measured against what the source or the trim
-//   holds, as far as the tool's own last position shows it read. A missing or short stream
+//   holds, as far as the tool's own last position shows it read; a DVD title's against what the
+//   tool adapter measured of the title's own streams within the part, where it told them (a
+//   title whose sound ends a second before its pictures keeps that in its output). A missing or short stream
 //   fails the job ("the sound lasts 0:00:04 of 0:00:29; the file is kept") and keeps its file,
 //   and the job's other outputs too unless something else fails it; a source that ends before
 //   its header's length finishes with a note ("Finished: <file>: the source ends early: it

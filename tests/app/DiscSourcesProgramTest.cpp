@@ -3,8 +3,9 @@
 // title (dvdauthor, genisoimage), which must come out as one file per title, each in its own
 // shape; and a VOB in a folder beside another disc's folder, which must convert as the file it
 // is; and a DVD folder whose title carries a subtitle stream, with subtitles always on, whose
-// one subtitle must be drawn at its time. Sources at DVD bit rates (6 Mbit/s), a few seconds
-// long. Skipped, with the reason, when a tool is missing.
+// one subtitle must be drawn at its time; and a DVD folder whose title's sound ends before its
+// pictures, which must convert with every job finished. Sources at DVD bit rates (6 Mbit/s), a
+// few seconds long. Skipped, with the reason, when a tool is missing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -177,4 +178,28 @@ TEST_F(DiscSourcesProgram, ATitlesOwnSubtitlesAreDrawnWhenAlwaysOn)
   EXPECT_GE(Lit.front(), 1.9);
   EXPECT_LE(Lit.front(), 2.25);
   EXPECT_NEAR(Lit.back(), 2.96, 0.1);
+}
+
+// A title whose sound ends 1.2 s before its pictures, as discs of ffmpeg's DVD muxer under
+// dvdauthor end it (12 s of pictures, 10.8 s of sound, three chapters): the file holds what the
+// title holds, its pictures and its own sound, and the run ends with every job finished.
+TEST_F(DiscSourcesProgram, ATitleWhoseSoundEndsBeforeItsPicturesConverts)
+{
+  const std::string Mpg = Dir + "media/short.mpg", Disc = Dir + "media/Short Sound";
+  const std::string Log = CommandOutput(
+      "ffmpeg -v error -y -f lavfi -i testsrc2=size=720x576:rate=25:duration=12 -f lavfi -i "
+      "sine=frequency=440:sample_rate=48000:duration=10.8 -target pal-dvd -b:v 6000k -aspect 4:3 -c:a ac3 -ac 2 " +
+      ShellQuoted(Mpg) + " 2>&1");
+  ASSERT_TRUE(std::filesystem::exists(Mpg)) << Log;
+  CommandOutput("VIDEO_FORMAT=PAL dvdauthor -o " + ShellQuoted(Disc) + " -t -c 0,4,8 " + ShellQuoted(Mpg) + " 2>&1");
+  CommandOutput("VIDEO_FORMAT=PAL dvdauthor -o " + ShellQuoted(Disc) + " -T 2>&1");
+  ASSERT_TRUE(std::filesystem::exists(Disc + "/VIDEO_TS/VTS_01_1.VOB")) << "the disc was not made";
+  ASSERT_EQ(RunProgram(Disc), 0) << Output;
+  const std::vector<std::string> Files = Made("Short Sound");
+  ASSERT_EQ(Files.size(), 1u) << Output;
+  // A title's cut ends a little inside it.
+  EXPECT_NEAR(qvtest::StreamEnd(Files[0], "v"), 11.8, 0.4) << "the pictures";
+  EXPECT_NEAR(qvtest::StreamEnd(Files[0], "a"), 10.8, 0.3) << "the sound";
+  const qvtest::TPictureCount Pictures = qvtest::CountPictures(Files[0]);
+  EXPECT_GE(Pictures.Distinct * 10, Pictures.Decoded * 9) << Pictures.Distinct << " of " << Pictures.Decoded;
 }

@@ -222,8 +222,9 @@ TEST_F(TConversionDriverTest, AFailureOfTheSourceOrTheFolderShowsItsCause)
 }
 
 // A tool that goes on when its writes find no room (Debian's mencoder) ends with 0 and a file
-// cut short: the job fails with the full disk, stays out of the history and the playlist, and
-// its source is not "Done". A file that holds what the summary counts finishes.
+// cut short: the job fails (with the full disk where the tool said so; "cut short" where the
+// file is short of the tool's own count on a volume with room), stays out of the history and the
+// playlist, and its source is not "Done". A file that holds what the summary counts finishes.
 TEST_F(TConversionDriverTest, AnOutputCutShortByAFullDiskFails)
 {
   const struct {
@@ -279,7 +280,11 @@ TEST_F(TConversionDriverTest, AnOutputCutShortByAFullDiskFails)
       continue;
     }
     EXPECT_EQ(Job(jcStatus, 1), "Failed: " + JobFailureReason(1));
-    EXPECT_EQ(JobFailureReason(1).rfind("the disk is full: \"" + OutFolder + "\": ", 0), 0u) << JobFailureReason(1);
+    // The disk is named where the tool said it was full; a file short of the tool's own count on
+    // a volume with room was merely cut short.
+    const bool SaidFull = std::string(C.Script).find("No space left on device") != std::string::npos;
+    EXPECT_EQ(JobFailureReason(1).rfind(SaidFull ? "the disk is full: \"" + OutFolder + "\": " : "the output was cut short: ", 0), 0u)
+        << JobFailureReason(1);
     EXPECT_NE(JobFailureReason(1).find(C.Says), std::string::npos) << JobFailureReason(1);
     EXPECT_TRUE(History.empty());
     EXPECT_EQ(ReadFile(OutFolder + "playlist.m3u").find("Clip.avi"), std::string::npos);
@@ -2069,6 +2074,81 @@ TEST(OutputLength, EachStreamIsJudgedAgainstItsOwnStreamInTheSource)
     const TLengthVerdict V = JudgeStreamLengths(Lasts, Own, C.Reach, Both, TStreamWants{C.Measured, C.Measured});
     EXPECT_EQ(V.Fault, C.Fault);
     EXPECT_EQ(V.Note, C.Note);
+  }
+}
+
+// A DVD title of 12 s of pictures whose sound holds 10.81 s (chapters at 0, 4.2 and 7.8 s), each
+// part's output held to what the tool adapter measured of the title's own streams within it: the
+// whole title, a chapter range, a cut, a part of the last chapter, and a title whose sound runs
+// 1.5 s past its pictures keep their own lengths and finish; a stream truly cut (an encoder that
+// stopped early) still fails, against the title's own stream. Nothing told leaves the check as
+// it was: the source's one length, or its own streams' where they were read.
+TEST(OutputLength, ATitlesStreamsAsTheToolMeasuredThemWithinThePart)
+{
+  const TStreamWants Both{true, true};
+  const struct {
+    const char* Name;
+    const char* Part;
+    double Source;                   // the row's length
+    double OwnPictures, OwnSound;    // the source's own streams as the row keeps them (-1 unknown)
+    double ToldPictures, ToldSound;  // what the tool told of the title's streams within the part
+    double Pictures, Sound, Reach;   // the output's streams and the tool's last position
+    const char* Fault;
+  } Cases[] = {
+      {"WholeTitleSoundShortByTheDisc", " ", 12, -1, -1, 12, 10.81, 12, 10.81, 12, ""},
+      {"WholeTitleCutInsideItsEnd", "  -endpos 11.8", 12, -1, -1, 11.8, 10.81, 11.8, 10.81, 11.8, ""},
+      {"ChaptersFromTheSecond", " -chapter 2-3 ", 12, -1, -1, 7.8, 6.61, 7.96, 6.77, 7.96, ""},
+      {"CutFromThreeSeconds", "  -ss 3", 12, -1, -1, 9, 7.81, 8.8, 7.81, 8.8, ""},
+      {"LastChapterAsItsOwnPart", " -chapter 3-3 ", 12, -1, -1, 4.2, 3.01, 4.2, 3.0, 4.2, ""},
+      {"SoundPastThePictures", " ", 12, -1, -1, 12, 13.5, 12, 13.5, 13.5, ""},
+      // Cut short by the tool, not by the disc.
+      {"SoundTrulyCut", " ", 12, -1, -1, 12, 10.81, 12, 6, 12, "the sound lasts 0:00:06 of 0:00:11"},
+      {"SoundTrulyCutInAChapterRange", " -chapter 2-3 ", 12, -1, -1, 7.8, 6.61, 7.96, 4, 7.96,
+       "the sound lasts 0:00:04.0 of 0:00:06.6"},
+      {"SoundPastThePicturesCutAtThem", " ", 12, -1, -1, 12, 13.5, 12, 12, 12, "the sound lasts 0:00:12.0 of 0:00:13.5"},
+      {"PicturesTrulyCut", " ", 12, -1, -1, 12, 10.81, 9, 9, 12, "the pictures last 0:00:09 of 0:00:12; the sound lasts 0:00:09 of 0:00:11"},
+      // Nothing told: as before.
+      {"NothingToldOneLength", " ", 12, -1, -1, -1, -1, 12, 10.81, 12, "the sound lasts 0:00:10.8 of 0:00:12.0"},
+      {"NothingToldOwnStreams", "  -ss 2", 12, 6, 12, -1, -1, 4, 10, 10, ""},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TStreamLengths Lasts, Own, Told;
+    Lasts.Pictures = C.Pictures;
+    Lasts.Sound = C.Sound;
+    Own.Pictures = C.OwnPictures;
+    Own.Sound = C.OwnSound;
+    Told.Pictures = C.ToldPictures;
+    Told.Sound = C.ToldSound;
+    TStreamWants Measured;
+    const TStreamLengths Expected = PartStreamTargets(C.Part, C.Source, Own, Told, Measured);
+    EXPECT_EQ(JudgeStreamLengths(Lasts, Expected, C.Reach, Both, Measured).Fault, C.Fault);
+  }
+}
+
+// The tool adapter's line that tells a title's streams within what it read; any other line is
+// none, and leaves what was told.
+TEST(OutputLength, TheLineThatTellsATitlesStreams)
+{
+  const struct {
+    const char* Line;
+    bool Read;
+    double Pictures, Sound;
+  } Cases[] = {
+      {"quelvo3 tool adapter: title streams: pictures 7.80 s, sound 6.61 s", true, 7.8, 6.61},
+      {"quelvo3 tool adapter: title streams: pictures 12.00 s, sound -1.00 s", true, 12, -1},
+      {"quelvo3 tool adapter: title streams: pictures x s, sound 3 s", true, -1, 3},
+      {"quelvo3 tool adapter: note: title streams: pictures 7.80 s, sound 6.61 s", false, 1, 2},
+      {"Pos:   7.8s    195f (100%)", false, 1, 2},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Line);
+    TStreamLengths Told;
+    Told.Pictures = 1;
+    Told.Sound = 2;
+    EXPECT_EQ(ReadToldTitleStreams(C.Line, Told), C.Read);
+    EXPECT_DOUBLE_EQ(Told.Pictures, C.Pictures);
+    EXPECT_DOUBLE_EQ(Told.Sound, C.Sound);
   }
 }
 

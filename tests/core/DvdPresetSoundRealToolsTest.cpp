@@ -30,6 +30,9 @@
 // subtitles on, the first picture is the source's picture where the reading starts (no picture
 // decoded from no key picture), and the subtitle is lit in its place from its time to its end
 // within a tenth of a second, and nowhere else; so is the closed caption. Skipped with a message when a tool is missing.
+//
+// And a disc whose title's sound ends 1.2 s before its pictures (TDvdShortSoundRealTools): each
+// file holds what the title holds and its job finishes; a sound the tool truly cut still fails.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,6 +54,7 @@
 #include "tests/support/ClosedCaptions.h"
 #include "tests/support/DistinctPictures.h"
 #include "tests/support/GstMedia.h"
+#include "tests/support/MediaChecks.h"
 #include "tests/support/ShellCommands.h"
 
 using namespace jobtest;
@@ -765,3 +769,116 @@ std::string RowName(const ::testing::TestParamInfo<TRow>& Info) { return Info.pa
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Rows, TDvdPresetSoundRealTools, ::testing::ValuesIn(Rows), RowName);
+
+namespace {
+
+// A disc whose title's sound ends before its pictures, as discs of ffmpeg's DVD muxer under
+// dvdauthor (and of other authoring tools) end it: 12 s of pictures with 10.8 s of sound, in three
+// chapters of 4 s. Converted whole, from its second chapter, and one chapter a part, each file
+// holds what the title holds (the pictures' length, the sound's own) and its job finishes; a sound
+// the tool truly cut (ffmpeg told to stop it at 6 s) still fails the job, against the title's own
+// sound.
+struct TShortSoundRow {
+  const char* Name;
+  const char* Preset;
+  int FirstChapter = 0, LastChapter = 0, PerPart = 0;
+  const char* Fails = "";  // the job's reason, "" where it finishes
+};
+
+std::ostream& operator<<(std::ostream& Out, const TShortSoundRow& Row) { return Out << Row.Name; }
+
+constexpr double ShortSoundPictures = 12, ShortSoundSound = 10.8;
+
+const TShortSoundRow ShortSoundRows[] = {
+    {"WholeTitle", "xvid_mp3"},
+    {"FromTheSecondChapter", "xvid_mp3", 2, 3},
+    {"ChapterParts", "mpeg2_mp2", 0, 0, 1},
+    // Through the intermediate file the ffmpeg presets read a title from.
+    {"ThroughFfmpeg", "h264_psp2"},
+    {"SoundTrulyCut", "cut_sound", 0, 0, 0, "the sound lasts 0:00:06 of 0:00:11; the file is kept"},
+};
+
+class TDvdShortSoundRealTools : public TRealToolJobTest, public ::testing::WithParamInterface<TShortSoundRow> {};
+
+}  // namespace
+
+TEST_P(TDvdShortSoundRealTools, EachFileHoldsWhatTheTitleHolds)
+{
+  const TShortSoundRow& Row = GetParam();
+  if (qvtest::ProgramOnPath("dvdauthor").empty()) GTEST_SKIP() << "dvdauthor is not installed";
+  const std::string Mpg = Dir + "media/short.mpg", Folder = Dir + "media/Short Sound";
+  const std::string Made = CommandOutput(
+      "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=720x576:rate=25:duration=12 -f lavfi -i "
+      "sine=frequency=440:sample_rate=48000:duration=10.8 -target pal-dvd -g 10 -b:v 6000k -aspect 4:3 -c:a ac3 -ac 2 " +
+      ShellQuoted(Mpg) + " 2>&1");
+  ASSERT_TRUE(std::filesystem::exists(Mpg)) << Made;
+  CommandOutput("VIDEO_FORMAT=PAL dvdauthor -o " + ShellQuoted(Folder) + " -t -c 0,4,8 " + ShellQuoted(Mpg) + " 2>&1");
+  CommandOutput("VIDEO_FORMAT=PAL dvdauthor -o " + ShellQuoted(Folder) + " -T 2>&1");
+  ASSERT_TRUE(std::filesystem::exists(Folder + "/VIDEO_TS/VTS_01_1.VOB")) << "the disc was not made";
+  // The title's own streams: the sound ends 1.2 s before the pictures.
+  ASSERT_NEAR(qvtest::StreamEnd(Folder + "/VIDEO_TS/VTS_01_1.VOB", "v") - qvtest::StreamEnd(Folder + "/VIDEO_TS/VTS_01_1.VOB", "a"),
+              ShortSoundPictures - ShortSoundSound, 0.15);
+  ScanDvd(Folder, "Short Sound");
+  ASSERT_EQ(Form->StringGrid1->GetRowCount(), 2) << Form->log->GetText();
+  const int S = 1;
+  if (Row.FirstChapter > 0) {
+    Form->StringGrid1->SetCells(scStartAtChapter, S, "Yes");
+    Form->StringGrid1->SetCells(scFirstChapter, S, std::to_string(Row.FirstChapter));
+    Form->StringGrid1->SetCells(scLastChapter, S, std::to_string(Row.LastChapter));
+  }
+  if (Row.PerPart > 0) {
+    Form->StringGrid1->SetCells(scSplitParts, S, "Yes");
+    Form->StringGrid1->SetCells(scChaptersPerPart, S, std::to_string(Row.PerPart));
+  }
+  AddPreset("cut_sound", "ffmpeg", "-y -vcodec mpeg4 -acodec libmp3lame -af atrim=0:6", "avi");
+  TDevice D;
+  D.Name = "Player";
+  D.Preset = Row.Preset;
+  D.Screen = std::string(Row.Preset) == "mpeg2_mp2" ? "720x576" : "320x240";
+  D.VideoRate = std::string(Row.Preset) == "mpeg2_mp2" ? "5000" : "800";
+  AddDevice(D);
+  GoClick();
+  EXPECT_FALSE(Converting);
+  ASSERT_EQ(JobRows(), 1) << Form->log->GetText();
+  if (*Row.Fails) {
+    EXPECT_EQ(JobFailureReason(1), Row.Fails) << Form->log->GetText();
+    const std::string File = Job(jcOutFolder, 1) + Job(jcFileName, 1);
+    ASSERT_TRUE(std::filesystem::exists(File)) << "the check keeps the file";
+    EXPECT_NEAR(qvtest::StreamEnd(File, "a"), 6, 0.3) << "the sound was cut";
+    return;
+  }
+  ASSERT_EQ(Job(jcStatus, 1).substr(0, 8), "Finished") << JobFailureReason(1) << Form->log->GetText();
+  // Each file: the part of the title it holds, its sound to where the title's ends.
+  const int Parts = Row.PerPart > 0 ? 3 / Row.PerPart : 1;
+  for (int Part = 1; Part <= Parts; ++Part) {
+    SCOPED_TRACE("part " + std::to_string(Part));
+    double From = 0, To = ShortSoundPictures;
+    if (Row.PerPart > 0) {
+      From = (Part - 1) * Row.PerPart * ChapterSeconds;
+      To = From + Row.PerPart * ChapterSeconds;
+    } else if (Row.FirstChapter > 0) {
+      From = (Row.FirstChapter - 1) * ChapterSeconds;
+    }
+    char Number[16];
+    std::snprintf(Number, sizeof Number, "%02d", Part);
+    const std::string File = Parts > 1 ? Job(jcOutFolder, 1) + Job(jcOutName, 1) + Number + "." + Job(jcExtension, 1)
+                                       : Job(jcOutFolder, 1) + Job(jcFileName, 1);
+    ASSERT_TRUE(std::filesystem::exists(File)) << File;
+    // Each stream's end from the file's start (an MPEG file's clock starts half a second in); a
+    // title read to its end stops a little inside it.
+    const double Start = ProbeNumber(CommandOutput("ffprobe -v error -show_entries format=start_time -of csv=p=0 " + ShellQuoted(File)));
+    ASSERT_FALSE(std::isnan(Start)) << File;
+    EXPECT_NEAR(qvtest::StreamEnd(File, "v") - Start, To - From, 0.5) << "the pictures";
+    EXPECT_NEAR(qvtest::StreamEnd(File, "a") - Start, std::min(To, ShortSoundSound) - From, 0.4) << "the sound";
+    const qvtest::TPictureCount Count = qvtest::CountPictures(File);
+    EXPECT_GE(Count.Distinct, Count.Decoded * 8 / 10) << "the pictures move";
+  }
+}
+
+namespace {
+
+std::string ShortSoundRowName(const ::testing::TestParamInfo<TShortSoundRow>& Info) { return Info.param.Name; }
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Rows, TDvdShortSoundRealTools, ::testing::ValuesIn(ShortSoundRows), ShortSoundRowName);

@@ -159,3 +159,44 @@ TEST_F(TWrittenOutputOnAFullVolume, AFileThatEndsEarlyWhereTheDiskIsFullSaysSo)
 }
 
 }  // namespace
+
+namespace {
+
+// A file that holds fewer bytes than its tool's own summary counts was cut short: the disk is
+// named only where its volume is full; on a volume with room the reason says the output was cut
+// short, in the words of a file that ends before its tool's position. Either keeps the file.
+TEST_F(TWrittenOutputOnAFullVolume, AFileShortOfItsToolsCountNamesTheDiskOnlyWhereItIsFull)
+{
+  const std::string Small = Dir + "small/", Roomy = Dir + "roomy/";
+  std::filesystem::create_directories(Small);
+  std::filesystem::create_directories(Roomy);
+  // 64 KiB in all: less room than a volume that counts as full has left.
+  const bool Mounted = mount("qvfull", Small.c_str(), "tmpfs", 0, "size=64k") == 0;
+  const std::string Why = Mounted ? std::string() : strerror(errno);
+  const String Holds = "\"/media/card/Clip.mp4\" holds 1000 bytes where the tool wrote 2048 bytes";
+  const struct {
+    const char* Name;
+    std::string Folder;
+    String Reason;
+  } Cases[] = {
+      {"Room", Roomy, "the output was cut short: " + Holds + "; it is kept"},
+      {"DiskFull", Small, DiskFullReason("/media/card/", Holds + ": it was cut short; it is kept")},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    if (C.Folder == Small && !Mounted) continue;
+    ASSERT_EQ(VolumeNearlyFull(C.Folder), C.Folder == Small);
+    WriteBytes(C.Folder + "Clip.mp4", std::string(1000, 'x'));
+    ClearToolWriteNotes();
+    NoteToolWriteLine("video:3kB audio:0kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: 0.5%");
+    bool Keep = false;
+    EXPECT_EQ(OutputCutShortReason({"/media/card/", C.Folder}, {"/media/card/Clip.mp4", C.Folder + "Clip.mp4"}, true, &Keep),
+              C.Reason);
+    EXPECT_TRUE(Keep) << "a file cut short holds what fitted";
+  }
+  ClearToolWriteNotes();
+  if (Mounted) umount2(Small.c_str(), MNT_DETACH);
+  if (!Mounted) GTEST_SKIP() << "the full disk's row is left out: this machine does not let the test mount a small volume: " << Why;
+}
+
+}  // namespace

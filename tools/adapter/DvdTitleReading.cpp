@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "tools/adapter/DvdSubtitlePalette.h"
+#include "tools/adapter/DvdTitleStreams.h"
 #include "tools/adapter/OptionList.h"
 #include "tools/adapter/SourceProbe.h"
 #include "tools/adapter/ToolPlanParts.h"
@@ -469,6 +470,8 @@ void ProbeDvdTitleRange(TToolPlan& Plan, const TExecutorSettings& Settings)
   Plan.DvdDumpChapters = DumpChapters(Range);
   Plan.DvdKeepFrom = Lead + Range.Offset;
   Plan.DvdKeepLength = Range.Length;
+  // What the title's own streams hold of a reading that runs to its end, for the program's check.
+  TellDvdTitleStreams(Device, "dvd://" + Number, L.LastValue("-angle"), SoundId, Range, Identify, Settings);
   const double PicturesLead = DumpPicturesStart(Lines);
   Plan.DvdPicturesLead = std::isnan(PicturesLead) ? 0 : PicturesLead;
   if (L.LastValue("-oac") == "copy" && !L.Has("-nosound")) {

@@ -1,0 +1,179 @@
+// What a DVD title's own streams hold of the range a line reads: where a dump's streams end, from
+// ffprobe's packet lines; the range's pictures and sound from the title's length and where its
+// sound ends against its pictures; and, with the real tools, the line the adapter tells the
+// program before it reads a title made at test time (ffmpeg's DVD muxer and dvdauthor) whose sound
+// ends 1.2 s before its pictures, or runs 1.2 s past them.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "TranslatedLine.h"
+#include "tests/support/ShellCommands.h"
+#include "tests/support/TempDirTest.h"
+#include "tools/adapter/DvdTitleReading.h"
+#include "tools/adapter/DvdTitleStreams.h"
+
+using namespace qv::tools;
+
+namespace {
+
+// ffprobe's lines of a title's last chapter (Debian 12's ffprobe on a dump of dvdauthor's title):
+// the streams come after the packets, the pictures' packets out of their shown order.
+const char* const ChapterLines =
+    "packet,1,11.254667,0.032000\n"
+    "packet,0,12.380000,0.040000\n"
+    "packet,0,12.300000,0.040000\n"
+    "packet,1,11.318667,0.032000\n"
+    "packet,2,11.400000,0.032000\n"
+    "packet,0,12.500000,0.040000\n"
+    "packet,0,12.420000,0.040000\n"
+    "packet,0,N/A,0.040000\n"
+    "stream,0,video,0x1e0,side_data,\n"
+    "\n"
+    "stream,1,audio,0x80\n"
+    "stream,2,audio,0x81\n";
+
+TDumpStreamEnds Read(const std::string& Lines)
+{
+  TDumpStreamEnds Ends;
+  std::size_t At = 0;
+  for (std::size_t End; (End = Lines.find('\n', At)) != std::string::npos; At = End + 1) Ends.Take(Lines.substr(At, End - At));
+  return Ends;
+}
+
+}  // namespace
+
+// Each stream ends with its latest packet's end, whatever their order; the sound is the line's
+// track, the first sound where the dump has no such track.
+TEST(DvdTitleStreams, WhereADumpsStreamsEnd)
+{
+  const TDumpStreamEnds Ends = Read(ChapterLines);
+  EXPECT_NEAR(Ends.PicturesEnd(), 12.54, 1e-9);
+  EXPECT_NEAR(Ends.SoundEnd(0x80), 11.350667, 1e-9);
+  EXPECT_NEAR(Ends.SoundEnd(0x81), 11.432, 1e-9);
+  EXPECT_NEAR(Ends.SoundEnd(0x85), 11.350667, 1e-9);
+  const TDumpStreamEnds Silent = Read("packet,0,4.000000,0.040000\nstream,0,video,0x1e0\n");
+  EXPECT_NEAR(Silent.PicturesEnd(), 4.04, 1e-9);
+  EXPECT_TRUE(std::isnan(Silent.SoundEnd(0x80)));
+  EXPECT_TRUE(std::isnan(Read("").PicturesEnd()));
+}
+
+// A title of 12 s whose sound ends 1.19 s before its pictures (or 1.5 s after them, the title's
+// length then its sound's): each of the range's streams from its start to where the title's
+// stream ends, cut to the range's end where the reading stops there.
+TEST(DvdTitleStreams, TheRangesPicturesAndSound)
+{
+  const struct {
+    const char* Name;
+    double From, To;
+    bool Cut;
+    double TitleSeconds, SoundBeforePictures;
+    double Pictures, Sound;
+  } Cases[] = {
+      {"WholeTitle", 0, 12, false, 12, 1.19, 12, 10.81},
+      {"FromTheSecondChapter", 4.2, 12, false, 12, 1.19, 7.8, 6.61},
+      {"CutFromThreeSeconds", 3, 12, false, 12, 1.19, 9, 7.81},
+      {"CutEndingInsideTheTitle", 0, 11.8, true, 12, 1.19, 11.8, 10.81},
+      {"CutEndingBeforeTheSoundEnds", 0, 10, true, 12, 1.19, 10, 10},
+      {"SoundPastThePictures", 0, 12, false, 12, -1.5, 10.5, 12},
+      {"SoundPastThePicturesFromTheSecondChapter", 4.2, 12, false, 12, -1.5, 6.3, 7.8},
+      {"SoundPastThePicturesUnderACut", 0, 11.8, true, 12, -1.5, 10.5, 11.8},
+      {"SoundUnknown", 4.2, 12, false, 12, NAN, 7.8, -1},
+      {"SoundEndsBeforeTheRange", 11, 12, false, 12, 1.19, 1, -1},
+      {"TitleLengthUnknown", 0, 12, false, -1, 1.19, -1, -1},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const TTitleStreams S = RangeStreamLengths(C.From, C.To, C.Cut, C.TitleSeconds, C.SoundBeforePictures);
+    EXPECT_NEAR(S.Pictures, C.Pictures, 1e-9);
+    EXPECT_NEAR(S.Sound, C.Sound, 1e-9);
+  }
+  TTitleStreams S;
+  S.Pictures = 7.8;
+  S.Sound = 6.6149;
+  EXPECT_EQ(TitleStreamsLine(S), "quelvo3 tool adapter: title streams: pictures 7.80 s, sound 6.61 s");
+  S.Sound = -1;
+  EXPECT_EQ(TitleStreamsLine(S), "quelvo3 tool adapter: title streams: pictures 7.80 s, sound -1.00 s");
+}
+
+namespace {
+
+class TDvdTitleStreamsDisc : public TTempDirTest {
+protected:
+  // A disc folder of one PAL title of three chapters (0, 4, 8 s) whose pictures last Pictures
+  // seconds and its sound Sound; "" where it was not made.
+  std::string Disc(const std::string& Name, double Pictures, double Sound)
+  {
+    const std::string Mpg = Dir + Name + ".mpg", Folder = Dir + Name;
+    qvtest::CommandOutput("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=720x576:rate=25:duration=" +
+                          std::to_string(Pictures) + " -f lavfi -i sine=frequency=440:sample_rate=48000:duration=" +
+                          std::to_string(Sound) + " -target pal-dvd -b:v 4000k -c:a ac3 -ac 2 " + qvtest::ShellQuoted(Mpg) +
+                          " 2>&1");
+    qvtest::CommandOutput("VIDEO_FORMAT=PAL dvdauthor -o " + qvtest::ShellQuoted(Folder) + " -t -c 0,4,8 " +
+                          qvtest::ShellQuoted(Mpg) + " 2>&1");
+    qvtest::CommandOutput("VIDEO_FORMAT=PAL dvdauthor -o " + qvtest::ShellQuoted(Folder) + " -T 2>&1");
+    return std::filesystem::exists(Folder + "/VIDEO_TS/VTS_01_1.VOB") ? Folder : "";
+  }
+  // The adapter's lines while it looks at the title before reading it as Line asks.
+  std::string Told(const std::string& Folder, const std::string& Line)
+  {
+    TExecutorSettings Settings;
+    const char* Path = std::getenv("PATH");
+    Settings.PathList = Path ? Path : "";
+    const std::string Said = Dir + "said.txt";
+    Settings.OutputFd = open(Said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    TToolPlan Plan = adaptertest::Translate("\"/w/mencoder.exe\" -dvd-device " + Folder + " dvd://1 " + Line +
+                                            " -ovc xvid -oac mp3lame -o /o/a.avi");
+    EXPECT_EQ(Plan.DvdTitleSource, "dvd://1");
+    ProbeDvdTitleRange(Plan, Settings);
+    close(Settings.OutputFd);
+    const std::string Lines = ReadBytes(Said);
+    const std::size_t At = Lines.find("quelvo3 tool adapter: title streams: ");
+    return At == std::string::npos ? std::string() : Lines.substr(At, Lines.find('\n', At) - At);
+  }
+};
+
+// What the title's streams hold of each reading, as the adapter tells it: 12 s of pictures with
+// 10.8 s of sound (mplayer's chapter times 0, 4.2 and 7.8 s), and 10.8 s of pictures with 12 s of
+// sound. A reading that ends before the title's last chapter tells nothing.
+TEST_F(TDvdTitleStreamsDisc, TheTitlesOwnStreamsWithinTheReadingAreTold)
+{
+  if (const char* Missing = qvtest::FirstMissingProgram({"mplayer", "mencoder", "ffmpeg", "ffprobe", "dvdauthor"}))
+    GTEST_SKIP() << Missing << " is not installed";
+  const std::string Short = Disc("short-sound", 12, 10.8), Long = Disc("long-sound", 10.8, 12);
+  ASSERT_FALSE(Short.empty()) << "the disc was not made";
+  ASSERT_FALSE(Long.empty()) << "the disc was not made";
+  const struct {
+    const char* Name;
+    std::string Folder;
+    const char* Line;
+    double Pictures, Sound;  // -1: nothing told
+  } Cases[] = {
+      {"WholeTitle", Short, "", 12, 10.8},
+      {"FromTheSecondChapter", Short, "-chapter 2", 7.8, 6.6},
+      {"CutFromThreeSeconds", Short, "-ss 3", 9, 7.8},
+      {"TheLastChapter", Short, "-chapter 3-3", 4.2, 3.0},
+      {"ChaptersOneToTwo", Short, "-chapter 1-2", -1, -1},
+      {"SoundPastThePictures", Long, "", 10.8, 12},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Line = Told(C.Folder, C.Line);
+    if (C.Pictures < 0) {
+      EXPECT_EQ(Line, "");
+      continue;
+    }
+    double Pictures = -1, Sound = -1;
+    ASSERT_EQ(std::sscanf(Line.c_str(), "quelvo3 tool adapter: title streams: pictures %lf s, sound %lf s", &Pictures, &Sound), 2)
+        << Line;
+    EXPECT_NEAR(Pictures, C.Pictures, 0.1);
+    EXPECT_NEAR(Sound, C.Sound, 0.1);
+  }
+}
+
+}  // namespace

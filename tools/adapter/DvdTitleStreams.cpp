@@ -1,0 +1,148 @@
+// What a DVD title's own streams hold of the range a line reads (see DvdTitleStreams.h).
+#include "tools/adapter/DvdTitleStreams.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "tools/adapter/AdapterOutput.h"
+#include "tools/adapter/OptionList.h"
+#include "tools/adapter/SourceProbe.h"
+#include "tools/adapter/TrimEnd.h"
+
+namespace qv::tools {
+
+namespace {
+
+double NumberOf(const std::string& Text)
+{
+  char* End = nullptr;
+  const double V = std::strtod(Text.c_str(), &End);
+  return !Text.empty() && End && *End == '\0' && std::isfinite(V) ? V : NAN;
+}
+
+// The end of stream Index, NAN where no packet of it was listed.
+double EndOf(const std::map<long, double>& Ends, long Index)
+{
+  const auto At = Ends.find(Index);
+  return At == Ends.end() ? NAN : At->second;
+}
+
+}  // namespace
+
+void TDumpStreamEnds::Take(const std::string& Line)
+{
+  const std::vector<std::string> F = CsvFields(Line);
+  if (F.size() >= 3 && F[0] == "packet") {
+    const long Index = WholeNumber(F[1], -1);
+    const double At = NumberOf(F[2]);
+    double Lasts = F.size() >= 4 ? NumberOf(F[3]) : NAN;
+    if (Index < 0 || std::isnan(At)) return;
+    if (std::isnan(Lasts) || Lasts < 0) Lasts = 0;
+    const auto Known = FEnds.find(Index);
+    if (Known == FEnds.end()) FEnds.emplace(Index, At + Lasts);
+    else Known->second = std::max(Known->second, At + Lasts);
+  } else if (F.size() >= 3 && F[0] == "stream") {
+    const long Index = WholeNumber(F[1], -1);
+    if (Index < 0) return;
+    if (F[2] == "video") FPictures.push_back(Index);
+    if (F[2] == "audio") FSounds.emplace_back(Index, F.size() >= 4 ? std::strtol(F[3].c_str(), nullptr, 16) : -1);
+  }
+}
+
+double TDumpStreamEnds::PicturesEnd() const { return FPictures.empty() ? NAN : EndOf(FEnds, FPictures.front()); }
+
+double TDumpStreamEnds::SoundEnd(long SoundId) const
+{
+  if (FSounds.empty()) return NAN;
+  long Index = FSounds.front().first;
+  for (const auto& [I, Id] : FSounds)
+    if (Id == SoundId) {
+      Index = I;
+      break;
+    }
+  return EndOf(FEnds, Index);
+}
+
+TTitleStreams RangeStreamLengths(double From, double To, bool Cut, double TitleSeconds, double SoundBeforePictures)
+{
+  TTitleStreams S;
+  if (!(TitleSeconds > 0) || !(From >= 0) || !(To > From)) return S;
+  // The title lasts as long as its longer stream: the other ends as much before.
+  const bool SoundKnown = !std::isnan(SoundBeforePictures);
+  const double PicturesEnd = TitleSeconds - (SoundKnown ? std::max(0.0, -SoundBeforePictures) : 0.0);
+  const double SoundEnd = TitleSeconds - (SoundKnown ? std::max(0.0, SoundBeforePictures) : 0.0);
+  const double Pictures = (Cut ? std::min(To, PicturesEnd) : PicturesEnd) - From;
+  const double Sound = (Cut ? std::min(To, SoundEnd) : SoundEnd) - From;
+  if (Pictures > 0) S.Pictures = Pictures;
+  if (SoundKnown && Sound > 0) S.Sound = Sound;
+  return S;
+}
+
+std::string TitleStreamsLine(const TTitleStreams& Streams)
+{
+  char Line[128];
+  std::snprintf(Line, sizeof Line, "quelvo3 tool adapter: title streams: pictures %.2f s, sound %.2f s",
+                Streams.Pictures > 0 ? Streams.Pictures : -1.0, Streams.Sound > 0 ? Streams.Sound : -1.0);
+  return Line;
+}
+
+void TellDvdTitleStreams(const std::string& Device, const std::string& Title, const std::string& Angle, long SoundId,
+                         const TDvdTitleRange& Range, const std::string& Identify, const TExecutorSettings& Settings)
+{
+  if (Range.LastChapter != 0) return;
+  const double TitleSeconds = DvdTitleSeconds(Identify);
+  const std::vector<double> Starts = DvdChapterStarts(Identify);
+  if (!(TitleSeconds > 0) || static_cast<std::size_t>(Range.FirstChapter) > std::max<std::size_t>(Starts.size(), 1)) return;
+  const double From = (Starts.empty() ? 0 : Starts[static_cast<std::size_t>(Range.FirstChapter - 1)]) + Range.Offset;
+  const bool Cut = Range.Length > 0;
+  const double To = Cut ? From + Range.Length : TitleSeconds;
+  const int LastChapter = std::max(static_cast<int>(Starts.size()), 1);
+  // ffprobe writes its lines into a file of memory that it inherits, above the plan's pipes.
+  const int Made = memfd_create("qv-dvd-title-streams", 0);
+  if (Made < 0) return;
+  const int Fd = fcntl(Made, F_DUPFD, 100);
+  close(Made);
+  if (Fd < 0) return;
+  TToolPlan Plan;
+  TToolStep Step;
+  Step.PipeCount = 1;
+  Step.Activity = "measuring where the DVD title's sound ends";
+  std::vector<std::string> Dump = {"-nolirc", "-really-quiet", "-dvd-device", Device, Title, "-chapter",
+                                   std::to_string(LastChapter)};
+  if (!Angle.empty()) Dump.insert(Dump.end(), {"-angle", Angle});
+  Dump.insert(Dump.end(), {"-dumpstream", "-dumpfile", "/dev/fd/" + std::to_string(PipeFd(0))});
+  const std::vector<std::string> Probe = {"-v", "error", "-f", "mpeg", "-show_entries",
+                                          "stream=index,codec_type,id:packet=stream_index,pts_time,duration_time", "-of",
+                                          "csv", "-o", "/dev/fd/" + std::to_string(Fd), "pipe:" + std::to_string(PipeFd(0))};
+  Step.Processes.push_back({"ffprobe", Probe, {}, {0}, false});
+  Step.Processes.push_back({"mplayer", Dump, {0}, {}, false});
+  Plan.Steps.push_back(Step);
+  const bool Ran = RunToolPlan(Plan, std::string(), Settings) == 0;
+  // A packet a line: read as they come, only each stream's end kept.
+  TDumpStreamEnds Ends;
+  lseek(Fd, 0, SEEK_SET);
+  std::string Pending;
+  char Buffer[65536];
+  for (ssize_t Got; Ran && (Got = read(Fd, Buffer, sizeof Buffer)) > 0;) {
+    Pending.append(Buffer, static_cast<std::size_t>(Got));
+    std::size_t Begin = 0;
+    for (std::size_t End; (End = Pending.find('\n', Begin)) != std::string::npos; Begin = End + 1)
+      Ends.Take(Pending.substr(Begin, End - Begin));
+    Pending.erase(0, Begin);
+  }
+  if (Ran && !Pending.empty()) Ends.Take(Pending);
+  close(Fd);
+  const double Pictures = Ends.PicturesEnd();
+  if (!Ran || std::isnan(Pictures)) return;
+  const double Sound = Ends.SoundEnd(SoundId);
+  const TTitleStreams Streams = RangeStreamLengths(From, To, Cut, TitleSeconds, std::isnan(Sound) ? NAN : Pictures - Sound);
+  if (Streams.Pictures > 0) WriteOwnLine(Settings.OutputFd, TitleStreamsLine(Streams));
+}
+
+}  // namespace qv::tools
