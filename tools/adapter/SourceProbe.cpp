@@ -188,7 +188,7 @@ std::vector<TProbeRecord> ParseCompact(const std::string& Text)
     else if (std::find(Indexes.begin(), Indexes.end(), Index->second) == Indexes.end()) Indexes.push_back(Index->second);
   }
   if (!Indexed) return Records;
-  std::size_t Streams = static_cast<std::size_t>(std::count_if(Records.begin(), Records.end(), [](const TProbeRecord& R) {
+  const std::size_t Streams = static_cast<std::size_t>(std::count_if(Records.begin(), Records.end(), [](const TProbeRecord& R) {
     return R.Section == "stream";
   }));
   // The programs' listings come first: as many stream lines as there are beyond the streams go.
