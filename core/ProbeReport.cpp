@@ -20,10 +20,14 @@ TProbeReport ReadProbeReport(const String& ProbeOutput)
   std::istringstream Lines(ProbeOutput);
   // The program whose streams are listed now (-1: none), and how many programs began.
   int Program = -1, Programs = 0;
+  // Whether the line before held a sub-section, or was one: ffprobe ends a line that holds one
+  // with a blank line of its own.
+  bool Nested = false;
   for (String Line; std::getline(Lines, Line);) {
     while (!Line.empty() && (Line.back() == '\r' || Line.back() == ' ')) Line.pop_back();
     std::vector<String> Sections;
     std::map<String, String> Keys;
+    bool SubSection = false;
     std::istringstream Fields(Line);
     for (String Field; std::getline(Fields, Field, '|');) {
       const auto Eq = Field.find('=');
@@ -31,8 +35,14 @@ TProbeReport ReadProbeReport(const String& ProbeOutput)
         Keys.emplace(Field.substr(0, Eq), Field.substr(Eq + 1));
       else if (Keys.empty())
         Sections.push_back(Field);
+      else if (!Field.empty())
+        SubSection = true;
     }
     const String First = Sections.empty() ? String() : Sections.front();
+    // A program's stream with side data is followed by its blank line, and the program goes on.
+    const bool EndsNested = Line.empty() && Nested;
+    Nested = SubSection || (Line.find('|') != String::npos && First != "program" && First != "stream" && First != "format");
+    if (EndsNested) continue;
     if (Line.empty() || First == "format") {
       Program = -1;
       if (First == "format") Report.Format = std::move(Keys);

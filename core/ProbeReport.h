@@ -14,7 +14,9 @@
 //   "stream|..." lines that follow it) belong to that program (Program 0 for the first, 1 ...)
 //   up to a blank line, a "format" line or the first line of the file's own stream list, which
 //   alone carries dispositions (the blank line may have been left out); the file's own streams
-//   have Program -1. Lines of other sections, and lines that are none, are passed over.
+//   have Program -1. The blank line that follows a line holding a sub-section ("...|side_data|")
+//   or a sub-section's own line ends that line, not the program. Lines of other sections, and
+//   lines that are none, are passed over.
 // - Value(Key): the value, or "" when the line has no such key.
 #pragma once
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -52,6 +53,24 @@ inline double PeakDbOf(const std::string& File, double Seconds = 0)
                                         " -map 0:a:0 -af volumedetect -f null - 2>&1");
   const std::size_t At = Out.find("max_volume:");
   return At == std::string::npos ? NAN : std::atof(Out.c_str() + At + 11);
+}
+
+// The power of the tone of Hz in File's first sound stream, decoded to mono at 8000 Hz
+// (Goertzel's filter over the whole stream): two tones of a few hundred hertz apart told apart
+// where a filter's level cannot.
+inline double TonePower(const std::string& File, int Hz)
+{
+  const std::string Pcm = CommandOutput("ffmpeg -nostdin -v error -i " + ShellQuoted(File) +
+                                        " -map 0:a:0 -ac 1 -ar 8000 -f s16le - 2>/dev/null");
+  const double Coefficient = 2 * std::cos(2 * M_PI * Hz / 8000.0);
+  double S1 = 0, S2 = 0;
+  for (std::size_t I = 0; I + 1 < Pcm.size(); I += 2) {
+    const auto Sample = static_cast<std::int16_t>(static_cast<unsigned char>(Pcm[I]) | (static_cast<unsigned char>(Pcm[I + 1]) << 8));
+    const double S0 = Sample + Coefficient * S1 - S2;
+    S2 = S1;
+    S1 = S0;
+  }
+  return S1 * S1 + S2 * S2 - Coefficient * S1 * S2;
 }
 
 // The mean level of File's first sound stream in dBFS, through the audio filters Filters when

@@ -474,8 +474,11 @@ TEST_F(CutPacketsRealTools, TheOneReadingTellsWhereACopiedSoundStartsAfterACut)
     // ffprobe's own answers, as the adapter once asked for them.
     const std::string Quoted = qvtest::ShellQuoted("file:" + File);
     const double FormatStart = std::atof(qvtest::CommandOutput("ffprobe -v error -show_entries format=start_time -of csv=p=0 " + Quoted).c_str());
-    const std::string Tracks =
-        qvtest::CommandOutput("ffprobe -v error -select_streams a -show_entries stream=index,time_base -of csv=p=0 " + Quoted);
+    // The sound tracks of the file's own stream list (a transport stream's program lists its
+    // streams too, which "-of flat" names apart): "index,time_base" lines.
+    const std::string Tracks = qvtest::CommandOutput(
+        "ffprobe -v error -select_streams a -show_entries stream=index,time_base -of flat " + Quoted +
+        " | grep -E '^streams\\.stream\\.[0-9]+\\.(index|time_base)=' | sed -E 's/^[^=]*=//; s/\"//g' | paste -d, - -");
     char From[64];
     std::snprintf(From, sizeof From, "%.6f%%+3", std::max(0.0, C.Cut - 1 + FormatStart));
     const std::string Packets = qvtest::CommandOutput("ffprobe -v error -select_streams a -read_intervals " +

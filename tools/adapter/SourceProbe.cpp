@@ -144,7 +144,15 @@ std::vector<std::pair<std::string, double>>& CutsToList()
   return Cuts;
 }
 
-// ffprobe's "compact=p=1:nk=0" lines: "section|key=value|...".
+// ffprobe's "compact=p=1:nk=0" lines: "section|key=value|...". A section nested in a record's
+// (a stream's or a packet's "side_data", a program's listing of its streams) starts on the
+// record's own line at its bare name ("packet|pts=0|...|side_data|side_data_type=...",
+// "program|stream|index=0|..."): what follows is the nested section's, never the record's own;
+// nested sections on lines of their own ("side_data|...") are no record the questions read. A
+// source with programs (a transport stream: one at least, a broadcast's several) lists each
+// program's streams ("program|stream|..." for its first, "stream|..." for the others) before the
+// source's own list of all its streams, each once in libavformat's order: the streams read are
+// that list, the last stream lines, as many as there are streams.
 std::vector<TProbeRecord> ParseCompact(const std::string& Text)
 {
   std::vector<TProbeRecord> Records;
@@ -164,12 +172,36 @@ std::vector<TProbeRecord> ParseCompact(const std::string& Text)
         First = false;
       } else if (const std::size_t Eq = Item.find('='); Eq != std::string::npos) {
         R.Fields.emplace_back(Item.substr(0, Eq), Item.substr(Eq + 1));
+      } else if (!Item.empty()) {
+        break;  // a nested section's name: the rest of the line is its
       }
       At = Bar + 1;
     }
-    if (!R.Section.empty()) Records.push_back(std::move(R));
+    if (R.Section == "packet" || R.Section == "stream" || R.Section == "format") Records.push_back(std::move(R));
   }
-  return Records;
+  std::vector<std::string> Indexes;
+  bool Indexed = true;
+  for (const TProbeRecord& R : Records) {
+    if (R.Section != "stream") continue;
+    const auto Index = std::find_if(R.Fields.begin(), R.Fields.end(), [](const auto& F) { return F.first == "index"; });
+    if (Index == R.Fields.end()) Indexed = false;
+    else if (std::find(Indexes.begin(), Indexes.end(), Index->second) == Indexes.end()) Indexes.push_back(Index->second);
+  }
+  if (!Indexed) return Records;
+  const std::size_t Streams = static_cast<std::size_t>(std::count_if(Records.begin(), Records.end(), [](const TProbeRecord& R) {
+    return R.Section == "stream";
+  }));
+  // The programs' listings come first: as many stream lines as there are beyond the streams go.
+  std::size_t Listed = Streams - Indexes.size();
+  std::vector<TProbeRecord> Kept;
+  for (TProbeRecord& R : Records) {
+    if (R.Section == "stream" && Listed > 0) {
+      --Listed;
+      continue;
+    }
+    Kept.push_back(std::move(R));
+  }
+  return Kept;
 }
 
 std::string FieldOf(const TProbeRecord& R, const std::string& Key)
@@ -456,6 +488,16 @@ bool ProbeSource(const std::string& File, const std::string& Entries, const TExe
   if (!Source->Read) return false;
   if (AnswerFromKnown(*Source, Entries, Options, Output)) return true;
   return ProbeAgain(File, Entries, Settings, Output, Options);
+}
+
+bool AnswerFromReading(const std::string& ReadingText, const std::string& Entries,
+                       const std::vector<std::string>& Options, std::string& Output)
+{
+  TKnownSource Source;
+  Source.Read = true;
+  Source.Records = ParseCompact(ReadingText);
+  Output.clear();
+  return AnswerFromKnown(Source, Entries, Options, Output);
 }
 
 void ListPacketsAround(const std::string& File, double Seconds)

@@ -24,6 +24,12 @@ constexpr int FirstPacketsKnown = 120;
 bool ProbeSource(const std::string& File, const std::string& Entries, const TExecutorSettings& Settings,
                  std::string& Output, const std::vector<std::string>& Options = {});
 
+// The answer ProbeSource gives from one reading's printed text (ffprobe's "compact=p=1:nk=0"
+// lines of a source's streams, format and first packets), in Output; false when the question is
+// one the reading cannot answer.
+bool AnswerFromReading(const std::string& ReadingText, const std::string& Entries,
+                       const std::vector<std::string>& Options, std::string& Output);
+
 // Before File is first read: its one reading also lists its packets around Seconds into it (a
 // cut's start), so that the questions about the packets there ("-read_intervals T%+D" of the
 // streams' times from a little before the cut, of any of its streams) are answered from it.
