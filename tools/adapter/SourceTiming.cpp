@@ -54,6 +54,22 @@ std::string RateOfPacketTimes(std::vector<double> Times)
   return Rate <= 120 ? FfmpegSeconds(Rate) : std::string();
 }
 
+// ffprobe's codec names of Source's streams of the kind Kind ("a" the sound tracks, "s" the
+// subtitle tracks), in libavformat's order; none where ffprobe cannot read it.
+std::vector<std::string> CodecNamesOf(const std::string& Source, const std::string& Kind,
+                                      const TExecutorSettings& Settings)
+{
+  std::vector<std::string> Names;
+  std::string Codecs;
+  if (!ProbeSource(Source, "stream=codec_name", Settings, Codecs, {"-select_streams", Kind})) return Names;
+  std::istringstream Lines(Codecs);
+  for (std::string C; std::getline(Lines, C);) {
+    while (!C.empty() && (C.back() == '\r' || C.back() == ',')) C.pop_back();
+    if (!C.empty()) Names.push_back(C);
+  }
+  return Names;
+}
+
 }  // namespace
 
 std::string TimerRateOf(const TStreamTimes& Times)
@@ -291,17 +307,8 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
   Plan.PicturesUntimed = Times.PicturesUntimed;
   ProbeCutSoundStarts(Plan, Settings);
   const TOptionList Line = MencoderOptions(Mencoder.Args);
-  if (Line.LastValue("-oac") == "copy" && !Line.Has("-nosound")) {
-    std::string Codecs;
-    Plan.SoundCodecs.clear();
-    if (ProbeSource(Plan.TimingSource, "stream=codec_name", Settings, Codecs, {"-select_streams", "a"})) {
-      std::istringstream Lines(Codecs);
-      for (std::string C; std::getline(Lines, C);) {
-        while (!C.empty() && (C.back() == '\r' || C.back() == ',')) C.pop_back();
-        if (!C.empty()) Plan.SoundCodecs.push_back(C);
-      }
-    }
-  }
+  if (Line.LastValue("-oac") == "copy" && !Line.Has("-nosound"))
+    Plan.SoundCodecs = CodecNamesOf(Plan.TimingSource, "a", Settings);
   // The subtitle track the line shows is drawn by ffmpeg, by its kind, at its times counted from
   // the source's start (a transport stream's clock starts at 1.4 s or hours in).
   if (Line.Has("-sid")) {
@@ -310,15 +317,7 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
       const double At = TimeOf(Start.substr(0, Start.find_first_of("\r\n,")));
       Plan.SourceStart = std::isnan(At) ? 0 : At;
     }
-    std::string Codecs;
-    Plan.SubtitleCodecs.clear();
-    if (ProbeSource(Plan.TimingSource, "stream=codec_name", Settings, Codecs, {"-select_streams", "s"})) {
-      std::istringstream Lines(Codecs);
-      for (std::string C; std::getline(Lines, C);) {
-        while (!C.empty() && (C.back() == '\r' || C.back() == ',')) C.pop_back();
-        if (!C.empty()) Plan.SubtitleCodecs.push_back(C);
-      }
-    }
+    Plan.SubtitleCodecs = CodecNamesOf(Plan.TimingSource, "s", Settings);
   }
   TOptionList L = MencoderOptions(Mencoder.Args);
   if (!L.Has("-demuxer")) {
