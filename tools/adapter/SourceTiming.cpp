@@ -10,6 +10,7 @@
 #include "tools/adapter/DvdTitleReading.h"
 #include "tools/adapter/OptionList.h"
 #include "tools/adapter/SourceProbe.h"
+#include "tools/adapter/SourceReader.h"
 #include "tools/adapter/SourceReading.h"
 #include "tools/adapter/ToolPlanParts.h"
 #include "tools/adapter/TrimEnd.h"
@@ -267,7 +268,13 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
   ProbeDvdTitleRange(Plan, Settings);
   if (Plan.TimingSource.empty() || Plan.Steps.empty() || Plan.Steps[0].Processes.empty()) return;
   TToolProcess& Mencoder = Plan.Steps[0].Processes[0];
-  if (Mencoder.Program != "mencoder" || !LineTakesTimer(MencoderOptions(Mencoder.Args))) return;
+  if (Mencoder.Program != "mencoder") return;
+  // Whether ffmpeg reads the file for mencoder, by what has been found of it (SourceReader.h).
+  const auto ReadByFfmpeg = [&Plan, &Mencoder](const TSourceFindings& Found) {
+    const TSourceReading Reading = SourceReaderOf(MencoderOptions(Mencoder.Args), Found);
+    return Reading.Reader == TSourceReader::Ffmpeg && Reading.Source == Plan.TimingSource;
+  };
+  if (!ReadByFfmpeg(TSourceFindings())) return;
   // The streams' headers and the source's first packets (enough for every stream of a file whose
   // muxer interleaves them), which tell where each stream truly starts (ParseStreamTimes).
   const std::string Entries = "stream=index,codec_type,r_frame_rate,avg_frame_rate,start_time,duration:"
@@ -299,7 +306,9 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
   // times (variable rates, dropped pictures, edit lists, late or early sound, broadcast clocks),
   // framed to the size the output needs, and the sound where it plays; mencoder encodes what it
   // is handed. A sound alone stays with mencoder.
-  if (!Times.HasPictures) return;
+  TSourceFindings Found;
+  Found.Pictures = Times.HasPictures ? TSourceFindings::TPictures::Some : TSourceFindings::TPictures::None;
+  if (!ReadByFfmpeg(Found)) return;
   Plan.ReadsThroughTimer = true;
   Plan.TimerRate = TimerRateOf(Times);
   Plan.SoundLeads = SoundLeads(Times);
