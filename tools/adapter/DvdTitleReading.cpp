@@ -452,8 +452,9 @@ void ProbeDvdTitleRange(TToolPlan& Plan, const TExecutorSettings& Settings)
   if (!DvdTitleRangeOf(Chapters, Start, EndPos, DvdChapterStarts(Identify), Range, Why)) {
     if (!KeepsTheDump(Plan, L, TDump::NoChapterTimes, Why)) return;
     // A title of one chapter names no chapter times: it is read from its start, as mplayer
-    // dumps it, or, with its subtitles, for the cut's length.
-    if (!Subtitled) return;
+    // dumps it, or, with its subtitles or closed captions (which the dump's first packets tell
+    // of), for the cut's length.
+    if (!Subtitled && !Captions) return;
     Range = TDvdTitleRange();
     Range.Length = std::max(EndPos, 0.0);
   }
