@@ -397,7 +397,7 @@ protected:
     TTempDirTest::SetUp();
     const std::string Tools = Dir + "tools";
     std::filesystem::create_directories(Tools);
-    const auto Tool = [&Tools, this](const std::string& Name, const std::string& Script) {
+    const auto Tool = [&Tools](const std::string& Name, const std::string& Script) {
       WriteBytes(Tools + "/" + Name, "#!/bin/sh\n" + Script);
       std::filesystem::permissions(Tools + "/" + Name, std::filesystem::perms::owner_all);
     };
