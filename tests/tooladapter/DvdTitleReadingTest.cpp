@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -380,4 +381,66 @@ TEST_F(TDvdSubtitleDisc, TheSubtitleStreamFoundOrTheLineFails)
     EXPECT_NE(Probe.find("packet,"), std::string::npos) << Probe;
   }
   close(Settings.OutputFd);
+}
+
+namespace {
+
+// Tools that answer as for a title of one chapter (identification names no chapter times),
+// whose dump's first packets hold a key picture a tenth of a second after the first sound and
+// whose pictures carry closed captions: mencoder identifies, mplayer dumps nothing, ffprobe
+// writes the lines it would read of such a dump.
+class TOneChapterCaptionedTitle : public TTempDirTest {
+protected:
+  TExecutorSettings Settings;
+  void SetUp() override
+  {
+    TTempDirTest::SetUp();
+    const std::string Tools = Dir + "tools";
+    std::filesystem::create_directories(Tools);
+    const auto Tool = [&Tools](const std::string& Name, const std::string& Script) {
+      WriteBytes(Tools + "/" + Name, "#!/bin/sh\n" + Script);
+      std::filesystem::permissions(Tools + "/" + Name, std::filesystem::perms::owner_all);
+    };
+    Tool("mencoder", "printf 'ID_DVD_TITLES=1\\nID_DVD_TITLE_1_CHAPTERS=1\\nID_AID_128_LANG=en\\n'\n");
+    Tool("mplayer", "exit 0\n");
+    Tool("ffprobe", "out=\nwhile [ $# -gt 0 ]; do [ \"$1\" = -o ] && out=$2; shift; done\n"
+                    "printf 'format,0.200000\\nstream,0,video,1\\nstream,1,audio,0\\n"
+                    "packet,1,0.200000,K__\\npacket,0,0.300000,K__\\n' > \"$out\"\n");
+    Settings.PathList = Tools;
+  }
+};
+
+}  // namespace
+
+// A whole title of one chapter names no chapter times: cut short ("-endpos"), it is read from its
+// start as mplayer dumps it; where the line shows closed captions, the dump's first packets are
+// read as well, so that ffmpeg draws the captions the pictures carry (they were lost before).
+TEST_F(TOneChapterCaptionedTitle, ACutShortWholeTitleKeepsItsClosedCaptions)
+{
+  const struct {
+    const char* Line;
+    bool Captions;
+  } Cases[] = {
+      {"\"/w/mencoder.exe\" -dvd-device /d dvd://1 -endpos 9 -ovc xvid -oac mp3lame -subcc 1 -o /o/a.avi", true},
+      {"\"/w/mencoder.exe\" -dvd-device /d dvd://1 -chapter 1 -endpos 9 -ovc xvid -oac mp3lame -subcc 1 -o /o/a.avi", true},
+      {"\"/w/mencoder.exe\" -dvd-device /d dvd://1 -endpos 9 -ovc xvid -oac mp3lame -o /o/a.avi", false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Line);
+    TToolPlan Plan = adaptertest::Translate(C.Line);
+    ASSERT_EQ(Plan.DvdTitleSource, "dvd://1");
+    ProbeDvdTitleRange(Plan, Settings);
+    EXPECT_EQ(Plan.DvdTitleSource, "dvd://1") << Plan.Message;
+    EXPECT_FALSE(Plan.Steps.empty());
+    EXPECT_EQ(Plan.DrawsCaptions, C.Captions);
+    if (C.Captions) {
+      // From the dump's first key picture, for the cut's length.
+      EXPECT_EQ(Plan.DvdDumpChapters, "1");
+      EXPECT_NEAR(Plan.DvdKeepFrom, 0.1, 1e-6);
+      EXPECT_DOUBLE_EQ(Plan.DvdKeepLength, 9);
+      EXPECT_NEAR(Plan.DvdCaptionsFrom, 0.3, 1e-6);
+    } else {
+      EXPECT_EQ(Plan.DvdDumpChapters, "");
+    }
+  }
 }

@@ -17,6 +17,7 @@
 #include "tools/adapter/DvdTitleStreams.h"
 #include "tools/adapter/OptionList.h"
 #include "tools/adapter/SourceProbe.h"
+#include "tools/adapter/SourceReader.h"
 #include "tools/adapter/ToolPlanParts.h"
 #include "tools/adapter/TrimEnd.h"
 
@@ -117,6 +118,25 @@ void Refuse(TToolPlan& Plan, const std::string& Why)
   Plan.Message = "quelvo3 tool adapter: cannot read " + Plan.DvdTitleSource + " as the line asks: " + Why;
   Plan.MessageExitCode = 1;
   Plan.DvdTitleSource.clear();
+}
+
+// Where the dump of Plan's title line L could not be placed (what kept it: Dump, the reason:
+// Why), the reader decided for the line (SourceReader.h) acted on: a refusal ends the plan with
+// the reason, mencoder's own reading leaves the title to it. True where ffmpeg still reads the
+// title's dump, from its start as mplayer writes it.
+bool KeepsTheDump(TToolPlan& Plan, const TOptionList& L, TSourceFindings::TTitleDump Dump, const std::string& Why)
+{
+  TSourceFindings Found;
+  Found.Title = Dump;
+  Found.Why = Why;
+  const TSourceReading Reading = SourceReaderOf(L, Found);
+  if (Reading.Reader == TSourceReader::Refused) {
+    Refuse(Plan, Reading.Why);
+    return false;
+  }
+  if (Reading.Reader == TSourceReader::TitleDump) return true;
+  Plan.DvdTitleSource.clear();
+  return false;
 }
 
 }  // namespace
@@ -398,22 +418,16 @@ void ProbeDvdTitleRange(TToolPlan& Plan, const TExecutorSettings& Settings)
   const bool Subtitled = L.Has("-sid") || L.Has("-slang");
   // Closed captions: taken out of the same dump and drawn by ffmpeg, where the pictures carry them.
   const bool Captions = L.Has("-subcc");
-  // The whole title from its start: as mplayer dumps it, where nothing better is known.
-  const bool Whole = (Chapters.empty() || Chapters == "1") && Start <= 0;
-  const bool HasMplayer = !FindTool("mplayer", Settings).empty();
-  if (Whole && !HasMplayer) {
-    Plan.DvdTitleSource.clear();
+  // Where the dump cannot be placed, the line's reader falls back by the one ladder
+  // (SourceReader.h).
+  using TDump = TSourceFindings::TTitleDump;
+  if (FindTool("mplayer", Settings).empty()) {
+    KeepsTheDump(Plan, L, TDump::NoMplayer, "mplayer, which reads the title's chapters, is not installed");
     return;
   }
-  if (!HasMplayer) return Refuse(Plan, "mplayer, which reads the title's chapters, is not installed");
   if (FindTool("ffprobe", Settings).empty()) {
-    if (Whole && !Subtitled && !Captions) return;
-    // From the title's start mencoder's own reading draws the captions.
-    if (Whole && !Subtitled) {
-      Plan.DvdTitleSource.clear();
-      return;
-    }
-    return Refuse(Plan, "ffprobe, which finds where the chapter's pictures start, is not installed");
+    KeepsTheDump(Plan, L, TDump::NoFfprobe, "ffprobe, which finds where the chapter's pictures start, is not installed");
+    return;
   }
   // Identified as the title mplayer dumps: the "dvdnav://" form names no chapter times.
   const std::string Number = Plan.DvdTitleSource.substr(Plan.DvdTitleSource.find("://") + 3);
@@ -437,10 +451,11 @@ void ProbeDvdTitleRange(TToolPlan& Plan, const TExecutorSettings& Settings)
   TDvdTitleRange Range;
   std::string Why;
   if (!DvdTitleRangeOf(Chapters, Start, EndPos, DvdChapterStarts(Identify), Range, Why)) {
-    if (!Whole) return Refuse(Plan, Why);
-    if (!Subtitled) return;
-    // A title of one chapter names no chapter times: it is read from its start for the cut's
-    // length, with its subtitles.
+    if (!KeepsTheDump(Plan, L, TDump::NoChapterTimes, Why)) return;
+    // A title of one chapter names no chapter times: it is read from its start, as mplayer
+    // dumps it, or, with its subtitles or closed captions (which the dump's first packets tell
+    // of), for the cut's length.
+    if (!Subtitled && !Captions) return;
     Range = TDvdTitleRange();
     Range.Length = std::max(EndPos, 0.0);
   }
@@ -449,23 +464,26 @@ void ProbeDvdTitleRange(TToolPlan& Plan, const TExecutorSettings& Settings)
   if (Subtitled) {
     const long Sid = L.Has("-sid") ? WholeNumber(L.LastValue("-sid"), -2) : -1;
     Stream = Sid < -1 ? -1 : DvdSubtitleStreamOf(Identify, Sid, L.LastValue("-slang"));
-    if (Stream < 0)
-      return Refuse(Plan, "the title has no subtitle stream " +
-                              (L.Has("-sid") ? L.LastValue("-sid") : "in \"" + L.LastValue("-slang") + "\""));
+    if (Stream < 0) {
+      KeepsTheDump(Plan, L, TDump::NoSubtitles,
+                   "the title has no subtitle stream " +
+                       (L.Has("-sid") ? L.LastValue("-sid") : "in \"" + L.LastValue("-slang") + "\""));
+      return;
+    }
     Palette = DvdSubtitlePalette(Device, static_cast<int>(WholeNumber(Number, 0)), Why);
-    if (Palette.empty()) return Refuse(Plan, Why);
+    if (Palette.empty()) {
+      KeepsTheDump(Plan, L, TDump::NoSubtitles, Why);
+      return;
+    }
   }
   std::string Lines;
   const bool Probed =
       ProbeDumpStart(Device, "dvd://" + Number, Range.FirstChapter, L.LastValue("-angle"), Captions, Settings, Lines);
   const double Lead = Probed ? DumpPicturesLead(Lines) : NAN;
   if (std::isnan(Lead)) {
-    if (Whole && !Subtitled && !Captions) return;
-    if (Whole && !Subtitled) {
-      Plan.DvdTitleSource.clear();
-      return;
-    }
-    return Refuse(Plan, "no key picture was found where chapter " + std::to_string(Range.FirstChapter) + " starts");
+    KeepsTheDump(Plan, L, TDump::NoKeyPicture,
+                 "no key picture was found where chapter " + std::to_string(Range.FirstChapter) + " starts");
+    return;
   }
   Plan.DvdDumpChapters = DumpChapters(Range);
   Plan.DvdKeepFrom = Lead + Range.Offset;

@@ -14,7 +14,8 @@
 //
 // A line that cannot be read that way (no chapter times, no such chapter, no ffprobe or mplayer,
 // a dump with no key picture) fails with the reason: mencoder's own reading of a later chapter
-// puts the sound out of step and the chapter before's sound at its start.
+// puts the sound out of step and the chapter before's sound at its start. (The ladder by which a
+// title line falls back where its dump cannot be placed: SourceReader.h.)
 #pragma once
 
 #include <string>

@@ -7,6 +7,7 @@
 #include "tools/adapter/CopiedSound.h"
 #include "tools/adapter/OptionList.h"
 #include "tools/adapter/PictureShape.h"
+#include "tools/adapter/SourceReader.h"
 #include "tools/adapter/TrimEnd.h"
 #include "tools/adapter/ToolPlanParts.h"
 
@@ -206,43 +207,18 @@ TToolPlan TranslateMencoder(const std::vector<std::string>& Args, const std::str
   // mencoder's own demuxer: its first picture is right, and a seek past the end gives no picture,
   // where libavformat's would give the last ones.
   const bool Sample = L.Has("-ss") && L.Has("-frames") && std::atoi(L.Value("-frames").c_str()) <= 5;
-  // A source whose pictures are encoded may need ffmpeg to read it for mencoder, which times
-  // pictures by their count and the sound by its samples (SourceTiming.h); ffmpeg draws the
-  // subtitles and closed captions the line shows. Not a sample cut, a copy of the pictures or a
-  // sound alone, a cut by pictures, or anything but a file.
-  if (!Sample && L.Words().size() == 1 && L.Value("-ovc") != "copy" && L.LastValue("-of") != "rawaudio" && !L.Has("-frames") &&
-      (!L.Has("-demuxer") || L.LastValue("-demuxer") == "lavf") &&
-      (!L.Has("-ss") || TrimSeconds(L.LastValue("-ss")) >= 0) &&
-      (!L.Has("-endpos") || TrimSeconds(L.LastValue("-endpos")) > 0) &&
-      L.Words().front().find("://") == std::string::npos)
-    Plan.TimingSource = L.Words().front();
-  // A DVD title whose pictures and sound are encoded is read the same way, from any chapter or
-  // time: mplayer hands ffmpeg the title's stream as the disc holds it (mencoder's own reading of
-  // a title decodes its first AC-3 frames with the two channels apart, and puts a later chapter's
-  // sound out of step, the chapter before's sound at its start); where the reading starts and
-  // ends in it is found before the plan runs (DvdTitleReading.h), and so are the disc's own
-  // subtitles and closed captions the line shows, which ffmpeg draws. A copied sound is copied
-  // from the dump, its frames whole, from the first that starts where the reading does; a sound
-  // alone is the chapters' own sound as well. Not a copy of the pictures or a sample.
-  const std::string Word = L.Words().size() == 1 ? L.Words().front() : std::string();
-  if (!Sample && (Word.rfind("dvd://", 0) == 0 || Word.rfind("dvdnav://", 0) == 0) && L.Has("-dvd-device") &&
-      (L.Value("-ovc") != "copy" || L.LastValue("-of") == "rawaudio") && !L.Has("-frames") &&
-      (!L.Has("-ss") || TrimSeconds(L.LastValue("-ss")) >= 0) &&
-      (!L.Has("-endpos") || TrimSeconds(L.LastValue("-endpos")) > 0) && !L.Has("-demuxer"))
-    Plan.DvdTitleSource = Word;
-  // A title line kept from that reading is mencoder's own, which is right only from the title's
-  // start: from a later chapter or a time inside the title it puts the sound out of step with the
-  // pictures. The program writes no such line (a copy of a title's pictures, a cut in pictures,
-  // a demuxer of the line's own); one from a later chapter or a time inside the title ends with
-  // the reason instead of a file out of step.
-  const bool TitleForm = Word.rfind("dvd://", 0) == 0 || Word.rfind("dvdnav://", 0) == 0;
-  const bool LaterStart = std::atoi(L.LastValue("-chapter").c_str()) > 1 ||
-                          (L.Has("-ss") && TrimSeconds(L.LastValue("-ss")) > 0);
-  if (!Sample && TitleForm && Plan.DvdTitleSource.empty() && LaterStart) {
+  // Which reader hands mencoder the source is decided in one place (SourceReader.h): ffmpeg
+  // reads a file whose pictures are encoded where it holds pictures (looked at before the plan
+  // runs, SourceTiming.h), and a DVD title from mplayer's dump of it, from any chapter or time,
+  // where the dump can be placed (DvdTitleReading.h); ffmpeg draws the subtitles and closed
+  // captions the line shows. A title line left to mencoder's own reading from a later chapter or
+  // a time inside the title ends with the reason instead of a file out of step.
+  const TSourceReading Reading = SourceReaderOf(L);
+  if (Reading.Reader == TSourceReader::Ffmpeg) Plan.TimingSource = Reading.Source;
+  if (Reading.Reader == TSourceReader::TitleDump) Plan.DvdTitleSource = Reading.Source;
+  if (Reading.Reader == TSourceReader::Refused) {
     Plan.Output.clear();
-    Plan.Message = "quelvo3 tool adapter: cannot read " + Word +
-                   " as the line asks: mencoder's own reading of a title, which such a line needs, is right only from "
-                   "the title's start, not from a later chapter or a time inside it";
+    Plan.Message = "quelvo3 tool adapter: cannot read " + Reading.Source + " as the line asks: " + Reading.Why;
     Plan.MessageExitCode = 1;
     return Plan;
   }

@@ -13,6 +13,7 @@
 #include "tools/adapter/PictureFraming.h"
 #include "tools/adapter/PictureShape.h"
 #include "tools/adapter/SourceDemuxer.h"
+#include "tools/adapter/SourceReader.h"
 #include "tools/adapter/ToolPlanParts.h"
 #include "tools/adapter/TrimEnd.h"
 
@@ -533,11 +534,6 @@ void TimeDvdCopiedSound(std::vector<std::string>& A, const TReading& R)
 
 }  // namespace
 
-bool LineTakesTimer(const TOptionList& L)
-{
-  return !L.Has("-ss") || TrimSeconds(L.LastValue("-ss")) >= 0;
-}
-
 std::string FfmpegSeconds(double V)
 {
   char Buffer[32];
@@ -547,18 +543,21 @@ std::string FfmpegSeconds(double V)
 
 void ReadSourceThroughTimer(TToolPlan& Plan, const std::string& Temp)
 {
+  // What was found of the source before the plan runs, as the plan keeps it: a file's pictures
+  // (ProbeSourceTiming), a title kept for its dump (ProbeDvdTitleRange).
+  TSourceFindings Found;
+  Found.Pictures = Plan.ReadsThroughTimer ? TSourceFindings::TPictures::Some : TSourceFindings::TPictures::None;
   // Until the plan is rewritten, mencoder reads the source itself.
-  const bool Title = !Plan.DvdTitleSource.empty();
-  if (!Plan.ReadsThroughTimer && !Title) return;
   Plan.ReadsThroughTimer = false;
   if (Plan.Steps.empty() || Plan.Steps[0].Processes.empty()) return;
   TToolStep& Step = Plan.Steps[0];
   TToolProcess& Mencoder = Step.Processes[0];
   if (Mencoder.Program != "mencoder") return;
   TOptionList L = MencoderOptions(Mencoder.Args);
-  const std::vector<std::string> Words = L.Words();
-  if (Words.empty() || Words.front() != (Title ? Plan.DvdTitleSource : Plan.TimingSource)) return;
-  if (!LineTakesTimer(L)) return;
+  // The reader decided for the line (SourceReader.h), of the source the plan keeps for it.
+  const TSourceReading Reading = SourceReaderOf(L, Found);
+  const bool Title = Reading.Reader == TSourceReader::TitleDump && Reading.Source == Plan.DvdTitleSource;
+  if (!Title && !(Reading.Reader == TSourceReader::Ffmpeg && Reading.Source == Plan.TimingSource)) return;
 
   TReading R = ReadingOf(Plan, L, Temp);
   R.Pipe = Step.PipeCount++;

@@ -11,9 +11,6 @@
 
 namespace qv::tools {
 
-// Whether mencoder's line L can be read through ffmpeg: its cut is in seconds.
-bool LineTakesTimer(const TOptionList& L);
-
 // Seconds as ffmpeg's options take them ("1.500000").
 std::string FfmpegSeconds(double V);
 

@@ -10,6 +10,7 @@
 #include "tools/adapter/DvdTitleReading.h"
 #include "tools/adapter/OptionList.h"
 #include "tools/adapter/SourceProbe.h"
+#include "tools/adapter/SourceReader.h"
 #include "tools/adapter/SourceReading.h"
 #include "tools/adapter/ToolPlanParts.h"
 #include "tools/adapter/TrimEnd.h"
@@ -52,6 +53,22 @@ std::string RateOfPacketTimes(std::vector<double> Times)
                              "12/1", "10/1"})
     if (std::fabs(Rate / RateOf(Common) - 1) <= 0.01) return Common;
   return Rate <= 120 ? FfmpegSeconds(Rate) : std::string();
+}
+
+// ffprobe's codec names of Source's streams of the kind Kind ("a" the sound tracks, "s" the
+// subtitle tracks), in libavformat's order; none where ffprobe cannot read it.
+std::vector<std::string> CodecNamesOf(const std::string& Source, const std::string& Kind,
+                                      const TExecutorSettings& Settings)
+{
+  std::vector<std::string> Names;
+  std::string Codecs;
+  if (!ProbeSource(Source, "stream=codec_name", Settings, Codecs, {"-select_streams", Kind})) return Names;
+  std::istringstream Lines(Codecs);
+  for (std::string C; std::getline(Lines, C);) {
+    while (!C.empty() && (C.back() == '\r' || C.back() == ',')) C.pop_back();
+    if (!C.empty()) Names.push_back(C);
+  }
+  return Names;
 }
 
 }  // namespace
@@ -251,7 +268,13 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
   ProbeDvdTitleRange(Plan, Settings);
   if (Plan.TimingSource.empty() || Plan.Steps.empty() || Plan.Steps[0].Processes.empty()) return;
   TToolProcess& Mencoder = Plan.Steps[0].Processes[0];
-  if (Mencoder.Program != "mencoder" || !LineTakesTimer(MencoderOptions(Mencoder.Args))) return;
+  if (Mencoder.Program != "mencoder") return;
+  // Whether ffmpeg reads the file for mencoder, by what has been found of it (SourceReader.h).
+  const auto ReadByFfmpeg = [&Plan, &Mencoder](const TSourceFindings& Found) {
+    const TSourceReading Reading = SourceReaderOf(MencoderOptions(Mencoder.Args), Found);
+    return Reading.Reader == TSourceReader::Ffmpeg && Reading.Source == Plan.TimingSource;
+  };
+  if (!ReadByFfmpeg(TSourceFindings())) return;
   // The streams' headers and the source's first packets (enough for every stream of a file whose
   // muxer interleaves them), which tell where each stream truly starts (ParseStreamTimes).
   const std::string Entries = "stream=index,codec_type,r_frame_rate,avg_frame_rate,start_time,duration:"
@@ -283,7 +306,9 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
   // times (variable rates, dropped pictures, edit lists, late or early sound, broadcast clocks),
   // framed to the size the output needs, and the sound where it plays; mencoder encodes what it
   // is handed. A sound alone stays with mencoder.
-  if (!Times.HasPictures) return;
+  TSourceFindings Found;
+  Found.Pictures = Times.HasPictures ? TSourceFindings::TPictures::Some : TSourceFindings::TPictures::None;
+  if (!ReadByFfmpeg(Found)) return;
   Plan.ReadsThroughTimer = true;
   Plan.TimerRate = TimerRateOf(Times);
   Plan.SoundLeads = SoundLeads(Times);
@@ -291,17 +316,8 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
   Plan.PicturesUntimed = Times.PicturesUntimed;
   ProbeCutSoundStarts(Plan, Settings);
   const TOptionList Line = MencoderOptions(Mencoder.Args);
-  if (Line.LastValue("-oac") == "copy" && !Line.Has("-nosound")) {
-    std::string Codecs;
-    Plan.SoundCodecs.clear();
-    if (ProbeSource(Plan.TimingSource, "stream=codec_name", Settings, Codecs, {"-select_streams", "a"})) {
-      std::istringstream Lines(Codecs);
-      for (std::string C; std::getline(Lines, C);) {
-        while (!C.empty() && (C.back() == '\r' || C.back() == ',')) C.pop_back();
-        if (!C.empty()) Plan.SoundCodecs.push_back(C);
-      }
-    }
-  }
+  if (Line.LastValue("-oac") == "copy" && !Line.Has("-nosound"))
+    Plan.SoundCodecs = CodecNamesOf(Plan.TimingSource, "a", Settings);
   // The subtitle track the line shows is drawn by ffmpeg, by its kind, at its times counted from
   // the source's start (a transport stream's clock starts at 1.4 s or hours in).
   if (Line.Has("-sid")) {
@@ -310,15 +326,7 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
       const double At = TimeOf(Start.substr(0, Start.find_first_of("\r\n,")));
       Plan.SourceStart = std::isnan(At) ? 0 : At;
     }
-    std::string Codecs;
-    Plan.SubtitleCodecs.clear();
-    if (ProbeSource(Plan.TimingSource, "stream=codec_name", Settings, Codecs, {"-select_streams", "s"})) {
-      std::istringstream Lines(Codecs);
-      for (std::string C; std::getline(Lines, C);) {
-        while (!C.empty() && (C.back() == '\r' || C.back() == ',')) C.pop_back();
-        if (!C.empty()) Plan.SubtitleCodecs.push_back(C);
-      }
-    }
+    Plan.SubtitleCodecs = CodecNamesOf(Plan.TimingSource, "s", Settings);
   }
   TOptionList L = MencoderOptions(Mencoder.Args);
   if (!L.Has("-demuxer")) {

@@ -22,7 +22,8 @@
 // it corrects nothing ("-mc 0") and skips or repeats no picture of its own ("-noskip"). A cut's
 // start and length go to ffmpeg, so that the stream ends by itself (the reading: SourceReading.h).
 // A source ffprobe cannot read, a sound alone and the lines that cannot take the reading (a cut
-// not in seconds) are read by mencoder as before.
+// not in seconds) are read by mencoder as before. Which line goes which way is decided in one
+// place (SourceReader.h).
 //
 // A copied sound stays as the source holds it: into mencoder's AVI it is joined by ffmpeg
 // (CopiedSound.h), and the AVI's header then says where it starts (AviSoundStart.h); into a
