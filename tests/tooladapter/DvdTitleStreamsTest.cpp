@@ -2,7 +2,8 @@
 // ffprobe's packet lines; the range's pictures and sound from the title's length and where its
 // sound ends against its pictures; and, with the real tools, the line the adapter tells the
 // program before it reads a title made at test time (ffmpeg's DVD muxer and dvdauthor) whose sound
-// ends 1.2 s before its pictures, or runs 1.2 s past them.
+// ends 1.2 s before its pictures, or runs 1.2 s past them, and of a title of one long chapter,
+// read on its tail only.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -10,6 +11,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "TranslatedLine.h"
@@ -101,30 +104,64 @@ TEST(DvdTitleStreams, TheRangesPicturesAndSound)
   EXPECT_EQ(TitleStreamsLine(S), "quelvo3 tool adapter: title streams: pictures 7.80 s, sound -1.00 s");
 }
 
+// A long last chapter is read from where the title's last 30 s start at the most (the bytes DVD's
+// highest rate fills in them, from where mplayer says the title lies on the disc), a short one
+// or a title no longer than that whole; a tail read is kept only where it holds both streams over
+// most of its seconds, within the last chapter.
+TEST(DvdTitleStreams, WhereTheMeasurementReadsFrom)
+{
+  const std::string Lies = "ID_DVD_TITLE_1_LENGTH=6000.000\nDVD start cell: 0  pack: 0x3E8-0x18A87\nDVD start=1000 end=101000  \n";
+  EXPECT_EQ(DvdTitleTailSkip(Lies, 6000), 100000LL * 2048 - 37800000);
+  EXPECT_EQ(DvdTitleTailSkip(Lies, 61), 100000LL * 2048 - 37800000);
+  EXPECT_EQ(DvdTitleTailSkip(Lies, 60), -1);
+  EXPECT_EQ(DvdTitleTailSkip("DVD start=1000 end=19000\n", 6000), -1);
+  EXPECT_EQ(DvdTitleTailSkip("ID_DVD_TITLE_1_LENGTH=6000.000\n", 6000), -1);
+  const struct {
+    const char* Name;
+    const char* Lines;
+    double LastChapterSeconds;
+    bool Holds;
+  } Cases[] = {
+      {"BothStreams", "packet,1,5962.1,0.032\npacket,0,5961.9,0.04\npacket,0,5999.5,0.04\npacket,1,5998.3,0.032\n"
+                      "stream,0,video,0x1e0\nstream,1,audio,0x80\n", 6000, true},
+      {"NoSound", "packet,0,5961.9,0.04\npacket,0,5999.5,0.04\nstream,0,video,0x1e0\n", 6000, false},
+      {"TooFewSeconds", "packet,1,5992.1,0.032\npacket,0,5991.9,0.04\npacket,0,5999.5,0.04\npacket,1,5998.3,0.032\n"
+                        "stream,0,video,0x1e0\nstream,1,audio,0x80\n", 6000, false},
+      {"PastTheLastChapter", "packet,1,5962.1,0.032\npacket,0,5961.9,0.04\npacket,0,5999.5,0.04\npacket,1,5998.3,0.032\n"
+                             "stream,0,video,0x1e0\nstream,1,audio,0x80\n", 35, false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(DvdTailHoldsTheEnds(Read(C.Lines), 0x80, C.LastChapterSeconds), C.Holds);
+  }
+}
+
 namespace {
 
 class TDvdTitleStreamsDisc : public TTempDirTest {
 protected:
-  // A disc folder of one PAL title of three chapters (0, 4, 8 s) whose pictures last Pictures
-  // seconds and its sound Sound; "" where it was not made.
-  std::string Disc(const std::string& Name, double Pictures, double Sound)
+  // A disc folder of one PAL title of three chapters (0, 4, 8 s; Chapters "" for one) whose
+  // pictures last Pictures seconds at VideoRate and its sound Sound; "" where it was not made.
+  std::string Disc(const std::string& Name, double Pictures, double Sound, const std::string& Chapters = "-c 0,4,8",
+                   const std::string& VideoRate = "4000k")
   {
     const std::string Mpg = Dir + Name + ".mpg", Folder = Dir + Name;
     qvtest::CommandOutput("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=720x576:rate=25:duration=" +
                           std::to_string(Pictures) + " -f lavfi -i sine=frequency=440:sample_rate=48000:duration=" +
-                          std::to_string(Sound) + " -target pal-dvd -b:v 4000k -c:a ac3 -ac 2 " + qvtest::ShellQuoted(Mpg) +
-                          " 2>&1");
-    qvtest::CommandOutput("VIDEO_FORMAT=PAL dvdauthor -o " + qvtest::ShellQuoted(Folder) + " -t -c 0,4,8 " +
+                          std::to_string(Sound) + " -target pal-dvd -b:v " + VideoRate + " -c:a ac3 -ac 2 " +
+                          qvtest::ShellQuoted(Mpg) + " 2>&1");
+    qvtest::CommandOutput("VIDEO_FORMAT=PAL dvdauthor -o " + qvtest::ShellQuoted(Folder) + " -t " + Chapters + " " +
                           qvtest::ShellQuoted(Mpg) + " 2>&1");
     qvtest::CommandOutput("VIDEO_FORMAT=PAL dvdauthor -o " + qvtest::ShellQuoted(Folder) + " -T 2>&1");
     return std::filesystem::exists(Folder + "/VIDEO_TS/VTS_01_1.VOB") ? Folder : "";
   }
-  // The adapter's lines while it looks at the title before reading it as Line asks.
-  std::string Told(const std::string& Folder, const std::string& Line)
+  // The adapter's lines while it looks at the title before reading it as Line asks (with the
+  // programs of the folder PathFirst first, where given).
+  std::string Told(const std::string& Folder, const std::string& Line, const std::string& PathFirst = "")
   {
     TExecutorSettings Settings;
     const char* Path = std::getenv("PATH");
-    Settings.PathList = Path ? Path : "";
+    Settings.PathList = (PathFirst.empty() ? "" : PathFirst + ":") + (Path ? Path : "");
     const std::string Said = Dir + "said.txt";
     Settings.OutputFd = open(Said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     TToolPlan Plan = adaptertest::Translate("\"/w/mencoder.exe\" -dvd-device " + Folder + " dvd://1 " + Line +
@@ -174,6 +211,43 @@ TEST_F(TDvdTitleStreamsDisc, TheTitlesOwnStreamsWithinTheReadingAreTold)
     EXPECT_NEAR(Pictures, C.Pictures, 0.1);
     EXPECT_NEAR(Sound, C.Sound, 0.1);
   }
+}
+
+// A title of one long chapter (120 s, its sound ending 1.2 s before its pictures, as a home-made
+// film of one chapter) is measured on its last seconds only: what mplayer dumps, counted by a
+// wrapper that passes it on, is much less than the title (the look at the title's first packets
+// stops its dump early), and the told lengths are the title's own.
+TEST_F(TDvdTitleStreamsDisc, ALongLastChapterIsMeasuredOnItsTailOnly)
+{
+  if (const char* Missing = qvtest::FirstMissingProgram({"mplayer", "mencoder", "ffmpeg", "ffprobe", "dvdauthor"}))
+    GTEST_SKIP() << Missing << " is not installed";
+  const std::string Folder = Disc("one-chapter", 120, 118.8, "", "8000k");
+  ASSERT_FALSE(Folder.empty()) << "the disc was not made";
+  const std::string Real = qvtest::CommandOutput("command -v mplayer | tr -d '\\n'");
+  const std::string Wrap = Dir + "wrap", Dumped = Dir + "dumped", Code = Dir + "code";
+  std::filesystem::create_directories(Wrap);
+  // The dump named after "-dumpfile" goes through a pipe that counts its bytes.
+  WriteBytes(Wrap + "/mplayer", "#!/bin/sh\nout=\nprev=\nfor a in \"$@\"; do\n"
+                                "  if [ \"$prev\" = -dumpfile ]; then out=$a; set -- \"$@\" /dev/stdout; "
+                                "else set -- \"$@\" \"$a\"; fi\n"
+                                "  prev=$a; shift\ndone\n"
+                                "[ -z \"$out\" ] && exec " +
+                                    qvtest::ShellQuoted(Real) + " \"$@\"\n{ " + qvtest::ShellQuoted(Real) +
+                                    " \"$@\"; echo $? > " + qvtest::ShellQuoted(Code) + "; } | tee \"$out\" | wc -c >> " +
+                                    qvtest::ShellQuoted(Dumped) + "\nexit $(cat " + qvtest::ShellQuoted(Code) + ")\n");
+  std::filesystem::permissions(Wrap + "/mplayer", std::filesystem::perms::owner_all);
+  const std::string Line = Told(Folder, "", Wrap);
+  double Pictures = -1, Sound = -1;
+  ASSERT_EQ(std::sscanf(Line.c_str(), "quelvo3 tool adapter: title streams: pictures %lf s, sound %lf s", &Pictures, &Sound), 2)
+      << Line;
+  EXPECT_NEAR(Pictures, 120, 0.1);
+  EXPECT_NEAR(Sound, 118.8, 0.1);
+  const auto Title = static_cast<double>(std::filesystem::file_size(Folder + "/VIDEO_TS/VTS_01_1.VOB"));
+  std::istringstream Sizes(ReadBytes(Dumped));
+  double Total = 0;
+  for (double Size; Sizes >> Size;) Total += Size;
+  EXPECT_GT(Total, 0);
+  EXPECT_LT(Total, Title / 2) << "the dumps held " << Total << " bytes of a title of " << Title;
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ void TDumpStreamEnds::Take(const std::string& Line)
     double Lasts = F.size() >= 4 ? NumberOf(F[3]) : NAN;
     if (Index < 0 || std::isnan(At)) return;
     if (std::isnan(Lasts) || Lasts < 0) Lasts = 0;
+    if (std::isnan(FFirst) || At < FFirst) FFirst = At;
     const auto Known = FEnds.find(Index);
     if (Known == FEnds.end()) FEnds.emplace(Index, At + Lasts);
     else Known->second = std::max(Known->second, At + Lasts);
@@ -54,6 +55,8 @@ void TDumpStreamEnds::Take(const std::string& Line)
     if (F[2] == "audio") FSounds.emplace_back(Index, F.size() >= 4 ? std::strtol(F[3].c_str(), nullptr, 16) : -1);
   }
 }
+
+double TDumpStreamEnds::FirstPacket() const { return FFirst; }
 
 double TDumpStreamEnds::PicturesEnd() const { return FPictures.empty() ? NAN : EndOf(FEnds, FPictures.front()); }
 
@@ -92,32 +95,57 @@ std::string TitleStreamsLine(const TTitleStreams& Streams)
   return Line;
 }
 
-void TellDvdTitleStreams(const std::string& Device, const std::string& Title, const std::string& Angle, long SoundId,
-                         const TDvdTitleRange& Range, const std::string& Identify, const TExecutorSettings& Settings)
+long long DvdTitleTailSkip(const std::string& Identify, double LastChapterSeconds)
 {
-  if (Range.LastChapter != 0) return;
-  const double TitleSeconds = DvdTitleSeconds(Identify);
-  const std::vector<double> Starts = DvdChapterStarts(Identify);
-  if (!(TitleSeconds > 0) || static_cast<std::size_t>(Range.FirstChapter) > std::max<std::size_t>(Starts.size(), 1)) return;
-  const double From = (Starts.empty() ? 0 : Starts[static_cast<std::size_t>(Range.FirstChapter - 1)]) + Range.Offset;
-  const bool Cut = Range.Length > 0;
-  const double To = Cut ? From + Range.Length : TitleSeconds;
-  const int LastChapter = std::max(static_cast<int>(Starts.size()), 1);
+  if (!(LastChapterSeconds > DvdWholeChapterSeconds)) return -1;
+  long long Start = -1, End = -1;
+  for (std::size_t At = 0; (At = Identify.find("DVD start=", At)) != std::string::npos; At += 10) {
+    if (At > 0 && Identify[At - 1] != '\n') continue;
+    long long S = -1, E = -1;
+    if (std::sscanf(Identify.c_str() + At, "DVD start=%lld end=%lld", &S, &E) == 2 && S >= 0 && E > S) {
+      Start = S;
+      End = E;
+    }
+  }
+  if (Start < 0) return -1;
+  const long long Bytes = (End - Start) * 2048;
+  const auto Tail = static_cast<long long>(DvdTailSeconds * DvdMostBytesPerSecond);
+  return Bytes > Tail ? Bytes - Tail : -1;
+}
+
+bool DvdTailHoldsTheEnds(const TDumpStreamEnds& Ends, long SoundId, double LastChapterSeconds)
+{
+  const double Pictures = Ends.PicturesEnd(), Span = Pictures - Ends.FirstPacket();
+  return !std::isnan(Pictures) && !std::isnan(Ends.SoundEnd(SoundId)) && Span >= DvdTailSeconds - 5 &&
+         Span <= LastChapterSeconds + 1;
+}
+
+namespace {
+
+// Dumps Title from its chapter LastChapter (Skip < 0) or from Skip bytes into it to its end into
+// ffprobe; false where a tool failed.
+bool DumpStreamEnds(const std::string& Device, const std::string& Title, const std::string& Angle, int LastChapter,
+                    long long Skip, const TExecutorSettings& Settings, TDumpStreamEnds& Ends)
+{
   // ffprobe writes its lines into a file of memory that it inherits, above the plan's pipes.
   const int Made = memfd_create("qv-dvd-title-streams", 0);
-  if (Made < 0) return;
+  if (Made < 0) return false;
   const int Fd = fcntl(Made, F_DUPFD, 100);
   close(Made);
-  if (Fd < 0) return;
+  if (Fd < 0) return false;
   TToolPlan Plan;
   TToolStep Step;
   Step.PipeCount = 1;
   Step.Activity = "measuring where the DVD title's sound ends";
-  std::vector<std::string> Dump = {"-nolirc", "-really-quiet", "-dvd-device", Device, Title, "-chapter",
-                                   std::to_string(LastChapter)};
+  std::vector<std::string> Dump = {"-nolirc", "-really-quiet", "-dvd-device", Device, Title};
+  // mplayer seeks by the byte before it dumps, from the title's start; a chapter it seeks to
+  // would undo that.
+  if (Skip >= 0) Dump.insert(Dump.end(), {"-sb", std::to_string(Skip)});
+  else Dump.insert(Dump.end(), {"-chapter", std::to_string(LastChapter)});
   if (!Angle.empty()) Dump.insert(Dump.end(), {"-angle", Angle});
   Dump.insert(Dump.end(), {"-dumpstream", "-dumpfile", "/dev/fd/" + std::to_string(PipeFd(0))});
-  const std::vector<std::string> Probe = {"-v", "error", "-f", "mpeg", "-show_entries",
+  // A dump that starts amid a picture makes ffprobe complain of it, harmlessly.
+  const std::vector<std::string> Probe = {"-v", Skip >= 0 ? "fatal" : "error", "-f", "mpeg", "-show_entries",
                                           "stream=index,codec_type,id:packet=stream_index,pts_time,duration_time", "-of",
                                           "csv", "-o", "/dev/fd/" + std::to_string(Fd), "pipe:" + std::to_string(PipeFd(0))};
   Step.Processes.push_back({"ffprobe", Probe, {}, {0}, false});
@@ -125,7 +153,6 @@ void TellDvdTitleStreams(const std::string& Device, const std::string& Title, co
   Plan.Steps.push_back(Step);
   const bool Ran = RunToolPlan(Plan, std::string(), Settings) == 0;
   // A packet a line: read as they come, only each stream's end kept.
-  TDumpStreamEnds Ends;
   lseek(Fd, 0, SEEK_SET);
   std::string Pending;
   char Buffer[65536];
@@ -138,6 +165,35 @@ void TellDvdTitleStreams(const std::string& Device, const std::string& Title, co
   }
   if (Ran && !Pending.empty()) Ends.Take(Pending);
   close(Fd);
+  return Ran;
+}
+
+}  // namespace
+
+void TellDvdTitleStreams(const std::string& Device, const std::string& Title, const std::string& Angle, long SoundId,
+                         const TDvdTitleRange& Range, const std::string& Identify, const TExecutorSettings& Settings)
+{
+  if (Range.LastChapter != 0) return;
+  const double TitleSeconds = DvdTitleSeconds(Identify);
+  const std::vector<double> Starts = DvdChapterStarts(Identify);
+  if (!(TitleSeconds > 0) || static_cast<std::size_t>(Range.FirstChapter) > std::max<std::size_t>(Starts.size(), 1)) return;
+  const double From = (Starts.empty() ? 0 : Starts[static_cast<std::size_t>(Range.FirstChapter - 1)]) + Range.Offset;
+  const bool Cut = Range.Length > 0;
+  const double To = Cut ? From + Range.Length : TitleSeconds;
+  const int LastChapter = std::max(static_cast<int>(Starts.size()), 1);
+  const double LastChapterSeconds = TitleSeconds - (Starts.empty() ? 0 : Starts.back());
+  // Only the title's end matters: a long last chapter is read from where its last seconds start,
+  // the whole chapter where that tail does not hold both streams' ends as it should.
+  TDumpStreamEnds Ends;
+  bool Ran = false;
+  if (const long long Skip = DvdTitleTailSkip(Identify, LastChapterSeconds); Skip >= 0) {
+    Ran = DumpStreamEnds(Device, Title, Angle, LastChapter, Skip, Settings, Ends);
+    if (!Ran || !DvdTailHoldsTheEnds(Ends, SoundId, LastChapterSeconds)) Ran = false;
+  }
+  if (!Ran) {
+    Ends = TDumpStreamEnds();
+    Ran = DumpStreamEnds(Device, Title, Angle, LastChapter, -1, Settings, Ends);
+  }
   const double Pictures = Ends.PicturesEnd();
   if (!Ran || std::isnan(Pictures)) return;
   const double Sound = Ends.SoundEnd(SoundId);

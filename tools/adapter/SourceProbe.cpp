@@ -521,8 +521,9 @@ bool IdentifyDvdTitle(const std::string& Device, const std::string& Title, const
                       std::string& Output)
 {
   Output.clear();
-  // The stream's own lines name each sound track's channels ("audio stream: 0 format: ac3 (5.1)").
-  std::vector<std::string> Args = {"-msglevel", "all=-1:identify=6:open=6", "-nosound", "-ovc", "copy", "-frames", "0"};
+  // The stream's own lines name each sound track's channels ("audio stream: 0 format: ac3 (5.1)"),
+  // and where the title lies on the disc ("DVD start=8316 end=24954", in sectors).
+  std::vector<std::string> Args = {"-msglevel", "all=-1:identify=6:open=6:dvd=6", "-nosound", "-ovc", "copy", "-frames", "0"};
   if (!Device.empty()) {
     Args.push_back("-dvd-device");
     Args.push_back(Device);

@@ -47,7 +47,8 @@ bool IdentifySource(const std::string& File, const TExecutorSettings& Settings, 
 
 // mencoder's identification lines of the DVD title Title ("dvd://1", "dvdnav://2") on the disc,
 // folder or image Device ("" for the drive mencoder reads by default), with the lines of the disc
-// reader that describe the title's sound tracks; false when there are no identification lines.
+// reader that describe the title's sound tracks and where the title lies on the disc; false when
+// there are no identification lines.
 bool IdentifyDvdTitle(const std::string& Device, const std::string& Title, const TExecutorSettings& Settings,
                       std::string& Output);
 
