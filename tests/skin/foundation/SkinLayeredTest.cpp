@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,8 +9,8 @@
 #include "platform/display/X11Display.h"
 #include "skin/foundation/SkinBitmap.h"
 #include "skin/foundation/SkinLayered.h"
-#include "tests/platform/display/XvfbServer.h"
 #include "tests/platform/vcl/VclTestSupport.h"
+#include "tests/support/X11Fixture.h"
 
 namespace {
 
@@ -240,14 +239,11 @@ TEST(SkinLayered, DarkenColor)
 // Layered windows on an X server without a compositor: they are shown opaque, fade and hide.
 // Runs in a child process of its own, so that it can choose the X11 display backend before any
 // window exists.
-TEST(SkinLayeredX11, ShowFadeAndHideWithoutACompositor)
+class SkinLayeredX11 : public TX11Fixture {};
+
+TEST_F(SkinLayeredX11, ShowFadeAndHideWithoutACompositor)
 {
-  if (const char* server = std::getenv("QV_SKIN_LAYERED_X11")) {
-    String error;
-    std::unique_ptr<TDisplayBackend> backend = CreateX11Display(server, error);
-    ASSERT_TRUE(backend) << error;
-    TDisplayBackend* display = backend.get();
-    SetDisplayBackend(std::move(backend));
+  RunOnServer("QV_SKIN_LAYERED_X11", [](const char*, TDisplayBackend* display) {
     EXPECT_FALSE(display->HasCompositor());
     {
       TskLayerManager manager(nullptr);
@@ -278,23 +274,5 @@ TEST(SkinLayeredX11, ShowFadeAndHideWithoutACompositor)
       EXPECT_EQ(nullptr, manager.GetWindow());
     }
     ProcessPendingMessages();
-    return;
-  }
-  const std::string server = TXvfbServer::Display();
-  if (server.empty())
-    GTEST_SKIP() << "Xvfb is not available";
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    setenv("QV_SKIN_LAYERED_X11", server.c_str(), 1);
-    const int devnull = open("/dev/null", O_WRONLY);
-    if (devnull >= 0)
-      dup2(devnull, 1);
-    execl("/proc/self/exe", "skin_foundation_tests", "--gtest_filter=SkinLayeredX11.*", nullptr);
-    _exit(127);
-  }
-  int status = 0;
-  ASSERT_EQ(pid, waitpid(pid, &status, 0));
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(0, WEXITSTATUS(status)) << "the layered window run on the X server failed";
+  });
 }

@@ -10,8 +10,7 @@
 #include "platform/display/Screenshot.h"
 #include "platform/rtl/Files.h"
 #include "tests/skin/frame/ObjectFrameSkin.h"
-#include "tests/support/X11Probe.h"
-#include "tests/support/XvfbChildRun.h"
+#include "tests/support/X11Fixture.h"
 
 namespace {
 
@@ -154,17 +153,16 @@ void SaveObjectSkinLook(TDisplayBackend* Display)
 
 } // namespace
 
-TEST(SkinFrameButtonsX11, HoverPressAndReleaseEachCaptionButton)
+class SkinFrameButtonsX11 : public TX11Fixture {};
+
+TEST_F(SkinFrameButtonsX11, HoverPressAndReleaseEachCaptionButton)
 {
-  const TXvfbChild run =
-      RunOnXvfbChild("QV_SKIN_FRAME_BUTTONS_X11", [](const char* Server, TDisplayBackend* Display) {
-        TX11Probe x(Server);
-        ASSERT_TRUE(x.Connected());
-        HoverPressReleaseEachButton(Display, x);
-        SaveObjectSkinLook(Display);
-      });
-  if (run == TXvfbChild::NoServer)
-    GTEST_SKIP() << "Xvfb is not available";
+  const TXvfbChild run = RunOnServer("QV_SKIN_FRAME_BUTTONS_X11", [&](const char*, TDisplayBackend* Display) {
+    TX11Probe& x = Probe();
+    ASSERT_TRUE(x.Connected());
+    HoverPressReleaseEachButton(Display, x);
+    SaveObjectSkinLook(Display);
+  });
   if (run == TXvfbChild::Parent) {
     EXPECT_TRUE(FileExists(String(QV_TEST_BIN_DIR) + "/../skin-frame-caption-button-hot.png"));
     EXPECT_TRUE(FileExists(String(QV_TEST_BIN_DIR) + "/../skin-frame-caption-button-pressed.png"));

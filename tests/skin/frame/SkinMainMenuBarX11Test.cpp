@@ -13,6 +13,7 @@
 #include "skin/input/SkinMenuItem.h"
 #include "tests/skin/frame/SkinFrameX11Support.h"
 #include "tests/skin/support/ScreenAreaPng.h"
+#include "tests/support/X11Fixture.h"
 
 namespace {
 
@@ -239,38 +240,34 @@ void SaveBarLooks(TDisplayBackend* Display, TX11Probe& X, TBuiltinSkin Skin, con
 
 } // namespace
 
-TEST(SkinMainMenuBarX11, OpensAndChoosesByMouseAndKeyboard)
+class SkinMainMenuBarX11 : public TX11Fixture {};
+
+TEST_F(SkinMainMenuBarX11, OpensAndChoosesByMouseAndKeyboard)
 {
-  const TXvfbChild run = RunOnXvfbChild("QV_SKIN_MENUBAR_X11", [](const char* Server, TDisplayBackend* Display) {
-    TX11Probe x(Server);
+  RunOnServer("QV_SKIN_MENUBAR_X11", [&](const char*, TDisplayBackend* Display) {
+    TX11Probe& x = Probe();
     ASSERT_TRUE(x.Connected());
     OpensByMouseAndKeyboard(Display, x);
   });
-  if (run == TXvfbChild::NoServer)
-    GTEST_SKIP() << "Xvfb is not available";
 }
 
-TEST(SkinMainMenuBarX11, TheMarkOfANarrowBarListsExactlyTheHiddenItems)
+TEST_F(SkinMainMenuBarX11, TheMarkOfANarrowBarListsExactlyTheHiddenItems)
 {
-  const TXvfbChild run = RunOnXvfbChild("QV_SKIN_MENUBAR_MARK_X11", [](const char* Server, TDisplayBackend* Display) {
-    TX11Probe x(Server);
+  RunOnServer("QV_SKIN_MENUBAR_MARK_X11", [&](const char*, TDisplayBackend* Display) {
+    TX11Probe& x = Probe();
     ASSERT_TRUE(x.Connected());
     TheMarkListsTheHiddenItems(Display, x);
   });
-  if (run == TXvfbChild::NoServer)
-    GTEST_SKIP() << "Xvfb is not available";
 }
 
-TEST(SkinMainMenuBarX11, GalleryOfMenuBars)
+TEST_F(SkinMainMenuBarX11, GalleryOfMenuBars)
 {
-  const TXvfbChild run = RunOnXvfbChild("QV_SKIN_MENUBAR_GALLERY_X11", [](const char* Server, TDisplayBackend* Display) {
-    TX11Probe x(Server);
+  RunOnServer("QV_SKIN_MENUBAR_GALLERY_X11", [&](const char*, TDisplayBackend* Display) {
+    TX11Probe& x = Probe();
     ASSERT_TRUE(x.Connected());
     for (TBuiltinSkin skin : {TBuiltinSkin::bsControls, TBuiltinSkin::bsFrame})
       SaveBarLooks(Display, x, skin,
                    String(QV_TEST_BIN_DIR) + "/../skin-menubar-" +
                        (skin == TBuiltinSkin::bsFrame ? "frameskin" : "controlsskin") + ".png");
   });
-  if (run == TXvfbChild::NoServer)
-    GTEST_SKIP() << "Xvfb is not available";
 }

@@ -3,11 +3,9 @@
 // the disabled form, or a task bar that activates the form, never hides the box under it, and
 // Escape still answers the box. Without that the user saw no question while one was open, and
 // the program seemed stuck.
-#include <stdlib.h>
-
 #include "skin/frame/SkinMessages.h"
 #include "tests/skin/frame/SkinFrameX11Support.h"
-#include "tests/support/Openbox.h"
+#include "tests/support/X11Fixture.h"
 
 namespace {
 
@@ -31,14 +29,9 @@ struct TSeen {
   bool Closed = false; // the test closed the box itself: Escape did not answer it
 };
 
-void BoxStaysAboveItsForm(const char* Server, TDisplayBackend* Display)
+// On a desktop that openbox owns, x looking at it.
+void BoxStaysAboveItsForm(TDisplayBackend* Display, TX11Probe& x)
 {
-  TX11Probe x(Server);
-  ASSERT_TRUE(x.Connected());
-  x.IgnoreGoneWindows();
-  char home[] = "/tmp/qv-openbox-XXXXXX";
-  ASSERT_NE(nullptr, mkdtemp(home));
-  TOpenbox openbox(Server, home);
 
   TBuiltinSkin skin = TBuiltinSkin::bsFrame;
   TFramedWindow owner(Display, &skin, 40, 40, 600, 420);
@@ -104,15 +97,21 @@ void BoxStaysAboveItsForm(const char* Server, TDisplayBackend* Display)
   EXPECT_GT(seen.BoxAfterActivate, seen.FormAfterActivate) << "activating the form hid the box";
   EXPECT_FALSE(seen.Closed) << "Escape did not reach the box";
   EXPECT_EQ(7, result) << "Escape answers No";
-  std::filesystem::remove_all(home);
 }
 
-TEST(SkinMessageOverItsFormX11, StaysAboveTheFormItAsksAboutAndKeepsTheKeyboard)
+class SkinMessageOverItsFormX11 : public TX11Fixture {};
+
+TEST_F(SkinMessageOverItsFormX11, StaysAboveTheFormItAsksAboutAndKeepsTheKeyboard)
 {
-  if (!TOpenbox::Installed())
-    GTEST_SKIP() << "openbox is not installed";
-  if (RunOnXvfbChild("QV_SKIN_MESSAGE_OWNER_X11", BoxStaysAboveItsForm) == TXvfbChild::NoServer)
-    GTEST_SKIP() << "Xvfb is not available";
+  if (!Needs({"openbox"}))
+    return;
+  RunOnServer("QV_SKIN_MESSAGE_OWNER_X11", [&](const char*, TDisplayBackend* Display) {
+    TX11Probe& x = Probe();
+    ASSERT_TRUE(x.Connected());
+    x.IgnoreGoneWindows();
+    ASSERT_TRUE(StartWindowManager(Dir + "openbox")) << "openbox did not start";
+    BoxStaysAboveItsForm(Display, x);
+  });
 }
 
 } // namespace

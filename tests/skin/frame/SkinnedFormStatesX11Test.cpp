@@ -9,6 +9,7 @@
 #include "skin/frame/SkinLayerBorder.h"
 #include "skin/frame/SkinMessages.h"
 #include "tests/skin/frame/SkinFrameX11Support.h"
+#include "tests/support/X11Fixture.h"
 
 namespace {
 
@@ -254,51 +255,45 @@ void SaveMessageBoxLooks(TDisplayBackend* Display)
 
 } // namespace
 
-TEST(SkinnedFormStatesX11, CaptionButtonsMaximiseRestoreAndMinimise)
+class SkinnedFormStatesX11 : public TX11Fixture {};
+
+TEST_F(SkinnedFormStatesX11, CaptionButtonsMaximiseRestoreAndMinimise)
 {
-  const TXvfbChild run = RunOnXvfbChild("QV_SKIN_STATES_X11", [](const char* Server, TDisplayBackend* Display) {
-    TX11Probe x(Server);
+  RunOnServer("QV_SKIN_STATES_X11", [&](const char*, TDisplayBackend* Display) {
+    TX11Probe& x = Probe();
     ASSERT_TRUE(x.Connected());
     StatesByTheCaptionButtons(Display, x);
   });
-  if (run == TXvfbChild::NoServer)
-    GTEST_SKIP() << "Xvfb is not available";
 }
 
-TEST(SkinnedFormStatesX11, SystemMenuByKeyboardAndRightButtonRollsUp)
+TEST_F(SkinnedFormStatesX11, SystemMenuByKeyboardAndRightButtonRollsUp)
 {
-  const TXvfbChild run = RunOnXvfbChild("QV_SKIN_SYSMENU_X11", [](const char* Server, TDisplayBackend* Display) {
-    TX11Probe x(Server);
+  RunOnServer("QV_SKIN_SYSMENU_X11", [&](const char*, TDisplayBackend* Display) {
+    TX11Probe& x = Probe();
     ASSERT_TRUE(x.Connected());
     SystemMenuRollsUp(Display, x);
   });
-  if (run == TXvfbChild::NoServer)
-    GTEST_SKIP() << "Xvfb is not available";
 }
 
-TEST(SkinnedFormStatesX11, MessageBoxAnsweredByKeyboardAndMouse)
+TEST_F(SkinnedFormStatesX11, MessageBoxAnsweredByKeyboardAndMouse)
 {
-  const TXvfbChild run = RunOnXvfbChild("QV_SKIN_MESSAGE_X11", [](const char* Server, TDisplayBackend* Display) {
-    TX11Probe x(Server);
+  RunOnServer("QV_SKIN_MESSAGE_X11", [&](const char*, TDisplayBackend* Display) {
+    TX11Probe& x = Probe();
     ASSERT_TRUE(x.Connected());
     MessageBoxAnswers(Display, x);
   });
-  if (run == TXvfbChild::NoServer)
-    GTEST_SKIP() << "Xvfb is not available";
 }
 
-TEST(SkinnedFormStatesX11, GalleryOfMessageBoxes)
+TEST_F(SkinnedFormStatesX11, GalleryOfMessageBoxes)
 {
-  const TXvfbChild run = RunOnXvfbChild("QV_SKIN_MESSAGE_GALLERY_X11",
-                                        [](const char*, TDisplayBackend* Display) { SaveMessageBoxLooks(Display); });
-  if (run == TXvfbChild::NoServer)
-    GTEST_SKIP() << "Xvfb is not available";
+  RunOnServer("QV_SKIN_MESSAGE_GALLERY_X11",
+              [](const char*, TDisplayBackend* Display) { SaveMessageBoxLooks(Display); });
 }
 
-TEST(SkinnedFormStatesX11, LayeredBorderStripsSurroundTheForm)
+TEST_F(SkinnedFormStatesX11, LayeredBorderStripsSurroundTheForm)
 {
-  const TXvfbChild run = RunOnXvfbChild("QV_SKIN_LAYERBORDER_X11", [](const char* Server, TDisplayBackend* Display) {
-    TX11Probe x(Server);
+  RunOnServer("QV_SKIN_LAYERBORDER_X11", [&](const char*, TDisplayBackend* Display) {
+    TX11Probe& x = Probe();
     ASSERT_TRUE(x.Connected());
     TFramedWindow w(Display, nullptr, 200, 100, 300, 200);
     w.Frame->SetSkinData(LayerFrameSkinData(w.Holder));
@@ -332,6 +327,4 @@ TEST(SkinnedFormStatesX11, LayeredBorderStripsSurroundTheForm)
     EXPECT_TRUE(PumpDisplayUntil(Display, [&] { return x.Bounds(top, l, t, r, b) && l == 250 && t == 130; }))
         << l << "," << t;
   });
-  if (run == TXvfbChild::NoServer)
-    GTEST_SKIP() << "Xvfb is not available";
 }

@@ -22,6 +22,7 @@
 #include "tests/skin/frame/SkinFrameX11Support.h"
 #include "tests/support/LineChild.h"
 #include "tests/support/SessionBus.h"
+#include "tests/support/X11Fixture.h"
 
 namespace {
 
@@ -396,40 +397,42 @@ void ARealWatcherThatDropsTheItem(const char* Server, TDisplayBackend* Display)
   EXPECT_TRUE(desk.FormShown()) << "a double click on the docked icon restored the form";
 }
 
-void RunWithBus(const char* Variable, const TXvfbBody& Body)
-{
-  if (!std::getenv(Variable) && std::system("command -v dbus-daemon >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "dbus-daemon is not installed: no session bus to test the panel's tray with";
-  if (RunOnXvfbChild(Variable, Body) == TXvfbChild::NoServer)
-    GTEST_SKIP() << "Xvfb is not available";
-}
+class SkinnedFormTrayBus : public TX11Fixture {
+protected:
+  // Body on the private server, where a session bus of the test's own can be started.
+  void RunWithBus(const char* Variable, const TXvfbBody& Body)
+  {
+    if (Needs({"dbus-daemon"}))
+      RunOnServer(Variable, Body);
+  }
+};
 
-TEST(SkinnedFormTrayBus, ThePanelShowsTheIconItsTipAndMenuAndActivationRestores)
+TEST_F(SkinnedFormTrayBus, ThePanelShowsTheIconItsTipAndMenuAndActivationRestores)
 {
   RunWithBus("QV_TRAY_BUS_PANEL", ThePanelShowsTheIcon);
 }
 
-TEST(SkinnedFormTrayBus, TheIconRegistersWithARestartedWatcherAndMovesToTheX11TrayWhenTheBusEnds)
+TEST_F(SkinnedFormTrayBus, TheIconRegistersWithARestartedWatcherAndMovesToTheX11TrayWhenTheBusEnds)
 {
   RunWithBus("QV_TRAY_BUS_RESTART", TheIconFollowsTheWatcherAndOutlivesTheBus);
 }
 
-TEST(SkinnedFormTrayBus, WithoutAWatcherTheX11TrayAndWithNoTrayLeftTheFormComesBack)
+TEST_F(SkinnedFormTrayBus, WithoutAWatcherTheX11TrayAndWithNoTrayLeftTheFormComesBack)
 {
   RunWithBus("QV_TRAY_BUS_FALLBACK", WithoutAWatcherAndAfterTheBus);
 }
 
-TEST(SkinnedFormTrayBus, AWatcherThatRefusesTheItemLeavesTheIconToTheX11Tray)
+TEST_F(SkinnedFormTrayBus, AWatcherThatRefusesTheItemLeavesTheIconToTheX11Tray)
 {
   RunWithBus("QV_TRAY_BUS_REFUSED", ARefusingWatcherLeavesTheIconToTheX11Tray);
 }
 
-TEST(SkinnedFormTrayBus, AWatcherThatDropsTheItemLaterLeavesTheIconToTheX11Tray)
+TEST_F(SkinnedFormTrayBus, AWatcherThatDropsTheItemLaterLeavesTheIconToTheX11Tray)
 {
   RunWithBus("QV_TRAY_BUS_DROPPED", ADroppingWatcherLeavesTheIconToTheX11Tray);
 }
 
-TEST(SkinnedFormTrayBus, ARealWatcherThatDropsTheItemLeavesTheIconToTheX11Tray)
+TEST_F(SkinnedFormTrayBus, ARealWatcherThatDropsTheItemLeavesTheIconToTheX11Tray)
 {
   if (!std::getenv("QV_TRAY_BUS_REAL") && access(AyatanaWatcher, X_OK) != 0)
     GTEST_SKIP() << "no watcher of Debian's is installed (ayatana-indicator-application)";

@@ -19,8 +19,7 @@
 #include "skin/foundation/SkinDrawUtils.h"
 #include "tests/skin/frame/SkinFrameTestSupport.h"
 #include "tests/skin/frame/SkinFrameX11Support.h"
-#include "tests/support/X11Probe.h"
-#include "tests/support/XvfbChildRun.h"
+#include "tests/support/X11Fixture.h"
 
 namespace {
 
@@ -141,23 +140,23 @@ void MovesSizesAndMaximises(TDisplayBackend* Display, TX11Probe& X, bool WithWm)
 
 } // namespace
 
-TEST(SkinnedFormX11, CaptionMovesBorderSizesDoubleClickMaximises)
+class SkinnedFormX11 : public TX11Fixture {};
+
+TEST_F(SkinnedFormX11, CaptionMovesBorderSizesDoubleClickMaximises)
 {
-  const TXvfbChild run = RunOnXvfbChild("QV_SKIN_FRAME_X11", [](const char* Server, TDisplayBackend* Display) {
-    TX11Probe x(Server);
+  RunOnServer("QV_SKIN_FRAME_X11", [&](const char*, TDisplayBackend* Display) {
+    TX11Probe& x = Probe();
     ASSERT_TRUE(x.Connected());
     MovesSizesAndMaximises(Display, x, false);
   });
-  if (run == TXvfbChild::NoServer)
-    GTEST_SKIP() << "Xvfb is not available";
 }
 
-TEST(SkinnedFormX11, WindowManagerMovesAndSizes)
+TEST_F(SkinnedFormX11, WindowManagerMovesAndSizes)
 {
-  const TXvfbChild run = RunOnXvfbChild("QV_SKIN_FRAME_WM_X11", [](const char* Server, TDisplayBackend* Display) {
-    TX11Probe x(Server);
+  RunOnServer("QV_SKIN_FRAME_WM_X11", [&](const char*, TDisplayBackend* Display) {
+    TX11Probe& x = Probe();
     ASSERT_TRUE(x.Connected());
-    TMoveWm wm(Server);
+    TMoveWm wm(Server.c_str());
     ASSERT_EQ("ready", wm.Line());
     MovesSizesAndMaximises(Display, x, true);
     // The window manager did the moving and sizing.
@@ -167,14 +166,12 @@ TEST(SkinnedFormX11, WindowManagerMovesAndSizes)
     EXPECT_EQ("done 160 140 480 300", wm.Line());
     EXPECT_EQ("moveresize 6", wm.Line());
   });
-  if (run == TXvfbChild::NoServer)
-    GTEST_SKIP() << "Xvfb is not available";
 }
 
-TEST(SkinnedFormX11, MaskedSkinShapesTheWindow)
+TEST_F(SkinnedFormX11, MaskedSkinShapesTheWindow)
 {
-  const TXvfbChild run = RunOnXvfbChild("QV_SKIN_FRAME_SHAPE_X11", [](const char* Server, TDisplayBackend* Display) {
-    TX11Probe x(Server);
+  RunOnServer("QV_SKIN_FRAME_SHAPE_X11", [&](const char*, TDisplayBackend* Display) {
+    TX11Probe& x = Probe();
     ASSERT_TRUE(x.Connected());
     TFramedWindow w(Display, nullptr, 100, 100, 200, 100);
     auto* skin = new TskSkinData(w.Holder);
@@ -210,8 +207,6 @@ TEST(SkinnedFormX11, MaskedSkinShapesTheWindow)
     EXPECT_FALSE(covered(298, 1));
     EXPECT_TRUE(covered(250, 10));
   });
-  if (run == TXvfbChild::NoServer)
-    GTEST_SKIP() << "Xvfb is not available";
 }
 
 // ---- Gallery ----
@@ -259,12 +254,10 @@ void SaveFramedLooks(TDisplayBackend* Display)
 
 } // namespace
 
-TEST(SkinnedFormX11, GalleryOfFramedForms)
+TEST_F(SkinnedFormX11, GalleryOfFramedForms)
 {
-  const TXvfbChild run = RunOnXvfbChild("QV_SKIN_FRAME_GALLERY_X11",
-                                        [](const char*, TDisplayBackend* Display) { SaveFramedLooks(Display); });
-  if (run == TXvfbChild::NoServer)
-    GTEST_SKIP() << "Xvfb is not available";
+  const TXvfbChild run = RunOnServer("QV_SKIN_FRAME_GALLERY_X11",
+                                     [](const char*, TDisplayBackend* Display) { SaveFramedLooks(Display); });
   if (run == TXvfbChild::Parent) {
     EXPECT_TRUE(FileExists(String(QV_TEST_BIN_DIR) + "/../skin-frame-frameskin-active.png"));
   }

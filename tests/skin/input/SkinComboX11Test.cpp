@@ -3,17 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "skin/input/SkinComboBox.h"
-#include "tests/support/XTestInput.h"
 #include "tests/skin/support/SkinTestSupport.h"
-#include "tests/support/XvfbChildRun.h"
+#include "tests/support/X11Fixture.h"
 
 namespace {
 
 constexpr const char* ServerVariable = "QV_SKIN_COMBO_X11";
 
-void TypeIntoCombos(const char* Server, TDisplayBackend* Display)
+void TypeIntoCombos(TDisplayBackend* Display, TXTestInput& keys)
 {
-  TXTestInput keys(Server);
   ASSERT_TRUE(keys.Ok());
 
   auto* holder = new TComponent(nullptr);
@@ -62,10 +60,11 @@ void TypeIntoCombos(const char* Server, TDisplayBackend* Display)
   Application->ProcessMessages();
 }
 
-TEST(SkinComboX11, KeysTypedOnTheXServerCompleteAndStepTheCombos)
+class SkinComboX11 : public TX11Fixture {};
+
+TEST_F(SkinComboX11, KeysTypedOnTheXServerCompleteAndStepTheCombos)
 {
-  if (RunOnXvfbChild(ServerVariable, TypeIntoCombos) == TXvfbChild::NoServer)
-    GTEST_SKIP() << "Xvfb is not available";
+  RunOnServer(ServerVariable, [&](const char*, TDisplayBackend* Display) { TypeIntoCombos(Display, XTest()); });
 }
 
 } // namespace

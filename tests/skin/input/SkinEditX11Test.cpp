@@ -5,17 +5,15 @@
 #include "skin/input/SkinEdit.h"
 #include "skin/input/SkinSpinEdit.h"
 #include "tests/skin/support/SkinTestSupport.h"
-#include "tests/support/XTestInput.h"
-#include "tests/support/XvfbChildRun.h"
+#include "tests/support/X11Fixture.h"
 
 namespace {
 
 constexpr const char* ServerVariable = "QV_SKIN_EDIT_X11";
 
-// The part that runs in the child process, on the X server named by the environment.
-void TypeIntoEdits(const char* Server, TDisplayBackend* Display)
+// The part that runs in the child process on the X server, the keys played through keys.
+void TypeIntoEdits(TDisplayBackend* Display, TXTestInput& keys)
 {
-  TXTestInput keys(Server);
   ASSERT_TRUE(keys.Ok());
 
   auto* holder = new TComponent(nullptr);
@@ -64,10 +62,11 @@ void TypeIntoEdits(const char* Server, TDisplayBackend* Display)
   Application->ProcessMessages();
 }
 
-TEST(SkinEditX11, KeysTypedOnTheXServerReachTheEditsAndTheSpinEditsRules)
+class SkinEditX11 : public TX11Fixture {};
+
+TEST_F(SkinEditX11, KeysTypedOnTheXServerReachTheEditsAndTheSpinEditsRules)
 {
-  if (RunOnXvfbChild(ServerVariable, TypeIntoEdits) == TXvfbChild::NoServer)
-    GTEST_SKIP() << "Xvfb is not available";
+  RunOnServer(ServerVariable, [&](const char*, TDisplayBackend* Display) { TypeIntoEdits(Display, XTest()); });
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "skin/input/SkinMenu.h"
 #include "tests/skin/support/ScreenAreaPng.h"
 #include "tests/skin/support/SkinGallery.h"
+#include "tests/support/X11Fixture.h"
 
 namespace {
 
@@ -145,20 +146,20 @@ void ShowMenuAndSave(TDisplayBackend* Display, const String& FileName)
   Application->ProcessMessages();
 }
 
-TEST(SkinMenuGallery, TheMenuEntriesOfEveryLookAreShownAndKeptAsAScreenshot)
+class SkinMenuGallery : public TX11Fixture {};
+
+TEST_F(SkinMenuGallery, TheMenuEntriesOfEveryLookAreShownAndKeptAsAScreenshot)
 {
   SkinGallery::RunSkinGallery(String(QV_TEST_BIN_DIR) + "/../skin-menu-gallery.png",
                               "SkinMenuGallery.TheMenuEntriesOfEveryLookAreShownAndKeptAsAScreenshot",
                               {&MenuEntries});
 }
 
-TEST(SkinMenuGallery, AnOpenMenuWithASubMenuIsKeptAsAScreenshot)
+TEST_F(SkinMenuGallery, AnOpenMenuWithASubMenuIsKeptAsAScreenshot)
 {
   const String file = String(QV_TEST_BIN_DIR) + "/../skin-menu-open.png";
-  const TXvfbChild run = RunOnXvfbChild(
+  const TXvfbChild run = RunOnServer(
       "QV_SKIN_MENU_X11", [&](const char*, TDisplayBackend* Display) { ShowMenuAndSave(Display, file); }, false);
-  if (run == TXvfbChild::NoServer)
-    GTEST_SKIP() << "Xvfb is not available";
   if (run != TXvfbChild::Parent)
     return;
   EXPECT_TRUE(FileExists(file));

@@ -6,8 +6,7 @@
 #include "platform/rtl/Convert.h"
 #include "platform/vcl/Timer.h"
 #include "skin/input/SkinMenu.h"
-#include "tests/support/X11Probe.h"
-#include "tests/support/XvfbChildRun.h"
+#include "tests/support/X11Fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +22,10 @@ struct TX11Run {
   void Pump(int N = 20) { PumpDisplay(Backend, N); }
 };
 
-void RunOnServer(const char* Server, TDisplayBackend* Display)
+void GrabAndCloseOnAClickOutside(TDisplayBackend* Display, TX11Probe& x)
 {
   TX11Run run;
   run.Backend = Display;
-  TX11Probe x(Server);
   ASSERT_TRUE(x.Connected());
 
   run.Form = new TForm(nullptr);
@@ -84,9 +82,8 @@ void RunOnServer(const char* Server, TDisplayBackend* Display)
 
 // A form in one colour; an entry whose command reads the screen where it was clicked, then opens
 // a modal box beside the menu's place and reads the screen again while the box waits.
-void CommandSeesTheFormWhereTheMenuWas(const char* Server, TDisplayBackend* Display)
+void CommandSeesTheFormWhereTheMenuWas(TDisplayBackend* Display, TX11Probe& x)
 {
-  TX11Probe x(Server);
   ASSERT_TRUE(x.Connected());
   auto* form = new TForm(nullptr);
   form->SetBorderStyle(bsNone);
@@ -143,16 +140,20 @@ void CommandSeesTheFormWhereTheMenuWas(const char* Server, TDisplayBackend* Disp
   Application->ProcessMessages();
 }
 
-TEST(SkinMenuX11, AChosenCommandFindsTheFormOnTheScreenWhereTheMenuWasAlsoUnderItsBox)
+class SkinMenuX11 : public TX11Fixture {};
+
+TEST_F(SkinMenuX11, AChosenCommandFindsTheFormOnTheScreenWhereTheMenuWasAlsoUnderItsBox)
 {
-  if (RunOnXvfbChild("QV_SKIN_MENU_X11_UNDER", CommandSeesTheFormWhereTheMenuWas, false) == TXvfbChild::NoServer)
-    GTEST_SKIP() << "Xvfb is not available";
+  RunOnServer(
+      "QV_SKIN_MENU_X11_UNDER",
+      [&](const char*, TDisplayBackend* Display) { CommandSeesTheFormWhereTheMenuWas(Display, Probe()); }, false);
 }
 
-TEST(SkinMenuX11, ALevelIsAnOverrideRedirectWindowThatGrabsThePointerAndClosesOnAClickOutside)
+TEST_F(SkinMenuX11, ALevelIsAnOverrideRedirectWindowThatGrabsThePointerAndClosesOnAClickOutside)
 {
-  if (RunOnXvfbChild("QV_SKIN_MENU_X11_GRAB", RunOnServer, false) == TXvfbChild::NoServer)
-    GTEST_SKIP() << "Xvfb is not available";
+  RunOnServer(
+      "QV_SKIN_MENU_X11_GRAB",
+      [&](const char*, TDisplayBackend* Display) { GrabAndCloseOnAClickOutside(Display, Probe()); }, false);
 }
 
 } // namespace

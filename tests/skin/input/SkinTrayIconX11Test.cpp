@@ -5,10 +5,7 @@
 // away while the menu is open), and leaves the tray when hidden.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -18,9 +15,9 @@
 #include "platform/display/X11Display.h"
 #include "platform/vcl/Forms.h"
 #include "skin/input/SkinTrayIcon.h"
-#include "tests/platform/display/XvfbServer.h"
 #include "tests/skin/support/SkinTestSupport.h"
 #include "tests/support/LineChild.h"
+#include "tests/support/X11Fixture.h"
 
 namespace {
 
@@ -72,13 +69,8 @@ public:
   int Shows = 0;
 };
 
-void DockTheIcon(const char* Server)
+void DockTheIcon(const char* Server, TDisplayBackend* display)
 {
-  String error;
-  std::unique_ptr<TDisplayBackend> backend = CreateX11Display(Server, error);
-  ASSERT_TRUE(backend) << error;
-  TDisplayBackend* display = backend.get();
-  SetDisplayBackend(std::move(backend));
 
   auto* form = new TForm(nullptr);
   form->SetBounds(300, 200, 200, 100);
@@ -165,13 +157,8 @@ void DockTheIcon(const char* Server)
 // The tray manager crashes and a new one starts: the icon window the dead tray took down with
 // it is destroyed and leaves the icon model, the new tray announces itself, the icon is told
 // "TaskbarCreated" once and docks in the new tray, drawn as before.
-void DockAgainAfterTheTrayRestarts(const char* Server)
+void DockAgainAfterTheTrayRestarts(const char* Server, TDisplayBackend* display)
 {
-  String error;
-  std::unique_ptr<TDisplayBackend> backend = CreateX11Display(Server, error);
-  ASSERT_TRUE(backend) << error;
-  TDisplayBackend* display = backend.get();
-  SetDisplayBackend(std::move(backend));
 
   auto* form = new TForm(nullptr);
   Application->SetMainForm(form);
@@ -224,41 +211,16 @@ void DockAgainAfterTheTrayRestarts(const char* Server)
   Application->ProcessMessages();
 }
 
-// Runs Body in a child process that talks to the Xvfb server (the X11 backend stays out of
-// this process).
-void RunOnServer(const char* Test, void (*Body)(const char*))
+class SkinTrayIconX11 : public TX11Fixture {};
+
+TEST_F(SkinTrayIconX11, TheIconDocksInATrayManagerAndAnswersClicksHintAndMenu)
 {
-  if (const char* server = std::getenv(ServerVariable)) {
-    Body(server);
-    return;
-  }
-  const std::string server = TXvfbServer::Display();
-  if (server.empty())
-    GTEST_SKIP() << "Xvfb is not available";
-  const std::string filter = std::string("--gtest_filter=SkinTrayIconX11.") + Test;
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    setenv(ServerVariable, server.c_str(), 1);
-    // The X11 tray is what is tested: no panel of the session bus may take the icon.
-    unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    execl("/proc/self/exe", "skin_tray_x11", filter.c_str(), nullptr);
-    _exit(127);
-  }
-  int status = 0;
-  ASSERT_EQ(pid, waitpid(pid, &status, 0));
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the run on the X server failed";
+  RunOnServer(ServerVariable, DockTheIcon, false);
 }
 
-TEST(SkinTrayIconX11, TheIconDocksInATrayManagerAndAnswersClicksHintAndMenu)
+TEST_F(SkinTrayIconX11, TheIconDocksAgainWhenTheTrayManagerRestarts)
 {
-  RunOnServer("TheIconDocksInATrayManagerAndAnswersClicksHintAndMenu", DockTheIcon);
-}
-
-TEST(SkinTrayIconX11, TheIconDocksAgainWhenTheTrayManagerRestarts)
-{
-  RunOnServer("TheIconDocksAgainWhenTheTrayManagerRestarts", DockAgainAfterTheTrayRestarts);
+  RunOnServer(ServerVariable, DockAgainAfterTheTrayRestarts, false);
 }
 
 } // namespace

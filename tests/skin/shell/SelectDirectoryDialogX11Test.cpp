@@ -14,15 +14,13 @@
 #include "platform/rtl/Thread.h"
 #include "skin/controls/SkinButton.h"
 #include "skin/shell/SkinSelectDirectoryDialog.h"
-#include "tests/support/XTestInput.h"
 #include "tests/skin/shell/ShellNamespaceTestSupport.h"
 #include "tests/skin/support/SkinTestSupport.h"
-#include "tests/support/X11Probe.h"
-#include "tests/support/XvfbChildRun.h"
+#include "tests/support/X11Fixture.h"
 
 namespace {
 
-class SelectDirectoryDialogX11 : public shelltest::TShellTreeTest {};
+class SelectDirectoryDialogX11 : public TX11FixtureOf<shelltest::TShellTreeTest> {};
 
 // Shows the dialog and, once its window is on the screen, runs Prepare on this thread (it gives
 // the user's steps their screen points) and then User on another thread, as the user's hands,
@@ -77,9 +75,9 @@ TEST_F(SelectDirectoryDialogX11, FolderChosenByMouseAndByKeyboard)
 {
   MakeTree();
   const std::string plain = Tree + "/plain";
-  const TXvfbChild run = RunOnXvfbChild("QV_SHELL_DIALOG_X11", [&](const char* Server, TDisplayBackend*) {
-    TX11Probe X(Server);
-    TXTestInput Keys(Server);
+  const TXvfbChild run = RunOnServer("QV_SHELL_DIALOG_X11", [&](const char*, TDisplayBackend*) {
+    TX11Probe& X = Probe();
+    TXTestInput& Keys = XTest();
     ASSERT_TRUE(X.Connected());
     ASSERT_TRUE(Keys.Ok());
     TComponent holder(nullptr);
@@ -147,7 +145,6 @@ TEST_F(SelectDirectoryDialogX11, FolderChosenByMouseAndByKeyboard)
     EXPECT_FALSE(cancelled);
     EXPECT_EQ(dialog.GetDirectory(), plain + "/inner");
   });
-  if (run == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
   if (run == TXvfbChild::Parent) {
     EXPECT_TRUE(FileExists(String(QV_TEST_BIN_DIR) + "/../skin-shell-select-folder.png"));
   }
@@ -157,7 +154,7 @@ TEST_F(SelectDirectoryDialogX11, FolderChosenByMouseAndByKeyboard)
 // (the program gives one skin to the frame and to the controls alike): the next folder whose
 // name starts with them is selected, a letter typed again moves on, and OK takes what was
 // reached.
-class SelectDirectoryDialogTypeAheadX11 : public shelltest::TShellTreeTest,
+class SelectDirectoryDialogTypeAheadX11 : public TX11FixtureOf<shelltest::TShellTreeTest>,
                                           public testing::WithParamInterface<TBuiltinSkin> {};
 
 TEST_P(SelectDirectoryDialogTypeAheadX11, LettersTypedSelectTheNextFolderStartingWithThem)
@@ -165,9 +162,9 @@ TEST_P(SelectDirectoryDialogTypeAheadX11, LettersTypedSelectTheNextFolderStartin
   for (const char* Name : {"letters", "letters/alpha", "letters/Beta", "letters/bravo", "letters/charlie", "letters/delta"})
     MakeDir(Name);
   const std::string Variable = std::string("QV_SHELL_DIALOG_TYPEAHEAD_X11_") + (GetParam() == TBuiltinSkin::bsFrame ? "FRAME" : "CONTROLS");
-  const TXvfbChild run = RunOnXvfbChild(Variable.c_str(), [&](const char* Server, TDisplayBackend*) {
-    TX11Probe X(Server);
-    TXTestInput Keys(Server);
+  RunOnServer(Variable, [&](const char*, TDisplayBackend*) {
+    TX11Probe& X = Probe();
+    TXTestInput& Keys = XTest();
     ASSERT_TRUE(X.Connected());
     ASSERT_TRUE(Keys.Ok());
     TComponent holder(nullptr);
@@ -206,7 +203,6 @@ TEST_P(SelectDirectoryDialogTypeAheadX11, LettersTypedSelectTheNextFolderStartin
     EXPECT_TRUE(chosen);
     EXPECT_EQ(dialog.GetDirectory(), Tree + "/letters/delta");
   });
-  if (run == TXvfbChild::NoServer) GTEST_SKIP() << "Xvfb is not available";
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, SelectDirectoryDialogTypeAheadX11,

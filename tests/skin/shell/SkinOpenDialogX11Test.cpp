@@ -16,9 +16,8 @@
 #include "skin/shell/SkinOpenDialog.h"
 #include "skin/shell/SkinShellComboBox.h"
 #include "skin/shell/SkinShellListView.h"
-#include "tests/support/XTestInput.h"
 #include "tests/skin/shell/FileCtrlTestSupport.h"
-#include "tests/support/XvfbChildRun.h"
+#include "tests/support/X11Fixture.h"
 
 namespace {
 
@@ -75,9 +74,8 @@ struct TDialogRig {
   std::string Dir;
 };
 
-void ChooseClips(const char* Server, TDisplayBackend* Display)
+void ChooseClips(TDisplayBackend* Display, TXTestInput& input)
 {
-  TXTestInput input(Server);
   ASSERT_TRUE(input.Ok());
   TDialogRig rig("quelvo-clips");
   ASSERT_FALSE(rig.Dir.empty());
@@ -136,9 +134,8 @@ void ChooseClips(const char* Server, TDisplayBackend* Display)
   EXPECT_EQ(d.GetFileName(), dir + "/zoo.mpg");
 }
 
-void ChangeFolderInTheLookInBox(const char* Server, TDisplayBackend* Display)
+void ChangeFolderInTheLookInBox(TDisplayBackend* Display, TXTestInput& input)
 {
-  TXTestInput input(Server);
   ASSERT_TRUE(input.Ok());
   TDialogRig rig("quelvo-lookin");
   ASSERT_FALSE(rig.Dir.empty());
@@ -201,16 +198,17 @@ void ChangeFolderInTheLookInBox(const char* Server, TDisplayBackend* Display)
   EXPECT_EQ(d.GetFileName(), trip + "/-dive \"1\".mp4");
 }
 
-TEST(SkinOpenDialogX11, AFolderChosenInTheLookInBoxThenAClip)
+class SkinOpenDialogX11 : public TX11Fixture {};
+
+TEST_F(SkinOpenDialogX11, AFolderChosenInTheLookInBoxThenAClip)
 {
-  if (RunOnXvfbChild(ServerVariable, ChangeFolderInTheLookInBox) == TXvfbChild::NoServer)
-    GTEST_SKIP() << "Xvfb is not available";
+  RunOnServer(ServerVariable,
+              [&](const char*, TDisplayBackend* Display) { ChangeFolderInTheLookInBox(Display, XTest()); });
 }
 
-TEST(SkinOpenDialogX11, ThreeClipsChosenWithControlClickAndATypedName)
+TEST_F(SkinOpenDialogX11, ThreeClipsChosenWithControlClickAndATypedName)
 {
-  if (RunOnXvfbChild(ServerVariable, ChooseClips) == TXvfbChild::NoServer)
-    GTEST_SKIP() << "Xvfb is not available";
+  RunOnServer(ServerVariable, [&](const char*, TDisplayBackend* Display) { ChooseClips(Display, XTest()); });
 }
 
 }  // namespace
