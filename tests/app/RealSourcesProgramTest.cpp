@@ -196,6 +196,9 @@ struct TExpected {
   double Seconds = 10;
   double Shape = 4.0 / 3;  // the shown shape of the picture (width to height)
   bool Pictures = true;    // false: a sound-only preset
+  // The tone the output's sound must carry, and the other track's that it must not (0: no check):
+  // a source with two sound tracks of two tones, of which the program asks for one.
+  int HeardHz = 0, OtherHz = 0;
 };
 
 // One whole-program run, and what came of it.
@@ -306,6 +309,13 @@ void Judge(TProgramRun& Run)
                              std::to_string(Pictures.Decoded));
     }
   }
+  if (E.HeardHz > 0 && F.HasAudio) {
+    const double Heard = qvtest::TonePower(Run.File, E.HeardHz), Other = qvtest::TonePower(Run.File, E.OtherHz);
+    Facts << ", " << E.HeardHz << " Hz at " << Heard << " against " << E.OtherHz << " Hz at " << Other;
+    if (!(Heard > 10 * Other))
+      Run.Faults.push_back("the sound is the other track's: " + std::to_string(E.OtherHz) + " Hz heard, not " +
+                           std::to_string(E.HeardHz) + " Hz");
+  }
   Run.Facts = Facts.str();
 }
 
@@ -405,7 +415,13 @@ struct TForeignSource {
   double Shape;  // the shape a player shows
   int Seconds = 4;
   const char* Remux = "";  // ffmpeg's arguments for a copy of what it made ("": none)
+  int HeardHz = 0, OtherHz = 0;  // the tone of the track the program asks for, and the other's
 };
+
+// Four seconds of a moving picture and two tones, the first of First Hz, the second of Second.
+#define QV_TWO_TONES(First, Second)                                                             \
+  "-f lavfi -i testsrc2=size=720x576:rate=25 -f lavfi -i sine=frequency=" First ":sample_rate=48000 " \
+  "-f lavfi -i sine=frequency=" Second ":sample_rate=48000 "
 
 const TForeignSource ForeignSources[] = {
     // A DVD title's 16:9 program stream (720x576, pixels of 64:45) from mpeg2enc and mplex.
@@ -424,6 +440,18 @@ const TForeignSource ForeignSources[] = {
     {"TransportStreamH264Aac", "news.ts", "", qvtest::GstTransportStream, 4.0 / 3},
     // A Cinepak AVI of 15 pictures a second with 8-bit sound, as old CD-ROMs carry.
     {"CinepakAvi", "intro.avi", QV_CLIP("320x240", "15") "-c:v cinepak -c:a pcm_u8 -ar 22050 -ac 1", nullptr, 4.0 / 3},
+    // A recording of two programs, a radio's first (its sound of 660 Hz at PID 0x100), then the
+    // TV's (pictures and a sound of 440 Hz at 0x101 and 0x102): the TV's sound is heard.
+    {"TwoProgramsRadioFirst", "two programs.ts",
+     QV_TWO_TONES("660", "440") "-map 1 -map 0 -map 2 -c:v mpeg2video -b:v 3000k -aspect 4:3 -c:a mp2 -program title=radio:st=0 "
+     "-program title=tv:st=1:st=2 -streamid 0:256 -streamid 1:257 -streamid 2:258 -f mpegts",
+     nullptr, 4.0 / 3, 4, "", 440, 660},
+    // One program whose first stream is its first sound track (440 Hz at 0x100), then the
+    // pictures and a second track (660 Hz): the first track is heard.
+    {"OneProgramSoundFirst", "sound first.ts",
+     QV_TWO_TONES("440", "660") "-map 1 -map 0 -map 2 -c:v mpeg2video -b:v 3000k -aspect 4:3 -c:a mp2 "
+     "-streamid 0:256 -streamid 1:257 -streamid 2:258 -f mpegts",
+     nullptr, 4.0 / 3, 4, "", 440, 660},
 };
 
 }  // namespace
@@ -441,6 +469,8 @@ TEST_F(RealSourcesProgram, ForeignSourcesMakeRightFilesForTheStartUpDevice)
     Run.Source = Run.Folder + "media/" + S.File;
     Run.Expected.Seconds = S.Seconds;
     Run.Expected.Shape = S.Shape;
+    Run.Expected.HeardHz = S.HeardHz;
+    Run.Expected.OtherHz = S.OtherHz;
     const std::string Work = Run.Folder + "home/.local/share/Quelvo3/";
     std::filesystem::create_directories(Work);
     std::filesystem::create_directories(Run.Folder + "media");
