@@ -582,6 +582,22 @@ protected:
   }
 };
 
+// Source row S of Grid reads the chapters Row asks for (none: the whole title) and cuts them
+// into parts of Row's chapters each (none: one part).
+template <class TGrid, class TAsked>
+void AskChapters(TGrid* Grid, int S, const TAsked& Row)
+{
+  if (Row.FirstChapter > 0) {
+    Grid->SetCells(scStartAtChapter, S, "Yes");
+    Grid->SetCells(scFirstChapter, S, std::to_string(Row.FirstChapter));
+    Grid->SetCells(scLastChapter, S, std::to_string(Row.LastChapter));
+  }
+  if (Row.PerPart > 0) {
+    Grid->SetCells(scSplitParts, S, "Yes");
+    Grid->SetCells(scChaptersPerPart, S, std::to_string(Row.PerPart));
+  }
+}
+
 }  // namespace
 
 TEST_P(TDvdPresetSoundRealTools, EveryStreamWholeAndInTime)
@@ -604,15 +620,7 @@ TEST_P(TDvdPresetSoundRealTools, EveryStreamWholeAndInTime)
     Event -= Row.Trim;
   }
   const int S = Form->StringGrid1->GetRowCount() - 1;
-  if (Row.FirstChapter > 0) {
-    Form->StringGrid1->SetCells(scStartAtChapter, S, "Yes");
-    Form->StringGrid1->SetCells(scFirstChapter, S, std::to_string(Row.FirstChapter));
-    Form->StringGrid1->SetCells(scLastChapter, S, std::to_string(Row.LastChapter));
-  }
-  if (Row.PerPart > 0) {
-    Form->StringGrid1->SetCells(scSplitParts, S, "Yes");
-    Form->StringGrid1->SetCells(scChaptersPerPart, S, std::to_string(Row.PerPart));
-  }
+  AskChapters(Form->StringGrid1, S, Row);
   TDevice D;
   D.Name = "Player";
   D.Preset = Row.Preset;
@@ -821,15 +829,7 @@ TEST_P(TDvdShortSoundRealTools, EachFileHoldsWhatTheTitleHolds)
   ScanDvd(Folder, "Short Sound");
   ASSERT_EQ(Form->StringGrid1->GetRowCount(), 2) << Form->log->GetText();
   const int S = 1;
-  if (Row.FirstChapter > 0) {
-    Form->StringGrid1->SetCells(scStartAtChapter, S, "Yes");
-    Form->StringGrid1->SetCells(scFirstChapter, S, std::to_string(Row.FirstChapter));
-    Form->StringGrid1->SetCells(scLastChapter, S, std::to_string(Row.LastChapter));
-  }
-  if (Row.PerPart > 0) {
-    Form->StringGrid1->SetCells(scSplitParts, S, "Yes");
-    Form->StringGrid1->SetCells(scChaptersPerPart, S, std::to_string(Row.PerPart));
-  }
+  AskChapters(Form->StringGrid1, S, Row);
   AddPreset("cut_sound", "ffmpeg", "-y -vcodec mpeg4 -acodec libmp3lame -af atrim=0:6", "avi");
   TDevice D;
   D.Name = "Player";

@@ -79,37 +79,17 @@ bool ProbeDumpStart(const std::string& Device, const std::string& Title, int Cha
                     bool Captions, const TExecutorSettings& Settings, std::string& Output)
 {
   Output.clear();
-  // ffprobe writes its lines into a file of memory that it inherits, above the plan's pipes.
-  const int Made = memfd_create("qv-dvd-dump-probe", 0);
-  if (Made < 0) return false;
-  const int Fd = fcntl(Made, F_DUPFD, 100);
-  close(Made);
-  if (Fd < 0) return false;
-  TToolPlan Plan;
-  TToolStep Step;
-  Step.PipeCount = 1;
-  Step.Activity = "looking at where the DVD title's chapter starts";
-  std::vector<std::string> Dump = {"-nolirc", "-really-quiet", "-dvd-device", Device, Title, "-chapter",
-                                   std::to_string(Chapter)};
-  if (!Angle.empty()) Dump.insert(Dump.end(), {"-angle", Angle});
-  Dump.insert(Dump.end(), {"-dumpstream", "-dumpfile", "/dev/fd/" + std::to_string(PipeFd(0))});
   std::vector<std::string> Probe = {"-v", "error", "-f", "mpeg", "-show_entries",
                                     std::string("format=start_time:stream=index,codec_type,id") + (Captions ? ",closed_captions" : "") +
                                         ":packet=stream_index,pts_time,flags",
-                                    "-read_intervals", "%+#" + std::to_string(DumpProbePackets), "-of", "csv", "-o",
-                                    "/dev/fd/" + std::to_string(Fd), "pipe:" + std::to_string(PipeFd(0))};
+                                    "-read_intervals", "%+#" + std::to_string(DumpProbePackets), "-of", "csv"};
   // ffprobe tells that pictures carry closed captions only from pictures it decodes.
   if (Captions) Probe.insert(Probe.begin() + 4, "-count_frames");
-  Step.Processes.push_back({"ffprobe", Probe, {}, {0}, false});
-  Step.Processes.push_back({"mplayer", Dump, {0}, {}, false});
-  Plan.Steps.push_back(Step);
-  const int Code = RunToolPlan(Plan, std::string(), Settings);
-  char Buffer[4096];
-  lseek(Fd, 0, SEEK_SET);
-  for (ssize_t Got; (Got = read(Fd, Buffer, sizeof Buffer)) > 0 && Output.size() < (1u << 20);)
-    Output.append(Buffer, static_cast<std::size_t>(Got));
-  close(Fd);
-  return Code == 0;
+  return ProbeTitleDump(Device, Title, {"-chapter", std::to_string(Chapter)}, Angle, Probe,
+                        "looking at where the DVD title's chapter starts", Settings,
+                        [&Output](const char* Piece, std::size_t Size) {
+                          if (Output.size() < (1u << 20)) Output.append(Piece, Size);
+                        });
 }
 
 void Refuse(TToolPlan& Plan, const std::string& Why)
@@ -140,6 +120,37 @@ bool KeepsTheDump(TToolPlan& Plan, const TOptionList& L, TSourceFindings::TTitle
 }
 
 }  // namespace
+
+bool ProbeTitleDump(const std::string& Device, const std::string& Title, const std::vector<std::string>& Place,
+                    const std::string& Angle, const std::vector<std::string>& ProbeArgs, const std::string& Activity,
+                    const TExecutorSettings& Settings, const std::function<void(const char*, std::size_t)>& Take)
+{
+  // ffprobe writes its lines into a file of memory that it inherits, above the plan's pipes.
+  const int Made = memfd_create("qv-dvd-title-dump", 0);
+  if (Made < 0) return false;
+  const int Fd = fcntl(Made, F_DUPFD, 100);
+  close(Made);
+  if (Fd < 0) return false;
+  TToolPlan Plan;
+  TToolStep Step;
+  Step.PipeCount = 1;
+  Step.Activity = Activity;
+  std::vector<std::string> Dump = {"-nolirc", "-really-quiet", "-dvd-device", Device, Title};
+  Dump.insert(Dump.end(), Place.begin(), Place.end());
+  if (!Angle.empty()) Dump.insert(Dump.end(), {"-angle", Angle});
+  Dump.insert(Dump.end(), {"-dumpstream", "-dumpfile", "/dev/fd/" + std::to_string(PipeFd(0))});
+  std::vector<std::string> Probe = ProbeArgs;
+  Probe.insert(Probe.end(), {"-o", "/dev/fd/" + std::to_string(Fd), "pipe:" + std::to_string(PipeFd(0))});
+  Step.Processes.push_back({"ffprobe", Probe, {}, {0}, false});
+  Step.Processes.push_back({"mplayer", Dump, {0}, {}, false});
+  Plan.Steps.push_back(Step);
+  const bool Ran = RunToolPlan(Plan, std::string(), Settings) == 0;
+  lseek(Fd, 0, SEEK_SET);
+  char Buffer[65536];
+  for (ssize_t Got; (Got = read(Fd, Buffer, sizeof Buffer)) > 0;) Take(Buffer, static_cast<std::size_t>(Got));
+  close(Fd);
+  return Ran;
+}
 
 std::vector<double> DvdChapterStarts(const std::string& IdentifyLines)
 {

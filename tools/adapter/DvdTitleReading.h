@@ -18,6 +18,7 @@
 // title line falls back where its dump cannot be placed: SourceReader.h.)
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,15 @@ bool DvdTitleRangeOf(const std::string& Chapters, double Start, double EndPos, c
 // key picture is listed or the start is unknown. A key picture seconds away from the dump's
 // first sound is a stray sector mplayer wrote from elsewhere in the title, not the chapter's.
 double DumpPicturesLead(const std::string& ProbeLines);
+
+// Runs mplayer dumping Title on Device (at Angle, "" for the first) from where Place says
+// ("-chapter", "2"; "-sb", bytes from the title's start) to its end into ffprobe, which is
+// given ProbeArgs and writes its lines into a file of memory; Take is handed what it wrote, a
+// piece at a time, after the run. Activity: what the adapter tells it does meanwhile. False where
+// a tool failed (what ffprobe wrote is handed over still).
+bool ProbeTitleDump(const std::string& Device, const std::string& Title, const std::vector<std::string>& Place,
+                    const std::string& Angle, const std::vector<std::string>& ProbeArgs, const std::string& Activity,
+                    const TExecutorSettings& Settings, const std::function<void(const char*, std::size_t)>& Take);
 
 // The "-chapter" value mplayer is given for the range: "2-4", or "2" for the title's end.
 std::string DumpChapters(const TDvdTitleRange& Range);

@@ -1,10 +1,6 @@
 // What a DVD title's own streams hold of the range a line reads (see DvdTitleStreams.h).
 #include "tools/adapter/DvdTitleStreams.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -127,44 +123,26 @@ namespace {
 bool DumpStreamEnds(const std::string& Device, const std::string& Title, const std::string& Angle, int LastChapter,
                     long long Skip, const TExecutorSettings& Settings, TDumpStreamEnds& Ends)
 {
-  // ffprobe writes its lines into a file of memory that it inherits, above the plan's pipes.
-  const int Made = memfd_create("qv-dvd-title-streams", 0);
-  if (Made < 0) return false;
-  const int Fd = fcntl(Made, F_DUPFD, 100);
-  close(Made);
-  if (Fd < 0) return false;
-  TToolPlan Plan;
-  TToolStep Step;
-  Step.PipeCount = 1;
-  Step.Activity = "measuring where the DVD title's sound ends";
-  std::vector<std::string> Dump = {"-nolirc", "-really-quiet", "-dvd-device", Device, Title};
   // mplayer seeks by the byte before it dumps, from the title's start; a chapter it seeks to
   // would undo that.
-  if (Skip >= 0) Dump.insert(Dump.end(), {"-sb", std::to_string(Skip)});
-  else Dump.insert(Dump.end(), {"-chapter", std::to_string(LastChapter)});
-  if (!Angle.empty()) Dump.insert(Dump.end(), {"-angle", Angle});
-  Dump.insert(Dump.end(), {"-dumpstream", "-dumpfile", "/dev/fd/" + std::to_string(PipeFd(0))});
+  const std::vector<std::string> Place = Skip >= 0 ? std::vector<std::string>{"-sb", std::to_string(Skip)}
+                                                   : std::vector<std::string>{"-chapter", std::to_string(LastChapter)};
   // A dump that starts amid a picture makes ffprobe complain of it, harmlessly.
   const std::vector<std::string> Probe = {"-v", Skip >= 0 ? "fatal" : "error", "-f", "mpeg", "-show_entries",
                                           "stream=index,codec_type,id:packet=stream_index,pts_time,duration_time", "-of",
-                                          "csv", "-o", "/dev/fd/" + std::to_string(Fd), "pipe:" + std::to_string(PipeFd(0))};
-  Step.Processes.push_back({"ffprobe", Probe, {}, {0}, false});
-  Step.Processes.push_back({"mplayer", Dump, {0}, {}, false});
-  Plan.Steps.push_back(Step);
-  const bool Ran = RunToolPlan(Plan, std::string(), Settings) == 0;
+                                          "csv"};
   // A packet a line: read as they come, only each stream's end kept.
-  lseek(Fd, 0, SEEK_SET);
   std::string Pending;
-  char Buffer[65536];
-  for (ssize_t Got; Ran && (Got = read(Fd, Buffer, sizeof Buffer)) > 0;) {
-    Pending.append(Buffer, static_cast<std::size_t>(Got));
-    std::size_t Begin = 0;
-    for (std::size_t End; (End = Pending.find('\n', Begin)) != std::string::npos; Begin = End + 1)
-      Ends.Take(Pending.substr(Begin, End - Begin));
-    Pending.erase(0, Begin);
-  }
-  if (Ran && !Pending.empty()) Ends.Take(Pending);
-  close(Fd);
+  const bool Ran = ProbeTitleDump(Device, Title, Place, Angle, Probe, "measuring where the DVD title's sound ends", Settings,
+                                  [&Pending, &Ends](const char* Piece, std::size_t Size) {
+                                    Pending.append(Piece, Size);
+                                    std::size_t Begin = 0;
+                                    for (std::size_t End; (End = Pending.find('\n', Begin)) != std::string::npos;
+                                         Begin = End + 1)
+                                      Ends.Take(Pending.substr(Begin, End - Begin));
+                                    Pending.erase(0, Begin);
+                                  });
+  if (!Pending.empty()) Ends.Take(Pending);
   return Ran;
 }
 
