@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <limits>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -37,14 +38,20 @@ pid_t PidOfName(const char* Name)
 }
 
 // Reads the number at *At (skipping one blank before it) and moves past it; false when none.
+// The kernel prints some fields as unsigned 64-bit numbers (a fault counter, the flags); one past
+// what a long holds is kept at LONG_MAX, since only the session and the start time are used.
 bool ReadNumber(const char*& At, const char* End, long& Value)
 {
   if (At < End && *At == ' ') ++At;
   bool Negative = At < End && *At == '-';
   if (Negative) ++At;
   const char* Start = At;
+  constexpr long Most = std::numeric_limits<long>::max();
   Value = 0;
-  while (At < End && *At >= '0' && *At <= '9') Value = Value * 10 + (*At++ - '0');
+  for (; At < End && *At >= '0' && *At <= '9'; ++At) {
+    const long Digit = *At - '0';
+    Value = Value > (Most - Digit) / 10 ? Most : Value * 10 + Digit;
+  }
   if (Negative) Value = -Value;
   return At > Start;
 }
