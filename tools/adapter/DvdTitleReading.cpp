@@ -50,13 +50,6 @@ double ClockSeconds(const std::string& Text)
   return Parts >= 1 && Parts <= 3 ? Total : NAN;
 }
 
-double NumberOf(const std::string& Text)
-{
-  char* End = nullptr;
-  const double V = std::strtod(Text.c_str(), &End);
-  return !Text.empty() && End && *End == '\0' ? V : NAN;
-}
-
 
 // "2" or "2-4" -> 2 and 4 (0 for "to the end"); false for anything else.
 bool ChapterNumbers(const std::string& Text, int& First, int& Last)
@@ -224,11 +217,11 @@ double DumpPicturesLead(const std::string& ProbeLines)
   std::istringstream Lines(ProbeLines);
   for (std::string Line; std::getline(Lines, Line);) {
     const std::vector<std::string> F = CsvFields(Line);
-    if (F.size() >= 2 && F[0] == "format") Start = NumberOf(F[1]);
+    if (F.size() >= 2 && F[0] == "format") Start = DecimalNumber(F[1]);
     else if (F.size() >= 3 && F[0] == "stream" && F[2] == "video") Pictures.push_back(WholeNumber(F[1], -1));
     else if (F.size() >= 3 && F[0] == "stream" && F[2] == "audio") Sounds.push_back(WholeNumber(F[1], -1));
-    else if (F.size() >= 4 && F[0] == "packet" && !std::isnan(NumberOf(F[2]))) {
-      Times.emplace_back(WholeNumber(F[1], -1), NumberOf(F[2]));
+    else if (F.size() >= 4 && F[0] == "packet" && !std::isnan(DecimalNumber(F[2]))) {
+      Times.emplace_back(WholeNumber(F[1], -1), DecimalNumber(F[2]));
       if (F[3].find('K') != std::string::npos) Keys.push_back(Times.back());
     }
   }
@@ -313,13 +306,13 @@ double DumpCopiedSoundStart(const std::string& ProbeLines, long SoundId, double 
   std::vector<std::pair<long, double>> Packets;
   for (std::string Line; std::getline(Lines, Line);) {
     const std::vector<std::string> F = CsvFields(Line);
-    if (F.size() >= 2 && F[0] == "format") Start = NumberOf(F[1]);
+    if (F.size() >= 2 && F[0] == "format") Start = DecimalNumber(F[1]);
     else if (F.size() >= 3 && F[0] == "stream" && F[2] == "audio") {
       const long Index = WholeNumber(F[1], -1);
       if (FirstSound < 0) FirstSound = Index;
       if (F.size() >= 4 && std::strtol(F[3].c_str(), nullptr, 16) == SoundId) Stream = Index;
-    } else if (F.size() >= 3 && F[0] == "packet" && !std::isnan(NumberOf(F[2])))
-      Packets.emplace_back(WholeNumber(F[1], -1), NumberOf(F[2]));
+    } else if (F.size() >= 3 && F[0] == "packet" && !std::isnan(DecimalNumber(F[2])))
+      Packets.emplace_back(WholeNumber(F[1], -1), DecimalNumber(F[2]));
   }
   if (Stream < 0) Stream = FirstSound;
   for (const auto& [Index, Time] : Packets)
@@ -358,8 +351,8 @@ double DumpPicturesStart(const std::string& ProbeLines)
   for (std::string Line; std::getline(Lines, Line);) {
     const std::vector<std::string> F = CsvFields(Line);
     if (F.size() >= 3 && F[0] == "stream" && F[2] == "video" && Pictures < 0) Pictures = WholeNumber(F[1], -1);
-    else if (F.size() >= 3 && F[0] == "packet" && !std::isnan(NumberOf(F[2])))
-      Packets.emplace_back(WholeNumber(F[1], -1), NumberOf(F[2]));
+    else if (F.size() >= 3 && F[0] == "packet" && !std::isnan(DecimalNumber(F[2])))
+      Packets.emplace_back(WholeNumber(F[1], -1), DecimalNumber(F[2]));
   }
   const double Start = DumpStart(ProbeLines);
   // The stream starts with its first packet's time, as libavformat reads it: a picture after it
@@ -379,7 +372,7 @@ double DumpStart(const std::string& ProbeLines)
   std::istringstream Lines(ProbeLines);
   for (std::string Line; std::getline(Lines, Line);) {
     const std::vector<std::string> F = CsvFields(Line);
-    if (F.size() >= 2 && F[0] == "format") return NumberOf(F[1]);
+    if (F.size() >= 2 && F[0] == "format") return DecimalNumber(F[1]);
   }
   return NAN;
 }

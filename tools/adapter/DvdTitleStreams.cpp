@@ -15,13 +15,6 @@ namespace qv::tools {
 
 namespace {
 
-double NumberOf(const std::string& Text)
-{
-  char* End = nullptr;
-  const double V = std::strtod(Text.c_str(), &End);
-  return !Text.empty() && End && *End == '\0' && std::isfinite(V) ? V : NAN;
-}
-
 // The end of stream Index, NAN where no packet of it was listed.
 double EndOf(const std::map<long, double>& Ends, long Index)
 {
@@ -36,8 +29,8 @@ void TDumpStreamEnds::Take(const std::string& Line)
   const std::vector<std::string> F = CsvFields(Line);
   if (F.size() >= 3 && F[0] == "packet") {
     const long Index = WholeNumber(F[1], -1);
-    const double At = NumberOf(F[2]);
-    double Lasts = F.size() >= 4 ? NumberOf(F[3]) : NAN;
+    const double At = DecimalNumber(F[2]);
+    double Lasts = F.size() >= 4 ? DecimalNumber(F[3]) : NAN;
     if (Index < 0 || std::isnan(At)) return;
     if (std::isnan(Lasts) || Lasts < 0) Lasts = 0;
     if (std::isnan(FFirst) || At < FFirst) FFirst = At;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 
 namespace qv::tools {
@@ -169,6 +170,13 @@ long WholeNumber(const std::string& Text, long Default)
   for (char C : Text)
     if (!std::isdigit(static_cast<unsigned char>(C))) return Default;
   return std::strtol(Text.c_str(), nullptr, 10);
+}
+
+double DecimalNumber(const std::string& Text)
+{
+  char* End = nullptr;
+  const double V = std::strtod(Text.c_str(), &End);
+  return !Text.empty() && End && *End == '\0' && std::isfinite(V) ? V : NAN;
 }
 
 }  // namespace qv::tools

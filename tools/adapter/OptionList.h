@@ -61,5 +61,8 @@ bool EndsWithNoCase(const std::string& Text, const std::string& End);
 std::string SafePath(const std::string& Path);
 // "128" -> 128; anything that is not a whole number gives Default.
 long WholeNumber(const std::string& Text, long Default);
+// A number as a tool prints it ("12.345000", "-0.5"), with nothing after it; NAN for anything
+// else ("N/A", "", "inf").
+double DecimalNumber(const std::string& Text);
 
 }  // namespace qv::tools

@@ -32,13 +32,6 @@ double RateOf(const std::string& Text)
   return End && End != DenText && *End == '\0' && D > 0 && N > 0 ? N / D : 0;
 }
 
-double TimeOf(const std::string& Text)
-{
-  char* End = nullptr;
-  const double V = std::strtod(Text.c_str(), &End);
-  return !Text.empty() && End && *End == '\0' ? V : NAN;
-}
-
 // The rate of pictures stamped at Times (seconds, in any order): their number less one over the
 // time from the first to the last, as the common rate it is within 1 % where it is one of them
 // ("30000/1001" for pictures stamped in whole milliseconds, 33 and 34 ms apart); "" for fewer than
@@ -96,18 +89,18 @@ TStreamTimes ParseStreamTimes(const std::string& ProbeLines)
     const std::vector<std::string> F = CsvFields(Line);
     // The format's own line: its length alone.
     if (F.size() == 1) {
-      Whole = TimeOf(F[0]);
+      Whole = DecimalNumber(F[0]);
       continue;
     }
     // A packet's line: its stream, time and flags.
     if (F.size() == 3) {
       const int Index = static_cast<int>(WholeNumber(F[0], -1));
       // A packet an edit list hides (flagged D) is decoded, never shown: the stream starts after it.
-      const double At = F[2].find('D') == std::string::npos ? TimeOf(F[1]) : NAN;
+      const double At = F[2].find('D') == std::string::npos ? DecimalNumber(F[1]) : NAN;
       if (!std::isnan(At)) PacketTimes.emplace_back(Index, At);
       auto Count = std::find_if(Timed.begin(), Timed.end(), [Index](const auto& P) { return P.first == Index; });
       if (Count == Timed.end()) Count = Timed.insert(Timed.end(), {Index, 0});
-      Count->second += std::isnan(TimeOf(F[1])) ? 0 : 1;
+      Count->second += std::isnan(DecimalNumber(F[1])) ? 0 : 1;
       auto Seen = std::find_if(FirstPackets.begin(), FirstPackets.end(), [Index](const auto& P) { return P.first == Index; });
       if (Seen == FirstPackets.end()) {
         FirstPackets.emplace_back(Index, At);
@@ -117,7 +110,7 @@ TStreamTimes ParseStreamTimes(const std::string& ProbeLines)
       continue;
     }
     if (F.size() < 6) continue;
-    const double Lasts = TimeOf(F[5]);
+    const double Lasts = DecimalNumber(F[5]);
     if (!std::isnan(Lasts) && (std::isnan(Longest) || Lasts > Longest)) Longest = Lasts;
     const bool CoverPicture = F.size() >= 7 && F[6] == "1";
     if (F[1] == "video" && !CoverPicture && !Times.HasPictures) {
@@ -125,11 +118,11 @@ TStreamTimes ParseStreamTimes(const std::string& ProbeLines)
       Times.RateText = F[2];
       Times.Rate = RateOf(F[2]);
       Times.AverageRate = RateOf(F[3]);
-      const double Start = TimeOf(F[4]);
+      const double Start = DecimalNumber(F[4]);
       Times.PictureStart = std::isnan(Start) ? 0 : Start;
       Times.PictureIndex = static_cast<int>(WholeNumber(F[0], -1));
     } else if (F[1] == "audio") {
-      Times.SoundStarts.push_back(TimeOf(F[4]));
+      Times.SoundStarts.push_back(DecimalNumber(F[4]));
       Times.SoundIndexes.push_back(static_cast<int>(WholeNumber(F[0], -1)));
     }
   }
@@ -239,7 +232,7 @@ void ProbeCutSoundStarts(TToolPlan& Plan, const TExecutorSettings& Settings)
   if (Start <= 0 || L.LastValue("-oac") != "copy" || L.Has("-nosound")) return;
   std::string Format, Tracks, Packets;
   if (!ProbeSource(Plan.TimingSource, "format=start_time", Settings, Format)) return;
-  const double FormatStart = TimeOf(Format.substr(0, Format.find_first_of("\r\n,")));
+  const double FormatStart = DecimalNumber(Format.substr(0, Format.find_first_of("\r\n,")));
   if (!ProbeSource(Plan.TimingSource, "stream=index,time_base", Settings, Tracks, {"-select_streams", "a"})) return;
   // The sound packets from a second before the cut on, for three seconds (the interval's times
   // are the streams' own, from the source's start time).
@@ -323,7 +316,7 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
   if (Line.Has("-sid")) {
     std::string Start;
     if (ProbeSource(Plan.TimingSource, "format=start_time", Settings, Start)) {
-      const double At = TimeOf(Start.substr(0, Start.find_first_of("\r\n,")));
+      const double At = DecimalNumber(Start.substr(0, Start.find_first_of("\r\n,")));
       Plan.SourceStart = std::isnan(At) ? 0 : At;
     }
     Plan.SubtitleCodecs = CodecNamesOf(Plan.TimingSource, "s", Settings);
