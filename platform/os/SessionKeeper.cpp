@@ -38,8 +38,9 @@ pid_t PidOfName(const char* Name)
 }
 
 // Reads the number at *At (skipping one blank before it) and moves past it; false when none.
-// The kernel prints some fields as unsigned 64-bit numbers (a fault counter, the flags); one past
-// what a long holds is kept at LONG_MAX, since only the session and the start time are used.
+// The kernel prints some fields as unsigned 64-bit numbers (an unlimited limit is the largest);
+// one past what a long holds is kept at LONG_MAX: the fields used (the session, the start time,
+// the arguments' addresses) are always far smaller.
 bool ReadNumber(const char*& At, const char* End, long& Value)
 {
   if (At < End && *At == ' ') ++At;
@@ -208,12 +209,29 @@ void KeepOnlyDescriptor(int Fd)
   }
 }
 
-// The keeper: its list is its copy of Kept.
+// Forks a helper process (the keeper, the holder) that runs Run(ChildEnd), which never returns,
+// with every signal blocked from its first instruction: a signal sent to the program's group
+// meanwhile would end it. ChildEnd is closed here; the helper's id, or -1 (OwnEnd closed too)
+// when none can be had.
+pid_t ForkHelper(void (*Run)(int), int ChildEnd, int OwnEnd)
+{
+  sigset_t All, Before;
+  sigfillset(&All);
+  pthread_sigmask(SIG_SETMASK, &All, &Before);
+  const pid_t Helper = fork();
+  if (Helper == 0) {
+    Run(ChildEnd);
+    _exit(0);
+  }
+  pthread_sigmask(SIG_SETMASK, &Before, nullptr);
+  close(ChildEnd);
+  if (Helper < 0) close(OwnEnd);
+  return Helper;
+}
+
+// The keeper (signals blocked): its list is its copy of Kept.
 [[noreturn]] void RunKeeper(int Fd)
 {
-  sigset_t All;
-  sigfillset(&All);
-  sigprocmask(SIG_SETMASK, &All, nullptr);
   // Out of the program's group and terminal: what ends the program does not end the keeper.
   setsid();
   // Told apart from the program in a process list (and by a kill by the program's name).
@@ -272,19 +290,8 @@ bool StartKeeper()
     close(Fds[1]);
     return false;
   }
-  // The keeper starts with every signal blocked (it blocks them itself at once, but a signal
-  // sent to the program's group meanwhile would end it).
-  sigset_t All, Before;
-  sigfillset(&All);
-  pthread_sigmask(SIG_SETMASK, &All, &Before);
-  const pid_t Keeper = fork();
-  if (Keeper == 0) RunKeeper(Fds[1]);
-  pthread_sigmask(SIG_SETMASK, &Before, nullptr);
-  close(Fds[1]);
-  if (Keeper < 0) {
-    close(Fds[0]);
-    return false;
-  }
+  const pid_t Keeper = ForkHelper(RunKeeper, Fds[1], Fds[0]);
+  if (Keeper < 0) return false;
   KeeperSocket = Fds[0];
   KeeperPid = Keeper;
   ++KeeperGeneration;
@@ -384,13 +391,10 @@ void RenameCommandLine(const char* Name)
   for (std::size_t I = 0; Name[I] && I + 1 < Size; ++I) Arguments[I] = Name[I];
 }
 
-// The holder (HoldOwnSession): waits for the end of the pipe (descriptor 3 by then) that only
-// its parent writes, then ends the rest of its session.
+// The holder (HoldOwnSession, signals blocked): waits for the end of the pipe (descriptor 3 by
+// then) that only its parent writes, then ends the rest of its session.
 [[noreturn]] void RunHolder(int Fd)
 {
-  sigset_t All;
-  sigfillset(&All);
-  sigprocmask(SIG_SETMASK, &All, nullptr);
   prctl(PR_SET_NAME, "qv-holder", 0, 0, 0);
   RenameCommandLine("qv-holder");
   KeepOnlyDescriptor(Fd);
@@ -448,19 +452,8 @@ bool HoldOwnSession()
   if (getsid(0) != getpid()) return false;
   int Fds[2];
   if (pipe2(Fds, O_CLOEXEC) != 0) return false;
-  // The holder starts with every signal blocked: the Ctrl+C this process's group gets is not
-  // the holder's.
-  sigset_t All, Before;
-  sigfillset(&All);
-  pthread_sigmask(SIG_SETMASK, &All, &Before);
-  const pid_t Holder = fork();
-  if (Holder == 0) RunHolder(Fds[0]);
-  pthread_sigmask(SIG_SETMASK, &Before, nullptr);
-  close(Fds[0]);
-  if (Holder < 0) {
-    close(Fds[1]);
-    return false;
-  }
+  // The holder blocks every signal: the Ctrl+C this process's group gets is not the holder's.
+  if (ForkHelper(RunHolder, Fds[0], Fds[1]) < 0) return false;
   // The pipe's other end stays open (close-on-exec: no tool gets it) as long as this process
   // runs.
   return true;
