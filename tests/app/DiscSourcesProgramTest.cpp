@@ -18,6 +18,7 @@
 
 #include "tests/support/DistinctPictures.h"
 #include "tests/support/MediaChecks.h"
+#include "tests/support/PalDvdTitles.h"
 #include "tests/support/ShellCommands.h"
 #include "tests/support/TempDirTest.h"
 #include "ProgramHome.h"
@@ -186,14 +187,9 @@ TEST_F(DiscSourcesProgram, ATitlesOwnSubtitlesAreDrawnWhenAlwaysOn)
 TEST_F(DiscSourcesProgram, ATitleWhoseSoundEndsBeforeItsPicturesConverts)
 {
   const std::string Mpg = Dir + "media/short.mpg", Disc = Dir + "media/Short Sound";
-  const std::string Log = CommandOutput(
-      "ffmpeg -v error -y -f lavfi -i testsrc2=size=720x576:rate=25:duration=12 -f lavfi -i "
-      "sine=frequency=440:sample_rate=48000:duration=10.8 -target pal-dvd -b:v 6000k -aspect 4:3 -c:a ac3 -ac 2 " +
-      ShellQuoted(Mpg) + " 2>&1");
-  ASSERT_TRUE(std::filesystem::exists(Mpg)) << Log;
-  CommandOutput("VIDEO_FORMAT=PAL dvdauthor -o " + ShellQuoted(Disc) + " -t -c 0,4,8 " + ShellQuoted(Mpg) + " 2>&1");
-  CommandOutput("VIDEO_FORMAT=PAL dvdauthor -o " + ShellQuoted(Disc) + " -T 2>&1");
-  ASSERT_TRUE(std::filesystem::exists(Disc + "/VIDEO_TS/VTS_01_1.VOB")) << "the disc was not made";
+  std::string Log;
+  ASSERT_FALSE(qvtest::MakePalDvdTitle(Mpg, Disc, 12, 10.8, "-b:v 6000k -aspect 4:3", "-c 0,4,8", Log).empty())
+      << "the disc was not made\n" << Log;
   ASSERT_EQ(RunProgram(Disc), 0) << Output;
   const std::vector<std::string> Files = Made("Short Sound");
   ASSERT_EQ(Files.size(), 1u) << Output;

@@ -55,6 +55,7 @@
 #include "tests/support/DistinctPictures.h"
 #include "tests/support/GstMedia.h"
 #include "tests/support/MediaChecks.h"
+#include "tests/support/PalDvdTitles.h"
 #include "tests/support/ShellCommands.h"
 
 using namespace jobtest;
@@ -815,14 +816,11 @@ TEST_P(TDvdShortSoundRealTools, EachFileHoldsWhatTheTitleHolds)
   const TShortSoundRow& Row = GetParam();
   if (qvtest::ProgramOnPath("dvdauthor").empty()) GTEST_SKIP() << "dvdauthor is not installed";
   const std::string Mpg = Dir + "media/short.mpg", Folder = Dir + "media/Short Sound";
-  const std::string Made = CommandOutput(
-      "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=720x576:rate=25:duration=12 -f lavfi -i "
-      "sine=frequency=440:sample_rate=48000:duration=10.8 -target pal-dvd -g 10 -b:v 6000k -aspect 4:3 -c:a ac3 -ac 2 " +
-      ShellQuoted(Mpg) + " 2>&1");
-  ASSERT_TRUE(std::filesystem::exists(Mpg)) << Made;
-  CommandOutput("VIDEO_FORMAT=PAL dvdauthor -o " + ShellQuoted(Folder) + " -t -c 0,4,8 " + ShellQuoted(Mpg) + " 2>&1");
-  CommandOutput("VIDEO_FORMAT=PAL dvdauthor -o " + ShellQuoted(Folder) + " -T 2>&1");
-  ASSERT_TRUE(std::filesystem::exists(Folder + "/VIDEO_TS/VTS_01_1.VOB")) << "the disc was not made";
+  std::string Log;
+  ASSERT_FALSE(qvtest::MakePalDvdTitle(Mpg, Folder, ShortSoundPictures, ShortSoundSound, "-g 10 -b:v 6000k -aspect 4:3", "-c 0,4,8",
+                                       Log)
+                   .empty())
+      << "the disc was not made\n" << Log;
   // The title's own streams: the sound ends 1.2 s before the pictures.
   ASSERT_NEAR(qvtest::StreamEnd(Folder + "/VIDEO_TS/VTS_01_1.VOB", "v") - qvtest::StreamEnd(Folder + "/VIDEO_TS/VTS_01_1.VOB", "a"),
               ShortSoundPictures - ShortSoundSound, 0.15);

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "TranslatedLine.h"
+#include "tests/support/PalDvdTitles.h"
 #include "tests/support/ShellCommands.h"
 #include "tests/support/TempDirTest.h"
 #include "tools/adapter/DvdTitleReading.h"
@@ -145,15 +146,8 @@ protected:
   std::string Disc(const std::string& Name, double Pictures, double Sound, const std::string& Chapters = "-c 0,4,8",
                    const std::string& VideoRate = "4000k")
   {
-    const std::string Mpg = Dir + Name + ".mpg", Folder = Dir + Name;
-    qvtest::CommandOutput("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=720x576:rate=25:duration=" +
-                          std::to_string(Pictures) + " -f lavfi -i sine=frequency=440:sample_rate=48000:duration=" +
-                          std::to_string(Sound) + " -target pal-dvd -b:v " + VideoRate + " -c:a ac3 -ac 2 " +
-                          qvtest::ShellQuoted(Mpg) + " 2>&1");
-    qvtest::CommandOutput("VIDEO_FORMAT=PAL dvdauthor -o " + qvtest::ShellQuoted(Folder) + " -t " + Chapters + " " +
-                          qvtest::ShellQuoted(Mpg) + " 2>&1");
-    qvtest::CommandOutput("VIDEO_FORMAT=PAL dvdauthor -o " + qvtest::ShellQuoted(Folder) + " -T 2>&1");
-    return std::filesystem::exists(Folder + "/VIDEO_TS/VTS_01_1.VOB") ? Folder : "";
+    std::string Log;
+    return qvtest::MakePalDvdTitle(Dir + Name + ".mpg", Dir + Name, Pictures, Sound, "-b:v " + VideoRate, Chapters, Log);
   }
   // The adapter's lines while it looks at the title before reading it as Line asks (with the
   // programs of the folder PathFirst first, where given).
