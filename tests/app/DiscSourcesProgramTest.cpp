@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/DistinctPictures.h"
+#include "tests/support/GstMedia.h"
 #include "tests/support/MediaChecks.h"
 #include "tests/support/PalDvdTitles.h"
 #include "tests/support/ShellCommands.h"
@@ -196,6 +197,32 @@ TEST_F(DiscSourcesProgram, ATitleWhoseSoundEndsBeforeItsPicturesConverts)
   // A title's cut ends a little inside it.
   EXPECT_NEAR(qvtest::StreamEnd(Files[0], "v"), 11.8, 0.4) << "the pictures";
   EXPECT_NEAR(qvtest::StreamEnd(Files[0], "a"), 10.8, 0.3) << "the sound";
+  const qvtest::TPictureCount Pictures = qvtest::CountPictures(Files[0]);
+  EXPECT_GE(Pictures.Distinct * 10, Pictures.Decoded * 9) << Pictures.Distinct << " of " << Pictures.Decoded;
+}
+
+// The same of GStreamer's DVD multiplexer (mpeg2enc and mplex), whose sound is MP2, a stream
+// of its own on the disc (as on many PAL discs), and ends two seconds before its pictures (12 s
+// of pictures, 10 s of a tone): the file holds each stream as the title holds it.
+TEST_F(DiscSourcesProgram, AGStreamerTitleWhoseSoundEndsBeforeItsPicturesConverts)
+{
+  std::string Missing, Log;
+  const std::string Mpg = qvtest::GstDvdProgramStreamShortSound(Dir + "media/gst.mpg", 12, 10, &Missing);
+  if (Mpg.empty()) GTEST_SKIP() << Missing;
+  const std::string Disc = Dir + "media/Mplex Short Sound";
+  ASSERT_FALSE(qvtest::AuthorPalDvdTitle(Mpg, Disc, "-c 0,4,8", Log).empty()) << "the disc was not made\n" << Log;
+  // How long the title's own streams last: its pictures at 25 a second (the last ones carry no
+  // time of their own in the disc's packets), its sound to its last packet's end from the
+  // pictures' start.
+  const std::string Vob = Disc + "/VIDEO_TS/VTS_01_1.VOB";
+  const double OwnPictures = qvtest::CountPictures(Vob).Decoded / 25.0;
+  const double OwnSound = qvtest::StreamEnd(Vob, "a") - qvtest::StreamStart(Vob, "v");
+  ASSERT_GT(OwnPictures - OwnSound, 1.5) << "the title's sound ends " << OwnSound << " s, its pictures " << OwnPictures << " s";
+  ASSERT_EQ(RunProgram(Disc), 0) << Output;
+  const std::vector<std::string> Files = Made("Mplex Short Sound");
+  ASSERT_EQ(Files.size(), 1u) << Output;
+  EXPECT_NEAR(qvtest::StreamEnd(Files[0], "v"), OwnPictures, 0.4) << "the pictures";
+  EXPECT_NEAR(qvtest::StreamEnd(Files[0], "a"), OwnSound, 0.3) << "the sound";
   const qvtest::TPictureCount Pictures = qvtest::CountPictures(Files[0]);
   EXPECT_GE(Pictures.Distinct * 10, Pictures.Decoded * 9) << Pictures.Distinct << " of " << Pictures.Decoded;
 }

@@ -31,10 +31,11 @@ inline bool GstElementsInstalled(const std::vector<std::string>& Elements, std::
 }
 
 // Runs a gst-launch-1.0 pipeline (ending in filesink location=Path) of Seconds of a moving
-// ball at 25 pictures a second, Width x Height, and a tone; "" when it wrote nothing.
+// ball at 25 pictures a second, Width x Height, and a tone (SoundSeconds long, where given);
+// "" when it wrote nothing.
 inline std::string GstMake(const std::string& Path, const std::vector<std::string>& Elements,
                            const std::string& VideoTail, const std::string& AudioTail, int Rate, int Seconds,
-                           int Width, int Height, std::string* Missing)
+                           int Width, int Height, std::string* Missing, double SoundSeconds = -1)
 {
   if (!GstElementsInstalled(Elements, Missing)) return "";
   std::filesystem::create_directories(std::filesystem::path(Path).parent_path());
@@ -42,7 +43,7 @@ inline std::string GstMake(const std::string& Path, const std::vector<std::strin
                             " pattern=ball ! video/x-raw,width=" + std::to_string(Width) + ",height=" +
                             std::to_string(Height) + ",framerate=25/1 ! videoconvert ! " + VideoTail;
   // 1024 samples of two 16-bit channels a buffer.
-  const int Buffers = Seconds * Rate / 1024;
+  const int Buffers = static_cast<int>((SoundSeconds >= 0 ? SoundSeconds : Seconds) * Rate / 1024);
   const std::string Audio = "audiotestsrc num-buffers=" + std::to_string(Buffers) +
                             " volume=0.125 blocksize=4096 ! audio/x-raw,format=S16LE,rate=" + std::to_string(Rate) +
                             ",channels=2 ! audioconvert ! " + AudioTail;
@@ -71,6 +72,15 @@ inline std::string GstDvdProgramStream(const std::string& Path, int Seconds, std
                  "mpeg2enc format=8 aspect=3 reduction-2x2=4 reduction-4x4=4 ! queue ! mplex name=mux format=8 ! "
                  "filesink location=" + ShellQuoted(Path),
                  "twolamemp2enc ! queue ! mux.", 48000, Seconds, 720, 576, Missing);
+}
+
+// The same, whose sound ends SoundSeconds into the Seconds of its pictures.
+inline std::string GstDvdProgramStreamShortSound(const std::string& Path, int Seconds, double SoundSeconds,
+                                                 std::string* Missing)
+{
+  return GstMake(Path, {"mpeg2enc", "mplex", "twolamemp2enc"},
+                 "mpeg2enc format=8 aspect=2 ! queue ! mplex name=mux format=8 ! filesink location=" + ShellQuoted(Path),
+                 "twolamemp2enc ! queue ! mux.", 48000, Seconds, 720, 576, Missing, SoundSeconds);
 }
 
 // WMV2 and WMA2 in ASF from asfmux.

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "tests/support/ShellCommands.h"
@@ -244,22 +245,25 @@ inline TMediaFacts PictureInBars(const std::string& File, const TMediaFacts& F)
   return In;
 }
 
-// Where File's first stream of Kind ("v" or "a") ends: the latest of its packets' times plus
-// their durations, in seconds; NAN when it has none.
-inline double StreamEnd(const std::string& File, const char* Kind)
+// Where File's first stream of Kind ("v" or "a") starts and ends: the earliest of its packets'
+// times, and the latest of them plus their durations, in seconds; NAN each when it has none.
+inline std::pair<double, double> StreamSpan(const std::string& File, const char* Kind)
 {
   std::istringstream In(CommandOutput("ffprobe -v error -select_streams " + std::string(Kind) +
                                       ":0 -show_entries packet=pts_time,duration_time -of csv=p=0 " + ShellQuoted(File)));
-  double End = NAN;
+  double Start = NAN, End = NAN;
   std::string Line;
   while (std::getline(In, Line)) {
     const std::size_t Comma = Line.find(',');
     if (Comma == std::string::npos || Line.compare(0, Comma, "N/A") == 0) continue;
-    const double T = std::atof(Line.c_str()) + std::atof(Line.c_str() + Comma + 1);
+    const double At = std::atof(Line.c_str()), T = At + std::atof(Line.c_str() + Comma + 1);
+    if (std::isnan(Start) || At < Start) Start = At;
     if (std::isnan(End) || T > End) End = T;
   }
-  return End;
+  return {Start, End};
 }
+inline double StreamStart(const std::string& File, const char* Kind) { return StreamSpan(File, Kind).first; }
+inline double StreamEnd(const std::string& File, const char* Kind) { return StreamSpan(File, Kind).second; }
 
 // The first video stream's pictures follow each other at Rate a second, none missing: sorted by
 // the times a player shows them at (the decoded pictures' times: a program stream's packets carry

@@ -176,6 +176,19 @@ TEST(DvdTitleReading, TheSoundTrackOfTheLinesLanguages)
   EXPECT_EQ(DvdSoundTrackOf("", "en"), -1);
 }
 
+// The stream the dump's reader knows a sound track by, of the track's number on the disc as
+// "-aid" gives it: an MPEG audio track is no stream of the private stream the others share.
+TEST(DvdTitleReading, TheDumpsStreamOfTheLinesSoundTrack)
+{
+  const struct {
+    long Aid, Stream;
+  } Cases[] = {{0, 0x1c0}, {1, 0x1c1}, {31, 0x1df}, {128, 0x80}, {135, 0x87}, {136, 0x88}, {160, 0xa0}, {167, 0xa7}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Aid);
+    EXPECT_EQ(DvdSoundStreamId(C.Aid), C.Stream);
+  }
+}
+
 // A copied sound starts with its first whole frame at or after where the reading keeps from:
 // that frame's place is where the copy's times start.
 TEST(DvdTitleReading, WhereACopiedSoundsFirstFrameStarts)

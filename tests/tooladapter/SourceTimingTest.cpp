@@ -686,6 +686,22 @@ TEST(SourceTiming, ADvdTitleIsReadThroughFfmpegFromMplayersDump)
             " -af aresample=async=1:first_pts=0 -f nut pipe:10"
             " | mplayer -nolirc -really-quiet -dvd-device /d dvd://2 -chapter 2-4 -dumpstream -dumpfile /dev/fd/11");
   EXPECT_TRUE(Alone.Steps[0].PipeLeads.empty());
+
+  // The sound track a line names is read by the stream it is in the dump: an AC-3 track's number
+  // is its stream's, an MPEG audio track's (a PAL disc's MP2) is not.
+  const struct {
+    const char* Aid;
+    const char* Map;
+  } Tracks[] = {{"128", "-map 0:i:0x80?"}, {"130", "-map 0:i:0x82?"}, {"0", "-map 0:i:0x1c0?"}, {"1", "-map 0:i:0x1c1?"}};
+  for (const auto& T : Tracks) {
+    SCOPED_TRACE(T.Aid);
+    TToolPlan Track = Translate(std::string("\"/w/mencoder.exe\" -dvd-device /d dvd://2 -chapter 2-3 -aid ") + T.Aid +
+                                " -ovc xvid -oac mp3lame -o /o/a.avi");
+    PlaceInDump(Track, 0.3, 8);
+    ReadSourceThroughTimer(Track);
+    const std::string Line = DescribeToolPlan(Track);
+    EXPECT_NE(Line.find(std::string(T.Map) + " -c:a pcm_f32le"), std::string::npos) << Line;
+  }
 }
 
 namespace {

@@ -145,6 +145,8 @@ bool ProbeTitleDump(const std::string& Device, const std::string& Title, const s
   return Ran;
 }
 
+long DvdSoundStreamId(long Aid) { return Aid >= 0 && Aid < 0x20 ? 0x1c0 + Aid : Aid; }
+
 std::vector<double> DvdChapterStarts(const std::string& IdentifyLines)
 {
   std::vector<double> Starts;
@@ -441,14 +443,14 @@ void ProbeDvdTitleRange(TToolPlan& Plan, const TExecutorSettings& Settings)
   // A sound track chosen by its language ("-alang en,de") is the first of the title's in one of
   // them, named by its number as "-aid" names it; none in them leaves the title's first, as
   // mplayer leaves it.
-  long SoundId = L.Has("-aid") ? WholeNumber(L.LastValue("-aid"), 0x80) : 0x80;
+  long SoundId = DvdSoundStreamId(L.Has("-aid") ? WholeNumber(L.LastValue("-aid"), 0x80) : 0x80);
   if (L.Has("-alang") && !L.Has("-aid")) {
     TOptionList Line = MencoderOptions(Plan.Steps[0].Processes[0].Args);
     const long Chosen = DvdSoundTrackOf(Identify, Line.LastValue("-alang"));
     Line.Remove("-alang");
     if (Chosen >= 0) {
       Line.InsertFront("-aid", std::to_string(Chosen));
-      SoundId = Chosen;
+      SoundId = DvdSoundStreamId(Chosen);
     }
     Plan.Steps[0].Processes[0].Args = Line.Args();
   }
@@ -498,7 +500,7 @@ void ProbeDvdTitleRange(TToolPlan& Plan, const TExecutorSettings& Settings)
   Plan.DvdPicturesLead = std::isnan(PicturesLead) ? 0 : PicturesLead;
   if (L.LastValue("-oac") == "copy" && !L.Has("-nosound")) {
     // The copied sound's first frame, as the reading takes it (its track by its number on the
-    // disc, "-aid 128" being the stream 0x80, as SourceReading.cpp maps it).
+    // disc, DvdSoundStreamId, as SourceReading.cpp maps it).
     const double SoundStart = DumpCopiedSoundStart(Lines, SoundId, Plan.DvdKeepFrom);
     Plan.DvdCopiedSoundStart = std::isnan(SoundStart) ? 0 : SoundStart;
   }

@@ -37,6 +37,12 @@ struct TDvdTitleRange {
   double Length = 0;
 };
 
+// The id ffmpeg's program-stream reader gives the title's sound track that mplayer's "-aid" names
+// (the track's number on the disc): an AC-3, DTS or LPCM track (128-135, 136-143, 160-167) keeps
+// its number, the stream in the disc's private stream; an MPEG audio track (0-31, the MP2 of
+// many PAL discs) is a stream of its own, 0x1c0 and on.
+long DvdSoundStreamId(long Aid);
+
 // The chapters' starts in seconds from the title's start, from identification's
 // "CHAPTERS: 00:00:00.000,00:00:04.200," line; empty where there is none.
 std::vector<double> DvdChapterStarts(const std::string& IdentifyLines);

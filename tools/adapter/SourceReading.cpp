@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "tools/adapter/DvdTitleReading.h"
 #include "tools/adapter/FontFamily.h"
 #include "tools/adapter/PictureFraming.h"
 #include "tools/adapter/PictureShape.h"
@@ -270,9 +271,10 @@ void AddSoundReading(std::vector<std::string>& Read, const TToolPlan& Plan, cons
   }
   if (!R.Sound) return;
   Read.push_back("-map");
-  // A title's sound track by its number on the disc ("-aid 128" is the stream 0x80).
+  // A title's sound track by its number on the disc ("-aid 128" is the stream 0x80, "-aid 0" the
+  // MPEG audio stream 0x1c0).
   char Id[32];
-  std::snprintf(Id, sizeof Id, "0:i:0x%lx?", L.Has("-aid") ? R.Track : 0x80L);
+  std::snprintf(Id, sizeof Id, "0:i:0x%lx?", L.Has("-aid") ? DvdSoundStreamId(R.Track) : 0x80L);
   Read.push_back(R.Title ? std::string(Id) : "0:a:" + std::to_string(R.Track < 0 ? 0 : R.Track) + "?");
   if (R.SoundCopied) {
     // As the source holds it (SourceTiming.h).
