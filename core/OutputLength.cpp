@@ -176,6 +176,13 @@ TLengthVerdict JudgeStreamLengths(const TStreamLengths& Lasts, const TStreamLeng
     }
     if (!Fault.empty()) V.Fault += (V.Fault.empty() ? "" : "; ") + Fault;
   }
+  // The tool's position runs on the pictures' clock: where every wanted stream's own length in
+  // the source is known, the file can hold no more than the farthest of them.
+  V.Reach = ReachSeconds;
+  bool AllMeasured = Farthest > 0;
+  for (const TKind& K : Kinds)
+    if (K.Wanted && !(K.Expected > 0 && K.Measured)) AllMeasured = false;
+  if (Reached && AllMeasured) V.Reach = std::min(ReachSeconds, std::max(V.Targets.Pictures, V.Targets.Sound));
   return V;
 }
 

@@ -44,7 +44,10 @@
 //   length, a header's claim), the too-long bound grows by as far as the tool read past the
 //   longest Expected (a header that claims less than the source holds); a kind measured from the
 //   source's own stream keeps the bound. Ends is the end of the output's longest stream (-1
-//   when it holds none). The two lengths of a Fault or a Note are told as LengthPairTexts.
+//   when it holds none). Reach is ReachSeconds held to the farthest Target of the wanted kinds
+//   where each of them is Measured: a tool tells its position on the source's pictures' clock,
+//   so a sound-alone file of a source whose sound ends before its pictures ends where that sound
+//   does, not where the tool's position got to; else ReachSeconds as given. The two lengths of a Fault or a Note are told as LengthPairTexts.
 // - LengthPairTexts: two lengths (0 or more) told side by side ("0:00:20" and "0:00:29"), each
 //   in whole seconds, or both to the tenth ("0:00:11.6" and "0:00:10.0") where the whole seconds
 //   would mislead: the gap they show is off the gap to the tenth by more than 0.2 s and by more
@@ -109,6 +112,7 @@ struct TLengthVerdict {
   String Note;             // "" unless the source ends early
   TStreamLengths Targets;  // the length each wanted stream was judged against (-1: none)
   double Ends = -1;        // where the output's longest stream ends (-1: none measured)
+  double Reach = -1;       // how far the tool read, as far as the output's streams go (-1: unknown)
 };
 struct TLengthPairTexts {
   String First, Second;

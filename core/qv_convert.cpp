@@ -678,8 +678,9 @@ void RunJob(int R)
               // other outputs unless something else fails the job.
               const TLengthVerdict Verdict = OutputLengthVerdict(Output, In.PartText, In.Options, S, Reach, ToldTitleStreams);
               if (!Verdict.Note.empty()) Notes.push_back(OutputName + ": " + Verdict.Note);
-              // A file that ends before where its tool said it was lost its last writes.
-              if (const String Cut = OutputEndsShortReason(OutFolder, Output.Known, Verdict.Ends, Reach);
+              // A file that ends before where its tool said it was (as far as the file's streams
+              // go in the source) lost its last writes.
+              if (const String Cut = OutputEndsShortReason(OutFolder, Output.Known, Verdict.Ends, Verdict.Reach);
                   !Cut.empty()) {
                 KeepJobFile(Output.Known);
                 LengthFailed = true;

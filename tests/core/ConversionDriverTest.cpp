@@ -2303,6 +2303,13 @@ TEST_F(TOutputLengthTest, EveryStreamIsCheckedAndTheFileIsKept)
        {scTrimEnd, "12.04"}}, true, Packets(6, 6), "6.0", "xvid_mp3", "the sound lasts 0:00:06 of 0:00:12", "", ""},
       {"SilentSource", {{scAudioCodec, ""}}, true, Packets(60, -1), "60.0", "xvid_mp3", "", "Finished", ""},
       {"SoundOnlyPreset", {}, true, Packets(-1, 60), "60.0", "audio_mp3", "", "Finished", ""},
+      // The tool's position runs on the pictures' clock: a sound-alone file of a source whose
+      // sound ends before its pictures ends where that sound does, whole or from a later start.
+      {"SoundOnlyOfASourceWhoseSoundEndsEarly", {{scPicturesSeconds, "10.04"}, {scSoundSeconds, "8.84"},
+       {scLength, "10.04"}, {scTrimEnd, "10.04"}}, true, Packets(-1, 8.8), "10.0", "audio_mp3", "", "Finished", ""},
+      {"SoundOnlyFromThreeSecondsOfASourceWhoseSoundEndsEarly", {{scPicturesSeconds, "10.04"}, {scSoundSeconds, "8.84"},
+       {scLength, "10.04"}, {scTrimStart, "3"}, {scTrimEnd, "10.04"}}, true, Packets(-1, 5.8), "7.0", "audio_mp3", "",
+       "Finished", ""},
       // A stand-in for a tool whose every second came out late: 5 % too long, with its position
       // as late as its file.
       {"StretchedFivePerCent", {{scPicturesSeconds, "60.00"}, {scSoundSeconds, "60.00"}}, true, Packets(63, 63), "63.0",
@@ -2472,6 +2479,59 @@ TEST_F(TOutputLengthTest, AFileThatEndsBeforeTheToolsPositionFailsAsCutShort)
     EXPECT_EQ(ShownJobStatus(Job(jcStatus, 1)), "Failed: cut short");
     EXPECT_TRUE(History.empty());
     EXPECT_EQ(ReadFile(OutFolder + "playlist.m3u").find("Clip."), std::string::npos);
+  }
+}
+
+// A sound-alone file whose tool went on to its position on the pictures' clock, past where the
+// source's sound ends: held to that sound, it is whole; cut more than a second before it (its
+// last writes lost), it still fails as cut short.
+TEST_F(TOutputLengthTest, ASoundAloneFileIsHeldToWhereTheSourcesSoundEnds)
+{
+  const struct {
+    const char* Name;
+    double Ends;
+    bool Fails;
+  } Cases[] = {{"Whole", 8.8, false}, {"LostItsLastWrites", 7.5, true}};
+  FakeProbe(true);
+  TDevice D;
+  D.Preset = "audio_mp3";
+  AddDevice(D);
+  AddSource("Clip", {{scPicturesSeconds, "10.04"}, {scSoundSeconds, "8.84"}, {scLength, "10.04"}, {scTrimEnd, "10.04"}});
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::filesystem::remove_all(OutFolder);
+    std::filesystem::create_directories(OutFolder);
+    Form->StringGrid1->SetCells(scConvert, 1, "Yes");
+    Scenario("[ffprobe]\n" + Packets(-1, C.Ends) +
+             "[mencoder.exe]\nprint Pos: 10.0s 250f (99%) Trem: 0min 1mb\nfile $after:-o 5000\n");
+    GoClick();
+    if (!C.Fails) {
+      EXPECT_EQ(Job(jcState, 1).rfind("Finished", 0), 0u) << JobFailureReason(1);
+      continue;
+    }
+    EXPECT_EQ(JobFailureReason(1), "the output was cut short: \"" + OutFolder +
+                                       "Clip.mp3\" ends at 0:00:07.5 where the tool wrote up to 0:00:08.8; it is kept");
+  }
+}
+
+// What the tool adapter told of a DVD title's own streams judges the part it was told for, and
+// nothing after it: a clip converted after the title, whose streams last 30 s, is held to its
+// own, not to the title's 12 s of pictures and 10.8 s of sound.
+TEST_F(TOutputLengthTest, ATitlesToldStreamsJudgeOnlyItsOwnPart)
+{
+  FakeProbe(true);
+  AddDevice({});
+  AddSource("Title", {{scLength, "12.00"}, {scTrimEnd, "12.00"}});
+  AddSource("Clip", {{scLength, "30.00"}, {scTrimEnd, "30.00"}, {scPicturesSeconds, "30.00"}, {scSoundSeconds, "30.00"}});
+  Scenario("[ffprobe Title.avi]\n" + Packets(12, 10.8) + "[ffprobe Clip.avi]\n" + Packets(30, 30) +
+           "[mencoder.exe Title.avi]\nprint quelvo3 tool adapter: title streams: pictures 12.00 s, sound 10.80 s\n"
+           "print Pos: 12.0s 300f (99%) Trem: 0min 1mb\nfile $after:-o 5000\n"
+           "[mencoder.exe Clip.avi]\nprint Pos: 30.0s 750f (99%) Trem: 0min 1mb\nfile $after:-o 5000\n");
+  GoClick();
+  ASSERT_EQ(JobRows(), 2);
+  for (int R = 1; R <= 2; ++R) {
+    SCOPED_TRACE(Job(jcFileName, R));
+    EXPECT_EQ(Job(jcState, R).rfind("Finished", 0), 0u) << JobFailureReason(R) << Form->log->GetText();
   }
 }
 

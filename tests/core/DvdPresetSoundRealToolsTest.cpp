@@ -88,6 +88,7 @@ enum TSource {
   ChapteredDisc,  // a disc of two titles of three 4-s chapters: the second
   SubtitledDisc,  // the same whose second title has a subtitle stream, shown
   CaptionedDisc,  // the same whose pictures carry closed captions, shown
+  OneChapterDisc, // a disc of one title of the same 12 s, authored as one chapter
 };
 
 struct TRow {
@@ -183,6 +184,14 @@ const TRow Rows[] = {
     {"Mpeg2Mp2_SubtitledTitleCut",     SubtitledDisc, "mpeg2_mp2", "720x576", 2, 3},
     {"XvidMp3_CaptionedChapters2to3",  CaptionedDisc, "xvid_mp3",  "320x240", 2, 0, 2, 3},
     {"Ipod_CaptionedTitleCut",         CaptionedDisc, "h264_ipod", "320x240", 2, 3},
+    // A title of one chapter, whose chapter times mplayer does not list: whole (the program ends
+    // it at its length), cut from 3 s, as a part of its own, and its sound alone.
+    {"XvidMp3_OneChapterWhole",        OneChapterDisc, "xvid_mp3",  "320x240", 2},
+    {"XvidMp3_OneChapterTitleCut",     OneChapterDisc, "xvid_mp3",  "320x240", 2, 3},
+    {"Ipod_OneChapterWhole",           OneChapterDisc, "h264_ipod", "320x240", 2},
+    {"Ipod_OneChapterTitleCut",        OneChapterDisc, "h264_ipod", "320x240", 2, 3},
+    {"Mpeg2Mp2_OneChapterPart",        OneChapterDisc, "mpeg2_mp2", "720x576", 2, 0, 0, 0, 1},
+    {"SoundAlone_OneChapterTitleCut",  OneChapterDisc, "audio_mp3", "320x240", 2, 3},
 };
 // clang-format on
 
@@ -392,7 +401,8 @@ TPictureTimes ReadPictureTimes(const std::string& File)
 }
 
 // The sources that are a title of the chaptered disc.
-bool Chaptered(TSource S) { return S == ChapteredDisc || S == SubtitledDisc || S == CaptionedDisc; }
+// The discs of the marked 12-s title, whose marks are judged.
+bool Chaptered(TSource S) { return S == ChapteredDisc || S == SubtitledDisc || S == CaptionedDisc || S == OneChapterDisc; }
 
 class TDvdPresetSoundRealTools : public TRealToolJobTest, public ::testing::WithParamInterface<TRow> {
 protected:
@@ -472,6 +482,17 @@ protected:
         }
         ScanDvd(Folder, "My Disc");
         return SourceSeconds - 0.2;
+      }
+      case OneChapterDisc: {
+        const std::string Title = Make("chaptered.mpg", "-target pal-dvd -g 10 -b:v 6000k -aspect 4:3 -c:a ac3 -ac 2",
+                                       MarkedMedia(), Chapters * ChapterSeconds);
+        const std::string Folder = Disc("One Chapter", {Title});
+        if (Folder.empty()) {
+          Skip = "dvdauthor is not installed";
+          return 0;
+        }
+        ScanDvd(Folder, "One Chapter");
+        return Chapters * ChapterSeconds;
       }
       case ChapteredDisc:
       case SubtitledDisc:
@@ -634,7 +655,8 @@ TEST_P(TDvdPresetSoundRealTools, EveryStreamWholeAndInTime)
   ASSERT_GE(JobRows(), 1) << Form->log->GetText();
   const bool Gst = Row.Source == GstLateClockTs || Row.Source == GstH264AacTs;
   // A title split into parts is one job of a file for each part ("name01.mpg").
-  const int Parts = Row.PerPart > 0 ? (Chapters + Row.PerPart - 1) / Row.PerPart : 1;
+  const int TitleChapters = Row.Source == OneChapterDisc ? 1 : Chapters;
+  const int Parts = Row.PerPart > 0 ? (TitleChapters + Row.PerPart - 1) / Row.PerPart : 1;
   for (int Output = 1; Output <= JobRows() * Parts; ++Output) {
     const int R = (Output - 1) / Parts + 1, Part = (Output - 1) % Parts + 1;
     // A disc of two titles: the second title's job.
@@ -646,7 +668,7 @@ TEST_P(TDvdPresetSoundRealTools, EveryStreamWholeAndInTime)
     if (Chaptered(Row.Source)) {
       From = Row.Trim;
       double To = Chapters * ChapterSeconds;
-      if (Row.PerPart > 0) {
+      if (Row.PerPart > 0 && TitleChapters > 1) {
         From = (Part - 1) * Row.PerPart * ChapterSeconds;
         To = std::min(To, From + Row.PerPart * ChapterSeconds);
       } else if (Row.FirstChapter > 0) {
@@ -786,12 +808,22 @@ namespace {
 // chapters of 4 s. Converted whole, from its second chapter, and one chapter a part, each file
 // holds what the title holds (the pictures' length, the sound's own) and its job finishes; a sound
 // the tool truly cut (ffmpeg told to stop it at 6 s) still fails the job, against the title's own
-// sound.
+// sound. The same of a title of one chapter (a film authored without chapter marks, whose
+// chapter times mplayer does not list), whose sound ends 1.2 s before or after its pictures,
+// through the program's own lines (which end a title at its length): whole, cut from 10 s of a
+// 20-s title, as a part of its own; on an AVI and on the start-up device's MP4. And the
+// sound-alone preset on such titles and on files (an MP4 and an AVI of 10 s of pictures with
+// 8.8 s of sound): its file holds the source's whole sound, and its job finishes.
 struct TShortSoundRow {
   const char* Name;
   const char* Preset;
   int FirstChapter = 0, LastChapter = 0, PerPart = 0;
   const char* Fails = "";  // the job's reason, "" where it finishes
+  // The title's chapters (dvdauthor's "-c 0,4,8"; "" for one chapter), or the file's container
+  // (".mp4", ".avi") for a file source; its pictures' and its sound's seconds.
+  const char* Source = "-c 0,4,8";
+  double Pictures = 12, Sound = 10.8;
+  double Trim = 0;  // the job's cut starts this far into the source (to its end)
 };
 
 std::ostream& operator<<(std::ostream& Out, const TShortSoundRow& Row) { return Out << Row.Name; }
@@ -805,6 +837,23 @@ const TShortSoundRow ShortSoundRows[] = {
     // Through the intermediate file the ffmpeg presets read a title from.
     {"ThroughFfmpeg", "h264_psp2"},
     {"SoundTrulyCut", "cut_sound", 0, 0, 0, "the sound lasts 0:00:06 of 0:00:11; the file is kept"},
+    // A title of one chapter.
+    {"OneChapterWhole", "xvid_mp3", 0, 0, 0, "", ""},
+    {"OneChapterWholeStartUpDevice", "h264_ipod", 0, 0, 0, "", ""},
+    {"OneChapterSoundPastThePictures", "xvid_mp3", 0, 0, 0, "", "", ShortSoundSound, ShortSoundPictures},
+    {"OneChapterSoundPastThePicturesStartUpDevice", "h264_ipod", 0, 0, 0, "", "", ShortSoundSound, ShortSoundPictures},
+    {"OneChapterCutFromTenSeconds", "xvid_mp3", 0, 0, 0, "", "", 20, 18.8, 10},
+    {"OneChapterCutFromTenSecondsStartUpDevice", "h264_ipod", 0, 0, 0, "", "", 20, 18.8, 10},
+    {"OneChapterAsAPart", "xvid_mp3", 0, 0, 1, "", ""},
+    {"OneChapterAsAPartStartUpDevice", "h264_ipod", 0, 0, 1, "", ""},
+    // The sound alone.
+    {"SoundAloneWholeTitle", "audio_mp3"},
+    {"SoundAloneLastChapter", "audio_mp3", 3, 3},
+    {"SoundAloneCutFromThreeSeconds", "audio_mp3", 0, 0, 0, "", "-c 0,4,8", 12, 10.8, 3},
+    {"SoundAloneOneChapter", "audio_mp3", 0, 0, 0, "", ""},
+    {"SoundAloneOneChapterCutFromThreeSeconds", "audio_mp3", 0, 0, 0, "", "", 12, 10.8, 3},
+    {"SoundAloneMp4", "audio_mp3", 0, 0, 0, "", ".mp4", 10, 8.8},
+    {"SoundAloneAvi", "audio_mp3", 0, 0, 0, "", ".avi", 10, 8.8},
 };
 
 class TDvdShortSoundRealTools : public TRealToolJobTest, public ::testing::WithParamInterface<TShortSoundRow> {};
@@ -814,20 +863,42 @@ class TDvdShortSoundRealTools : public TRealToolJobTest, public ::testing::WithP
 TEST_P(TDvdShortSoundRealTools, EachFileHoldsWhatTheTitleHolds)
 {
   const TShortSoundRow& Row = GetParam();
-  if (qvtest::ProgramOnPath("dvdauthor").empty()) GTEST_SKIP() << "dvdauthor is not installed";
-  const std::string Mpg = Dir + "media/short.mpg", Folder = Dir + "media/Short Sound";
-  std::string Log;
-  ASSERT_FALSE(qvtest::MakePalDvdTitle(Mpg, Folder, ShortSoundPictures, ShortSoundSound, "-g 10 -b:v 6000k -aspect 4:3", "-c 0,4,8",
-                                       Log)
-                   .empty())
-      << "the disc was not made\n" << Log;
-  // The title's own streams: the sound ends 1.2 s before the pictures.
-  ASSERT_NEAR(qvtest::StreamEnd(Folder + "/VIDEO_TS/VTS_01_1.VOB", "v") - qvtest::StreamEnd(Folder + "/VIDEO_TS/VTS_01_1.VOB", "a"),
-              ShortSoundPictures - ShortSoundSound, 0.15);
-  ScanDvd(Folder, "Short Sound");
+  const std::string Kind = Row.Source;
+  const bool File = !Kind.empty() && Kind[0] == '.';
+  if (!File && qvtest::ProgramOnPath("dvdauthor").empty()) GTEST_SKIP() << "dvdauthor is not installed";
+  if (File) {
+    // testsrc2 pictures and a 440 Hz tone that ends early, as a camera's or a download's may.
+    const std::string Path = Dir + "media/Short Sound" + Kind;
+    std::filesystem::create_directories(Dir + "media");
+    const std::string Said = CommandOutput(
+        "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=640x480:rate=25:duration=" + std::to_string(Row.Pictures) +
+        " -f lavfi -i sine=frequency=440:sample_rate=48000:duration=" + std::to_string(Row.Sound) +
+        (Kind == ".mp4" ? " -c:v libx264 -preset veryfast -b:v 2000k -c:a aac" : " -c:v mpeg4 -q:v 3 -c:a libmp3lame") +
+        " " + ShellQuoted(Path) + " 2>&1");
+    ASSERT_TRUE(std::filesystem::exists(Path)) << Said;
+    ASSERT_NEAR(qvtest::StreamEnd(Path, "v") - qvtest::StreamEnd(Path, "a"), Row.Pictures - Row.Sound, 0.15);
+    DetectFile(Path);
+  } else {
+    const std::string Mpg = Dir + "media/short.mpg", Folder = Dir + "media/Short Sound";
+    std::string Log;
+    ASSERT_FALSE(qvtest::MakePalDvdTitle(Mpg, Folder, Row.Pictures, Row.Sound, "-g 10 -b:v 6000k -aspect 4:3", Row.Source, Log)
+                     .empty())
+        << "the disc was not made\n" << Log;
+    // The title's own streams: the sound ends as far from the pictures' end as it should.
+    ASSERT_NEAR(qvtest::StreamEnd(Folder + "/VIDEO_TS/VTS_01_1.VOB", "v") - qvtest::StreamEnd(Folder + "/VIDEO_TS/VTS_01_1.VOB", "a"),
+                Row.Pictures - Row.Sound, 0.15);
+    ScanDvd(Folder, "Short Sound");
+  }
   ASSERT_EQ(Form->StringGrid1->GetRowCount(), 2) << Form->log->GetText();
   const int S = 1;
   AskChapters(Form->StringGrid1, S, Row);
+  if (Row.Trim > 0) {
+    // The cut's start as the preview window sets it, to the source's end.
+    char Text[32];
+    std::snprintf(Text, sizeof Text, "%.1f", Row.Trim);
+    Form->StringGrid1->SetCells(scTrimStart, S, Text);
+    Form->StringGrid1->SetCells(scTrimEnd, S, Form->StringGrid1->GetCells(scLength, S));
+  }
   AddPreset("cut_sound", "ffmpeg", "-y -vcodec mpeg4 -acodec libmp3lame -af atrim=0:6", "avi");
   TDevice D;
   D.Name = "Player";
@@ -840,35 +911,45 @@ TEST_P(TDvdShortSoundRealTools, EachFileHoldsWhatTheTitleHolds)
   ASSERT_EQ(JobRows(), 1) << Form->log->GetText();
   if (*Row.Fails) {
     EXPECT_EQ(JobFailureReason(1), Row.Fails) << Form->log->GetText();
-    const std::string File = Job(jcOutFolder, 1) + Job(jcFileName, 1);
-    ASSERT_TRUE(std::filesystem::exists(File)) << "the check keeps the file";
-    EXPECT_NEAR(qvtest::StreamEnd(File, "a"), 6, 0.3) << "the sound was cut";
+    const std::string Output = Job(jcOutFolder, 1) + Job(jcFileName, 1);
+    ASSERT_TRUE(std::filesystem::exists(Output)) << "the check keeps the file";
+    EXPECT_NEAR(qvtest::StreamEnd(Output, "a"), 6, 0.3) << "the sound was cut";
     return;
   }
   ASSERT_EQ(Job(jcStatus, 1).substr(0, 8), "Finished") << JobFailureReason(1) << Form->log->GetText();
+  std::printf("[ LINE     ] %s\n", Form->Edit1->GetText().c_str());
   // Each file: the part of the title it holds, its sound to where the title's ends.
-  const int Parts = Row.PerPart > 0 ? 3 / Row.PerPart : 1;
+  const bool Chaptered = !File && !Kind.empty();
+  const int Parts = Row.PerPart > 0 && Chaptered ? 3 / Row.PerPart : 1;
+  const double TitleEnd = std::max(Row.Pictures, Row.Sound);
+  const bool SoundAlone = std::string(Row.Preset) == "audio_mp3";
   for (int Part = 1; Part <= Parts; ++Part) {
     SCOPED_TRACE("part " + std::to_string(Part));
-    double From = 0, To = ShortSoundPictures;
-    if (Row.PerPart > 0) {
+    double From = Row.Trim, To = TitleEnd;
+    if (Row.PerPart > 0 && Chaptered) {
       From = (Part - 1) * Row.PerPart * ChapterSeconds;
       To = From + Row.PerPart * ChapterSeconds;
     } else if (Row.FirstChapter > 0) {
       From = (Row.FirstChapter - 1) * ChapterSeconds;
+      if (Row.LastChapter > 0) To = std::min(TitleEnd, Row.LastChapter * ChapterSeconds);
     }
     char Number[16];
     std::snprintf(Number, sizeof Number, "%02d", Part);
-    const std::string File = Parts > 1 ? Job(jcOutFolder, 1) + Job(jcOutName, 1) + Number + "." + Job(jcExtension, 1)
-                                       : Job(jcOutFolder, 1) + Job(jcFileName, 1);
-    ASSERT_TRUE(std::filesystem::exists(File)) << File;
+    const std::string Output = Parts > 1 ? Job(jcOutFolder, 1) + Job(jcOutName, 1) + Number + "." + Job(jcExtension, 1)
+                                         : Job(jcOutFolder, 1) + Job(jcFileName, 1);
+    ASSERT_TRUE(std::filesystem::exists(Output)) << Output;
     // Each stream's end from the file's start (an MPEG file's clock starts half a second in); a
     // title read to its end stops a little inside it.
-    const double Start = ProbeNumber(CommandOutput("ffprobe -v error -show_entries format=start_time -of csv=p=0 " + ShellQuoted(File)));
-    ASSERT_FALSE(std::isnan(Start)) << File;
-    EXPECT_NEAR(qvtest::StreamEnd(File, "v") - Start, To - From, 0.5) << "the pictures";
-    EXPECT_NEAR(qvtest::StreamEnd(File, "a") - Start, std::min(To, ShortSoundSound) - From, 0.4) << "the sound";
-    const qvtest::TPictureCount Count = qvtest::CountPictures(File);
+    const double Start = ProbeNumber(CommandOutput("ffprobe -v error -show_entries format=start_time -of csv=p=0 " + ShellQuoted(Output)));
+    ASSERT_FALSE(std::isnan(Start)) << Output;
+    EXPECT_NEAR(qvtest::StreamEnd(Output, "a") - Start, std::min(To, Row.Sound) - From, 0.4) << "the sound";
+    if (SoundAlone) {
+      EXPECT_EQ(CommandOutput("ffprobe -v error -select_streams v -show_entries stream=index -of csv=p=0 " + ShellQuoted(Output)), "")
+          << "no pictures";
+      continue;
+    }
+    EXPECT_NEAR(qvtest::StreamEnd(Output, "v") - Start, std::min(To, Row.Pictures) - From, 0.5) << "the pictures";
+    const qvtest::TPictureCount Count = qvtest::CountPictures(Output);
     EXPECT_GE(Count.Distinct, Count.Decoded * 8 / 10) << "the pictures move";
   }
 }

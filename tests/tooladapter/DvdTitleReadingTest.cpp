@@ -36,6 +36,14 @@ TEST(DvdTitleReading, ChapterTimesFromIdentification)
       {"CHAPTERS: 00:00:00.000,00:00:09.000,00:00:04.000,\n", {}},
       {"CHAPTERS: 00:00:00.000,00:0x:04.000,\n", {}},
       {"ID_DVD_TITLE_1_CHAPTERS=3\n", {}},
+      // A title of one chapter (a film authored without chapter marks) has no chapter times
+      // listed: its chapter starts with it. Only the current title's count says so.
+      {"ID_DVD_TITLES=1\nID_DVD_TITLE_1_CHAPTERS=1\nID_DVD_TITLE_1_LENGTH=12.000\nID_DVD_CURRENT_TITLE=1\n", {0}},
+      {"ID_DVD_TITLE_1_CHAPTERS=1\r\nID_DVD_TITLE_2_CHAPTERS=4\r\nID_DVD_CURRENT_TITLE=1\r\n", {0}},
+      {"ID_DVD_TITLE_1_CHAPTERS=1\nID_DVD_TITLE_2_CHAPTERS=4\nID_DVD_CURRENT_TITLE=2\n", {}},
+      {"ID_DVD_TITLE_1_CHAPTERS=1\n", {}},
+      // A listed line is the times, however the count reads.
+      {"ID_DVD_TITLE_1_CHAPTERS=1\nID_DVD_CURRENT_TITLE=1\nCHAPTERS: 00:00:00.000,00:00:04.000,\n", {0, 4}},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Lines);

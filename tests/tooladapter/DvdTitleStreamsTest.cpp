@@ -171,14 +171,16 @@ protected:
 
 // What the title's streams hold of each reading, as the adapter tells it: 12 s of pictures with
 // 10.8 s of sound (mplayer's chapter times 0, 4.2 and 7.8 s), and 10.8 s of pictures with 12 s of
-// sound. A reading that ends before the title's last chapter tells nothing.
+// sound; the same of titles of one chapter. A reading that ends before the title's last chapter
+// tells nothing.
 TEST_F(TDvdTitleStreamsDisc, TheTitlesOwnStreamsWithinTheReadingAreTold)
 {
   if (const char* Missing = qvtest::FirstMissingProgram({"mplayer", "mencoder", "ffmpeg", "ffprobe", "dvdauthor"}))
     GTEST_SKIP() << Missing << " is not installed";
   const std::string Short = Disc("short-sound", 12, 10.8), Long = Disc("long-sound", 10.8, 12);
-  ASSERT_FALSE(Short.empty()) << "the disc was not made";
-  ASSERT_FALSE(Long.empty()) << "the disc was not made";
+  // Titles of one chapter, authored without chapter marks: mplayer lists no chapter times for them.
+  const std::string OneShort = Disc("one-chapter-short", 12, 10.8, ""), OneLong = Disc("one-chapter-long", 10.8, 12, "");
+  for (const std::string* Made : {&Short, &Long, &OneShort, &OneLong}) ASSERT_FALSE(Made->empty()) << "a disc was not made";
   const struct {
     const char* Name;
     std::string Folder;
@@ -191,6 +193,12 @@ TEST_F(TDvdTitleStreamsDisc, TheTitlesOwnStreamsWithinTheReadingAreTold)
       {"TheLastChapter", Short, "-chapter 3-3", 4.2, 3.0},
       {"ChaptersOneToTwo", Short, "-chapter 1-2", -1, -1},
       {"SoundPastThePictures", Long, "", 10.8, 12},
+      // One chapter: the program's own whole-title line ends it at the title's length.
+      {"OneChapterWhole", OneShort, "", 12, 10.8},
+      {"OneChapterToItsLength", OneShort, "-endpos 12", 12, 10.8},
+      {"OneChapterCutFromThreeSeconds", OneShort, "-ss 3", 9, 7.8},
+      {"OneChapterAsAPart", OneShort, "-chapter 1-1", 12, 10.8},
+      {"OneChapterSoundPastThePictures", OneLong, "-endpos 12", 10.8, 12},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);

@@ -150,9 +150,11 @@ long DvdSoundStreamId(long Aid) { return Aid >= 0 && Aid < 0x20 ? 0x1c0 + Aid : 
 std::vector<double> DvdChapterStarts(const std::string& IdentifyLines)
 {
   std::vector<double> Starts;
+  bool Listed = false;
   std::istringstream Lines(IdentifyLines);
   for (std::string Line; std::getline(Lines, Line);) {
     if (Line.rfind("CHAPTERS:", 0) != 0) continue;
+    Listed = true;
     Starts.clear();
     std::istringstream Fields(Line.substr(9));
     for (std::string Field; std::getline(Fields, Field, ',');) {
@@ -165,6 +167,9 @@ std::vector<double> DvdChapterStarts(const std::string& IdentifyLines)
       Starts.push_back(S);
     }
   }
+  // mplayer lists no chapter times for a title of one chapter (a film authored without chapter
+  // marks): that chapter starts where the title does.
+  if (!Listed && DvdTitleValue(IdentifyLines, "CHAPTERS") == "1") Starts.push_back(0);
   return Starts;
 }
 
@@ -458,9 +463,9 @@ void ProbeDvdTitleRange(TToolPlan& Plan, const TExecutorSettings& Settings)
   std::string Why;
   if (!DvdTitleRangeOf(Chapters, Start, EndPos, DvdChapterStarts(Identify), Range, Why)) {
     if (!KeepsTheDump(Plan, L, TDump::NoChapterTimes, Why)) return;
-    // A title of one chapter names no chapter times: it is read from its start, as mplayer
-    // dumps it, or, with its subtitles or closed captions (which the dump's first packets tell
-    // of), for the cut's length.
+    // A title whose chapter times identification does not tell: it is read from its start, as
+    // mplayer dumps it, or, with its subtitles or closed captions (which the dump's first packets
+    // tell of), for the cut's length.
     if (!Subtitled && !Captions) return;
     Range = TDvdTitleRange();
     Range.Length = std::max(EndPos, 0.0);

@@ -44,7 +44,9 @@ struct TDvdTitleRange {
 long DvdSoundStreamId(long Aid);
 
 // The chapters' starts in seconds from the title's start, from identification's
-// "CHAPTERS: 00:00:00.000,00:00:04.200," line; empty where there is none.
+// "CHAPTERS: 00:00:00.000,00:00:04.200," line; for a title identification says is of one
+// chapter ("ID_DVD_TITLE_1_CHAPTERS=1"), which has no such line, that chapter's start, 0; empty
+// where neither tells.
 std::vector<double> DvdChapterStarts(const std::string& IdentifyLines);
 
 // The range a line's "-chapter" value (Chapters: "2", "2-4" or ""), its cut's start (Start, from

@@ -53,7 +53,7 @@ bool IsDvdTitle(const std::string& Word)
   return false;
 }
 
-double DvdTitleSeconds(const std::string& IdentifyLines)
+std::string DvdTitleValue(const std::string& IdentifyLines, const std::string& Key)
 {
   std::string Current;
   std::istringstream Lines(IdentifyLines);
@@ -63,14 +63,19 @@ double DvdTitleSeconds(const std::string& IdentifyLines)
     if (Line.rfind("ID_DVD_CURRENT_TITLE=", 0) == 0) Current = Line.substr(21);
     All.push_back(Line);
   }
-  if (Current.empty() || Current.find_first_not_of("0123456789") != std::string::npos) return -1;
-  const std::string Key = "ID_DVD_TITLE_" + Current + "_LENGTH=";
+  if (Current.empty() || Current.find_first_not_of("0123456789") != std::string::npos) return std::string();
+  const std::string Name = "ID_DVD_TITLE_" + Current + "_" + Key + "=";
   for (const std::string& Line : All)
-    if (Line.rfind(Key, 0) == 0) {
-      const double V = TrimSeconds(Line.substr(Key.size()));
-      return V > 0 ? V : -1;
-    }
-  return -1;
+    if (Line.rfind(Name, 0) == 0) return Line.substr(Name.size());
+  return std::string();
+}
+
+double DvdTitleSeconds(const std::string& IdentifyLines)
+{
+  const std::string Length = DvdTitleValue(IdentifyLines, "LENGTH");
+  if (Length.empty()) return -1;
+  const double V = TrimSeconds(Length);
+  return V > 0 ? V : -1;
 }
 
 double TrimSourceSeconds(const TToolPlan& Plan, const TExecutorSettings& Settings)

@@ -29,8 +29,13 @@ double SourceSeconds(const std::string& File, const TExecutorSettings& Settings)
 // Whether a mencoder source word names a DVD title ("dvd://1", "dvdnav://2").
 bool IsDvdTitle(const std::string& Word);
 
-// The length in seconds of the title identification names current, from its lines
-// ("ID_DVD_CURRENT_TITLE=2" ... "ID_DVD_TITLE_2_LENGTH=5.000"); -1 when they do not tell.
+// What identification's lines tell of the title they name current under Key:
+// "ID_DVD_CURRENT_TITLE=2" ... "ID_DVD_TITLE_2_LENGTH=5.000" gives "5.000" for "LENGTH"; "" when
+// they do not tell.
+std::string DvdTitleValue(const std::string& IdentifyLines, const std::string& Key);
+
+// The length in seconds of the title identification names current (its "LENGTH"); -1 when they
+// do not tell.
 double DvdTitleSeconds(const std::string& IdentifyLines);
 
 // The length of the plan's TrimSource: a file's by SourceSeconds, a DVD title's on the first
