@@ -183,22 +183,30 @@ TEST_F(DiscSourcesProgram, ATitlesOwnSubtitlesAreDrawnWhenAlwaysOn)
 }
 
 // A title whose sound ends 1.2 s before its pictures, as discs of ffmpeg's DVD muxer under
-// dvdauthor end it (12 s of pictures, 10.8 s of sound, three chapters): the file holds what the
-// title holds, its pictures and its own sound, and the run ends with every job finished.
+// dvdauthor end it (12 s of pictures, 10.8 s of sound), of three chapters and of one (a film
+// authored without chapter marks, for which mplayer lists no chapter times): the file holds what
+// the title holds, its pictures and its own sound, and the run ends with every job finished.
 TEST_F(DiscSourcesProgram, ATitleWhoseSoundEndsBeforeItsPicturesConverts)
 {
-  const std::string Mpg = Dir + "media/short.mpg", Disc = Dir + "media/Short Sound";
-  std::string Log;
-  ASSERT_FALSE(qvtest::MakePalDvdTitle(Mpg, Disc, 12, 10.8, "-b:v 6000k -aspect 4:3", "-c 0,4,8", Log).empty())
-      << "the disc was not made\n" << Log;
-  ASSERT_EQ(RunProgram(Disc), 0) << Output;
-  const std::vector<std::string> Files = Made("Short Sound");
-  ASSERT_EQ(Files.size(), 1u) << Output;
-  // A title's cut ends a little inside it.
-  EXPECT_NEAR(qvtest::StreamEnd(Files[0], "v"), 11.8, 0.4) << "the pictures";
-  EXPECT_NEAR(qvtest::StreamEnd(Files[0], "a"), 10.8, 0.3) << "the sound";
-  const qvtest::TPictureCount Pictures = qvtest::CountPictures(Files[0]);
-  EXPECT_GE(Pictures.Distinct * 10, Pictures.Decoded * 9) << Pictures.Distinct << " of " << Pictures.Decoded;
+  const struct {
+    const char* Name;
+    const char* Chapters;
+  } Cases[] = {{"Three Chapters", "-c 0,4,8"}, {"One Chapter", ""}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Mpg = Dir + "media/short.mpg", Disc = Dir + "media/" + C.Name;
+    std::string Log;
+    ASSERT_FALSE(qvtest::MakePalDvdTitle(Mpg, Disc, 12, 10.8, "-b:v 6000k -aspect 4:3", C.Chapters, Log).empty())
+        << "the disc was not made\n" << Log;
+    ASSERT_EQ(RunProgram(Disc), 0) << Output;
+    const std::vector<std::string> Files = Made(C.Name);
+    ASSERT_EQ(Files.size(), 1u) << Output;
+    // A title's cut ends a little inside it.
+    EXPECT_NEAR(qvtest::StreamEnd(Files[0], "v"), 11.8, 0.4) << "the pictures";
+    EXPECT_NEAR(qvtest::StreamEnd(Files[0], "a"), 10.8, 0.3) << "the sound";
+    const qvtest::TPictureCount Pictures = qvtest::CountPictures(Files[0]);
+    EXPECT_GE(Pictures.Distinct * 10, Pictures.Decoded * 9) << Pictures.Distinct << " of " << Pictures.Decoded;
+  }
 }
 
 // The same of GStreamer's DVD multiplexer (mpeg2enc and mplex), whose sound is MP2, a stream
