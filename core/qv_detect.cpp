@@ -328,10 +328,11 @@ void ApplyProbedShape(int Row)
   Grid->SetCells(scAspect, Row, FloatToStrF(Aspect, ffFixed, 15, 4));
 }
 
-// A transport stream's sound tracks in its program map's order (ProgramMapOrder.h), so that the
-// first line is the main track, read from identification's one ffprobe run (a transport stream
-// has had it for its length). Asked only when the player names two tracks or more; without
-// ffprobe, or when its ids are not the player's, the player's order stays.
+// A transport stream's sound tracks in the program map's order of the program that holds the
+// pictures (ProgramMapOrder.h), so that the first line is the main track, read from
+// identification's one ffprobe run (a transport stream has had it for its length). Asked only
+// when the player names two tracks or more; without ffprobe, or when its ids are not the
+// player's, the player's order stays.
 void OrderSoundTracksByProgramMap(const String& Path)
 {
   TStrings* Tracks = Lines(Form1->Memo1);

@@ -446,6 +446,14 @@ const TForeignSource ForeignSources[] = {
      QV_TWO_TONES("660", "440") "-map 1 -map 0 -map 2 -c:v mpeg2video -b:v 3000k -aspect 4:3 -c:a mp2 -program title=radio:st=0 "
      "-program title=tv:st=1:st=2 -streamid 0:256 -streamid 1:257 -streamid 2:258 -f mpegts",
      nullptr, 4.0 / 3, 4, "", 440, 660},
+    // The radio's first again (660 Hz at 0x100), then a TV program of two languages: pictures at
+    // 0x101, "eng" at 440 Hz (0x102) and "deu" at 550 Hz (0x103), which the player meets the
+    // other way round: the TV program's first language is heard.
+    {"RadioFirstTvTwoLanguages", "radio first.ts",
+     QV_TWO_TONES("660", "440") "-f lavfi -i sine=frequency=550:sample_rate=48000 -map 1 -map 0 -map 2 -map 3 "
+     "-c:v mpeg2video -b:v 3000k -aspect 4:3 -c:a mp2 -metadata:s:a:1 language=eng -metadata:s:a:2 language=deu "
+     "-program title=radio:st=0 -program title=tv:st=1:st=2:st=3 -mpegts_start_pid 0x100 -f mpegts",
+     nullptr, 4.0 / 3, 4, "", 440, 550},
     // One program whose first stream is its first sound track (440 Hz at 0x100), then the
     // pictures and a second track (660 Hz): the first track is heard.
     {"OneProgramSoundFirst", "sound first.ts",

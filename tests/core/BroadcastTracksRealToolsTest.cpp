@@ -4,9 +4,10 @@
 // second track first for the player too). Identified and converted with a preset of each family (mencoder to an
 // AVI, ffmpeg, a copied sound), every output must carry the first track's tone. And the TV
 // program's sound of a stream with two programs, a radio program's sound at 660 Hz first and the
-// TV program's pictures and sound at 440 Hz after it (ffmpeg's and GStreamer's), and the first
-// track of one program whose first stream is a sound (440 Hz, its second 660 Hz), through the
-// start-up device's MP4 and an AVI. Skipped with a message when a tool is missing.
+// TV program's pictures and sound at 440 Hz after it (ffmpeg's and GStreamer's; ffmpeg's also
+// with a second language at 550 Hz in the TV program), and the first track of one program whose
+// first stream is a sound (440 Hz, its second 660 Hz), through the start-up device's MP4 and an
+// AVI. Skipped with a message when a tool is missing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -102,9 +103,9 @@ TEST_F(TBroadcastTracksRealTools, GStreamerTransportStreamKeepsTheMainTrack)
 
 namespace {
 
-constexpr int TvHz = 440, RadioHz = 660;
+constexpr int TvHz = 440, RadioHz = 660, TvSecondLanguageHz = 550;
 
-enum TProgramsSource { FfmpegTwoPrograms, FfmpegSoundFirst, GstTwoPrograms };
+enum TProgramsSource { FfmpegTwoPrograms, FfmpegSoundFirst, GstTwoPrograms, FfmpegTwoProgramsTwoLanguages };
 
 class TProgramTracksRealTools : public TBroadcastTracksRealTools, public testing::WithParamInterface<TProgramsSource> {};
 
@@ -114,7 +115,9 @@ class TProgramTracksRealTools : public TBroadcastTracksRealTools, public testing
 // streams' PIDs 256 for the radio's sound, 257 and 258 for the TV's pictures and sound), and one
 // program whose first stream is its first sound track (PID 256, its second 258): the program
 // asks for the sound by its PID ("-aid 258", "-aid 256") and every output of the start-up
-// device's MP4 and of an AVI carries that track's tone.
+// device's MP4 and of an AVI carries that track's tone. The radio's first again, with a TV
+// program of two languages (PID 258 "eng" at 440 Hz, 259 "deu" at 550 Hz), which the player
+// meets the other way round: the TV program's first language is the track taken.
 TEST_P(TProgramTracksRealTools, TheAskedTrackIsTheOneHeard)
 {
   const std::string Ts = Dir + "media/Recording.ts";
@@ -128,6 +131,10 @@ TEST_P(TProgramTracksRealTools, TheAskedTrackIsTheOneHeard)
   if (GetParam() == FfmpegTwoPrograms) {
     Make = Ffmpeg + Tone(RadioHz) + Tone(TvHz) +
            "-map 1 -map 0 -map 2 -c:v mpeg2video -c:a mp2 -program title=radio:st=0 -program title=tv:st=1:st=2 " + Pids;
+  } else if (GetParam() == FfmpegTwoProgramsTwoLanguages) {
+    Make = Ffmpeg + Tone(RadioHz) + Tone(TvHz) + Tone(TvSecondLanguageHz) +
+           "-map 1 -map 0 -map 2 -map 3 -c:v mpeg2video -c:a mp2 -metadata:s:a:1 language=eng -metadata:s:a:2 language=deu "
+           "-program title=radio:st=0 -program title=tv:st=1:st=2:st=3 -mpegts_start_pid 0x100 " + ShellQuoted(Ts) + " 2>&1";
   } else if (GetParam() == FfmpegSoundFirst) {
     Make = Ffmpeg + Tone(TvHz) + Tone(RadioHz) + "-map 1 -map 0 -map 2 -c:v mpeg2video -c:a mp2 " + Pids;
   } else {
@@ -147,16 +154,18 @@ TEST_P(TProgramTracksRealTools, TheAskedTrackIsTheOneHeard)
   }
   const std::string Said = CommandOutput(Make);
   ASSERT_TRUE(std::filesystem::exists(Ts)) << Said;
-  ExpectMainTrackEverywhere(Ts, TvHz, RadioHz, {{"iPod", "h264_ipod"}, {"Xvid Player", "xvid_mp3"}});
+  const int Other = GetParam() == FfmpegTwoProgramsTwoLanguages ? TvSecondLanguageHz : RadioHz;
+  ExpectMainTrackEverywhere(Ts, TvHz, Other, {{"iPod", "h264_ipod"}, {"Xvid Player", "xvid_mp3"}});
   // The program's identification names the track by its PID.
   const std::string Aid = GetParam() == FfmpegSoundFirst ? "-aid 256" : "-aid 258";
   for (int R = 1; R <= JobRows(); ++R) EXPECT_NE(Job(jcInputOptions, R).find(Aid), std::string::npos) << Job(jcInputOptions, R);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, TProgramTracksRealTools,
-                         testing::Values(FfmpegTwoPrograms, FfmpegSoundFirst, GstTwoPrograms),
+                         testing::Values(FfmpegTwoPrograms, FfmpegSoundFirst, GstTwoPrograms, FfmpegTwoProgramsTwoLanguages),
                          [](const testing::TestParamInfo<TProgramsSource>& I) {
-                           return std::string(I.param == FfmpegTwoPrograms  ? "FfmpegTwoProgramsRadioFirst"
-                                              : I.param == FfmpegSoundFirst ? "FfmpegOneProgramSoundFirst"
-                                                                            : "GStreamerTwoProgramsRadioFirst");
+                           return std::string(I.param == FfmpegTwoPrograms   ? "FfmpegTwoProgramsRadioFirst"
+                                              : I.param == FfmpegSoundFirst  ? "FfmpegOneProgramSoundFirst"
+                                              : I.param == GstTwoPrograms    ? "GStreamerTwoProgramsRadioFirst"
+                                                                             : "FfmpegRadioFirstTvTwoLanguages");
                          });
