@@ -76,6 +76,19 @@ protected:
   TExecutorSettings Settings;
 };
 
+// Places a wrapper of the real ffprobe before the settings' path that writes the arguments of
+// each of its runs, a line each, into the file it returns.
+std::string WrapFfprobe(const std::string& Dir, TExecutorSettings& Settings)
+{
+  const std::string Wrap = Dir + "wrap", Log = Dir + "ffprobe runs";
+  std::filesystem::create_directories(Wrap);
+  std::ofstream(Wrap + "/ffprobe") << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> " << ShellQuoted(Log) << "\nexec "
+                                   << ShellQuoted(qvtest::ProgramOnPath("ffprobe")) << " \"$@\"\n";
+  std::filesystem::permissions(Wrap + "/ffprobe", std::filesystem::perms::owner_all);
+  Settings.PathList = Wrap + ":" + Settings.PathList;
+  return Log;
+}
+
 class SourceProbeText : public TTempDirTest {};
 
 }  // namespace
@@ -288,5 +301,57 @@ TEST_F(SourceProbeText, AReadingPastItsBoundIsNeverAnsweredFrom)
     WriteBytes(Dir + "identify", Padded(Identify, ToolOutputBound + Past, false));
     EXPECT_EQ(IdentifySource(Source, Settings, Out), !Past);
     EXPECT_EQ(PlayerAudioIds(Out), Past ? std::vector<long>() : std::vector<long>({1, 2}));
+  }
+}
+
+// A broadcast of 40 programs whose first packets hold a few of its 160 streams: the job's
+// questions about it (its streams' times, the track "-aid 257" names) run ffprobe a few times,
+// not once for each stream without an early packet, and the first packets read of each such
+// stream are the ones ffprobe lists of it alone.
+TEST_F(SourceProbeReading, StreamsWithoutEarlyPacketsAreReadTogetherRealTools)
+{
+  const std::string Ts = Dir + "forty programs.ts";
+  const std::string Said = qvtest::CommandOutput(qvtest::ManyProgramBroadcastCommand(Ts, 40, 3000, 300));
+  ASSERT_TRUE(std::filesystem::exists(Ts)) << Said;
+  const TExecutorSettings Plain = Settings;
+  const std::string Runs = WrapFfprobe(Dir, Settings);
+  TToolPlan Plan = adaptertest::Translate("\"/w/mencoder.exe\" \"" + Ts + "\" -ovc lavc -oac mp3lame -aid 257 -o /o/a.avi");
+  ASSERT_EQ(Plan.TimingSource, Ts);
+  ProbeSourceTiming(Plan, Settings);
+  ChooseSourceAudioTrack(Plan, Settings);
+  const std::string Log = ReadBytes(Runs);
+  EXPECT_LE(std::count(Log.begin(), Log.end(), '\n'), 3) << Log;
+  const std::vector<std::string>& A = Plan.Steps.at(0).Processes.at(0).Args;
+  const auto Aid = std::find(A.begin(), A.end(), "-aid");
+  ASSERT_NE(Aid, A.end());
+  ASSERT_NE(Aid + 1, A.end());
+  EXPECT_EQ(Aid[1], "0") << "the first program's first sound track";
+  EXPECT_EQ(Plan.TimerRate, "25/1");
+  EXPECT_EQ(Plan.SoundLeads.size(), 120u);
+
+  // The first packets of the streams without early ones, against ffprobe's of each alone (the
+  // first, one in the middle and the last of them).
+  std::string Lines;
+  ASSERT_TRUE(ProbeSource(Ts,
+                          "stream=index,codec_type,r_frame_rate,avg_frame_rate,start_time,duration:"
+                          "stream_disposition=attached_pic:format=duration:packet=stream_index,pts_time,flags",
+                          Plain, Lines, {"-read_intervals", "%+#" + std::to_string(FirstPacketsKnown)}));
+  const std::vector<int> Unlisted = ParseStreamTimes(Lines).Unlisted;
+  ASSERT_GT(Unlisted.size(), 50u) << "a source whose first packets hold most of its streams";
+  std::string Packets;
+  ASSERT_TRUE(ProbeFirstPackets(Ts, Unlisted, 12, Plain, Packets));
+  for (const int Index : {Unlisted.front(), Unlisted[Unlisted.size() / 2], Unlisted.back()}) {
+    SCOPED_TRACE("stream " + std::to_string(Index));
+    std::string Own, Alone;
+    std::istringstream Read(Packets);
+    for (std::string Line; std::getline(Read, Line);)
+      if (Line.rfind(std::to_string(Index) + ",", 0) == 0) Own += Line + "\n";
+    std::istringstream Listed(qvtest::CommandOutput("ffprobe -v error -select_streams " + std::to_string(Index) +
+                                                    " -read_intervals %+#12 -show_entries packet=stream_index,pts_time,"
+                                                    "flags -of csv=p=0 " + ShellQuoted(Ts)));
+    for (std::string Line; std::getline(Listed, Line);)
+      if (!Line.empty()) Alone += Line + "\n";
+    EXPECT_EQ(std::count(Alone.begin(), Alone.end(), '\n'), 12);
+    EXPECT_EQ(Own, Alone);
   }
 }

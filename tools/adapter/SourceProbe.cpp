@@ -528,6 +528,49 @@ bool AnswerFromReading(const std::string& ReadingText, const std::string& Entrie
   return AnswerFromKnown(Source, Entries, Options, Output);
 }
 
+bool ProbeFirstPackets(const std::string& File, const std::vector<int>& Indexes, int Count,
+                       const TExecutorSettings& Settings, std::string& Output)
+{
+  Output.clear();
+  if (!IsRegularFile(File)) return false;
+  // The streams asked for, each once, and how many of its packets each has so far.
+  std::vector<long> Streams;
+  for (const int I : Indexes)
+    if (I >= 0 && std::find(Streams.begin(), Streams.end(), I) == Streams.end()) Streams.push_back(I);
+  if (Streams.empty() || Count <= 0) return true;
+  std::vector<int> Taken(Streams.size(), 0);
+  std::size_t Wanting = Streams.size();
+  // The packets in the file's order, each line with its stream's place in Streams.
+  std::vector<std::pair<std::size_t, std::string>> Lines;
+  std::string Line;
+  const auto TakeLine = [&]() {
+    const long Index = WholeNumber(Line.substr(0, Line.find(',')), -1);
+    for (std::size_t S = 0; S < Streams.size(); ++S)
+      if (Streams[S] == Index && Taken[S] < Count) {
+        Lines.emplace_back(S, Line);
+        if (++Taken[S] == Count) --Wanting;
+      }
+    Line.clear();
+  };
+  // Every packet of the source in the file's order, until each stream asked for has its own.
+  const int Code = RunReading("ffprobe",
+                              {"-v", "error", "-show_entries", "packet=stream_index,pts_time,flags", "-of", "csv=p=0",
+                               "file:" + File},
+                              Settings, [&](const char* Piece, std::size_t Size) {
+                                for (std::size_t I = 0; I < Size && Wanting > 0; ++I) {
+                                  if (Piece[I] == '\n') TakeLine();
+                                  else if (Line.size() < 4096) Line += Piece[I];
+                                }
+                                return Wanting > 0;
+                              });
+  if (Code == 0 && !Line.empty()) TakeLine();
+  // A stream with fewer packets than asked for is known to have no more only where ffprobe read
+  // the whole file.
+  for (const auto& [S, Text] : Lines)
+    if (Code == 0 || Taken[S] == Count) Output += Text + "\n";
+  return Code == 0 || Code == ReaderStopped;
+}
+
 void ListPacketsAround(const std::string& File, double Seconds)
 {
   if (Seconds > 0) CutsToList().emplace_back(File, Seconds);

@@ -39,6 +39,14 @@ bool ProbeSource(const std::string& File, const std::string& Entries, const TExe
 bool AnswerFromReading(const std::string& ReadingText, const std::string& Entries,
                        const std::vector<std::string>& Options, std::string& Output);
 
+// The first Count packets of each of the streams Indexes of File (by stream index), as the lines
+// of ffprobe's "-show_entries packet=stream_index,pts_time,flags -of csv=p=0" of those streams,
+// in the file's order: one ffprobe run reads the file's packets until every stream asked for
+// has its Count, or to the file's end, where a stream has fewer. False where ffprobe failed or
+// hung, with the lines of the streams that had their Count packets by then.
+bool ProbeFirstPackets(const std::string& File, const std::vector<int>& Indexes, int Count,
+                       const TExecutorSettings& Settings, std::string& Output);
+
 // Before File is first read: its one reading also lists its packets around Seconds into it (a
 // cut's start), so that the questions about the packets there ("-read_intervals T%+D" of the
 // streams' times from a little before the cut, of any of its streams) are answered from it.
