@@ -11,12 +11,14 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/GstMedia.h"
+#include "tests/support/ManyPrograms.h"
 #include "tests/support/ShellCommands.h"
 #include "tests/support/TempDirTest.h"
 #include "tools/adapter/SourceChannels.h"
@@ -73,6 +75,21 @@ protected:
   }
   TExecutorSettings Settings;
 };
+
+// Places a wrapper of the real ffprobe before the settings' path that writes the arguments of
+// each of its runs, a line each, into the file it returns.
+std::string WrapFfprobe(const std::string& Dir, TExecutorSettings& Settings)
+{
+  const std::string Wrap = Dir + "wrap", Log = Dir + "ffprobe runs";
+  std::filesystem::create_directories(Wrap);
+  std::ofstream(Wrap + "/ffprobe") << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> " << ShellQuoted(Log) << "\nexec "
+                                   << ShellQuoted(qvtest::ProgramOnPath("ffprobe")) << " \"$@\"\n";
+  std::filesystem::permissions(Wrap + "/ffprobe", std::filesystem::perms::owner_all);
+  Settings.PathList = Wrap + ":" + Settings.PathList;
+  return Log;
+}
+
+class SourceProbeText : public TTempDirTest {};
 
 }  // namespace
 
@@ -132,6 +149,10 @@ TEST_F(SourceProbeReading, EveryAnswerByPlaceIsTheStreamsOwn)
   } else {
     std::printf("[ SKIPPED  ] GStreamerDvb: %s is not installed\n", Missing.c_str());
   }
+  // A broadcast of 40 programs, each pictures and three sound tracks: its reading prints some
+  // 70 KB, its programs' listings before its own list of streams.
+  Cases.push_back({"FortyPrograms", Dir + "forty programs.ts",
+                   qvtest::ManyProgramBroadcastCommand(Dir + "forty programs.ts", 40, 3000, 300), true});
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     const std::string Said = qvtest::CommandOutput(C.Make);
@@ -197,9 +218,10 @@ TEST_F(SourceProbeReading, EveryAnswerByPlaceIsTheStreamsOwn)
 // Fields of a section nested on a record's line (a packet's or a stream's side data) are never
 // the record's own, nor is a nested section on a line of its own a record; a program's listing
 // whose own fields (its tags) come first puts its first stream on a line of its own.
-TEST(SourceProbeText, NestedSectionsAndProgramListingsAreNoRecordsOwn)
-{
-  const std::string Reading =
+namespace {
+
+// A reading of two programs' streams, the radio program's first.
+const std::string TwoProgramsReading =
       "packet|stream_index=1|pts_time=1.440000|flags=K_|side_data|side_data_type=Skip Samples|stream_index=0|"
       "pts_time=9.000000\n"
       "side_data|side_data_type=New Extradata|stream_index=0\n"
@@ -219,6 +241,12 @@ TEST(SourceProbeText, NestedSectionsAndProgramListingsAreNoRecordsOwn)
       "\n"
       "stream|index=2|codec_type=audio|id=0x102|start_time=1.429089|disposition:attached_pic=0\n"
       "format|start_time=1.429089|duration=2.500000\n";
+
+}  // namespace
+
+TEST_F(SourceProbeText, NestedSectionsAndProgramListingsAreNoRecordsOwn)
+{
+  const std::string& Reading = TwoProgramsReading;
   std::string Out;
   ASSERT_TRUE(AnswerFromReading(Reading, "stream=index,codec_type,id", {}, Out));
   EXPECT_EQ(Out, "0,audio,0x100\n1,video,0x101\n2,audio,0x102\n");
@@ -227,4 +255,103 @@ TEST(SourceProbeText, NestedSectionsAndProgramListingsAreNoRecordsOwn)
   ASSERT_TRUE(AnswerFromReading(Reading, "packet=stream_index,pts_time,flags",
                                 {"-read_intervals", "%+#" + std::to_string(FirstPacketsKnown)}, Out));
   EXPECT_EQ(Out, "1,1.440000,K_\n0,1.429089,K_\n");
+}
+
+// A reading that prints more than is kept is never answered from, whatever it is asked: each
+// question goes to ffprobe itself. A fake ffprobe prints the two programs' reading above after
+// lines of no section, all of it exactly ToolOutputBound bytes (answered from), or a byte more
+// (only its last line's end past the bound); mencoder's identification likewise.
+TEST_F(SourceProbeText, AReadingPastItsBoundIsNeverAnsweredFrom)
+{
+  const std::string Tools = Dir + "tools/";
+  std::filesystem::create_directories(Tools);
+  // ffprobe's answer to a question asked of it alone, and the runs of each tool.
+  std::ofstream(Tools + "ffprobe") << "#!/bin/sh\necho ffprobe >> " << ShellQuoted(Dir + "runs") << "\n"
+                                   << "case \"$*\" in *compact=*) exec cat " << ShellQuoted(Dir + "reading")
+                                   << " ;; esac\necho asked\n";
+  std::ofstream(Tools + "mencoder") << "#!/bin/sh\nexec cat " << ShellQuoted(Dir + "identify") << "\n";
+  for (const char* Tool : {"ffprobe", "mencoder"})
+    std::filesystem::permissions(Tools + Tool, std::filesystem::perms::owner_all);
+  TExecutorSettings Settings;
+  Settings.PathList = Tools;
+  // Text with lines of dots before or after it, Size bytes in all.
+  const auto Padded = [](const std::string& Text, std::size_t Size, bool Before) {
+    std::string Pad(Size - Text.size(), '.');
+    for (std::size_t At = 99; At < Pad.size(); At += 100) Pad[At] = '\n';
+    Pad.back() = '\n';
+    return Before ? Pad + Text : Text + Pad;
+  };
+  const std::string Identify = "ID_VIDEO_ID=0\nID_AUDIO_ID=1\nID_AUDIO_ID=2\n";
+  for (const bool Past : {false, true}) {
+    SCOPED_TRACE(Past ? "a byte past the bound" : "up to the bound");
+    const std::string Source = Dir + (Past ? "past.ts" : "whole.ts");
+    WriteBytes(Source, "x");
+    WriteBytes(Dir + "reading", Padded(TwoProgramsReading, ToolOutputBound + Past, true));
+    ASSERT_EQ(std::filesystem::file_size(Dir + "reading"), ToolOutputBound + Past);
+    std::filesystem::remove(Dir + "runs");
+    std::string Out;
+    ASSERT_TRUE(ProbeSource(Source, "stream=index,codec_type,id", Settings, Out));
+    EXPECT_EQ(Out, Past ? "asked\n" : "0,audio,0x100\n1,video,0x101\n2,audio,0x102\n");
+    ASSERT_TRUE(ProbeSource(Source, "stream=start_time", Settings, Out, {"-select_streams", "a:1"}));
+    EXPECT_EQ(Out, Past ? "asked\n" : "1.429089\n");
+    ASSERT_TRUE(ProbeSource(Source, "format=duration", Settings, Out));
+    EXPECT_EQ(Out, Past ? "asked\n" : "2.500000\n");
+    EXPECT_EQ(ReadBytes(Dir + "runs"), Past ? "ffprobe\nffprobe\nffprobe\nffprobe\n" : "ffprobe\n");
+
+    WriteBytes(Dir + "identify", Padded(Identify, ToolOutputBound + Past, false));
+    EXPECT_EQ(IdentifySource(Source, Settings, Out), !Past);
+    EXPECT_EQ(PlayerAudioIds(Out), Past ? std::vector<long>() : std::vector<long>({1, 2}));
+  }
+}
+
+// A broadcast of 40 programs whose first packets hold a few of its 160 streams: the job's
+// questions about it (its streams' times, the track "-aid 257" names) run ffprobe a few times,
+// not once for each stream without an early packet, and the first packets read of each such
+// stream are the ones ffprobe lists of it alone.
+TEST_F(SourceProbeReading, StreamsWithoutEarlyPacketsAreReadTogetherRealTools)
+{
+  const std::string Ts = Dir + "forty programs.ts";
+  const std::string Said = qvtest::CommandOutput(qvtest::ManyProgramBroadcastCommand(Ts, 40, 3000, 300));
+  ASSERT_TRUE(std::filesystem::exists(Ts)) << Said;
+  const TExecutorSettings Plain = Settings;
+  const std::string Runs = WrapFfprobe(Dir, Settings);
+  TToolPlan Plan = adaptertest::Translate("\"/w/mencoder.exe\" \"" + Ts + "\" -ovc lavc -oac mp3lame -aid 257 -o /o/a.avi");
+  ASSERT_EQ(Plan.TimingSource, Ts);
+  ProbeSourceTiming(Plan, Settings);
+  ChooseSourceAudioTrack(Plan, Settings);
+  const std::string Log = ReadBytes(Runs);
+  EXPECT_LE(std::count(Log.begin(), Log.end(), '\n'), 3) << Log;
+  const std::vector<std::string>& A = Plan.Steps.at(0).Processes.at(0).Args;
+  const auto Aid = std::find(A.begin(), A.end(), "-aid");
+  ASSERT_NE(Aid, A.end());
+  ASSERT_NE(Aid + 1, A.end());
+  EXPECT_EQ(Aid[1], "0") << "the first program's first sound track";
+  EXPECT_EQ(Plan.TimerRate, "25/1");
+  EXPECT_EQ(Plan.SoundLeads.size(), 120u);
+
+  // The first packets of the streams without early ones, against ffprobe's of each alone (the
+  // first, one in the middle and the last of them).
+  std::string Lines;
+  ASSERT_TRUE(ProbeSource(Ts,
+                          "stream=index,codec_type,r_frame_rate,avg_frame_rate,start_time,duration:"
+                          "stream_disposition=attached_pic:format=duration:packet=stream_index,pts_time,flags",
+                          Plain, Lines, {"-read_intervals", "%+#" + std::to_string(FirstPacketsKnown)}));
+  const std::vector<int> Unlisted = ParseStreamTimes(Lines).Unlisted;
+  ASSERT_GT(Unlisted.size(), 50u) << "a source whose first packets hold most of its streams";
+  std::string Packets;
+  ASSERT_TRUE(ProbeFirstPackets(Ts, Unlisted, 12, Plain, Packets));
+  for (const int Index : {Unlisted.front(), Unlisted[Unlisted.size() / 2], Unlisted.back()}) {
+    SCOPED_TRACE("stream " + std::to_string(Index));
+    std::string Own, Alone;
+    std::istringstream Read(Packets);
+    for (std::string Line; std::getline(Read, Line);)
+      if (Line.rfind(std::to_string(Index) + ",", 0) == 0) Own += Line + "\n";
+    std::istringstream Listed(qvtest::CommandOutput("ffprobe -v error -select_streams " + std::to_string(Index) +
+                                                    " -read_intervals %+#12 -show_entries packet=stream_index,pts_time,"
+                                                    "flags -of csv=p=0 " + ShellQuoted(Ts)));
+    for (std::string Line; std::getline(Listed, Line);)
+      if (!Line.empty()) Alone += Line + "\n";
+    EXPECT_EQ(std::count(Alone.begin(), Alone.end(), '\n'), 12);
+    EXPECT_EQ(Own, Alone);
+  }
 }

@@ -32,6 +32,7 @@
 #include "tests/support/ShellCommands.h"
 #include "tests/support/DistinctPictures.h"
 #include "tests/support/GstMedia.h"
+#include "tests/support/ManyPrograms.h"
 #include "tests/support/MediaChecks.h"
 #include "tests/support/TempDirTest.h"
 
@@ -1386,7 +1387,9 @@ TEST_F(ToolAdapterRealTools, AnAviComesOutWholeWithEveryPicture)
 
 // Every MPEG transport stream keeps its pictures, its sound and the sound track chosen by the id
 // identification gives it (its PID), whatever its codecs, its packets (188 or 192 bytes), its
-// muxer and its name (a broadcast recording named ".mpg" as well).
+// muxer and its name (a broadcast recording named ".mpg" as well), and however many programs it
+// holds (a broadcast of 40 programs of four streams, whose first program's first sound track,
+// PID 257, is the high tone: ffmpeg reads it for mencoder as the first sound track).
 TEST_F(ToolAdapterRealTools, EveryTransportStreamKeepsPicturesAndTheChosenSound)
 {
   constexpr int Low = 300, High = 3000;
@@ -1395,8 +1398,11 @@ TEST_F(ToolAdapterRealTools, EveryTransportStreamKeepsPicturesAndTheChosenSound)
   const std::string HighTone = "-f lavfi -i sine=frequency=" + std::to_string(High) + ":sample_rate=48000 ";
   struct TCase {
     std::string Name, File, Arguments;
-    bool SecondTrack = false;
+    bool SecondTrack = false;  // the second sound track is chosen, the high tone's
+    std::string Make {};          // the command that makes File where the picture and Arguments do not
+    bool FirstTrackHigh = false;  // the first sound track is the high tone's
   };
+  const std::string Forty = Dir + "forty programs.ts";
   std::vector<TCase> Cases = {
       {"Mpeg2Mp2", "broadcast.ts", Tone + "-t 4 -c:v mpeg2video -b:v 3M -c:a mp2"},
       {"Mpeg2Mp2NamedMpg", "recording.mpg", Tone + "-t 4 -c:v mpeg2video -b:v 3M -c:a mp2 -f mpegts"},
@@ -1404,23 +1410,36 @@ TEST_F(ToolAdapterRealTools, EveryTransportStreamKeepsPicturesAndTheChosenSound)
       {"Mpeg4Ac3Mts", "camera.MTS", Tone + "-t 4 -c:v mpeg4 -c:a ac3 -f mpegts"},
       {"Mpeg2TwoTracksSecond", "two tracks.ts",
        Tone + HighTone + "-map 0:v -map 1:a -map 2:a -t 4 -c:v mpeg2video -b:v 3M -c:a mp2", true},
+      {"FortyProgramsFirstTrack", "forty programs.ts", "", false,
+       qvtest::ManyProgramBroadcastCommand(Forty, 40, High, Low, 4), true},
   };
   for (TCase& C : Cases) {
     C.File = Dir + C.File;
-    qvtest::CommandOutput(Picture + C.Arguments + " " + qvtest::ShellQuoted(C.File));
+    qvtest::CommandOutput(C.Make.empty() ? Picture + C.Arguments + " " + qvtest::ShellQuoted(C.File) : C.Make);
   }
   std::string Missing;
   const std::string Gst = qvtest::GstTransportStream(Dir + "gst.ts", 4, &Missing);
   if (!Gst.empty()) Cases.push_back({"GStreamerH264Aac", Gst, ""});
+  // The lines of the ffmpeg runs, by a wrapper of the real one.
+  const std::string Wrap = Dir + "wrap", Runs = Dir + "ffmpeg runs";
+  std::filesystem::create_directories(Wrap);
+  WriteBytes(Wrap + "/ffmpeg", "#!/bin/sh\nprintf '%s\\n' \"$*\" >> " + qvtest::ShellQuoted(Runs) + "\nexec " +
+                                   qvtest::ShellQuoted(qvtest::ProgramOnPath("ffmpeg")) + " \"$@\"\n");
+  std::filesystem::permissions(Wrap + "/ffmpeg", std::filesystem::perms::owner_all);
+  Path = Wrap + ":" + Path;
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     ASSERT_TRUE(std::filesystem::exists(C.File)) << C.File;
+    std::filesystem::remove(Runs);
     // The PID of the chosen sound track, as identification names it.
     std::istringstream Ids(Probe(C.File, "-select_streams a -show_entries stream=id"));
     std::vector<long> Pids;
     for (std::string Id; std::getline(Ids, Id);) Pids.push_back(std::strtol(Id.c_str(), nullptr, 0));
     ASSERT_FALSE(Pids.empty());
     const long Pid = C.SecondTrack ? Pids.at(1) : Pids.at(0);
+    if (C.FirstTrackHigh) {
+      EXPECT_EQ(Pid, 257);
+    }
     const double Source = 4.0;
     const std::string Out = Dir + C.Name + ".avi";
     Output.clear();
@@ -1437,8 +1456,20 @@ TEST_F(ToolAdapterRealTools, EveryTransportStreamKeepsPicturesAndTheChosenSound)
     EXPECT_NEAR(SoundSeconds(Out), Source, 0.5) << "the sound's length";
     const double Whole = qvtest::MeanDbOf(Out), Above = qvtest::MeanDbOf(Out, "highpass=f=1500,highpass=f=1500");
     ASSERT_GT(Whole, -40.0) << "sound heard";
-    if (C.SecondTrack) {
-      EXPECT_GT(Above, Whole - 3) << "the high tone of the second track: " << Above << " dBFS of " << Whole;
+    // ffmpeg, where it reads the source for mencoder, takes the track at its place.
+    std::istringstream Lines(ReadBytes(Runs));
+    int Readings = 0;
+    for (std::string Line; std::getline(Lines, Line);)
+      if (Line.find("-i file:" + C.File + " ") != std::string::npos) {
+        ++Readings;
+        EXPECT_NE(Line.find("-map 0:a:" + std::string(C.SecondTrack ? "1" : "0") + "? "), std::string::npos) << Line;
+      }
+    if (C.FirstTrackHigh) {
+      EXPECT_GT(Readings, 0) << ReadBytes(Runs);
+    }
+    if (C.SecondTrack || C.FirstTrackHigh) {
+      EXPECT_GT(Above, Whole - 3) << "the high tone of the chosen track: " << Above << " dBFS of " << Whole;
+      EXPECT_GT(qvtest::TonePower(Out, High), 20 * qvtest::TonePower(Out, Low)) << "the high tone, not the low";
     } else if (!C.Arguments.empty()) {
       EXPECT_LT(Above, Whole - 20) << "the low tone of the first track: " << Above << " dBFS of " << Whole;
     }

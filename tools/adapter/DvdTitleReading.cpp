@@ -67,7 +67,7 @@ bool ChapterNumbers(const std::string& Text, int& First, int& Last)
 // into ffprobe, which reads the dump's first packets (and decodes them, where Captions asks
 // whether the pictures carry closed captions); ffprobe's lines in Output. The tools' own
 // lines and the adapter's while they are silent (Heartbeat.h) go to the program as a run's do:
-// a disc may take a while to open. False when the run failed.
+// a disc may take a while to open. False when the run failed, or printed more than is kept.
 bool ProbeDumpStart(const std::string& Device, const std::string& Title, int Chapter, const std::string& Angle,
                     bool Captions, const TExecutorSettings& Settings, std::string& Output)
 {
@@ -78,11 +78,17 @@ bool ProbeDumpStart(const std::string& Device, const std::string& Title, int Cha
                                     "-read_intervals", "%+#" + std::to_string(DumpProbePackets), "-of", "csv"};
   // ffprobe tells that pictures carry closed captions only from pictures it decodes.
   if (Captions) Probe.insert(Probe.begin() + 4, "-count_frames");
-  return ProbeTitleDump(Device, Title, {"-chapter", std::to_string(Chapter)}, Angle, Probe,
-                        "looking at where the DVD title's chapter starts", Settings,
-                        [&Output](const char* Piece, std::size_t Size) {
-                          if (Output.size() < (1u << 20)) Output.append(Piece, Size);
-                        });
+  // The lines are a few kilobytes; more than a megabyte of them is no whole answer: none is kept.
+  constexpr std::size_t Bound = 1u << 20;
+  bool PastBound = false;
+  const bool Ran = ProbeTitleDump(Device, Title, {"-chapter", std::to_string(Chapter)}, Angle, Probe,
+                                  "looking at where the DVD title's chapter starts", Settings,
+                                  [&Output, &PastBound](const char* Piece, std::size_t Size) {
+                                    PastBound = PastBound || Size > Bound - Output.size();
+                                    if (!PastBound) Output.append(Piece, Size);
+                                  });
+  if (PastBound) Output.clear();
+  return Ran && !PastBound;
 }
 
 void Refuse(TToolPlan& Plan, const std::string& Why)

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 
 #include "tools/adapter/AdapterOutput.h"
@@ -25,12 +26,16 @@ namespace qv::tools {
 
 namespace {
 
-// Runs Tool (found on the settings' path) with Args, its output (the first Keep bytes) in Output;
-// its exit code, -1 when it could not start or hung.
-int RunForOutput(const std::string& Tool, const std::vector<std::string>& Args, const TExecutorSettings& Settings,
-                 std::string& Output, std::size_t Keep = 65536)
+// What RunReading gives when its reader stopped the tool: the reader had all it wanted, or the
+// tool printed more than may be kept.
+constexpr int ReaderStopped = -2;
+
+// Runs Tool (found on the settings' path) with Args, its output handed to Take piece by piece
+// as it comes; Take returns false to stop the tool. Its exit code, ReaderStopped when Take
+// stopped it, -1 when it could not start or hung.
+int RunReading(const std::string& Tool, const std::vector<std::string>& Args, const TExecutorSettings& Settings,
+               const std::function<bool(const char*, std::size_t)>& Take)
 {
-  Output.clear();
   const std::string Path = FindTool(Tool, Settings);
   if (Path.empty()) return -1;
   int Fds[2];
@@ -63,7 +68,7 @@ int RunForOutput(const std::string& Tool, const std::vector<std::string>& Args, 
   // slow disk is no silence to the program: the adapter says what it does (Heartbeat.h).
   const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   THeartbeat Heartbeat("looking at the source with " + Tool, SteadySeconds(), OutputQuietSince());
-  bool TimedOut = false;
+  bool TimedOut = false, Stopped = false;
   for (;;) {
     const auto Left =
         std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now()).count();
@@ -77,18 +82,38 @@ int RunForOutput(const std::string& Tool, const std::vector<std::string>& Args, 
       WriteOwnLine(Settings.OutputFd, Line);
     if (N < 0 && errno == EINTR) continue;
     if (N <= 0) continue;
-    char Buffer[1024];
+    char Buffer[65536];
     const ssize_t Got = read(Fds[0], Buffer, sizeof Buffer);
     if (Got < 0 && errno == EINTR) continue;
     if (Got <= 0) break;
-    if (Output.size() < Keep) Output.append(Buffer, static_cast<std::size_t>(Got));
+    if (!Take(Buffer, static_cast<std::size_t>(Got))) {
+      Stopped = true;
+      break;
+    }
   }
   close(Fds[0]);
-  if (TimedOut) kill(Pid, SIGKILL);
+  if (TimedOut || Stopped) kill(Pid, SIGKILL);
   int Status = 0;
   while (waitpid(Pid, &Status, 0) < 0 && errno == EINTR) {
   }
+  if (Stopped) return ReaderStopped;
   return !TimedOut && WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+}
+
+// Runs Tool with Args, its output in Output; its exit code, -1 when it could not start or hung.
+// An output of more than Keep bytes is no whole answer to anything: the tool is stopped, Output
+// left empty, and ReaderStopped given.
+int RunForOutput(const std::string& Tool, const std::vector<std::string>& Args, const TExecutorSettings& Settings,
+                 std::string& Output, std::size_t Keep = ToolOutputBound)
+{
+  Output.clear();
+  const int Code = RunReading(Tool, Args, Settings, [&Output, Keep](const char* Piece, std::size_t Size) {
+    if (Size > Keep - Output.size()) return false;
+    Output.append(Piece, Size);
+    return true;
+  });
+  if (Code == ReaderStopped) Output.clear();
+  return Code;
 }
 
 bool IsRegularFile(const std::string& File)
@@ -113,9 +138,6 @@ constexpr const char* KnownEntries =
 // questions ask.
 constexpr double AroundBefore = 1;
 constexpr double AroundAfter = 4.5;
-// What a reading with the packets around a cut may write (a second's packets of every stream
-// are a few kilobytes).
-constexpr std::size_t AroundOutputLimit = 4 << 20;
 
 struct TProbeRecord {
   std::string Section;  // "packet", "stream", "format"
@@ -127,6 +149,9 @@ struct TKnownSource {
   off_t Size = 0;      // the file as it was read: one written since is read again
   timespec Changed {};
   bool Read = false;  // ffprobe read it
+  // Its reading printed more than may be kept: nothing is answered from it, each question is
+  // asked of ffprobe itself.
+  bool PastBound = false;
   std::vector<TProbeRecord> Records;  // its streams, its format and its first packets
   std::vector<TProbeRecord> Around;   // the packets listed around a cut, in the file's order
 };
@@ -470,23 +495,26 @@ bool ProbeSource(const std::string& File, const std::string& Entries, const TExe
       return RunForOutput("ffprobe",
                           {"-v", "error", "-read_intervals", Asked, "-show_entries", KnownEntries, "-of",
                            "compact=p=1:nk=0", "file:" + File},
-                          Settings, Text, Cut ? AroundOutputLimit : 65536) == 0;
+                          Settings, Text);
     };
     std::string Text;
-    New.Read = Read(Intervals, Text);
-    // ffprobe fails a reading whose seek to the cut fails (a file without an index): the source
-    // is read as before, without the packets around the cut.
-    if (!New.Read && Cut) {
+    int Code = Read(Intervals, Text);
+    // ffprobe fails a reading whose seek to the cut fails (a file without an index), and a
+    // reading with the packets around the cut may print more than is kept: the source is read
+    // as before, without the packets around the cut.
+    if (Code != 0 && Cut) {
       Cut = false;
-      New.Read = Read("%+#" + std::to_string(FirstPacketsKnown), Text);
+      Code = Read("%+#" + std::to_string(FirstPacketsKnown), Text);
     }
-    if (New.Read) New.Records = ParseCompact(Text);
+    New.Read = Code == 0 || Code == ReaderStopped;
+    New.PastBound = Code == ReaderStopped;
+    if (Code == 0) New.Records = ParseCompact(Text);
     if (Cut) SplitAroundPackets(New);
     Sources.push_back(std::move(New));
     Source = Sources.end() - 1;
   }
   if (!Source->Read) return false;
-  if (AnswerFromKnown(*Source, Entries, Options, Output)) return true;
+  if (!Source->PastBound && AnswerFromKnown(*Source, Entries, Options, Output)) return true;
   return ProbeAgain(File, Entries, Settings, Output, Options);
 }
 
@@ -500,6 +528,49 @@ bool AnswerFromReading(const std::string& ReadingText, const std::string& Entrie
   return AnswerFromKnown(Source, Entries, Options, Output);
 }
 
+bool ProbeFirstPackets(const std::string& File, const std::vector<int>& Indexes, int Count,
+                       const TExecutorSettings& Settings, std::string& Output)
+{
+  Output.clear();
+  if (!IsRegularFile(File)) return false;
+  // The streams asked for, each once, and how many of its packets each has so far.
+  std::vector<long> Streams;
+  for (const int I : Indexes)
+    if (I >= 0 && std::find(Streams.begin(), Streams.end(), I) == Streams.end()) Streams.push_back(I);
+  if (Streams.empty() || Count <= 0) return true;
+  std::vector<int> Taken(Streams.size(), 0);
+  std::size_t Wanting = Streams.size();
+  // The packets in the file's order, each line with its stream's place in Streams.
+  std::vector<std::pair<std::size_t, std::string>> Lines;
+  std::string Line;
+  const auto TakeLine = [&]() {
+    const long Index = WholeNumber(Line.substr(0, Line.find(',')), -1);
+    for (std::size_t S = 0; S < Streams.size(); ++S)
+      if (Streams[S] == Index && Taken[S] < Count) {
+        Lines.emplace_back(S, Line);
+        if (++Taken[S] == Count) --Wanting;
+      }
+    Line.clear();
+  };
+  // Every packet of the source in the file's order, until each stream asked for has its own.
+  const int Code = RunReading("ffprobe",
+                              {"-v", "error", "-show_entries", "packet=stream_index,pts_time,flags", "-of", "csv=p=0",
+                               "file:" + File},
+                              Settings, [&](const char* Piece, std::size_t Size) {
+                                for (std::size_t I = 0; I < Size && Wanting > 0; ++I) {
+                                  if (Piece[I] == '\n') TakeLine();
+                                  else if (Line.size() < 4096) Line += Piece[I];
+                                }
+                                return Wanting > 0;
+                              });
+  if (Code == 0 && !Line.empty()) TakeLine();
+  // A stream with fewer packets than asked for is known to have no more only where ffprobe read
+  // the whole file.
+  for (const auto& [S, Text] : Lines)
+    if (Code == 0 || Taken[S] == Count) Output += Text + "\n";
+  return Code == 0 || Code == ReaderStopped;
+}
+
 void ListPacketsAround(const std::string& File, double Seconds)
 {
   if (Seconds > 0) CutsToList().emplace_back(File, Seconds);
@@ -510,6 +581,8 @@ bool IdentifySource(const std::string& File, const TExecutorSettings& Settings, 
   Output.clear();
   if (!IsRegularFile(File)) return false;
   // The demuxer's header is read, no picture is written. A name with a leading '-' is no option.
+  // Lines past the bound of what is kept leave no lines at all (RunForOutput): a track missing
+  // from them would be taken for none.
   const std::string Name = File[0] == '-' ? "./" + File : File;
   RunForOutput("mencoder", {"-msglevel", "all=-1:identify=6", "-nosound", "-ovc", "copy", "-frames", "0", "-o",
                             "/dev/null", Name},

@@ -277,15 +277,14 @@ void ProbeSourceTiming(TToolPlan& Plan, const TExecutorSettings& Settings)
     return;
   TStreamTimes Times = ParseStreamTimes(Lines);
   // A stream none of whose packets came among the first (a muxer that writes one stream's
-  // packets after another's): its own first packets, read past the others, enough of them to
-  // tell the pictures' rate where the header does not.
-  for (const int Index : Times.Unlisted) {
+  // packets after another's, a broadcast of many programs): its own first packets, read past the
+  // others, enough of them to tell the pictures' rate where the header does not. One reading for
+  // all such streams: a broadcast has a hundred.
+  if (!Times.Unlisted.empty()) {
     std::string Packets;
-    if (ProbeSource(Plan.TimingSource, "packet=stream_index,pts_time,flags", Settings, Packets,
-                    {"-select_streams", std::to_string(Index), "-read_intervals", "%+#12"}))
-      Lines += Packets;
+    ProbeFirstPackets(Plan.TimingSource, Times.Unlisted, 12, Settings, Packets);
+    Times = ParseStreamTimes(Lines + Packets);
   }
-  if (!Times.Unlisted.empty()) Times = ParseStreamTimes(Lines);
   // Closed captions the line shows ("-subcc") ride in the pictures: ffprobe tells that a source
   // has them only from pictures it decodes (its first two seconds', where a broadcast sends them
   // in every picture). ffmpeg draws them (SourceReading.h).
