@@ -129,7 +129,7 @@ TStreamWants WantedStreams(const String& Options, bool SourceHasSound)
 }
 
 TLengthVerdict JudgeStreamLengths(const TStreamLengths& Lasts, const TStreamLengths& Expected, double ReachSeconds,
-                                  const TStreamWants& Wants, const TStreamWants& Measured)
+                                  const TStreamWants& Wants, const TStreamWants& Measured, double ClaimedSeconds)
 {
   TLengthVerdict V;
   V.Ends = std::max(Lasts.Pictures, Lasts.Sound);
@@ -155,8 +155,19 @@ TLengthVerdict JudgeStreamLengths(const TStreamLengths& Lasts, const TStreamLeng
   const double Held = Reached ? std::max(ReachSeconds, Longest) : Longest;
   // The tool stopped before even the shortest stream should have ended: the source ends there.
   const bool EndsEarly = Reached && Shortest > 0 && LastsTooShort(Held, Shortest);
-  if (EndsEarly) {
-    const TLengthPairTexts T = LengthPairTexts(Held, Farthest);
+  // A source whose streams were measured short of what its header claims (an AVI cut off keeps
+  // its header's frame count): every stream ends where the file does, each is held to its own,
+  // and the note says how far the file goes.
+  double MeasuredFarthest = -1;
+  bool WantedMeasured = true;
+  for (const TKind& K : Kinds) {
+    if (K.Measured && K.Expected > 0) MeasuredFarthest = std::max(MeasuredFarthest, K.Expected);
+    if (K.Wanted && !(K.Measured && K.Expected > 0)) WantedMeasured = false;
+  }
+  const bool ClaimUnheld = !EndsEarly && Reached && ClaimedSeconds > 0 && WantedMeasured && MeasuredFarthest > 0 &&
+                           LastsTooShort(MeasuredFarthest, ClaimedSeconds) && LastsTooShort(Held, ClaimedSeconds);
+  if (EndsEarly || ClaimUnheld) {
+    const TLengthPairTexts T = LengthPairTexts(Held, EndsEarly ? Farthest : ClaimedSeconds);
     V.Note = "the source ends early: it holds " + T.First + " of " + T.Second;
   }
   const double ReadPast = Reached && Farthest > 0 ? std::max(0.0, ReachSeconds - Farthest) : 0;

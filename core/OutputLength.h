@@ -35,7 +35,12 @@
 //   (Held) is the farther of Reach and the longest wanted stream. The source ends early when
 //   Reach is known and Held falls short (as LastsTooShort) of the shortest wanted stream's
 //   Expected: every stream was cut there, and each is judged against its Expected cut to Held;
-//   Note says "the source ends early: it holds 0:00:09 of 22:13:24". Otherwise each stream is
+//   Note says "the source ends early: it holds 0:00:09 of 22:13:24". It ends early too when the
+//   part's length by the source's one (header) length (ClaimedSeconds, -1 unknown) is known, every
+//   wanted kind's Expected is Measured, the farthest Measured Expected of any kind falls short of
+//   the claim (as LastsTooShort), and so does Held (a cut-off AVI whose header still says 10 s,
+//   whose streams hold 6 s): the note tells Held of ClaimedSeconds, each stream is judged against
+//   its own Expected. Otherwise each stream is
 //   judged against its own Expected (a source whose pictures end before its sound keeps its
 //   streams' lengths), and against Held where no Expected is known. A wanted stream that is
 //   missing ("the output has no sound (it should last 0:00:29)"), lasts too short ("the
@@ -120,7 +125,7 @@ struct TLengthPairTexts {
 TLengthPairTexts LengthPairTexts(double FirstSeconds, double SecondSeconds);
 
 TLengthVerdict JudgeStreamLengths(const TStreamLengths& Lasts, const TStreamLengths& Expected, double ReachSeconds,
-                                  const TStreamWants& Wants, const TStreamWants& Measured);
+                                  const TStreamWants& Wants, const TStreamWants& Measured, double ClaimedSeconds = -1);
 TLengthVerdict JudgeStreamLengths(const TStreamLengths& Lasts, double ExpectedSeconds, double ReachSeconds,
                                   const TStreamWants& Wants);
 

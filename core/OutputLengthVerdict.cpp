@@ -62,5 +62,6 @@ TLengthVerdict OutputLengthVerdict(const TJobPath& Output, const String& PartTex
   const TStreamLengths Expected = PartExpectedStreams(PartText, S, Own, Told, Measured);
   if (Expected.Pictures <= 0 && Expected.Sound <= 0 && Reach <= 0)
     AppendLog("The length of \"" + Output.Known + "\" was checked stream against stream only: the length it should have is not known");
-  return JudgeStreamLengths(Lasts, Expected, Reach, WantedStreams(Options, SourceHasSound(S)), Measured);
+  const double Claimed = PartExpectedSeconds(PartText, StrToFloatSafe(Src(scLength, S)));
+  return JudgeStreamLengths(Lasts, Expected, Reach, WantedStreams(Options, SourceHasSound(S)), Measured, Claimed);
 }

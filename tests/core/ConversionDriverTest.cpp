@@ -2126,6 +2126,59 @@ TEST(OutputLength, ATitlesStreamsAsTheToolMeasuredThemWithinThePart)
   }
 }
 
+// A source cut off after its header was written (an AVI's header keeps its frame count: it says
+// 10.04 s where the file holds 6 s) is measured by its streams as 6 s: the job finishes, held to
+// the streams, and says the source ends early against the header's length, cut to the part. A
+// source whose streams end within the slack of its header, whose sound alone ends early, or a
+// title's chapter range (no length of its own) says nothing; a stream truly lost still fails.
+TEST(OutputLength, ASourceShortOfItsHeadersLengthEndsEarly)
+{
+  const TStreamWants Both{true, true}, SoundAlone{false, true};
+  const struct {
+    const char* Name;
+    const char* Part;
+    double Source;                   // the row's length (the header's)
+    double OwnPictures, OwnSound;    // the source's streams as measured (-1 unknown)
+    double ToldPictures, ToldSound;  // a DVD title's, told by the tool adapter (-1 none)
+    TStreamWants Wants;
+    double Pictures, Sound, Reach;   // the output's streams and the tool's last position
+    const char* Note;
+    const char* Fault;
+  } Cases[] = {
+      {"AviCutAtSixOfTen", " ", 10.04, 6.04, 6.01, -1, -1, Both, 6.0, 6.0, 6.0, "the source ends early: it holds 0:00:06 of 0:00:10", ""},
+      {"AviCutTrimmedFromTwo", "  -ss 2", 10.04, 6.04, 6.01, -1, -1, Both, 4.0, 4.0, 4.0,
+       "the source ends early: it holds 0:00:04 of 0:00:08", ""},
+      {"AviCutSoundAlone", " ", 10.04, 6.04, 6.01, -1, -1, SoundAlone, -1, 6.0, 6.04,
+       "the source ends early: it holds 0:00:06 of 0:00:10", ""},
+      {"AviCutSoundLostToo", " ", 10.04, 6.04, 6.01, -1, -1, Both, 6.0, 3.0, 6.0,
+       "the source ends early: it holds 0:00:06 of 0:00:10", "the sound lasts 0:00:03 of 0:00:06"},
+      // Only the one length known: the tool's reach tells it, as before.
+      {"OneLengthOnly", " ", 10.04, -1, -1, -1, -1, Both, 6.0, 6.0, 6.0, "the source ends early: it holds 0:00:06 of 0:00:10", ""},
+      {"StreamsAsLongAsTheHeader", " ", 10.04, 10.0, 10.0, -1, -1, Both, 10.0, 10.0, 10.0, "", ""},
+      {"StreamsWithinTheSlack", " ", 10.9, 10.0, 10.0, -1, -1, Both, 10.0, 10.0, 10.0, "", ""},
+      {"SoundEndsEarlyPicturesWhole", " ", 10.04, 10.04, 8.84, -1, -1, Both, 10.0, 8.84, 10.0, "", ""},
+      {"SoundAloneEndsEarlyPicturesWhole", " ", 10.04, 10.04, 8.84, -1, -1, SoundAlone, -1, 8.84, 8.9, "", ""},
+      {"TitleWholeSoundShort", "  -endpos 12.00", 12, -1, -1, 12, 10.81, Both, 12, 10.81, 12, "", ""},
+      {"TitleChapterRange", " -chapter 2-3 ", 12, -1, -1, 4.0, 3.0, Both, 4.0, 3.0, 4.0, "", ""},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TStreamLengths Lasts, Own, Told;
+    Lasts.Pictures = C.Pictures;
+    Lasts.Sound = C.Sound;
+    Own.Pictures = C.OwnPictures;
+    Own.Sound = C.OwnSound;
+    Told.Pictures = C.ToldPictures;
+    Told.Sound = C.ToldSound;
+    TStreamWants Measured;
+    const TStreamLengths Expected = PartStreamTargets(C.Part, C.Source, Own, Told, Measured);
+    const TLengthVerdict V =
+        JudgeStreamLengths(Lasts, Expected, C.Reach, C.Wants, Measured, PartExpectedSeconds(C.Part, C.Source));
+    EXPECT_EQ(V.Note, C.Note);
+    EXPECT_EQ(V.Fault, C.Fault);
+  }
+}
+
 // The tool adapter's line that tells a title's streams within what it read; any other line is
 // none, and leaves what was told.
 TEST(OutputLength, TheLineThatTellsATitlesStreams)
@@ -2552,6 +2605,18 @@ TEST_F(TOutputLengthTest, ARunLeftToItselfSaysWhenASourceEndsEarly)
   EXPECT_NE(Said.find("Quelvo 3: Finished: Clip.avi: the source ends early: it holds 0:00:06 of 0:00:10\n"),
             std::string::npos)
       << Said;
+}
+
+// A cut-off source whose streams the row holds as measured (6 s each) where its header says
+// 10 s: the job finishes held to its streams, and its status says the source ends early.
+TEST_F(TOutputLengthTest, ASourceWhoseStreamsEndShortOfItsHeaderSaysSo)
+{
+  FakeProbe(true);
+  AddDevice({});
+  AddSource("Clip", {{scLength, "10.04"}, {scTrimEnd, "10.04"}, {scPicturesSeconds, "6.04"}, {scSoundSeconds, "6.01"}});
+  Scenario("[ffprobe]\n" + Packets(6, 6) + "[mencoder.exe]\nprint Pos: 6.0s 150f (99%) Trem: 0min 1mb\nfile $after:-o 5000\n");
+  GoClick();
+  EXPECT_EQ(Job(jcStatus, 1), "Finished: Clip.avi: the source ends early: it holds 0:00:06 of 0:00:10") << Form->log->GetText();
 }
 
 // With several parts, a part the check fails takes no whole part with it: every output stays.

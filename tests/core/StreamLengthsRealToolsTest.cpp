@@ -4,12 +4,16 @@
 // with the one ffprobe run), to mencoder's AVI and ffmpeg's MP4. Each output stream is judged
 // against the same stream of its source: every job finishes, and its file holds each stream as
 // long as the source's. An output that lost the end of its sound still fails, whichever way the
-// source's streams were read. Skipped with a message when a tool is missing.
+// source's streams were read. A source cut off (an MP4, an AVI from ffmpeg and GStreamer) says it
+// ends early. Skipped with a message when a tool is missing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -207,5 +211,89 @@ TEST_F(TStreamLengthsRealTools, AStreamThatLostItsEndStillFails)
     EXPECT_NEAR(qvtest::StreamEnd(Output(1), "a"), 6, 0.3) << "the sound was cut";
     EXPECT_NEAR(qvtest::StreamEnd(Output(1), "v"), 6, 0.3);
     EXPECT_NEAR(StrToFloatSafe(Form->StringGrid1->GetCells(scSoundSeconds, 1)), 12, 0.1);
+  }
+}
+
+namespace {
+
+// Sources of 10 s whose last 40 % of bytes are gone, as a download or a copy cut off leaves
+// them: the header still says 10 s.
+struct TCutOffSource {
+  const char* Name;
+  const char* File;
+  const char* Command;  // the whole file's; "%s" is its path
+};
+
+const TCutOffSource CutOff[] = {
+    {"FfmpegMp4", "Cut Off.mp4",
+     "ffmpeg -v error -y -f lavfi -i testsrc=size=160x120:rate=25:duration=10 -f lavfi -i "
+     "sine=frequency=440:sample_rate=44100:duration=10 -c:v mpeg4 -q:v 5 -c:a aac -movflags +faststart %s 2>&1"},
+    {"FfmpegAvi", "Cut Off.avi",
+     "ffmpeg -v error -y -f lavfi -i testsrc=size=160x120:rate=25:duration=10 -f lavfi -i "
+     "sine=frequency=440:sample_rate=44100:duration=10 -c:v mpeg4 -q:v 5 -c:a libmp3lame %s 2>&1"},
+    {"GStreamerAvi", "Cut Off GStreamer.avi",
+     "timeout 120 gst-launch-1.0 -q -e videotestsrc num-buffers=250 pattern=ball ! "
+     "video/x-raw,width=160,height=120,framerate=25/1 ! jpegenc ! queue ! avimux name=mux ! filesink location=%s "
+     "audiotestsrc num-buffers=431 volume=0.125 blocksize=4096 ! audio/x-raw,format=S16LE,rate=44100,channels=2 ! "
+     "audioconvert ! lamemp3enc ! queue ! mux. 2>&1"},
+};
+
+}  // namespace
+
+// A source cut off after 60 % of its bytes, whatever its container (an MP4 whose header lists
+// every sample, an AVI from ffmpeg or GStreamer whose header keeps its frame count while ffprobe
+// measures its streams as the file holds them), converted by mencoder's AVI and ffmpeg's MP4:
+// each job finishes with what the file holds, and says that the source ends early, against the
+// 10 s its header claims.
+TEST_F(TStreamLengthsRealTools, ASourceCutOffSaysItEndsEarlyInEveryContainer)
+{
+  std::vector<std::string> Paths;
+  std::vector<const TCutOffSource*> Made;
+  for (const TCutOffSource& S : CutOff) {
+    if (std::string(S.Name).rfind("GStreamer", 0) == 0) {
+      std::string Missing;
+      if (!qvtest::GstElementsInstalled({"jpegenc", "avimux", "lamemp3enc"}, &Missing)) {
+        std::cout << "[   INFO   ] " << S.Name << " left out: " << Missing << " is not installed\n";
+        continue;
+      }
+    }
+    const std::string Whole = Dir + "media/whole " + S.File;
+    const std::string Path = Dir + "media/" + S.File;
+    char Line[1024];
+    std::snprintf(Line, sizeof Line, S.Command, ShellQuoted(Whole).c_str());
+    const std::string Errors = CommandOutput(Line);
+    ASSERT_TRUE(std::filesystem::exists(Whole)) << S.Name << ": " << Errors;
+    const auto Size = std::filesystem::file_size(Whole);
+    std::filesystem::copy_file(Whole, Path);
+    std::filesystem::resize_file(Path, Size * 6 / 10);
+    std::filesystem::remove(Whole);
+    Paths.push_back(Path);
+    Made.push_back(&S);
+    DetectFile(Path);
+  }
+  ASSERT_EQ(Form->StringGrid1->GetRowCount() - 1, static_cast<int>(Paths.size())) << Form->log->GetText();
+  for (const TDevice& D : {Device("Xvid Player", "xvid_mp3"), Device("Psp", "h264_psp2")}) AddDevice(D);
+  GoClick();
+  EXPECT_FALSE(Converting);
+  ASSERT_EQ(JobRows(), 2 * static_cast<int>(Paths.size()));
+  for (int R = 1; R <= JobRows(); ++R) {
+    const int Row = std::stoi(Job(jcSourceRow, R));
+    const TCutOffSource& S = *Made[Row - 1];
+    SCOPED_TRACE(std::string(S.Name) + " to " + Job(jcDeviceTitle, R));
+    const std::string Status = Job(jcStatus, R);
+    const std::string Says = "Finished: " + Job(jcFileName, R) + ": the source ends early: it holds ";
+    EXPECT_EQ(Status.substr(0, Says.size()), Says) << JobFailureReason(R) << Form->log->GetText();
+    EXPECT_TRUE(std::regex_match(Status.substr(std::min(Says.size(), Status.size())),
+                                 std::regex(R"(0:00:0[3-8](\.[0-9])? of 0:00:10(\.0)?)")))
+        << Status;
+    ASSERT_TRUE(std::filesystem::exists(Output(R)));
+    // The output holds what the cut file holds of each stream (an interleaving that runs the sound
+    // ahead keeps more of it).
+    for (const char* Kind : {"v", "a"}) {
+      const double Held = qvtest::StreamEnd(Paths[Row - 1], Kind);
+      EXPECT_GT(Held, 3.0) << Kind;
+      EXPECT_LT(Held, 8.5) << Kind;
+      EXPECT_NEAR(qvtest::StreamEnd(Output(R), Kind), Held, 0.5) << Kind;
+    }
   }
 }
