@@ -1417,16 +1417,16 @@ void TX11Display::NudgeWindowManager()
     }
     // Never a second map: one answered late would restore the window the first made iconic.
     ++w.TakeInNudges;
+    // The window's own place, never the one the server holds: a window manager that has put the
+    // window into its frame but not yet said so (WM_STATE) holds it at the frame's corner, and a
+    // request for that would move it there (a window maximised at 1,1 came back at 0,0).
     TErrorTrap trap(FDisplay);
-    XWindowAttributes a{};
-    if (XGetWindowAttributes(FDisplay, w.Xid, &a)) {
-      XWindowChanges same{};
-      same.x = a.x;
-      same.y = a.y;
-      same.width = a.width;
-      same.height = a.height;
-      XConfigureWindow(FDisplay, w.Xid, CWX | CWY | CWWidth | CWHeight, &same);
-    }
+    XWindowChanges same{};
+    same.x = w.Bounds.left;
+    same.y = w.Bounds.top;
+    same.width = std::max(1, static_cast<int>(w.Bounds.right - w.Bounds.left));
+    same.height = std::max(1, static_cast<int>(w.Bounds.bottom - w.Bounds.top));
+    XConfigureWindow(FDisplay, w.Xid, CWX | CWY | CWWidth | CWHeight, &same);
     trap.Finish();
   }
 }

@@ -15,6 +15,8 @@ constexpr TDisplayEvent::TKind KindFocusIn = TDisplayEvent::FocusIn;
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -1141,6 +1143,72 @@ TEST_F(TX11Test, AFrameOnItsWayIsNoPlaceTheTakenInWindowsIs)
     Backend->DestroyWindow(w);
     Backend->Flush();
   }
+}
+
+// A window manager slow to take a window in (it has put the window into its frame, at the frame's
+// corner, but not yet said so with WM_STATE) is nudged with a request that changes nothing: that
+// request asks for the window's own place and size, never for the corner of the frame it stands
+// in, which the window manager would take as a move there.
+TEST_F(TX11Test, ANudgedWindowAsksForItsOwnPlace)
+{
+  Display* Wm = XOpenDisplay(Server.c_str());
+  ASSERT_NE(Wm, nullptr);
+  // The window manager's connection goes with the test, whatever ends it: the tests after it run
+  // without one.
+  std::unique_ptr<Display, int (*)(Display*)> WmConnection(Wm, XCloseDisplay);
+  const Window root = DefaultRootWindow(Wm);
+  const Atom check = XInternAtom(Wm, "_NET_SUPPORTING_WM_CHECK", False);
+  XSelectInput(Wm, root, SubstructureRedirectMask | SubstructureNotifyMask);
+  const Window checkWindow = XCreateSimpleWindow(Wm, root, 0, 0, 1, 1, 0, 0, 0);
+  for (Window on : {root, checkWindow})
+    XChangeProperty(Wm, on, check, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&checkWindow),
+                    1);
+  XSync(Wm, False);
+  String error;
+  Backend = CreateX11Display(Server, error);
+  ASSERT_TRUE(Backend) << error;
+
+  const TDisplayWindow w = Backend->CreateWindow(Bounds(100, 120, 80, 60), 0);
+  const Window xid = static_cast<Window>(Backend->NativeId(w));
+  Window frame = 0;
+  std::vector<XConfigureRequestEvent> asked;
+  // Takes the window into a frame at its place, the window at the frame's corner, and never says
+  // it has (no WM_STATE); notes every request to configure it.
+  auto serve = [&] {
+    XSync(Wm, False);
+    while (XPending(Wm)) {
+      XEvent ev;
+      XNextEvent(Wm, &ev);
+      if (ev.type == MapRequest && ev.xmaprequest.window == xid && !frame) {
+        frame = XCreateSimpleWindow(Wm, root, 100, 120, 80, 60, 0, 0, 0);
+        XSelectInput(Wm, frame, SubstructureRedirectMask);
+        XReparentWindow(Wm, xid, frame, 0, 0);
+        XMapWindow(Wm, xid);
+        XMapWindow(Wm, frame);
+      } else if (ev.type == ConfigureRequest && ev.xconfigurerequest.window == xid) {
+        asked.push_back(ev.xconfigurerequest);
+      }
+    }
+    XSync(Wm, False);
+  };
+  Backend->Show(w, true, false);
+  Backend->Flush();
+  serve();
+  ASSERT_NE(frame, 0u) << "the window was not mapped";
+  PumpUntil(*Backend, [&](const std::vector<TDisplayEvent>&) { return asked.size() >= 2; }, serve);
+  ASSERT_FALSE(asked.empty()) << "the window manager was never nudged";
+  for (const XConfigureRequestEvent& r : asked) {
+    EXPECT_EQ(r.x, 100);
+    EXPECT_EQ(r.y, 120);
+    EXPECT_EQ(r.width, 80);
+    EXPECT_EQ(r.height, 60);
+  }
+
+  Backend->DestroyWindow(w);
+  Backend.reset();
+  XDeleteProperty(Wm, root, check);
+  XDestroyWindow(Wm, frame);
+  XDestroyWindow(Wm, checkWindow);
 }
 
 TEST_F(TX11Test, WindowFlagsBecomeWindowManagerHints)
