@@ -2077,6 +2077,22 @@ TEST(OutputLength, EachStreamIsJudgedAgainstItsOwnStreamInTheSource)
   }
 }
 
+namespace {
+
+// The verdict on a case's part as the program reaches it: the part's targets from the row's length
+// (Source), the source's own streams and what the tool told (Own/Told Pictures and Sound), then
+// the output's streams (Pictures, Sound) and the tool's reach judged against them.
+template <class TCase>
+TLengthVerdict PartVerdict(const TCase& C, const TStreamWants& Wants, double Claimed = -1)
+{
+  TStreamWants Measured;
+  const TStreamLengths Expected =
+      PartStreamTargets(C.Part, C.Source, {C.OwnPictures, C.OwnSound}, {C.ToldPictures, C.ToldSound}, Measured);
+  return JudgeStreamLengths({C.Pictures, C.Sound}, Expected, C.Reach, Wants, Measured, Claimed);
+}
+
+}  // namespace
+
 // A DVD title of 12 s of pictures whose sound holds 10.81 s (chapters at 0, 4.2 and 7.8 s), each
 // part's output held to what the tool adapter measured of the title's own streams within it: the
 // whole title, a chapter range, a cut, a part of the last chapter, and a title whose sound runs
@@ -2113,16 +2129,7 @@ TEST(OutputLength, ATitlesStreamsAsTheToolMeasuredThemWithinThePart)
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    TStreamLengths Lasts, Own, Told;
-    Lasts.Pictures = C.Pictures;
-    Lasts.Sound = C.Sound;
-    Own.Pictures = C.OwnPictures;
-    Own.Sound = C.OwnSound;
-    Told.Pictures = C.ToldPictures;
-    Told.Sound = C.ToldSound;
-    TStreamWants Measured;
-    const TStreamLengths Expected = PartStreamTargets(C.Part, C.Source, Own, Told, Measured);
-    EXPECT_EQ(JudgeStreamLengths(Lasts, Expected, C.Reach, Both, Measured).Fault, C.Fault);
+    EXPECT_EQ(PartVerdict(C, Both).Fault, C.Fault);
   }
 }
 
@@ -2163,17 +2170,7 @@ TEST(OutputLength, ASourceShortOfItsHeadersLengthEndsEarly)
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    TStreamLengths Lasts, Own, Told;
-    Lasts.Pictures = C.Pictures;
-    Lasts.Sound = C.Sound;
-    Own.Pictures = C.OwnPictures;
-    Own.Sound = C.OwnSound;
-    Told.Pictures = C.ToldPictures;
-    Told.Sound = C.ToldSound;
-    TStreamWants Measured;
-    const TStreamLengths Expected = PartStreamTargets(C.Part, C.Source, Own, Told, Measured);
-    const TLengthVerdict V =
-        JudgeStreamLengths(Lasts, Expected, C.Reach, C.Wants, Measured, PartExpectedSeconds(C.Part, C.Source));
+    const TLengthVerdict V = PartVerdict(C, C.Wants, PartExpectedSeconds(C.Part, C.Source));
     EXPECT_EQ(V.Note, C.Note);
     EXPECT_EQ(V.Fault, C.Fault);
   }

@@ -60,16 +60,25 @@ protected:
     return Path;
   }
   std::string Output(int R) { return Job(jcOutFolder, R) + Job(jcFileName, R); }
+  // The sources identified (as many rows as Sources), converted for mencoder's AVI and ffmpeg's
+  // MP4: a job a source and player.
+  void ConvertForBothPlayers(std::size_t Sources)
+  {
+    ASSERT_EQ(Form->StringGrid1->GetRowCount() - 1, static_cast<int>(Sources)) << Form->log->GetText();
+    for (const TDevice& D : {Device("Xvid Player", "xvid_mp3"), Device("Psp", "h264_psp2")}) AddDevice(D);
+    GoClick();
+    EXPECT_FALSE(Converting);
+    ASSERT_EQ(JobRows(), 2 * static_cast<int>(Sources));
+  }
+  static TDevice Device(const char* Name, const char* Preset)
+  {
+    TDevice D;
+    D.Name = Name;
+    D.Preset = Preset;
+    D.Screen = "320x240";
+    return D;
+  }
 };
-
-TDevice Device(const char* Name, const char* Preset)
-{
-  TDevice D;
-  D.Name = Name;
-  D.Preset = Preset;
-  D.Screen = "320x240";
-  return D;
-}
 
 }  // namespace
 
@@ -78,11 +87,7 @@ TEST_F(TStreamLengthsRealTools, EachStreamKeepsItsOwnLengthAndTheJobFinishes)
   std::vector<std::string> Paths;
   for (const TUnevenSource& S : Uneven) Paths.push_back(MakeUneven(S));
   for (const std::string& P : Paths) DetectFile(P);
-  ASSERT_EQ(Form->StringGrid1->GetRowCount() - 1, static_cast<int>(Paths.size())) << Form->log->GetText();
-  for (const TDevice& D : {Device("Xvid Player", "xvid_mp3"), Device("Psp", "h264_psp2")}) AddDevice(D);
-  GoClick();
-  EXPECT_FALSE(Converting);
-  ASSERT_EQ(JobRows(), 2 * static_cast<int>(Paths.size()));
+  ASSERT_NO_FATAL_FAILURE(ConvertForBothPlayers(Paths.size()));
   for (int R = 1; R <= JobRows(); ++R) {
     const TUnevenSource& S = Uneven[std::stoi(Job(jcSourceRow, R)) - 1];
     SCOPED_TRACE(std::string(S.File) + " to " + Job(jcDeviceTitle, R));
@@ -173,11 +178,7 @@ TEST_F(TStreamLengthsRealTools, StreamsThatStartApartAndUntoldLengthsFinish)
     Paths.push_back(Path);
     DetectFile(Path);
   }
-  ASSERT_EQ(Form->StringGrid1->GetRowCount() - 1, static_cast<int>(Paths.size())) << Form->log->GetText();
-  for (const TDevice& D : {Device("Xvid Player", "xvid_mp3"), Device("Psp", "h264_psp2")}) AddDevice(D);
-  GoClick();
-  EXPECT_FALSE(Converting);
-  ASSERT_EQ(JobRows(), 2 * static_cast<int>(Paths.size()));
+  ASSERT_NO_FATAL_FAILURE(ConvertForBothPlayers(Paths.size()));
   for (int R = 1; R <= JobRows(); ++R) {
     const int Row = std::stoi(Job(jcSourceRow, R));
     const std::string File = std::filesystem::path(Paths[Row - 1]).filename();
@@ -271,11 +272,7 @@ TEST_F(TStreamLengthsRealTools, ASourceCutOffSaysItEndsEarlyInEveryContainer)
     Made.push_back(&S);
     DetectFile(Path);
   }
-  ASSERT_EQ(Form->StringGrid1->GetRowCount() - 1, static_cast<int>(Paths.size())) << Form->log->GetText();
-  for (const TDevice& D : {Device("Xvid Player", "xvid_mp3"), Device("Psp", "h264_psp2")}) AddDevice(D);
-  GoClick();
-  EXPECT_FALSE(Converting);
-  ASSERT_EQ(JobRows(), 2 * static_cast<int>(Paths.size()));
+  ASSERT_NO_FATAL_FAILURE(ConvertForBothPlayers(Paths.size()));
   for (int R = 1; R <= JobRows(); ++R) {
     const int Row = std::stoi(Job(jcSourceRow, R));
     const TCutOffSource& S = *Made[Row - 1];

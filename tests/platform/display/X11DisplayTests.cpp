@@ -15,8 +15,6 @@ constexpr TDisplayEvent::TKind KindFocusIn = TDisplayEvent::FocusIn;
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -1145,25 +1143,53 @@ TEST_F(TX11Test, AFrameOnItsWayIsNoPlaceTheTakenInWindowsIs)
   }
 }
 
+namespace {
+
+// A window manager of the test's own on the private server: a connection that takes the root's
+// map and configure requests and says a window manager runs (_NET_SUPPORTING_WM_CHECK), for the
+// test to answer by hand. It leaves the server as it found it, whatever ends the test.
+struct TFakeWindowManager {
+  explicit TFakeWindowManager(const std::string& Server) : Wm(XOpenDisplay(Server.c_str()))
+  {
+    if (!Wm)
+      return;
+    Root = DefaultRootWindow(Wm);
+    Check = XInternAtom(Wm, "_NET_SUPPORTING_WM_CHECK", False);
+    XSelectInput(Wm, Root, SubstructureRedirectMask | SubstructureNotifyMask);
+    CheckWindow = XCreateSimpleWindow(Wm, Root, 0, 0, 1, 1, 0, 0, 0);
+    for (Window on : {Root, CheckWindow})
+      XChangeProperty(Wm, on, Check, XA_WINDOW, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&CheckWindow), 1);
+    XSync(Wm, False);
+  }
+  ~TFakeWindowManager()
+  {
+    if (!Wm)
+      return;
+    XDeleteProperty(Wm, Root, Check);
+    XDestroyWindow(Wm, CheckWindow);
+    XCloseDisplay(Wm);
+  }
+  TFakeWindowManager(const TFakeWindowManager&) = delete;
+  TFakeWindowManager& operator=(const TFakeWindowManager&) = delete;
+
+  Display* Wm;
+  Window Root = 0, CheckWindow = 0;
+  Atom Check = 0;
+};
+
+}  // namespace
+
 // A window manager slow to take a window in (it has put the window into its frame, at the frame's
 // corner, but not yet said so with WM_STATE) is nudged with a request that changes nothing: that
 // request asks for the window's own place and size, never for the corner of the frame it stands
 // in, which the window manager would take as a move there.
 TEST_F(TX11Test, ANudgedWindowAsksForItsOwnPlace)
 {
-  Display* Wm = XOpenDisplay(Server.c_str());
+  TFakeWindowManager Manager(Server);
+  Display* Wm = Manager.Wm;
   ASSERT_NE(Wm, nullptr);
-  // The window manager's connection goes with the test, whatever ends it: the tests after it run
-  // without one.
-  std::unique_ptr<Display, int (*)(Display*)> WmConnection(Wm, XCloseDisplay);
-  const Window root = DefaultRootWindow(Wm);
-  const Atom check = XInternAtom(Wm, "_NET_SUPPORTING_WM_CHECK", False);
-  XSelectInput(Wm, root, SubstructureRedirectMask | SubstructureNotifyMask);
-  const Window checkWindow = XCreateSimpleWindow(Wm, root, 0, 0, 1, 1, 0, 0, 0);
-  for (Window on : {root, checkWindow})
-    XChangeProperty(Wm, on, check, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&checkWindow),
-                    1);
-  XSync(Wm, False);
+  const Window root = Manager.Root;
   String error;
   Backend = CreateX11Display(Server, error);
   ASSERT_TRUE(Backend) << error;
@@ -1206,9 +1232,7 @@ TEST_F(TX11Test, ANudgedWindowAsksForItsOwnPlace)
 
   Backend->DestroyWindow(w);
   Backend.reset();
-  XDeleteProperty(Wm, root, check);
   XDestroyWindow(Wm, frame);
-  XDestroyWindow(Wm, checkWindow);
 }
 
 TEST_F(TX11Test, WindowFlagsBecomeWindowManagerHints)
@@ -1387,18 +1411,13 @@ TEST_F(TX11Test, ANewTrayIsReportedAfterTheIconsTheTrayBeforeHeld)
 // manager, which would restore the window; shown again, the window is activated as before.
 TEST_F(TX11Test, AnIconifyBeforeTheWindowManagerTookTheWindowInIsNotLost)
 {
-  Display* Wm = XOpenDisplay(Server.c_str());
+  TFakeWindowManager Manager(Server);
+  Display* Wm = Manager.Wm;
   ASSERT_NE(Wm, nullptr);
-  const Window root = DefaultRootWindow(Wm);
+  const Window root = Manager.Root;
   const Atom wmState = XInternAtom(Wm, "WM_STATE", False);
   const Atom changeState = XInternAtom(Wm, "WM_CHANGE_STATE", False);
-  const Atom check = XInternAtom(Wm, "_NET_SUPPORTING_WM_CHECK", False);
   Atom activeWindow = XInternAtom(Wm, "_NET_ACTIVE_WINDOW", False);
-  XSelectInput(Wm, root, SubstructureRedirectMask | SubstructureNotifyMask);
-  const Window checkWindow = XCreateSimpleWindow(Wm, root, 0, 0, 1, 1, 0, 0, 0);
-  for (Window on : {root, checkWindow})
-    XChangeProperty(Wm, on, check, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&checkWindow),
-                    1);
   XChangeProperty(Wm, root, XInternAtom(Wm, "_NET_SUPPORTED", False), XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&activeWindow), 1);
   XSync(Wm, False);
@@ -1478,7 +1497,5 @@ TEST_F(TX11Test, AnIconifyBeforeTheWindowManagerTookTheWindowInIsNotLost)
 
   Backend->DestroyWindow(w);
   Backend.reset();
-  XDeleteProperty(Wm, root, check);
-  XDestroyWindow(Wm, checkWindow);
-  XCloseDisplay(Wm);
+  XDeleteProperty(Wm, root, XInternAtom(Wm, "_NET_SUPPORTED", False));
 }
