@@ -153,18 +153,20 @@ TLengthVerdict JudgeStreamLengths(const TStreamLengths& Lasts, const TStreamLeng
   }
   const bool Reached = ReachSeconds > 0;
   const double Held = Reached ? std::max(ReachSeconds, Longest) : Longest;
+  // Every wanted kind's length is the source's own stream's, measured (not a header's claim); the
+  // farthest such length of any kind, wanted or not.
+  double MeasuredFarthest = -1;
+  bool WantedMeasured = Farthest > 0;
+  for (const TKind& K : Kinds) {
+    if (K.Measured && K.Expected > 0) MeasuredFarthest = std::max(MeasuredFarthest, K.Expected);
+    if (K.Wanted && !(K.Measured && K.Expected > 0)) WantedMeasured = false;
+  }
   // The tool stopped before even the shortest stream should have ended: the source ends there.
   const bool EndsEarly = Reached && Shortest > 0 && LastsTooShort(Held, Shortest);
   // A source whose streams were measured short of what its header claims (an AVI cut off keeps
   // its header's frame count): every stream ends where the file does, each is held to its own,
   // and the note says how far the file goes.
-  double MeasuredFarthest = -1;
-  bool WantedMeasured = true;
-  for (const TKind& K : Kinds) {
-    if (K.Measured && K.Expected > 0) MeasuredFarthest = std::max(MeasuredFarthest, K.Expected);
-    if (K.Wanted && !(K.Measured && K.Expected > 0)) WantedMeasured = false;
-  }
-  const bool ClaimUnheld = !EndsEarly && Reached && ClaimedSeconds > 0 && WantedMeasured && MeasuredFarthest > 0 &&
+  const bool ClaimUnheld = !EndsEarly && Reached && ClaimedSeconds > 0 && WantedMeasured &&
                            LastsTooShort(MeasuredFarthest, ClaimedSeconds) && LastsTooShort(Held, ClaimedSeconds);
   if (EndsEarly || ClaimUnheld) {
     const TLengthPairTexts T = LengthPairTexts(Held, EndsEarly ? Farthest : ClaimedSeconds);
@@ -190,10 +192,7 @@ TLengthVerdict JudgeStreamLengths(const TStreamLengths& Lasts, const TStreamLeng
   // The tool's position runs on the pictures' clock: where every wanted stream's own length in
   // the source is known, the file can hold no more than the farthest of them.
   V.Reach = ReachSeconds;
-  bool AllMeasured = Farthest > 0;
-  for (const TKind& K : Kinds)
-    if (K.Wanted && !(K.Expected > 0 && K.Measured)) AllMeasured = false;
-  if (Reached && AllMeasured) V.Reach = std::min(ReachSeconds, std::max(V.Targets.Pictures, V.Targets.Sound));
+  if (Reached && WantedMeasured) V.Reach = std::min(ReachSeconds, std::max(V.Targets.Pictures, V.Targets.Sound));
   return V;
 }
 

@@ -40,19 +40,19 @@
 //   wanted kind's Expected is Measured, the farthest Measured Expected of any kind falls short of
 //   the claim (as LastsTooShort), and so does Held (a cut-off AVI whose header still says 10 s,
 //   whose streams hold 6 s): the note tells Held of ClaimedSeconds, each stream is judged against
-//   its own Expected. Otherwise each stream is
-//   judged against its own Expected (a source whose pictures end before its sound keeps its
-//   streams' lengths), and against Held where no Expected is known. A wanted stream that is
-//   missing ("the output has no sound (it should last 0:00:29)"), lasts too short ("the
-//   pictures last 0:00:20 of 0:00:29") or too long ("the sound lasts 0:00:10 of 0:00:04") is a
-//   Fault (several joined by "; "). For a kind whose Expected is not Measured (the source's one
-//   length, a header's claim), the too-long bound grows by as far as the tool read past the
-//   longest Expected (a header that claims less than the source holds); a kind measured from the
-//   source's own stream keeps the bound. Ends is the end of the output's longest stream (-1
-//   when it holds none). Reach is ReachSeconds held to the farthest Target of the wanted kinds
-//   where each of them is Measured: a tool tells its position on the source's pictures' clock,
-//   so a sound-alone file of a source whose sound ends before its pictures ends where that sound
-//   does, not where the tool's position got to; else ReachSeconds as given. The two lengths of a Fault or a Note are told as LengthPairTexts.
+//   its own Expected. Otherwise each stream is judged against its own Expected (a source whose
+//   pictures end before its sound keeps its streams' lengths), and against Held where no Expected
+//   is known. A wanted stream that is missing ("the output has no sound (it should last
+//   0:00:29)"), lasts too short ("the pictures last 0:00:20 of 0:00:29") or too long ("the sound
+//   lasts 0:00:10 of 0:00:04") is a Fault (several joined by "; "). For a kind whose Expected is
+//   not Measured (the source's one length, a header's claim), the too-long bound grows by as far
+//   as the tool read past the longest Expected (a header that claims less than the source
+//   holds); a kind measured from the source's own stream keeps the bound. Ends is the end of the
+//   output's longest stream (-1 when it holds none). Reach is ReachSeconds held to the farthest
+//   Target of the wanted kinds where each of them is Measured: a tool tells its position on the
+//   source's pictures' clock, so a sound-alone file of a source whose sound ends before its
+//   pictures ends where that sound does, not where the tool's position got to; else ReachSeconds
+//   as given. The two lengths of a Fault or a Note are told as LengthPairTexts.
 // - LengthPairTexts: two lengths (0 or more) told side by side ("0:00:20" and "0:00:29"), each
 //   in whole seconds, or both to the tenth ("0:00:11.6" and "0:00:10.0") where the whole seconds
 //   would mislead: the gap they show is off the gap to the tenth by more than 0.2 s and by more
